@@ -1,0 +1,16 @@
+#pragma once
+// The one gate for names that come from outside (catalog, links, manifests, zip entries, push).
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace platform {
+
+// A product identifier is accepted only when it matches [A-Za-z0-9._-]+ and is neither "." nor "..".
+bool isSafeIdentifier(std::string_view identifier);
+
+// Joins a relative file name from outside under base. Refuses empty names, NUL bytes, absolute paths and
+// any ".." component, so that the result always lies inside base.
+std::optional<std::filesystem::path> joinUnder(const std::filesystem::path& base, std::string_view name);
+
+}  // namespace platform

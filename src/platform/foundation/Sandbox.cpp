@@ -1,0 +1,77 @@
+#include "platform/foundation/Sandbox.h"
+
+#include <cstdlib>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+std::mutex& lock() {
+  static std::mutex m;
+  return m;
+}
+
+std::filesystem::path& homeSlot() {
+  static std::filesystem::path p;
+  return p;
+}
+
+std::filesystem::path& resourcesSlot() {
+  static std::filesystem::path p;
+  return p;
+}
+
+void createLayout(const std::filesystem::path& home) {
+  std::error_code ec;
+  std::filesystem::create_directories(home / "Documents", ec);
+  std::filesystem::create_directories(home / "Library" / "Caches", ec);
+  std::filesystem::create_directories(home / "tmp", ec);
+}
+
+}  // namespace
+
+std::filesystem::path Sandbox::defaultHome() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "kestroval";
+  const char* h = std::getenv("HOME");
+  return std::filesystem::path(h && *h ? h : "/tmp") / ".local" / "share" / "kestroval";
+}
+
+std::filesystem::path Sandbox::home() {
+  std::lock_guard guard(lock());
+  if (homeSlot().empty()) {
+    homeSlot() = defaultHome();
+    createLayout(homeSlot());
+  }
+  return homeSlot();
+}
+
+std::filesystem::path Sandbox::documents() { return home() / "Documents"; }
+std::filesystem::path Sandbox::library() { return home() / "Library"; }
+std::filesystem::path Sandbox::caches() { return home() / "Library" / "Caches"; }
+std::filesystem::path Sandbox::tmp() { return home() / "tmp"; }
+
+std::filesystem::path Sandbox::resources() {
+  std::lock_guard guard(lock());
+  if (resourcesSlot().empty()) {
+    if (const char* env = std::getenv("KESTROVAL_RESOURCES"); env && *env) {
+      resourcesSlot() = env;
+    } else {
+      resourcesSlot() = KESTROVAL_SOURCE_RESOURCES;
+    }
+  }
+  return resourcesSlot();
+}
+
+void Sandbox::setHome(const std::filesystem::path& home) {
+  std::lock_guard guard(lock());
+  homeSlot() = home;
+  createLayout(home);
+}
+
+void Sandbox::setResources(const std::filesystem::path& resources) {
+  std::lock_guard guard(lock());
+  resourcesSlot() = resources;
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+// The application's home: Documents/, Library/Caches/, tmp/ and the read-only bundle resources.
+// The executable uses $XDG_DATA_HOME/kestroval; each test points the home at a fresh folder.
+#include <filesystem>
+
+namespace platform {
+
+class Sandbox {
+ public:
+  static std::filesystem::path home();
+  static std::filesystem::path documents();
+  static std::filesystem::path library();
+  static std::filesystem::path caches();
+  static std::filesystem::path tmp();
+  // Folder of the application's bundle resources (Info.plist, KTAPI.strings, images, zips).
+  static std::filesystem::path resources();
+
+  // Points the home at a folder and creates Documents, Library/Caches and tmp in it.
+  static void setHome(const std::filesystem::path& home);
+  static void setResources(const std::filesystem::path& resources);
+  // The default home: $XDG_DATA_HOME/kestroval, else ~/.local/share/kestroval.
+  static std::filesystem::path defaultHome();
+};
+
+}  // namespace platform
