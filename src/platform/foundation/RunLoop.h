@@ -1,0 +1,51 @@
+#pragma once
+// A run loop per thread: queued work and timers. The main loop runs on the main thread (the thread that
+// first asked for it, or the one named with makeCurrentThreadMain). With a ManualClock installed, timers
+// fire only when the clock is advanced, through runFor or runUntilIdle.
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+class Timer;
+
+class RunLoop {
+ public:
+  static RunLoop& main();
+  // The loop of the calling thread (the main loop on the main thread), made on first use.
+  static RunLoop& current();
+  static bool isMainThread();
+  // Declares the calling thread the main thread (at launch and in test fixtures).
+  static void makeCurrentThreadMain();
+
+  // Thread-safe: queues work to run on this loop's thread in order.
+  void perform(std::function<void()> work);
+  void performAfter(double delaySeconds, std::function<void()> work);
+
+  // Runs queued work and the timers due at the clock's present time until nothing is left; returns how
+  // many items ran. Never waits.
+  size_t runUntilIdle();
+  // Runs for a span of clock time: with a ManualClock, advances the clock from timer to timer up to the
+  // end of the span (firing each on time); with the system clock, waits in real time.
+  void runFor(double seconds);
+  // Runs (waiting in real time for work posted from other threads) until the condition holds or the
+  // real-time timeout passes; returns whether the condition holds. For work done on real sockets.
+  bool runUntil(const std::function<bool()>& condition, double timeoutSeconds);
+  // Runs until stop() is called.
+  void run();
+  void stop();
+
+  RunLoop(const RunLoop&) = delete;
+  RunLoop& operator=(const RunLoop&) = delete;
+  ~RunLoop();
+
+ private:
+  RunLoop();
+  friend class Timer;
+  void addTimer(const std::shared_ptr<Timer>& timer);
+  void wake();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

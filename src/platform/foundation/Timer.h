@@ -1,0 +1,46 @@
+#pragma once
+// One-shot and repeating timers on the run loop of the thread that schedules them.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Value.h"
+
+namespace platform {
+
+class RunLoop;
+
+class Timer : public std::enable_shared_from_this<Timer> {
+ public:
+  using Block = std::function<void(Timer&)>;
+
+  // Schedules on the calling thread's run loop. The loop keeps a valid timer alive until it is
+  // invalidated or, for a one-shot timer, has fired.
+  static std::shared_ptr<Timer> scheduledTimer(double interval, bool repeats, Block block, Value userInfo = {});
+  // Schedules on a given loop (the main loop from a worker thread).
+  static std::shared_ptr<Timer> scheduledTimerOn(RunLoop& loop, double interval, bool repeats, Block block,
+                                                 Value userInfo = {});
+
+  void invalidate();
+  bool isValid() const;
+  // Runs the block now; a one-shot timer is then invalidated, a repeating one keeps its schedule.
+  void fire();
+  double fireDate() const;
+  double timeInterval() const { return interval_; }
+  const Value& userInfo() const { return userInfo_; }
+
+  Timer(double interval, bool repeats, Block block, Value userInfo);
+
+ private:
+  friend class RunLoop;
+  mutable std::mutex mutex_;
+  double interval_;
+  bool repeats_;
+  Block block_;
+  Value userInfo_;
+  double fireDate_ = 0;
+  bool valid_ = true;
+};
+
+}  // namespace platform
