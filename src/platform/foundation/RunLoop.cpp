@@ -22,6 +22,8 @@ using SteadyTime = std::chrono::steady_clock::time_point;
 // No thread (the default id) until main() or makeCurrentThreadMain() names one.
 std::atomic<std::thread::id> mainThreadId{};
 
+constexpr auto kConditionPoll = std::chrono::milliseconds(5);
+
 SteadyTime steadyAfter(double seconds) {
   auto now = std::chrono::steady_clock::now();
   if (seconds <= 0) return now;
@@ -217,8 +219,11 @@ bool RunLoop::runUntil(const std::function<bool()>& condition, double timeoutSec
   for (;;) {
     runUntilIdle();
     if (condition && condition()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    impl_->waitForChange(deadline, false);
+    auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return false;
+    // The condition may be made true by another thread without posting to this loop (a socket's thread
+    // setting a flag), so it is looked at again every few milliseconds.
+    impl_->waitForChange(std::min(deadline, now + kConditionPoll), false);
   }
 }
 

@@ -30,7 +30,8 @@ class RunLoop {
   // end of the span (firing each on time); with the system clock, waits in real time.
   void runFor(double seconds);
   // Runs (waiting in real time for work posted from other threads) until the condition holds or the
-  // real-time timeout passes; returns whether the condition holds. For work done on real sockets.
+  // real-time timeout passes; returns whether the condition holds. For work done on real sockets. The
+  // condition is also checked every few milliseconds, for state changed by other threads directly.
   bool runUntil(const std::function<bool()>& condition, double timeoutSeconds);
   // Runs until stop() is called. A stop() that arrives before run() starts is kept, so run() then
   // returns at once instead of missing it.
