@@ -90,6 +90,10 @@ struct RunLoop::Impl {
 
   std::optional<double> nextFireDate() const {
     std::lock_guard lock(mutex);
+    return nextFireDateLocked();
+  }
+
+  std::optional<double> nextFireDateLocked() const {
     std::optional<double> next;
     for (const auto& timer : timers) {
       std::lock_guard timerLock(timer->mutex_);
@@ -111,11 +115,7 @@ struct RunLoop::Impl {
     auto clock = Clock::current();
     bool manual = std::dynamic_pointer_cast<ManualClock>(clock) != nullptr;
     std::unique_lock lock(mutex);
-    std::optional<double> next;
-    for (const auto& timer : timers) {
-      std::lock_guard timerLock(timer->mutex_);
-      if (timer->valid_ && (!next || timer->fireDate_ < *next)) next = timer->fireDate_;
-    }
+    std::optional<double> next = nextFireDateLocked();
     std::optional<SteadyTime> until = deadline;
     if (next) {
       double delay = *next - clock->now();

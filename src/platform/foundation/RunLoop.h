@@ -1,7 +1,8 @@
 #pragma once
 // A run loop per thread: queued work and timers. The main loop runs on the main thread (the thread that
 // first asked for it, or the one named with makeCurrentThreadMain). With a ManualClock installed, timers
-// fire only when the clock is advanced, through runFor or runUntilIdle.
+// fire only when the clock is advanced, through runFor or runUntilIdle; a loop waiting in run() or
+// runUntil() wakes for posted work, not for the manual clock moving.
 #include <cstddef>
 #include <functional>
 #include <memory>
