@@ -8,6 +8,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SafePath.h"
 #include "platform/foundation/Sandbox.h"
 
 namespace fs = std::filesystem;
@@ -30,15 +31,6 @@ fs::path resolvedLocation(const fs::path& path) {
   fs::path parent = fs::weakly_canonical(absolute.parent_path(), ec);
   if (ec) return {};
   return parent / name;
-}
-
-bool startsWithFolder(const fs::path& path, const fs::path& folder) {
-  auto p = path.begin();
-  for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
-    if (f->empty()) continue;  // a trailing separator
-    if (p == path.end() || *p != *f) return false;
-  }
-  return p != path.end();  // strictly inside
 }
 
 }  // namespace
@@ -126,7 +118,7 @@ bool FileManager::isInsideHome(const Path& path) const {
   std::error_code ec;
   fs::path home = fs::weakly_canonical(Sandbox::home(), ec);
   if (location.empty() || ec || home.empty()) return false;
-  return startsWithFolder(location, home);
+  return location != home && isPathWithinFolder(location, home);
 }
 
 bool FileManager::removeItemAtPath(const Path& path) const {

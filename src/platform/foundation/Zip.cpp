@@ -33,13 +33,7 @@ std::string inQuotes(const std::string& name) { return "\"" + name + "\""; }
 bool staysInside(const fs::path& path, const fs::path& canonicalFolder) {
   std::error_code ec;
   fs::path resolved = fs::weakly_canonical(path, ec);
-  if (ec) return false;
-  auto r = resolved.begin();
-  for (auto f = canonicalFolder.begin(); f != canonicalFolder.end(); ++f, ++r) {
-    if (f->empty()) continue;
-    if (r == resolved.end() || *r != *f) return false;
-  }
-  return true;
+  return !ec && isPathWithinFolder(resolved, canonicalFolder);
 }
 
 std::optional<std::string> readEntryHeader(unzFile archive, unz_file_info64& info) {
