@@ -2,6 +2,8 @@
 
 #include <unicode/regex.h>
 
+#include "platform/foundation/ICUText.h"
+
 namespace platform {
 
 struct RegularExpression::Impl {
@@ -11,15 +13,8 @@ struct RegularExpression::Impl {
 
 namespace {
 
-icu::UnicodeString unicode(std::string_view text) {
-  return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-std::string utf8(const icu::UnicodeString& text) {
-  std::string out;
-  text.toUTF8String(out);
-  return out;
-}
+using detail::icuString;
+using detail::utf8String;
 
 RegexMatch currentMatch(icu::RegexMatcher& matcher, const icu::UnicodeString& text) {
   RegexMatch match;
@@ -33,7 +28,7 @@ RegexMatch currentMatch(icu::RegexMatcher& matcher, const icu::UnicodeString& te
       status = U_ZERO_ERROR;
       continue;
     }
-    match.groups.push_back(utf8(text.tempSubStringBetween(start, end)));
+    match.groups.push_back(utf8String(text.tempSubStringBetween(start, end)));
     match.ranges.push_back({static_cast<size_t>(start), static_cast<size_t>(end - start)});
   }
   return match;
@@ -48,7 +43,7 @@ RegularExpression::RegularExpression(std::string_view pattern, unsigned options)
   if (options & multiline) flags |= UREGEX_MULTILINE;
   UErrorCode status = U_ZERO_ERROR;
   UParseError parseError;
-  std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(unicode(pattern), flags, parseError, status));
+  std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(icuString(pattern), flags, parseError, status));
   if (U_SUCCESS(status) && compiled) {
     impl_ = std::make_unique<Impl>();
     impl_->pattern = std::move(compiled);
@@ -61,7 +56,7 @@ RegularExpression& RegularExpression::operator=(RegularExpression&&) noexcept = 
 
 bool RegularExpression::matchesEntirely(std::string_view text) const {
   if (!impl_) return false;
-  icu::UnicodeString input = unicode(text);
+  icu::UnicodeString input = icuString(text);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> matcher(impl_->pattern->matcher(input, status));
   return U_SUCCESS(status) && matcher->matches(status) && U_SUCCESS(status);
@@ -71,7 +66,7 @@ bool RegularExpression::containsMatch(std::string_view text) const { return firs
 
 std::optional<RegexMatch> RegularExpression::firstMatch(std::string_view text) const {
   if (!impl_) return std::nullopt;
-  icu::UnicodeString input = unicode(text);
+  icu::UnicodeString input = icuString(text);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> matcher(impl_->pattern->matcher(input, status));
   if (U_FAILURE(status) || !matcher->find(status) || U_FAILURE(status)) return std::nullopt;
@@ -81,7 +76,7 @@ std::optional<RegexMatch> RegularExpression::firstMatch(std::string_view text) c
 std::vector<RegexMatch> RegularExpression::allMatches(std::string_view text) const {
   std::vector<RegexMatch> out;
   if (!impl_) return out;
-  icu::UnicodeString input = unicode(text);
+  icu::UnicodeString input = icuString(text);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> matcher(impl_->pattern->matcher(input, status));
   while (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) out.push_back(currentMatch(*matcher, input));
@@ -90,12 +85,12 @@ std::vector<RegexMatch> RegularExpression::allMatches(std::string_view text) con
 
 std::string RegularExpression::replaceAll(std::string_view text, std::string_view replacement) const {
   if (!impl_) return std::string(text);
-  icu::UnicodeString input = unicode(text);
+  icu::UnicodeString input = icuString(text);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> matcher(impl_->pattern->matcher(input, status));
   if (U_FAILURE(status)) return std::string(text);
-  icu::UnicodeString out = matcher->replaceAll(unicode(replacement), status);
-  return U_SUCCESS(status) ? utf8(out) : std::string(text);
+  icu::UnicodeString out = matcher->replaceAll(icuString(replacement), status);
+  return U_SUCCESS(status) ? utf8String(out) : std::string(text);
 }
 
 }  // namespace platform
