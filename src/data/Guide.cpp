@@ -8,8 +8,8 @@
 #include "data/GuideDataManager.h"
 #include "data/Options.h"
 #include "data/SQLManager.h"
-#include "data/internal/GuideDates.h"
 #include "data/internal/RecordColumns.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/SafePath.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -57,12 +57,15 @@ bool nonZero(const std::optional<std::string>& text) {
 Guide::Guide(const platform::Value& info) {
   columns().assign(*this, info);
   // The zone is stored first so that the dates are read in it.
-  auto zone = guidetimezone();
+  platform::DateFormatter format;
+  format.setDateFormat("yyyy-MM-dd HH:mm:ss");
+  format.setLocale(platform::Locale("en_US"));
+  if (auto zone = guidetimezone()) format.setTimeZone(*zone);
   if (info.is_object()) {
     if (auto it = info.find("startDate"); it != info.end() && it->is_string())
-      startDate = internal::parseGuideDateTime(it->get<std::string>(), zone);
+      startDate = format.dateFromString(it->get<std::string>());
     if (auto it = info.find("endDate"); it != info.end() && it->is_string())
-      endDate = internal::parseGuideDateTime(it->get<std::string>(), zone);
+      endDate = format.dateFromString(it->get<std::string>());
   }
 }
 
@@ -94,9 +97,9 @@ bool Guide::isGuidePreview() const {
          productIdentifier->compare(productIdentifier->size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::optional<std::string> Guide::guidetimezone() const {
-  if (timezone && internal::isKnownTimeZone(*timezone)) return timezone;
-  return std::nullopt;
+std::optional<platform::TimeZone> Guide::guidetimezone() const {
+  if (!timezone) return std::nullopt;
+  return platform::TimeZone::timeZoneWithName(*timezone);
 }
 
 std::optional<Venue> Guide::venue() const {

@@ -72,14 +72,19 @@ TEST_F(RecordTest, GuideFieldsAndDatesInTheGuideZone) {
   EXPECT_EQ(guide->guideIDString(), "42");
   EXPECT_EQ(guide->rank, 3);
   EXPECT_EQ(guide->productIdentifier, "demo");
-  EXPECT_EQ(guide->guidetimezone(), "America/Los_Angeles");
+  ASSERT_TRUE(guide->guidetimezone());
+  EXPECT_EQ(guide->guidetimezone()->name(), "America/Los_Angeles");
   ASSERT_TRUE(guide->startDate);
-  EXPECT_DOUBLE_EQ(*guide->startDate, 1398960000.0);  // 2014-05-01 16:00:00 UTC
+  EXPECT_DOUBLE_EQ(guide->startDate->timeIntervalSince1970(), 1398960000.0);  // 2014-05-01 16:00:00 UTC
   EXPECT_EQ(guide->endDate, std::nullopt);
 
   Guide unknownZone(platform::Value{{"timezone", "Nowhere/Atlantis"}, {"startDate", "2014-05-01 09:00:00"}});
   EXPECT_EQ(unknownZone.guidetimezone(), std::nullopt);
-  EXPECT_TRUE(unknownZone.startDate.has_value());
+  platform::TimeZone::setLocalTimeZone(*platform::TimeZone::timeZoneWithName("Europe/Berlin"));
+  Guide deviceZone(platform::Value{{"timezone", "Nowhere/Atlantis"}, {"startDate", "2014-05-01 09:00:00"}});
+  platform::TimeZone::resetLocalTimeZone();
+  ASSERT_TRUE(deviceZone.startDate.has_value());
+  EXPECT_DOUBLE_EQ(deviceZone.startDate->timeIntervalSince1970(), 1398927600.0);  // 07:00 UTC
 }
 
 TEST_F(RecordTest, GuidePreviewAndResourcePaths) {
