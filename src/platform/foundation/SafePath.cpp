@@ -27,4 +27,14 @@ std::optional<std::filesystem::path> joinUnder(const std::filesystem::path& base
   return base / relative.lexically_normal();
 }
 
+bool isPathWithinFolder(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  auto p = path.begin();
+  for (auto f = folder.begin(); f != folder.end(); ++f) {
+    if (f->empty()) continue;  // a trailing separator
+    if (p == path.end() || *p != *f) return false;
+    ++p;
+  }
+  return true;
+}
+
 }  // namespace platform

@@ -13,4 +13,8 @@ bool isSafeIdentifier(std::string_view identifier);
 // any ".." component, so that the result always lies inside base.
 std::optional<std::filesystem::path> joinUnder(const std::filesystem::path& base, std::string_view name);
 
+// True when path is folder itself or lies inside it, comparing whole components of the two paths as
+// given (resolve links first where they matter).
+bool isPathWithinFolder(const std::filesystem::path& path, const std::filesystem::path& folder);
+
 }  // namespace platform

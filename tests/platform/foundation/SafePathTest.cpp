@@ -44,3 +44,20 @@ TEST(SafePathTest, JoinKeepsNamesUnderTheBase) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SafePathTest, WithinFolderComparesWholeComponents) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    bool within;
+  };
+  const Case cases[] = {{"/home/g/a", "/home/g", true},    {"/home/g", "/home/g", true},
+                        {"/home/g/a", "/home/g/", true},   {"/home/guide/a", "/home/g", false},
+                        {"/home", "/home/g", false},       {"/other/g/a", "/home/g", false},
+                        {"relative/a", "/home/g", false}};
+  for (const auto& c : cases) EXPECT_EQ(platform::isPathWithinFolder(c.path, c.folder), c.within) << c.path;
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "support/ZipWriter.h"
+
+#include <stdexcept>
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace support {
+
+ZipWriter::ZipWriter(const std::filesystem::path& zipPath) {
+  zip_ = zipOpen64(zipPath.c_str(), APPEND_STATUS_CREATE);
+  if (!zip_) throw std::runtime_error("cannot create zip " + zipPath.string());
+}
+
+ZipWriter::~ZipWriter() {
+  if (zip_) zipClose(static_cast<zipFile>(zip_), nullptr);
+}
+
+ZipWriter& ZipWriter::add(std::string_view name, std::string_view contents, unsigned long mode) {
+  if (!zip_) throw std::runtime_error("zip already closed");
+  zip_fileinfo info{};
+  info.tmz_date = tm_zip{0, 0, 12, 1, 0, 2024};
+  info.external_fa = mode << 16;
+  const unsigned long madeByUnix = (3ul << 8) | 20;  // host 3 (Unix), so the mode bits count
+  std::string entry(name);
+  auto file = static_cast<zipFile>(zip_);
+  if (zipOpenNewFileInZip4_64(file, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                              madeByUnix, 0, 0) != ZIP_OK ||
+      zipWriteInFileInZip(file, contents.data(), static_cast<unsigned>(contents.size())) != ZIP_OK ||
+      zipCloseFileInZip(file) != ZIP_OK) {
+    throw std::runtime_error("cannot add zip entry " + entry);
+  }
+  return *this;
+}
+
+ZipWriter& ZipWriter::addFile(std::string_view name, std::string_view contents) {
+  return add(name, contents, S_IFREG | 0644);
+}
+
+ZipWriter& ZipWriter::addDirectory(std::string_view name) {
+  std::string folder(name);
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return add(folder, "", S_IFDIR | 0755);
+}
+
+ZipWriter& ZipWriter::addSymlink(std::string_view name, std::string_view target) {
+  return add(name, target, S_IFLNK | 0777);
+}
+
+void ZipWriter::close() {
+  if (!zip_) return;
+  int status = zipClose(static_cast<zipFile>(zip_), nullptr);
+  zip_ = nullptr;
+  if (status != ZIP_OK) throw std::runtime_error("cannot finish zip");
+}
+
+void ZipWriter::write(const std::filesystem::path& zipPath, const std::vector<File>& files) {
+  ZipWriter writer(zipPath);
+  for (const auto& file : files) writer.addFile(file.name, file.contents);
+  writer.close();
+}
+
+}  // namespace support
