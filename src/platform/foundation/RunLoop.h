@@ -1,7 +1,9 @@
 #pragma once
 // A run loop per thread: queued work and timers. The main loop runs on the main thread (the thread that
 // first asked for it, or the one named with makeCurrentThreadMain). With a ManualClock installed, timers
-// fire only when the clock is advanced, through runFor or runUntilIdle.
+// fire only when the clock is advanced, through runFor or runUntilIdle; a loop waiting in run() or
+// runUntil() wakes for posted work, not for the manual clock moving.
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -29,11 +31,18 @@ class RunLoop {
   // end of the span (firing each on time); with the system clock, waits in real time.
   void runFor(double seconds);
   // Runs (waiting in real time for work posted from other threads) until the condition holds or the
-  // real-time timeout passes; returns whether the condition holds. For work done on real sockets.
+  // real-time timeout passes; returns whether the condition holds. For work done on real sockets. The
+  // condition is also checked every few milliseconds, for state changed by other threads directly.
   bool runUntil(const std::function<bool()>& condition, double timeoutSeconds);
-  // Runs until stop() is called.
+  // Runs until stop() is called. A stop() that arrives before run() starts is kept, so run() then
+  // returns at once instead of missing it.
   void run();
   void stop();
+
+  // How many valid timers are scheduled on this loop.
+  size_t timerCount() const;
+  // Drops queued work and invalidates every timer (between tests that share a process).
+  void reset();
 
   RunLoop(const RunLoop&) = delete;
   RunLoop& operator=(const RunLoop&) = delete;
@@ -42,10 +51,14 @@ class RunLoop {
  private:
   RunLoop();
   friend class Timer;
+  friend struct MainLoopAccess;
+  // The main loop without naming the calling thread main (for work posted from worker threads).
+  static RunLoop& mainLoop();
   void addTimer(const std::shared_ptr<Timer>& timer);
-  void wake();
   struct Impl;
-  std::unique_ptr<Impl> impl_;
+  static void removeTimer(const std::shared_ptr<Impl>& loop, const Timer* timer);
+  void wake();
+  std::shared_ptr<Impl> impl_;
 };
 
 }  // namespace platform

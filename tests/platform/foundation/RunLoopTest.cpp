@@ -1,0 +1,149 @@
+#include "platform/foundation/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Timer.h"
+#include "support/ManualClockFixture.h"
+
+using platform::RunLoop;
+
+namespace {
+
+class RunLoopTest : public ::testing::Test {
+ protected:
+  support::ManualClockFixture time;
+};
+
+TEST_F(RunLoopTest, RunsQueuedWorkInOrderIncludingWorkQueuedByWork) {
+  std::vector<int> order;
+  RunLoop::main().perform([&] {
+    order.push_back(1);
+    RunLoop::main().perform([&] { order.push_back(3); });
+  });
+  RunLoop::main().perform([&] { order.push_back(2); });
+  EXPECT_EQ(support::pumpMainLoop(), 3u);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(support::pumpMainLoop(), 0u);
+}
+
+TEST_F(RunLoopTest, PerformAfterWaitsForTheClock) {
+  bool ran = false;
+  RunLoop::main().performAfter(30, [&] { ran = true; });
+  support::runMainLoopFor(29);
+  EXPECT_FALSE(ran);
+  support::runMainLoopFor(1);
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(RunLoopTest, RunForWithoutTimersStillAdvancesTheClock) {
+  double before = time.now();
+  support::runMainLoopFor(42);
+  EXPECT_DOUBLE_EQ(time.now() - before, 42);
+}
+
+TEST_F(RunLoopTest, NestedRunInsideATimerBlockDoesNotFireThatTimerAgain) {
+  int fires = 0;
+  auto timer = platform::Timer::scheduledTimer(10, true, [&](platform::Timer&) {
+    ++fires;
+    support::pumpMainLoop();
+  });
+  support::runMainLoopFor(10);
+  EXPECT_EQ(fires, 1);
+}
+
+TEST_F(RunLoopTest, WorkPostedFromAnotherThreadWakesALoopBlockedInRun) {
+  std::atomic<bool> ran{false};
+  std::thread poster([&] {
+    RunLoop::main().perform([&] {
+      ran = true;
+      RunLoop::main().stop();
+    });
+  });
+  RunLoop::main().run();
+  poster.join();
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(RunLoopTest, StopBeforeRunIsKept) {
+  RunLoop::main().stop();
+  RunLoop::main().run();  // returns instead of blocking
+  SUCCEED();
+}
+
+TEST_F(RunLoopTest, RunUntilProcessesWorkPostedFromOtherThreads) {
+  std::atomic<int> arrived{0};
+  std::vector<std::thread> workers;
+  for (int i = 0; i < 4; ++i) {
+    workers.emplace_back([&] { platform::dispatchMain([&] { ++arrived; }); });
+  }
+  bool held = support::runMainLoopUntil([&] { return arrived == 4; });
+  for (auto& worker : workers) worker.join();
+  EXPECT_TRUE(held);
+}
+
+TEST_F(RunLoopTest, RunUntilReportsAConditionThatNeverHolds) {
+  EXPECT_FALSE(support::runMainLoopUntil([] { return false; }, 0.01));
+}
+
+TEST_F(RunLoopTest, MainThreadIsTheNamedOneAndOtherThreadsHaveLoopsOfTheirOwn) {
+  EXPECT_TRUE(RunLoop::isMainThread());
+  EXPECT_EQ(&RunLoop::current(), &RunLoop::main());
+  bool workerIsMain = true;
+  RunLoop* workerLoop = nullptr;
+  RunLoop* workerLoopAgain = nullptr;
+  std::thread worker([&] {
+    workerIsMain = RunLoop::isMainThread();
+    workerLoop = &RunLoop::current();
+    workerLoopAgain = &RunLoop::current();
+  });
+  worker.join();
+  EXPECT_FALSE(workerIsMain);
+  EXPECT_NE(workerLoop, &RunLoop::main());
+  EXPECT_EQ(workerLoop, workerLoopAgain);
+}
+
+TEST_F(RunLoopTest, WorkerLoopRunsTimersScheduledOnIt) {
+  int fires = 0;
+  std::thread worker([&] {
+    auto timer = platform::Timer::scheduledTimer(5, true, [&](platform::Timer&) { ++fires; });
+    RunLoop::current().runFor(15);
+  });
+  worker.join();
+  EXPECT_EQ(fires, 3);
+}
+
+TEST_F(RunLoopTest, ResetDropsWorkAndInvalidatesTimers) {
+  bool ran = false;
+  RunLoop::main().perform([&] { ran = true; });
+  auto timer = platform::Timer::scheduledTimer(1, true, [&](platform::Timer&) { ran = true; });
+  RunLoop::main().reset();
+  support::runMainLoopFor(5);
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(timer->isValid());
+}
+
+TEST(ManualClockFixtureTest, RestoresTheSystemClock) {
+  {
+    support::ManualClockFixture time(1000);
+    EXPECT_TRUE(platform::Clock::isManual());
+    EXPECT_DOUBLE_EQ(platform::Clock::currentTime(), 1000);
+  }
+  EXPECT_FALSE(platform::Clock::isManual());
+  EXPECT_GT(platform::Clock::currentTime(), 1.6e9);
+}
+
+TEST(SystemClockRunLoopTest, WaitingLoopWakesForItsNextTimer) {
+  RunLoop::makeCurrentThreadMain();
+  bool fired = false;
+  auto timer = platform::Timer::scheduledTimer(0.001, false, [&](platform::Timer&) { fired = true; });
+  EXPECT_TRUE(RunLoop::main().runUntil([&] { return fired; }, 10));
+  RunLoop::main().reset();
+}
+
+}  // namespace
