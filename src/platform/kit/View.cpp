@@ -19,7 +19,7 @@ View::View(const Rect& frame) {
 
 View::~View() {
   for (auto& sub : subviews_) {
-    sub->superview_.reset();
+    sub->superview_ = nullptr;
     sub->setWindowRecursively(nullptr);
   }
   for (auto& r : recognizers_) r->view_ = nullptr;
@@ -88,7 +88,7 @@ void View::setContentMode(ContentMode mode) {
 }
 
 Color View::tintColor() const {
-  for (const View* v = this; v; v = v->superview_.lock().get())
+  for (const View* v = this; v; v = v->superview_)
     if (v->tint_) return *v->tint_;
   return Color(0, 122 / 255.0, 1, 1);
 }
@@ -141,6 +141,10 @@ void View::autoresizeSubviews(Size oldSize) {
   }
 }
 
+std::shared_ptr<View> View::superview() const {
+  return superview_ ? superview_->weak_from_this().lock() : nullptr;
+}
+
 std::shared_ptr<Window> View::window() const {
   if (!window_) return nullptr;
   return std::static_pointer_cast<Window>(static_cast<View*>(window_)->weak_from_this().lock());
@@ -158,7 +162,7 @@ void View::setWindowRecursively(Window* window) {
 void View::insertSubviewAtIndex(const std::shared_ptr<View>& view, size_t index) {
   if (!view || view.get() == this || isDescendantOfView(view.get())) return;
   auto keep = view;  // removing from the old parent must not destroy it
-  if (view->superview().get() == this) {
+  if (view->superview_ == this) {
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     size_t at = size_t(it - subviews_.begin());
     subviews_.erase(it);
@@ -167,13 +171,13 @@ void View::insertSubviewAtIndex(const std::shared_ptr<View>& view, size_t index)
     return;
   }
   view->willMoveToSuperview(this);
-  if (auto old = view->superview()) {
+  if (View* old = view->superview_) {
     old->willRemoveSubview(view.get());
     auto& s = old->subviews_;
     s.erase(std::remove(s.begin(), s.end(), view), s.end());
   }
   subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
-  view->superview_ = weak_from_this();
+  view->superview_ = this;
   Window* w = dynamic_cast<Window*>(this);
   view->setWindowRecursively(w ? w : window_);
   view->didMoveToSuperview();
@@ -213,7 +217,7 @@ void View::exchangeSubviewAtIndexWithSubviewAtIndex(size_t a, size_t b) {
 }
 
 void View::removeFromSuperview() {
-  auto parent = superview();
+  View* parent = superview_;
   if (!parent) return;
   auto keep = shared_from_this();
   parent->willRemoveSubview(this);
@@ -221,13 +225,13 @@ void View::removeFromSuperview() {
   setWindowRecursively(nullptr);
   auto& s = parent->subviews_;
   s.erase(std::remove(s.begin(), s.end(), keep), s.end());
-  superview_.reset();
+  superview_ = nullptr;
   didMoveToSuperview();
   parent->setNeedsLayout();
 }
 
 bool View::isDescendantOfView(const View* view) const {
-  for (const View* v = this; v; v = v->superview_.lock().get())
+  for (const View* v = this; v; v = v->superview_)
     if (v == view) return true;
   return false;
 }
@@ -284,8 +288,8 @@ AffineTransform View::transformToSuperview() const {
 
 AffineTransform View::transformToWindow() const {
   AffineTransform t;
-  for (const View* v = this; v; v = v->superview_.lock().get()) {
-    if (!v->superview_.lock()) break;
+  for (const View* v = this; v; v = v->superview_) {
+    if (!v->superview_) break;
     t = t.concat(v->transformToSuperview());
   }
   return t;
@@ -343,7 +347,7 @@ void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& rec
 
 Responder* View::nextResponder() const {
   if (auto o = nextOverride_.lock()) return o.get();
-  return superview_.lock().get();
+  return superview_;
 }
 
 bool View::becomeFirstResponder() {

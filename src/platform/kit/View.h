@@ -137,7 +137,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   void setIsAccessibilityElement(bool on) { accessibilityElement_ = on; }
 
   // The tree.
-  std::shared_ptr<View> superview() const { return superview_.lock(); }
+  std::shared_ptr<View> superview() const;
   const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
   std::shared_ptr<Window> window() const;
   void addSubview(const std::shared_ptr<View>& view);
@@ -207,6 +207,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;
   bool isFirstResponder() const override;
+  // Views that take typed text bring up the keyboard while they are first responder.
+  virtual bool isTextInput() const { return false; }
   // Makes the first responder among this view and its descendants resign.
   bool endEditing(bool force);
 
@@ -281,7 +283,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   bool needsLayout_ = true;
   bool needsDisplay_ = true;
   int layoutCount_ = 0;
-  std::weak_ptr<View> superview_;
+  // Not owning: a superview clears it in its subviews when it goes away.
+  View* superview_ = nullptr;
   std::vector<std::shared_ptr<View>> subviews_;
   Window* window_ = nullptr;
   std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;

@@ -78,15 +78,21 @@ bool Window::makeFirstResponder(const std::shared_ptr<View>& view) {
   if (current == view) return true;
   if (current) {
     if (!current->canResignFirstResponder()) return false;
-    firstResponder_.reset();
+    // Moving between text inputs keeps the keyboard up.
+    switchingFirstResponder_ = view && view->isTextInput();
     current->resignFirstResponder();
+    switchingFirstResponder_ = false;
+    if (firstResponder() == current) firstResponder_.reset();
   }
   firstResponder_ = view;
+  if (view && view->isTextInput()) Application::sharedApplication().showKeyboard();
   return true;
 }
 
 void Window::clearFirstResponder(View* view) {
-  if (firstResponder().get() == view) firstResponder_.reset();
+  if (firstResponder().get() != view) return;
+  firstResponder_.reset();
+  if (!switchingFirstResponder_ && view && view->isTextInput()) Application::sharedApplication().hideKeyboard();
 }
 
 int Window::nextTapCount(const Touch& touch) {

@@ -65,6 +65,7 @@ class Window : public View {
   std::shared_ptr<View> root_;
   double level_ = WindowLevel::Normal;
   bool layoutScheduled_ = false;
+  bool switchingFirstResponder_ = false;
   double lastTapEnd_ = -1;
   Point lastTapPoint_;
   int lastTapCount_ = 0;
