@@ -1,0 +1,41 @@
+#pragma once
+// Event-driven XML reading over expat. Document type declarations (and with them every entity
+// declaration and external entity) are refused: such a document fails with an error, nothing expands.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+struct XMLError {
+  std::string message;
+  int line = 0;
+  int column = 0;
+};
+
+using XMLAttributes = std::vector<std::pair<std::string, std::string>>;
+
+class XMLReader {
+ public:
+  // Names are as written, prefixes included ("dc:creator"). Text comes in UTF-8 and may arrive in
+  // several pieces for one run of characters. Any handler may be left empty.
+  std::function<void(const std::string& name, const XMLAttributes& attributes)> startElement;
+  std::function<void(std::string_view text)> characters;
+  std::function<void(const std::string& name)> endElement;
+
+  // Reads a whole document, calling the handlers. True when it was well formed and allowed; otherwise
+  // error() says why and where. Handlers may call abort() to stop early (the read then fails).
+  bool parse(std::string_view document);
+  void abort(std::string reason);
+  const std::optional<XMLError>& error() const { return error_; }
+
+ private:
+  std::optional<XMLError> error_;
+  std::optional<std::string> abortReason_;
+  void* parser_ = nullptr;
+};
+
+}  // namespace platform
