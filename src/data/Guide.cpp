@@ -8,10 +8,13 @@
 #include "data/GuideDataManager.h"
 #include "data/Options.h"
 #include "data/SQLManager.h"
-#include "data/internal/GuideDates.h"
 #include "data/internal/RecordColumns.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/SafePath.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/StringFormat.h"
 
 namespace kestroval {
 
@@ -57,12 +60,15 @@ bool nonZero(const std::optional<std::string>& text) {
 Guide::Guide(const platform::Value& info) {
   columns().assign(*this, info);
   // The zone is stored first so that the dates are read in it.
-  auto zone = guidetimezone();
+  platform::DateFormatter format;
+  format.setDateFormat("yyyy-MM-dd HH:mm:ss");
+  format.setLocale(platform::Locale("en_US"));
+  if (auto zone = guidetimezone()) format.setTimeZone(*zone);
   if (info.is_object()) {
     if (auto it = info.find("startDate"); it != info.end() && it->is_string())
-      startDate = internal::parseGuideDateTime(it->get<std::string>(), zone);
+      startDate = format.dateFromString(it->get<std::string>());
     if (auto it = info.find("endDate"); it != info.end() && it->is_string())
-      endDate = internal::parseGuideDateTime(it->get<std::string>(), zone);
+      endDate = format.dateFromString(it->get<std::string>());
   }
 }
 
@@ -94,9 +100,9 @@ bool Guide::isGuidePreview() const {
          productIdentifier->compare(productIdentifier->size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::optional<std::string> Guide::guidetimezone() const {
-  if (timezone && internal::isKnownTimeZone(*timezone)) return timezone;
-  return std::nullopt;
+std::optional<platform::TimeZone> Guide::guidetimezone() const {
+  if (!timezone) return std::nullopt;
+  return platform::TimeZone::timeZoneWithName(*timezone);
 }
 
 std::optional<Venue> Guide::venue() const {
@@ -183,6 +189,41 @@ std::optional<std::vector<Location>> Guide::getLocations() const {
   }
   return std::vector<Location>{location};
 }
+
+std::string Guide::getLocationTitleString() const {
+  return locationTitleString(getLocations().value_or(std::vector<Location>{}));
+}
+
+namespace {
+std::string appShareName() { return platform::Bundle::mainBundle().stringForInfoDictionaryKey("KTAppShareName"); }
+}  // namespace
+
+std::string Guide::getShareURLString() const {
+  std::string host = platform::Bundle::mainBundle().stringForInfoDictionaryKey("KTMobileSiteHost");
+  return "https://" + host + "/guide/" + guideIDString() + "/";
+}
+
+std::string Guide::getTwitterShareText() const {
+  return platform::stringWithObjectFormat(platform::localizedString("TWITTER_SHARE_MSG_SHORT"),
+                                          {appShareName(), name.value_or(""), getShareURLString()});
+}
+
+std::string Guide::getSMSShareText() const {
+  return platform::stringWithObjectFormat(platform::localizedString("SMS_SHARE_MSG"),
+                                          {appShareName(), name.value_or(""), getShareURLString()});
+}
+
+std::string Guide::getEmailShareSubject() const {
+  return platform::stringWithObjectFormat(platform::localizedString("EMAIL_SHARE_SUBJECT"),
+                                          {name.value_or(""), appShareName()});
+}
+
+std::string Guide::getEmailShareText() const {
+  return platform::stringWithObjectFormat(platform::localizedString("EMAIL_SHARE_MSG"),
+                                          {appShareName(), name.value_or(""), getShareURLString()});
+}
+
+std::string Guide::getGenericShareText() const { return getSMSShareText(); }
 
 int Guide::validateGuideBundleWithProductID(const std::string& productId) {
   if (!platform::isSafeIdentifier(productId)) return kBundleDatabaseMissing;

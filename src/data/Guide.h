@@ -10,7 +10,9 @@
 
 #include "data/Location.h"
 #include "data/Venue.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/HexColor.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/foundation/Value.h"
 
 namespace kestroval {
@@ -32,9 +34,9 @@ class Guide {
   int rank = 0;
   std::optional<std::string> bundleVersion;
   std::optional<std::string> updateDate;
-  // Seconds since 1970, parsed in the guide's own zone (the device's when the zone is unknown).
-  std::optional<double> startDate;
-  std::optional<double> endDate;
+  // Parsed in the guide's own zone (the device's when the zone is unknown); unset when unparsable.
+  std::optional<platform::Date> startDate;
+  std::optional<platform::Date> endDate;
   std::optional<std::string> timezone;
   std::optional<std::string> shortName;
 
@@ -54,8 +56,8 @@ class Guide {
   // Documents/<productIdentifier>/<name>; none when the identifier is not a safe folder name.
   std::optional<std::string> pathForResource(const std::string& resource) const;
   bool isGuidePreview() const;
-  // The zone name when the platform knows it, else none.
-  std::optional<std::string> guidetimezone() const;
+  // The zone named by `timezone`, none when the platform does not know the name.
+  std::optional<platform::TimeZone> guidetimezone() const;
   // Asked once from the database, none included.
   std::optional<Venue> venue() const;
 
@@ -83,6 +85,18 @@ class Guide {
   bool hasMap() const;
   std::optional<std::vector<Location>> getLocations() const;
 
+  // "NO_LOCATION", the one location's name ("MAP_IT" when empty) or "MULTIPLE_LOCATIONS", localized.
+  std::string getLocationTitleString() const;
+
+  // Share texts from the localized formats, filled with the application's share name, the guide's name
+  // and the share address.
+  std::string getTwitterShareText() const;
+  std::string getSMSShareText() const;
+  std::string getEmailShareSubject() const;
+  std::string getEmailShareText() const;
+  std::string getGenericShareText() const;
+  // "https://<mobile web host>/guide/<id>/"
+  std::string getShareURLString() const;
   std::string getShareContentType() const { return "Guide"; }
   std::string getShareContentId() const { return guideIDString(); }
 

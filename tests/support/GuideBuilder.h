@@ -82,18 +82,18 @@ struct PoiRow {
   Text description;
   Text image;
   Text label;
+  std::vector<int> categories;  // written as "|"-joined text and as join rows
+  std::vector<int> locations;   // written as location link rows
+  Text allowRating = "0";
+  Text addToDo = "0";
+  Text links;
+  Text thumbnail;
+  Text link_image;
+  Text subimage;
   Text import_id;
   Text deleted = "0";
   Text last_updated = "2014-04-01 12:00:00";
   Text rank = "0";
-  std::vector<int> categories;  // written as "|"-joined text and as join rows
-  std::vector<int> locations;   // written as location link rows
-  Text links;
-  Text allowRating = "0";
-  Text addToDo = "0";
-  Text link_image;
-  Text subimage;
-  Text thumbnail;
 };
 
 struct LocationRow {
@@ -255,6 +255,12 @@ class GuideBuilder {
 
  private:
   int nextId(const char* table, int id);
+  template <class Row>
+  GuideBuilder& add(std::vector<Row>& rows, const char* table, Row row) {
+    row.id = nextId(table, row.id);
+    rows.push_back(std::move(row));
+    return *this;
+  }
 
   std::filesystem::path folder_;
   GuideRow guide_;

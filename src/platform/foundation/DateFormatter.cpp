@@ -37,7 +37,7 @@ std::string stylePattern(DateFormatter::Style date, DateFormatter::Style time, c
   if (!simple) return {};
   icu::UnicodeString pattern;
   simple->toPattern(pattern);
-  return detail::utf8(plainSpaces(pattern));
+  return detail::utf8String(plainSpaces(pattern));
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ struct DateFormatter::Impl {
       if (pattern.empty()) return nullptr;
       UErrorCode status = U_ZERO_ERROR;
       icu::Locale icuLocale = detail::icuLocale(locale);
-      auto made = std::make_unique<icu::SimpleDateFormat>(detail::unicode(pattern), icuLocale, status);
+      auto made = std::make_unique<icu::SimpleDateFormat>(detail::icuString(pattern), icuLocale, status);
       if (U_FAILURE(status)) return nullptr;
       made->adoptCalendar(detail::gregorianCalendar(zone, locale).release());
       made->setLenient(false);
@@ -105,9 +105,9 @@ std::string DateFormatter::dateFormatFromTemplate(std::string_view skeleton, con
     }
   }
   status = U_ZERO_ERROR;
-  icu::UnicodeString pattern = generator->getBestPattern(detail::unicode(std::string(skeleton)), status);
+  icu::UnicodeString pattern = generator->getBestPattern(detail::icuString(skeleton), status);
   if (U_FAILURE(status) || pattern.isEmpty()) return std::string(skeleton);
-  return detail::utf8(plainSpaces(pattern));
+  return detail::utf8String(plainSpaces(pattern));
 }
 
 void DateFormatter::setDateFormat(std::string pattern) {
@@ -177,14 +177,14 @@ std::string DateFormatter::stringFromDate(Date date) const {
   if (!format) return {};
   icu::UnicodeString out;
   format->format(detail::icuMillis(date), out);
-  return detail::utf8(out);
+  return detail::utf8String(out);
 }
 
 std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
   std::lock_guard lock(impl_->mutex);
   icu::SimpleDateFormat* format = impl_->formatter();
   if (!format || text.empty()) return std::nullopt;
-  icu::UnicodeString input = detail::unicode(std::string(text));
+  icu::UnicodeString input = detail::icuString(text);
   icu::ParsePosition position(0);
   UDate millis = format->parse(input, position);
   if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) return std::nullopt;

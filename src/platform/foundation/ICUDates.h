@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/ICUText.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/TimeZone.h"
 
@@ -26,8 +27,6 @@ inline Date dateFromICU(UDate millis) { return Date(millis / 1000.0); }
 // Always the Gregorian calendar, whatever calendar the locale would pick.
 icu::Locale icuLocale(const Locale& locale);
 std::unique_ptr<icu::Calendar> gregorianCalendar(const TimeZone& zone, const Locale& locale);
-icu::UnicodeString unicode(const std::string& text);
-std::string utf8(const icu::UnicodeString& text);
 
 }  // namespace detail
 }  // namespace platform

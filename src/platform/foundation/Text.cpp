@@ -8,6 +8,7 @@
 #include <unicode/utf16.h>
 
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/ICUText.h"
 
 namespace platform {
 
@@ -22,15 +23,8 @@ UChar32 nextCodePoint(std::string_view text, size_t& i) {
   return c;
 }
 
-icu::UnicodeString unicode(std::string_view text) {
-  return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-std::string utf8(const icu::UnicodeString& text) {
-  std::string out;
-  text.toUTF8String(out);
-  return out;
-}
+using detail::icuString;
+using detail::utf8String;
 
 bool isWhitespace(UChar32 c) { return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR; }
 
@@ -146,23 +140,23 @@ std::string sanitizedUTF8(std::string_view text) {
 }
 
 std::u16string utf16FromUTF8(std::string_view text) {
-  icu::UnicodeString u = unicode(text);
+  icu::UnicodeString u = icuString(text);
   return std::u16string(u.getBuffer(), static_cast<size_t>(u.length()));
 }
 
 std::string utf8FromUTF16(std::u16string_view text) {
-  return utf8(icu::UnicodeString(text.data(), static_cast<int32_t>(text.size())));
+  return utf8String(icu::UnicodeString(text.data(), static_cast<int32_t>(text.size())));
 }
 
 std::string utf8FromCodePoint(char32_t codePoint) {
   if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return "\xEF\xBF\xBD";
-  return utf8(icu::UnicodeString(static_cast<UChar32>(codePoint)));
+  return utf8String(icu::UnicodeString(static_cast<UChar32>(codePoint)));
 }
 
-size_t utf16Length(std::string_view text) { return static_cast<size_t>(unicode(text).length()); }
+size_t utf16Length(std::string_view text) { return static_cast<size_t>(icuString(text).length()); }
 
 std::string substringWithRange(std::string_view text, TextRange range) {
-  icu::UnicodeString u = unicode(text);
+  icu::UnicodeString u = icuString(text);
   size_t length = static_cast<size_t>(u.length());
   if (range.location == TextRange::notFound || range.location >= length) return {};
   size_t end = range.length > length - range.location ? length : range.location + range.length;
@@ -172,7 +166,7 @@ std::string substringWithRange(std::string_view text, TextRange range) {
   if (start > 0 && U16_IS_TRAIL(u.charAt(start)) && U16_IS_LEAD(u.charAt(start - 1))) ++start;
   if (stop < u.length() && stop > start && U16_IS_TRAIL(u.charAt(stop)) && U16_IS_LEAD(u.charAt(stop - 1))) --stop;
   if (stop <= start) return {};
-  return utf8(u.tempSubStringBetween(start, stop));
+  return utf8String(u.tempSubStringBetween(start, stop));
 }
 
 std::string substringFromIndex(std::string_view text, size_t index) {
@@ -188,7 +182,7 @@ std::string trimmingWhitespaceAndNewlines(std::string_view text) {
 }
 
 int caseInsensitiveCompare(std::string_view a, std::string_view b) {
-  int8_t r = unicode(a).caseCompare(unicode(b), U_FOLD_CASE_DEFAULT | U_COMPARE_CODE_POINT_ORDER);
+  int8_t r = icuString(a).caseCompare(icuString(b), U_FOLD_CASE_DEFAULT | U_COMPARE_CODE_POINT_ORDER);
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
@@ -203,8 +197,8 @@ TextRange rangeOfString(std::string_view haystack, std::string_view needle) {
 
 TextRange rangeOfStringIgnoringCase(std::string_view haystack, std::string_view needle) {
   if (needle.empty()) return {};
-  FoldedText h = fold(unicode(haystack));
-  icu::UnicodeString n = unicode(needle);
+  FoldedText h = fold(icuString(haystack));
+  icu::UnicodeString n = icuString(needle);
   n.foldCase(U_FOLD_CASE_DEFAULT);
   int32_t at = h.folded.indexOf(n);
   if (at < 0) return {};
@@ -229,12 +223,12 @@ bool hasSuffix(std::string_view text, std::string_view suffix) {
   return !suffix.empty() && text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-std::string lowercaseString(std::string_view text) { return utf8(unicode(text).toLower(icu::Locale::getRoot())); }
+std::string lowercaseString(std::string_view text) { return utf8String(icuString(text).toLower(icu::Locale::getRoot())); }
 
-std::string uppercaseString(std::string_view text) { return utf8(unicode(text).toUpper(icu::Locale::getRoot())); }
+std::string uppercaseString(std::string_view text) { return utf8String(icuString(text).toUpper(icu::Locale::getRoot())); }
 
 std::string capitalizedString(std::string_view text) {
-  icu::UnicodeString u = unicode(text);
+  icu::UnicodeString u = icuString(text);
   icu::UnicodeString out;
   bool startOfWord = true;
   for (int32_t i = 0; i < u.length(); i += U16_LENGTH(u.char32At(i))) {
@@ -247,7 +241,7 @@ std::string capitalizedString(std::string_view text) {
       startOfWord = false;
     }
   }
-  return utf8(out);
+  return utf8String(out);
 }
 
 std::vector<std::string> componentsSeparatedByString(std::string_view text, std::string_view separator) {

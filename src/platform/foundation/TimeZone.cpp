@@ -28,14 +28,6 @@ std::unique_ptr<icu::Calendar> gregorianCalendar(const TimeZone& zone, const Loc
   return calendar;
 }
 
-icu::UnicodeString unicode(const std::string& text) { return icu::UnicodeString::fromUTF8(text); }
-
-std::string utf8(const icu::UnicodeString& text) {
-  std::string out;
-  text.toUTF8String(out);
-  return out;
-}
-
 }  // namespace detail
 
 namespace {
@@ -45,7 +37,7 @@ std::shared_ptr<const TimeZone::Impl> makeImpl(icu::TimeZone* zone) {
   impl->zone.reset(zone);
   icu::UnicodeString id;
   zone->getID(id);
-  impl->name = detail::utf8(id);
+  impl->name = detail::utf8String(id);
   return impl;
 }
 
@@ -63,7 +55,7 @@ LocalZone& localZone() {
 
 std::optional<TimeZone> TimeZone::timeZoneWithName(std::string_view name) {
   if (name.empty()) return std::nullopt;
-  icu::UnicodeString id = detail::unicode(std::string(name));
+  icu::UnicodeString id = detail::icuString(name);
   std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(id));
   // ICU answers an unknown name with the "Etc/Unknown" zone.
   if (!zone || *zone == icu::TimeZone::getUnknown()) return std::nullopt;
@@ -75,7 +67,7 @@ TimeZone TimeZone::timeZoneForSecondsFromGMT(int seconds) {
   int magnitude = seconds < 0 ? -seconds : seconds;
   char name[32];
   std::snprintf(name, sizeof name, "GMT%c%02d%02d", seconds < 0 ? '-' : '+', magnitude / 3600, magnitude / 60 % 60);
-  auto* zone = new icu::SimpleTimeZone(seconds * 1000, detail::unicode(seconds == 0 ? "GMT" : name));
+  auto* zone = new icu::SimpleTimeZone(seconds * 1000, detail::icuString(seconds == 0 ? "GMT" : name));
   return TimeZone(makeImpl(zone));
 }
 
@@ -132,7 +124,7 @@ std::string TimeZone::abbreviation(Date date) const {
   format.setTimeZone(*impl_->zone);
   icu::UnicodeString out;
   format.format(detail::icuMillis(date), out);
-  return detail::utf8(out);
+  return detail::utf8String(out);
 }
 
 bool TimeZone::operator==(const TimeZone& other) const {

@@ -104,3 +104,16 @@ TEST(CalendarTest, DaysBetweenAndSameDay) {
 }
 
 }  // namespace
+
+#include "support/ManualClockFixture.h"
+
+namespace {
+
+TEST(DateTest, NowReadsThePlatformClock) {
+  support::ManualClockFixture time(1710054000);
+  EXPECT_EQ(platform::Date::now(), platform::Date(1710054000));
+  time.clock().advance(90.5);
+  EXPECT_DOUBLE_EQ(platform::Date::now().timeIntervalSinceDate(platform::Date(1710054000)), 90.5);
+}
+
+}  // namespace

@@ -15,14 +15,17 @@ void PrintTo(const DateTextCase& c, std::ostream* os) { *os << '"' << c.text << 
 
 constexpr double kJune10 = 1055217600;  // 2003-06-10 04:00:00 UTC
 
+void expectReads(const std::optional<Date>& date, const DateTextCase& c) {
+  ASSERT_EQ(date.has_value(), c.seconds.has_value());
+  if (date) {
+    EXPECT_DOUBLE_EQ(date->timeIntervalSince1970(), *c.seconds);
+  }
+}
+
 class ISO8601Test : public ::testing::TestWithParam<DateTextCase> {};
 
 TEST_P(ISO8601Test, Reads) {
-  auto date = dateFromISO8601(GetParam().text, *TimeZone::timeZoneWithName("America/New_York"));
-  ASSERT_EQ(date.has_value(), GetParam().seconds.has_value());
-  if (date) {
-    EXPECT_DOUBLE_EQ(date->timeIntervalSince1970(), *GetParam().seconds);
-  }
+  expectReads(dateFromISO8601(GetParam().text, *TimeZone::timeZoneWithName("America/New_York")), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,11 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
 class RFC822Test : public ::testing::TestWithParam<DateTextCase> {};
 
 TEST_P(RFC822Test, Reads) {
-  auto date = dateFromRFC822(GetParam().text);
-  ASSERT_EQ(date.has_value(), GetParam().seconds.has_value());
-  if (date) {
-    EXPECT_DOUBLE_EQ(date->timeIntervalSince1970(), *GetParam().seconds);
-  }
+  expectReads(dateFromRFC822(GetParam().text), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RFC822Test,
