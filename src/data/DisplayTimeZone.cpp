@@ -20,9 +20,7 @@ std::function<void()>& updaterSlot() {
 
 platform::TimeZone DisplayTimeZone::current() {
   if (auto guide = GuideDataManager::sharedGuideDataManager().currentGuide()) {
-    if (auto name = guide->guidetimezone()) {
-      if (auto zone = platform::TimeZone::timeZoneWithName(*name)) return *zone;
-    }
+    if (auto zone = guide->guidetimezone()) return *zone;
   }
   return platform::TimeZone::localTimeZone();
 }

@@ -9,7 +9,7 @@
 #include "data/GuideSummary.h"
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
-#include "data/internal/GuideDates.h"
+#include "data/ScheduleDay.h"
 #include "data/internal/RecordColumns.h"
 #include "platform/foundation/LocalizedString.h"
 
@@ -76,14 +76,11 @@ Event::Event(const platform::Value& info) {
   if (info.is_object()) {
     if (auto it = info.find("attendingConnections"); it != info.end()) attendingConnections = *it;
   }
-  auto zone = eventTimeZone();
-  std::optional<std::string> zoneName;
-  if (zone) zoneName = zone->name();
+  // Without a known guide the stored texts are read in the device's zone.
+  ScheduleDay times(eventTimeZone().value_or(platform::TimeZone::localTimeZone()));
   auto parse = [&](const std::optional<std::string>& text) -> std::optional<platform::Date> {
     if (!text) return std::nullopt;
-    auto seconds = internal::parseGuideDateTime(*text, zoneName);
-    if (!seconds) return std::nullopt;
-    return platform::Date(*seconds);
+    return times.parseSQLText(*text);
   };
   startTime = parse(row.startTime);
   endTime = parse(row.endTime);
@@ -102,9 +99,7 @@ std::string Event::KTURL() const { return contentLink("event", id); }
 
 std::optional<platform::TimeZone> Event::eventTimeZone() const {
   if (auto guide = GuideDataManager::sharedGuideDataManager().currentGuide()) {
-    if (auto name = guide->guidetimezone(); name && guide->guideId() == guide_id) {
-      if (auto zone = platform::TimeZone::timeZoneWithName(*name)) return zone;
-    }
+    if (auto zone = guide->guidetimezone(); zone && guide->guideId() == guide_id) return zone;
   }
   if (auto summary = DataController::sharedDataController().guideForId(guide_id)) return summary->timeZone;
   return std::nullopt;
