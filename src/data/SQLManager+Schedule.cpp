@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <initializer_list>
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -184,12 +185,21 @@ std::vector<Event> SQLManager::getEventsOnDateWithTrackIdAndMyAttendingEvents(pl
   sql += " ORDER BY e.startTime ASC, e.rank ASC, e.name ASC, e.endTime ASC";
 
   auto& connections = NeighbourServices::shared().connectionsForEventID;
+  auto bounds = schedule.boundsOfDay(day);
+  // Events share their slots' times, so each distinct text is parsed once.
+  std::map<std::string, std::optional<platform::Date>> parsed;
+  auto parse = [&](const std::optional<std::string>& text) -> std::optional<platform::Date> {
+    if (!text) return std::nullopt;
+    auto [it, added] = parsed.try_emplace(*text);
+    if (added) it->second = schedule.parseSQLText(*text);
+    return it->second;
+  };
   readGuideDatabase(sqlPath(), "something wrong with opening the database", [&](Database& db) {
     auto rows = db.executeQuery(sql, arguments);
     if (!rows) return;
     while (rows->next()) {
-      auto start = schedule.parseSQLText(rows->stringForColumn("startTime").value_or(""));
-      auto end = schedule.parseSQLText(rows->stringForColumn("endTime").value_or(""));
+      auto start = parse(rows->stringForColumn("startTime"));
+      auto end = parse(rows->stringForColumn("endTime"));
       if (!start || !end) continue;
       Event event;
       event.id = rows->intForColumn("id");
@@ -205,7 +215,7 @@ std::vector<Event> SQLManager::getEventsOnDateWithTrackIdAndMyAttendingEvents(pl
       event.waitlist = rows->boolForColumn("waitlist");
       event.require_login = rows->boolForColumn("require_login");
       if (connections) event.attendingConnections = connections(event.id);
-      auto type = schedule.schedulingTypeForDay(*start, *end, event.allday == 1, day);
+      auto type = schedule.schedulingTypeForDay(*start, *end, event.allday == 1, bounds);
       if (!type) continue;
       event.schedulingType = *type;
       kept.push_back(std::move(event));

@@ -36,12 +36,24 @@ platform::Date ScheduleDay::addDays(platform::Date date, int days) const {
   return calendar_.dateByAdding(platform::CalendarUnit::day, days, date);
 }
 
+ScheduleDay::Bounds ScheduleDay::boundsOfDay(platform::Date day) const {
+  auto first = calendar_.startOfDay(day);
+  return {day, first, addDays(first, 1)};
+}
+
 std::optional<int> ScheduleDay::schedulingTypeForDay(platform::Date start, platform::Date end, bool allday,
                                                      platform::Date day) const {
+  return schedulingTypeForDay(start, end, allday, boundsOfDay(day));
+}
+
+// Tests against the asked day compare instants with its bounds, so that a day's list costs no calendar
+// work per event except for the rare events around 00:00 to 04:00.
+std::optional<int> ScheduleDay::schedulingTypeForDay(platform::Date start, platform::Date end, bool allday,
+                                                     const Bounds& bounds) const {
   auto startShifted = start.dateByAddingTimeInterval(-kFourHours);
   auto endShifted = end.dateByAddingTimeInterval(-kFourHours);
-  bool endOnDay = isSameDay(end, day);
-  if (isSameDay(startShifted, day) && isSameDay(endShifted, day)) {
+  bool endOnDay = bounds.contains(end);
+  if (bounds.contains(startShifted) && bounds.contains(endShifted)) {
     int type = kEventWithinDay;
     if (allday) {
       type |= kEventAllDay;
@@ -54,12 +66,12 @@ std::optional<int> ScheduleDay::schedulingTypeForDay(platform::Date start, platf
   auto startParts = calendar_.components(start);
   auto endParts = calendar_.components(end);
   if (isSameDay(start, end) && startParts.hour.value_or(0) < 4 && endParts.hour.value_or(0) < 4) return std::nullopt;
-  if (isSameDay(start, day)) {
+  if (bounds.contains(start)) {
     type |= kEventStartsOnDay;
     if (allday) type |= kEventAllDay;
     return type;
   }
-  if (isSameDay(endShifted, day)) {
+  if (bounds.contains(endShifted)) {
     type |= kEventEndsWithinScheduleDay;
     if (allday) {
       type |= kEventAllDay;
@@ -69,7 +81,7 @@ std::optional<int> ScheduleDay::schedulingTypeForDay(platform::Date start, platf
     return type;
   }
   if (endOnDay) return std::nullopt;
-  if (day > start && day < end) {
+  if (bounds.day > start && bounds.day < end) {
     type |= kEventSpansDay;
     if (allday) type |= kEventAllDay;
     return type;

@@ -25,10 +25,21 @@ class ScheduleDay {
   bool isSameDay(platform::Date a, platform::Date b) const { return calendar_.isSameDay(a, b); }
   platform::Date addDays(platform::Date date, int days) const;
 
+  // The calendar day holding a moment, as the instants [first, next).
+  struct Bounds {
+    platform::Date day;  // the asked moment
+    platform::Date first;
+    platform::Date next;
+    bool contains(platform::Date date) const { return first <= date && date < next; }
+  };
+  Bounds boundsOfDay(platform::Date day) const;
+
   // The schedulingType bits of an event on the asked day (any moment of that day), or none when the
   // event is not listed on it.
   std::optional<int> schedulingTypeForDay(platform::Date start, platform::Date end, bool allday,
                                           platform::Date day) const;
+  std::optional<int> schedulingTypeForDay(platform::Date start, platform::Date end, bool allday,
+                                          const Bounds& day) const;
   // The days on which an event is listed, first to last (midnight of each).
   std::vector<platform::Date> daysOfEvent(platform::Date start, platform::Date end) const;
 
