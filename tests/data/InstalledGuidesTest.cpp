@@ -167,3 +167,69 @@ TEST_F(InstalledGuidesTest, ReloadingOneGuideReplacesOnlyItsEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FakeTimer : kestroval::GuideTimerService {
+  std::vector<std::string>* calls;
+  bool updating = false;
+  explicit FakeTimer(std::vector<std::string>* c) : calls(c) {}
+  void startTimer() override { calls->push_back("start"); }
+  void stopTimer() override { calls->push_back("stop"); }
+  bool isCurrentlyUpdating() const override { return updating; }
+  int currentPercentage() const override { return 40; }
+  void setPercentage(int p) override { calls->push_back("percent " + std::to_string(p)); }
+  void manualUpdateCheck() override { calls->push_back("manual"); }
+};
+
+class GuideTimersTest : public testing_support::GuideTest {};
+
+TEST_F(GuideTimersTest, UpdaterIsMadeOncePerGuideAndRestartedOrCheckedAfterwards) {
+  std::vector<std::string> calls;
+  std::vector<std::string> made;
+  std::shared_ptr<FakeTimer> last;
+  kestroval::NeighbourServices::shared().makeUpdateManager = [&](const std::string& productId) {
+    made.push_back(productId);
+    return last = std::make_shared<FakeTimer>(&calls);
+  };
+  auto& controller = DataController::sharedDataController();
+  controller.startUpdater();  // no guide open: nothing
+  EXPECT_TRUE(made.empty());
+
+  support::installedGuide("expo", 1, "Expo").write();
+  open("expo", 1);
+  controller.startUpdaterAndShowUpdate(true);  // first time: only the timer
+  controller.startUpdater();
+  controller.startUpdaterAndShowUpdate(true);
+  last->updating = true;
+  controller.startUpdater();
+  controller.stopAllUpdaters();
+  EXPECT_EQ(made, std::vector<std::string>{"expo"});
+  EXPECT_EQ(calls, (std::vector<std::string>{"start", "start", "manual", "percent 40", "stop"}));
+  EXPECT_EQ(controller.getUpdateManager(), last);
+}
+
+TEST_F(GuideTimersTest, MessagePollerOnlyForGuidesWithInboxes) {
+  std::vector<std::string> calls;
+  int made = 0;
+  kestroval::NeighbourServices::shared().makeMessagesUpdateManager = [&](const std::string&) {
+    ++made;
+    return std::make_shared<FakeTimer>(&calls);
+  };
+  auto& controller = DataController::sharedDataController();
+  support::installedGuide("quiet", 1, "Quiet").write();
+  open("quiet", 1);
+  controller.startMessageUpdater();
+  EXPECT_EQ(made, 0);
+
+  auto b = support::installedGuide("busy", 2, "Busy");
+  b.menuItem({.name = "Inbox", .purpose = "Messages", .url = "kestroval://guide/2/messages/?i=5"});
+  b.write();
+  open("busy", 2);
+  controller.startMessageUpdater();
+  controller.resetMessageUpdater();
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"start", "stop", "start"}));
+}
+
+}  // namespace
