@@ -29,6 +29,12 @@ int applicationVersion() {
   return static_cast<int>(platform::integerValue(platform::Bundle::mainBundle().objectForInfoDictionaryKey("KTVersionCode")));
 }
 
+std::shared_ptr<GuideTimerService> timerFor(const std::map<std::string, std::shared_ptr<GuideTimerService>>& timers,
+                                            const std::string& productId) {
+  auto it = timers.find(productId);
+  return it == timers.end() ? nullptr : it->second;
+}
+
 std::optional<std::string> currentGuideProductIdentifier() {
   auto guide = GuideDataManager::sharedGuideDataManager().currentGuide();
   if (!guide) return std::nullopt;
@@ -306,8 +312,7 @@ void DataController::startUpdaterAndShowUpdate(bool show) {
   std::shared_ptr<GuideTimerService> updater;
   {
     std::lock_guard lock(mutex_);
-    auto it = updaters_.find(*productId);
-    if (it != updaters_.end()) updater = it->second;
+    updater = timerFor(updaters_, *productId);
   }
   if (!updater) {
     auto& make = NeighbourServices::shared().makeUpdateManager;
@@ -336,8 +341,7 @@ std::shared_ptr<GuideTimerService> DataController::getUpdateManager() const {
   auto productId = currentGuideProductIdentifier();
   if (!productId) return nullptr;
   std::lock_guard lock(mutex_);
-  auto it = updaters_.find(*productId);
-  return it == updaters_.end() ? nullptr : it->second;
+  return timerFor(updaters_, *productId);
 }
 
 void DataController::stopAllUpdaters() {
@@ -357,8 +361,7 @@ void DataController::startMessageUpdater() {
   std::shared_ptr<GuideTimerService> poller;
   {
     std::lock_guard lock(mutex_);
-    auto it = messageUpdaters_.find(*productId);
-    if (it != messageUpdaters_.end()) poller = it->second;
+    poller = timerFor(messageUpdaters_, *productId);
   }
   if (!poller) {
     auto& make = NeighbourServices::shared().makeMessagesUpdateManager;
@@ -374,8 +377,7 @@ void DataController::resetMessageUpdater() {
     std::shared_ptr<GuideTimerService> poller;
     {
       std::lock_guard lock(mutex_);
-      auto it = messageUpdaters_.find(*productId);
-      if (it != messageUpdaters_.end()) poller = it->second;
+      poller = timerFor(messageUpdaters_, *productId);
     }
     if (poller) poller->stopTimer();
   }

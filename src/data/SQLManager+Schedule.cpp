@@ -16,6 +16,7 @@
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
 #include "data/ScheduleDay.h"
+#include "data/internal/DirectGuideRead.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/Text.h"
@@ -67,16 +68,9 @@ std::vector<int> myScheduleEventIDs() {
   return lookup(guide->guideId());
 }
 
-// Opens the guide file directly, without the foreign-key pragma, never creating it.
 template <class Work>
-bool readGuideDatabase(const std::string& path, const char* failureLine, Work&& work) {
-  Database db(path);
-  if (path.empty() || !db.open(Database::OpenMode::ReadWrite)) {
-    KT_LOG(failureLine);
-    return false;
-  }
-  work(db);
-  return true;
+void readGuideDatabase(const std::string& path, const char* failureLine, Work&& work) {
+  if (auto db = internal::openGuideDirectly(path, failureLine)) work(*db);
 }
 
 }  // namespace
@@ -113,14 +107,11 @@ std::vector<Event> SQLManager::getEvents() {
 std::vector<Event> SQLManager::getEventsWithTrackId(std::optional<int> trackId) {
   if (!trackId) return getEvents();
   std::vector<Event> events;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) {
-    events = readEvents(db,
-                        joinSQL({"SELECT ", kEventColumns,
-                                 " FROM kestroval_event JOIN kestroval_event_scheduleTrack "
-                                 "ON kestroval_event_scheduleTrack.event_id = kestroval_event.id "
-                                 "WHERE kestroval_event_scheduleTrack.schedule_id = ?"}),
-                        {*trackId});
-  });
+  std::string sql = joinSQL({"SELECT ", kEventColumns,
+                             " FROM kestroval_event JOIN kestroval_event_scheduleTrack "
+                             "ON kestroval_event_scheduleTrack.event_id = kestroval_event.id "
+                             "WHERE kestroval_event_scheduleTrack.schedule_id = ?"});
+  openDBAndSelectStatements(sqlPath(), [&](Database& db) { events = readEvents(db, sql, {*trackId}); });
   return events;
 }
 
@@ -233,13 +224,12 @@ std::vector<Event> SQLManager::getEventsFromLocationAfterDate(const Location& lo
   std::string columns = kEventColumns;
   columns = platform::stringByReplacingOccurrences(columns, "kestroval_event.locations, ", "");
   std::vector<Event> events;
+  std::string sql = joinSQL({"SELECT ", columns,
+                             " FROM kestroval_event JOIN kestroval_location_metadata m ON m.obj_id = "
+                             "kestroval_event.id WHERE m.obj_type = 'event' AND m.loc_id = ? AND "
+                             "kestroval_event.endTime >= ?"});
   openDBAndSelectStatements(sqlPath(), [&](Database& db) {
-    events = readEvents(db,
-                        joinSQL({"SELECT ", columns,
-                                 " FROM kestroval_event JOIN kestroval_location_metadata m ON m.obj_id = "
-                                 "kestroval_event.id WHERE m.obj_type = 'event' AND m.loc_id = ? AND "
-                                 "kestroval_event.endTime >= ?"}),
-                        {location.id, schedule.sqlText(after)});
+    events = readEvents(db, sql, {location.id, schedule.sqlText(after)});
   });
   for (auto& event : events) {
     if (event.startTime) event.startTime = convertToGuideTimeZone(*event.startTime);

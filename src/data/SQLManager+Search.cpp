@@ -6,6 +6,7 @@
 #include "data/SQLManager.h"
 #include "data/ScheduleDay.h"
 #include "data/SearchPatterns.h"
+#include "data/internal/DirectGuideRead.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StringFormat.h"
@@ -13,16 +14,6 @@
 namespace kestroval {
 
 namespace {
-
-// Opens the current guide file directly (no pragma, never created); none when it cannot be opened.
-std::optional<Database> openGuide(const std::string& path) {
-  Database db(path);
-  if (path.empty() || !db.open(Database::OpenMode::ReadWrite)) {
-    KT_LOG("something wrong with opening the database");
-    return std::nullopt;
-  }
-  return db;
-}
 
 void putText(platform::Value& dict, const char* key, const ResultSet& rows, const char* column) {
   if (auto text = rows.stringForColumn(column)) dict[key] = std::move(*text);
@@ -56,7 +47,7 @@ constexpr const char* kMapSearch =
 std::optional<std::vector<platform::Value>> SQLManager::ftsSearchWithLimitWithOffset(const std::string& text, int limit,
                                                                                     int offset) {
   KT_LOG(platform::stringWithFormat("FTS query: %s", kFullTextSearch));
-  auto db = openGuide(sqlPath());
+  auto db = internal::openGuideDirectly(sqlPath(), "something wrong with opening the database");
   if (!db) return std::nullopt;
   std::vector<platform::Value> results;
   auto rows = db->executeQuery(kFullTextSearch, {fullTextPattern(text), limit, offset});
@@ -83,7 +74,7 @@ std::optional<std::vector<platform::Value>> SQLManager::ftsSearchWithLimitWithOf
 std::optional<std::vector<platform::Value>> SQLManager::mapFTSWithLimitWithOffset(const std::string& text, int limit,
                                                                                  int offset) {
   std::string now = ScheduleDay(DisplayTimeZone::current()).sqlText(platform::Date::now());
-  auto db = openGuide(sqlPath());
+  auto db = internal::openGuideDirectly(sqlPath(), "something wrong with opening the database");
   if (!db) return std::nullopt;
   std::string pattern = containsPattern(text);
   std::vector<platform::Value> results;

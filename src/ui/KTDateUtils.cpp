@@ -109,6 +109,17 @@ SharedFormatters& shared() {
 
 DateFormatter& formatter(Shared which) { return shared().formatters[which]; }
 
+// A missing side of a range takes the other side's date; false (logged) when both are missing.
+bool completeRange(std::optional<platform::Date>& start, std::optional<platform::Date>& end) {
+  if (!start && !end) {
+    KT_LOG("Error formatting date range!");
+    return false;
+  }
+  if (!start) start = end;
+  if (!end) end = start;
+  return true;
+}
+
 }  // namespace
 
 platform::Calendar& KTDateUtils::sharedCalendar() { return shared().calendar; }
@@ -145,12 +156,7 @@ DateFormatter& KTDateUtils::date_time_mdy_format() { return formatter(kMDY); }
 
 std::string KTDateUtils::dateRangeStringForStartDateEndDate(std::optional<platform::Date> start,
                                                             std::optional<platform::Date> end) {
-  if (!start && !end) {
-    KT_LOG("Error formatting date range!");
-    return "";
-  }
-  if (!start) start = end;
-  if (!end) end = start;
+  if (!completeRange(start, end)) return "";
   auto& mdy = date_time_mdy_format();
   if (*start == *end) return mdy.stringFromDate(*start);
   return mdy.stringFromDate(*start) + " - " + mdy.stringFromDate(*end);
@@ -158,12 +164,7 @@ std::string KTDateUtils::dateRangeStringForStartDateEndDate(std::optional<platfo
 
 std::string KTDateUtils::dateTimeRangeStringForStartDateEndDate(std::optional<platform::Date> start,
                                                                 std::optional<platform::Date> end) {
-  if (!start && !end) {
-    KT_LOG("Error formatting date range!");
-    return "";
-  }
-  if (!start) start = end;
-  if (!end) end = start;
+  if (!completeRange(start, end)) return "";
   auto month = [](platform::Date d) { return date_time_singlemonth_format().stringFromDate(d); };
   auto day = [](platform::Date d) { return date_time_singleday_format().stringFromDate(d); };
   auto time = [](platform::Date d) { return date_time_singleday_shorttime().stringFromDate(d); };
