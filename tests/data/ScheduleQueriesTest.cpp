@@ -249,3 +249,43 @@ TEST_F(ScheduleQueriesTest, EventReadsAndLookups) {
 }
 
 }  // namespace
+
+namespace {
+
+class LocationEventsTest : public testing_support::GuideTest {};
+
+TEST_F(LocationEventsTest, EventsAtAPlaceThatHaveNotEndedInDeviceWallClock) {
+  auto b = support::installedGuide("expo", 1, "Expo");
+  b.location({.id = 1});
+  b.event({.id = 1, .startTime = "2014-05-01 09:00:00", .endTime = "2014-05-01 10:00:00", .locations = {1}})
+      .event({.id = 2, .startTime = "2014-05-02 09:00:00", .endTime = "2014-05-02 10:00:00", .locations = {1}})
+      .event({.id = 3, .startTime = "2014-05-02 09:00:00", .endTime = "2014-05-02 10:00:00"});
+  b.write();
+  open("expo", 1);
+  kestroval::Location place;
+  place.id = 1;
+  auto events = kestroval::SQLManager::sharedSQLManager().getEventsFromLocationAfterDate(place, at("2014-05-01 12:00:00"));
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].id, 2);
+  // 09:00 in Los Angeles is shown as 09:00 on the device's clock in Berlin.
+  kestroval::ScheduleDay berlin(platform::TimeZone::localTimeZone());
+  EXPECT_EQ(berlin.sqlText(*events[0].startTime), "2014-05-02 09:00:00");
+}
+
+TEST_F(LocationEventsTest, DayListOfATrackWithinARange) {
+  auto b = support::installedGuide("expo", 1, "Expo");
+  b.track({.id = 7});
+  b.event({.id = 1, .startTime = "2014-05-01 09:00:00", .endTime = "2014-05-01 10:00:00", .tracks = {7}})
+      .event({.id = 2, .startTime = "2014-05-03 09:00:00", .endTime = "2014-05-03 10:00:00", .tracks = {7}})
+      .event({.id = 3, .startTime = "2014-05-05 09:00:00", .endTime = "2014-05-05 10:00:00", .tracks = {7}})
+      .event({.id = 4, .startTime = "2014-05-03 12:00:00", .endTime = "2014-05-03 13:00:00"});
+  b.write();
+  open("expo", 1);
+  auto& sql = kestroval::SQLManager::sharedSQLManager();
+  kestroval::ScheduleDay berlin(platform::TimeZone::localTimeZone());
+  EXPECT_EQ(sql.getDatesWithTrackIdFromTo(7, *berlin.parseDay("2014-05-02"), *berlin.parseDay("2014-05-04")),
+            std::vector<platform::Date>{day("2014-05-03")});
+  EXPECT_EQ(sql.getDatesWithTrackId(7).size(), 3u);
+}
+
+}  // namespace

@@ -51,6 +51,21 @@ TEST_F(KTDateUtilsTest, FormattersFollowTheGuideZoneAndReturnToTheDevicesZone) {
   EXPECT_EQ(KTDateUtils::date_time_mdy_format().timeZone().name(), "Europe/Berlin");
 }
 
+TEST_F(KTDateUtilsTest, OpeningAnotherGuideMovesEveryFormatterToItsZone) {
+  openGuide();
+  support::installedGuide("fair", 2, "Fair", "Asia/Tokyo").write();
+  kestroval::GuideDataManager::sharedGuideDataManager().loadGuide("fair", 2);
+  for (auto* formatter : {&KTDateUtils::date_time_sql_formatter(), &KTDateUtils::date_time_twitter_formatter(),
+                          &KTDateUtils::date_time_singleday_shorttime(), &KTDateUtils::date_yearmonthday_formatter()}) {
+    EXPECT_EQ(formatter->timeZone().name(), "Asia/Tokyo");
+  }
+  EXPECT_EQ(KTDateUtils::sharedCalendar().timeZone().name(), "Asia/Tokyo");
+  // A guide naming no known zone leaves the device's zone.
+  support::installedGuide("nowhere", 3, "Nowhere", "Mars/Olympus_Mons").write();
+  kestroval::GuideDataManager::sharedGuideDataManager().loadGuide("nowhere", 3);
+  EXPECT_EQ(KTDateUtils::date_time_sql_formatter().timeZone().name(), "Europe/Berlin");
+}
+
 TEST_F(KTDateUtilsTest, ClockChoiceFollowsTheLocale) {
   EXPECT_TRUE(KTDateUtils::shouldUseAMPM());
   EXPECT_EQ(KTDateUtils::date_time_noampm_formatter().dateFormat(), "h:mm");
