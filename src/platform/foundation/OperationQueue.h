@@ -36,15 +36,19 @@ class BlockOperation : public Operation {
 class OperationQueue {
  public:
   OperationQueue();
-  ~OperationQueue();  // cancels what has not started and waits for the running ones
+  // Cancels the running operations and waits for them; operations that have not started are dropped
+  // without running main() or their completion block.
+  ~OperationQueue();
   OperationQueue(const OperationQueue&) = delete;
   OperationQueue& operator=(const OperationQueue&) = delete;
 
-  void setMaxConcurrentOperationCount(int count);  // default: number of cores
+  // Default (and for a count of zero or less): the number of cores, at least 2.
+  void setMaxConcurrentOperationCount(int count);
   int maxConcurrentOperationCount() const;
   void addOperation(std::shared_ptr<Operation> operation);
   void addOperationWithBlock(std::function<void()> block);
-  // Cancels every queued and running operation; queued ones never run main().
+  // Cancels every queued and running operation; queued ones never run main(), but their completion
+  // blocks run when their turn comes.
   void cancelAllOperations();
   void setSuspended(bool suspended);
   bool isSuspended() const;

@@ -2,6 +2,7 @@
 // A run loop per thread: queued work and timers. The main loop runs on the main thread (the thread that
 // first asked for it, or the one named with makeCurrentThreadMain). With a ManualClock installed, timers
 // fire only when the clock is advanced, through runFor or runUntilIdle.
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -31,9 +32,15 @@ class RunLoop {
   // Runs (waiting in real time for work posted from other threads) until the condition holds or the
   // real-time timeout passes; returns whether the condition holds. For work done on real sockets.
   bool runUntil(const std::function<bool()>& condition, double timeoutSeconds);
-  // Runs until stop() is called.
+  // Runs until stop() is called. A stop() that arrives before run() starts is kept, so run() then
+  // returns at once instead of missing it.
   void run();
   void stop();
+
+  // How many valid timers are scheduled on this loop.
+  size_t timerCount() const;
+  // Drops queued work and invalidates every timer (between tests that share a process).
+  void reset();
 
   RunLoop(const RunLoop&) = delete;
   RunLoop& operator=(const RunLoop&) = delete;
@@ -42,10 +49,14 @@ class RunLoop {
  private:
   RunLoop();
   friend class Timer;
+  friend struct MainLoopAccess;
+  // The main loop without naming the calling thread main (for work posted from worker threads).
+  static RunLoop& mainLoop();
   void addTimer(const std::shared_ptr<Timer>& timer);
-  void wake();
   struct Impl;
-  std::unique_ptr<Impl> impl_;
+  static void removeTimer(const std::shared_ptr<Impl>& loop, const Timer* timer);
+  void wake();
+  std::shared_ptr<Impl> impl_;
 };
 
 }  // namespace platform

@@ -5,11 +5,10 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {
-
-class RunLoop;
 
 class Timer : public std::enable_shared_from_this<Timer> {
  public:
@@ -25,15 +24,21 @@ class Timer : public std::enable_shared_from_this<Timer> {
   void invalidate();
   bool isValid() const;
   // Runs the block now; a one-shot timer is then invalidated, a repeating one keeps its schedule.
+  // Invalidating also releases the block and what it captured.
   void fire();
   double fireDate() const;
   double timeInterval() const { return interval_; }
   const Value& userInfo() const { return userInfo_; }
 
+  bool repeats() const { return repeats_; }
+
+  // An interval of zero or less becomes 0.1 ms, so that a repeating timer cannot spin a loop.
   Timer(double interval, bool repeats, Block block, Value userInfo);
 
  private:
   friend class RunLoop;
+  // Copies the block out under the lock, so that the block may invalidate its own timer while it runs.
+  void runBlock();
   mutable std::mutex mutex_;
   double interval_;
   bool repeats_;
@@ -41,6 +46,8 @@ class Timer : public std::enable_shared_from_this<Timer> {
   Value userInfo_;
   double fireDate_ = 0;
   bool valid_ = true;
+  uint64_t sequence_ = 0;  // ties between equal fire dates go to the earlier scheduled timer
+  std::weak_ptr<RunLoop::Impl> loop_;
 };
 
 }  // namespace platform

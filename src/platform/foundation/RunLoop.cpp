@@ -1,0 +1,288 @@
+#include "platform/foundation/RunLoop.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Timer.h"
+
+namespace platform {
+
+namespace {
+
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+// No thread (the default id) until main() or makeCurrentThreadMain() names one.
+std::atomic<std::thread::id> mainThreadId{};
+
+SteadyTime steadyAfter(double seconds) {
+  auto now = std::chrono::steady_clock::now();
+  if (seconds <= 0) return now;
+  // Caps absurd spans so the addition cannot overflow.
+  seconds = std::min(seconds, 1e9);
+  return now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                   std::chrono::duration<double>(seconds));
+}
+
+}  // namespace
+
+struct RunLoop::Impl {
+  mutable std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::function<void()>> work;
+  std::vector<std::shared_ptr<Timer>> timers;
+  // Bumped on every change a waiting loop must look at (new work, new timer, stop, wake).
+  uint64_t generation = 0;
+  bool stopRequested = false;
+
+  void notifyChanged() {
+    ++generation;
+    changed.notify_all();
+  }
+
+  std::function<void()> takeWork() {
+    std::lock_guard lock(mutex);
+    if (work.empty()) return nullptr;
+    auto next = std::move(work.front());
+    work.pop_front();
+    return next;
+  }
+
+  // The earliest timer due at `now`. A repeating timer gets its next fire date before its block runs, so
+  // a nested run inside the block does not fire it twice; a one-shot timer leaves the loop.
+  std::shared_ptr<Timer> takeDueTimer(double now) {
+    std::lock_guard lock(mutex);
+    auto best = timers.end();
+    double bestDate = 0;
+    uint64_t bestSequence = 0;
+    for (auto it = timers.begin(); it != timers.end(); ++it) {
+      std::lock_guard timerLock((*it)->mutex_);
+      if (!(*it)->valid_ || (*it)->fireDate_ > now) continue;
+      if (best == timers.end() || (*it)->fireDate_ < bestDate ||
+          ((*it)->fireDate_ == bestDate && (*it)->sequence_ < bestSequence)) {
+        best = it;
+        bestDate = (*it)->fireDate_;
+        bestSequence = (*it)->sequence_;
+      }
+    }
+    if (best == timers.end()) return nullptr;
+    auto timer = *best;
+    if (timer->repeats_) {
+      std::lock_guard timerLock(timer->mutex_);
+      double next = timer->fireDate_ + timer->interval_;
+      // A loop that was not run for a while skips the missed fires instead of firing them in a burst.
+      if (next <= now) next = timer->fireDate_ + timer->interval_ * (std::floor((now - timer->fireDate_) / timer->interval_) + 1);
+      timer->fireDate_ = next;
+    } else {
+      timers.erase(best);
+    }
+    return timer;
+  }
+
+  std::optional<double> nextFireDate() const {
+    std::lock_guard lock(mutex);
+    std::optional<double> next;
+    for (const auto& timer : timers) {
+      std::lock_guard timerLock(timer->mutex_);
+      if (timer->valid_ && (!next || timer->fireDate_ < *next)) next = timer->fireDate_;
+    }
+    return next;
+  }
+
+  bool consumeStop() {
+    std::lock_guard lock(mutex);
+    bool requested = stopRequested;
+    stopRequested = false;
+    return requested;
+  }
+
+  // Sleeps until work arrives, something changes, the next timer is due (system clock only: a manual
+  // clock does not move while the loop sleeps) or the real-time deadline passes.
+  void waitForChange(std::optional<SteadyTime> deadline, bool watchStop) {
+    auto clock = Clock::current();
+    bool manual = std::dynamic_pointer_cast<ManualClock>(clock) != nullptr;
+    std::unique_lock lock(mutex);
+    std::optional<double> next;
+    for (const auto& timer : timers) {
+      std::lock_guard timerLock(timer->mutex_);
+      if (timer->valid_ && (!next || timer->fireDate_ < *next)) next = timer->fireDate_;
+    }
+    std::optional<SteadyTime> until = deadline;
+    if (next) {
+      double delay = *next - clock->now();
+      if (delay <= 0) return;
+      if (!manual) {
+        SteadyTime timerTime = steadyAfter(delay);
+        if (!until || timerTime < *until) until = timerTime;
+      }
+    }
+    uint64_t seen = generation;
+    auto ready = [&] { return !work.empty() || generation != seen || (watchStop && stopRequested); };
+    if (until) {
+      changed.wait_until(lock, *until, ready);
+    } else {
+      changed.wait(lock, ready);
+    }
+  }
+};
+
+RunLoop::RunLoop() : impl_(std::make_shared<Impl>()) {}
+
+RunLoop::~RunLoop() { reset(); }
+
+RunLoop& RunLoop::mainLoop() {
+  // Never destroyed: timers and work posted at exit must not find it gone.
+  static RunLoop* loop = new RunLoop();
+  return *loop;
+}
+
+RunLoop& RunLoop::main() {
+  std::thread::id none{};
+  mainThreadId.compare_exchange_strong(none, std::this_thread::get_id());
+  return mainLoop();
+}
+
+RunLoop& RunLoop::current() {
+  if (isMainThread()) return mainLoop();
+  thread_local std::unique_ptr<RunLoop> loop;
+  if (!loop) loop.reset(new RunLoop());
+  return *loop;
+}
+
+bool RunLoop::isMainThread() { return mainThreadId.load() == std::this_thread::get_id(); }
+
+void RunLoop::makeCurrentThreadMain() { mainThreadId.store(std::this_thread::get_id()); }
+
+void RunLoop::perform(std::function<void()> work) {
+  if (!work) return;
+  std::lock_guard lock(impl_->mutex);
+  impl_->work.push_back(std::move(work));
+  impl_->notifyChanged();
+}
+
+void RunLoop::performAfter(double delaySeconds, std::function<void()> work) {
+  if (!work) return;
+  Timer::scheduledTimerOn(*this, delaySeconds, false, [work = std::move(work)](Timer&) { work(); });
+}
+
+size_t RunLoop::runUntilIdle() {
+  size_t count = 0;
+  for (;;) {
+    if (auto work = impl_->takeWork()) {
+      work();
+      ++count;
+      continue;
+    }
+    if (auto timer = impl_->takeDueTimer(Clock::currentTime())) {
+      timer->fire();
+      ++count;
+      continue;
+    }
+    return count;
+  }
+}
+
+void RunLoop::runFor(double seconds) {
+  seconds = std::max(0.0, seconds);
+  if (auto manual = std::dynamic_pointer_cast<ManualClock>(Clock::current())) {
+    double end = manual->now() + seconds;
+    for (;;) {
+      runUntilIdle();
+      auto next = impl_->nextFireDate();
+      if (!next || *next > end) break;
+      if (*next > manual->now()) manual->set(*next);
+    }
+    if (manual->now() < end) manual->set(end);
+    runUntilIdle();
+    return;
+  }
+  double end = Clock::currentTime() + seconds;
+  for (;;) {
+    runUntilIdle();
+    double left = end - Clock::currentTime();
+    if (left <= 0) return;
+    impl_->waitForChange(steadyAfter(left), false);
+  }
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& condition, double timeoutSeconds) {
+  SteadyTime deadline = steadyAfter(timeoutSeconds);
+  for (;;) {
+    runUntilIdle();
+    if (condition && condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    impl_->waitForChange(deadline, false);
+  }
+}
+
+void RunLoop::run() {
+  for (;;) {
+    runUntilIdle();
+    if (impl_->consumeStop()) return;
+    impl_->waitForChange(std::nullopt, true);
+  }
+}
+
+void RunLoop::stop() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->stopRequested = true;
+  impl_->notifyChanged();
+}
+
+size_t RunLoop::timerCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return static_cast<size_t>(std::count_if(impl_->timers.begin(), impl_->timers.end(), [](const auto& timer) {
+    return timer->isValid();
+  }));
+}
+
+void RunLoop::reset() {
+  std::deque<std::function<void()>> work;
+  std::vector<std::shared_ptr<Timer>> timers;
+  {
+    std::lock_guard lock(impl_->mutex);
+    work.swap(impl_->work);
+    timers.swap(impl_->timers);
+    impl_->stopRequested = false;
+    impl_->notifyChanged();
+  }
+  for (auto& timer : timers) timer->invalidate();
+}
+
+void RunLoop::addTimer(const std::shared_ptr<Timer>& timer) {
+  static std::atomic<uint64_t> nextSequence{1};
+  {
+    std::lock_guard timerLock(timer->mutex_);
+    if (!timer->valid_) return;
+    timer->sequence_ = nextSequence++;
+    timer->loop_ = impl_;
+  }
+  std::lock_guard lock(impl_->mutex);
+  impl_->timers.push_back(timer);
+  impl_->notifyChanged();
+}
+
+void RunLoop::removeTimer(const std::shared_ptr<Impl>& loop, const Timer* timer) {
+  std::shared_ptr<Timer> removed;  // released after the lock, in case it is the timer's last owner
+  std::lock_guard lock(loop->mutex);
+  auto it = std::find_if(loop->timers.begin(), loop->timers.end(),
+                         [timer](const auto& scheduled) { return scheduled.get() == timer; });
+  if (it == loop->timers.end()) return;
+  removed = std::move(*it);
+  loop->timers.erase(it);
+  loop->notifyChanged();
+}
+
+void RunLoop::wake() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->notifyChanged();
+}
+
+}  // namespace platform
