@@ -31,6 +31,8 @@ std::multimap<std::string, std::string> parseForm(const std::string& text) {
   return out;
 }
 
+constexpr const char* kHiddenContentType = "X-Fake-Service-Content-Type";
+
 struct Route {
   std::string method;
   std::string pattern;
@@ -125,7 +127,14 @@ struct FakeService::Impl {
     size_t q = req.target.find('?');
     if (q != std::string::npos) request.query = req.target.substr(q + 1);
     for (auto& [k, v] : req.params) request.params.emplace(k, v);
-    for (auto& [k, v] : req.headers) request.headers.emplace(lower(k), v);
+    for (auto& [k, v] : req.headers) {
+      if (k == kHiddenContentType) continue;
+      request.headers.emplace(lower(k), v);
+    }
+    if (req.has_header(kHiddenContentType)) {
+      request.headers.erase("content-type");
+      request.headers.emplace("content-type", req.get_header_value(kHiddenContentType));
+    }
     request.body = std::move(body);
     {
       std::lock_guard lock(mutex);
@@ -176,6 +185,17 @@ bool FakeService::start(int port) {
     });
     impl_->serve(req, res, std::move(body), *this);
   };
+  // The server would parse multipart bodies into parts; tests compare them byte for byte, so the content
+  // type is hidden from it before the body is read and given back to the recorded request.
+  server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+    auto& mutableRequest = const_cast<httplib::Request&>(req);
+    auto it = mutableRequest.headers.find("Content-Type");
+    if (it != mutableRequest.headers.end() && it->second.rfind("multipart/", 0) == 0) {
+      mutableRequest.headers.emplace(kHiddenContentType, it->second);
+      it->second = "application/octet-stream";
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
   server.Get(".*", plain);
   server.Options(".*", plain);
   server.Post(".*", withBody);

@@ -55,6 +55,29 @@ struct FakeFault {
   bool dropConnection = false;     // send the head, then close the connection mid-body
   bool notJSON = false;            // answer 200 with an HTML page
   int times = -1;
+
+  static FakeFault dropping(std::string pathPattern, int times = -1) {
+    FakeFault f;
+    f.pathPattern = std::move(pathPattern);
+    f.dropConnection = true;
+    f.times = times;
+    return f;
+  }
+  static FakeFault delaying(std::string pathPattern, double seconds, int times = -1) {
+    FakeFault f;
+    f.pathPattern = std::move(pathPattern);
+    f.delaySeconds = seconds;
+    f.times = times;
+    return f;
+  }
+  static FakeFault failing(std::string pathPattern, int status, std::string body, int times = -1) {
+    FakeFault f;
+    f.pathPattern = std::move(pathPattern);
+    f.status = status;
+    f.body = std::move(body);
+    f.times = times;
+    return f;
+  }
 };
 
 class FakeService {
