@@ -215,7 +215,8 @@ bool FakeService::start(int port) {
     impl_->stopping = false;
   }
   impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
-  // The socket is bound and listening already: early connections wait in its backlog.
+  // stop() before the accept loop runs would leave it running for ever: wait until it does.
+  while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   impl_->running = true;
   return true;
 }
