@@ -1,0 +1,304 @@
+#include "platform/foundation/CurlEngine.h"
+
+#include <curl/curl.h>
+#include <strings.h>
+
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace platform::detail {
+
+namespace {
+
+struct Transfer {
+  uint64_t id = 0;
+  URLRequest request;
+  TransferHandlers handlers;
+  CURL* easy = nullptr;
+  curl_slist* headerList = nullptr;
+  URLResponse pending;  // headers of the reply being read
+  bool responseSent = false;
+  int64_t lastUploadReported = -1;
+  std::shared_ptr<std::atomic<bool>> cancelled;
+
+  ~Transfer() {
+    if (headerList) curl_slist_free_all(headerList);
+    if (easy) curl_easy_cleanup(easy);
+  }
+};
+
+bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+std::string trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+Error errorFromCurl(CURLcode code, const char* detail) {
+  int mapped = kURLErrorUnknown;
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT: mapped = kURLErrorTimedOut; break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: mapped = kURLErrorCannotFindHost; break;
+    case CURLE_COULDNT_CONNECT: mapped = kURLErrorCannotConnectToHost; break;
+    case CURLE_URL_MALFORMAT: mapped = kURLErrorBadURL; break;
+    case CURLE_UNSUPPORTED_PROTOCOL: mapped = kURLErrorUnsupportedURL; break;
+    case CURLE_PEER_FAILED_VERIFICATION: mapped = kURLErrorServerCertificateUntrusted; break;
+    case CURLE_SSL_CONNECT_ERROR: mapped = kURLErrorSecureConnectionFailed; break;
+    case CURLE_WRITE_ERROR: mapped = kURLErrorCannotWriteToFile; break;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING: mapped = kURLErrorNetworkConnectionLost; break;
+    case CURLE_WEIRD_SERVER_REPLY: mapped = kURLErrorBadServerResponse; break;
+    default: break;
+  }
+  std::string text = curl_easy_strerror(code);
+  if (detail && *detail) text += std::string(": ") + detail;
+  return Error{kURLErrorDomain, mapped, text, 0, {}};
+}
+
+}  // namespace
+
+struct CurlEngine::Impl {
+  std::mutex mutex;
+  std::deque<std::unique_ptr<Transfer>> toAdd;
+  std::deque<std::pair<uint64_t, std::function<void()>>> toCancel;
+  std::map<uint64_t, std::unique_ptr<Transfer>> running;
+  std::map<uint64_t, std::shared_ptr<std::atomic<bool>>> cancelFlags;
+  uint64_t nextId = 1;
+  CURLM* multi = nullptr;
+  std::atomic<bool> stopping{false};
+  std::thread thread;
+
+  static size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t length = size * count;
+    std::string_view line(data, length);
+    if (t->cancelled->load()) return 0;
+    if (line.rfind("HTTP/", 0) == 0) {
+      t->pending = URLResponse{};
+      return length;
+    }
+    if (line == "\r\n" || line == "\n") {
+      long status = 0;
+      curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+      bool followed = isRedirect(int(status)) && !t->pending.valueForHTTPHeaderField("Location").empty();
+      if (status >= 200 && !followed && !t->responseSent) {
+        t->pending.statusCode = int(status);
+        char* effective = nullptr;
+        curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
+        t->pending.url = effective ? effective : t->request.url();
+        std::string length = t->pending.valueForHTTPHeaderField("Content-Length");
+        if (!length.empty()) t->pending.expectedContentLength = std::strtoll(length.c_str(), nullptr, 10);
+        t->responseSent = true;
+        if (t->handlers.onResponse) t->handlers.onResponse(t->pending);
+      }
+      return length;
+    }
+    size_t colon = line.find(':');
+    if (colon != std::string_view::npos) {
+      t->pending.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+    }
+    return length;
+  }
+
+  static size_t onWrite(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t length = size * count;
+    if (t->cancelled->load()) return 0;
+    if (t->handlers.onData && !t->handlers.onData(std::string_view(data, length))) return 0;
+    return length;
+  }
+
+  static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow) {
+    auto* t = static_cast<Transfer*>(user);
+    if (t->cancelled->load()) return 1;
+    if (ultotal > 0 && ulnow != t->lastUploadReported && ulnow > 0) {
+      t->lastUploadReported = ulnow;
+      if (t->handlers.onUploadProgress) t->handlers.onUploadProgress(ulnow, ultotal);
+    }
+    return 0;
+  }
+
+  void configure(Transfer& t) {
+    CURL* e = t.easy;
+    const URLRequest& r = t.request;
+    curl_easy_setopt(e, CURLOPT_URL, r.url().c_str());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    // The time-out counts time without progress, as the request's interval promises, not the whole
+    // transfer: a large download keeps going while bytes arrive.
+    long timeoutMs = long(std::max(1.0, r.timeoutInterval()) * 1000.0);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(std::ceil(std::max(1.0, r.timeoutInterval()))));
+
+    const std::string& method = r.httpMethod();
+    if (method == "GET") {
+      curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    } else if (method == "HEAD") {
+      curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    } else {
+      if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+      if (method == "POST" || !r.httpBody().empty()) {
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r.httpBody().size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.httpBody().data());
+      }
+    }
+    bool hasContentType = false;
+    for (const auto& [name, value] : r.allHTTPHeaderFields()) {
+      if (strcasecmp(name.c_str(), "Content-Type") == 0) hasContentType = true;
+      std::string line = value.empty() ? name + ";" : name + ": " + value;
+      t.headerList = curl_slist_append(t.headerList, line.c_str());
+    }
+    // libcurl would otherwise add "Expect: 100-continue" to larger bodies and a form content type.
+    t.headerList = curl_slist_append(t.headerList, "Expect:");
+    if (!hasContentType && method != "GET" && method != "HEAD") {
+      t.headerList = curl_slist_append(t.headerList, "Content-Type:");
+    }
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onWrite);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+  }
+
+  void takeCommands() {
+    std::deque<std::unique_ptr<Transfer>> adds;
+    std::deque<std::pair<uint64_t, std::function<void()>>> cancels;
+    {
+      std::lock_guard lock(mutex);
+      adds.swap(toAdd);
+      cancels.swap(toCancel);
+    }
+    for (auto& t : adds) {
+      if (t->cancelled->load()) continue;
+      t->easy = curl_easy_init();
+      configure(*t);
+      curl_multi_add_handle(multi, t->easy);
+      uint64_t id = t->id;
+      running[id] = std::move(t);
+    }
+    for (auto& [id, afterRemoval] : cancels) {
+      auto it = running.find(id);
+      if (it != running.end()) {
+        curl_multi_remove_handle(multi, it->second->easy);
+        running.erase(it);
+      }
+      forget(id);
+      if (afterRemoval) afterRemoval();
+    }
+  }
+
+  void forget(uint64_t id) {
+    std::lock_guard lock(mutex);
+    cancelFlags.erase(id);
+  }
+
+  void finishDone() {
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      Transfer* raw = nullptr;
+      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+      CURLcode result = msg->data.result;
+      auto it = running.find(raw->id);
+      if (it == running.end()) continue;
+      std::unique_ptr<Transfer> t = std::move(it->second);
+      running.erase(it);
+      curl_multi_remove_handle(multi, t->easy);
+      forget(t->id);
+      if (t->cancelled->load()) continue;
+      if (result == CURLE_OK && !t->responseSent) {
+        // A reply without a header block (HTTP/0.9 or an empty reply) still answers once.
+        long status = 0;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        t->pending.statusCode = int(status);
+        t->pending.url = t->request.url();
+        if (t->handlers.onResponse) t->handlers.onResponse(t->pending);
+      }
+      std::optional<Error> error;
+      if (result != CURLE_OK) error = errorFromCurl(result, nullptr);
+      if (t->handlers.onComplete) t->handlers.onComplete(error);
+    }
+  }
+
+  void loop() {
+    while (!stopping.load()) {
+      takeCommands();
+      int active = 0;
+      curl_multi_perform(multi, &active);
+      finishDone();
+      int fds = 0;
+      curl_multi_poll(multi, nullptr, 0, 1000, &fds);
+    }
+    running.clear();
+  }
+};
+
+CurlEngine::CurlEngine() : impl_(std::make_unique<Impl>()) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  impl_->multi = curl_multi_init();
+  impl_->thread = std::thread([this] { impl_->loop(); });
+}
+
+CurlEngine::~CurlEngine() {
+  impl_->stopping = true;
+  curl_multi_wakeup(impl_->multi);
+  if (impl_->thread.joinable()) impl_->thread.join();
+  curl_multi_cleanup(impl_->multi);
+}
+
+CurlEngine& CurlEngine::shared() {
+  // Never destroyed: transfers may still be finishing while static objects go away at exit.
+  static CurlEngine* engine = new CurlEngine();
+  return *engine;
+}
+
+uint64_t CurlEngine::add(const URLRequest& request, TransferHandlers handlers) {
+  auto t = std::make_unique<Transfer>();
+  t->request = request;
+  t->handlers = std::move(handlers);
+  auto flag = std::make_shared<std::atomic<bool>>(false);
+  uint64_t id;
+  {
+    std::lock_guard lock(impl_->mutex);
+    id = impl_->nextId++;
+    t->id = id;
+    impl_->cancelFlags[id] = flag;
+    t->cancelled = flag;
+    impl_->toAdd.push_back(std::move(t));
+  }
+  curl_multi_wakeup(impl_->multi);
+  return id;
+}
+
+void CurlEngine::cancel(uint64_t id, std::function<void()> afterRemoval) {
+  {
+    std::lock_guard lock(impl_->mutex);
+    auto it = impl_->cancelFlags.find(id);
+    if (it != impl_->cancelFlags.end()) it->second->store(true);
+    impl_->toCancel.emplace_back(id, std::move(afterRemoval));
+  }
+  curl_multi_wakeup(impl_->multi);
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,137 @@
+#include "platform/foundation/URLConnection.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/foundation/CurlEngine.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace platform {
+
+struct URLConnection::State {
+  URLRequest request;
+  std::shared_ptr<URLConnectionDelegate> delegate;  // cleared once the connection is over
+  std::weak_ptr<URLConnection> owner;
+  RunLoop* loop = nullptr;
+  uint64_t transferId = 0;
+  std::atomic<bool> over{false};
+  int64_t totalWritten = 0;
+
+  // Runs on the starting thread's loop unless the connection was cancelled meanwhile.
+  template <typename F>
+  void deliver(std::shared_ptr<State> self, F&& call, bool final = false) {
+    loop->perform([self, call = std::forward<F>(call), final] {
+      if (self->over.load() || !self->delegate) return;
+      // The connection object may be released by its owner while bytes are in flight; keep one alive
+      // for the duration of the call.
+      std::shared_ptr<URLConnection> connection = self->owner.lock();
+      std::shared_ptr<URLConnectionDelegate> delegate = self->delegate;
+      if (final) {
+        self->over = true;
+        self->delegate.reset();
+      }
+      if (!connection) {
+        connection = std::shared_ptr<URLConnection>(new URLConnection());
+        connection->state_ = self;
+      }
+      call(*delegate, *connection);
+    });
+  }
+};
+
+URLConnection::URLConnection() = default;
+
+URLConnection::~URLConnection() = default;
+
+std::shared_ptr<URLConnection> URLConnection::connectionWithRequest(const URLRequest& request,
+                                                                    std::shared_ptr<URLConnectionDelegate> delegate) {
+  std::shared_ptr<URLConnection> connection(new URLConnection());
+  auto state = std::make_shared<State>();
+  state->request = request;
+  state->delegate = std::move(delegate);
+  state->owner = connection;
+  state->loop = &RunLoop::current();
+  connection->state_ = state;
+
+  detail::TransferHandlers handlers;
+  handlers.onResponse = [state](const URLResponse& response) {
+    state->deliver(state, [response](URLConnectionDelegate& d, URLConnection& c) {
+      d.connectionDidReceiveResponse(c, response);
+    });
+  };
+  handlers.onData = [state](std::string_view bytes) {
+    state->deliver(state, [data = std::string(bytes)](URLConnectionDelegate& d, URLConnection& c) {
+      d.connectionDidReceiveData(c, data);
+    });
+    return true;
+  };
+  handlers.onUploadProgress = [state](int64_t sent, int64_t expected) {
+    int64_t delta = sent - state->totalWritten;
+    state->totalWritten = sent;
+    state->deliver(state, [delta, sent, expected](URLConnectionDelegate& d, URLConnection& c) {
+      d.connectionDidSendBodyData(c, delta, sent, expected);
+    });
+  };
+  handlers.onComplete = [state](const std::optional<Error>& error) {
+    if (error) {
+      state->deliver(state, [e = *error](URLConnectionDelegate& d, URLConnection& c) {
+        d.connectionDidFailWithError(c, e);
+      }, true);
+    } else {
+      state->deliver(state, [](URLConnectionDelegate& d, URLConnection& c) { d.connectionDidFinishLoading(c); },
+                     true);
+    }
+  };
+  state->transferId = detail::CurlEngine::shared().add(request, std::move(handlers));
+  return connection;
+}
+
+void URLConnection::cancel() {
+  if (!state_ || state_->over.exchange(true)) return;
+  detail::CurlEngine::shared().cancel(state_->transferId);
+  // Released on the owning loop: cancel is called there.
+  state_->delegate.reset();
+}
+
+const URLRequest& URLConnection::originalRequest() const { return state_->request; }
+
+std::optional<std::string> URLConnection::sendSynchronousRequest(const URLRequest& request, URLResponse* response,
+                                                                 Error* error) {
+  struct Wait {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    URLResponse response;
+    std::string body;
+    std::optional<Error> error;
+  };
+  auto wait = std::make_shared<Wait>();
+  detail::TransferHandlers handlers;
+  handlers.onResponse = [wait](const URLResponse& r) {
+    std::lock_guard lock(wait->mutex);
+    wait->response = r;
+  };
+  handlers.onData = [wait](std::string_view bytes) {
+    std::lock_guard lock(wait->mutex);
+    wait->body.append(bytes);
+    return true;
+  };
+  handlers.onComplete = [wait](const std::optional<Error>& e) {
+    std::lock_guard lock(wait->mutex);
+    wait->error = e;
+    wait->finished = true;
+    wait->done.notify_all();
+  };
+  detail::CurlEngine::shared().add(request, std::move(handlers));
+  std::unique_lock lock(wait->mutex);
+  wait->done.wait(lock, [&] { return wait->finished; });
+  if (response) *response = wait->response;
+  if (wait->error) {
+    if (error) *error = *wait->error;
+    return std::nullopt;
+  }
+  return std::move(wait->body);
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+// Streams the body of a GET to a file, reporting progress on the run loop of the starting thread. The
+// bytes go to "<destination>.part" and are moved to the destination only when the transfer completed
+// with a 2xx status; on any failure or cancel the partial file is removed, so no half-written file is left.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/URLRequest.h"
+#include "platform/foundation/URLResponse.h"
+
+namespace platform {
+
+class URLDownload;
+
+class URLDownloadDelegate {
+ public:
+  virtual ~URLDownloadDelegate() = default;
+  virtual void downloadDidReceiveResponse(URLDownload&, const URLResponse&) {}
+  // totalBytesExpectedToWrite is -1 when the reply gives no length.
+  virtual void downloadDidWriteData(URLDownload&, int64_t /*bytesWritten*/, int64_t /*totalBytesWritten*/,
+                                    int64_t /*totalBytesExpectedToWrite*/) {}
+  virtual void downloadDidFinishDownloadingToPath(URLDownload&, const std::string& /*path*/) {}
+  // A status other than 2xx fails with that status and the first bytes of the reply as the body.
+  virtual void downloadDidFailWithError(URLDownload&, const Error&) {}
+};
+
+class URLDownload {
+ public:
+  static std::shared_ptr<URLDownload> downloadWithRequest(const URLRequest& request, const std::string& destinationPath,
+                                                          std::shared_ptr<URLDownloadDelegate> delegate);
+  void cancel();
+  const std::string& destinationPath() const;
+  ~URLDownload();
+
+ private:
+  URLDownload() = default;
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+// The head of an HTTP reply: final address, status and headers.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+struct URLResponse {
+  std::string url;
+  int statusCode = 0;
+  std::vector<std::pair<std::string, std::string>> headers;
+  // -1 when the reply does not say how long its body is.
+  int64_t expectedContentLength = -1;
+
+  // Case-insensitive header lookup; empty when absent.
+  std::string valueForHTTPHeaderField(const std::string& field) const;
+  std::string mimeType() const;
+};
+
+}  // namespace platform

@@ -1,0 +1,139 @@
+#include "service/HTTPClient.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Text.h"
+#include "platform/system/Reachability.h"
+#include "service/ParameterEncoding.h"
+
+namespace kestroval {
+
+using platform::Value;
+
+namespace {
+
+// "https://host:443/path" -> "https://host:443" and "host".
+std::pair<std::string, std::string> originAndHost(const std::string& url) {
+  size_t scheme = url.find("://");
+  size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+  size_t end = url.find_first_of("/?#", start);
+  std::string origin = url.substr(0, end);
+  std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  authority = authority.substr(authority.find('@') == std::string::npos ? 0 : authority.find('@') + 1);
+  std::string host = authority[0] == '[' ? authority.substr(1, authority.find(']') - 1)
+                                         : authority.substr(0, authority.find(':'));
+  return {origin, host};
+}
+
+HTTPClientNetworkStatus statusOf(const platform::Reachability& reachability) {
+  switch (reachability.currentReachabilityStatus()) {
+    case platform::NetworkStatus::NotReachable: return HTTPClientNetworkStatus::NotReachable;
+    case platform::NetworkStatus::ReachableViaWWAN: return HTTPClientNetworkStatus::ReachableViaWWAN;
+    case platform::NetworkStatus::ReachableViaWiFi: return HTTPClientNetworkStatus::ReachableViaWiFi;
+  }
+  return HTTPClientNetworkStatus::Unknown;
+}
+
+bool carriesQuery(const std::string& method) { return method == "GET" || method == "HEAD" || method == "DELETE"; }
+
+}  // namespace
+
+struct HTTPClient::Observer {
+  std::shared_ptr<platform::NotificationCenter::Token> token;
+  std::function<void(HTTPClientNetworkStatus)> block;
+};
+
+HTTPClient::HTTPClient(std::string baseURL)
+    : baseURL_(std::move(baseURL)), operationQueue_(std::make_unique<platform::OperationQueue>()) {
+  if (!baseURL_.empty() && baseURL_.back() != '/') baseURL_ += '/';
+  operationQueue_->setMaxConcurrentOperationCount(4);
+  reachability_ = platform::Reachability::reachabilityWithHostName(originAndHost(baseURL_).second);
+  reachability_->startNotifier();
+}
+
+HTTPClient::~HTTPClient() {
+  if (observer_) observer_->token.reset();
+  operationQueue_->cancelAllOperations();
+  reachability_->stopNotifier();
+}
+
+void HTTPClient::setDefaultHeader(const std::string& header, const std::string& value) {
+  for (auto& [name, existing] : defaultHeaders_) {
+    if (platform::equalsIgnoringCase(name, header)) {
+      existing = value;
+      return;
+    }
+  }
+  defaultHeaders_.emplace_back(header, value);
+}
+
+std::string HTTPClient::defaultValueForHeader(const std::string& header) const {
+  for (const auto& [name, value] : defaultHeaders_) {
+    if (platform::equalsIgnoringCase(name, header)) return value;
+  }
+  return {};
+}
+
+std::string HTTPClient::URLForPath(const std::string& path) const {
+  if (platform::hasPrefix(path, "http://") || platform::hasPrefix(path, "https://")) return path;
+  if (platform::hasPrefix(path, "/")) return originAndHost(baseURL_).first + path;
+  return baseURL_ + path;
+}
+
+platform::URLRequest HTTPClient::requestWithMethodPathParameters(const std::string& method, const std::string& path,
+                                                                 const Value& parameters) const {
+  platform::URLRequest request(URLForPath(path));
+  request.setHTTPMethod(method);
+  for (const auto& [name, value] : defaultHeaders_) request.setValueForHTTPHeaderField(value, name);
+  if (parameters.is_null()) return request;
+  if (carriesQuery(method)) {
+    request.setURL(appendingQuery(request.url(), formEncodedString(parameters)));
+  } else if (encoding_ == ParameterEncoding::JSON) {
+    request.setValueForHTTPHeaderField("application/json; charset=utf-8", "Content-Type");
+    request.setHTTPBody(parameters.dump());
+  } else {
+    request.setValueForHTTPHeaderField("application/x-www-form-urlencoded; charset=utf-8", "Content-Type");
+    request.setHTTPBody(formEncodedString(parameters));
+  }
+  return request;
+}
+
+platform::URLRequest HTTPClient::multipartFormRequestWithMethodPathParameters(const std::string& method,
+                                                                              const std::string& path,
+                                                                              const Value& parameters) const {
+  platform::URLRequest request = requestWithMethodPathParameters(method, path, Value());
+  std::string boundary = "Boundary+" + platform::newUUIDHexString();
+  request.setValueForHTTPHeaderField("multipart/form-data; boundary=" + boundary, "Content-Type");
+  request.setHTTPBody(multipartFormBody(parameters, boundary));
+  return request;
+}
+
+std::shared_ptr<HTTPRequestOperation> HTTPClient::HTTPRequestOperationWithRequestSuccessFailure(
+    const platform::URLRequest& request, HTTPSuccessBlock success, HTTPFailureBlock failure) const {
+  return std::make_shared<HTTPRequestOperation>(request, std::move(success), std::move(failure));
+}
+
+void HTTPClient::enqueueHTTPRequestOperation(std::shared_ptr<HTTPRequestOperation> operation) {
+  operationQueue_->addOperation(std::move(operation));
+}
+
+HTTPClientNetworkStatus HTTPClient::networkReachabilityStatus() const { return statusOf(*reachability_); }
+
+void HTTPClient::setReachabilityStatusChangeBlock(std::function<void(HTTPClientNetworkStatus)> block) {
+  observer_ = std::make_shared<Observer>();
+  observer_->block = std::move(block);
+  std::weak_ptr<Observer> weak = observer_;
+  auto reachability = reachability_;
+  observer_->token = platform::NotificationCenter::defaultCenter().addObserver(
+      platform::kReachabilityChangedNotification, reachability_.get(),
+      [weak, reachability](const platform::Notification&) {
+        HTTPClientNetworkStatus status = statusOf(*reachability);
+        platform::dispatchMain([weak, status] {
+          if (auto observer = weak.lock(); observer && observer->block) observer->block(status);
+        });
+      });
+}
+
+}  // namespace kestroval

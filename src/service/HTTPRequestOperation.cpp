@@ -1,0 +1,51 @@
+#include "service/HTTPRequestOperation.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/URLConnection.h"
+
+namespace kestroval {
+
+using platform::Value;
+
+HTTPRequestOperation::HTTPRequestOperation(platform::URLRequest request, HTTPSuccessBlock success,
+                                           HTTPFailureBlock failure)
+    : request_(std::move(request)), success_(std::move(success)), failure_(std::move(failure)) {}
+
+HTTPRequestOperation::~HTTPRequestOperation() = default;
+
+void HTTPRequestOperation::main() {
+  if (isCancelled()) return;
+  platform::Error transportError;
+  std::optional<std::string> body = platform::URLConnection::sendSynchronousRequest(request_, &response_, &transportError);
+  if (isCancelled()) return;
+  std::optional<platform::Error> error;
+  Value object;
+  if (!body) {
+    error = transportError;
+  } else {
+    body_ = std::move(*body);
+    int status = response_.statusCode;
+    if (status < 200 || status > 299) {
+      error = platform::Error{kHTTPClientErrorDomain, platform::kURLErrorBadServerResponse,
+                              "Expected status code in (200-299), got " + std::to_string(status), status, body_};
+    } else if (!body_.empty() && body_.find_first_not_of(" \t\r\n") != std::string::npos) {
+      object = Value::parse(body_, nullptr, false);
+      if (object.is_discarded()) {
+        error = platform::Error{kHTTPClientErrorDomain, -1016, "The reply is not JSON", status, body_};
+      }
+    }
+  }
+  auto self = shared_from_this();
+  platform::dispatchMain([self, error, object] {
+    if (self->isCancelled()) return;
+    if (error) {
+      if (self->failure_) self->failure_(*self, *error);
+    } else if (self->success_) {
+      self->success_(*self, object);
+    }
+  });
+}
+
+}  // namespace kestroval

@@ -1,0 +1,32 @@
+#include "service/KTSecurity.h"
+
+#include <mutex>
+#include <optional>
+
+#include "platform/foundation/Digest.h"
+#include "service/KTServiceIdentity.h"
+#include "service/KTServiceSettings.h"
+
+namespace kestroval {
+
+namespace {
+std::mutex gMutex;
+std::optional<std::string> gSecureId;
+}  // namespace
+
+std::string KTSecurity::uniqueId() { return KTServiceIdentity::installId(); }
+
+std::string KTSecurity::secureUniqueId() {
+  std::lock_guard lock(gMutex);
+  if (!gSecureId) gSecureId = sha1HashFromString(uniqueId() + KTServiceSettings::deviceIdentitySalt());
+  return *gSecureId;
+}
+
+std::string KTSecurity::sha1HashFromString(std::string_view text) { return platform::sha1Hex(text); }
+
+void KTSecurity::resetForTesting() {
+  std::lock_guard lock(gMutex);
+  gSecureId.reset();
+}
+
+}  // namespace kestroval

@@ -1,0 +1,59 @@
+#pragma once
+// The one queue through which every service request is sent: arrival order, at most two running, a
+// newer request replacing a queued one with the same tag, temporary failures retried on a growing timer
+// (25 s, then 30 s longer each time) or when the network comes back. Main thread only.
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Reachability;
+class Timer;
+class NotificationCenter;
+}  // namespace platform
+
+namespace kestroval {
+
+class KTServiceRequest;
+
+class KTService : public std::enable_shared_from_this<KTService> {
+ public:
+  static std::shared_ptr<KTService> sharedService();
+  // A queue of its own (the shared one is made this way on first use).
+  static std::shared_ptr<KTService> create();
+  // A fresh test of the general internet connection.
+  static bool hasConnection();
+
+  void queueRequestWithTag(std::shared_ptr<KTServiceRequest> request, const std::string& tag);
+  void cancelRequestWithTag(const std::string& tag);
+  void attempt();
+  void requestdidComplete(KTServiceRequest& request);
+  void requestdidFail(KTServiceRequest& request);
+
+  int maxInProgress() const { return maxInProgress_; }
+  void setMaxInProgress(int max) { maxInProgress_ = max; }
+  int requestsInProgress() const { return requestsInProgress_; }
+  size_t queuedCount() const { return queue_.size(); }
+  // The pending retry timer's interval, 0 when none is recorded.
+  double retryInterval() const;
+
+  ~KTService();
+
+ private:
+  KTService();
+  void scheduleRetry(double interval);
+  bool isReachable() const;
+
+  std::shared_ptr<platform::Reachability> reachability_;
+  std::shared_ptr<void> observer_;
+  std::shared_ptr<platform::Timer> timer_;
+  std::vector<std::shared_ptr<KTServiceRequest>> queue_;
+  std::set<const KTServiceRequest*> running_;
+  int requestsInProgress_ = 0;
+  int maxInProgress_ = 2;
+  std::recursive_mutex lock_;
+};
+
+}  // namespace kestroval

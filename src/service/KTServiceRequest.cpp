@@ -1,0 +1,276 @@
+#include "service/KTServiceRequest.h"
+
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
+#include "service/KTSecurity.h"
+#include "service/KTService.h"
+#include "service/KTServiceIdentity.h"
+#include "service/KTServiceSettings.h"
+#include "service/ParameterEncoding.h"
+
+namespace kestroval {
+
+using platform::Value;
+
+namespace {
+
+std::mutex gHooksMutex;
+KTServiceRequest::AlertPresenter gPresenter;
+std::function<std::string(const std::string&)> gLocalizer;
+
+bool isFile(const Value& value) { return value.is_binary(); }
+
+bool isImage(const Value& value) {
+  return value.is_binary() && value.get_binary().has_subtype() &&
+         value.get_binary().subtype() == KTServiceRequest::kImageSubtype;
+}
+
+std::string bytesOf(const Value& value) {
+  const auto& bytes = value.get_binary();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string localized(const std::string& key) {
+  std::lock_guard lock(gHooksMutex);
+  return gLocalizer ? gLocalizer(key) : key;
+}
+
+}  // namespace
+
+Value KTServiceRequest::imageParameter(const std::string& jpegBytes) {
+  return Value::binary(std::vector<std::uint8_t>(jpegBytes.begin(), jpegBytes.end()), kImageSubtype);
+}
+
+Value KTServiceRequest::dataParameter(const std::string& bytes) {
+  return Value::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+std::string KTServiceRequest::kKTServiceURL() { return KTServiceSettings::serviceBaseURL() + "service/v2/"; }
+
+std::string KTServiceRequest::kKTMediaURL() { return KTServiceSettings::mediaBaseURL(); }
+
+std::shared_ptr<KTServiceRequest> KTServiceRequest::serviceRequestWithGraphPath(
+    const std::string& path, const Value& params, const std::string& httpMethod, const std::string& tag,
+    std::weak_ptr<KTQueuedRequestDelegate> delegate) {
+  return std::make_shared<KTServiceRequest>(kKTServiceURL() + path, params, httpMethod, tag, std::move(delegate));
+}
+
+std::shared_ptr<KTServiceRequest> KTServiceRequest::serviceRequestWithGraphPath(
+    const std::string& path, std::weak_ptr<KTQueuedRequestDelegate> delegate) {
+  return serviceRequestWithGraphPath(path, Value::object(), "GET", "", std::move(delegate));
+}
+
+std::shared_ptr<KTServiceRequest> KTServiceRequest::serviceRequestWithURL(
+    const std::string& url, const Value& params, const std::string& httpMethod, const std::string& tag,
+    std::weak_ptr<KTQueuedRequestDelegate> delegate) {
+  return std::make_shared<KTServiceRequest>(url, params, httpMethod, tag, std::move(delegate));
+}
+
+KTServiceRequest::KTServiceRequest(const std::string& url, const Value& params, const std::string& httpMethod,
+                                   const std::string& tag, std::weak_ptr<KTQueuedRequestDelegate> delegate)
+    : params_(std::make_unique<Value>(params.is_object() ? params : Value::object())),
+      tag_(tag),
+      delegate_(std::move(delegate)) {
+  std::string address = httpMethod == "GET" ? serializeURL(url, *params_, httpMethod) : url;
+  request_ = makeStandardURLRequestFromURL(address);
+  request_.setHTTPMethod(httpMethod);
+  if (httpMethod == "POST") {
+    request_.setValueForHTTPHeaderField(std::string("multipart/form-data; boundary=") + kBoundary, "Content-Type");
+    request_.setHTTPBody(generatePostBody());
+  }
+}
+
+KTServiceRequest::~KTServiceRequest() {
+  if (inProgress_ && connection_) connection_->cancel();
+}
+
+const Value& KTServiceRequest::params() const { return *params_; }
+
+platform::URLRequest KTServiceRequest::makeStandardURLRequestFromURL(const std::string& url, double timeoutInterval) {
+  static const std::string userAgent = KTServiceIdentity::userAgent();
+  platform::URLRequest request(url, timeoutInterval);
+  request.setValueForHTTPHeaderField(userAgent, "User-Agent");
+  request.setValueForHTTPHeaderField(KTSecurity::uniqueId(), "X-KT-UID");
+  request.setValueForHTTPHeaderField(KTSecurity::secureUniqueId(), "X-KT-SUID");
+  request.setValueForHTTPHeaderField(KTServiceIdentity::preferredLanguage(), "Accept-Language");
+  return request;
+}
+
+std::string KTServiceRequest::serializeURL(const std::string& url, const Value& params, const std::string&) {
+  std::string separator = url.find('?') == std::string::npos ? "?" : "&";
+  std::string pairs;
+  if (params.is_object()) {
+    for (auto it = params.begin(); it != params.end(); ++it) {
+      if (isFile(it.value())) {
+        KT_LOG("can not use GET to upload a file");
+        continue;
+      }
+      if (!pairs.empty()) pairs += '&';
+      pairs += it.key() + "=" + platform::percentEncodeUnreserved(parameterText(it.value()));
+    }
+  }
+  return url + separator + pairs;
+}
+
+std::string KTServiceRequest::generatePostBody() const {
+  std::vector<std::string> parts;
+  for (auto it = params_->begin(); it != params_->end(); ++it) {
+    if (isFile(it.value())) continue;
+    parts.push_back("Content-Disposition: form-data; name=\"" + it.key() + "\"\r\n\r\n" + parameterText(it.value()));
+  }
+  for (auto it = params_->begin(); it != params_->end(); ++it) {
+    if (!isFile(it.value())) continue;
+    bool image = isImage(it.value());
+    parts.push_back(std::string("Content-Disposition: form-data; name=\"") + (image ? "imgFile" : "dataFile") +
+                    "\"; filename=\"" + it.key() + "\"\r\nContent-Type: " +
+                    (image ? "image/jpg" : "content/unknown") + "\r\n\r\n" + bytesOf(it.value()));
+  }
+  std::string body = std::string("--") + kBoundary + "\r\n";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    body += parts[i];
+    body += std::string("\r\n--") + kBoundary + (i + 1 == parts.size() ? "--\r\n" : "\r\n");
+  }
+  return body;
+}
+
+void KTServiceRequest::attempt() {
+  if (connection_) {
+    KT_LOG("Connection already started");
+    return;
+  }
+  inProgress_ = true;
+  ++attempts_;
+  connection_ = platform::URLConnection::connectionWithRequest(request_, shared_from_this());
+}
+
+void KTServiceRequest::cancel() {
+  auto self = shared_from_this();
+  inProgress_ = false;
+  delegate_.reset();
+  if (connection_) connection_->cancel();
+  connection_.reset();
+  tellQueueComplete();
+}
+
+void KTServiceRequest::tellQueueComplete() {
+  if (auto manager = manager_.lock()) manager->requestdidComplete(*this);
+}
+
+void KTServiceRequest::connectionDidReceiveResponse(platform::URLConnection&, const platform::URLResponse& response) {
+  statusCode_ = response.statusCode;
+  if (response.statusCode != 404) return;
+  auto self = shared_from_this();
+  if (connection_) connection_->cancel();
+  connection_.reset();
+  inProgress_ = false;
+  responseData_.reset();
+  auto delegate = delegate_.lock();
+  if (delegate && delegate->requestDidPermanentlyFailWithError) {
+    delegate->requestDidPermanentlyFailWithError(*this, platform::Error{"FileWrapper", 404, "File not found error.", 404, {}});
+  }
+  tellQueueComplete();
+}
+
+void KTServiceRequest::connectionDidReceiveData(platform::URLConnection&, const std::string& data) {
+  if (!responseData_) responseData_.emplace();
+  responseData_->append(data);
+}
+
+void KTServiceRequest::connectionDidSendBodyData(platform::URLConnection&, int64_t bytesWritten,
+                                                 int64_t totalBytesWritten, int64_t totalBytesExpectedToWrite) {
+  auto delegate = delegate_.lock();
+  if (delegate && delegate->requestDidSendBodyDataTotalBytesWrittenTotalBytesExpectedToWrite) {
+    delegate->requestDidSendBodyDataTotalBytesWrittenTotalBytesExpectedToWrite(
+        *this, int32_t(bytesWritten), int32_t(totalBytesWritten), int32_t(totalBytesExpectedToWrite));
+  }
+}
+
+void KTServiceRequest::connectionDidFinishLoading(platform::URLConnection&) {
+  auto self = shared_from_this();
+  connection_.reset();
+  if (auto delegate = delegate_.lock()) {
+    std::string data = responseData_.value_or("");
+    std::string text = platform::isValidUTF8(data) ? data : std::string();
+    if (delegate->requestDidCompleteWithData) delegate->requestDidCompleteWithData(*this, data);
+    if (delegate->requestDidCompleteWithResponse) delegate->requestDidCompleteWithResponse(*this, text);
+    if (delegate->requestDidCompleteWithObject) {
+      Value object;
+      if (text == "true") {
+        object = Value{{"result", "true"}};
+      } else if (text == "false") {
+        KT_LOG("The service answered false");
+      } else {
+        object = Value::parse(text, nullptr, false);
+        if (object.is_discarded()) object = Value();
+      }
+      if (object.is_object() && object.contains("error")) handleError(object["error"]);
+      delegate->requestDidCompleteWithObject(*this, object);
+    }
+  }
+  tellQueueComplete();
+  responseData_.reset();
+  inProgress_ = false;
+}
+
+void KTServiceRequest::connectionDidFailWithError(platform::URLConnection&, const platform::Error& error) {
+  auto self = shared_from_this();
+  inProgress_ = false;
+  if (connection_) connection_->cancel();
+  connection_.reset();
+  responseData_.reset();
+  auto delegate = delegate_.lock();
+  auto manager = manager_.lock();
+  if (!manager) {
+    if (delegate && delegate->requestDidPermanentlyFailWithError) delegate->requestDidPermanentlyFailWithError(*this, error);
+    return;
+  }
+  // A request nobody listens to any more is dropped instead of being retried for nothing.
+  bool final = !delegate || (maxAttempts_ && attempts_ >= *maxAttempts_);
+  if (final) {
+    if (delegate && delegate->requestDidPermanentlyFailWithError) delegate->requestDidPermanentlyFailWithError(*this, error);
+    manager->requestdidComplete(*this);
+  } else {
+    if (delegate->requestDidTemporarilyFailWithError) delegate->requestDidTemporarilyFailWithError(*this, error);
+    manager->requestdidFail(*this);
+  }
+}
+
+void KTServiceRequest::handleError(const Value& error) {
+  std::optional<std::string> message;
+  if (error.is_object()) {
+    if (platform::integerForKey(error, "code") == 7) {
+      message = platform::stringForKey(error, "message");
+    } else {
+      message = "Sorry, an unknown error has occurred";
+    }
+  } else if (error.is_string()) {
+    message = error.get<std::string>();
+  }
+  std::string title = localized("ALERT");
+  std::string button = localized("OKAY");
+  AlertPresenter presenter;
+  {
+    std::lock_guard lock(gHooksMutex);
+    presenter = gPresenter;
+  }
+  if (presenter) {
+    presenter(title, message, button);
+  } else {
+    KT_LOG("alert: " + title + ": " + message.value_or(""));
+  }
+}
+
+void KTServiceRequest::setAlertPresenter(AlertPresenter presenter) {
+  std::lock_guard lock(gHooksMutex);
+  gPresenter = std::move(presenter);
+}
+
+void KTServiceRequest::setLocalizer(std::function<std::string(const std::string&)> localizer) {
+  std::lock_guard lock(gHooksMutex);
+  gLocalizer = std::move(localizer);
+}
+
+}  // namespace kestroval

@@ -1,0 +1,76 @@
+#include "service/KTServiceSettings.h"
+
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+
+namespace kestroval {
+
+namespace {
+
+struct Overrides {
+  std::mutex mutex;
+  std::optional<std::string> service, media, salt;
+};
+
+Overrides& overrides() {
+  static Overrides o;
+  return o;
+}
+
+std::string infoString(const char* key) {
+  std::ifstream in(platform::Sandbox::resources() / "Info.plist", std::ios::binary);
+  if (!in) return {};
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::optional<platform::Value> info = platform::PropertyList::read(bytes.str());
+  if (!info || !info->is_object() || !info->contains(key) || !(*info)[key].is_string()) return {};
+  return (*info)[key].get<std::string>();
+}
+
+std::string withTrailingSlash(std::string url) {
+  if (!url.empty() && url.back() != '/') url += '/';
+  return url;
+}
+
+std::string pick(const std::optional<std::string>& override, const char* key) {
+  return override ? *override : infoString(key);
+}
+
+}  // namespace
+
+std::string KTServiceSettings::serviceBaseURL() {
+  std::lock_guard lock(overrides().mutex);
+  return withTrailingSlash(pick(overrides().service, "KTServiceBaseURL"));
+}
+
+std::string KTServiceSettings::mediaBaseURL() {
+  std::lock_guard lock(overrides().mutex);
+  return withTrailingSlash(pick(overrides().media, "KTMediaBaseURL"));
+}
+
+std::string KTServiceSettings::deviceIdentitySalt() {
+  std::lock_guard lock(overrides().mutex);
+  return pick(overrides().salt, "KTDeviceIdentitySalt");
+}
+
+void KTServiceSettings::setServiceBaseURL(std::optional<std::string> url) {
+  std::lock_guard lock(overrides().mutex);
+  overrides().service = std::move(url);
+}
+
+void KTServiceSettings::setMediaBaseURL(std::optional<std::string> url) {
+  std::lock_guard lock(overrides().mutex);
+  overrides().media = std::move(url);
+}
+
+void KTServiceSettings::setDeviceIdentitySalt(std::optional<std::string> salt) {
+  std::lock_guard lock(overrides().mutex);
+  overrides().salt = std::move(salt);
+}
+
+}  // namespace kestroval

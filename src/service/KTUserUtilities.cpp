@@ -1,0 +1,40 @@
+#include "service/KTUserUtilities.h"
+
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+namespace kestroval {
+
+namespace {
+std::mutex gMutex;
+KTUserUtilities::SessionHooks gHooks;
+
+KTUserUtilities::SessionHooks hooks() {
+  std::lock_guard lock(gMutex);
+  return gHooks;
+}
+}  // namespace
+
+void KTUserUtilities::setSessionHooks(SessionHooks hooks) {
+  std::lock_guard lock(gMutex);
+  gHooks = std::move(hooks);
+}
+
+HTTPFailureBlock KTUserUtilities::errorResponseBlock(HTTPFailureBlock block) {
+  return [block = std::move(block)](HTTPRequestOperation& operation, const platform::Error& error) {
+    if (error.statusCode == 401) {
+      platform::Value body = platform::Value::parse(error.recoverySuggestion, nullptr, false);
+      if (body.is_object() && body.contains("code") && body["code"].is_number() && body["code"].get<double>() == 3) {
+        auto h = hooks();
+        if (h.hideHud) h.hideHud();
+        if (h.hasCurrentUser && h.hasCurrentUser()) {
+          if (h.completeUserLogout) h.completeUserLogout();
+          return;
+        }
+      }
+    }
+    if (block) block(operation, error);
+  };
+}
+
+}  // namespace kestroval

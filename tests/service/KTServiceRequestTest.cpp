@@ -1,0 +1,340 @@
+#include <nlohmann/json.hpp>
+
+#include "ServiceFixture.h"
+#include "platform/foundation/Digest.h"
+#include "service/KTService.h"
+#include "service/KTServiceIdentity.h"
+#include "service/KTServiceRequest.h"
+
+using kestroval::KTQueuedRequestDelegate;
+using kestroval::KTService;
+using kestroval::KTServiceRequest;
+using platform::Value;
+
+namespace {
+
+// Records what a delegate hears.
+struct Recorder {
+  std::shared_ptr<KTQueuedRequestDelegate> delegate = std::make_shared<KTQueuedRequestDelegate>();
+  std::vector<std::string> events;
+  Value object;
+  std::string text;
+  platform::Error error;
+
+  explicit Recorder(bool temporary = true) {
+    delegate->requestDidPermanentlyFailWithError = [this](KTServiceRequest&, const platform::Error& e) {
+      events.push_back("permanent");
+      error = e;
+    };
+    if (temporary) {
+      delegate->requestDidTemporarilyFailWithError = [this](KTServiceRequest&, const platform::Error& e) {
+        events.push_back("temporary");
+        error = e;
+        return true;
+      };
+    }
+    delegate->requestDidCompleteWithData = [this](KTServiceRequest&, const std::string&) { events.push_back("data"); };
+    delegate->requestDidCompleteWithResponse = [this](KTServiceRequest&, const std::string& t) {
+      events.push_back("response");
+      text = t;
+    };
+    delegate->requestDidCompleteWithObject = [this](KTServiceRequest&, const Value& o) {
+      events.push_back("object");
+      object = o;
+    };
+  }
+  bool heard() const { return !events.empty(); }
+  bool ended() const {
+    return std::find(events.begin(), events.end(), "object") != events.end() ||
+           std::find(events.begin(), events.end(), "permanent") != events.end();
+  }
+  size_t count(const std::string& e) const { return size_t(std::count(events.begin(), events.end(), e)); }
+};
+
+struct Alerts {
+  std::vector<std::pair<std::string, std::optional<std::string>>> shown;
+  Alerts() {
+    KTServiceRequest::setLocalizer([](const std::string& key) { return "[" + key + "]"; });
+    KTServiceRequest::setAlertPresenter(
+        [this](const std::string& title, const std::optional<std::string>& message, const std::string& button) {
+          EXPECT_EQ(button, "[OKAY]");
+          shown.emplace_back(title, message);
+        });
+  }
+  ~Alerts() { KTServiceRequest::setAlertPresenter(nullptr); }
+};
+
+}  // namespace
+
+TEST(KTServiceRequestSerialization, GetAddressTable) {
+  struct Case {
+    std::string url;
+    Value params;
+    std::string expected;
+  };
+  std::vector<Case> cases = {
+      {"http://h/service/v2/categories/", Value::object(), "http://h/service/v2/categories/?"},
+      {"http://h/p/?a=1", Value{{"b", "2"}}, "http://h/p/?a=1&b=2"},
+      {"http://h/p/", Value{{"photo", KTServiceRequest::imageParameter("JPEG")}}, "http://h/p/?"},
+      {"http://h/p/", Value{{"data", KTServiceRequest::dataParameter("raw")}, {"q", "x"}}, "http://h/p/?q=x"},
+      {"http://h/p/", Value{{"q", "a b&c=d/é!*'();:@+$,?%#[]"}},
+       "http://h/p/?q=a%20b%26c%3Dd%2F%C3%A9%21%2A%27%28%29%3B%3A%40%2B%24%2C%3F%25%23%5B%5D"},
+      {"http://h/p/", Value{{"n", 42}, {"f", 1.5}, {"b", true}}, "http://h/p/?b=1&f=1.5&n=42"},
+      {"http://h/p/", Value{{"k[]", "v"}}, "http://h/p/?k[]=v"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(KTServiceRequest::serializeURL(c.url, c.params, "GET"), c.expected) << c.url << " " << c.params.dump();
+  }
+}
+
+TEST(KTServiceRequestSerialization, MultipartBodyIsByteExact) {
+  Value params{{"title", "Zoë"}, {"count", 3}, {"cover.jpg", KTServiceRequest::imageParameter(std::string("\xFF\xD8\x00\x01", 4))},
+               {"notes.bin", KTServiceRequest::dataParameter("AB")}};
+  auto request = KTServiceRequest::serviceRequestWithURL("http://h/upload/", params, "POST", "", {});
+  const std::string b = KTServiceRequest::kBoundary;
+  std::string expected = "--" + b + "\r\n" +
+                         "Content-Disposition: form-data; name=\"count\"\r\n\r\n3\r\n--" + b + "\r\n" +
+                         "Content-Disposition: form-data; name=\"title\"\r\n\r\nZoë\r\n--" + b + "\r\n" +
+                         "Content-Disposition: form-data; name=\"imgFile\"; filename=\"cover.jpg\"\r\n"
+                         "Content-Type: image/jpg\r\n\r\n" + std::string("\xFF\xD8\x00\x01", 4) + "\r\n--" + b + "\r\n" +
+                         "Content-Disposition: form-data; name=\"dataFile\"; filename=\"notes.bin\"\r\n"
+                         "Content-Type: content/unknown\r\n\r\nAB\r\n--" + b + "--\r\n";
+  EXPECT_EQ(request->request().httpBody(), expected);
+  EXPECT_EQ(request->request().valueForHTTPHeaderField("Content-Type"), "multipart/form-data; boundary=" + b);
+  EXPECT_EQ(b.size(), 40u);
+
+  auto empty = KTServiceRequest::serviceRequestWithURL("http://h/upload/", Value::object(), "POST", "", {});
+  EXPECT_EQ(empty->request().httpBody(), "--" + b + "\r\n");
+  auto other = KTServiceRequest::serviceRequestWithURL("http://h/x/", Value{{"a", "1"}}, "DELETE", "", {});
+  EXPECT_EQ(other->request().url(), "http://h/x/");
+  EXPECT_EQ(other->request().httpBody(), "");
+}
+
+TEST_F(ServiceFixture, PostBodyArrivesUnchangedWithIdentityHeaders) {
+  kestroval::KTServiceIdentity::installId = [] { return std::string("ABCDEF0123456789ABCDEF0123456789"); };
+  kestroval::KTSecurity::resetForTesting();
+  fake.setReply("POST", "/service/v2/photos/", fakeservice::FakeReply::json({{"ok", 1}}));
+  Recorder rec;
+  auto request = KTServiceRequest::serviceRequestWithGraphPath(
+      "photos/", Value{{"caption", "hi"}, {"p.jpg", KTServiceRequest::imageParameter("JPEGDATA")}}, "POST", "", rec.delegate);
+  request->start();
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return rec.ended(); }));
+  auto got = fake.requestsTo("POST", "/service/v2/photos/");
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].body, request->request().httpBody());
+  EXPECT_EQ(got[0].header("X-KT-UID"), "ABCDEF0123456789ABCDEF0123456789");
+  EXPECT_EQ(got[0].header("X-KT-SUID"),
+            platform::sha1Hex("ABCDEF0123456789ABCDEF0123456789" + kestroval::KTServiceSettings::deviceIdentitySalt()));
+  EXPECT_EQ(got[0].header("X-KT-SUID").size(), 40u);
+  EXPECT_TRUE(got[0].header("User-Agent").rfind("Kestroval/1.0_1 (", 0) == 0) << got[0].header("User-Agent");
+  EXPECT_FALSE(got[0].header("Accept-Language").empty());
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"data", "response", "object"}));
+  EXPECT_EQ(rec.object, (Value{{"ok", 1}}));
+  kestroval::KTServiceIdentity::resetToDefaults();
+}
+
+TEST_F(ServiceFixture, RepliesReachTheDelegateInThreeForms) {
+  struct Case {
+    std::string body;
+    Value object;
+  };
+  std::vector<Case> cases = {
+      {"true", Value{{"result", "true"}}},
+      {"false", Value()},
+      {"[1,2]", Value{1, 2}},
+      {"<html>oops</html>", Value()},
+      {"", Value()},
+  };
+  for (const auto& c : cases) {
+    fake.setReply("GET", "/service/v2/reply/", fakeservice::FakeReply::text(c.body));
+    Recorder rec;
+    auto request = KTServiceRequest::serviceRequestWithGraphPath("reply/", rec.delegate);
+    request->start();
+    ASSERT_TRUE(support::runMainLoopUntil([&] { return rec.ended(); }));
+    EXPECT_EQ(rec.text, c.body);
+    EXPECT_EQ(rec.object, c.object) << c.body;
+    EXPECT_FALSE(request->inProgress());
+  }
+}
+
+TEST_F(ServiceFixture, ErrorEntryShowsAlertAndStillReachesDelegate) {
+  struct Case {
+    Value error;
+    std::optional<std::string> message;
+  };
+  std::vector<Case> cases = {
+      {Value{{"code", 7}, {"message", "Code already used"}}, "Code already used"},
+      {Value{{"code", 5}, {"message", "internal"}}, "Sorry, an unknown error has occurred"},
+      {Value("Plain text error"), "Plain text error"},
+      {Value(12), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    Alerts alerts;
+    Value reply{{"error", c.error}, {"extra", 1}};
+    fake.setReply("GET", "/service/v2/redeem/", fakeservice::FakeReply::json(reply, 400));
+    Recorder rec;
+    auto request = KTServiceRequest::serviceRequestWithGraphPath("redeem/", rec.delegate);
+    request->start();
+    ASSERT_TRUE(support::runMainLoopUntil([&] { return rec.ended(); }));
+    ASSERT_EQ(alerts.shown.size(), 1u) << c.error.dump();
+    EXPECT_EQ(alerts.shown[0].first, "[ALERT]");
+    EXPECT_EQ(alerts.shown[0].second, c.message);
+    EXPECT_EQ(rec.object, reply);
+    EXPECT_EQ(request->statusCode(), 400);
+  }
+}
+
+class QueueTest : public ServiceFixture {
+ protected:
+  std::shared_ptr<KTService> queue = KTService::create();
+};
+
+TEST_F(QueueTest, NotFoundIsPermanentEvenWithAttemptsLeft) {
+  Recorder rec;
+  auto request = KTServiceRequest::serviceRequestWithGraphPath("guides/missing/", rec.delegate);
+  request->setMaxAttempts(5);
+  queue->queueRequestWithTag(request, "versionCheck");
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return rec.ended(); }));
+  support::pumpMainLoop();
+  EXPECT_EQ(rec.events, std::vector<std::string>{"permanent"});
+  EXPECT_EQ(rec.error.domain, "FileWrapper");
+  EXPECT_EQ(rec.error.code, 404);
+  EXPECT_EQ(rec.error.localizedDescription, "File not found error.");
+  EXPECT_EQ(queue->queuedCount(), 0u);
+  EXPECT_EQ(queue->requestsInProgress(), 0);
+  EXPECT_EQ(request->attempts(), 1);
+  EXPECT_EQ(queue->retryInterval(), 0.0);
+}
+
+TEST_F(QueueTest, MaxAttemptsTwoFailsTemporarilyThenPermanently) {
+  fake.addFault(fakeservice::FakeFault::dropping("/service/v2/flaky/"));
+  Recorder rec;
+  auto request = KTServiceRequest::serviceRequestWithGraphPath("flaky/", rec.delegate);
+  request->setMaxAttempts(2);
+  queue->queueRequestWithTag(request, "storelisting");
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return rec.heard(); }));
+  EXPECT_EQ(rec.events, std::vector<std::string>{"temporary"});
+  EXPECT_EQ(queue->queuedCount(), 1u);
+  EXPECT_EQ(queue->requestsInProgress(), 0);
+  support::runMainLoopFor(25);
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return rec.events.size() == 2; }));
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"temporary", "permanent"}));
+  EXPECT_EQ(queue->queuedCount(), 0u);
+  EXPECT_EQ(request->attempts(), 2);
+}
+
+TEST_F(QueueTest, WithoutLimitEveryFailureIsTemporary) {
+  fake.addFault(fakeservice::FakeFault::dropping("/service/v2/flaky/"));
+  Recorder rec;
+  auto request = KTServiceRequest::serviceRequestWithGraphPath("flaky/", rec.delegate);
+  queue->queueRequestWithTag(request, "ratesrequest");
+  double delay = 25;
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_TRUE(support::runMainLoopUntil([&] { return rec.events.size() == size_t(i); }));
+    support::runMainLoopFor(delay);
+    delay += 30;
+  }
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return rec.events.size() == 4; }));
+  EXPECT_EQ(rec.count("temporary"), 4u);
+  EXPECT_EQ(queue->queuedCount(), 1u);
+}
+
+TEST_F(QueueTest, RetryWaitsTwentyFiveSecondsThenFiftyFive) {
+  fake.addFault(fakeservice::FakeFault::dropping("/service/v2/flaky/", 2));
+  fake.setReply("GET", "/service/v2/flaky/", fakeservice::FakeReply::json({{"done", true}}));
+  Recorder rec;
+  queue->queueRequestWithTag(KTServiceRequest::serviceRequestWithGraphPath("flaky/", rec.delegate), "t");
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return rec.events.size() == 1; }));
+  EXPECT_EQ(queue->retryInterval(), 25.0);
+
+  support::runMainLoopFor(24.9);
+  EXPECT_EQ(fake.requestCount(), 1u);
+  support::runMainLoopFor(0.1);
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return rec.events.size() == 2; }));
+  EXPECT_EQ(fake.requestCount(), 2u);
+  EXPECT_EQ(queue->retryInterval(), 55.0);
+
+  support::runMainLoopFor(54.9);
+  EXPECT_EQ(fake.requestCount(), 2u);
+  support::runMainLoopFor(0.1);
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return rec.ended(); }));
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"temporary", "temporary", "data", "response", "object"}));
+  // A request done for good clears the timer: the next failure starts again at 25 s.
+  EXPECT_EQ(queue->retryInterval(), 0.0);
+}
+
+TEST_F(QueueTest, CancelledRequestStaysSilent) {
+  fake.addFault(fakeservice::FakeFault::delaying("/service/v2/slow/", 0.3));
+  Recorder rec;
+  auto request = KTServiceRequest::serviceRequestWithGraphPath("slow/", rec.delegate);
+  queue->queueRequestWithTag(request, "fetchImageUrls");
+  EXPECT_TRUE(request->inProgress());
+  queue->cancelRequestWithTag("fetchImageUrls");
+  EXPECT_EQ(queue->queuedCount(), 0u);
+  EXPECT_EQ(queue->requestsInProgress(), 0);
+  EXPECT_FALSE(request->inProgress());
+  support::runMainLoopUntil([] { return false; }, 0.6);
+  EXPECT_FALSE(rec.heard());
+  queue->cancelRequestWithTag("no such tag");
+  EXPECT_EQ(queue->queuedCount(), 0u);
+}
+
+TEST_F(QueueTest, ThreeRequestsShareTwoSlots) {
+  fake.addFault(fakeservice::FakeFault::delaying("/service/v2/slow/.*", 0.2));
+  std::vector<std::unique_ptr<Recorder>> recs;
+  std::vector<std::shared_ptr<KTServiceRequest>> requests;
+  for (int i = 0; i < 3; ++i) {
+    recs.push_back(std::make_unique<Recorder>());
+    requests.push_back(KTServiceRequest::serviceRequestWithGraphPath("slow/" + std::to_string(i) + "/", recs[i]->delegate));
+    queue->queueRequestWithTag(requests[i], "t" + std::to_string(i));
+  }
+  EXPECT_EQ(queue->requestsInProgress(), 2);
+  EXPECT_TRUE(requests[0]->inProgress());
+  EXPECT_TRUE(requests[1]->inProgress());
+  EXPECT_FALSE(requests[2]->inProgress());
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return recs[0]->ended() || recs[1]->ended(); }));
+  EXPECT_TRUE(requests[2]->inProgress());
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return recs[2]->ended(); }));
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return queue->queuedCount() == 0; }));
+  EXPECT_EQ(queue->requestsInProgress(), 0);
+}
+
+TEST_F(QueueTest, SameTagReplacesWaitingRequestSilently) {
+  platform::Reachability::setSimulatedStatus(platform::NetworkStatus::NotReachable);
+  Recorder first, second;
+  queue->queueRequestWithTag(KTServiceRequest::serviceRequestWithGraphPath("categories/", first.delegate), "storelisting");
+  queue->queueRequestWithTag(KTServiceRequest::serviceRequestWithGraphPath("categories/", second.delegate), "storelisting");
+  EXPECT_EQ(queue->queuedCount(), 1u);
+  platform::Reachability::setSimulatedStatus(platform::NetworkStatus::ReachableViaWiFi);
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return second.ended(); }));
+  EXPECT_FALSE(first.heard());
+  EXPECT_EQ(fake.requestCount(), 1u);
+}
+
+TEST_F(QueueTest, NothingSentOfflineAndAllSentWhenNetworkReturns) {
+  platform::Reachability::setSimulatedStatus(platform::NetworkStatus::NotReachable);
+  EXPECT_FALSE(KTService::hasConnection());
+  Recorder a, b, c;
+  for (auto* rec : {&a, &b, &c}) {
+    queue->queueRequestWithTag(KTServiceRequest::serviceRequestWithGraphPath("categories/", rec->delegate), "");
+  }
+  support::runMainLoopFor(120);
+  EXPECT_EQ(queue->requestsInProgress(), 0);
+  EXPECT_EQ(fake.requestCount(), 0u);
+  platform::Reachability::setSimulatedStatus(platform::NetworkStatus::ReachableViaWWAN);
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return a.ended() && b.ended() && c.ended(); }));
+  EXPECT_EQ(fake.requestCount(), 3u);
+  EXPECT_EQ(queue->queuedCount(), 0u);
+}
+
+TEST_F(QueueTest, FailureWhileOfflineStartsNoTimerAndRetriesWhenOnline) {
+  fake.addFault(fakeservice::FakeFault::dropping("/service/v2/flaky/", 1));
+  Recorder rec;
+  queue->queueRequestWithTag(KTServiceRequest::serviceRequestWithGraphPath("flaky/", rec.delegate), "t");
+  platform::Reachability::setSimulatedStatus(platform::NetworkStatus::NotReachable);
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return rec.heard(); }));
+  EXPECT_EQ(queue->retryInterval(), 0.0);
+  platform::Reachability::setSimulatedStatus(platform::NetworkStatus::ReachableViaWiFi);
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return rec.ended(); }));
+  EXPECT_EQ(fake.requestCount(), 2u);
+}

@@ -1,0 +1,180 @@
+#include <nlohmann/json.hpp>
+
+#include "ServiceFixture.h"
+#include "service/KTServiceClient.h"
+#include "service/KTSyncHTTPClient.h"
+#include "service/KTUserUtilities.h"
+#include "service/ParameterEncoding.h"
+
+using kestroval::HTTPRequestOperation;
+using kestroval::KTHTTPClient;
+using kestroval::KTServiceClient;
+using kestroval::KTSyncHTTPClient;
+using kestroval::KTUserUtilities;
+using platform::Value;
+
+TEST(ParameterEncoding, PairsFollowCaseInsensitiveKeyOrderListsAndNesting) {
+  Value params{{"b", "2"}, {"A", "1"}, {"tags", {"x", "y"}}, {"meta", {{"k", 1}}}, {"c d", "é&"}};
+  EXPECT_EQ(kestroval::formEncodedString(params),
+            "A=1&b=2&c%20d=%C3%A9%26&meta=%7B%22k%22%3A1%7D&tags%5B%5D=x&tags%5B%5D=y");
+  EXPECT_EQ(kestroval::appendingQuery("http://h/p/", "a=1"), "http://h/p/?a=1");
+  EXPECT_EQ(kestroval::appendingQuery("http://h/p/?x=1", "a=1"), "http://h/p/?x=1&a=1");
+  EXPECT_EQ(kestroval::appendingQuery("http://h/p/", ""), "http://h/p/");
+}
+
+TEST(ParameterEncoding, MultipartPartsPerPair) {
+  Value params{{"profile", {{"first", "Ann"}}}, {"avatar", Value::binary({1, 2})}, {"gone", nullptr}, {"n", 5}};
+  std::string body = kestroval::multipartFormBody(params, "BB");
+  std::string expected =
+      "--BB\r\nContent-Disposition: form-data; name=\"avatar\"; filename=\"avatar\"\r\n"
+      "Content-Type: application/octet-stream\r\n\r\n\x01\x02\r\n"
+      "--BB\r\nContent-Disposition: form-data; name=\"gone\"\r\n\r\n\r\n"
+      "--BB\r\nContent-Disposition: form-data; name=\"n\"\r\n\r\n5\r\n"
+      "--BB\r\nContent-Disposition: form-data; name=\"profile\"\r\n\r\n{\n  \"first\": \"Ann\"\n}\r\n"
+      "--BB--\r\n";
+  EXPECT_EQ(body, expected);
+}
+
+class RESTClientTest : public ServiceFixture {
+ protected:
+  void TearDown() override {
+    KTHTTPClient::setSessionTokenProvider(nullptr);
+    KTUserUtilities::setSessionHooks({});
+    ServiceFixture::TearDown();
+  }
+  void signIn(const std::string& token) {
+    KTHTTPClient::setSessionTokenProvider([token] { return std::optional<std::string>(token); });
+  }
+};
+
+TEST_F(RESTClientTest, SessionTokenAppendedAfterQuestionMarkOrAmpersand) {
+  KTServiceClient client;
+  struct Case {
+    std::string path;
+    std::optional<double> timestamp;
+    std::string expectedSuffix;
+  };
+  std::vector<Case> cases = {
+      {"profile/", std::nullopt, "ua/v1/profile/?ktst=tok%2Fen"},
+      {"connection/?since=5", std::nullopt, "ua/v1/connection/?since=5&ktst=tok%2Fen"},
+      {"card/", 1700000000123.0, "ua/v1/card/?ktst=tok%2Fen&ts=1700000000123"},
+  };
+  signIn("tok/en");
+  for (const auto& c : cases) {
+    auto request = client.requestWithMethodPathParameters("GET", c.path, Value());
+    if (c.timestamp) {
+      client.attachSessionTokenAndTimestampToRequest(*c.timestamp, request);
+    } else {
+      client.attachSessionTokenToRequest(request);
+    }
+    EXPECT_EQ(request.url(), fake.baseURL() + c.expectedSuffix);
+  }
+  KTHTTPClient::setSessionTokenProvider(nullptr);
+  auto bare = client.requestWithMethodPathParameters("GET", "profile/", Value());
+  client.attachSessionTokenToRequest(bare);
+  EXPECT_EQ(bare.url(), fake.baseURL() + "ua/v1/profile/");
+}
+
+TEST_F(RESTClientTest, TimestampRoundsToWholeMilliseconds) {
+  time.clock().set(1800000000.1234);
+  EXPECT_EQ(KTServiceClient::getTimestamp(), 1800000000123.0);
+  time.clock().set(1800000000.1236);
+  EXPECT_EQ(KTServiceClient::getTimestamp(), 1800000000124.0);
+}
+
+TEST_F(RESTClientTest, SyncClientCarriesTokenInAuthorizationOnlyWhenSignedIn) {
+  KTSyncHTTPClient client;
+  auto anonymous = client.requestWithMethodPathParameters("GET", "ua/v2/todolists/", Value());
+  client.attachSessionTokenToRequest(anonymous);
+  EXPECT_EQ(anonymous.valueForHTTPHeaderField("Authorization"), "");
+  signIn("abc");
+  auto request = client.requestWithMethodPathParameters("PATCH", "ua/v2/todolists/", Value{{"objects", Value::array()}});
+  client.attachSessionTokenToRequest(request);
+  EXPECT_EQ(request.valueForHTTPHeaderField("Authorization"), "abc");
+  EXPECT_EQ(request.httpBody(), "{\"objects\":[]}");
+  EXPECT_EQ(request.url(), fake.baseURL() + "ua/v2/todolists/");
+}
+
+TEST_F(RESTClientTest, AccountCallReachesServiceWithTokenAndHeaders) {
+  fake.addSessionToken("good");
+  fake.setState("profile", {{"first_name", "Ann"}});
+  signIn("good");
+  KTServiceClient client;
+  auto request = client.requestWithMethodPathParameters("GET", "profile/", Value());
+  client.attachSessionTokenToRequest(request);
+  std::optional<Value> result;
+  client.enqueueHTTPRequestOperation(client.HTTPRequestOperationWithRequestSuccessFailure(
+      request, [&](HTTPRequestOperation&, const Value& v) { result = v; },
+      [&](HTTPRequestOperation&, const platform::Error&) { result = Value("failed"); }));
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return result.has_value(); }));
+  EXPECT_EQ(*result, (Value{{"first_name", "Ann"}}));
+  auto got = fake.requestsTo("GET", "/ua/v1/profile/");
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].param("ktst"), "good");
+  EXPECT_EQ(got[0].header("Accept"), "application/json");
+  EXPECT_EQ(got[0].header("X-KT-SUID").size(), 40u);
+}
+
+TEST_F(RESTClientTest, ExpiredSessionSignsOutOnlyFor401WithCode3) {
+  struct Case {
+    int status;
+    std::string body;
+    bool signedIn;
+    bool expectSignOut;
+  };
+  std::vector<Case> cases = {
+      {401, R"({"code": 3, "data": {}})", true, true},
+      {401, R"({"code": 3, "data": {}})", false, false},
+      {401, R"({"code": 2, "data": {}})", true, false},
+      {500, R"({"code": 3})", true, false},
+      {401, "not json", true, false},
+  };
+  KTServiceClient client;
+  for (const auto& c : cases) {
+    fake.clearFaults();
+    fake.addFault(fakeservice::FakeFault::failing("/ua/v1/profile/", c.status, c.body));
+    int signOuts = 0, hides = 0;
+    KTUserUtilities::setSessionHooks({[&] { ++hides; }, [&] { return c.signedIn; }, [&] { ++signOuts; }});
+    bool callerHeard = false, done = false;
+    platform::Error seen;
+    auto failure = KTUserUtilities::errorResponseBlock([&](HTTPRequestOperation&, const platform::Error& e) {
+      callerHeard = true;
+      seen = e;
+    });
+    auto op = client.HTTPRequestOperationWithRequestSuccessFailure(
+        client.requestWithMethodPathParameters("GET", "profile/", Value()), nullptr,
+        [&](HTTPRequestOperation& o, const platform::Error& e) {
+          failure(o, e);
+          done = true;
+        });
+    client.enqueueHTTPRequestOperation(op);
+    ASSERT_TRUE(support::runMainLoopUntil([&] { return done; }));
+    EXPECT_EQ(signOuts, c.expectSignOut ? 1 : 0) << c.status << " " << c.body;
+    EXPECT_EQ(callerHeard, !c.expectSignOut) << c.status << " " << c.body;
+    if (callerHeard) {
+      EXPECT_EQ(seen.statusCode, c.status);
+      EXPECT_EQ(seen.recoverySuggestion, c.body);
+    }
+  }
+}
+
+TEST_F(RESTClientTest, QueueWaitsWhileOfflineAndRunsWhenOnline) {
+  KTSyncHTTPClient client;
+  EXPECT_TRUE(client.isNetworkReachable());
+  platform::Reachability::setSimulatedStatus(platform::NetworkStatus::NotReachable);
+  support::pumpMainLoop();
+  EXPECT_FALSE(client.isNetworkReachable());
+  EXPECT_TRUE(client.operationQueue().isSuspended());
+  fake.addSessionToken("t");
+  signIn("t");
+  auto request = client.requestWithMethodPathParameters("GET", "ua/v2/todolists/", Value());
+  client.attachSessionTokenToRequest(request);
+  bool done = false;
+  client.enqueueHTTPRequestOperation(client.HTTPRequestOperationWithRequestSuccessFailure(
+      request, [&](HTTPRequestOperation&, const Value&) { done = true; }, nullptr));
+  support::runMainLoopUntil([] { return false; }, 0.3);
+  EXPECT_EQ(fake.requestCount(), 0u);
+  platform::Reachability::setSimulatedStatus(platform::NetworkStatus::ReachableViaWWAN);
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return done; }));
+  EXPECT_EQ(fake.requestCount(), 1u);
+}

@@ -1,0 +1,329 @@
+#include "fake-service/FakeService.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <thread>
+
+namespace fakeservice {
+
+namespace {
+
+std::string lower(std::string s) {
+  for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+template <typename Map>
+std::string firstOf(const Map& map, const std::string& key) {
+  auto it = map.find(key);
+  return it == map.end() ? std::string() : it->second;
+}
+
+std::multimap<std::string, std::string> parseForm(const std::string& text) {
+  std::multimap<std::string, std::string> out;
+  httplib::Params params;
+  httplib::detail::parse_query_text(text, params);
+  for (auto& [k, v] : params) out.emplace(k, v);
+  return out;
+}
+
+constexpr const char* kHiddenContentType = "X-Fake-Service-Content-Type";
+
+struct Route {
+  std::string method;
+  std::string pattern;
+  std::regex regex;
+  FakeService::Handler handler;
+};
+
+}  // namespace
+
+std::string FakeRequest::header(const std::string& name) const { return firstOf(headers, lower(name)); }
+bool FakeRequest::hasHeader(const std::string& name) const { return headers.count(lower(name)) > 0; }
+std::string FakeRequest::param(const std::string& name) const { return firstOf(params, name); }
+bool FakeRequest::hasParam(const std::string& name) const { return params.count(name) > 0; }
+std::multimap<std::string, std::string> FakeRequest::formFields() const { return parseForm(body); }
+std::string FakeRequest::formField(const std::string& name) const { return firstOf(formFields(), name); }
+platform::Value FakeRequest::json() const { return platform::Value::parse(body, nullptr, false); }
+
+FakeReply FakeReply::json(const platform::Value& value, int status) {
+  FakeReply reply;
+  reply.status = status;
+  reply.body = value.dump();
+  return reply;
+}
+
+FakeReply FakeReply::text(std::string body, int status) {
+  FakeReply reply;
+  reply.status = status;
+  reply.body = std::move(body);
+  reply.contentType = "text/plain; charset=utf-8";
+  return reply;
+}
+
+struct FakeService::Impl {
+  httplib::Server server;
+  std::thread thread;
+  int port = 0;
+  bool running = false;
+
+  mutable std::mutex mutex;
+  std::vector<Route> routes;
+  std::map<std::pair<std::string, std::string>, FakeReply> replies;
+  platform::Value state = platform::Value::object();
+  std::vector<std::string> sessions;
+  std::vector<FakeFault> faults;
+  std::vector<FakeRequest> requests;
+  std::optional<int64_t> fixedTime;
+
+  std::mutex stopMutex;
+  std::condition_variable stopSignal;
+  bool stopping = false;
+
+  // Waits the fault's delay, cut short when the server stops.
+  void pause(double seconds) {
+    std::unique_lock lock(stopMutex);
+    stopSignal.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping; });
+  }
+
+  std::optional<FakeFault> takeFault(const FakeRequest& request) {
+    std::lock_guard lock(mutex);
+    for (auto it = faults.begin(); it != faults.end(); ++it) {
+      if (!it->method.empty() && it->method != request.method) continue;
+      if (!std::regex_match(request.path, std::regex(it->pathPattern))) continue;
+      FakeFault fault = *it;
+      if (it->times > 0 && --it->times == 0) faults.erase(it);
+      return fault;
+    }
+    return std::nullopt;
+  }
+
+  FakeReply route(FakeRequest& request, FakeService& service) {
+    Handler handler;
+    {
+      std::lock_guard lock(mutex);
+      auto canned = replies.find({request.method, request.path});
+      if (canned != replies.end()) return canned->second;
+      for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
+        std::smatch match;
+        if (it->method != request.method || !std::regex_match(request.path, match, it->regex)) continue;
+        for (size_t i = 1; i < match.size(); ++i) request.captures.push_back(match[i].str());
+        handler = it->handler;
+        break;
+      }
+    }
+    if (!handler) return FakeReply::json({{"code", 404}, {"message", "Not found"}}, 404);
+    return handler(request, service);
+  }
+
+  void serve(const httplib::Request& req, httplib::Response& res, std::string body, FakeService& service) {
+    FakeRequest request;
+    request.method = req.method;
+    request.path = req.path;
+    size_t q = req.target.find('?');
+    if (q != std::string::npos) request.query = req.target.substr(q + 1);
+    for (auto& [k, v] : req.params) request.params.emplace(k, v);
+    for (auto& [k, v] : req.headers) {
+      if (k == kHiddenContentType) continue;
+      request.headers.emplace(lower(k), v);
+    }
+    if (req.has_header(kHiddenContentType)) {
+      request.headers.erase("content-type");
+      request.headers.emplace("content-type", req.get_header_value(kHiddenContentType));
+    }
+    request.body = std::move(body);
+    {
+      std::lock_guard lock(mutex);
+      requests.push_back(request);
+    }
+
+    std::optional<FakeFault> fault = takeFault(request);
+    if (fault && fault->delaySeconds > 0) pause(fault->delaySeconds);
+    if (fault && fault->dropConnection) {
+      // The head promises a body that never comes: the client sees the connection lost mid-reply.
+      res.status = 200;
+      res.set_content_provider(
+          1024, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+      return;
+    }
+    FakeReply reply;
+    if (fault && fault->status != 0) {
+      reply.status = fault->status;
+      reply.body = fault->body;
+    } else if (fault && fault->notJSON) {
+      reply = FakeReply::text("<html><body>Service unavailable</body></html>", 200);
+      reply.contentType = "text/html";
+    } else {
+      reply = route(request, service);
+    }
+    res.status = reply.status;
+    for (auto& [k, v] : reply.headers) res.set_header(k.c_str(), v);
+    res.set_content(reply.body, reply.contentType.c_str());
+  }
+};
+
+FakeService::FakeService() : impl_(std::make_unique<Impl>()) { installDefaultRoutes(*this); }
+
+FakeService::~FakeService() { stop(); }
+
+bool FakeService::start(int port) {
+  if (impl_->running) return true;
+  auto& server = impl_->server;
+  auto plain = [this](const httplib::Request& req, httplib::Response& res) {
+    impl_->serve(req, res, req.body, *this);
+  };
+  auto withBody = [this](const httplib::Request& req, httplib::Response& res,
+                         const httplib::ContentReader& reader) {
+    std::string body;
+    reader([&](const char* data, size_t length) {
+      body.append(data, length);
+      return true;
+    });
+    impl_->serve(req, res, std::move(body), *this);
+  };
+  // The server would parse multipart bodies into parts; tests compare them byte for byte, so the content
+  // type is hidden from it before the body is read and given back to the recorded request.
+  server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+    auto& mutableRequest = const_cast<httplib::Request&>(req);
+    auto it = mutableRequest.headers.find("Content-Type");
+    if (it != mutableRequest.headers.end() && it->second.rfind("multipart/", 0) == 0) {
+      mutableRequest.headers.emplace(kHiddenContentType, it->second);
+      it->second = "application/octet-stream";
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  server.Get(".*", plain);
+  server.Options(".*", plain);
+  server.Post(".*", withBody);
+  server.Put(".*", withBody);
+  server.Patch(".*", withBody);
+  server.Delete(".*", withBody);
+  // No keep-alive wait on stop; the client reconnects as needed.
+  server.set_keep_alive_timeout(1);
+  if (port == 0) {
+    impl_->port = server.bind_to_any_port("127.0.0.1");
+  } else {
+    impl_->port = server.bind_to_port("127.0.0.1", port) ? port : -1;
+  }
+  if (impl_->port <= 0) return false;
+  {
+    std::lock_guard lock(impl_->stopMutex);
+    impl_->stopping = false;
+  }
+  impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
+  // stop() before the accept loop runs would leave it running for ever: wait until it does.
+  while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  impl_->running = true;
+  return true;
+}
+
+void FakeService::stop() {
+  if (!impl_->running) return;
+  {
+    std::lock_guard lock(impl_->stopMutex);
+    impl_->stopping = true;
+  }
+  impl_->stopSignal.notify_all();
+  impl_->server.stop();
+  if (impl_->thread.joinable()) impl_->thread.join();
+  impl_->running = false;
+}
+
+int FakeService::port() const { return impl_->port; }
+
+std::string FakeService::baseURL() const { return "http://127.0.0.1:" + std::to_string(impl_->port) + "/"; }
+
+void FakeService::addRoute(const std::string& method, const std::string& pathPattern, Handler handler) {
+  std::lock_guard lock(impl_->mutex);
+  std::erase_if(impl_->routes, [&](const Route& r) { return r.method == method && r.pattern == pathPattern; });
+  impl_->routes.push_back(Route{method, pathPattern, std::regex(pathPattern), std::move(handler)});
+}
+
+void FakeService::setReply(const std::string& method, const std::string& path, FakeReply reply) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->replies[{method, path}] = std::move(reply);
+}
+
+void FakeService::clearReplies() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->replies.clear();
+}
+
+platform::Value FakeService::state(const std::string& key) const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->state.contains(key) ? impl_->state[key] : platform::Value();
+}
+
+void FakeService::setState(const std::string& key, platform::Value value) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->state[key] = std::move(value);
+}
+
+void FakeService::updateState(const std::function<void(platform::Value&)>& change) {
+  std::lock_guard lock(impl_->mutex);
+  change(impl_->state);
+}
+
+void FakeService::addSessionToken(const std::string& token) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->sessions.push_back(token);
+}
+
+bool FakeService::isValidSessionToken(const std::string& token) const {
+  std::lock_guard lock(impl_->mutex);
+  return !token.empty() && std::find(impl_->sessions.begin(), impl_->sessions.end(), token) != impl_->sessions.end();
+}
+
+void FakeService::addFault(FakeFault fault) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->faults.push_back(std::move(fault));
+}
+
+void FakeService::clearFaults() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->faults.clear();
+}
+
+std::vector<FakeRequest> FakeService::requests() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->requests;
+}
+
+std::vector<FakeRequest> FakeService::requestsTo(const std::string& method, const std::string& path) const {
+  std::lock_guard lock(impl_->mutex);
+  std::vector<FakeRequest> out;
+  for (const auto& r : impl_->requests) {
+    if (r.method == method && r.path == path) out.push_back(r);
+  }
+  return out;
+}
+
+size_t FakeService::requestCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->requests.size();
+}
+
+void FakeService::clearRequests() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->requests.clear();
+}
+
+int64_t FakeService::serverTimeMillis() const {
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->fixedTime) return *impl_->fixedTime;
+  }
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void FakeService::setServerTimeMillis(std::optional<int64_t> fixed) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->fixedTime = fixed;
+}
+
+}  // namespace fakeservice

@@ -1,0 +1,135 @@
+#pragma once
+// A small HTTP server of ours that speaks the service API ("service/v2/"), the account API ("ua/v1/")
+// and the sync API ("ua/v2/") on 127.0.0.1, on a free port, on its own threads. Tests run it in-process:
+// they set its state, answer paths with canned replies, switch faults on, and read the requests it got.
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+
+namespace fakeservice {
+
+struct FakeRequest {
+  std::string method;
+  std::string path;   // without the query, e.g. "/ua/v1/profile/"
+  std::string query;  // raw text after "?", empty when none
+  std::multimap<std::string, std::string> params;   // decoded query pairs
+  std::multimap<std::string, std::string> headers;  // names in lower case
+  std::string body;
+  std::vector<std::string> captures;  // groups of the route's pattern
+
+  // First value, empty when absent. Header names are case-insensitive.
+  std::string header(const std::string& name) const;
+  bool hasHeader(const std::string& name) const;
+  std::string param(const std::string& name) const;
+  bool hasParam(const std::string& name) const;
+  // Pairs of a form-encoded body.
+  std::multimap<std::string, std::string> formFields() const;
+  std::string formField(const std::string& name) const;
+  // The body parsed as JSON (discarded on a parse failure).
+  platform::Value json() const;
+};
+
+struct FakeReply {
+  int status = 200;
+  std::string body;
+  std::string contentType = "application/json";
+  std::map<std::string, std::string> headers;
+
+  static FakeReply json(const platform::Value& value, int status = 200);
+  static FakeReply text(std::string body, int status = 200);
+};
+
+// A fault applies to the requests whose method (empty: any) and path match; `times` < 0 means forever.
+struct FakeFault {
+  std::string method;
+  std::string pathPattern = ".*";  // ECMAScript regular expression over the whole path
+  int status = 0;                  // answer with this status (and `body`) instead of the route
+  std::string body;
+  double delaySeconds = 0;         // wait before answering
+  bool dropConnection = false;     // send the head, then close the connection mid-body
+  bool notJSON = false;            // answer 200 with an HTML page
+  int times = -1;
+
+  static FakeFault dropping(std::string pathPattern, int times = -1) {
+    FakeFault f;
+    f.pathPattern = std::move(pathPattern);
+    f.dropConnection = true;
+    f.times = times;
+    return f;
+  }
+  static FakeFault delaying(std::string pathPattern, double seconds, int times = -1) {
+    FakeFault f;
+    f.pathPattern = std::move(pathPattern);
+    f.delaySeconds = seconds;
+    f.times = times;
+    return f;
+  }
+  static FakeFault failing(std::string pathPattern, int status, std::string body, int times = -1) {
+    FakeFault f;
+    f.pathPattern = std::move(pathPattern);
+    f.status = status;
+    f.body = std::move(body);
+    f.times = times;
+    return f;
+  }
+};
+
+class FakeService {
+ public:
+  using Handler = std::function<FakeReply(const FakeRequest&, FakeService&)>;
+
+  FakeService();
+  ~FakeService();
+  FakeService(const FakeService&) = delete;
+  FakeService& operator=(const FakeService&) = delete;
+
+  // Binds 127.0.0.1 on the given port (0: a free one) and serves on its own thread.
+  bool start(int port = 0);
+  void stop();
+  int port() const;
+  // "http://127.0.0.1:<port>/": the service host's root.
+  std::string baseURL() const;
+
+  // Routes: the path pattern is an ECMAScript regular expression over the whole path, groups captured.
+  // A later route with the same method and pattern replaces an earlier one.
+  void addRoute(const std::string& method, const std::string& pathPattern, Handler handler);
+  // Canned reply for an exact method and path; it comes before any route.
+  void setReply(const std::string& method, const std::string& path, FakeReply reply);
+  void clearReplies();
+
+  // In-memory state shared with the routes; guarded, so read and change it through these.
+  platform::Value state(const std::string& key) const;
+  void setState(const std::string& key, platform::Value value);
+  void updateState(const std::function<void(platform::Value& state)>& change);
+
+  // Session tokens the account and sync routes accept.
+  void addSessionToken(const std::string& token);
+  bool isValidSessionToken(const std::string& token) const;
+
+  void addFault(FakeFault fault);
+  void clearFaults();
+
+  std::vector<FakeRequest> requests() const;
+  std::vector<FakeRequest> requestsTo(const std::string& method, const std::string& path) const;
+  size_t requestCount() const;
+  void clearRequests();
+
+  // Milliseconds since 1970 of the service's clock (its own time stamps in sync replies).
+  int64_t serverTimeMillis() const;
+  void setServerTimeMillis(std::optional<int64_t> fixed);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Installs the routes of the three APIs that the fake service answers by default.
+void installDefaultRoutes(FakeService& service);
+
+}  // namespace fakeservice

@@ -1,0 +1,68 @@
+// The routes the fake service answers out of the box. Later features add theirs with addRoute().
+#include <nlohmann/json.hpp>
+
+#include "fake-service/FakeService.h"
+
+namespace fakeservice {
+
+namespace {
+
+using platform::Value;
+
+// The service's answer to a request whose session is unknown or expired.
+FakeReply expiredSession() { return FakeReply::json({{"code", 3}, {"data", Value::object()}}, 401); }
+
+void installSyncCollection(FakeService& service, const std::string& name) {
+  const std::string path = "/ua/v2/" + name + "/";
+  service.addRoute("GET", path, [name](const FakeRequest& request, FakeService& s) {
+    if (!s.isValidSessionToken(request.header("Authorization"))) return expiredSession();
+    Value objects = s.state(name);
+    if (!objects.is_array()) objects = Value::array();
+    return FakeReply::json({{"objects", objects}, {"meta", {{"timestamp", s.serverTimeMillis()}}}});
+  });
+  service.addRoute("PATCH", path, [name](const FakeRequest& request, FakeService& s) {
+    if (!s.isValidSessionToken(request.header("Authorization"))) return expiredSession();
+    Value body = request.json();
+    if (!body.is_object() || !body.contains("objects") || !body["objects"].is_array()) {
+      return FakeReply::json({{"code", 1}, {"data", Value::object()}}, 400);
+    }
+    s.updateState([&](Value& state) {
+      Value& stored = state[name];
+      if (!stored.is_array()) stored = Value::array();
+      for (const Value& incoming : body["objects"]) {
+        auto same = std::find_if(stored.begin(), stored.end(), [&](const Value& v) {
+          return v.is_object() && incoming.is_object() && v.value("id", Value()) == incoming.value("id", Value());
+        });
+        if (same != stored.end()) {
+          *same = incoming;
+        } else {
+          stored.push_back(incoming);
+        }
+      }
+    });
+    return FakeReply::json({{"meta", {{"timestamp", s.serverTimeMillis()}}}});
+  });
+}
+
+}  // namespace
+
+void installDefaultRoutes(FakeService& service) {
+  // Service API v2: the catalog's categories, as the test set them.
+  service.addRoute("GET", "/service/v2/categories/", [](const FakeRequest&, FakeService& s) {
+    Value categories = s.state("categories");
+    return FakeReply::json(categories.is_null() ? Value::array() : categories);
+  });
+
+  // Account API: the profile of the signed-in user; the token travels as the query pair "ktst".
+  service.addRoute("GET", "/ua/v1/profile/", [](const FakeRequest& request, FakeService& s) {
+    if (!s.isValidSessionToken(request.param("ktst"))) return expiredSession();
+    Value profile = s.state("profile");
+    return FakeReply::json(profile.is_null() ? Value::object() : profile);
+  });
+
+  // Sync API: the two synchronised collections; the token travels in "Authorization".
+  installSyncCollection(service, "todolists");
+  installSyncCollection(service, "tolvanescheduleitems");
+}
+
+}  // namespace fakeservice
