@@ -1,0 +1,1 @@
+kestroval_bench(data_core DEPS kestroval_data kestroval_test_support PkgConfig::SQLITE3)

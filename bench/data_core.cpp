@@ -1,0 +1,138 @@
+// The data layer beside bare SQLite on a large generated guide: each layer benchmark has a twin that runs
+// the same SELECT on a bare connection, so the ratio of the two is the layer's overhead.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+
+#include "data/GuideDataManager.h"
+#include "data/SQLManager.h"
+#include "support/GuideBuilder.h"
+#include "support/TempSandbox.h"
+
+namespace {
+
+constexpr int kEvents = 10000;
+constexpr int kPois = 5000;
+constexpr int kCategories = 50;
+constexpr int kMenuItems = 200;
+
+struct LargeGuide {
+  support::TempSandbox sandbox;
+  std::string path;
+
+  LargeGuide() {
+    auto builder = support::GuideBuilder::inDocuments("large");
+    for (int t = 1; t <= 20; ++t) builder.track({.id = t, .name = "Track " + std::to_string(t)});
+    for (int c = 1; c <= kCategories; ++c) builder.poiCategory({.id = c, .name = "Category " + std::to_string(c)});
+    for (int e = 1; e <= kEvents; ++e) {
+      builder.event({.id = e,
+                     .name = "Event " + std::to_string(e),
+                     .description = "A talk about topic " + std::to_string(e % 97),
+                     .tracks = {e % 20 + 1, (e + 7) % 20 + 1}});
+    }
+    for (int p = 1; p <= kPois; ++p) {
+      builder.poi({.id = p,
+                   .name = "Exhibitor " + std::to_string(p),
+                   .label = "Booth " + std::to_string(p),
+                   .categories = {p % kCategories + 1, (p * 7) % kCategories + 1}});
+    }
+    for (int m = 1; m <= kMenuItems; ++m) {
+      builder.menuItem({.id = m,
+                        .name = "Item " + std::to_string(m),
+                        .url = "kestroval://guide/1/pois/?category=" + std::to_string(m % kCategories + 1)});
+    }
+    builder.write();
+    path = builder.databasePath().string();
+    kestroval::SQLManager::sharedSQLManager().initWithGuidePid("large");
+  }
+};
+
+LargeGuide& guide() {
+  static LargeGuide g;
+  return g;
+}
+
+// Opens, runs the statement reading every column of every row as the layer would, closes.
+int64_t bareSelect(const std::string& path, const char* sql, const char* boundText = nullptr) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (boundText) sqlite3_bind_text(stmt, 1, boundText, -1, SQLITE_TRANSIENT);
+  int64_t bytes = 0;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    int columns = sqlite3_column_count(stmt);
+    for (int i = 0; i < columns; ++i) {
+      const unsigned char* text = sqlite3_column_text(stmt, i);
+      if (text) bytes += sqlite3_column_bytes(stmt, i);
+    }
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return bytes;
+}
+
+void BM_OpenGuide_Layer(benchmark::State& state) {
+  guide();
+  auto& sql = kestroval::SQLManager::sharedSQLManager();
+  for (auto _ : state) {
+    sql.initWithGuidePid("large");
+    benchmark::DoNotOptimize(sql.tracksCache());
+  }
+}
+BENCHMARK(BM_OpenGuide_Layer);
+
+void BM_OpenGuide_Bare(benchmark::State& state) {
+  const auto& path = guide().path;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(bareSelect(path, "SELECT version FROM schema_info"));
+    benchmark::DoNotOptimize(bareSelect(path, "SELECT * FROM kestroval_schedule"));
+    benchmark::DoNotOptimize(bareSelect(path, "SELECT * FROM kestroval_menuitem ORDER BY rank"));
+  }
+}
+BENCHMARK(BM_OpenGuide_Bare);
+
+void BM_PoisFromCategory_Layer(benchmark::State& state) {
+  guide();
+  auto& sql = kestroval::SQLManager::sharedSQLManager();
+  for (auto _ : state) benchmark::DoNotOptimize(sql.getPoisFromCategoryId(7));
+}
+BENCHMARK(BM_PoisFromCategory_Layer);
+
+void BM_PoisFromCategory_Bare(benchmark::State& state) {
+  const auto& path = guide().path;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(bareSelect(
+        path, "SELECT * FROM kestroval_poi WHERE instr('|' || categories || '|', '|' || ? || '|') > 0", "7"));
+  }
+}
+BENCHMARK(BM_PoisFromCategory_Bare);
+
+void BM_MenuItemsQuery_Layer(benchmark::State& state) {
+  guide();
+  auto& sql = kestroval::SQLManager::sharedSQLManager();
+  for (auto _ : state) {
+    sql.storeMenuItems();
+    benchmark::DoNotOptimize(sql.getMenuItems());
+  }
+}
+BENCHMARK(BM_MenuItemsQuery_Layer);
+
+void BM_MenuItemsQuery_Bare(benchmark::State& state) {
+  const auto& path = guide().path;
+  for (auto _ : state) benchmark::DoNotOptimize(bareSelect(path, "SELECT * FROM kestroval_menuitem ORDER BY rank"));
+}
+BENCHMARK(BM_MenuItemsQuery_Bare);
+
+// Served from the cache: no SQL at all.
+void BM_MenuItemForCategory_Cache(benchmark::State& state) {
+  guide();
+  auto& sql = kestroval::SQLManager::sharedSQLManager();
+  sql.initWithGuidePid("large");
+  for (auto _ : state) benchmark::DoNotOptimize(sql.menuItemForPOICategoryWithIDs({"49", "50"}));
+}
+BENCHMARK(BM_MenuItemForCategory_Cache);
+
+}  // namespace

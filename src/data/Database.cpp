@@ -1,0 +1,131 @@
+#include "data/Database.h"
+
+#include <type_traits>
+
+#include "data/ResultSet.h"
+#include "data/internal/SQLiteHandles.h"
+
+namespace kestroval {
+
+namespace {
+
+constexpr int kBusyTimeoutMilliseconds = 10000;
+
+bool bindAll(sqlite3_stmt* stmt, const SQLArguments& arguments) {
+  int index = 1;
+  for (const auto& argument : arguments) {
+    int rc = std::visit(
+        [&](const auto& v) -> int {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, std::monostate>) {
+            return sqlite3_bind_null(stmt, index);
+          } else if constexpr (std::is_same_v<T, int64_t>) {
+            return sqlite3_bind_int64(stmt, index, v);
+          } else if constexpr (std::is_same_v<T, double>) {
+            return sqlite3_bind_double(stmt, index, v);
+          } else {
+            return sqlite3_bind_text(stmt, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+          }
+        },
+        argument.storage());
+    if (rc != SQLITE_OK) return false;
+    ++index;
+  }
+  return true;
+}
+
+}  // namespace
+
+Database::Database(std::string path) : path_(std::move(path)) {}
+Database::~Database() = default;
+Database::Database(Database&&) noexcept = default;
+Database& Database::operator=(Database&&) noexcept = default;
+
+bool Database::open(OpenMode mode) {
+  close();
+  if (path_.empty()) {
+    lastError_ = "no database path";
+    return false;
+  }
+  int flags = SQLITE_OPEN_NOMUTEX;
+  switch (mode) {
+    case OpenMode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+    case OpenMode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
+    case OpenMode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+  }
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path_.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    lastError_ = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (db) sqlite3_close_v2(db);
+    return false;
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
+  connection_ = std::make_shared<internal::SQLiteConnection>();
+  connection_->db = db;
+  lastError_.clear();
+  return true;
+}
+
+bool Database::isOpen() const { return connection_ != nullptr; }
+
+void Database::close() { connection_.reset(); }
+
+std::unique_ptr<ResultSet> Database::executeQuery(std::string_view sql, const SQLArguments& arguments) {
+  if (!connection_) {
+    lastError_ = "database not open";
+    return nullptr;
+  }
+  auto statement = std::make_unique<internal::SQLiteStatement>();
+  statement->connection = connection_;
+  int rc = sqlite3_prepare_v2(connection_->db, sql.data(), static_cast<int>(sql.size()), &statement->stmt,
+                              nullptr);
+  if (rc != SQLITE_OK || !statement->stmt) {
+    lastError_ = sqlite3_errmsg(connection_->db);
+    return nullptr;
+  }
+  if (!bindAll(statement->stmt, arguments) ||
+      sqlite3_bind_parameter_count(statement->stmt) != static_cast<int>(arguments.size())) {
+    lastError_ = "wrong number of arguments for statement";
+    return nullptr;
+  }
+  return std::make_unique<ResultSet>(std::move(statement));
+}
+
+bool Database::executeUpdate(std::string_view sql, const SQLArguments& arguments) {
+  auto rows = executeQuery(sql, arguments);
+  if (!rows) return false;
+  while (rows->next()) {
+  }
+  if (!rows->succeeded()) {
+    lastError_ = rows->errorMessage();
+    return false;
+  }
+  return true;
+}
+
+bool Database::executeStatements(std::string_view sql) {
+  if (!connection_) return false;
+  std::string text(sql);
+  char* error = nullptr;
+  int rc = sqlite3_exec(connection_->db, text.c_str(), nullptr, nullptr, &error);
+  if (error) {
+    lastError_ = error;
+    sqlite3_free(error);
+  }
+  return rc == SQLITE_OK;
+}
+
+bool Database::beginTransaction() { return executeUpdate("BEGIN EXCLUSIVE TRANSACTION"); }
+bool Database::commit() { return executeUpdate("COMMIT TRANSACTION"); }
+bool Database::rollback() { return executeUpdate("ROLLBACK TRANSACTION"); }
+
+std::string Database::lastErrorMessage() const { return lastError_; }
+
+int64_t Database::lastInsertRowId() const {
+  return connection_ ? sqlite3_last_insert_rowid(connection_->db) : 0;
+}
+
+int Database::changes() const { return connection_ ? sqlite3_changes(connection_->db) : 0; }
+
+}  // namespace kestroval

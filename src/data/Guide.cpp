@@ -1,0 +1,217 @@
+#include "data/Guide.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "data/GuideDataManager.h"
+#include "data/Options.h"
+#include "data/SQLManager.h"
+#include "data/internal/RecordColumns.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/SafePath.h"
+#include "platform/foundation/Sandbox.h"
+
+namespace kestroval {
+
+namespace {
+
+const internal::RecordColumns<Guide>& columns() {
+  static const internal::RecordColumns<Guide> c{
+      {{"id", &Guide::id}, {"rank", &Guide::rank}},
+      {{"productIdentifier", &Guide::productIdentifier},
+       {"name", &Guide::name},
+       {"description", &Guide::guideDescription},
+       {"image", &Guide::image},
+       {"icon", &Guide::icon},
+       {"url", &Guide::url},
+       {"bundleVersion", &Guide::bundleVersion},
+       {"updateDate", &Guide::updateDate},
+       {"timezone", &Guide::timezone},
+       {"shortName", &Guide::shortName}},
+      {}};
+  return c;
+}
+
+// Date columns are read as text and parsed while the record is built.
+const char* const kDateColumns[] = {"startDate", "endDate"};
+
+std::vector<std::string> splitAtComma(const std::string& text) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  while (true) {
+    size_t end = text.find(',', start);
+    items.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return items;
+    start = end + 1;
+  }
+}
+
+bool nonZero(const std::optional<std::string>& text) {
+  return text && platform::parseLeadingDouble(*text) != 0.0;
+}
+
+}  // namespace
+
+Guide::Guide(const platform::Value& info) {
+  columns().assign(*this, info);
+  // The zone is stored first so that the dates are read in it.
+  platform::DateFormatter format;
+  format.setDateFormat("yyyy-MM-dd HH:mm:ss");
+  format.setLocale(platform::Locale("en_US"));
+  if (auto zone = guidetimezone()) format.setTimeZone(*zone);
+  if (info.is_object()) {
+    if (auto it = info.find("startDate"); it != info.end() && it->is_string())
+      startDate = format.dateFromString(it->get<std::string>());
+    if (auto it = info.find("endDate"); it != info.end() && it->is_string())
+      endDate = format.dateFromString(it->get<std::string>());
+  }
+}
+
+platform::Value Guide::dictionaryFromResultSet(const ResultSet& rows) {
+  platform::Value info = columns().read(rows);
+  for (const char* column : kDateColumns) {
+    if (auto text = rows.stringForColumn(column)) info[column] = *text;
+  }
+  return info;
+}
+
+std::shared_ptr<Guide> Guide::modelFromResultSet(const ResultSet& rows) {
+  return std::make_shared<Guide>(dictionaryFromResultSet(rows));
+}
+
+std::optional<std::string> Guide::imageStr() const {
+  if (image && !image->empty()) return image;
+  return std::nullopt;
+}
+
+std::optional<std::string> Guide::pathForResource(const std::string& resource) const {
+  if (!productIdentifier || !platform::isSafeIdentifier(*productIdentifier)) return std::nullopt;
+  return (platform::Sandbox::documents() / *productIdentifier / resource).string();
+}
+
+bool Guide::isGuidePreview() const {
+  static const std::string suffix = "_preview";
+  return productIdentifier && productIdentifier->size() >= suffix.size() &&
+         productIdentifier->compare(productIdentifier->size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::optional<platform::TimeZone> Guide::guidetimezone() const {
+  if (!timezone) return std::nullopt;
+  return platform::TimeZone::timeZoneWithName(*timezone);
+}
+
+std::optional<Venue> Guide::venue() const {
+  {
+    std::lock_guard lock(cacheMutex_);
+    if (venueLoaded_) return venue_;
+  }
+  auto loaded = SQLManager::sharedSQLManager().venueForGuideID(guideId());
+  std::lock_guard lock(cacheMutex_);
+  if (!venueLoaded_) {
+    venue_ = std::move(loaded);
+    venueLoaded_ = true;
+  }
+  return venue_;
+}
+
+const std::map<std::string, std::string>& Guide::loadedOptions() const {
+  {
+    std::lock_guard lock(cacheMutex_);
+    if (options_) return *options_;
+  }
+  std::map<std::string, std::string> options;
+  for (const auto& row : SQLManager::sharedSQLManager().getOptions()) {
+    if (!row.key) continue;
+    if (row.value) {
+      options[*row.key] = *row.value;
+    } else {
+      options.erase(*row.key);
+    }
+  }
+  std::lock_guard lock(cacheMutex_);
+  if (!options_) options_ = std::move(options);
+  return *options_;  // never replaced once set, so the reference stays valid
+}
+
+std::map<std::string, std::string> Guide::getOptions() const { return loadedOptions(); }
+
+std::optional<std::string> Guide::optionText(const char* key) const {
+  const auto& options = loadedOptions();
+  auto it = options.find(key);
+  if (it == options.end()) return std::nullopt;
+  return it->second;
+}
+
+bool Guide::optionFlag(const char* key) const {
+  auto text = optionText(key);
+  return text && platform::parseBoolText(*text);
+}
+
+std::optional<std::vector<std::string>> Guide::optionsAllowedDomains() const {
+  auto text = optionText("allowedDomains");
+  if (!text) return std::nullopt;
+  return splitAtComma(*text);
+}
+
+int Guide::optionsMinAppVersion() const {
+  auto text = optionText("minAppVersion-iOS");
+  return text ? static_cast<int>(platform::parseLeadingInteger(*text)) : 0;
+}
+
+std::optional<platform::HexColor> Guide::optionsRegionHighlight() const {
+  auto text = optionText("mapRegionColor");
+  if (!text) return platform::HexColor{50 / 255.0, 59 / 255.0, 65 / 255.0, 1.0};
+  return platform::colorWithHexString(*text);
+}
+
+bool Guide::hasMap() const {
+  auto place = venue();
+  return place && (nonZero(place->longitude) || nonZero(place->latitude));
+}
+
+std::optional<std::vector<Location>> Guide::getLocations() const {
+  auto place = venue();
+  if (!place || !place->latitude || !place->longitude) return std::nullopt;
+  Location location;
+  location.latitude = place->latitude;
+  location.longitude = place->longitude;
+  location.mapRef = "gmaps";
+  // The name is the current guide's venue name, as the location button shows the open guide's venue.
+  auto current = GuideDataManager::sharedGuideDataManager().currentGuide();
+  if (current) {
+    auto currentVenue = current.get() == this ? place : current->venue();
+    if (currentVenue) location.name = currentVenue->name;
+  }
+  return std::vector<Location>{location};
+}
+
+int Guide::validateGuideBundleWithProductID(const std::string& productId) {
+  if (!platform::isSafeIdentifier(productId)) return kBundleDatabaseMissing;
+  std::filesystem::path folder = platform::Sandbox::documents() / productId;
+  std::filesystem::path manifestPath = folder / "manifest.json";
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(manifestPath, error)) return kBundleDatabaseMissing;
+  std::ifstream in(manifestPath, std::ios::binary);
+  if (!in) return kBundleDatabaseMissing;
+  std::stringstream text;
+  text << in.rdbuf();
+  platform::Value manifest = platform::Value::parse(text.str(), nullptr, false);
+  if (manifest.is_discarded() || !manifest.is_object()) return kBundleDatabaseMissing;
+  auto files = manifest.find("files");
+  if (files == manifest.end() || !files->is_object() || !files->contains("guide.db")) return kBundleDatabaseMissing;
+  bool otherMissing = false;
+  for (const auto& entry : files->items()) {
+    const std::string& listed = entry.key();
+    auto path = platform::joinUnder(folder, listed);
+    bool present = path && std::filesystem::exists(*path, error);
+    if (present) continue;
+    bool isDatabase = listed.size() >= 3 && listed.compare(listed.size() - 3, 3, ".db") == 0;
+    if (isDatabase) return kBundleDatabaseMissing;
+    otherMissing = true;
+  }
+  return otherMissing ? kBundleFileMissing : kBundleUsable;
+}
+
+}  // namespace kestroval

@@ -1,0 +1,73 @@
+#include "data/Location.h"
+
+#include <algorithm>
+
+#include "data/Location_Metadata.h"
+#include "data/Map.h"
+#include "data/POI.h"
+#include "data/SQLManager.h"
+#include "data/internal/RecordColumns.h"
+#include "data/internal/TextNumbers.h"
+
+namespace kestroval {
+
+namespace {
+const internal::RecordColumns<Location>& columns() {
+  static const internal::RecordColumns<Location> c{
+      {{"id", &Location::id}},
+      {{"name", &Location::name},
+       {"description", &Location::locationDescription},
+       {"guide_id", &Location::guide_id},
+       {"import_id", &Location::import_id},
+       {"image", &Location::image},
+       {"deleted", &Location::deleted},
+       {"last_updated", &Location::last_updated},
+       {"mapRef", &Location::mapRef},
+       {"longitude", &Location::longitude},
+       {"latitude", &Location::latitude},
+       {"venue_id", &Location::venue_id},
+       {"locType", &Location::locType}},
+      {}};
+  return c;
+}
+
+template <class Record>
+void sortByName(std::vector<Record>& records) {
+  std::stable_sort(records.begin(), records.end(),
+                   [](const Record& a, const Record& b) { return a.name.value_or("") < b.name.value_or(""); });
+}
+
+bool nonEmpty(const std::optional<std::string>& text) { return text && !text->empty(); }
+}  // namespace
+
+Location::Location(const platform::Value& info) { columns().assign(*this, info); }
+platform::Value Location::dictionaryFromResultSet(const ResultSet& rows) { return columns().read(rows); }
+Location Location::modelFromResultSet(const ResultSet& rows) { return Location(dictionaryFromResultSet(rows)); }
+
+platform::LocationCoordinate2D Location::longlat() const {
+  return {internal::floatFromText(latitude), internal::floatFromText(longitude)};
+}
+
+bool Location::isInteractiveMap() const { return locType == "kt-interactive"; }
+
+bool Location::isOutdoorMap() const { return locType == "gmaps" && nonEmpty(latitude) && nonEmpty(longitude); }
+
+std::vector<POI> Location::getPois() const {
+  auto pois = SQLManager::sharedSQLManager().getPOIsFromLocationID(id);
+  sortByName(pois);
+  return pois;
+}
+
+std::vector<Map> Location::getMaps() const {
+  auto maps = SQLManager::sharedSQLManager().getMapsFromLocationID(id);
+  sortByName(maps);
+  return maps;
+}
+
+std::vector<Location_Metadata> Location::getObjectLinks() const {
+  auto links = SQLManager::sharedSQLManager().getObjectLinksFromLocation(*this);
+  sortByName(links);
+  return links;
+}
+
+}  // namespace kestroval

@@ -1,0 +1,23 @@
+#pragma once
+// Reads a map's tile pyramid attributes for the indoor map view.
+#include <optional>
+#include <string>
+
+namespace kestroval {
+
+// The four numbers the indoor map view needs (levels of detail, tile size, full image size in pixels).
+struct MapAttributes {
+  int levelsOfDetail = 0;
+  int tileSize = 0;
+  int totalWidth = 0;
+  int totalHeight = 0;
+  bool operator==(const MapAttributes&) const = default;
+};
+
+class MapAttributesDatabase {
+ public:
+  // The tiling of the map, or none for a single-image map, an unknown id or an unreadable database.
+  static std::optional<MapAttributes> attributesForMapWithIDInDatabaseWithPath(int mapId, const std::string& path);
+};
+
+}  // namespace kestroval

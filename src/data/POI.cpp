@@ -1,0 +1,68 @@
+#include "data/POI.h"
+
+#include "data/ContentLink.h"
+#include "data/SQLManager.h"
+#include "data/internal/RecordColumns.h"
+#include "data/internal/TextNumbers.h"
+
+namespace kestroval {
+
+namespace {
+const internal::RecordColumns<POI>& columns() {
+  static const internal::RecordColumns<POI> c{
+      {{"id", &POI::id}},
+      {{"name", &POI::name},
+       {"description", &POI::poiDescription},
+       {"guide_id", &POI::guide_id},
+       {"import_id", &POI::import_id},
+       {"image", &POI::image},
+       {"label", &POI::label},
+       {"deleted", &POI::deleted},
+       {"last_updated", &POI::last_updated},
+       {"rank", &POI::rank},
+       {"categories", &POI::categories},
+       {"links", &POI::links},
+       {"allowRating", &POI::allowRating},
+       {"addToDo", &POI::addToDo},
+       {"link_image", &POI::link_image},
+       {"subimage", &POI::subimage}},
+      {}};
+  return c;
+}
+}  // namespace
+
+POI::POI(const platform::Value& info) { columns().assign(*this, info); }
+platform::Value POI::dictionaryFromResultSet(const ResultSet& rows) { return columns().read(rows); }
+POI POI::modelFromResultSet(const ResultSet& rows) { return POI(dictionaryFromResultSet(rows)); }
+
+bool POI::enabledTodo() const { return internal::integerFromText(addToDo) != 0; }
+bool POI::enabledRating() const { return internal::integerFromText(allowRating) != 0; }
+
+std::string POI::KTURL() const { return contentLink("poi", id); }
+
+const std::vector<Location>& POI::locations() const {
+  if (locations_.empty()) locations_ = SQLManager::sharedSQLManager().getLocationsForObjectIdAndClass(id, className);
+  return locations_;
+}
+
+std::optional<Location> POI::getLocation() const {
+  if (!firstLocation_) {
+    const auto& all = locations();
+    if (!all.empty()) firstLocation_ = all.front();
+  }
+  return firstLocation_;
+}
+
+std::optional<std::string> POI::mapRef() const {
+  auto location = getLocation();
+  return location ? location->mapRef : std::nullopt;
+}
+
+bool POI::hasMap() const {
+  for (const auto& location : locations_) {
+    if (location.hasMap()) return true;
+  }
+  return false;
+}
+
+}  // namespace kestroval

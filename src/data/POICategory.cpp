@@ -1,0 +1,25 @@
+#include "data/POICategory.h"
+
+#include "data/internal/RecordColumns.h"
+
+namespace kestroval {
+
+namespace {
+const internal::RecordColumns<POICategory>& columns() {
+  static const internal::RecordColumns<POICategory> c{
+      {{"id", &POICategory::id}, {"guide_id", &POICategory::guide_id}},
+      {{"name", &POICategory::name},
+       {"description", &POICategory::poiCategoryDescription},
+       {"image", &POICategory::image}},
+      {}};
+  return c;
+}
+}  // namespace
+
+POICategory::POICategory(const platform::Value& info) { columns().assign(*this, info); }
+platform::Value POICategory::dictionaryFromResultSet(const ResultSet& rows) { return columns().read(rows); }
+POICategory POICategory::modelFromResultSet(const ResultSet& rows) {
+  return POICategory(dictionaryFromResultSet(rows));
+}
+
+}  // namespace kestroval

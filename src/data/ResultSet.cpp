@@ -1,0 +1,113 @@
+#include "data/ResultSet.h"
+
+#include <nlohmann/json.hpp>
+
+#include "data/internal/SQLiteHandles.h"
+#include "platform/foundation/Log.h"
+
+namespace kestroval {
+
+ResultSet::ResultSet(std::unique_ptr<internal::SQLiteStatement> statement) : statement_(std::move(statement)) {}
+ResultSet::~ResultSet() = default;
+
+bool ResultSet::next() {
+  if (finished_ || !statement_ || !statement_->stmt) return false;
+  int rc = sqlite3_step(statement_->stmt);
+  if (rc == SQLITE_ROW) return true;
+  finished_ = true;
+  succeeded_ = rc == SQLITE_DONE;
+  if (!succeeded_) errorMessage_ = sqlite3_errmsg(statement_->connection->db);
+  // A finished statement gives its locks back at once, even while the result set is still held.
+  sqlite3_reset(statement_->stmt);
+  return false;
+}
+
+int ResultSet::columnCount() const { return sqlite3_column_count(statement_->stmt); }
+
+std::string ResultSet::columnNameForIndex(int index) const {
+  const char* name = sqlite3_column_name(statement_->stmt, index);
+  return name ? name : "";
+}
+
+int ResultSet::columnIndexForName(std::string_view name) const {
+  if (!indexesBuilt_) {
+    int count = columnCount();
+    for (int i = 0; i < count; ++i) columnIndexes_.emplace(columnNameForIndex(i), i);  // first one wins
+    indexesBuilt_ = true;
+  }
+  auto it = columnIndexes_.find(std::string(name));
+  return it == columnIndexes_.end() ? -1 : it->second;
+}
+
+bool ResultSet::columnIndexIsNull(int index) const {
+  if (index < 0 || index >= columnCount()) return true;
+  return sqlite3_column_type(statement_->stmt, index) == SQLITE_NULL;
+}
+
+bool ResultSet::columnIsNull(std::string_view name) const { return columnIndexIsNull(columnIndexForName(name)); }
+
+std::optional<std::string> ResultSet::stringForColumnIndex(int index) const {
+  if (columnIndexIsNull(index)) return std::nullopt;
+  const unsigned char* text = sqlite3_column_text(statement_->stmt, index);
+  if (!text) return std::nullopt;
+  int bytes = sqlite3_column_bytes(statement_->stmt, index);
+  return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
+}
+
+std::optional<std::string> ResultSet::stringForColumn(std::string_view name) const {
+  return stringForColumnIndex(columnIndexForName(name));
+}
+
+int32_t ResultSet::intForColumnIndex(int index) const {
+  if (columnIndexIsNull(index)) return 0;
+  return sqlite3_column_int(statement_->stmt, index);
+}
+
+int32_t ResultSet::intForColumn(std::string_view name) const { return intForColumnIndex(columnIndexForName(name)); }
+
+int64_t ResultSet::longLongIntForColumnIndex(int index) const {
+  if (columnIndexIsNull(index)) return 0;
+  return sqlite3_column_int64(statement_->stmt, index);
+}
+
+int64_t ResultSet::longLongIntForColumn(std::string_view name) const {
+  return longLongIntForColumnIndex(columnIndexForName(name));
+}
+
+double ResultSet::doubleForColumnIndex(int index) const {
+  if (columnIndexIsNull(index)) return 0.0;
+  return sqlite3_column_double(statement_->stmt, index);
+}
+
+double ResultSet::doubleForColumn(std::string_view name) const {
+  return doubleForColumnIndex(columnIndexForName(name));
+}
+
+bool ResultSet::boolForColumnIndex(int index) const { return intForColumnIndex(index) != 0; }
+
+bool ResultSet::boolForColumn(std::string_view name) const { return boolForColumnIndex(columnIndexForName(name)); }
+
+platform::Value ResultSet::objectForColumnIndex(int index) const {
+  if (columnIndexIsNull(index)) return nullptr;
+  switch (sqlite3_column_type(statement_->stmt, index)) {
+    case SQLITE_INTEGER: return sqlite3_column_int64(statement_->stmt, index);
+    case SQLITE_FLOAT: return sqlite3_column_double(statement_->stmt, index);
+    default: return *stringForColumnIndex(index);
+  }
+}
+
+platform::Value ResultSet::resultDictionaryNoNull() const {
+  int count = columnCount();
+  if (count <= 0) {
+    KT_LOG("Warning: There seem to be no columns in this set.");
+    return nullptr;
+  }
+  platform::Value dict = platform::Value::object();
+  for (int i = 0; i < count; ++i) {
+    if (columnIndexIsNull(i)) continue;
+    dict[columnNameForIndex(i)] = objectForColumnIndex(i);
+  }
+  return dict;
+}
+
+}  // namespace kestroval

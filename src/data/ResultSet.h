@@ -1,0 +1,67 @@
+#pragma once
+// The rows of one query. It keeps its connection alive until it is released. Columns are read by name
+// (the first column of that exact name) or by index; a NULL text reads as none, a NULL number as 0.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/foundation/Value.h"
+
+namespace kestroval {
+
+namespace internal {
+struct SQLiteStatement;
+}
+
+class ResultSet {
+ public:
+  explicit ResultSet(std::unique_ptr<internal::SQLiteStatement> statement);
+  ~ResultSet();
+  ResultSet(const ResultSet&) = delete;
+  ResultSet& operator=(const ResultSet&) = delete;
+
+  // Moves to the next row; false at the end of the rows or on an error.
+  bool next();
+  // After next() gave false: true when the rows simply ended, false when stepping failed.
+  bool succeeded() const { return succeeded_; }
+  const std::string& errorMessage() const { return errorMessage_; }
+
+  int columnCount() const;
+  std::string columnNameForIndex(int index) const;
+  // -1 when no column has that exact name.
+  int columnIndexForName(std::string_view name) const;
+  bool hasColumn(std::string_view name) const { return columnIndexForName(name) >= 0; }
+
+  bool columnIndexIsNull(int index) const;
+  bool columnIsNull(std::string_view name) const;
+
+  std::optional<std::string> stringForColumnIndex(int index) const;
+  std::optional<std::string> stringForColumn(std::string_view name) const;
+  int32_t intForColumnIndex(int index) const;
+  int32_t intForColumn(std::string_view name) const;
+  int64_t longLongIntForColumnIndex(int index) const;
+  int64_t longLongIntForColumn(std::string_view name) const;
+  double doubleForColumnIndex(int index) const;
+  double doubleForColumn(std::string_view name) const;
+  bool boolForColumnIndex(int index) const;
+  bool boolForColumn(std::string_view name) const;
+  // The value as SQLite holds it: integer, double, text, or null (blobs read as text).
+  platform::Value objectForColumnIndex(int index) const;
+
+  // Column name -> value for every non-NULL column of the current row (numbers stay numbers). A null
+  // Value, with a logged warning, when the row has no columns.
+  platform::Value resultDictionaryNoNull() const;
+
+ private:
+  std::unique_ptr<internal::SQLiteStatement> statement_;
+  mutable std::unordered_map<std::string, int> columnIndexes_;
+  mutable bool indexesBuilt_ = false;
+  bool finished_ = false;
+  bool succeeded_ = true;
+  std::string errorMessage_;
+};
+
+}  // namespace kestroval

@@ -1,0 +1,25 @@
+#pragma once
+// The SQLite handles behind Database and ResultSet; included by the data layer's own .cpp files only.
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace kestroval::internal {
+
+struct SQLiteConnection {
+  sqlite3* db = nullptr;
+  ~SQLiteConnection() {
+    // close_v2 defers the close until every statement of the handle is finalized.
+    if (db) sqlite3_close_v2(db);
+  }
+};
+
+struct SQLiteStatement {
+  std::shared_ptr<SQLiteConnection> connection;  // keeps the handle open while rows are read
+  sqlite3_stmt* stmt = nullptr;
+  ~SQLiteStatement() {
+    if (stmt) sqlite3_finalize(stmt);
+  }
+};
+
+}  // namespace kestroval::internal

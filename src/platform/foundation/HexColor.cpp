@@ -1,0 +1,51 @@
+#include "platform/foundation/HexColor.h"
+
+#include <string>
+
+namespace platform {
+
+namespace {
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// One digit stands for itself written twice (A reads as AA).
+std::optional<double> colorComponentFrom(const std::string& digits, size_t start, size_t length) {
+  int high = hexDigit(digits[start]);
+  int low = length == 2 ? hexDigit(digits[start + 1]) : high;
+  if (high < 0 || low < 0) return std::nullopt;
+  return (high * 16 + low) / 255.0;
+}
+
+}  // namespace
+
+std::optional<HexColor> colorWithHexString(std::string_view text) {
+  std::string digits;
+  digits.reserve(text.size());
+  for (char c : text) {
+    if (c != '#') digits.push_back(c);
+  }
+  size_t width = 0;
+  bool hasAlpha = false;
+  switch (digits.size()) {
+    case 3: width = 1; break;
+    case 4: width = 1; hasAlpha = true; break;
+    case 6: width = 2; break;
+    case 8: width = 2; hasAlpha = true; break;
+    default: return std::nullopt;
+  }
+  double parts[4] = {1.0, 0.0, 0.0, 0.0};
+  size_t first = hasAlpha ? 0 : 1;
+  for (size_t i = first, pos = 0; i < 4; ++i, pos += width) {
+    auto component = colorComponentFrom(digits, pos, width);
+    if (!component) return std::nullopt;
+    parts[i] = *component;
+  }
+  return HexColor{parts[1], parts[2], parts[3], parts[0]};
+}
+
+}  // namespace platform

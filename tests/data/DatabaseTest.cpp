@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "data/Database.h"
+#include "data/KTDatabaseSchemaDataSource.h"
+#include "data/KTEasyDatabase.h"
+#include "data/ResultSet.h"
+#include "data/SQLManager.h"
+#include "support/TempSandbox.h"
+
+namespace kestroval {
+namespace {
+
+class DatabaseTest : public testing::Test {
+ protected:
+  std::string path(const char* name) const { return (sandbox.documents() / name).string(); }
+
+  int count(const std::string& file, const char* sql) {
+    auto rows = KTEasyDatabase::resultSetForQueryOfDatabaseAtPathWithArgumentsInArray(sql, file, {});
+    return rows && rows->next() ? rows->intForColumnIndex(0) : -1;
+  }
+
+  support::TempSandbox sandbox;
+};
+
+TEST_F(DatabaseTest, TransactionKeepsTheStatementsThatSucceeded) {
+  auto file = path("app.db");
+  SQLManager manager;
+  manager.openDBAndExecuteStatements(file, [](Database& db) {
+    db.executeUpdate("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT NOT NULL)");
+    EXPECT_TRUE(db.executeUpdate("INSERT INTO t (id, name) VALUES (?, ?)", {1, "one"}));
+    EXPECT_FALSE(db.executeUpdate("INSERT INTO t (id, name) VALUES (?, ?)", {2, nullptr}));
+    EXPECT_TRUE(db.executeUpdate("INSERT INTO t (id, name) VALUES (?, ?)", {3, "three"}));
+  });
+  EXPECT_EQ(count(file, "SELECT count(*) FROM t"), 2);
+}
+
+TEST_F(DatabaseTest, ForeignKeysAreEnforcedInTheFrame) {
+  auto file = path("app.db");
+  SQLManager manager;
+  bool orphanInserted = true;
+  manager.openDBAndExecuteStatements(file, [&](Database& db) {
+    db.executeUpdate("CREATE TABLE parent (id INTEGER PRIMARY KEY)");
+    db.executeUpdate("CREATE TABLE child (id INTEGER, parent_id INTEGER REFERENCES parent(id))");
+    orphanInserted = db.executeUpdate("INSERT INTO child (id, parent_id) VALUES (?, ?)", {1, 99});
+  });
+  EXPECT_FALSE(orphanInserted);
+}
+
+TEST_F(DatabaseTest, ReadsNeverCreateAMissingFile) {
+  auto file = path("missing.db");
+  SQLManager manager;
+  bool ran = false;
+  manager.openDBAndSelectStatements(file, [&](Database& db) {
+    ran = true;
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_EQ(db.executeQuery("SELECT 1"), nullptr);
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(KTEasyDatabase::resultSetForQueryOfDatabaseAtPathWithArgumentsInArray("SELECT 1", file, {}), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(DatabaseTest, NullTextReadsAsNoneAndNullNumbersAsZero) {
+  Database db(path("x.db"));
+  ASSERT_TRUE(db.open());
+  db.executeStatements("CREATE TABLE t (a TEXT, b INTEGER, c REAL, d TEXT); INSERT INTO t VALUES (NULL, NULL, NULL, '');");
+  auto rows = db.executeQuery("SELECT * FROM t");
+  ASSERT_TRUE(rows && rows->next());
+  EXPECT_EQ(rows->stringForColumn("a"), std::nullopt);
+  EXPECT_EQ(rows->stringForColumn("d"), std::string());
+  EXPECT_EQ(rows->intForColumn("b"), 0);
+  EXPECT_EQ(rows->longLongIntForColumn("b"), 0);
+  EXPECT_EQ(rows->doubleForColumn("c"), 0.0);
+  EXPECT_FALSE(rows->boolForColumn("b"));
+  EXPECT_EQ(rows->stringForColumn("no_such_column"), std::nullopt);
+  EXPECT_EQ(rows->intForColumn("no_such_column"), 0);
+}
+
+TEST_F(DatabaseTest, ResultDictionaryLeavesOutNullButKeepsZeroAndEmptyText) {
+  Database db(path("x.db"));
+  ASSERT_TRUE(db.open());
+  db.executeStatements("CREATE TABLE t (a TEXT, b INTEGER, c TEXT, d REAL, e INTEGER);"
+                       "INSERT INTO t VALUES (NULL, 0, '', 1.5, 9000000000);");
+  auto rows = db.executeQuery("SELECT * FROM t");
+  ASSERT_TRUE(rows && rows->next());
+  platform::Value dict = rows->resultDictionaryNoNull();
+  EXPECT_EQ(dict, (platform::Value{{"b", 0}, {"c", ""}, {"d", 1.5}, {"e", 9000000000LL}}));
+}
+
+TEST_F(DatabaseTest, ValuesAreBoundNotInterpreted) {
+  Database db(path("x.db"));
+  ASSERT_TRUE(db.open());
+  db.executeUpdate("CREATE TABLE t (name TEXT)");
+  std::string hostile = "x'); DROP TABLE t; --";
+  ASSERT_TRUE(db.executeUpdate("INSERT INTO t (name) VALUES (?)", {hostile}));
+  auto rows = db.executeQuery("SELECT name FROM t WHERE name = ?", {hostile});
+  ASSERT_TRUE(rows && rows->next());
+  EXPECT_EQ(rows->stringForColumnIndex(0), hostile);
+  EXPECT_EQ(db.executeQuery("SELECT name FROM t WHERE name = ?", {}), nullptr) << "a missing argument is an error";
+}
+
+TEST_F(DatabaseTest, ResultSetKeepsItsConnectionAlive) {
+  std::unique_ptr<ResultSet> rows;
+  {
+    Database db(path("x.db"));
+    ASSERT_TRUE(db.open());
+    db.executeStatements("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (1); INSERT INTO t VALUES (2);");
+    rows = db.executeQuery("SELECT v FROM t ORDER BY v");
+  }
+  ASSERT_TRUE(rows);
+  ASSERT_TRUE(rows->next());
+  EXPECT_EQ(rows->intForColumnIndex(0), 1);
+  ASSERT_TRUE(rows->next());
+  EXPECT_FALSE(rows->next());
+  EXPECT_TRUE(rows->succeeded());
+  EXPECT_FALSE(rows->next()) << "a finished result set does not start over";
+}
+
+TEST_F(DatabaseTest, ExistsColumnComparesNamesExactly) {
+  Database db(path("x.db"));
+  ASSERT_TRUE(db.open());
+  db.executeUpdate("CREATE TABLE kestroval_poi (id INTEGER, thumbnail TEXT)");
+  struct Case {
+    const char* column;
+    const char* table;
+    bool exists;
+  } cases[] = {{"thumbnail", "kestroval_poi", true},
+               {"Thumbnail", "kestroval_poi", false},
+               {"thumb", "kestroval_poi", false},
+               {"thumbnail", "no_table", false},
+               {"thumbnail", "kestroval_poi); DROP TABLE kestroval_poi; --", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(KTDatabaseSchemaDataSource::existsColumnInTableOfDatabase(c.column, c.table, db), c.exists)
+        << c.column << " in " << c.table;
+  }
+  EXPECT_TRUE(KTDatabaseSchemaDataSource::existsColumnInTableOfDatabase("id", "kestroval_poi", db));
+}
+
+TEST_F(DatabaseTest, AttachAndDetachLeaveNoTraceOnTheGuideDatabase) {
+  auto guide = path("guide.db");
+  auto app = path("app.db");
+  {
+    Database db(app);
+    ASSERT_TRUE(db.open());
+    db.executeStatements("CREATE TABLE items (event_id INTEGER); INSERT INTO items VALUES (7);");
+    Database g(guide);
+    ASSERT_TRUE(g.open());
+    g.executeStatements("CREATE TABLE kestroval_event (id INTEGER); INSERT INTO kestroval_event VALUES (7);");
+  }
+  SQLManager manager;
+  int joined = 0;
+  manager.openDBAndSelectStatements(guide, [&](Database& db) {
+    ASSERT_TRUE(db.executeUpdate("ATTACH DATABASE ? AS appDB", {app}));
+    auto rows = db.executeQuery("SELECT count(*) FROM kestroval_event e JOIN appDB.items i ON i.event_id = e.id");
+    if (rows && rows->next()) joined = rows->intForColumnIndex(0);
+    rows.reset();
+    EXPECT_TRUE(db.executeUpdate("DETACH DATABASE appDB"));
+  });
+  EXPECT_EQ(joined, 1);
+  EXPECT_EQ(count(guide, "SELECT count(*) FROM sqlite_master WHERE name = 'items'"), 0);
+}
+
+TEST_F(DatabaseTest, LockedFileMakesAWriterWaitInsteadOfFailing) {
+  auto file = path("app.db");
+  Database holder(file);
+  ASSERT_TRUE(holder.open());
+  holder.executeUpdate("CREATE TABLE t (v INTEGER)");
+  ASSERT_TRUE(holder.beginTransaction());
+  holder.executeUpdate("INSERT INTO t VALUES (1)");
+  std::thread writer([&] {
+    SQLManager manager;
+    manager.openDBAndExecuteStatements(file, [](Database& db) { db.executeUpdate("INSERT INTO t VALUES (2)"); });
+  });
+  // The writer is blocked on the lock until the holder commits; its row must not be lost.
+  holder.commit();
+  writer.join();
+  EXPECT_EQ(count(file, "SELECT count(*) FROM t"), 2);
+}
+
+}  // namespace
+}  // namespace kestroval
