@@ -9,9 +9,12 @@
 #include "data/Options.h"
 #include "data/SQLManager.h"
 #include "data/internal/RecordColumns.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/SafePath.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/StringFormat.h"
 
 namespace kestroval {
 
@@ -186,6 +189,41 @@ std::optional<std::vector<Location>> Guide::getLocations() const {
   }
   return std::vector<Location>{location};
 }
+
+std::string Guide::getLocationTitleString() const {
+  return locationTitleString(getLocations().value_or(std::vector<Location>{}));
+}
+
+namespace {
+std::string appShareName() { return platform::Bundle::mainBundle().stringForInfoDictionaryKey("KTAppShareName"); }
+}  // namespace
+
+std::string Guide::getShareURLString() const {
+  std::string host = platform::Bundle::mainBundle().stringForInfoDictionaryKey("KTMobileSiteHost");
+  return "https://" + host + "/guide/" + guideIDString() + "/";
+}
+
+std::string Guide::getTwitterShareText() const {
+  return platform::stringWithObjectFormat(platform::localizedString("TWITTER_SHARE_MSG_SHORT"),
+                                          {appShareName(), name.value_or(""), getShareURLString()});
+}
+
+std::string Guide::getSMSShareText() const {
+  return platform::stringWithObjectFormat(platform::localizedString("SMS_SHARE_MSG"),
+                                          {appShareName(), name.value_or(""), getShareURLString()});
+}
+
+std::string Guide::getEmailShareSubject() const {
+  return platform::stringWithObjectFormat(platform::localizedString("EMAIL_SHARE_SUBJECT"),
+                                          {name.value_or(""), appShareName()});
+}
+
+std::string Guide::getEmailShareText() const {
+  return platform::stringWithObjectFormat(platform::localizedString("EMAIL_SHARE_MSG"),
+                                          {appShareName(), name.value_or(""), getShareURLString()});
+}
+
+std::string Guide::getGenericShareText() const { return getSMSShareText(); }
 
 int Guide::validateGuideBundleWithProductID(const std::string& productId) {
   if (!platform::isSafeIdentifier(productId)) return kBundleDatabaseMissing;

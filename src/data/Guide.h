@@ -85,6 +85,18 @@ class Guide {
   bool hasMap() const;
   std::optional<std::vector<Location>> getLocations() const;
 
+  // "NO_LOCATION", the one location's name ("MAP_IT" when empty) or "MULTIPLE_LOCATIONS", localized.
+  std::string getLocationTitleString() const;
+
+  // Share texts from the localized formats, filled with the application's share name, the guide's name
+  // and the share address.
+  std::string getTwitterShareText() const;
+  std::string getSMSShareText() const;
+  std::string getEmailShareSubject() const;
+  std::string getEmailShareText() const;
+  std::string getGenericShareText() const;
+  // "https://<mobile web host>/guide/<id>/"
+  std::string getShareURLString() const;
   std::string getShareContentType() const { return "Guide"; }
   std::string getShareContentId() const { return guideIDString(); }
 

@@ -3,10 +3,15 @@
 // record is handed over under a lock and shared: a reader keeps the record it got even if it is replaced.
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace kestroval {
 
 class Guide;
+class GuideSummary;
+
+inline constexpr const char* kGuideLoadedNotification = "GuideLoaded";
+inline constexpr const char* kGuideUnloadedNotification = "GuideUnloaded";
 
 class GuideDataManager {
  public:
@@ -16,6 +21,15 @@ class GuideDataManager {
   bool guideIsLoaded() const { return currentGuide() != nullptr; }
   // Makes the record the current guide (none closes it); the opening and closing flows call it.
   void setCurrentGuide(std::shared_ptr<Guide> guide);
+
+  // Opens the guide: points the data layer at its files, reads its record, posts "GuideLoaded" and moves
+  // date handling to its zone. Replaces a guide already open.
+  void loadGuide(const GuideSummary& guide);
+  void loadGuide(const std::string& productIdentifier, int guideId);
+  // Closes the current guide; nothing when none is open.
+  void unloadGuide();
+  // Reads the open guide's record again (after an update); no notification.
+  void refresh();
 
  private:
   mutable std::mutex mutex_;

@@ -8,6 +8,7 @@
 #include "data/SQLManager.h"
 #include "data/internal/RecordColumns.h"
 #include "data/internal/TextNumbers.h"
+#include "platform/foundation/LocalizedString.h"
 
 namespace kestroval {
 
@@ -68,6 +69,13 @@ std::vector<Location_Metadata> Location::getObjectLinks() const {
   auto links = SQLManager::sharedSQLManager().getObjectLinksFromLocation(*this);
   sortByName(links);
   return links;
+}
+
+std::string locationTitleString(const std::vector<Location>& locations) {
+  if (locations.empty()) return platform::localizedString("NO_LOCATION");
+  if (locations.size() > 1) return platform::localizedString("MULTIPLE_LOCATIONS");
+  const auto& name = locations.front().name;
+  return name && !name->empty() ? *name : platform::localizedString("MAP_IT");
 }
 
 }  // namespace kestroval

@@ -48,4 +48,8 @@ struct Location {
   std::vector<Location_Metadata> getObjectLinks() const;
 };
 
+// The title of a location button: localized "NO_LOCATION" for none, the one location's name (localized
+// "MAP_IT" when it is empty), or localized "MULTIPLE_LOCATIONS".
+std::string locationTitleString(const std::vector<Location>& locations);
+
 }  // namespace kestroval

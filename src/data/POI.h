@@ -53,6 +53,7 @@ struct POI {
   std::optional<Location> getLocation() const;
   void setLocation(std::optional<Location> location) { firstLocation_ = std::move(location); }
   std::optional<std::string> mapRef() const;
+  std::string getLocationTitleString() const { return locationTitleString(locations()); }
   // Looks only at locations already loaded: false before locations() was first asked.
   bool hasMap() const;
 

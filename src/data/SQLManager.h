@@ -23,12 +23,14 @@
 #include "data/Schedule.h"
 #include "data/Sponsor.h"
 #include "data/Venue.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/Value.h"
 
 namespace kestroval {
 
 class Database;
 class Guide;
+struct Event;
 struct KTAccountProvider;
 struct KTMessage;
 class KTMyScheduleItem;
@@ -216,6 +218,33 @@ class SQLManager {
   std::vector<std::string> messagesInboxIDs() const;
   std::optional<MenuItem> menuItemForPOICategoryWithIDs(const std::vector<std::string>& ids) const;
   std::optional<MenuItem> menuItemForScheduleTrackWithIDs(const std::vector<std::string>& ids) const;
+
+  // Tracks and events of the schedule (SQLManager+Schedule.cpp). Days are taken in the display time zone
+  // and a schedule day runs from 04:00 to 04:00 of the next day.
+  std::optional<Schedule> getTrackWithID(int trackId);
+  std::vector<Schedule> getTracksFromEvent(const Event& event) const;
+  std::vector<Event> getEvents();
+  std::vector<Event> getEventsWithTrackId(std::optional<int> trackId);
+  std::optional<Event> getEventWithId(int eventId);
+  std::optional<Event> getEventWithIdWithinGuideID(int eventId, int guideId);
+  std::vector<Event> getEventsOnDateWithTrackIdAndMyAttendingEvents(platform::Date day, std::optional<int> trackId,
+                                                                   bool myAttendingEvents);
+  std::vector<Event> getAttendingEventsOnDate(platform::Date day);
+  std::vector<Event> getEventsFromLocationAfterDate(const Location& location, platform::Date after);
+  // The instant whose wall-clock time in the device's zone equals the date's in the display zone.
+  platform::Date convertToGuideTimeZone(platform::Date date) const;
+  std::vector<platform::Date> getDatesWithTrackId(std::optional<int> trackId);
+  std::optional<std::vector<platform::Date>> getDatesForMySchedule();
+  std::vector<platform::Date> getDatesWithTrackIdFromTo(std::optional<int> trackId, platform::Date first,
+                                                        platform::Date last);
+  void updateAttendanceCountCacheForEvents(const std::vector<Event>& events);
+  void clearScheduleItemsForEventsRequiringLogin();
+
+  // Searches of the current guide (SQLManager+Search.cpp); none when the database cannot be opened.
+  std::optional<std::vector<platform::Value>> ftsSearchWithLimitWithOffset(const std::string& text, int limit,
+                                                                           int offset);
+  std::optional<std::vector<platform::Value>> mapFTSWithLimitWithOffset(const std::string& text, int limit,
+                                                                        int offset);
 
  private:
   void setGuidePaths(std::string sqlPath, std::optional<std::string> guideCachePath);

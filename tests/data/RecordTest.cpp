@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "data/Database.h"
@@ -12,6 +13,7 @@
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
 #include "support/GuideBuilder.h"
+#include "platform/foundation/Sandbox.h"
 #include "support/TempSandbox.h"
 
 namespace kestroval {
@@ -146,7 +148,7 @@ TEST_F(RecordTest, OptionsLaterRowWinsNullRemovesAndAbsentReadsEmpty) {
   EXPECT_EQ(guide->optionsMinAppVersion(), 0);
 }
 
-TEST_F(RecordTest, OptionsAreReadOnceePerRecord) {
+TEST_F(RecordTest, OptionsAreReadOncePerRecord) {
   builder.option("allowPush", "1");
   auto guide = open();
   ASSERT_TRUE(guide->optionsAllowPush());
@@ -321,6 +323,74 @@ TEST_F(RecordTest, PoiFlagsLinksAndLocations) {
   EXPECT_TRUE(alone.locations().empty());
   EXPECT_EQ(alone.getLocation(), std::nullopt);
   EXPECT_EQ(alone.mapRef(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace kestroval
+
+namespace kestroval {
+namespace {
+
+// Share texts and location titles take their wording and settings from the bundle resources.
+class GuideTextsTest : public RecordTest {
+ protected:
+  void SetUp() override {
+    RecordTest::SetUp();
+    auto resources = sandbox.home() / "resources";
+    std::filesystem::create_directories(resources);
+    std::ofstream(resources / "KTAPI.strings") << R"("NO_LOCATION" = "nowhere";
+"MAP_IT" = "map";
+"MULTIPLE_LOCATIONS" = "many";
+"TWITTER_SHARE_MSG_SHORT" = "T:%@|%@|%@";
+"SMS_SHARE_MSG" = "S:%@|%@|%@";
+"EMAIL_SHARE_SUBJECT" = "ES:%@|%@";
+"EMAIL_SHARE_MSG" = "E:%@|%@|%@";
+)";
+    std::ofstream(resources / "Info.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>KTAppShareName</key><string>App</string>
+<key>KTMobileSiteHost</key><string>m.example.invalid</string>
+</dict></plist>
+)";
+    platform::Sandbox::setResources(resources);
+  }
+  void TearDown() override {
+    platform::Sandbox::setResources(original_);
+    RecordTest::TearDown();
+  }
+  std::filesystem::path original_ = platform::Sandbox::resources();
+};
+
+TEST_F(GuideTextsTest, ShareTextsFillTheirFormatsInOrder) {
+  builder.guide({.id = 42, .name = "Expo"});
+  auto guide = open();
+  EXPECT_EQ(guide->getShareURLString(), "https://m.example.invalid/guide/42/");
+  EXPECT_EQ(guide->getTwitterShareText(), "T:App|Expo|https://m.example.invalid/guide/42/");
+  EXPECT_EQ(guide->getSMSShareText(), "S:App|Expo|https://m.example.invalid/guide/42/");
+  EXPECT_EQ(guide->getGenericShareText(), guide->getSMSShareText());
+  EXPECT_EQ(guide->getEmailShareSubject(), "ES:Expo|App");
+  EXPECT_EQ(guide->getEmailShareText(), "E:App|Expo|https://m.example.invalid/guide/42/");
+  EXPECT_EQ(guide->getShareContentType(), "Guide");
+  EXPECT_EQ(guide->getShareContentId(), "42");
+}
+
+TEST_F(GuideTextsTest, LocationTitles) {
+  builder.venue({.name = ""})
+      .location({.id = 1, .name = "Hall"})
+      .location({.id = 2, .name = ""})
+      .poi({.id = 1, .locations = {1}})
+      .poi({.id = 2, .locations = {2}})
+      .poi({.id = 3, .locations = {1, 2}})
+      .poi({.id = 4});
+  auto guide = open();
+  EXPECT_EQ(guide->getLocationTitleString(), "map");
+  const char* expected[] = {"Hall", "map", "many", "nowhere"};
+  for (int id = 1; id <= 4; ++id) {
+    POI poi(platform::Value{{"id", id}});
+    EXPECT_EQ(poi.getLocationTitleString(), expected[id - 1]) << id;
+  }
+  builder = support::GuideBuilder::inDocuments("demo");
+  EXPECT_EQ(open()->getLocationTitleString(), "nowhere");
 }
 
 }  // namespace

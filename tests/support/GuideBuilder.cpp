@@ -98,77 +98,35 @@ GuideBuilder& GuideBuilder::guide(GuideRow row) {
   return *this;
 }
 
-GuideBuilder& GuideBuilder::track(TrackRow row) {
-  row.id = nextId("track", row.id);
-  tracks_.push_back(std::move(row));
-  return *this;
-}
+GuideBuilder& GuideBuilder::track(TrackRow row) { return add(tracks_, "track", std::move(row)); }
 
-GuideBuilder& GuideBuilder::event(EventRow row) {
-  row.id = nextId("event", row.id);
-  events_.push_back(std::move(row));
-  return *this;
-}
+GuideBuilder& GuideBuilder::event(EventRow row) { return add(events_, "event", std::move(row)); }
 
-GuideBuilder& GuideBuilder::poiCategory(PoiCategoryRow row) {
-  row.id = nextId("poicategory", row.id);
-  categories_.push_back(std::move(row));
-  return *this;
-}
+GuideBuilder& GuideBuilder::poiCategory(PoiCategoryRow row) { return add(categories_, "poicategory", std::move(row)); }
 
-GuideBuilder& GuideBuilder::poi(PoiRow row) {
-  row.id = nextId("poi", row.id);
-  pois_.push_back(std::move(row));
-  return *this;
-}
+GuideBuilder& GuideBuilder::poi(PoiRow row) { return add(pois_, "poi", std::move(row)); }
 
-GuideBuilder& GuideBuilder::location(LocationRow row) {
-  row.id = nextId("location", row.id);
-  locations_.push_back(std::move(row));
-  return *this;
-}
+GuideBuilder& GuideBuilder::location(LocationRow row) { return add(locations_, "location", std::move(row)); }
 
 GuideBuilder& GuideBuilder::locationLink(LocationLinkRow row) {
   links_.push_back(std::move(row));
   return *this;
 }
 
-GuideBuilder& GuideBuilder::map(MapRow row) {
-  row.id = nextId("map", row.id);
-  maps_.push_back(std::move(row));
-  return *this;
-}
+GuideBuilder& GuideBuilder::map(MapRow row) { return add(maps_, "map", std::move(row)); }
 
-GuideBuilder& GuideBuilder::mapRegion(MapRegionRow row) {
-  row.id = nextId("mapregion", row.id);
-  regions_.push_back(std::move(row));
-  return *this;
-}
+GuideBuilder& GuideBuilder::mapRegion(MapRegionRow row) { return add(regions_, "mapregion", std::move(row)); }
 
-GuideBuilder& GuideBuilder::venue(VenueRow row) {
-  row.id = nextId("venue", row.id);
-  venues_.push_back(std::move(row));
-  return *this;
-}
+GuideBuilder& GuideBuilder::venue(VenueRow row) { return add(venues_, "venue", std::move(row)); }
 
-GuideBuilder& GuideBuilder::sponsor(SponsorRow row) {
-  row.id = nextId("sponsor", row.id);
-  sponsors_.push_back(std::move(row));
-  return *this;
-}
+GuideBuilder& GuideBuilder::sponsor(SponsorRow row) { return add(sponsors_, "sponsor", std::move(row)); }
 
 GuideBuilder& GuideBuilder::menuItem(MenuItemRow row) {
-  row.id = nextId("menuitem", row.id);
   if (!row.rank) row.rank = std::to_string(menuItems_.size());
-  menuItems_.push_back(std::move(row));
-  return *this;
+  return add(menuItems_, "menuitem", std::move(row));
 }
 
-GuideBuilder& GuideBuilder::externalApp(ExternalAppRow row) {
-  row.id = nextId("externalapp", row.id);
-  externalApps_.push_back(std::move(row));
-  return *this;
-}
+GuideBuilder& GuideBuilder::externalApp(ExternalAppRow row) { return add(externalApps_, "externalapp", std::move(row)); }
 
 GuideBuilder& GuideBuilder::searchEntry(SearchRow row) {
   searchRows_.push_back(std::move(row));

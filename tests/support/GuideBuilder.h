@@ -255,6 +255,12 @@ class GuideBuilder {
 
  private:
   int nextId(const char* table, int id);
+  template <class Row>
+  GuideBuilder& add(std::vector<Row>& rows, const char* table, Row row) {
+    row.id = nextId(table, row.id);
+    rows.push_back(std::move(row));
+    return *this;
+  }
 
   std::filesystem::path folder_;
   GuideRow guide_;

@@ -1,0 +1,1 @@
+kestroval_bench(guide_schedule DEPS kestroval_data kestroval_test_support PkgConfig::SQLITE3)

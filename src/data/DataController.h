@@ -1,0 +1,87 @@
+#pragma once
+// The record of what is installed: the guides under Documents (one folder per product identifier holding
+// summary.xml), the update checkers and message pollers of guides opened in this run, and the install id.
+// Kept as the keyed archive Documents/"DataController.archive" (an older version wrote "Orvelist.archive").
+// The list is changed on the main thread but read from query threads (event zones), so it is guarded.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/NeighbourServices.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Value.h"
+
+namespace kestroval {
+
+class GuideSummary;
+
+inline constexpr const char* kGuidesDidChangeNotification = "GuidesDidChangeNotification";
+
+class DataController {
+ public:
+  static DataController& sharedDataController();
+  // Reads the archive (or the older one, or starts afresh and writes it), then scans the guides.
+  static std::unique_ptr<DataController> load();
+  ~DataController();
+  DataController(const DataController&) = delete;
+  DataController& operator=(const DataController&) = delete;
+
+  static std::string getArchivePath();
+  static std::string legacyArchivePath();
+  static std::string guideDirectory();
+  // Documents/<product identifier>; none for an identifier that is not a safe folder name.
+  static std::optional<std::string> directoryPathForGuide(const std::string& productId);
+
+  bool archive();
+  // 32 upper-case hex characters, made once per installation.
+  std::string uniqueId() const;
+  // The legacy managers' own archived forms, kept as they were read.
+  platform::Value attendanceManager() const;
+  platform::Value taskManager() const;
+
+  std::vector<std::shared_ptr<GuideSummary>> myGuides() const;
+  void loadMyGuides();
+  // False (nothing changed) while a download of the same guide runs, or for an unsafe identifier.
+  bool attemptToAddGuideFromStore(std::shared_ptr<GuideSummary> summary);
+  void completeGuideDownload(const std::shared_ptr<GuideSummary>& summary);
+  // Re-reads the guide's summary.xml in place of its entry; no entry, no change.
+  void loadGuide(const std::shared_ptr<GuideSummary>& summary);
+  void loadGuideWithProdID(const std::string& productId);
+  void setupMyScheduleNotificationsForGuideID(int guideId);
+  std::shared_ptr<GuideSummary> guideForId(int guideId) const;
+  std::shared_ptr<GuideSummary> guideForProdId(const std::string& productId) const;
+  void destroyGuideAtIndex(size_t index);
+  void destroyGuide(const std::shared_ptr<GuideSummary>& summary);
+
+  void startUpdater();
+  void startUpdaterAndShowUpdate(bool show);
+  std::shared_ptr<GuideTimerService> getUpdateManager() const;
+  void stopAllUpdaters();
+  void startMessageUpdater();
+  void resetMessageUpdater();
+  void refresh();
+
+  static bool addSkipBackupAttributeToItemAtPath(const std::string& path);
+  static void disableBackupOnAllGuides();
+
+ private:
+  DataController();
+  void readArchive(const platform::Value& root);
+  void postInit();
+  void sortGuides();  // caller holds mutex_
+  platform::Value archiveRoot() const;
+
+  mutable std::mutex mutex_;
+  std::vector<std::shared_ptr<GuideSummary>> myGuides_;
+  std::map<std::string, std::shared_ptr<GuideTimerService>> updaters_;
+  std::map<std::string, std::shared_ptr<GuideTimerService>> messageUpdaters_;
+  platform::Value settings_;
+  platform::Value attendanceManager_;
+  platform::Value taskManager_;
+  std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
+};
+
+}  // namespace kestroval

@@ -1,0 +1,84 @@
+#include <nlohmann/json.hpp>
+
+#include "data/DataController.h"
+#include "data/DisplayTimeZone.h"
+#include "data/Guide.h"
+#include "data/GuideDataManager.h"
+#include "data/GuideSummary.h"
+#include "data/NeighbourServices.h"
+#include "data/SQLManager.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace kestroval {
+
+namespace {
+
+void logBundledDownloadOnce(const std::string& productIdentifier, int guideId) {
+  auto& services = NeighbourServices::shared();
+  if (!services.isStandalone || !services.isStandalone() || !services.guideProductId) return;
+  if (services.guideProductId() != productIdentifier) return;
+  auto& defaults = platform::UserDefaults::standardUserDefaults();
+  if (defaults.boolForKey("hasLoggedBundledDownload")) return;
+  defaults.setBoolForKey(true, "hasLoggedBundledDownload");
+  if (services.logEvent) {
+    services.logEvent("GuideDownload",
+                      {{"download_method", "bundled"}, {"guide_id", guideId}, {"download_duration", "bundled"}});
+  }
+}
+
+void onMainThread(const std::function<void()>& work) {
+  if (!work) return;
+  if (platform::RunLoop::isMainThread()) {
+    work();
+  } else {
+    platform::dispatchMain(work);
+  }
+}
+
+}  // namespace
+
+void GuideDataManager::loadGuide(const GuideSummary& guide) {
+  loadGuide(guide.productIdentifier.value_or(""), guide.guideId);
+}
+
+void GuideDataManager::loadGuide(const std::string& productIdentifier, int guideId) {
+  logBundledDownloadOnce(productIdentifier, guideId);
+  KT_LOG("Calling load guide!!!");
+  auto& sql = SQLManager::sharedSQLManager();
+  sql.initWithGuidePid(productIdentifier);
+  auto guide = sql.getGuide();
+  setCurrentGuide(guide);
+  platform::Value info;
+  if (guide && guide->productIdentifier) info = platform::Value{{"productID", *guide->productIdentifier}};
+  platform::NotificationCenter::defaultCenter().post(kGuideLoadedNotification, nullptr, info);
+  auto& services = NeighbourServices::shared();
+  onMainThread(services.loadMenu);
+  DisplayTimeZone::updateFormatters();
+  if (services.setCrashReporterInt) services.setCrashReporterInt("Guide_ID", guideId);
+}
+
+void GuideDataManager::unloadGuide() {
+  if (!guideIsLoaded()) return;
+  KT_LOG("DataController - Unloading the guide!");
+  setCurrentGuide(nullptr);
+  SQLManager::sharedSQLManager().unloadGuide();
+  DataController::sharedDataController().loadMyGuides();
+  platform::NotificationCenter::defaultCenter().post(kGuideUnloadedNotification);
+  DisplayTimeZone::updateFormatters();
+  auto& services = NeighbourServices::shared();
+  for (const auto& step : {services.removeAllGuideMenuItems, services.setupNavigationBar, services.themeStatusBarText}) {
+    if (step) step();
+  }
+  if (services.setCrashReporterInt) services.setCrashReporterInt("Guide_ID", 0);
+}
+
+void GuideDataManager::refresh() {
+  if (!guideIsLoaded()) return;
+  setCurrentGuide(SQLManager::sharedSQLManager().getGuide());
+}
+
+}  // namespace kestroval

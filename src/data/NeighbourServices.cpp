@@ -1,0 +1,10 @@
+#include "data/NeighbourServices.h"
+
+namespace kestroval {
+
+NeighbourServices& NeighbourServices::shared() {
+  static NeighbourServices services;
+  return services;
+}
+
+}  // namespace kestroval

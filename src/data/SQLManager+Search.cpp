@@ -1,0 +1,111 @@
+#include <nlohmann/json.hpp>
+
+#include "data/Database.h"
+#include "data/DisplayTimeZone.h"
+#include "data/ResultSet.h"
+#include "data/SQLManager.h"
+#include "data/ScheduleDay.h"
+#include "data/SearchPatterns.h"
+#include "data/internal/DirectGuideRead.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/StringFormat.h"
+
+namespace kestroval {
+
+namespace {
+
+void putText(platform::Value& dict, const char* key, const ResultSet& rows, const char* column) {
+  if (auto text = rows.stringForColumn(column)) dict[key] = std::move(*text);
+}
+
+// Ties within a type and category would make pages overlap or skip entries: the row id settles them.
+constexpr const char* kFullTextSearch =
+    "SELECT search_meta.startTime, search_meta.endTime, search_meta.catOrTrack, search_meta.obj_id, "
+    "search_meta.mapRef, search_meta.type, search_meta.allday, search.category, search.track, search.title, "
+    "search.label, search.rowid, snippet(search, '<b>', '</b>', '...', 2) AS snippet "
+    "FROM search JOIN search_meta ON search.rowid = search_meta.rowid WHERE search MATCH ? "
+    "ORDER BY search_meta.type, search_meta.catOrTrack, search_meta.rowid LIMIT ? OFFSET ?";
+
+constexpr const char* kMapSearch =
+    "SELECT e.id AS event_id, e.name AS event_name, e.startTime, e.endTime, e.tracks, p.id AS poi_id, "
+    "p.name AS poi_name, p.categories, p.label, l.id AS loc_id, l.name AS loc_name, l.longitude, l.latitude, "
+    "l.locType, l.mapRef, m.obj_type "
+    "FROM kestroval_location l JOIN kestroval_location_metadata m ON m.loc_id = l.id "
+    "LEFT JOIN kestroval_poi p ON m.obj_type = 'poi' AND p.id = m.obj_id "
+    "LEFT JOIN kestroval_event e ON m.obj_type = 'event' AND e.id = m.obj_id "
+    "LEFT JOIN kestroval_poi_category pc ON pc.poi_id = p.id "
+    "LEFT JOIN kestroval_event_scheduleTrack st ON st.event_id = e.id "
+    "WHERE l.locType IN ('gmaps', 'kt-interactive') "
+    "AND ((e.id IS NOT NULL AND e.endTime >= ?) OR p.id IS NOT NULL) "
+    "AND (e.name LIKE ? ESCAPE '\\' OR p.name LIKE ? ESCAPE '\\' OR l.name LIKE ? ESCAPE '\\') "
+    "GROUP BY p.id, e.id "
+    "ORDER BY st.schedule_id, pc.poicategory_id, p.name, e.startTime, p.id, e.id LIMIT ? OFFSET ?";
+
+}  // namespace
+
+std::optional<std::vector<platform::Value>> SQLManager::ftsSearchWithLimitWithOffset(const std::string& text, int limit,
+                                                                                    int offset) {
+  KT_LOG(platform::stringWithFormat("FTS query: %s", kFullTextSearch));
+  auto db = internal::openGuideDirectly(sqlPath(), "something wrong with opening the database");
+  if (!db) return std::nullopt;
+  std::vector<platform::Value> results;
+  auto rows = db->executeQuery(kFullTextSearch, {fullTextPattern(text), limit, offset});
+  while (rows && rows->next()) {
+    platform::Value dict = platform::Value::object();
+    putText(dict, "type", *rows, "type");
+    putText(dict, "id", *rows, "obj_id");
+    putText(dict, "name", *rows, "title");
+    putText(dict, "snippet", *rows, "snippet");
+    putText(dict, "label", *rows, "label");
+    putText(dict, "track", *rows, "track");
+    putText(dict, "category", *rows, "category");
+    putText(dict, "catOrTrack", *rows, "catOrTrack");
+    putText(dict, "mapRef", *rows, "mapRef");
+    putText(dict, "startTime", *rows, "startTime");
+    putText(dict, "endTime", *rows, "endTime");
+    putText(dict, "allday", *rows, "allday");
+    results.push_back(std::move(dict));
+  }
+  KT_LOG(platform::stringWithFormat("number of results: %i", static_cast<int>(results.size())));
+  return results;
+}
+
+std::optional<std::vector<platform::Value>> SQLManager::mapFTSWithLimitWithOffset(const std::string& text, int limit,
+                                                                                 int offset) {
+  std::string now = ScheduleDay(DisplayTimeZone::current()).sqlText(platform::Date::now());
+  auto db = internal::openGuideDirectly(sqlPath(), "something wrong with opening the database");
+  if (!db) return std::nullopt;
+  std::string pattern = containsPattern(text);
+  std::vector<platform::Value> results;
+  auto rows = db->executeQuery(kMapSearch, {now, pattern, pattern, pattern, limit, offset});
+  while (rows && rows->next()) {
+    platform::Value dict = platform::Value::object();
+    putText(dict, "locId", *rows, "loc_id");
+    putText(dict, "locName", *rows, "loc_name");
+    putText(dict, "longitude", *rows, "longitude");
+    putText(dict, "latitude", *rows, "latitude");
+    putText(dict, "locType", *rows, "locType");
+    dict["snippet"] = "";
+    dict["label"] = "";
+    auto type = rows->stringForColumn("obj_type");
+    if (type == "poi") {
+      dict["type"] = "poi";
+      putText(dict, "id", *rows, "poi_id");
+      putText(dict, "name", *rows, "poi_name");
+      putText(dict, "categories", *rows, "categories");
+      putText(dict, "mapRef", *rows, "mapRef");
+    } else if (type == "event") {
+      dict["type"] = "event";
+      putText(dict, "id", *rows, "event_id");
+      putText(dict, "name", *rows, "event_name");
+      putText(dict, "categories", *rows, "tracks");
+      putText(dict, "startTime", *rows, "startTime");
+      putText(dict, "endTime", *rows, "endTime");
+    }
+    results.push_back(std::move(dict));
+  }
+  return results;
+}
+
+}  // namespace kestroval

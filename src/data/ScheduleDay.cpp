@@ -1,0 +1,110 @@
+#include "data/ScheduleDay.h"
+
+#include "data/Event.h"
+
+namespace kestroval {
+
+namespace {
+constexpr double kFourHours = 14400;
+constexpr double kOneDay = 86400;
+}  // namespace
+
+ScheduleDay::ScheduleDay(const platform::TimeZone& zone) : calendar_(zone, platform::Locale("en_US")) {
+  for (auto* formatter : {&dayFormatter_, &sqlFormatter_}) {
+    formatter->setLocale(platform::Locale("en_US"));
+    formatter->setTimeZone(zone);
+  }
+  dayFormatter_.setDateFormat("yyyy-MM-dd");
+  sqlFormatter_.setDateFormat("yyyy-MM-dd HH:mm:ss");
+}
+
+std::string ScheduleDay::dayText(platform::Date date) const { return dayFormatter_.stringFromDate(date); }
+std::string ScheduleDay::sqlText(platform::Date date) const { return sqlFormatter_.stringFromDate(date); }
+
+std::optional<platform::Date> ScheduleDay::parseDay(const std::string& text) const {
+  auto date = dayFormatter_.dateFromString(text);
+  // On a day whose clock skips midnight the first moment of the day stands for it.
+  if (!date) return std::nullopt;
+  return calendar_.startOfDay(*date);
+}
+
+std::optional<platform::Date> ScheduleDay::parseSQLText(const std::string& text) const {
+  return sqlFormatter_.dateFromString(text);
+}
+
+platform::Date ScheduleDay::addDays(platform::Date date, int days) const {
+  return calendar_.dateByAdding(platform::CalendarUnit::day, days, date);
+}
+
+ScheduleDay::Bounds ScheduleDay::boundsOfDay(platform::Date day) const {
+  auto first = calendar_.startOfDay(day);
+  return {day, first, addDays(first, 1)};
+}
+
+std::optional<int> ScheduleDay::schedulingTypeForDay(platform::Date start, platform::Date end, bool allday,
+                                                     platform::Date day) const {
+  return schedulingTypeForDay(start, end, allday, boundsOfDay(day));
+}
+
+// Tests against the asked day compare instants with its bounds, so that a day's list costs no calendar
+// work per event except for the rare events around 00:00 to 04:00.
+std::optional<int> ScheduleDay::schedulingTypeForDay(platform::Date start, platform::Date end, bool allday,
+                                                     const Bounds& bounds) const {
+  auto startShifted = start.dateByAddingTimeInterval(-kFourHours);
+  auto endShifted = end.dateByAddingTimeInterval(-kFourHours);
+  bool endOnDay = bounds.contains(end);
+  if (bounds.contains(startShifted) && bounds.contains(endShifted)) {
+    int type = kEventWithinDay;
+    if (allday) {
+      type |= kEventAllDay;
+    } else {
+      type |= endOnDay ? kEventEndsOnDay : kEventEndsAfterMidnight;
+    }
+    return type;
+  }
+  int type = kEventOutsideDay;
+  auto startParts = calendar_.components(start);
+  auto endParts = calendar_.components(end);
+  if (isSameDay(start, end) && startParts.hour.value_or(0) < 4 && endParts.hour.value_or(0) < 4) return std::nullopt;
+  if (bounds.contains(start)) {
+    type |= kEventStartsOnDay;
+    if (allday) type |= kEventAllDay;
+    return type;
+  }
+  if (bounds.contains(endShifted)) {
+    type |= kEventEndsWithinScheduleDay;
+    if (allday) {
+      type |= kEventAllDay;
+    } else {
+      type |= endOnDay ? kEventEndsOnDay : kEventEndsAfterMidnight;
+    }
+    return type;
+  }
+  if (endOnDay) return std::nullopt;
+  if (bounds.day > start && bounds.day < end) {
+    type |= kEventSpansDay;
+    if (allday) type |= kEventAllDay;
+    return type;
+  }
+  return std::nullopt;
+}
+
+std::vector<platform::Date> ScheduleDay::daysOfEvent(platform::Date start, platform::Date end) const {
+  std::vector<platform::Date> days;
+  auto startDay = calendar_.startOfDay(start);
+  auto endDay = calendar_.startOfDay(end);
+  if (calendar_.isSameDay(start, end)) {
+    // A day's events that end before 04:00 of the next day belong to the day before.
+    bool endsLate = isSameDay(end.dateByAddingTimeInterval(-kFourHours), endDay);
+    days.push_back(endsLate ? startDay : addDays(startDay, -1));
+    return days;
+  }
+  int count = calendar_.daysBetween(start, end);
+  for (int i = 0; i <= count; ++i) days.push_back(addDays(startDay, i));
+  bool shorterThanADay = static_cast<long long>(end.timeIntervalSinceDate(start) / kOneDay) < 1;
+  bool endsBeforeFour = !isSameDay(end.dateByAddingTimeInterval(-kFourHours), endDay);
+  if (!days.empty() && (shorterThanADay || endsBeforeFour)) days.pop_back();
+  return days;
+}
+
+}  // namespace kestroval

@@ -1,0 +1,14 @@
+#pragma once
+// Patterns built from text the user typed. They are always bound as values, never written into SQL.
+#include <string>
+#include <string_view>
+
+namespace kestroval {
+
+// The full-text pattern "*text*".
+std::string fullTextPattern(std::string_view text);
+// A LIKE pattern "%text%" that matches the text literally: "%", "_" and "\" are escaped with "\"
+// (the statement says ESCAPE '\').
+std::string containsPattern(std::string_view text);
+
+}  // namespace kestroval

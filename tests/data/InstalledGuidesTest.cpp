@@ -1,0 +1,235 @@
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "GuideTestFixture.h"
+#include "data/DataController.h"
+#include "data/GuideSummary.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace {
+
+using kestroval::DataController;
+using kestroval::GuideSummary;
+namespace fs = std::filesystem;
+
+class InstalledGuidesTest : public testing_support::GuideTest {
+ protected:
+  static std::vector<std::string> names(const DataController& controller) {
+    std::vector<std::string> out;
+    for (const auto& g : controller.myGuides()) out.push_back(g->name.value_or(""));
+    return out;
+  }
+};
+
+TEST_F(InstalledGuidesTest, InstallIdIsMadeOnceAndKeptAcrossLaunches) {
+  auto first = DataController::load();
+  std::string id = first->uniqueId();
+  EXPECT_TRUE(std::regex_match(id, std::regex("[0-9A-F]{32}")));
+  EXPECT_TRUE(fs::exists(DataController::getArchivePath()));  // written at once
+  first.reset();
+  EXPECT_EQ(DataController::load()->uniqueId(), id);
+  EXPECT_EQ(DataController::load()->uniqueId(), id);
+}
+
+TEST_F(InstalledGuidesTest, UnreadableArchiveGivesAFreshIdAndKeepsInstalledGuides) {
+  support::writeSummaryXML("expo", 1, "Expo");
+  for (const char* contents : {"", "not an archive", "bplist00\x01\x02"}) {
+    platform::FileManager::defaultManager().writeToFileAtomically(DataController::getArchivePath(), contents);
+    auto controller = DataController::load();
+    EXPECT_EQ(controller->uniqueId().size(), 32u);
+    EXPECT_EQ(names(*controller), std::vector<std::string>{"Expo"});
+    EXPECT_TRUE(fs::exists(fs::path(platform::Sandbox::documents()) / "expo" / "summary.xml"));
+    // The fresh id is kept from then on.
+    EXPECT_EQ(DataController::load()->uniqueId(), controller->uniqueId());
+  }
+}
+
+TEST_F(InstalledGuidesTest, LegacyArchiveIsReadOnceUnderTheNewName) {
+  platform::Value legacy = {{"achiveVersion", 0}, {"settings", {{"installId", "0123456789ABCDEF0123456789ABCDEF"}}},
+                            {"attendanceManager", {{"alertData", {{"3", {{"5", 10}}}}}}}};
+  ASSERT_TRUE(platform::KeyedArchive::archiveRootObjectToFile(legacy, DataController::legacyArchivePath()));
+  auto controller = DataController::load();
+  EXPECT_EQ(controller->uniqueId(), "0123456789ABCDEF0123456789ABCDEF");
+  EXPECT_EQ(controller->attendanceManager()["alertData"]["3"]["5"], 10);
+  EXPECT_FALSE(fs::exists(DataController::getArchivePath()));
+  ASSERT_TRUE(controller->archive());
+  auto saved = platform::KeyedArchive::unarchiveObjectWithFile(DataController::getArchivePath());
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ((*saved)["settings"]["installId"], "0123456789ABCDEF0123456789ABCDEF");
+  EXPECT_TRUE(saved->contains("achiveVersion"));
+}
+
+TEST_F(InstalledGuidesTest, ArchiveWithoutVersionExcludesDocumentsFromBackupOnce) {
+  support::writeSummaryXML("expo", 1, "Expo");
+  auto folder = fs::path(platform::Sandbox::documents()) / "expo";
+  auto& files = platform::FileManager::defaultManager();
+  platform::KeyedArchive::archiveRootObjectToFile({{"settings", {{"installId", "A"}}}}, DataController::getArchivePath());
+  DataController::load();
+  if (!files.isExcludedFromBackup(folder)) GTEST_SKIP() << "no extended attributes on this file system";
+  files.setExcludedFromBackup(folder, false);
+  platform::KeyedArchive::archiveRootObjectToFile({{"achiveVersion", 12345}, {"settings", {{"installId", "A"}}}},
+                                                  DataController::getArchivePath());
+  DataController::load();
+  EXPECT_FALSE(files.isExcludedFromBackup(folder));
+}
+
+TEST_F(InstalledGuidesTest, ScanListsGuideFoldersSortedByNameIgnoringCase) {
+  support::writeSummaryXML("b", 2, "beta");
+  support::writeSummaryXML("a", 1, "Alpha");
+  support::writeSummaryXML("c", 3, "Gamma");
+  fs::create_directories(fs::path(platform::Sandbox::documents()) / "half-extracted");
+  int posted = 0;
+  auto token = platform::NotificationCenter::defaultCenter().addObserver(
+      kestroval::kGuidesDidChangeNotification, nullptr, [&](const platform::Notification&) { ++posted; });
+  auto controller = DataController::load();
+  EXPECT_EQ(names(*controller), (std::vector<std::string>{"Alpha", "beta", "Gamma"}));
+  EXPECT_EQ(posted, 1);
+  EXPECT_EQ(controller->guideForId(2)->productIdentifier, "b");
+  EXPECT_EQ(controller->guideForProdId("c")->guideId, 3);
+  EXPECT_EQ(controller->guideForId(9), nullptr);
+  EXPECT_EQ(controller->guideForId(3)->timeZone->name(), "America/Los_Angeles");
+}
+
+TEST_F(InstalledGuidesTest, RunningDownloadSurvivesRescanAndIsNotReplaced) {
+  auto controller = DataController::load();
+  auto downloading = std::make_shared<GuideSummary>();
+  downloading->productIdentifier = "expo";
+  downloading->name = "Expo";
+  downloading->setDownloading(true);
+  ASSERT_TRUE(controller->attemptToAddGuideFromStore(downloading));
+  controller->loadMyGuides();
+  ASSERT_EQ(controller->myGuides().size(), 1u);
+  auto again = std::make_shared<GuideSummary>();
+  again->productIdentifier = "expo";
+  EXPECT_FALSE(controller->attemptToAddGuideFromStore(again));
+  EXPECT_EQ(controller->myGuides().front(), downloading);
+}
+
+TEST_F(InstalledGuidesTest, DestroyRemovesTheFolderAndPerGuideState) {
+  auto b = support::installedGuide("expo", 4, "Expo");
+  b.write();
+  support::writeSummaryXML("other", 5, "Other");
+  auto& defaults = platform::UserDefaults::standardUserDefaults();
+  defaults.setObjectForKey("x", "expo_menu");
+  defaults.setBoolForKey(true, "kGuideHistoryKeyPrefixOpenedGuideWithID-4");
+  std::vector<int> alertsCleared;
+  kestroval::NeighbourServices::shared().removeAllAlertsForConvention = [&](int id) { alertsCleared.push_back(id); };
+  auto controller = DataController::load();
+  controller->destroyGuide(controller->guideForProdId("expo"));
+  auto documents = fs::path(platform::Sandbox::documents());
+  EXPECT_FALSE(fs::exists(documents / "expo"));
+  EXPECT_TRUE(fs::exists(documents / "other" / "summary.xml"));
+  EXPECT_TRUE(defaults.objectForKey("expo_menu").is_null());
+  EXPECT_FALSE(defaults.boolForKey("kGuideHistoryKeyPrefixOpenedGuideWithID-4"));
+  EXPECT_EQ(alertsCleared, std::vector<int>{4});
+  EXPECT_EQ(names(*controller), std::vector<std::string>{"Other"});
+
+  // Not in the list: nothing changes.
+  auto stranger = std::make_shared<GuideSummary>();
+  stranger->productIdentifier = "other";
+  controller->destroyGuide(stranger);
+  EXPECT_EQ(controller->myGuides().size(), 1u);
+}
+
+TEST_F(InstalledGuidesTest, UnsafeIdentifiersNeverReachTheFileSystem) {
+  auto documents = fs::path(platform::Sandbox::documents());
+  for (const char* productId : {"", ".", "..", "a/b", "../keep", "/"}) {
+    SCOPED_TRACE(std::string("identifier '") + productId + "'");
+    support::writeSummaryXML("keep", 1, "Keep");
+    auto controller = DataController::load();
+    auto summary = std::make_shared<GuideSummary>();
+    summary->productIdentifier = productId;
+    EXPECT_FALSE(controller->attemptToAddGuideFromStore(summary));
+    EXPECT_FALSE(DataController::directoryPathForGuide(productId).has_value());
+
+    // An entry whose identifier went bad after it was listed is dropped from the list, but its
+    // identifier never names a folder to remove.
+    controller->myGuides().front()->productIdentifier = productId;
+    controller->destroyGuideAtIndex(0);
+    EXPECT_TRUE(controller->myGuides().empty());
+    EXPECT_TRUE(fs::exists(documents / "keep" / "summary.xml"));
+    EXPECT_TRUE(fs::exists(DataController::getArchivePath()));
+  }
+}
+
+TEST_F(InstalledGuidesTest, ReloadingOneGuideReplacesOnlyItsEntry) {
+  support::writeSummaryXML("expo", 1, "Expo");
+  auto controller = DataController::load();
+  support::writeSummaryXML("expo", 1, "Expo 2014");
+  controller->loadGuideWithProdID("expo");
+  EXPECT_EQ(names(*controller), std::vector<std::string>{"Expo 2014"});
+  controller->loadGuideWithProdID("missing");
+  EXPECT_EQ(controller->myGuides().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+struct FakeTimer : kestroval::GuideTimerService {
+  std::vector<std::string>* calls;
+  bool updating = false;
+  explicit FakeTimer(std::vector<std::string>* c) : calls(c) {}
+  void startTimer() override { calls->push_back("start"); }
+  void stopTimer() override { calls->push_back("stop"); }
+  bool isCurrentlyUpdating() const override { return updating; }
+  int currentPercentage() const override { return 40; }
+  void setPercentage(int p) override { calls->push_back("percent " + std::to_string(p)); }
+  void manualUpdateCheck() override { calls->push_back("manual"); }
+};
+
+class GuideTimersTest : public testing_support::GuideTest {};
+
+TEST_F(GuideTimersTest, UpdaterIsMadeOncePerGuideAndRestartedOrCheckedAfterwards) {
+  std::vector<std::string> calls;
+  std::vector<std::string> made;
+  std::shared_ptr<FakeTimer> last;
+  kestroval::NeighbourServices::shared().makeUpdateManager = [&](const std::string& productId) {
+    made.push_back(productId);
+    return last = std::make_shared<FakeTimer>(&calls);
+  };
+  auto& controller = DataController::sharedDataController();
+  controller.startUpdater();  // no guide open: nothing
+  EXPECT_TRUE(made.empty());
+
+  support::installedGuide("expo", 1, "Expo").write();
+  open("expo", 1);
+  controller.startUpdaterAndShowUpdate(true);  // first time: only the timer
+  controller.startUpdater();
+  controller.startUpdaterAndShowUpdate(true);
+  last->updating = true;
+  controller.startUpdater();
+  controller.stopAllUpdaters();
+  EXPECT_EQ(made, std::vector<std::string>{"expo"});
+  EXPECT_EQ(calls, (std::vector<std::string>{"start", "start", "manual", "percent 40", "stop"}));
+  EXPECT_EQ(controller.getUpdateManager(), last);
+}
+
+TEST_F(GuideTimersTest, MessagePollerOnlyForGuidesWithInboxes) {
+  std::vector<std::string> calls;
+  int made = 0;
+  kestroval::NeighbourServices::shared().makeMessagesUpdateManager = [&](const std::string&) {
+    ++made;
+    return std::make_shared<FakeTimer>(&calls);
+  };
+  auto& controller = DataController::sharedDataController();
+  support::installedGuide("quiet", 1, "Quiet").write();
+  open("quiet", 1);
+  controller.startMessageUpdater();
+  EXPECT_EQ(made, 0);
+
+  auto b = support::installedGuide("busy", 2, "Busy");
+  b.menuItem({.name = "Inbox", .purpose = "Messages", .url = "kestroval://guide/2/messages/?i=5"});
+  b.write();
+  open("busy", 2);
+  controller.startMessageUpdater();
+  controller.resetMessageUpdater();
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"start", "stop", "start"}));
+}
+
+}  // namespace

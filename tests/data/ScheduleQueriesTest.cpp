@@ -1,0 +1,251 @@
+#include <set>
+
+#include "GuideTestFixture.h"
+#include "data/DataController.h"
+#include "data/Database.h"
+#include "data/ResultSet.h"
+#include "data/Event.h"
+#include "data/SQLManager.h"
+
+namespace {
+
+using kestroval::Event;
+using kestroval::SQLManager;
+
+class ScheduleQueriesTest : public testing_support::GuideTest {
+ protected:
+  static std::optional<Event> listed(int eventId, const std::string& dayText, std::optional<int> track = std::nullopt) {
+    for (auto& event : SQLManager::sharedSQLManager().getEventsOnDateWithTrackIdAndMyAttendingEvents(day(dayText), track, false)) {
+      if (event.id == eventId) return event;
+    }
+    return std::nullopt;
+  }
+};
+
+struct DayCase {
+  int eventId;
+  std::string day;
+  int bits;  // 0: not listed
+};
+
+// Guide times in Los Angeles; the device is in Berlin. 2014-03-09 and 2014-11-02 are the local
+// daylight-saving changes.
+TEST_F(ScheduleQueriesTest, DayQueryListsEventsByTheFourOClockRule) {
+  auto b = support::installedGuide("expo", 1, "Expo");
+  b.event({.id = 1, .startTime = "2014-05-02 01:00:00", .endTime = "2014-05-02 02:00:00"})
+      .event({.id = 2, .startTime = "2014-05-02 03:00:00", .endTime = "2014-05-02 05:00:00"})
+      .event({.id = 3, .startTime = "2014-05-01 10:00:00", .endTime = "2014-05-03 02:00:00"})
+      .event({.id = 4, .startTime = "2014-05-01 20:00:00", .endTime = "2014-05-02 10:00:00"})
+      .event({.id = 5, .startTime = "2014-05-01 00:00:00", .endTime = "2014-05-01 23:59:00", .allday = 1})
+      .event({.id = 6, .startTime = "2014-05-01 04:00:00", .endTime = "2014-05-01 23:59:00", .allday = 1})
+      .event({.id = 7, .startTime = "2014-05-01 09:00:00", .endTime = "2014-05-03 18:00:00"})
+      .event({.id = 8, .startTime = "2014-05-01 12:00:00", .endTime = "2014-05-02 12:00:00"})
+      .event({.id = 9, .startTime = "2014-03-08 22:00:00", .endTime = "2014-03-09 03:30:00"})
+      .event({.id = 10, .startTime = "2014-03-09 01:00:00", .endTime = "2014-03-09 03:30:00"})
+      .event({.id = 11, .startTime = "2014-11-02 00:30:00", .endTime = "2014-11-02 04:30:00"})
+      .event({.id = 12, .startTime = "2014-03-09 09:00:00", .endTime = "2014-03-10 09:00:00"});
+  b.write();
+  open("expo", 1);
+
+  const DayCase cases[] = {
+      {1, "2014-05-01", 0x01 | 0x10}, {1, "2014-05-02", 0},
+      {2, "2014-05-02", 0x02 | 0x20}, {2, "2014-05-01", 0},
+      {3, "2014-05-01", 0x02 | 0x20}, {3, "2014-05-02", 0x02 | 0x80 | 0x10}, {3, "2014-05-03", 0},
+      {4, "2014-05-01", 0x02 | 0x20}, {4, "2014-05-02", 0},
+      {5, "2014-05-01", 0x02 | 0x20 | 0x04}, {6, "2014-05-01", 0x01 | 0x04},
+      {7, "2014-05-01", 0x02 | 0x20}, {7, "2014-05-02", 0x02 | 0x40}, {7, "2014-05-03", 0x02 | 0x80 | 0x08},
+      {8, "2014-05-01", 0x02 | 0x20}, {8, "2014-05-02", 0x02 | 0x80 | 0x08},
+      {9, "2014-03-08", 0x01 | 0x10}, {9, "2014-03-09", 0},
+      {10, "2014-03-08", 0x01 | 0x10}, {10, "2014-03-09", 0},
+      {11, "2014-11-01", 0}, {11, "2014-11-02", 0x02 | 0x20},
+      // Across the 23-hour day: 09:00 to 09:00 counts as a whole day, as the stored texts say.
+      {12, "2014-03-09", 0x02 | 0x20}, {12, "2014-03-10", 0x02 | 0x80 | 0x08},
+  };
+  for (const auto& c : cases) {
+    auto event = listed(c.eventId, c.day);
+    SCOPED_TRACE("event " + std::to_string(c.eventId) + " on " + c.day);
+    if (c.bits == 0) {
+      EXPECT_FALSE(event.has_value());
+    } else {
+      ASSERT_TRUE(event.has_value());
+      EXPECT_EQ(event->schedulingType, c.bits);
+    }
+  }
+}
+
+TEST_F(ScheduleQueriesTest, DayQueryReadsTimesInTheGuideZoneWithCachedAttendance) {
+  auto b = support::installedGuide("expo", 1, "Expo");
+  b.event({.id = 1, .name = "Late", .startTime = "2014-05-01 15:00:00", .endTime = "2014-05-01 16:00:00"})
+      .event({.id = 2, .name = "Early", .startTime = "2014-05-01 09:00:00", .endTime = "2014-05-01 10:00:00"});
+  b.write();
+  open("expo", 1);
+  Event figures;
+  figures.id = 2;
+  figures.max_capacity = 10;
+  figures.registered_attendees = 3;
+  figures.waitlist = true;
+  kestroval::NeighbourServices::shared().doesUserExist = [] { return true; };
+  SQLManager::sharedSQLManager().updateAttendanceCountCacheForEvents({figures});
+
+  auto events = SQLManager::sharedSQLManager().getEventsOnDateWithTrackIdAndMyAttendingEvents(day("2014-05-01"),
+                                                                                              std::nullopt, false);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].id, 2);
+  EXPECT_EQ(*events[0].startTime, at("2014-05-01 09:00:00"));
+  EXPECT_EQ(events[0].max_capacity, 10);
+  EXPECT_EQ(events[0].registered_attendees, 3);
+  EXPECT_TRUE(events[0].waitlist);
+  EXPECT_FALSE(events[0].require_login);
+  EXPECT_EQ(events[1].max_capacity, -1);
+}
+
+// Item ids are event ids, and two guides may use the same event id.
+TEST_F(ScheduleQueriesTest, SignedOutClearingRemovesOnlyThisGuidesSignInItems) {
+  auto b = support::installedGuide("expo", 1, "Expo");
+  b.event({.id = 1}).event({.id = 2});
+  b.write();
+  open("expo", 1);
+  auto appPath = SQLManager::sharedSQLManager().appSQLPath();
+  auto count = [&](const char* where) {
+    int n = -1;
+    SQLManager::sharedSQLManager().openDBAndSelectStatements(appPath, [&](kestroval::Database& db) {
+      auto rows = db.executeQuery(std::string("SELECT count(*) FROM kestroval_tolvane_schedule_item WHERE ") + where);
+      if (rows && rows->next()) n = rows->intForColumnIndex(0);
+    });
+    return n;
+  };
+  SQLManager::sharedSQLManager().openDBAndExecuteStatements(appPath, [](kestroval::Database& db) {
+    db.executeUpdate("CREATE TABLE kestroval_tolvane_schedule_item (id INTEGER PRIMARY KEY NOT NULL, guide_id INTEGER, "
+                     "product_identifier TEXT, edited INTEGER, received INTEGER, hidden BOOL, prior INTEGER, status INTEGER)");
+    db.executeUpdate("INSERT INTO kestroval_tolvane_schedule_item (id, guide_id) VALUES (1, 1), (2, 1), (3, 2)");
+  });
+  Event loginOnly, open;
+  loginOnly.id = 1;
+  loginOnly.require_login = true;
+  open.id = 3;  // guide 2's item; this guide's event 3 does not exist
+  loginOnly.max_capacity = open.max_capacity = -1;
+  SQLManager::sharedSQLManager().updateAttendanceCountCacheForEvents({loginOnly, open});
+  EXPECT_EQ(count("id = 1"), 0);
+  EXPECT_EQ(count("id = 2"), 1);
+  EXPECT_EQ(count("guide_id = 2"), 1);
+
+  // Another guide's item with the id of a sign-in event of this guide stays.
+  SQLManager::sharedSQLManager().openDBAndExecuteStatements(appPath, [](kestroval::Database& db) {
+    db.executeUpdate("DELETE FROM kestroval_tolvane_schedule_item");
+    db.executeUpdate("INSERT INTO kestroval_tolvane_schedule_item (id, guide_id) VALUES (1, 2)");
+  });
+  SQLManager::sharedSQLManager().clearScheduleItemsForEventsRequiringLogin();
+  EXPECT_EQ(count("id = 1"), 1);
+}
+
+TEST_F(ScheduleQueriesTest, TrackFilterAndUnknownTrack) {
+  auto b = support::installedGuide("expo", 1, "Expo");
+  b.track({.id = 7}).track({.id = 8});
+  b.event({.id = 1, .tracks = {7}}).event({.id = 2, .tracks = {8}});
+  b.write();
+  open("expo", 1);
+  auto ids = [&](std::optional<int> track) {
+    std::set<int> out;
+    for (auto& e : SQLManager::sharedSQLManager().getEventsOnDateWithTrackIdAndMyAttendingEvents(day("2014-05-01"), track, false))
+      out.insert(e.id);
+    return out;
+  };
+  EXPECT_EQ(ids(7), (std::set<int>{1}));
+  EXPECT_EQ(ids(99), (std::set<int>{1, 2}));  // no such track: every track's events
+  EXPECT_EQ(ids(std::nullopt), (std::set<int>{1, 2}));
+}
+
+TEST_F(ScheduleQueriesTest, MyScheduleDayQueryUsesOnlyTheCurrentGuidesItems) {
+  auto b = support::installedGuide("expo", 1, "Expo");
+  b.event({.id = 1}).event({.id = 2});
+  b.write();
+  open("expo", 1);
+  auto& sql = SQLManager::sharedSQLManager();
+  EXPECT_TRUE(sql.getAttendingEventsOnDate(day("2014-05-01")).empty());  // no source of items
+  EXPECT_FALSE(sql.getDatesForMySchedule().has_value());
+
+  std::vector<int> asked;
+  kestroval::NeighbourServices::shared().myScheduleEventIDsForGuideID = [&](int guideId) {
+    asked.push_back(guideId);
+    return guideId == 1 ? std::vector<int>{2} : std::vector<int>{};
+  };
+  auto events = sql.getAttendingEventsOnDate(day("2014-05-01"));
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].id, 2);
+  EXPECT_EQ(asked, std::vector<int>{1});
+  EXPECT_EQ(sql.getDatesForMySchedule(), std::vector<platform::Date>{day("2014-05-01")});
+}
+
+TEST_F(ScheduleQueriesTest, DayListHoldsEachDayOnce) {
+  auto b = support::installedGuide("expo", 1, "Expo");
+  b.event({.id = 1, .startTime = "2014-05-02 01:00:00", .endTime = "2014-05-02 02:00:00"})   // 1 May
+      .event({.id = 2, .startTime = "2014-05-01 10:00:00", .endTime = "2014-05-03 02:00:00"})  // 1, 2 May
+      .event({.id = 3, .startTime = "2014-05-01 20:00:00", .endTime = "2014-05-02 10:00:00"})  // 1 May
+      // The night after the 25-hour day still belongs to 2 November, once.
+      .event({.id = 4, .startTime = "2014-11-02 20:00:00", .endTime = "2014-11-02 21:00:00"})
+      .event({.id = 5, .startTime = "2014-11-03 01:00:00", .endTime = "2014-11-03 02:00:00"})
+      .event({.id = 6, .startTime = "2014-03-10 01:00:00", .endTime = "2014-03-10 02:00:00"});
+  b.write();
+  open("expo", 1);
+  std::vector<platform::Date> expected{day("2014-03-09"), day("2014-05-01"), day("2014-05-02"), day("2014-11-02")};
+  EXPECT_EQ(SQLManager::sharedSQLManager().getDatesWithTrackId(std::nullopt), expected);
+  EXPECT_EQ(SQLManager::sharedSQLManager().getDatesWithTrackIdFromTo(std::nullopt, day("2014-05-01"), day("2014-05-01")),
+            expected);
+}
+
+TEST_F(ScheduleQueriesTest, TracksOfAnEventSkipUnknownAndColourless) {
+  auto b = support::installedGuide("expo", 1, "Expo");
+  b.track({.id = 3, .name = "A"}).track({.id = 4, .name = "B", .hexValue = ""}).track({.id = 5, .name = "C"});
+  b.write();
+  open("expo", 1);
+  Event event;
+  event.tracks = "5|4|9|3";
+  std::vector<std::string> names;
+  for (const auto& track : event.getTracks()) names.push_back(track.name.value_or(""));
+  EXPECT_EQ(names, (std::vector<std::string>{"C", "A"}));
+  ASSERT_TRUE(SQLManager::sharedSQLManager().getTrackWithID(4).has_value());
+  EXPECT_FALSE(SQLManager::sharedSQLManager().getTrackWithID(40).has_value());
+}
+
+TEST_F(ScheduleQueriesTest, ConvertToGuideTimeZoneKeepsWallClockAcrossDaylightSaving) {
+  support::installedGuide("expo", 1, "Expo").write();
+  open("expo", 1);
+  platform::DateFormatter berlin;
+  berlin.setLocale(platform::Locale("en_US"));
+  berlin.setTimeZone(platform::TimeZone::localTimeZone());
+  berlin.setDateFormat("yyyy-MM-dd HH:mm:ss");
+  // Summer, winter, and the weeks when only one of the two zones has changed its clock.
+  for (const char* text : {"2014-07-01 09:00:00", "2014-01-15 09:00:00", "2014-03-20 09:00:00", "2014-10-28 09:00:00"}) {
+    auto converted = SQLManager::sharedSQLManager().convertToGuideTimeZone(at(text));
+    EXPECT_EQ(berlin.stringFromDate(converted), text);
+  }
+}
+
+TEST_F(ScheduleQueriesTest, EventReadsAndLookups) {
+  auto b = support::installedGuide("expo", 1, "Expo");
+  b.track({.id = 7});
+  b.event({.id = 1, .name = "Opening", .tracks = {7}}).event({.id = 2});
+  b.write();
+  open("expo", 1);
+  auto& sql = SQLManager::sharedSQLManager();
+  auto event = sql.getEventWithId(1);
+  ASSERT_TRUE(event.has_value());
+  EXPECT_EQ(event->name, "Opening");
+  EXPECT_EQ(*event->startTime, at("2014-05-01 09:00:00"));
+  EXPECT_EQ(event->max_capacity, -1);
+  EXPECT_FALSE(sql.getEventWithId(5).has_value());
+  EXPECT_EQ(sql.getEvents().size(), 2u);
+  ASSERT_EQ(sql.getEventsWithTrackId(7).size(), 1u);
+
+  // Another installed guide's event is read from that guide's file, in that guide's zone.
+  auto other = support::installedGuide("fair", 2, "Fair", "Asia/Tokyo");
+  other.event({.id = 1, .name = "Far away"});
+  other.write();
+  kestroval::DataController::sharedDataController().loadMyGuides();
+  auto far = sql.getEventWithIdWithinGuideID(1, 2);
+  ASSERT_TRUE(far.has_value());
+  EXPECT_EQ(far->name, "Far away");
+  EXPECT_FALSE(sql.getEventWithIdWithinGuideID(1, 99).has_value());
+}
+
+}  // namespace
