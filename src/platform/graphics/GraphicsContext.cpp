@@ -1,0 +1,573 @@
+#include "platform/graphics/GraphicsContext.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graphics/CairoSupport.h"
+#include "platform/graphics/Image.h"
+
+namespace platform {
+
+namespace {
+
+struct Mask {
+  std::shared_ptr<const Image> image;
+  Rect rect;
+  cairo_matrix_t matrix;
+};
+
+struct State {
+  Color fill = Color::blackColor();
+  Color stroke = Color::blackColor();
+  double alpha = 1.0;
+  BlendMode blend = BlendMode::Normal;
+  Size shadowOffset;
+  double shadowBlur = 0;
+  Color shadowColor = Color::clearColor();
+  std::vector<Mask> masks;
+};
+
+cairo_operator_t cairoOperator(BlendMode mode) {
+  switch (mode) {
+    case BlendMode::Normal: return CAIRO_OPERATOR_OVER;
+    case BlendMode::Multiply: return CAIRO_OPERATOR_MULTIPLY;
+    case BlendMode::Screen: return CAIRO_OPERATOR_SCREEN;
+    case BlendMode::Overlay: return CAIRO_OPERATOR_OVERLAY;
+    case BlendMode::Darken: return CAIRO_OPERATOR_DARKEN;
+    case BlendMode::Lighten: return CAIRO_OPERATOR_LIGHTEN;
+    case BlendMode::ColorDodge: return CAIRO_OPERATOR_COLOR_DODGE;
+    case BlendMode::ColorBurn: return CAIRO_OPERATOR_COLOR_BURN;
+    case BlendMode::SoftLight: return CAIRO_OPERATOR_SOFT_LIGHT;
+    case BlendMode::HardLight: return CAIRO_OPERATOR_HARD_LIGHT;
+    case BlendMode::Difference: return CAIRO_OPERATOR_DIFFERENCE;
+    case BlendMode::Exclusion: return CAIRO_OPERATOR_EXCLUSION;
+    case BlendMode::Clear: return CAIRO_OPERATOR_CLEAR;
+    case BlendMode::Copy: return CAIRO_OPERATOR_SOURCE;
+    case BlendMode::SourceIn: return CAIRO_OPERATOR_IN;
+    case BlendMode::SourceOut: return CAIRO_OPERATOR_OUT;
+    case BlendMode::SourceAtop: return CAIRO_OPERATOR_ATOP;
+    case BlendMode::DestinationOver: return CAIRO_OPERATOR_DEST_OVER;
+    case BlendMode::DestinationIn: return CAIRO_OPERATOR_DEST_IN;
+    case BlendMode::DestinationOut: return CAIRO_OPERATOR_DEST_OUT;
+    case BlendMode::DestinationAtop: return CAIRO_OPERATOR_DEST_ATOP;
+    case BlendMode::Xor: return CAIRO_OPERATOR_XOR;
+    case BlendMode::PlusLighter: return CAIRO_OPERATOR_ADD;
+  }
+  return CAIRO_OPERATOR_OVER;
+}
+
+// Keeps the surfaces of a source pattern alive until the drawing is done.
+struct Source {
+  cairo_surface_t* surface = nullptr;
+  ~Source() {
+    if (surface) cairo_surface_destroy(surface);
+  }
+};
+
+void setSource(cairo_t* cr, const Color& c, Source& keep) {
+  if (c.isPattern()) {
+    const Image& img = *c.patternImage();
+    auto up = img.imageOrientation() == Image::Orientation::Up ? nullptr : img.upright();
+    const Image& use = up ? *up : img;
+    // The pattern must own its pixels when we made an upright copy that goes away.
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, use.pixelWidth(), use.pixelHeight());
+    cairo_surface_t* src = detail::surfaceForImage(use);
+    cairo_t* copy = cairo_create(s);
+    cairo_set_source_surface(copy, src, 0, 0);
+    cairo_paint(copy);
+    cairo_destroy(copy);
+    cairo_surface_destroy(src);
+    keep.surface = s;
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, use.scale(), use.scale());
+    cairo_pattern_set_matrix(p, &m);
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+  } else {
+    cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha());
+  }
+}
+
+// A copy of part of an image's pixels as its own surface (x, y, w, h in pixels).
+cairo_surface_t* cropSurface(cairo_surface_t* whole, int x, int y, int w, int h) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* c = cairo_create(s);
+  cairo_set_source_surface(c, whole, -x, -y);
+  cairo_paint(c);
+  cairo_destroy(c);
+  return s;
+}
+
+// Fills dst (points) with the surface, stretched on an axis or repeated at the image's scale.
+void fillCell(cairo_t* cr, cairo_surface_t* s, int sw, int sh, const Rect& dst, bool tileX, bool tileY, double scale) {
+  if (sw <= 0 || sh <= 0 || dst.size.width <= 0 || dst.size.height <= 0) return;
+  double kx = tileX ? scale : sw / dst.size.width;
+  double ky = tileY ? scale : sh / dst.size.height;
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+  cairo_pattern_set_extend(p, (tileX || tileY) ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, kx, 0, 0, ky, -dst.origin.x * kx, -dst.origin.y * ky);
+  cairo_pattern_set_matrix(p, &m);
+  cairo_set_source(cr, p);
+  cairo_rectangle(cr, dst.origin.x, dst.origin.y, dst.size.width, dst.size.height);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+}
+
+void drawNineSlice(cairo_t* cr, const Image& image, const Rect& rect) {
+  EdgeInsets caps = image.capInsets();
+  Size size = image.size();
+  double scale = image.scale();
+  double L = std::clamp(caps.left, 0.0, size.width), R = std::clamp(caps.right, 0.0, size.width - L);
+  double T = std::clamp(caps.top, 0.0, size.height), B = std::clamp(caps.bottom, 0.0, size.height - T);
+  Rect r = rect.standardized();
+  // Caps shrink proportionally when the rectangle is smaller than them.
+  double fx = (L + R) > r.size.width && (L + R) > 0 ? r.size.width / (L + R) : 1.0;
+  double fy = (T + B) > r.size.height && (T + B) > 0 ? r.size.height / (T + B) : 1.0;
+  double dx[4] = {r.minX(), r.minX() + L * fx, r.maxX() - R * fx, r.maxX()};
+  double dy[4] = {r.minY(), r.minY() + T * fy, r.maxY() - B * fy, r.maxY()};
+  int W = image.pixelWidth(), H = image.pixelHeight();
+  int sx[4] = {0, int(std::lround(L * scale)), W - int(std::lround(R * scale)), W};
+  int sy[4] = {0, int(std::lround(T * scale)), H - int(std::lround(B * scale)), H};
+  bool tile = image.resizingMode() == Image::ResizingMode::Tile;
+  cairo_surface_t* whole = detail::surfaceForImage(image);
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      int sw = sx[col + 1] - sx[col], sh = sy[row + 1] - sy[row];
+      Rect dst(dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]);
+      if (sw <= 0 || sh <= 0 || dst.size.width <= 0 || dst.size.height <= 0) continue;
+      cairo_surface_t* cell = cropSurface(whole, sx[col], sy[row], sw, sh);
+      fillCell(cr, cell, sw, sh, dst, tile && col == 1, tile && row == 1, scale);
+      cairo_surface_destroy(cell);
+    }
+  }
+  cairo_surface_destroy(whole);
+}
+
+void drawImageInto(cairo_t* cr, const Image& image, const Rect& rect) {
+  if (image.pixelWidth() == 0 || image.pixelHeight() == 0) return;
+  if (image.isResizable()) {
+    if (image.imageOrientation() != Image::Orientation::Up) {
+      auto up = image.upright()->resizableImageWithCapInsets(image.capInsets(), image.resizingMode());
+      drawNineSlice(cr, *up, rect);
+    } else {
+      drawNineSlice(cr, image, rect);
+    }
+    return;
+  }
+  Size oriented = image.size();
+  double upW = oriented.width * image.scale(), upH = oriented.height * image.scale();
+  cairo_save(cr);
+  cairo_translate(cr, rect.origin.x, rect.origin.y);
+  cairo_scale(cr, rect.size.width / upW, rect.size.height / upH);
+  cairo_matrix_t m = detail::orientationMatrix(image);
+  cairo_transform(cr, &m);
+  cairo_surface_t* s = detail::surfaceForImage(image);
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD);
+  cairo_set_source(cr, p);
+  cairo_rectangle(cr, 0, 0, image.pixelWidth(), image.pixelHeight());
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+  cairo_surface_destroy(s);
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+struct GraphicsContext::Impl {
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  Size size;
+  double scale = 1;
+  std::vector<State> states{State{}};
+
+  ~Impl() {
+    if (cr) cairo_destroy(cr);
+    if (surface) cairo_surface_destroy(surface);
+  }
+  State& state() { return states.back(); }
+
+  void paintShadow(const std::function<void(cairo_t*)>& op) {
+    State& s = state();
+    int pw = cairo_image_surface_get_width(surface), ph = cairo_image_surface_get_height(surface);
+    cairo_surface_t* temp = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+    cairo_surface_set_device_scale(temp, scale, scale);
+    cairo_t* t = cairo_create(temp);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_set_matrix(t, &m);
+    cairo_set_line_width(t, cairo_get_line_width(cr));
+    cairo_set_line_cap(t, cairo_get_line_cap(cr));
+    cairo_set_line_join(t, cairo_get_line_join(cr));
+    op(t);
+    cairo_destroy(t);
+    auto shape = detail::imageFromSurface(temp, scale);
+    cairo_surface_destroy(temp);
+    auto blurred = shape->blurred(s.shadowBlur);
+    cairo_surface_t* maskSurface = detail::surfaceForImage(*blurred);
+    cairo_surface_set_device_scale(maskSurface, scale, scale);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    Source keep;
+    setSource(cr, s.shadowColor.colorWithAlphaComponent(s.shadowColor.alpha() * s.alpha), keep);
+    cairo_mask_surface(cr, maskSurface, s.shadowOffset.width, s.shadowOffset.height);
+    cairo_restore(cr);
+    cairo_surface_destroy(maskSurface);
+  }
+
+  void applyMask(const Mask& mask) {
+    cairo_save(cr);
+    cairo_set_matrix(cr, &mask.matrix);
+    cairo_surface_t* s = detail::surfaceForImage(*mask.image);
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+    double kx = mask.rect.size.width > 0 ? mask.image->pixelWidth() / mask.rect.size.width : 1;
+    double ky = mask.rect.size.height > 0 ? mask.image->pixelHeight() / mask.rect.size.height : 1;
+    cairo_matrix_t pm;
+    cairo_matrix_init(&pm, kx, 0, 0, ky, -mask.rect.origin.x * kx, -mask.rect.origin.y * ky);
+    cairo_pattern_set_matrix(p, &pm);
+    cairo_mask(cr, p);
+    cairo_pattern_destroy(p);
+    cairo_surface_destroy(s);
+    cairo_restore(cr);
+  }
+
+  // Runs one drawing operation with the shadow, alpha, mask and blend mode of the state.
+  void perform(const std::function<void(cairo_t*)>& op) {
+    State& s = state();
+    bool shadow = !s.shadowColor.isClear();
+    cairo_operator_t blend = cairoOperator(s.blend);
+    if (shadow) paintShadow(op);
+    if (s.alpha >= 1.0 && s.masks.empty()) {
+      cairo_set_operator(cr, blend);
+      op(cr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+      return;
+    }
+    cairo_push_group(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    op(cr);
+    cairo_pop_group_to_source(cr);
+    if (s.masks.empty()) {
+      cairo_set_operator(cr, blend);
+      cairo_paint_with_alpha(cr, s.alpha);
+    } else {
+      if (s.alpha < 1.0) {
+        cairo_push_group(cr);
+        cairo_paint_with_alpha(cr, s.alpha);
+        cairo_pop_group_to_source(cr);
+      }
+      for (size_t i = 0; i + 1 < s.masks.size(); ++i) {
+        cairo_push_group(cr);
+        applyMask(s.masks[i]);
+        cairo_pop_group_to_source(cr);
+      }
+      cairo_set_operator(cr, blend);
+      applyMask(s.masks.back());
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  }
+
+  // Path operations consume the path; replays need their own copy.
+  void performWithPath(const std::function<void(cairo_t*)>& use) {
+    cairo_path_t* path = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    perform([&](cairo_t* c) {
+      cairo_new_path(c);
+      cairo_append_path(c, path);
+      use(c);
+      cairo_new_path(c);
+    });
+    cairo_path_destroy(path);
+  }
+};
+
+GraphicsContext::GraphicsContext() : impl_(std::make_unique<Impl>()) {}
+GraphicsContext::~GraphicsContext() = default;
+
+std::unique_ptr<GraphicsContext> GraphicsContext::createBitmap(Size size, double scale, bool opaque) {
+  if (!(scale > 0)) scale = 1;
+  std::unique_ptr<GraphicsContext> ctx(new GraphicsContext());
+  int pw = std::max(1, int(std::ceil(std::max(0.0, size.width) * scale - 1e-9)));
+  int ph = std::max(1, int(std::ceil(std::max(0.0, size.height) * scale - 1e-9)));
+  ctx->impl_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+  cairo_surface_set_device_scale(ctx->impl_->surface, scale, scale);
+  ctx->impl_->cr = cairo_create(ctx->impl_->surface);
+  ctx->impl_->size = size;
+  ctx->impl_->scale = scale;
+  if (opaque) {
+    cairo_set_source_rgb(ctx->impl_->cr, 0, 0, 0);
+    cairo_paint(ctx->impl_->cr);
+  }
+  return ctx;
+}
+
+Size GraphicsContext::size() const { return impl_->size; }
+double GraphicsContext::scale() const { return impl_->scale; }
+
+std::shared_ptr<Image> GraphicsContext::makeImage() const { return detail::imageFromSurface(impl_->surface, impl_->scale); }
+
+void GraphicsContext::saveGState() {
+  cairo_save(impl_->cr);
+  impl_->states.push_back(impl_->state());
+}
+
+void GraphicsContext::restoreGState() {
+  if (impl_->states.size() <= 1) return;
+  impl_->states.pop_back();
+  cairo_restore(impl_->cr);
+}
+
+void GraphicsContext::translateCTM(double x, double y) { cairo_translate(impl_->cr, x, y); }
+void GraphicsContext::scaleCTM(double sx, double sy) {
+  if (sx != 0 && sy != 0) cairo_scale(impl_->cr, sx, sy);
+}
+void GraphicsContext::rotateCTM(double radians) { cairo_rotate(impl_->cr, radians); }
+void GraphicsContext::concatCTM(const AffineTransform& t) {
+  if (t.a * t.d - t.b * t.c == 0) return;
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+  cairo_transform(impl_->cr, &m);
+}
+AffineTransform GraphicsContext::getCTM() const {
+  cairo_matrix_t m;
+  cairo_get_matrix(impl_->cr, &m);
+  return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+}
+
+void GraphicsContext::setFillColor(const Color& color) { impl_->state().fill = color; }
+void GraphicsContext::setStrokeColor(const Color& color) { impl_->state().stroke = color; }
+void GraphicsContext::setLineWidth(double width) { cairo_set_line_width(impl_->cr, std::max(0.0, width)); }
+void GraphicsContext::setLineCap(LineCap cap) {
+  cairo_set_line_cap(impl_->cr, cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
+                                : cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                         : CAIRO_LINE_CAP_BUTT);
+}
+void GraphicsContext::setLineJoin(LineJoin join) {
+  cairo_set_line_join(impl_->cr, join == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
+                                 : join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                           : CAIRO_LINE_JOIN_MITER);
+}
+void GraphicsContext::setLineDash(double phase, const std::vector<double>& lengths) {
+  cairo_set_dash(impl_->cr, lengths.data(), int(lengths.size()), phase);
+}
+void GraphicsContext::setAlpha(double alpha) { impl_->state().alpha = std::clamp(alpha, 0.0, 1.0); }
+void GraphicsContext::setBlendMode(BlendMode mode) { impl_->state().blend = mode; }
+void GraphicsContext::setShadow(Size offset, double blur, const Color& color) {
+  auto& s = impl_->state();
+  s.shadowOffset = offset;
+  s.shadowBlur = std::max(0.0, blur);
+  s.shadowColor = color;
+}
+
+void GraphicsContext::beginPath() { cairo_new_path(impl_->cr); }
+void GraphicsContext::moveToPoint(Point p) { cairo_move_to(impl_->cr, p.x, p.y); }
+void GraphicsContext::addLineToPoint(Point p) {
+  if (!cairo_has_current_point(impl_->cr)) cairo_move_to(impl_->cr, p.x, p.y);
+  else cairo_line_to(impl_->cr, p.x, p.y);
+}
+void GraphicsContext::addCurveToPoint(Point c1, Point c2, Point end) {
+  if (!cairo_has_current_point(impl_->cr)) cairo_move_to(impl_->cr, c1.x, c1.y);
+  cairo_curve_to(impl_->cr, c1.x, c1.y, c2.x, c2.y, end.x, end.y);
+}
+void GraphicsContext::addQuadCurveToPoint(Point c, Point end) {
+  double x0, y0;
+  if (!cairo_has_current_point(impl_->cr)) cairo_move_to(impl_->cr, c.x, c.y);
+  cairo_get_current_point(impl_->cr, &x0, &y0);
+  cairo_curve_to(impl_->cr, x0 + 2.0 / 3 * (c.x - x0), y0 + 2.0 / 3 * (c.y - y0), end.x + 2.0 / 3 * (c.x - end.x),
+                 end.y + 2.0 / 3 * (c.y - end.y), end.x, end.y);
+}
+void GraphicsContext::addArc(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
+  // With y pointing down, increasing angles turn clockwise on screen.
+  if (clockwise) cairo_arc(impl_->cr, center.x, center.y, radius, startAngle, endAngle);
+  else cairo_arc_negative(impl_->cr, center.x, center.y, radius, startAngle, endAngle);
+}
+void GraphicsContext::addRect(const Rect& r) {
+  cairo_rectangle(impl_->cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
+}
+void GraphicsContext::addEllipseInRect(const Rect& r) {
+  Rect s = r.standardized();
+  if (s.size.width <= 0 || s.size.height <= 0) return;
+  cairo_save(impl_->cr);
+  cairo_translate(impl_->cr, s.midX(), s.midY());
+  cairo_scale(impl_->cr, s.size.width / 2, s.size.height / 2);
+  cairo_new_sub_path(impl_->cr);
+  cairo_arc(impl_->cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_close_path(impl_->cr);
+  cairo_restore(impl_->cr);
+}
+void GraphicsContext::addRoundedRect(const Rect& r, double radius) {
+  Rect s = r.standardized();
+  double rad = std::clamp(radius, 0.0, std::min(s.size.width, s.size.height) / 2);
+  if (rad <= 0) {
+    addRect(s);
+    return;
+  }
+  cairo_t* cr = impl_->cr;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, s.maxX() - rad, s.minY() + rad, rad, -M_PI / 2, 0);
+  cairo_arc(cr, s.maxX() - rad, s.maxY() - rad, rad, 0, M_PI / 2);
+  cairo_arc(cr, s.minX() + rad, s.maxY() - rad, rad, M_PI / 2, M_PI);
+  cairo_arc(cr, s.minX() + rad, s.minY() + rad, rad, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+}
+void GraphicsContext::closePath() { cairo_close_path(impl_->cr); }
+bool GraphicsContext::isPathEmpty() const {
+  double x0, y0, x1, y1;
+  cairo_path_extents(impl_->cr, &x0, &y0, &x1, &y1);
+  return !cairo_has_current_point(impl_->cr) && x0 == x1 && y0 == y1;
+}
+
+void GraphicsContext::fillPath() {
+  Color c = impl_->state().fill;
+  impl_->performWithPath([&](cairo_t* cr) {
+    Source keep;
+    setSource(cr, c, keep);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr);
+  });
+}
+void GraphicsContext::eoFillPath() {
+  Color c = impl_->state().fill;
+  impl_->performWithPath([&](cairo_t* cr) {
+    Source keep;
+    setSource(cr, c, keep);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_fill(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  });
+}
+void GraphicsContext::strokePath() {
+  Color c = impl_->state().stroke;
+  impl_->performWithPath([&](cairo_t* cr) {
+    Source keep;
+    setSource(cr, c, keep);
+    cairo_stroke(cr);
+  });
+}
+void GraphicsContext::fillRect(const Rect& r) {
+  beginPath();
+  addRect(r);
+  fillPath();
+}
+void GraphicsContext::strokeRect(const Rect& r) {
+  beginPath();
+  addRect(r);
+  strokePath();
+}
+void GraphicsContext::fillEllipseInRect(const Rect& r) {
+  beginPath();
+  addEllipseInRect(r);
+  fillPath();
+}
+void GraphicsContext::strokeEllipseInRect(const Rect& r) {
+  beginPath();
+  addEllipseInRect(r);
+  strokePath();
+}
+void GraphicsContext::clearRect(const Rect& r) {
+  cairo_t* cr = impl_->cr;
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+void GraphicsContext::clip() { cairo_clip(impl_->cr); }
+void GraphicsContext::clipToRect(const Rect& r) {
+  cairo_t* cr = impl_->cr;
+  cairo_path_t* path = cairo_copy_path(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
+  cairo_clip(cr);
+  cairo_append_path(cr, path);
+  cairo_path_destroy(path);
+}
+void GraphicsContext::clipToMask(const Rect& r, const Image& mask) {
+  Mask m;
+  m.image = mask.imageOrientation() == Image::Orientation::Up ? std::make_shared<Image>(mask) : mask.upright();
+  m.rect = r;
+  cairo_get_matrix(impl_->cr, &m.matrix);
+  impl_->state().masks.push_back(std::move(m));
+  clipToRect(r);
+}
+Rect GraphicsContext::clipBoundingBox() const {
+  double x0, y0, x1, y1;
+  cairo_clip_extents(impl_->cr, &x0, &y0, &x1, &y1);
+  return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+namespace {
+void addStops(cairo_pattern_t* p, const std::vector<Color>& colors, const std::vector<double>& locations) {
+  for (size_t i = 0; i < colors.size(); ++i) {
+    double at = i < locations.size() ? locations[i] : (colors.size() > 1 ? double(i) / (colors.size() - 1) : 0);
+    const Color& c = colors[i];
+    cairo_pattern_add_color_stop_rgba(p, at, c.red(), c.green(), c.blue(), c.alpha());
+  }
+}
+}  // namespace
+
+void GraphicsContext::drawLinearGradient(const std::vector<Color>& colors, const std::vector<double>& locations,
+                                         Point start, Point end) {
+  if (colors.empty()) return;
+  impl_->perform([&](cairo_t* cr) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+    addStops(p, colors, locations);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+  });
+}
+
+void GraphicsContext::drawRadialGradient(const std::vector<Color>& colors, const std::vector<double>& locations,
+                                         Point startCenter, double startRadius, Point endCenter, double endRadius) {
+  if (colors.empty()) return;
+  impl_->perform([&](cairo_t* cr) {
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius);
+    addStops(p, colors, locations);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+  });
+}
+
+void GraphicsContext::drawImage(const Image& image, const Rect& rect) {
+  cairo_new_path(impl_->cr);
+  impl_->perform([&](cairo_t* cr) { drawImageInto(cr, image, rect); });
+}
+
+void GraphicsContext::drawTiledImage(const Image& image, const Rect& rect) {
+  cairo_new_path(impl_->cr);
+  auto tile = image.isResizable() || image.imageOrientation() != Image::Orientation::Up ? image.upright()
+                                                                                         : std::make_shared<Image>(image);
+  impl_->perform([&](cairo_t* cr) {
+    cairo_surface_t* s = detail::surfaceForImage(*tile);
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+    cairo_matrix_t m;
+    double k = tile->scale();
+    cairo_matrix_init(&m, k, 0, 0, k, -rect.origin.x * k, -rect.origin.y * k);
+    cairo_pattern_set_matrix(p, &m);
+    cairo_set_source(cr, p);
+    cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    cairo_surface_destroy(s);
+  });
+}
+
+void GraphicsContext::withNativeContext(const std::function<void(void*)>& draw) {
+  cairo_new_path(impl_->cr);
+  impl_->perform([&](cairo_t* cr) { draw(cr); });
+}
+
+}  // namespace platform

@@ -1,0 +1,105 @@
+#pragma once
+// A 2-D drawing context in points over a bitmap (cairo underneath, kept private). Shadows, global alpha,
+// blend modes and masks apply to every drawing operation until the state is restored.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
+
+namespace platform {
+
+class Image;
+
+enum class BlendMode {
+  Normal, Multiply, Screen, Overlay, Darken, Lighten, ColorDodge, ColorBurn, SoftLight, HardLight,
+  Difference, Exclusion, Clear, Copy, SourceIn, SourceOut, SourceAtop, DestinationOver, DestinationIn,
+  DestinationOut, DestinationAtop, Xor, PlusLighter
+};
+enum class LineCap { Butt, Round, Square };
+enum class LineJoin { Miter, Round, Bevel };
+
+class GraphicsContext {
+ public:
+  // A transparent (or, opaque, black) bitmap of size points at scale pixels per point. Sizes are rounded
+  // up to whole pixels; an empty size gives a 1×1 pixel bitmap so drawing never fails.
+  static std::unique_ptr<GraphicsContext> createBitmap(Size size, double scale = 1.0, bool opaque = false);
+  ~GraphicsContext();
+  GraphicsContext(const GraphicsContext&) = delete;
+  GraphicsContext& operator=(const GraphicsContext&) = delete;
+
+  Size size() const;
+  double scale() const;
+  // The bitmap as it is now, as an image of the context's scale.
+  std::shared_ptr<Image> makeImage() const;
+
+  void saveGState();
+  void restoreGState();
+  void translateCTM(double x, double y);
+  void scaleCTM(double sx, double sy);
+  void rotateCTM(double radians);
+  void concatCTM(const AffineTransform& t);
+  AffineTransform getCTM() const;
+
+  void setFillColor(const Color& color);
+  void setStrokeColor(const Color& color);
+  void setLineWidth(double width);
+  void setLineCap(LineCap cap);
+  void setLineJoin(LineJoin join);
+  void setLineDash(double phase, const std::vector<double>& lengths);
+  void setAlpha(double alpha);
+  void setBlendMode(BlendMode mode);
+  // blur is the shadow's blur radius in points; a clear colour turns the shadow off.
+  void setShadow(Size offset, double blur, const Color& color);
+
+  void beginPath();
+  void moveToPoint(Point p);
+  void addLineToPoint(Point p);
+  void addCurveToPoint(Point c1, Point c2, Point end);
+  void addQuadCurveToPoint(Point control, Point end);
+  // Angles in radians; clockwise in the flipped (y down) space of the context.
+  void addArc(Point center, double radius, double startAngle, double endAngle, bool clockwise);
+  void addRect(const Rect& r);
+  void addEllipseInRect(const Rect& r);
+  void addRoundedRect(const Rect& r, double radius);
+  void closePath();
+  bool isPathEmpty() const;
+  void fillPath();
+  void eoFillPath();
+  void strokePath();
+  void fillRect(const Rect& r);
+  void strokeRect(const Rect& r);
+  void fillEllipseInRect(const Rect& r);
+  void strokeEllipseInRect(const Rect& r);
+  // Makes the pixels of the rectangle transparent.
+  void clearRect(const Rect& r);
+
+  // Intersects the clip with the current path (which is consumed) or a rectangle.
+  void clip();
+  void clipToRect(const Rect& r);
+  // Later drawing is masked by the image's alpha, stretched over the rectangle.
+  void clipToMask(const Rect& r, const Image& mask);
+  Rect clipBoundingBox() const;
+
+  // Colours at the locations 0...1 along the line (or between the circles).
+  void drawLinearGradient(const std::vector<Color>& colors, const std::vector<double>& locations, Point start,
+                          Point end);
+  void drawRadialGradient(const std::vector<Color>& colors, const std::vector<double>& locations,
+                          Point startCenter, double startRadius, Point endCenter, double endRadius);
+  // Draws the image upright (its orientation applied), stretched to the rectangle, or nine-sliced when it
+  // has cap insets.
+  void drawImage(const Image& image, const Rect& rect);
+  // Repeats the image at its own size from the rectangle's origin over the rectangle.
+  void drawTiledImage(const Image& image, const Rect& rect);
+
+  // Escape hatch for the graphics library itself (text drawing); the argument is a cairo_t*.
+  void withNativeContext(const std::function<void(void*)>& draw);
+
+ private:
+  GraphicsContext();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

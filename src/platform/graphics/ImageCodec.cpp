@@ -1,0 +1,226 @@
+#include "platform/graphics/ImageCodec.h"
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+namespace platform::detail {
+
+namespace {
+
+uint32_t premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  auto pm = [a](uint8_t c) { return uint32_t((c * a + 127) / 255); };
+  return (uint32_t(a) << 24) | (pm(r) << 16) | (pm(g) << 8) | pm(b);
+}
+
+void unpremultiply(uint32_t p, uint8_t out[4]) {
+  uint32_t a = p >> 24;
+  auto un = [a](uint32_t c) { return uint8_t(a == 0 ? 0 : std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+  out[0] = un((p >> 16) & 0xff);
+  out[1] = un((p >> 8) & 0xff);
+  out[2] = un(p & 0xff);
+  out[3] = uint8_t(a);
+}
+
+bool isPNG(const std::vector<uint8_t>& b) {
+  static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  return b.size() >= 8 && std::memcmp(b.data(), sig, 8) == 0;
+}
+
+bool isJPEG(const std::vector<uint8_t>& b) { return b.size() >= 3 && b[0] == 0xff && b[1] == 0xd8 && b[2] == 0xff; }
+
+std::optional<DecodedImage> decodePNG(const std::vector<uint8_t>& bytes) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  DecodedImage out;
+  out.width = int(image.width);
+  out.height = int(image.height);
+  out.pixels.resize(size_t(out.width) * out.height);
+  for (size_t i = 0; i < out.pixels.size(); ++i) {
+    const uint8_t* p = &rgba[i * 4];
+    out.pixels[i] = premultiply(p[0], p[1], p[2], p[3]);
+  }
+  return out;
+}
+
+struct JpegError {
+  jpeg_error_mgr mgr;
+  jmp_buf jump;
+};
+
+void onJpegError(j_common_ptr info) {
+  auto* err = reinterpret_cast<JpegError*>(info->err);
+  longjmp(err->jump, 1);
+}
+
+int orientationFromExif(int tag) {
+  // EXIF 1...8 to Up, UpMirrored, Down, DownMirrored, LeftMirrored, Right, RightMirrored, Left.
+  static const int map[9] = {0, 0, 4, 1, 5, 6, 3, 7, 2};
+  return tag >= 1 && tag <= 8 ? map[tag] : 0;
+}
+
+std::optional<DecodedImage> decodeJPEG(const std::vector<uint8_t>& bytes) {
+  jpeg_decompress_struct info;
+  JpegError err;
+  info.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = onJpegError;
+  err.mgr.output_message = [](j_common_ptr) {};
+  DecodedImage out;
+  std::vector<uint8_t> row;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&info);
+    return std::nullopt;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_save_markers(&info, JPEG_APP0 + 1, 0xffff);
+  jpeg_read_header(&info, TRUE);
+  int exif = 1;
+  for (jpeg_saved_marker_ptr m = info.marker_list; m; m = m->next) {
+    if (m->marker == JPEG_APP0 + 1) exif = exifOrientation(m->data, m->data_length);
+  }
+  if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
+    info.out_color_space = JCS_CMYK;
+  } else {
+    info.out_color_space = JCS_RGB;
+  }
+  jpeg_start_decompress(&info);
+  out.width = int(info.output_width);
+  out.height = int(info.output_height);
+  out.orientation = orientationFromExif(exif);
+  out.pixels.resize(size_t(out.width) * out.height);
+  int comps = info.output_components;
+  row.resize(size_t(out.width) * comps);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW rows[1] = {row.data()};
+    int y = int(info.output_scanline);
+    jpeg_read_scanlines(&info, rows, 1);
+    for (int x = 0; x < out.width; ++x) {
+      const uint8_t* p = &row[size_t(x) * comps];
+      uint8_t r, g, b;
+      if (comps == 4) {
+        // Adobe CMYK JPEGs store inverted values.
+        r = uint8_t(p[0] * p[3] / 255);
+        g = uint8_t(p[1] * p[3] / 255);
+        b = uint8_t(p[2] * p[3] / 255);
+      } else if (comps == 3) {
+        r = p[0], g = p[1], b = p[2];
+      } else {
+        r = g = b = p[0];
+      }
+      out.pixels[size_t(y) * out.width + x] = premultiply(r, g, b, 255);
+    }
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return out;
+}
+
+}  // namespace
+
+int exifOrientation(const uint8_t* d, size_t n) {
+  if (n < 14 || std::memcmp(d, "Exif\0\0", 6) != 0) return 1;
+  const uint8_t* t = d + 6;
+  size_t len = n - 6;
+  bool little = t[0] == 'I' && t[1] == 'I';
+  if (!little && !(t[0] == 'M' && t[1] == 'M')) return 1;
+  auto u16 = [&](size_t o) -> uint32_t {
+    if (o + 2 > len) return 0;
+    return little ? uint32_t(t[o] | (t[o + 1] << 8)) : uint32_t((t[o] << 8) | t[o + 1]);
+  };
+  auto u32 = [&](size_t o) -> uint32_t {
+    if (o + 4 > len) return 0;
+    return little ? (uint32_t(t[o]) | (uint32_t(t[o + 1]) << 8) | (uint32_t(t[o + 2]) << 16) | (uint32_t(t[o + 3]) << 24))
+                  : ((uint32_t(t[o]) << 24) | (uint32_t(t[o + 1]) << 16) | (uint32_t(t[o + 2]) << 8) | uint32_t(t[o + 3]));
+  };
+  size_t ifd = u32(4);
+  if (ifd == 0 || ifd + 2 > len) return 1;
+  uint32_t entries = u16(ifd);
+  for (uint32_t i = 0; i < entries; ++i) {
+    size_t e = ifd + 2 + size_t(i) * 12;
+    if (e + 12 > len) break;
+    if (u16(e) == 0x0112) {
+      int v = int(u16(e + 8));
+      return v >= 1 && v <= 8 ? v : 1;
+    }
+  }
+  return 1;
+}
+
+std::optional<DecodedImage> decodeImage(const std::vector<uint8_t>& bytes) {
+  if (isPNG(bytes)) return decodePNG(bytes);
+  if (isJPEG(bytes)) return decodeJPEG(bytes);
+  return std::nullopt;
+}
+
+std::vector<uint8_t> encodePNG(int width, int height, const std::vector<uint32_t>& pixels) {
+  if (width <= 0 || height <= 0) return {};
+  std::vector<uint8_t> rgba(size_t(width) * height * 4);
+  for (size_t i = 0; i < size_t(width) * height; ++i) unpremultiply(pixels[i], &rgba[i * 4]);
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = png_uint_32(width);
+  image.height = png_uint_32(height);
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_get_memory_size(image, size, 0, rgba.data(), 0, nullptr)) return {};
+  std::vector<uint8_t> out(size);
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr)) return {};
+  out.resize(size);
+  return out;
+}
+
+std::vector<uint8_t> encodeJPEG(int width, int height, const std::vector<uint32_t>& pixels, double quality) {
+  if (width <= 0 || height <= 0) return {};
+  jpeg_compress_struct info;
+  JpegError err;
+  info.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = onJpegError;
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  std::vector<uint8_t> row(size_t(width) * 3);
+  if (setjmp(err.jump)) {
+    jpeg_destroy_compress(&info);
+    free(buffer);
+    return {};
+  }
+  jpeg_create_compress(&info);
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = JDIMENSION(width);
+  info.image_height = JDIMENSION(height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, std::clamp(int(std::lround(quality * 100)), 1, 100), TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    const uint32_t* src = &pixels[size_t(info.next_scanline) * width];
+    for (int x = 0; x < width; ++x) {
+      row[size_t(x) * 3] = uint8_t((src[x] >> 16) & 0xff);
+      row[size_t(x) * 3 + 1] = uint8_t((src[x] >> 8) & 0xff);
+      row[size_t(x) * 3 + 2] = uint8_t(src[x] & 0xff);
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::vector<uint8_t> out(buffer, buffer + size);
+  free(buffer);
+  return out;
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,18 @@
+#include "platform/kit/Responder.h"
+
+namespace platform {
+
+void Responder::touchesBegan(const TouchSet& touches, const Event& event) {
+  if (auto* next = nextResponder()) next->touchesBegan(touches, event);
+}
+void Responder::touchesMoved(const TouchSet& touches, const Event& event) {
+  if (auto* next = nextResponder()) next->touchesMoved(touches, event);
+}
+void Responder::touchesEnded(const TouchSet& touches, const Event& event) {
+  if (auto* next = nextResponder()) next->touchesEnded(touches, event);
+}
+void Responder::touchesCancelled(const TouchSet& touches, const Event& event) {
+  if (auto* next = nextResponder()) next->touchesCancelled(touches, event);
+}
+
+}  // namespace platform

@@ -1,0 +1,101 @@
+#include <cmath>
+
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+#include "platform/kit/Screen.h"
+#include "platform/kit/View.h"
+
+namespace platform {
+
+namespace {
+void addShape(GraphicsContext& ctx, const Rect& r, double radius) {
+  ctx.beginPath();
+  if (radius > 0) ctx.addRoundedRect(r, radius);
+  else ctx.addRect(r);
+}
+}  // namespace
+
+std::shared_ptr<Image> View::snapshot(double scale) {
+  if (scale <= 0) scale = Screen::mainScreen().scale();
+  layoutIfNeeded();
+  auto ctx = GraphicsContext::createBitmap(bounds_.size, scale);
+  renderInContext(*ctx);
+  return ctx->makeImage();
+}
+
+bool View::writeSnapshot(const std::filesystem::path& path, double scale) {
+  auto image = snapshot(scale);
+  return image && image->writePNG(path);
+}
+
+void View::renderInContext(GraphicsContext& context) {
+  context.saveGState();
+  context.translateCTM(-bounds_.origin.x, -bounds_.origin.y);
+  renderTree(context, true);
+  context.restoreGState();
+}
+
+void View::renderTree(GraphicsContext& ctx, bool isRoot) {
+  if (!isRoot && (hidden_ || alpha_ <= 0)) return;
+  ctx.saveGState();
+  if (!isRoot) ctx.concatCTM(transformToSuperview());
+
+  const Layer& look = layer_;
+  double radius = std::min(look.cornerRadius(), std::min(bounds_.size.width, bounds_.size.height) / 2);
+  bool needsGroup = alpha_ < 1.0 && !isRoot;
+  bool shadow = look.shadowOpacity() > 0 && !clips_ && !look.shadowColor().isClear();
+
+  if (needsGroup || shadow) {
+    // Group opacity and shadows work on the view drawn as a whole.
+    double scale = ctx.scale() * std::max(std::hypot(ctx.getCTM().a, ctx.getCTM().b), 1e-3);
+    auto offscreen = GraphicsContext::createBitmap(bounds_.size, scale);
+    offscreen->translateCTM(-bounds_.origin.x, -bounds_.origin.y);
+    double savedAlpha = alpha_;
+    alpha_ = 1;
+    Color savedShadow = look.shadowColor();
+    double savedOpacity = look.shadowOpacity();
+    layer_.shadowOpacity_ = 0;
+    renderTree(*offscreen, true);
+    layer_.shadowOpacity_ = savedOpacity;
+    alpha_ = savedAlpha;
+    auto image = offscreen->makeImage();
+    ctx.saveGState();
+    ctx.setAlpha(isRoot ? 1 : alpha_);
+    if (shadow) {
+      Color c = savedShadow.colorWithAlphaComponent(savedShadow.alpha() * look.shadowOpacity());
+      // The shadow follows what the view draws (its alpha), which covers a path along its edges.
+      ctx.setShadow(look.shadowOffset(), look.shadowRadius(), c);
+    }
+    ctx.drawImage(*image, bounds_);
+    ctx.restoreGState();
+    ctx.restoreGState();
+    return;
+  }
+
+  if (!background_.isClear()) {
+    ctx.setFillColor(background_);
+    addShape(ctx, bounds_, radius);
+    ctx.fillPath();
+  }
+  if (clips_) {
+    addShape(ctx, bounds_, radius);
+    ctx.clip();
+  }
+  ctx.saveGState();
+  drawRect(ctx, bounds_);
+  ctx.restoreGState();
+  needsDisplay_ = false;
+  auto subs = subviews_;
+  for (auto& sub : subs) sub->renderTree(ctx, false);
+  if (look.borderWidth() > 0 && !look.borderColor().isClear()) {
+    double w = look.borderWidth();
+    ctx.setStrokeColor(look.borderColor());
+    ctx.setLineWidth(w);
+    Rect inner = bounds_.insetBy(w / 2, w / 2);
+    addShape(ctx, inner, std::max(0.0, radius - w / 2));
+    ctx.strokePath();
+  }
+  ctx.restoreGState();
+}
+
+}  // namespace platform

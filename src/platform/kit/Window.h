@@ -1,0 +1,74 @@
+#pragma once
+// A window: the root of a view tree on the screen. It delivers touches (through gesture recognisers,
+// then to the hit view), keeps the first responder and lays out its tree on the main run loop.
+#include <memory>
+#include <vector>
+
+#include "platform/kit/GestureRecognizer.h"
+#include "platform/kit/View.h"
+
+namespace platform {
+
+namespace WindowLevel {
+constexpr double Normal = 0;
+constexpr double StatusBar = 1000;
+constexpr double Alert = 2000;
+}  // namespace WindowLevel
+
+class Window : public View {
+ public:
+  // A window with the screen's bounds when no frame is given.
+  static std::shared_ptr<Window> create();
+  static std::shared_ptr<Window> create(Rect frame);
+  ~Window() override;
+
+  void makeKeyAndVisible();
+  void makeKeyWindow();
+  bool isKeyWindow() const;
+  double windowLevel() const { return level_; }
+  void setWindowLevel(double level) { level_ = level; }
+  // The view that fills the window (a controller's view); replaces the previous one.
+  std::shared_ptr<View> rootView() const { return root_; }
+  void setRootView(const std::shared_ptr<View>& view);
+
+  // Delivers one touch event (all touches of the event belong to this window).
+  void sendEvent(const Event& event);
+
+  std::shared_ptr<View> firstResponder() const { return firstResponder_.lock(); }
+
+  // Layout requested by views of this window runs on the next turn of the main run loop.
+  void scheduleLayout();
+
+ protected:
+  explicit Window(const Rect& frame);
+
+ private:
+  friend class View;
+  friend class GestureRecognizer;
+  bool makeFirstResponder(const std::shared_ptr<View>& view);
+  void clearFirstResponder(View* view);
+  void gestureStateChanged(GestureRecognizer& g, GestureRecognizerState from, GestureRecognizerState to);
+  void recognizerFailed(GestureRecognizer& g);
+  bool simultaneous(GestureRecognizer& a, GestureRecognizer& b);
+  void cancelViewTouchesFor(GestureRecognizer& g);
+  void resetFinishedRecognizers();
+  int nextTapCount(const Touch& touch);
+
+  struct ActiveTouch {
+    std::shared_ptr<Touch> touch;
+    std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
+    bool viewCancelled = false;
+  };
+  std::vector<ActiveTouch> active_;
+  std::vector<std::shared_ptr<GestureRecognizer>> tracking_;
+  std::weak_ptr<View> firstResponder_;
+  std::shared_ptr<View> root_;
+  double level_ = WindowLevel::Normal;
+  bool layoutScheduled_ = false;
+  bool switchingFirstResponder_ = false;
+  double lastTapEnd_ = -1;
+  Point lastTapPoint_;
+  int lastTapCount_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+
+using namespace platform;
+
+namespace {
+Color at(GraphicsContext& ctx, double x, double y) {
+  auto img = ctx.makeImage();
+  return img->colorAtPixel(int(x * ctx.scale()), int(y * ctx.scale()));
+}
+}  // namespace
+
+TEST(GraphicsContext, BitmapAtScaleTwoHasTwicePixels) {
+  auto ctx = GraphicsContext::createBitmap({10.5, 4}, 2);
+  auto img = ctx->makeImage();
+  EXPECT_EQ(img->pixelWidth(), 21);
+  EXPECT_EQ(img->pixelHeight(), 8);
+  EXPECT_EQ(img->scale(), 2);
+  EXPECT_EQ(img->pixelAt(0, 0), 0u);
+  auto empty = GraphicsContext::createBitmap({0, 0}, 2);
+  EXPECT_EQ(empty->makeImage()->pixelWidth(), 1);
+}
+
+TEST(GraphicsContext, FillsInPointsWithTransforms) {
+  auto ctx = GraphicsContext::createBitmap({20, 20}, 2);
+  ctx->saveGState();
+  ctx->translateCTM(10, 0);
+  ctx->setFillColor(Color::redColor());
+  ctx->fillRect(Rect(0, 0, 5, 5));
+  ctx->restoreGState();
+  ctx->fillRect(Rect(0, 15, 5, 5));  // fill colour restored to black
+  EXPECT_GT(at(*ctx, 12, 2).red(), 0.99);
+  EXPECT_EQ(at(*ctx, 2, 2).alpha(), 0);
+  Color black = at(*ctx, 2, 17);
+  EXPECT_NEAR(black.alpha(), 1, 0.01);
+  EXPECT_NEAR(black.red(), 0, 0.01);
+}
+
+TEST(GraphicsContext, AlphaClipAndRoundedCorners) {
+  auto ctx = GraphicsContext::createBitmap({40, 40});
+  ctx->saveGState();
+  ctx->setAlpha(0.5);
+  ctx->setFillColor(Color::blueColor());
+  ctx->fillRect(Rect(0, 0, 10, 10));
+  ctx->restoreGState();
+  EXPECT_NEAR(at(*ctx, 5, 5).alpha(), 0.5, 0.02);
+
+  ctx->saveGState();
+  ctx->clipToRect(Rect(20, 0, 5, 40));
+  ctx->setFillColor(Color::greenColor());
+  ctx->fillRect(Rect(15, 0, 20, 10));
+  ctx->restoreGState();
+  EXPECT_EQ(at(*ctx, 17, 5).alpha(), 0);
+  EXPECT_GT(at(*ctx, 22, 5).green(), 0.99);
+  EXPECT_EQ(at(*ctx, 27, 5).alpha(), 0);
+
+  ctx->beginPath();
+  ctx->addRoundedRect(Rect(0, 20, 20, 20), 8);
+  ctx->setFillColor(Color::redColor());
+  ctx->fillPath();
+  EXPECT_EQ(at(*ctx, 0.5, 20.5).alpha(), 0);
+  EXPECT_GT(at(*ctx, 10, 30).alpha(), 0.99);
+}
+
+TEST(GraphicsContext, ShadowFallsAtItsOffset) {
+  auto ctx = GraphicsContext::createBitmap({40, 40});
+  ctx->setShadow({10, 10}, 0, Color(0, 0, 0, 1));
+  ctx->setFillColor(Color::redColor());
+  ctx->fillRect(Rect(5, 5, 10, 10));
+  EXPECT_GT(at(*ctx, 10, 10).red(), 0.99);
+  Color shadow = at(*ctx, 22, 22);
+  EXPECT_GT(shadow.alpha(), 0.9);
+  EXPECT_LT(shadow.red(), 0.1);
+  EXPECT_EQ(at(*ctx, 30, 30).alpha(), 0);
+}
+
+TEST(GraphicsContext, MultiplyBlendDarkens) {
+  auto ctx = GraphicsContext::createBitmap({10, 10});
+  ctx->setFillColor(Color(1, 1, 0, 1));
+  ctx->fillRect(Rect(0, 0, 10, 10));
+  ctx->setBlendMode(BlendMode::Multiply);
+  ctx->setFillColor(Color(0, 1, 1, 1));
+  ctx->fillRect(Rect(0, 0, 10, 10));
+  Color c = at(*ctx, 5, 5);
+  EXPECT_NEAR(c.red(), 0, 0.01);
+  EXPECT_NEAR(c.green(), 1, 0.01);
+  EXPECT_NEAR(c.blue(), 0, 0.01);
+}
+
+TEST(GraphicsContext, LinearGradientRunsBetweenItsColours) {
+  auto ctx = GraphicsContext::createBitmap({100, 4});
+  ctx->drawLinearGradient({Color::blackColor(), Color::whiteColor()}, {0, 1}, {0, 0}, {100, 0});
+  EXPECT_LT(at(*ctx, 1, 1).red(), 0.05);
+  EXPECT_NEAR(at(*ctx, 50, 1).red(), 0.5, 0.03);
+  EXPECT_GT(at(*ctx, 99, 1).red(), 0.95);
+}
+
+TEST(GraphicsContext, MaskKeepsOnlyTheMaskedShape) {
+  auto maskCtx = GraphicsContext::createBitmap({10, 10});
+  maskCtx->fillRect(Rect(0, 0, 5, 10));
+  auto mask = maskCtx->makeImage();
+  auto ctx = GraphicsContext::createBitmap({10, 10});
+  ctx->saveGState();
+  ctx->clipToMask(Rect(0, 0, 10, 10), *mask);
+  ctx->setFillColor(Color::redColor());
+  ctx->fillRect(Rect(0, 0, 10, 10));
+  ctx->restoreGState();
+  EXPECT_GT(at(*ctx, 2, 5).alpha(), 0.99);
+  EXPECT_EQ(at(*ctx, 7, 5).alpha(), 0);
+}
+
+TEST(GraphicsContext, PatternColourTilesItsImage) {
+  auto tileCtx = GraphicsContext::createBitmap({2, 1});
+  tileCtx->setFillColor(Color::redColor());
+  tileCtx->fillRect(Rect(0, 0, 1, 1));
+  auto ctx = GraphicsContext::createBitmap({10, 2});
+  ctx->setFillColor(Color::colorWithPatternImage(tileCtx->makeImage()));
+  ctx->fillRect(Rect(0, 0, 10, 2));
+  EXPECT_GT(at(*ctx, 4, 0).red(), 0.99);
+  EXPECT_EQ(at(*ctx, 5, 0).alpha(), 0);
+}

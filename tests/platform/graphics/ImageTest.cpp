@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+#include "support/TempSandbox.h"
+
+using namespace platform;
+
+namespace {
+uint32_t argb(int a, int r, int g, int b) { return (uint32_t(a) << 24) | (r << 16) | (g << 8) | b; }
+
+// 4×2 pixels: left half red, right half blue, last pixel half-transparent green.
+std::shared_ptr<Image> sample(double scale = 1.0) {
+  std::vector<uint32_t> px = {argb(255, 255, 0, 0), argb(255, 255, 0, 0), argb(255, 0, 0, 255), argb(255, 0, 0, 255),
+                              argb(255, 255, 0, 0), argb(255, 255, 0, 0), argb(255, 0, 0, 255), argb(128, 0, 128, 0)};
+  return std::make_shared<Image>(4, 2, px, scale);
+}
+
+void write(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
+  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A JPEG with an APP1 EXIF segment carrying an orientation tag, inserted after the start marker.
+std::vector<uint8_t> withExifOrientation(std::vector<uint8_t> jpeg, uint16_t orientation) {
+  std::vector<uint8_t> tiff = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
+                               uint8_t(orientation), 0, 0, 0, 0, 0, 0, 0};
+  std::vector<uint8_t> app1 = {0xff, 0xe1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+  app1.insert(app1.end(), tiff.begin(), tiff.end());
+  size_t len = app1.size() - 2;
+  app1[2] = uint8_t(len >> 8);
+  app1[3] = uint8_t(len & 0xff);
+  jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
+  return jpeg;
+}
+}  // namespace
+
+TEST(Image, PngRoundTripKeepsPixelsAndAlpha) {
+  auto img = sample();
+  auto back = Image::imageWithData(img->pngData());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->pixelWidth(), 4);
+  EXPECT_EQ(back->pixelHeight(), 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) {
+      Color a = img->colorAtPixel(x, y), b = back->colorAtPixel(x, y);
+      EXPECT_NEAR(a.alpha(), b.alpha(), 0.01);
+      EXPECT_NEAR(a.green(), b.green(), 0.02);
+      EXPECT_NEAR(a.red(), b.red(), 0.02);
+    }
+}
+
+TEST(Image, RejectsBytesThatAreNoImage) {
+  EXPECT_EQ(Image::imageWithData({}), nullptr);
+  EXPECT_EQ(Image::imageWithData({'G', 'I', 'F', '8', '9', 'a'}), nullptr);
+  auto png = sample()->pngData();
+  png.resize(png.size() / 2);
+  EXPECT_EQ(Image::imageWithData(png), nullptr);
+  auto jpeg = sample()->jpegData(0.9);
+  jpeg.resize(20);
+  EXPECT_EQ(Image::imageWithData(jpeg), nullptr);
+}
+
+TEST(Image, JpegKeepsColoursApproximately) {
+  auto big = Image::imageWithColor(Color(0.2, 0.6, 0.8, 1), {16, 16});
+  auto back = Image::imageWithData(big->jpegData(0.9));
+  ASSERT_TRUE(back);
+  Color c = back->colorAtPixel(8, 8);
+  EXPECT_NEAR(c.red(), 0.2, 0.05);
+  EXPECT_NEAR(c.green(), 0.6, 0.05);
+  EXPECT_NEAR(c.blue(), 0.8, 0.05);
+  EXPECT_LT(big->jpegData(0.1).size(), Image::imageWithColor(Color::redColor(), {16, 16})->jpegData(1.0).size() + 2000);
+}
+
+TEST(Image, JpegExifOrientationTurnsTheSize) {
+  auto wide = Image::imageWithColor(Color::redColor(), {20, 10});
+  struct Case { uint16_t exif; Image::Orientation orientation; Size size; } cases[] = {
+      {1, Image::Orientation::Up, {20, 10}},
+      {3, Image::Orientation::Down, {20, 10}},
+      {6, Image::Orientation::Right, {10, 20}},
+      {8, Image::Orientation::Left, {10, 20}},
+      {5, Image::Orientation::LeftMirrored, {10, 20}},
+  };
+  for (const auto& c : cases) {
+    auto img = Image::imageWithData(withExifOrientation(wide->jpegData(0.9), c.exif));
+    ASSERT_TRUE(img) << c.exif;
+    EXPECT_EQ(img->imageOrientation(), c.orientation) << c.exif;
+    EXPECT_EQ(img->size(), c.size) << c.exif;
+    EXPECT_EQ(img->upright()->pixelWidth(), int(c.size.width));
+  }
+}
+
+TEST(Image, UprightRotatesPixels) {
+  // Stored 4×2 with red on the left; "Right" means turn clockwise to view, so red ends on top.
+  auto img = sample()->imageWithOrientation(Image::Orientation::Right);
+  auto up = img->upright();
+  ASSERT_EQ(up->pixelWidth(), 2);
+  ASSERT_EQ(up->pixelHeight(), 4);
+  EXPECT_GT(up->colorAtPixel(0, 0).red(), 0.9);
+  EXPECT_GT(up->colorAtPixel(1, 3).blue() + up->colorAtPixel(0, 3).blue(), 0.9);
+}
+
+TEST(Image, FilesNamedAt2xHaveScaleTwoAndArePreferredOnScaleTwoScreens) {
+  support::TempSandbox sandbox;
+  auto dir = sandbox.home();
+  write(dir / "icon.png", Image::imageWithColor(Color::redColor(), {10, 10})->pngData());
+  write(dir / "icon@2x.png", Image::imageWithColor(Color::blueColor(), {20, 20})->pngData());
+  write(dir / "plain.png", Image::imageWithColor(Color::redColor(), {10, 10})->pngData());
+
+  Image::setPreferredScale(2.0);
+  auto hi = Image::imageWithContentsOfFile(dir / "icon.png");
+  ASSERT_TRUE(hi);
+  EXPECT_EQ(hi->scale(), 2.0);
+  EXPECT_EQ(hi->size(), (Size{10, 10}));
+  auto plain = Image::imageWithContentsOfFile(dir / "plain.png");
+  EXPECT_EQ(plain->scale(), 1.0);
+
+  Image::setPreferredScale(1.0);
+  auto lo = Image::imageWithContentsOfFile(dir / "icon.png");
+  EXPECT_EQ(lo->scale(), 1.0);
+  EXPECT_GT(lo->colorAtPixel(0, 0).red(), 0.9);
+  Image::setPreferredScale(2.0);
+  EXPECT_EQ(Image::imageWithContentsOfFile(dir / "missing.png"), nullptr);
+}
+
+TEST(Image, ScaledToSizeHasTheTargetPixels) {
+  auto img = sample()->scaledToSize({8, 6}, 2);
+  EXPECT_EQ(img->pixelWidth(), 16);
+  EXPECT_EQ(img->pixelHeight(), 12);
+  EXPECT_EQ(img->size(), (Size{8, 6}));
+  EXPECT_GT(img->colorAtPixel(1, 1).red(), 0.9);
+  EXPECT_GT(img->colorAtPixel(14, 1).blue(), 0.9);
+}
+
+TEST(Image, BlurSpreadsColourAcrossAnEdge) {
+  auto ctx = GraphicsContext::createBitmap({40, 10});
+  ctx->setFillColor(Color::blackColor());
+  ctx->fillRect(Rect(0, 0, 20, 10));
+  auto sharp = ctx->makeImage();
+  auto soft = sharp->blurred(4);
+  EXPECT_EQ((sharp->pixelAt(22, 5) >> 24), 0u);
+  EXPECT_GT((soft->pixelAt(22, 5) >> 24), 10u);
+  EXPECT_LT((soft->pixelAt(18, 5) >> 24), 255u);
+  EXPECT_EQ(sharp->blurred(0)->pixels(), sharp->pixels());
+}
+
+TEST(Image, TintMultipliesInsideTheShapeOnly) {
+  auto ctx = GraphicsContext::createBitmap({10, 10});
+  ctx->setFillColor(Color::whiteColor());
+  ctx->fillRect(Rect(0, 0, 5, 10));
+  auto tinted = ctx->makeImage()->tinted(Color(1, 0, 0, 1));
+  Color inside = tinted->colorAtPixel(2, 5);
+  EXPECT_NEAR(inside.red(), 1, 0.02);
+  EXPECT_NEAR(inside.green(), 0, 0.02);
+  EXPECT_EQ(tinted->pixelAt(8, 5), 0u);
+}
+
+TEST(Image, ResizableImageKeepsCapsAndStretchesTheMiddle) {
+  // 9×9: a 3-pixel red frame around a blue middle.
+  auto ctx = GraphicsContext::createBitmap({9, 9});
+  ctx->setFillColor(Color::redColor());
+  ctx->fillRect(Rect(0, 0, 9, 9));
+  ctx->setFillColor(Color::blueColor());
+  ctx->fillRect(Rect(3, 3, 3, 3));
+  auto caps = ctx->makeImage()->resizableImageWithCapInsets({3, 3, 3, 3}, Image::ResizingMode::Stretch);
+  EXPECT_TRUE(caps->isResizable());
+  auto out = GraphicsContext::createBitmap({40, 20});
+  out->drawImage(*caps, Rect(0, 0, 40, 20));
+  auto img = out->makeImage();
+  EXPECT_GT(img->colorAtPixel(1, 1).red(), 0.9);    // corner
+  EXPECT_GT(img->colorAtPixel(38, 18).red(), 0.9);  // far corner
+  EXPECT_GT(img->colorAtPixel(2, 10).red(), 0.9);   // left edge stays 3 wide
+  EXPECT_GT(img->colorAtPixel(20, 10).blue(), 0.9); // middle stretched
+  EXPECT_GT(img->colorAtPixel(4, 10).blue(), 0.9);
+}

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/TextLayout.h"
+
+using namespace platform;
+
+namespace {
+TextStyle styleOf(Font font, LineBreakMode mode = LineBreakMode::WordWrap, int lines = 0) {
+  TextStyle s;
+  s.font = font;
+  s.lineBreakMode = mode;
+  s.numberOfLines = lines;
+  return s;
+}
+const char* kLong = "The quick brown fox jumps over the lazy dog while the band plays on the main stage";
+}  // namespace
+
+TEST(TextLayout, EmptyTextMeasuresZero) {
+  TextLayout layout("", styleOf(Font::systemFontOfSize(17)), 100);
+  EXPECT_EQ(layout.size().width, 0);
+  EXPECT_EQ(layout.size().height, 0);
+  EXPECT_EQ(layout.lineCount(), 0);
+}
+
+TEST(TextLayout, OneLineIsOneLineHighAndGrowsWithText) {
+  Font f = Font::fontWithName("HelveticaNeue", 17);
+  Size a = TextLayout::sizeOfLine("Schedule", f);
+  Size b = TextLayout::sizeOfLine("Schedule and more", f);
+  EXPECT_GT(a.width, 0);
+  EXPECT_GT(b.width, a.width);
+  EXPECT_NEAR(a.height, f.lineHeight(), 0.5);
+  EXPECT_EQ(a.height, b.height);
+  EXPECT_GT(TextLayout::sizeOfLine("Schedule", f.boldFont()).width, a.width);
+}
+
+TEST(TextLayout, WrapsInAWidthAndCountsLines) {
+  Font f = Font::fontWithName("HelveticaNeue", 12);
+  Size line = TextLayout::sizeOfLine(kLong, f);
+  TextLayout wrapped(kLong, styleOf(f), 100);
+  EXPECT_GT(wrapped.lineCount(), 1);
+  EXPECT_LE(wrapped.size().width, 100);
+  EXPECT_NEAR(wrapped.size().height, wrapped.lineCount() * line.height, 0.5);
+  EXPECT_FALSE(wrapped.isTruncated());
+  // Lines cover the text without gaps.
+  auto lines = wrapped.lines();
+  ASSERT_EQ(int(lines.size()), wrapped.lineCount());
+  size_t next = 0;
+  for (const auto& l : lines) {
+    EXPECT_EQ(l.range.location, next);
+    next = l.range.location + l.range.length;
+    EXPECT_NEAR(l.ascent + l.descent, l.rect.size.height, 0.01);
+  }
+  EXPECT_EQ(next, utf16Length(kLong));
+}
+
+TEST(TextLayout, LineLimitsAndHeightLimitsKeepWholeLines) {
+  Font f = Font::fontWithName("HelveticaNeue", 12);
+  TextLayout all(kLong, styleOf(f), 100);
+  ASSERT_GE(all.lineCount(), 3);
+  double lineHeight = all.lines()[0].rect.size.height;
+
+  struct Case { int lines; double maxHeight; int expected; } cases[] = {
+      {2, 0, 2},                       // line limit
+      {0, lineHeight * 2.5, 2},        // height limit keeps the lines that fit wholly
+      {0, 1, 1},                       // the first line is always kept
+      {1, lineHeight * 5, 1},          // the smaller limit wins
+  };
+  for (const auto& c : cases) {
+    for (auto mode : {LineBreakMode::WordWrap, LineBreakMode::TruncateTail}) {
+      TextLayout limited(kLong, styleOf(f, mode, c.lines), 100, c.maxHeight);
+      EXPECT_EQ(limited.lineCount(), c.expected) << c.lines << " " << c.maxHeight;
+      EXPECT_TRUE(limited.isTruncated());
+      EXPECT_NEAR(limited.size().height, c.expected * lineHeight, 0.5);
+    }
+  }
+}
+
+TEST(TextLayout, TruncationModesShortenOneLineToTheWidth) {
+  Font f = Font::fontWithName("HelveticaNeue", 14);
+  for (auto mode : {LineBreakMode::TruncateTail, LineBreakMode::TruncateHead, LineBreakMode::TruncateMiddle}) {
+    TextLayout layout(kLong, styleOf(f, mode, 1), 120);
+    EXPECT_EQ(layout.lineCount(), 1);
+    EXPECT_TRUE(layout.isTruncated());
+    EXPECT_LE(layout.size().width, 120.01);
+    EXPECT_GT(layout.size().width, 60);  // an ellipsis line fills most of the width
+  }
+  TextLayout fits("Short", styleOf(f, LineBreakMode::TruncateTail, 1), 120);
+  EXPECT_FALSE(fits.isTruncated());
+}
+
+TEST(TextLayout, BoldRangesWidenTheirTextOnly) {
+  Font f = Font::fontWithName("HelveticaNeue", 12);
+  AttributedString plain("find the word here");
+  AttributedString marked = plain;
+  marked.addBold({9, 4});
+  double w0 = TextLayout(plain, styleOf(f)).size().width;
+  double w1 = TextLayout(marked, styleOf(f)).size().width;
+  EXPECT_GT(w1, w0);
+  EXPECT_LT(w1 - w0, TextLayout::sizeOfLine("word", f).width);
+  auto rects = TextLayout(marked, styleOf(f)).rectsForRange({9, 4});
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_NEAR(rects[0].size.width, TextLayout::sizeOfLine("word", f.boldFont()).width, 0.5);
+}
+
+TEST(TextLayout, Utf16OffsetsCountSurrogatePairsAsTwo) {
+  std::string s = "a\xC3\xA9\xF0\x9F\x98\x80z";  // a, e-acute, an emoji, z
+  EXPECT_EQ(utf16Length(s), 5u);
+  EXPECT_EQ(utf16ToByteOffset(s, 2), 3u);
+  EXPECT_EQ(utf16ToByteOffset(s, 4), 7u);
+  EXPECT_EQ(byteToUtf16Offset(s, 7), 4u);
+}
+
+TEST(TextLayout, DrawingPutsInkInsideTheRect) {
+  auto ctx = GraphicsContext::createBitmap({100, 30}, 1);
+  TextStyle s = styleOf(Font::boldSystemFontOfSize(20));
+  s.color = Color::redColor();
+  TextLayout::drawInRect(*ctx, "MMMM", s, Rect(0, 0, 100, 30));
+  auto img = ctx->makeImage();
+  int inked = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 100; ++x)
+      if ((img->pixelAt(x, y) >> 24) > 200) {
+        ++inked;
+        EXPECT_GT(img->colorAtPixel(x, y).red(), 0.9);
+      }
+  EXPECT_GT(inked, 50);
+}
