@@ -295,10 +295,18 @@ void ViewController::presentViewControllerAnimatedCompletion(const std::shared_p
   }
 }
 
+std::shared_ptr<ViewController> ViewController::presentedViewController() const {
+  for (const ViewController* c = this; c; c = c->parent_.lock().get())
+    if (c->presented_) return c->presented_;
+  return nullptr;
+}
+
 void ViewController::dismissViewControllerAnimatedCompletion(bool animated, std::function<void()> completion) {
-  if (presented_) {
-    dismissPresented(animated, std::move(completion));
-    return;
+  for (auto c = shared_from_this(); c; c = c->parent_.lock()) {
+    if (c->presented_) {
+      c->dismissPresented(animated, std::move(completion));
+      return;
+    }
   }
   if (auto presenter = presentingViewController()) presenter->dismissPresented(animated, std::move(completion));
 }

@@ -126,7 +126,8 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
                                                std::function<void()> completion = {});
   // Dismisses what this controller presents, or, when it presents nothing, this controller itself.
   void dismissViewControllerAnimatedCompletion(bool animated, std::function<void()> completion = {});
-  std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
+  // What this controller, or the container it sits in, presents.
+  std::shared_ptr<ViewController> presentedViewController() const;
   // The controller that presented this one or one of its ancestors.
   std::shared_ptr<ViewController> presentingViewController() const;
   // The frame a presented view takes in its window for the style (form sheets are centred on a tablet).
