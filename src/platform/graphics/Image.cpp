@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/foundation/SafePath.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/CairoSupport.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -65,15 +66,16 @@ std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::filesystem::pat
 }
 
 std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
-  if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') return nullptr;
-  std::filesystem::path n(name);
-  if (!n.has_extension()) n += ".png";
+  std::string file = name;
+  if (!std::filesystem::path(file).has_extension()) file += ".png";
   for (const auto& dir : {Sandbox::resources(), Sandbox::resources() / "images"}) {
-    std::filesystem::path base = dir / n;
-    std::filesystem::path hi = dir / (n.stem().string() + "@2x" + n.extension().string());
+    // Names may come from guide content: they never leave the resources folder.
+    auto path = joinUnder(dir, file);
+    if (!path) return nullptr;
+    std::filesystem::path hi = path->parent_path() / (path->stem().string() + "@2x" + path->extension().string());
     std::error_code ec;
-    if (std::filesystem::is_regular_file(base, ec) || std::filesystem::is_regular_file(hi, ec)) {
-      auto img = imageWithContentsOfFile(std::filesystem::is_regular_file(base, ec) ? base : hi);
+    if (std::filesystem::is_regular_file(*path, ec) || std::filesystem::is_regular_file(hi, ec)) {
+      auto img = imageWithContentsOfFile(std::filesystem::is_regular_file(*path, ec) ? *path : hi);
       if (img) return img;
     }
   }

@@ -52,6 +52,12 @@ size_t byteToUtf16Offset(const std::string& text, size_t byteOffset) {
 
 size_t utf16Length(const std::string& text) { return byteToUtf16Offset(text, text.size()); }
 
+std::string stringByReplacingCharactersInRange(const std::string& text, TextRange range, const std::string& replacement) {
+  size_t start = utf16ToByteOffset(text, range.location);
+  size_t end = utf16ToByteOffset(text, range.location + range.length);
+  return text.substr(0, start) + replacement + text.substr(end);
+}
+
 AttributedString& AttributedString::addBold(TextRange range) {
   TextRun run;
   run.range = range;

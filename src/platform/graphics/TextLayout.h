@@ -97,5 +97,7 @@ class TextLayout {
 size_t utf16ToByteOffset(const std::string& text, size_t utf16Index);
 size_t byteToUtf16Offset(const std::string& text, size_t byteOffset);
 size_t utf16Length(const std::string& text);
+// The text with a UTF-16 range replaced (the range clamped to the text).
+std::string stringByReplacingCharactersInRange(const std::string& text, TextRange range, const std::string& replacement);
 
 }  // namespace platform

@@ -124,9 +124,7 @@ bool TextField::replace(TextRange range, const std::string& replacement) {
   if (!editing_) return false;
   if (auto d = delegate(); d && !d->textFieldShouldChangeCharactersInRangeReplacementString(*this, range, replacement))
     return false;
-  size_t start = utf16ToByteOffset(text_, range.location);
-  size_t end = utf16ToByteOffset(text_, range.location + range.length);
-  text_ = text_.substr(0, start) + replacement + text_.substr(end);
+  text_ = stringByReplacingCharactersInRange(text_, range, replacement);
   setNeedsDisplay();
   sendActionsForControlEvents(ControlEvents::EditingChanged);
   NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this);

@@ -68,9 +68,7 @@ bool TextView::replace(TextRange range, const std::string& replacement) {
   if (!editing_) return false;
   if (auto d = delegate(); d && !d->textViewShouldChangeTextInRangeReplacementText(*this, range, replacement))
     return false;
-  size_t start = utf16ToByteOffset(text_, range.location);
-  size_t end = utf16ToByteOffset(text_, range.location + range.length);
-  text_ = text_.substr(0, start) + replacement + text_.substr(end);
+  text_ = stringByReplacingCharactersInRange(text_, range, replacement);
   setNeedsDisplay();
   if (auto d = delegate()) d->textViewDidChange(*this);
   NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, this);

@@ -39,9 +39,12 @@ void run(AnimationRecord record, const std::function<void()>& animations, View::
     s.endless.insert(a);
     return;
   }
-  std::weak_ptr<BlockAnimation> weak = a;
-  a->timer = Timer::scheduledTimerOn(RunLoop::main(), std::max(0.0, record.delay + record.duration), false,
-                                     [a](Timer&) { a->finish(true); });
+  double total = record.delay + record.duration;
+  if (total <= 0) {
+    RunLoop::main().perform([a] { a->finish(true); });
+    return;
+  }
+  a->timer = Timer::scheduledTimerOn(RunLoop::main(), total, false, [a](Timer&) { a->finish(true); });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/foundation/Sandbox.h"
 #include "support/TempSandbox.h"
 
 using namespace platform;
@@ -173,4 +174,22 @@ TEST(Image, ResizableImageKeepsCapsAndStretchesTheMiddle) {
   EXPECT_GT(img->colorAtPixel(2, 10).red(), 0.9);   // left edge stays 3 wide
   EXPECT_GT(img->colorAtPixel(20, 10).blue(), 0.9); // middle stretched
   EXPECT_GT(img->colorAtPixel(4, 10).blue(), 0.9);
+}
+
+TEST(Image, NamedImagesComeOnlyFromTheResources) {
+  support::TempSandbox sandbox;
+  auto resources = sandbox.home() / "res";
+  std::filesystem::create_directories(resources / "images");
+  Sandbox::setResources(resources);
+  write(resources / "images" / "badge@2x.png", Image::imageWithColor(Color::redColor(), {4, 4})->pngData());
+  write(sandbox.home() / "outside.png", Image::imageWithColor(Color::redColor(), {4, 4})->pngData());
+  Image::setPreferredScale(2.0);
+  auto badge = Image::imageNamed("badge");
+  ASSERT_TRUE(badge);
+  EXPECT_EQ(badge->scale(), 2.0);
+  EXPECT_EQ(badge->size(), (Size{2, 2}));
+  EXPECT_EQ(Image::imageNamed("../outside"), nullptr);
+  EXPECT_EQ(Image::imageNamed((sandbox.home() / "outside.png").string()), nullptr);
+  EXPECT_EQ(Image::imageNamed(""), nullptr);
+  EXPECT_EQ(Image::imageNamed("missing"), nullptr);
 }

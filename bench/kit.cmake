@@ -1,0 +1,1 @@
+kestroval_bench(kit_rendering DEPS platform_kit)

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "KitFixture.h"
+#include "platform/kit/Label.h"
+
+using namespace platform;
+
+namespace {
+const char* kText = "Registration opens at nine in the main hall next to the coffee stand";
+}
+
+TEST_F(KitTest, LabelSizeIsTheMeasuredTextRoundedUp) {
+  auto label = Label::create();
+  label->setFont(Font::fontWithName("HelveticaNeue", 14));
+  label->setText(kText);
+  Size line = TextLayout::sizeOfLine(kText, label->font());
+  // One line: the whole width, whatever the size offered.
+  EXPECT_EQ(label->sizeThatFits({100, 0}), (Size{std::ceil(line.width), std::ceil(line.height)}));
+  label->setNumberOfLines(0);
+  TextStyle style;
+  style.font = label->font();
+  Size wrapped = TextLayout::boundingSize(kText, style, {150, 0});
+  EXPECT_EQ(label->sizeThatFits({150, 0}), (Size{std::ceil(wrapped.width), std::ceil(wrapped.height)}));
+  EXPECT_LE(label->sizeThatFits({150, 0}).width, 150);
+  label->setNumberOfLines(2);
+  EXPECT_EQ(label->sizeThatFits({150, 0}).height, std::ceil(2 * TextLayout(kText, style, 150).lines()[0].rect.size.height));
+  label->setText("");
+  EXPECT_EQ(label->sizeThatFits({150, 0}), (Size{0, 0}));
+}
+
+TEST_F(KitTest, LabelTextRectIsCentredVertically) {
+  auto label = Label::create(Rect(0, 0, 200, 100));
+  label->setText("One");
+  Rect r = label->textRectForBoundsLimitedToNumberOfLines(label->bounds(), 1);
+  double h = std::ceil(TextLayout::sizeOfLine("One", label->font()).height);
+  EXPECT_EQ(r.size.height, h);
+  EXPECT_NEAR(r.origin.y, (100 - h) / 2, 1e-9);
+}
+
+TEST_F(KitTest, LabelShrinksItsFontToFitWhenAsked) {
+  auto label = Label::create(Rect(0, 0, 80, 20));
+  label->setFont(Font::systemFontOfSize(17));
+  label->setText(kText);
+  EXPECT_EQ(label->fittedFont().pointSize(), 17);
+  label->setAdjustsFontSizeToFitWidth(true);
+  label->setMinimumScaleFactor(0.5);
+  EXPECT_EQ(label->fittedFont().pointSize(), 8.5);  // never below the minimum
+  label->setText("Hi");
+  EXPECT_EQ(label->fittedFont().pointSize(), 17);
+}

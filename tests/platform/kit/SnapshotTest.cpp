@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "KitFixture.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+#include "platform/kit/ImageView.h"
+#include "platform/kit/Label.h"
+
+using namespace platform;
+
+namespace {
+// Colour of the snapshot at a point in points.
+Color at(const Image& img, double x, double y) {
+  return img.colorAtPixel(int(x * img.scale()), int(y * img.scale()));
+}
+
+bool near(const Color& a, const Color& b, double tol = 0.02) {
+  return std::fabs(a.red() - b.red()) < tol && std::fabs(a.green() - b.green()) < tol &&
+         std::fabs(a.blue() - b.blue()) < tol && std::fabs(a.alpha() - b.alpha()) < tol;
+}
+
+class Drawn : public View {
+ public:
+  static std::shared_ptr<Drawn> create(Rect f) { return make<Drawn>(f); }
+  void drawRect(GraphicsContext& ctx, const Rect&) override {
+    ctx.setFillColor(Color::blueColor());
+    ctx.fillEllipseInRect(Rect(0, 0, bounds().size.width, bounds().size.height));
+  }
+
+ protected:
+  using View::View;
+};
+}  // namespace
+
+TEST_F(KitTest, SnapshotShowsBackgroundsSubviewsAndWindowScale) {
+  window->setBackgroundColor(Color::whiteColor());
+  auto red = View::create(Rect(10, 10, 50, 50));
+  red->setBackgroundColor(Color::redColor());
+  window->addSubview(red);
+  auto img = window->snapshot();
+  EXPECT_EQ(img->pixelWidth(), 640);
+  EXPECT_EQ(img->pixelHeight(), 1136);
+  EXPECT_TRUE(near(at(*img, 30, 30), Color::redColor()));
+  EXPECT_TRUE(near(at(*img, 5, 5), Color::whiteColor()));
+  EXPECT_TRUE(near(at(*img, 61, 30), Color::whiteColor()));
+}
+
+TEST_F(KitTest, SnapshotAppliesAlphaTransformClipHiddenAndRadius) {
+  auto root = View::create(Rect(0, 0, 200, 200));
+  root->setBackgroundColor(Color::whiteColor());
+
+  auto half = View::create(Rect(0, 0, 40, 40));
+  half->setBackgroundColor(Color::blackColor());
+  half->setAlpha(0.5);
+  root->addSubview(half);
+
+  auto moved = View::create(Rect(0, 100, 20, 20));
+  moved->setBackgroundColor(Color::blueColor());
+  moved->setTransform(AffineTransform::makeTranslation(100, 0));
+  root->addSubview(moved);
+
+  auto clip = View::create(Rect(50, 0, 40, 40));
+  clip->setClipsToBounds(true);
+  auto big = View::create(Rect(0, 0, 80, 80));
+  big->setBackgroundColor(Color::greenColor());
+  clip->addSubview(big);
+  root->addSubview(clip);
+
+  auto gone = View::create(Rect(150, 0, 40, 40));
+  gone->setBackgroundColor(Color::redColor());
+  gone->setHidden(true);
+  root->addSubview(gone);
+
+  auto round = View::create(Rect(100, 150, 40, 40));
+  round->setBackgroundColor(Color::redColor());
+  round->layer().setCornerRadius(20);
+  round->layer().setBorderWidth(2);
+  round->layer().setBorderColor(Color::blueColor());
+  root->addSubview(round);
+
+  auto img = root->snapshot(1);
+  EXPECT_TRUE(near(at(*img, 20, 20), Color(0.5, 0.5, 0.5, 1), 0.03)) << "half black over white";
+  EXPECT_TRUE(near(at(*img, 110, 110), Color::blueColor())) << "moved by its transform";
+  EXPECT_TRUE(near(at(*img, 10, 110), Color::whiteColor())) << "not at its untransformed place";
+  EXPECT_TRUE(near(at(*img, 70, 20), Color::greenColor()));
+  EXPECT_TRUE(near(at(*img, 70, 60), Color::whiteColor())) << "clipped by the superview";
+  EXPECT_TRUE(near(at(*img, 170, 20), Color::whiteColor())) << "hidden";
+  EXPECT_TRUE(near(at(*img, 101, 151), Color::whiteColor())) << "outside the rounded corner";
+  EXPECT_TRUE(near(at(*img, 120, 170), Color::redColor())) << "inside the circle";
+  EXPECT_TRUE(near(at(*img, 120, 150.5), Color::blueColor(), 0.1)) << "border";
+}
+
+TEST_F(KitTest, SnapshotDrawsCustomDrawingTextImagesAndShadows) {
+  auto root = View::create(Rect(0, 0, 200, 100));
+  root->setBackgroundColor(Color::whiteColor());
+  auto drawn = Drawn::create(Rect(0, 0, 40, 40));
+  root->addSubview(drawn);
+  auto label = Label::create(Rect(50, 0, 100, 40));
+  label->setText("WWW");
+  label->setFont(Font::boldSystemFontOfSize(30));
+  label->setTextColor(Color::redColor());
+  root->addSubview(label);
+  auto imageView = ImageView::create(Rect(0, 50, 40, 40));
+  imageView->setImage(Image::imageWithColor(Color::greenColor(), {10, 10}));
+  root->addSubview(imageView);
+  auto shadowed = View::create(Rect(100, 50, 30, 30));
+  shadowed->setBackgroundColor(Color::blueColor());
+  shadowed->layer().setShadowOpacity(1);
+  shadowed->layer().setShadowOffset({10, 10});
+  shadowed->layer().setShadowRadius(0);
+  root->addSubview(shadowed);
+
+  auto img = root->snapshot(2);
+  EXPECT_TRUE(near(at(*img, 20, 20), Color::blueColor()));
+  EXPECT_TRUE(near(at(*img, 1, 1), Color::whiteColor())) << "outside the drawn circle";
+  int redInk = 0;
+  for (double x = 50; x < 150; x += 0.5)
+    for (double y = 0; y < 40; y += 0.5)
+      if (at(*img, x, y).red() > 0.9 && at(*img, x, y).green() < 0.2) ++redInk;
+  EXPECT_GT(redInk, 100) << "the label's text";
+  EXPECT_TRUE(near(at(*img, 20, 70), Color::greenColor())) << "stretched image";
+  EXPECT_TRUE(near(at(*img, 135, 85), Color::blackColor(), 0.05)) << "shadow below and right";
+  EXPECT_TRUE(near(at(*img, 115, 65), Color::blueColor()));
+}
+
+TEST_F(KitTest, WriteSnapshotWritesAPngThatReadsBack) {
+  auto v = View::create(Rect(0, 0, 30, 20));
+  v->setBackgroundColor(Color::redColor());
+  auto path = sandbox.home() / "shot.png";
+  ASSERT_TRUE(v->writeSnapshot(path, 2));
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  auto back = Image::imageWithData(bytes);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->pixelWidth(), 60);
+  EXPECT_TRUE(near(back->colorAtPixel(30, 20), Color::redColor()));
+}
