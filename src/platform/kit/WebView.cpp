@@ -50,15 +50,21 @@ void WebView::loadRequest(const std::string& url, double timeoutSeconds) {
   start(url, WebViewNavigationType::Other, Step::New, timeoutSeconds);
 }
 
-void WebView::start(const std::string& url, WebViewNavigationType type, Step step, double timeout) {
-  auto keep = shared_from_this();
+int WebView::begin(const std::string& url, WebViewNavigationType type) {
   auto d = delegate();
-  if (d && !d->webViewShouldStartLoadWithRequestNavigationType(*this, url, type)) return;
+  if (d && !d->webViewShouldStartLoadWithRequestNavigationType(*this, url, type)) return -1;
   stopLoading();
   int id = ++loadId_;
   loading_ = true;
   requestURL_ = url;
   if (d) d->webViewDidStartLoad(*this);
+  return id;
+}
+
+void WebView::start(const std::string& url, WebViewNavigationType type, Step step, double timeout) {
+  auto keep = shared_from_this();
+  int id = begin(url, type);
+  if (id < 0) return;
   std::weak_ptr<View> weak = weak_from_this();
   WebPageFetcher::load(url, timeout, [weak, id, url, step](std::optional<WebPage> page, std::optional<WebLoadError> error) {
     auto self = std::static_pointer_cast<WebView>(weak.lock());
@@ -88,13 +94,8 @@ void WebView::start(const std::string& url, WebViewNavigationType type, Step ste
 void WebView::loadHTMLStringBaseURL(const std::string& html, const std::string& baseURL) {
   auto keep = shared_from_this();
   std::string url = baseURL.empty() ? "about:blank" : baseURL;
-  auto d = delegate();
-  if (d && !d->webViewShouldStartLoadWithRequestNavigationType(*this, url, WebViewNavigationType::Other)) return;
-  stopLoading();
-  int id = ++loadId_;
-  loading_ = true;
-  requestURL_ = url;
-  if (d) d->webViewDidStartLoad(*this);
+  int id = begin(url, WebViewNavigationType::Other);
+  if (id < 0) return;
   std::weak_ptr<View> weak = weak_from_this();
   WebPageFetcher::load("about:blank", kDefaultTimeout, [weak, id, url, html](std::optional<WebPage>, std::optional<WebLoadError>) {
     auto self = std::static_pointer_cast<WebView>(weak.lock());

@@ -78,6 +78,8 @@ class WebView : public View {
 
  private:
   enum class Step { New, Back, Forward, Reload };
+  // Asks the delegate and starts a load; the load's id, or -1 when the delegate declined.
+  int begin(const std::string& url, WebViewNavigationType type);
   void start(const std::string& url, WebViewNavigationType type, Step step, double timeout);
   void showPage(const std::string& url, const std::string& mimeType, const std::string& body);
   void relayout();
