@@ -50,7 +50,6 @@ size_t byteToUtf16Offset(const std::string& text, size_t byteOffset) {
   return units;
 }
 
-size_t utf16Length(const std::string& text) { return byteToUtf16Offset(text, text.size()); }
 
 std::string stringByReplacingCharactersInRange(const std::string& text, TextRange range, const std::string& replacement) {
   size_t start = utf16ToByteOffset(text, range.location);

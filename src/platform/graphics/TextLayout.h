@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Text.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
@@ -17,12 +18,7 @@ class GraphicsContext;
 enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
 enum class TextAlignment { Left, Center, Right, Justified, Natural };
 
-// Ranges count UTF-16 units of the text, as the screens count characters.
-struct TextRange {
-  size_t location = 0;
-  size_t length = 0;
-  bool operator==(const TextRange&) const = default;
-};
+// Ranges (platform::TextRange of Text.h) count UTF-16 units of the text, as the screens count characters.
 
 struct TextRun {
   TextRange range;
@@ -96,7 +92,6 @@ class TextLayout {
 // Converts between UTF-16 positions and byte offsets of UTF-8 text (clamped to the text).
 size_t utf16ToByteOffset(const std::string& text, size_t utf16Index);
 size_t byteToUtf16Offset(const std::string& text, size_t byteOffset);
-size_t utf16Length(const std::string& text);
 // The text with a UTF-16 range replaced (the range clamped to the text).
 std::string stringByReplacingCharactersInRange(const std::string& text, TextRange range, const std::string& replacement);
 

@@ -97,7 +97,9 @@ TEST_P(TableTaps, ATapReachesTheDelegateWithItsIndexPath) {
   ASSERT_TRUE(hit);
   EXPECT_EQ(rows->heard, c.heard);
   EXPECT_EQ(table->indexPathForSelectedRow(), c.selected);
-  if (c.selected) EXPECT_TRUE(table->cellForRowAtIndexPath(*c.selected)->isSelected());
+  if (c.selected) {
+    EXPECT_TRUE(table->cellForRowAtIndexPath(*c.selected)->isSelected());
+  }
   EXPECT_FALSE(table->cellForRowAtIndexPath(c.tapped)->isHighlighted());
 }
 
