@@ -3,6 +3,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "service/KTSecurity.h"
@@ -19,7 +20,6 @@ namespace {
 
 std::mutex gHooksMutex;
 KTServiceRequest::AlertPresenter gPresenter;
-std::function<std::string(const std::string&)> gLocalizer;
 
 bool isFile(const Value& value) { return value.is_binary(); }
 
@@ -33,10 +33,7 @@ std::string bytesOf(const Value& value) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-std::string localized(const std::string& key) {
-  std::lock_guard lock(gHooksMutex);
-  return gLocalizer ? gLocalizer(key) : key;
-}
+std::string localized(const std::string& key) { return platform::localizedString(key, "KTAPI"); }
 
 }  // namespace
 
@@ -266,11 +263,6 @@ void KTServiceRequest::handleError(const Value& error) {
 void KTServiceRequest::setAlertPresenter(AlertPresenter presenter) {
   std::lock_guard lock(gHooksMutex);
   gPresenter = std::move(presenter);
-}
-
-void KTServiceRequest::setLocalizer(std::function<std::string(const std::string&)> localizer) {
-  std::lock_guard lock(gHooksMutex);
-  gLocalizer = std::move(localizer);
 }
 
 }  // namespace kestroval

@@ -73,8 +73,6 @@ class KTServiceRequest : public platform::URLConnectionDelegate,
                                             const std::string& buttonTitle)>;
   // Installed by the application shell; by default the alert is only logged.
   static void setAlertPresenter(AlertPresenter presenter);
-  // Looks up a key of the table "KTAPI"; by default answers the key itself.
-  static void setLocalizer(std::function<std::string(const std::string& key)> localizer);
 
   // Connection callbacks.
   void connectionDidReceiveResponse(platform::URLConnection&, const platform::URLResponse&) override;

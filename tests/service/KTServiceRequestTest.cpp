@@ -54,10 +54,10 @@ struct Recorder {
 struct Alerts {
   std::vector<std::pair<std::string, std::optional<std::string>>> shown;
   Alerts() {
-    KTServiceRequest::setLocalizer([](const std::string& key) { return "[" + key + "]"; });
     KTServiceRequest::setAlertPresenter(
         [this](const std::string& title, const std::optional<std::string>& message, const std::string& button) {
-          EXPECT_EQ(button, "[OKAY]");
+          // The wording comes from the application's "KTAPI" table.
+          EXPECT_EQ(button, "Okay");
           shown.emplace_back(title, message);
         });
   }
@@ -177,7 +177,7 @@ TEST_F(ServiceFixture, ErrorEntryShowsAlertAndStillReachesDelegate) {
     request->start();
     ASSERT_TRUE(support::runMainLoopUntil([&] { return rec.ended(); }));
     ASSERT_EQ(alerts.shown.size(), 1u) << c.error.dump();
-    EXPECT_EQ(alerts.shown[0].first, "[ALERT]");
+    EXPECT_EQ(alerts.shown[0].first, "Alert");
     EXPECT_EQ(alerts.shown[0].second, c.message);
     EXPECT_EQ(rec.object, reply);
     EXPECT_EQ(request->statusCode(), 400);
