@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <nlohmann/json.hpp>
@@ -162,6 +163,16 @@ struct FakeService::Impl {
     }
     res.status = reply.status;
     for (auto& [k, v] : reply.headers) res.set_header(k.c_str(), v);
+    if (fault && fault->stallAfterBytes >= 0) {
+      size_t sent = std::min(reply.body.size(), size_t(fault->stallAfterBytes));
+      res.set_content_provider(reply.body.size(), reply.contentType.c_str(),
+                               [this, body = reply.body, sent](size_t offset, size_t, httplib::DataSink& sink) {
+                                 if (offset < sent) return sink.write(body.data() + offset, sent - offset);
+                                 pause(24 * 3600);
+                                 return false;
+                               });
+      return;
+    }
     res.set_content(reply.body, reply.contentType.c_str());
   }
 };

@@ -54,6 +54,9 @@ struct FakeFault {
   double delaySeconds = 0;         // wait before answering
   bool dropConnection = false;     // send the head, then close the connection mid-body
   bool notJSON = false;            // answer 200 with an HTML page
+  // >= 0: send the head and that many bytes of the route's reply, then nothing more until the server
+  // stops (a transfer that stalls mid-body).
+  long stallAfterBytes = -1;
   int times = -1;
 
   static FakeFault dropping(std::string pathPattern, int times = -1) {
@@ -67,6 +70,13 @@ struct FakeFault {
     FakeFault f;
     f.pathPattern = std::move(pathPattern);
     f.delaySeconds = seconds;
+    f.times = times;
+    return f;
+  }
+  static FakeFault stalling(std::string pathPattern, long afterBytes, int times = -1) {
+    FakeFault f;
+    f.pathPattern = std::move(pathPattern);
+    f.stallAfterBytes = afterBytes;
     f.times = times;
     return f;
   }
