@@ -105,7 +105,12 @@ struct CurlEngine::Impl {
         curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
         t->pending.url = effective ? effective : t->request.url();
         std::string length = t->pending.valueForHTTPHeaderField("Content-Length");
-        if (!length.empty()) t->pending.expectedContentLength = std::strtoll(length.c_str(), nullptr, 10);
+        // A compressed reply's length counts the compressed bytes, not the ones the caller receives.
+        std::string encoding = t->pending.valueForHTTPHeaderField("Content-Encoding");
+        bool compressed = !encoding.empty() && strcasecmp(encoding.c_str(), "identity") != 0;
+        if (!length.empty() && !compressed) {
+          t->pending.expectedContentLength = std::strtoll(length.c_str(), nullptr, 10);
+        }
         t->responseSent = true;
         if (t->handlers.onResponse) t->handlers.onResponse(t->pending);
       }
