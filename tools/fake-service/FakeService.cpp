@@ -215,6 +215,8 @@ bool FakeService::start(int port) {
   server.Delete(".*", withBody);
   // No keep-alive wait on stop; the client reconnects as needed.
   server.set_keep_alive_timeout(1);
+  // Small replies leave at once instead of waiting for the client's delayed acknowledgement.
+  server.set_tcp_nodelay(true);
   if (port == 0) {
     impl_->port = server.bind_to_any_port("127.0.0.1");
   } else {
