@@ -6,6 +6,7 @@
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
+#include "platform/graphics/Image.h"
 #include "service/KTSecurity.h"
 #include "service/KTService.h"
 #include "service/KTServiceIdentity.h"
@@ -39,6 +40,10 @@ std::string localized(const std::string& key) { return platform::localizedString
 
 Value KTServiceRequest::imageParameter(const std::string& jpegBytes) {
   return Value::binary(std::vector<std::uint8_t>(jpegBytes.begin(), jpegBytes.end()), kImageSubtype);
+}
+
+Value KTServiceRequest::imageParameter(const platform::Image& image) {
+  return Value::binary(image.jpegData(kImageJPEGQuality), kImageSubtype);
 }
 
 Value KTServiceRequest::dataParameter(const std::string& bytes) {
