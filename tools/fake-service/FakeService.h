@@ -59,33 +59,32 @@ struct FakeFault {
   long stallAfterBytes = -1;
   int times = -1;
 
-  static FakeFault dropping(std::string pathPattern, int times = -1) {
+  // A fault on the paths matching the pattern, `times` times (< 0: forever).
+  static FakeFault onPaths(std::string pathPattern, int times) {
     FakeFault f;
     f.pathPattern = std::move(pathPattern);
-    f.dropConnection = true;
     f.times = times;
+    return f;
+  }
+  static FakeFault dropping(std::string pathPattern, int times = -1) {
+    FakeFault f = onPaths(std::move(pathPattern), times);
+    f.dropConnection = true;
     return f;
   }
   static FakeFault delaying(std::string pathPattern, double seconds, int times = -1) {
-    FakeFault f;
-    f.pathPattern = std::move(pathPattern);
+    FakeFault f = onPaths(std::move(pathPattern), times);
     f.delaySeconds = seconds;
-    f.times = times;
     return f;
   }
   static FakeFault stalling(std::string pathPattern, long afterBytes, int times = -1) {
-    FakeFault f;
-    f.pathPattern = std::move(pathPattern);
+    FakeFault f = onPaths(std::move(pathPattern), times);
     f.stallAfterBytes = afterBytes;
-    f.times = times;
     return f;
   }
   static FakeFault failing(std::string pathPattern, int status, std::string body, int times = -1) {
-    FakeFault f;
-    f.pathPattern = std::move(pathPattern);
+    FakeFault f = onPaths(std::move(pathPattern), times);
     f.status = status;
     f.body = std::move(body);
-    f.times = times;
     return f;
   }
 };
