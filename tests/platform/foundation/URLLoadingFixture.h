@@ -14,7 +14,7 @@ class URLLoadingFixture : public ::testing::Test {
   void TearDown() override { fake.stop(); }
 
   std::string url(const std::string& path) const { return fake.baseURL() + path; }
-  // Bytes that differ from position to position, so that a reordered or dropped piece shows.
+  // Bytes that differ from position to position, so that a reordered or dropped chunk shows.
   static std::string patternBytes(size_t size) {
     std::string bytes(size, '\0');
     for (size_t i = 0; i < size; ++i) bytes[i] = char('a' + (i * 7 + i / 251) % 26);
