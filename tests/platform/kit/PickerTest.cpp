@@ -75,7 +75,9 @@ TEST_P(PickerTouches, TurnTheWheelByWholeRows) {
     Touches::drag(*window, from, {from.x, from.y + c.dragBy}, 0.5, 10);
   EXPECT_EQ(picker->selectedRowInComponent(c.component), c.expectedRow);
   EXPECT_EQ(wheels->heard.size(), c.told ? 1u : 0u);
-  if (c.told) EXPECT_EQ(wheels->heard[0], std::to_string(c.component) + ":" + std::to_string(c.expectedRow));
+  if (c.told) {
+    EXPECT_EQ(wheels->heard[0], std::to_string(c.component) + ":" + std::to_string(c.expectedRow));
+  }
   (void)before;
 }
 
