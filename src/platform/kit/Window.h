@@ -15,6 +15,8 @@ constexpr double StatusBar = 1000;
 constexpr double Alert = 2000;
 }  // namespace WindowLevel
 
+class ViewController;
+
 class Window : public View {
  public:
   // A window with the screen's bounds when no frame is given.
@@ -30,6 +32,10 @@ class Window : public View {
   // The view that fills the window (a controller's view); replaces the previous one.
   std::shared_ptr<View> rootView() const { return root_; }
   void setRootView(const std::shared_ptr<View>& view);
+
+  // The controller whose view fills the window; setting one shows its view and tells it it appears.
+  std::shared_ptr<ViewController> rootViewController() const { return rootController_; }
+  void setRootViewController(std::shared_ptr<ViewController> controller);
 
   // Delivers one touch event (all touches of the event belong to this window).
   void sendEvent(const Event& event);
@@ -63,6 +69,7 @@ class Window : public View {
   std::vector<std::shared_ptr<GestureRecognizer>> tracking_;
   std::weak_ptr<View> firstResponder_;
   std::shared_ptr<View> root_;
+  std::shared_ptr<ViewController> rootController_;
   double level_ = WindowLevel::Normal;
   bool layoutScheduled_ = false;
   bool switchingFirstResponder_ = false;
