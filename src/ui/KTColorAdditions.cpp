@@ -35,6 +35,7 @@ platform::Color grayscaleColor(const platform::Color& color) {
   return platform::Color::colorWithWhite(white, color.alpha());
 }
 
-bool isLightish(const platform::Color& color) { return grayscaleColor(color).red() >= 0.5; }
+// The weights sum to 1, so a mid grey must come out lightish despite rounding in the weighted sum.
+bool isLightish(const platform::Color& color) { return grayscaleColor(color).red() >= 0.5 - 1e-9; }
 
 }  // namespace kestroval
