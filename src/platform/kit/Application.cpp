@@ -40,6 +40,7 @@ void Application::resetForTesting() {
   memoryWarnings_ = 0;
   ignoring_ = 0;
   keyboard_.reset();
+  alerts_.clear();
   windows_.clear();
   keyWindow_.reset();
 }

@@ -13,6 +13,7 @@
 
 namespace platform {
 
+class View;
 class Window;
 
 enum class InterfaceOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeRight = 3, LandscapeLeft = 4 };
@@ -95,6 +96,11 @@ class Application {
   std::vector<std::shared_ptr<Window>> windows() const;
   std::shared_ptr<Window> keyWindow() const { return keyWindow_.lock(); }
 
+  // Alerts and action sheets on screen, oldest first; the last one is the one a person sees and answers.
+  const std::vector<std::shared_ptr<View>>& visibleAlerts() const { return alerts_; }
+  void alertDidShow(const std::shared_ptr<View>& alert);
+  void alertDidHide(const View* alert);
+
   // The keyboard's frame while it is shown.
   std::optional<Rect> keyboardFrame() const { return keyboard_; }
   void showKeyboard();
@@ -120,6 +126,7 @@ class Application {
   std::vector<std::weak_ptr<Window>> windows_;
   std::weak_ptr<Window> keyWindow_;
   std::optional<Rect> keyboard_;
+  std::vector<std::shared_ptr<View>> alerts_;
 };
 
 }  // namespace platform

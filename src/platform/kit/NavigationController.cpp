@@ -24,6 +24,14 @@ class ContainerView : public View {
     if (auto c = controller.lock()) c->viewDidLayoutSubviews();
   }
 };
+
+// The bar starts below the status bar when this stack's view reaches the top of the screen.
+double statusBarOverlap(const View& v) {
+  auto& app = Application::sharedApplication();
+  if (app.systemMajorVersion() >= 7 && v.window() && v.convertPointToView({0, 0}, nullptr).y <= 0)
+    return app.statusBarFrame().size.height;
+  return 0;
+}
 }  // namespace
 
 struct NavigationController::Pending {
@@ -134,10 +142,7 @@ std::shared_ptr<ViewController> NavigationController::visibleViewController() co
 Rect NavigationController::contentFrame() {
   auto v = view();
   Rect b = v->bounds();
-  double barTop = 0;
-  auto& app = Application::sharedApplication();
-  if (app.systemMajorVersion() >= 7 && v->window() && v->convertPointToView({0, 0}, nullptr).y <= 0)
-    barTop = app.statusBarFrame().size.height;
+  double barTop = statusBarOverlap(*v);
   double top = barHidden_ ? 0 : barTop + NavigationBar::kHeight;
   double bottom = b.size.height - (toolbarHidden_ ? 0 : Toolbar::kHeight);
   if (auto c = topViewController()) {
@@ -154,10 +159,7 @@ Rect NavigationController::contentFrame() {
 void NavigationController::layoutBars() {
   auto v = view();
   Rect b = v->bounds();
-  double barTop = 0;
-  auto& app = Application::sharedApplication();
-  if (app.systemMajorVersion() >= 7 && v->window() && v->convertPointToView({0, 0}, nullptr).y <= 0)
-    barTop = app.statusBarFrame().size.height;
+  double barTop = statusBarOverlap(*v);
   bar_->setFrame(Rect(0, barTop, b.size.width, bar_->frame().size.height > 0 ? bar_->frame().size.height
                                                                             : NavigationBar::kHeight));
   toolbar()->setFrame(Rect(0, b.size.height - Toolbar::kHeight, b.size.width, Toolbar::kHeight));

@@ -1,0 +1,134 @@
+#include "platform/kit/HTMLText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "platform/foundation/Text.h"
+
+namespace platform {
+
+namespace {
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+std::string attribute(const std::string& tag, const std::string& name) {
+  std::string l = lower(tag);
+  size_t at = 0;
+  while ((at = l.find(name, at)) != std::string::npos) {
+    bool boundary = at > 0 && (std::isspace(static_cast<unsigned char>(l[at - 1])));
+    size_t eq = at + name.size();
+    while (eq < l.size() && std::isspace(static_cast<unsigned char>(l[eq]))) ++eq;
+    if (!boundary || eq >= l.size() || l[eq] != '=') {
+      at += name.size();
+      continue;
+    }
+    size_t v = eq + 1;
+    while (v < l.size() && std::isspace(static_cast<unsigned char>(l[v]))) ++v;
+    if (v >= l.size()) return "";
+    if (tag[v] == '"' || tag[v] == '\'') {
+      char q = tag[v];
+      size_t end = tag.find(q, v + 1);
+      return tag.substr(v + 1, end == std::string::npos ? std::string::npos : end - v - 1);
+    }
+    size_t end = v;
+    while (end < tag.size() && !std::isspace(static_cast<unsigned char>(tag[end])) && tag[end] != '>') ++end;
+    return tag.substr(v, end - v);
+  }
+  return "";
+}
+
+}  // namespace
+
+// Reads the text a person would see: tags dropped, blocks on their own lines, script and style skipped,
+// entities decoded, runs of white space collapsed.
+ParsedPage parseHTML(const std::string& html) {
+  static const char* blocks[] = {"p", "div", "br", "h1", "h2", "h3", "h4", "h5", "h6", "li", "tr", "ul", "ol",
+                                 "table", "section", "article", "header", "footer", "blockquote", "pre", "hr"};
+  ParsedPage page;
+  std::string out;
+  std::string linkText;
+  std::optional<std::string> href;
+  bool inTitle = false;
+  auto put = [&](char c) {
+    bool space = std::isspace(static_cast<unsigned char>(c));
+    if (space) {
+      if (out.empty() || out.back() == ' ' || out.back() == '\n') return;
+      c = ' ';
+    }
+    out.push_back(c);
+    if (href) linkText.push_back(c);
+  };
+  auto newline = [&] {
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    if (!out.empty() && out.back() != '\n') out.push_back('\n');
+  };
+  std::string rawText;
+  auto flush = [&] {
+    if (rawText.empty()) return;
+    std::string decoded = unescapeHTMLEntities(rawText);
+    rawText.clear();
+    if (inTitle) {
+      page.title += decoded;
+      return;
+    }
+    for (char c : decoded) put(c);
+  };
+  size_t i = 0;
+  while (i < html.size()) {
+    if (html[i] != '<') {
+      rawText.push_back(html[i++]);
+      continue;
+    }
+    flush();
+    if (html.compare(i, 4, "<!--") == 0) {
+      size_t end = html.find("-->", i + 4);
+      i = end == std::string::npos ? html.size() : end + 3;
+      continue;
+    }
+    size_t end = html.find('>', i);
+    if (end == std::string::npos) break;
+    std::string tag = html.substr(i + 1, end - i - 1);
+    i = end + 1;
+    bool closing = !tag.empty() && tag[0] == '/';
+    std::string name = lower(tag.substr(closing ? 1 : 0));
+    size_t stop = name.find_first_of(" \t\r\n/");
+    if (stop != std::string::npos) name = name.substr(0, stop);
+    if (!closing && (name == "script" || name == "style")) {
+      size_t close = lower(html).find("</" + name, i);
+      i = close == std::string::npos ? html.size() : html.find('>', close) + 1;
+      if (i == 0) i = html.size();
+      continue;
+    }
+    if (name == "title") {
+      inTitle = !closing;
+      continue;
+    }
+    if (name == "a") {
+      if (!closing) {
+        href = unescapeHTMLEntities(attribute(tag, "href"));
+        linkText.clear();
+      } else if (href) {
+        while (!linkText.empty() && linkText.back() == ' ') linkText.pop_back();
+        page.links.emplace_back(*href, linkText);
+        href.reset();
+      }
+      continue;
+    }
+    if (std::find(std::begin(blocks), std::end(blocks), name) != std::end(blocks)) newline();
+  }
+  flush();
+  while (!out.empty() && (out.back() == ' ' || out.back() == '\n')) out.pop_back();
+  page.text = out;
+  auto trim = [](std::string s) {
+    size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
+    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+  };
+  page.title = trim(page.title);
+  return page;
+}
+
+}  // namespace platform

@@ -1,0 +1,210 @@
+#include "platform/kit/WebView.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <cmath>
+
+#include "platform/foundation/URL.h"
+#include "platform/graphics/TextLayout.h"
+#include "platform/kit/HTMLText.h"
+#include "platform/kit/ScrollView.h"
+
+namespace platform {
+
+namespace {
+
+TextStyle pageStyle() {
+  TextStyle style;
+  style.font = Font::systemFontOfSize(16);
+  style.lineBreakMode = LineBreakMode::WordWrap;
+  return style;
+}
+
+// The page's text drawn at the view's width.
+class PageTextView : public View {
+ public:
+  explicit PageTextView(const Rect& frame) : View(frame) {}
+  std::string text;
+  void drawRect(GraphicsContext& context, const Rect&) override {
+    if (text.empty()) return;
+    TextLayout layout(text, pageStyle(), bounds().size.width - 2 * WebView::kMargin);
+    layout.draw(context, {WebView::kMargin, WebView::kMargin});
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<WebView> WebView::create(Rect frame) { return View::make<WebView>(frame); }
+
+WebView::WebView(const Rect& frame) : View(frame) {
+  setBackgroundColor(Color::whiteColor());
+  scrollView_ = ScrollView::create(bounds());
+  scrollView_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+  addSubview(scrollView_);
+  pageView_ = View::make<PageTextView>(bounds());
+  scrollView_->addSubview(pageView_);
+}
+
+void WebView::loadRequest(const std::string& url, double timeoutSeconds) {
+  start(url, WebViewNavigationType::Other, Step::New, timeoutSeconds);
+}
+
+int WebView::begin(const std::string& url, WebViewNavigationType type) {
+  auto d = delegate();
+  if (d && !d->webViewShouldStartLoadWithRequestNavigationType(*this, url, type)) return -1;
+  stopLoading();
+  int id = ++loadId_;
+  loading_ = true;
+  requestURL_ = url;
+  if (d) d->webViewDidStartLoad(*this);
+  return id;
+}
+
+void WebView::start(const std::string& url, WebViewNavigationType type, Step step, double timeout) {
+  auto keep = shared_from_this();
+  int id = begin(url, type);
+  if (id < 0) return;
+  std::weak_ptr<View> weak = weak_from_this();
+  WebPageFetcher::load(url, timeout, [weak, id, url, step](std::optional<WebPage> page, std::optional<WebLoadError> error) {
+    auto self = std::static_pointer_cast<WebView>(weak.lock());
+    if (!self || self->loadId_ != id) return;
+    self->loading_ = false;
+    auto d = self->delegate();
+    if (!page) {
+      if (d) d->webViewDidFailLoadWithError(*self, error.value_or(WebLoadError{"NSURLErrorDomain", -1, "Unknown error"}));
+      return;
+    }
+    switch (step) {
+      case Step::New:
+        if (self->index_ + 1 < static_cast<int>(self->history_.size()))
+          self->history_.erase(self->history_.begin() + self->index_ + 1, self->history_.end());
+        self->history_.push_back(url);
+        self->index_ = static_cast<int>(self->history_.size()) - 1;
+        break;
+      case Step::Back: --self->index_; break;
+      case Step::Forward: ++self->index_; break;
+      case Step::Reload: break;
+    }
+    self->showPage(page->url.empty() ? url : page->url, page->mimeType, page->body);
+    if (d) d->webViewDidFinishLoad(*self);
+  });
+}
+
+void WebView::loadHTMLStringBaseURL(const std::string& html, const std::string& baseURL) {
+  auto keep = shared_from_this();
+  std::string url = baseURL.empty() ? "about:blank" : baseURL;
+  int id = begin(url, WebViewNavigationType::Other);
+  if (id < 0) return;
+  std::weak_ptr<View> weak = weak_from_this();
+  WebPageFetcher::load("about:blank", kDefaultTimeout, [weak, id, url, html](std::optional<WebPage>, std::optional<WebLoadError>) {
+    auto self = std::static_pointer_cast<WebView>(weak.lock());
+    if (!self || self->loadId_ != id) return;
+    self->loading_ = false;
+    self->showPage(url, "text/html", html);
+    if (auto d = self->delegate()) d->webViewDidFinishLoad(*self);
+  });
+}
+
+void WebView::showPage(const std::string& url, const std::string& mimeType, const std::string& body) {
+  requestURL_ = url;
+  links_.clear();
+  if (mimeType == "text/html" || mimeType.empty()) {
+    auto parsed = parseHTML(body);
+    title_ = parsed.title;
+    text_ = parsed.text;
+    URL base(url);
+    for (auto& [href, text] : parsed.links) {
+      URL resolved(href, base);
+      links_.push_back({resolved.isValid() ? resolved.absoluteString() : href, text});
+    }
+  } else if (mimeType.rfind("text/", 0) == 0) {
+    title_.clear();
+    text_ = body;
+  } else {
+    title_.clear();
+    text_.clear();
+  }
+  static_cast<PageTextView&>(*pageView_).text = text_;
+  laidOutWidth_ = -1;
+  relayout();
+  scrollView_->setContentOffset({0, 0});
+}
+
+void WebView::relayout() {
+  double width = bounds().size.width;
+  if (width == laidOutWidth_) return;
+  laidOutWidth_ = width;
+  double textWidth = std::max(1.0, width - 2 * kMargin);
+  contentHeight_ = text_.empty() ? 0 : std::ceil(TextLayout(text_, pageStyle(), textWidth).size().height + 2 * kMargin);
+  pageView_->setFrame(Rect(0, 0, width, std::max(contentHeight_, bounds().size.height)));
+  pageView_->setNeedsDisplay();
+  scrollView_->setContentSize({width, contentHeight_});
+}
+
+void WebView::layoutSubviews() {
+  View::layoutSubviews();
+  relayout();
+}
+
+bool WebView::tapLink(const std::string& href) {
+  URL resolved(href, URL(requestURL_));
+  std::string url = resolved.isValid() ? resolved.absoluteString() : href;
+  auto d = delegate();
+  auto keep = shared_from_this();
+  if (d && !d->webViewShouldStartLoadWithRequestNavigationType(*this, url, WebViewNavigationType::LinkClicked))
+    return false;
+  // Asked once: the load itself does not ask again.
+  auto saved = delegate_;
+  struct Allow : WebViewDelegate {
+    std::shared_ptr<WebViewDelegate> inner;
+    bool webViewShouldStartLoadWithRequestNavigationType(WebView&, const std::string&, WebViewNavigationType) override {
+      return true;
+    }
+    void webViewDidStartLoad(WebView& w) override {
+      if (inner) inner->webViewDidStartLoad(w);
+    }
+  };
+  auto allow = std::make_shared<Allow>();
+  allow->inner = d;
+  delegate_ = allow;
+  start(url, WebViewNavigationType::LinkClicked, Step::New, kDefaultTimeout);
+  delegate_ = saved;
+  return true;
+}
+
+bool WebView::tapLinkAtIndex(size_t index) {
+  if (index >= links_.size()) return false;
+  return tapLink(links_[index].href);
+}
+
+void WebView::goBack() {
+  if (canGoBack()) start(history_[index_ - 1], WebViewNavigationType::BackForward, Step::Back, kDefaultTimeout);
+}
+
+void WebView::goForward() {
+  if (canGoForward()) start(history_[index_ + 1], WebViewNavigationType::BackForward, Step::Forward, kDefaultTimeout);
+}
+
+void WebView::reload() {
+  if (index_ >= 0) start(history_[index_], WebViewNavigationType::Reload, Step::Reload, kDefaultTimeout);
+}
+
+void WebView::stopLoading() {
+  if (!loading_) return;
+  ++loadId_;
+  loading_ = false;
+}
+
+std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) const {
+  std::string s = script;
+  s.erase(std::remove_if(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) || c == ';'; }), s.end());
+  if (s == "document.body.offsetHeight" || s == "document.body.scrollHeight" ||
+      s == "document.documentElement.scrollHeight")
+    return std::to_string(static_cast<long long>(contentHeight_));
+  if (s == "document.title") return title_;
+  if (s == "document.body.innerText") return text_;
+  return "";
+}
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+#pragma once
+// A page of HTML shown as laid-out text. No script runs: the page's text is laid out with pango at the
+// view's width so its height is known (and answered for "document.body.offsetHeight" and
+// "document.body.scrollHeight"). Every load, from code, a link tap, back or forward, first asks the
+// delegate whether it may start. The view keeps a history for back and forward.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/kit/View.h"
+#include "platform/kit/WebPageFetcher.h"
+
+namespace platform {
+
+class ScrollView;
+class WebView;
+
+enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+
+class WebViewDelegate {
+ public:
+  virtual ~WebViewDelegate() = default;
+  virtual bool webViewShouldStartLoadWithRequestNavigationType(WebView&, const std::string& /*url*/,
+                                                               WebViewNavigationType) {
+    return true;
+  }
+  virtual void webViewDidStartLoad(WebView&) {}
+  virtual void webViewDidFinishLoad(WebView&) {}
+  virtual void webViewDidFailLoadWithError(WebView&, const WebLoadError&) {}
+};
+
+class WebView : public View {
+ public:
+  struct Link {
+    std::string href;  // resolved against the page's address
+    std::string text;
+  };
+  static constexpr double kDefaultTimeout = 60;
+  static constexpr double kMargin = 8;
+  static std::shared_ptr<WebView> create(Rect frame = {});
+
+  std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
+  std::shared_ptr<ScrollView> scrollView() const { return scrollView_; }
+
+  void loadRequest(const std::string& url, double timeoutSeconds = kDefaultTimeout);
+  void loadHTMLStringBaseURL(const std::string& html, const std::string& baseURL = "");
+  // What a tap on a link of the page does.
+  bool tapLink(const std::string& href);
+  bool tapLinkAtIndex(size_t index);
+
+  bool canGoBack() const { return index_ > 0; }
+  bool canGoForward() const { return index_ + 1 < static_cast<int>(history_.size()); }
+  void goBack();
+  void goForward();
+  void reload();
+  void stopLoading();
+  bool isLoading() const { return loading_; }
+  // The address of the page shown (or being loaded).
+  const std::string& requestURL() const { return requestURL_; }
+
+  bool scalesPageToFit() const { return scalesPageToFit_; }
+  void setScalesPageToFit(bool on) { scalesPageToFit_ = on; }
+
+  // The page as shown.
+  const std::string& pageTitle() const { return title_; }
+  const std::string& pageText() const { return text_; }
+  const std::vector<Link>& links() const { return links_; }
+  double contentHeight() const { return contentHeight_; }
+  // No script runs; a few questions about the page are answered, anything else gives "".
+  std::string stringByEvaluatingJavaScriptFromString(const std::string& script) const;
+
+  void layoutSubviews() override;
+
+ protected:
+  explicit WebView(const Rect& frame);
+
+ private:
+  enum class Step { New, Back, Forward, Reload };
+  // Asks the delegate and starts a load; the load's id, or -1 when the delegate declined.
+  int begin(const std::string& url, WebViewNavigationType type);
+  void start(const std::string& url, WebViewNavigationType type, Step step, double timeout);
+  void showPage(const std::string& url, const std::string& mimeType, const std::string& body);
+  void relayout();
+
+  std::weak_ptr<WebViewDelegate> delegate_;
+  std::shared_ptr<ScrollView> scrollView_;
+  std::shared_ptr<View> pageView_;
+  std::vector<std::string> history_;
+  int index_ = -1;
+  bool loading_ = false;
+  int loadId_ = 0;
+  std::string requestURL_;
+  bool scalesPageToFit_ = false;
+  std::string title_;
+  std::string text_;
+  std::vector<Link> links_;
+  double contentHeight_ = 0;
+  double laidOutWidth_ = -1;
+};
+
+}  // namespace platform
