@@ -5,7 +5,7 @@
 #include "platform/kit/Screen.h"
 #include "ui/KTBounceAnimation.h"
 #include "ui/KTThemeManager.h"
-#include "ui/internal/KTTextMeasure.h"
+#include "ui/KTStringAdditions.h"
 
 namespace kestroval {
 
@@ -30,7 +30,7 @@ std::shared_ptr<KTBadge> KTBadge::createWithImage(std::shared_ptr<platform::Imag
 }
 
 platform::Size KTBadge::desiredSizeForValue(int value) {
-  auto size = internal::measureOneLine(std::to_string(value), badgeFont());
+  auto size = ktSizeWithFont(std::to_string(value), badgeFont());
   return {std::max(kMinimumSide, size.width + kTextPadding), std::max(kMinimumSide, size.height)};
 }
 

@@ -7,12 +7,6 @@
 
 namespace kestroval::internal {
 
-platform::Size measureOneLine(const std::string& text, const platform::Font& font) {
-  if (text.empty()) return {};
-  auto size = platform::TextLayout::sizeOfLine(text, font);
-  return {std::ceil(size.width), std::ceil(size.height)};
-}
-
 platform::Size measureInBox(const std::string& text, const platform::Font& font, platform::Size box,
                             bool truncateLastLine) {
   if (text.empty()) return {};

@@ -1,6 +1,6 @@
 #pragma once
-// Text sizes as the shared controls measure them: rounded up to whole points. One line unbounded, or
-// wrapped in a box whose last kept line is truncated, never wider or taller than the box.
+// Text wrapped in a box as the shared controls measure it: rounded up to whole points, never wider or
+// taller than the box, the last kept line optionally truncated. One-line sizes are ktSizeWithFont's.
 #include <string>
 
 #include "platform/graphics/Font.h"
@@ -8,7 +8,6 @@
 
 namespace kestroval::internal {
 
-platform::Size measureOneLine(const std::string& text, const platform::Font& font);
 // box.height <= 0: no height limit. With truncateLastLine, text that does not fit the box ends its last kept
 // line with an ellipsis, so the line fills the box's width.
 platform::Size measureInBox(const std::string& text, const platform::Font& font, platform::Size box,
