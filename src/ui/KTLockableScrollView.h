@@ -12,8 +12,8 @@ class KTLockableScrollView : public platform::ScrollView {
   static std::shared_ptr<KTLockableScrollView> create(const platform::Rect& frame = {});
   bool contentOffsetLocked() const { return locked_; }
   void setContentOffsetLocked(bool locked) { locked_ = locked; }
-  void setContentOffset(platform::Point offset);
-  void setContentOffsetAnimated(platform::Point offset, bool animated);
+  void setContentOffset(platform::Point offset) override;
+  void setContentOffsetAnimated(platform::Point offset, bool animated) override;
 
  protected:
   explicit KTLockableScrollView(const platform::Rect& frame) : platform::ScrollView(frame) {}

@@ -41,8 +41,8 @@ class ScrollView : public View {
   Size contentSize() const { return contentSize_; }
   void setContentSize(Size size);
   Point contentOffset() const { return bounds().origin; }
-  void setContentOffset(Point offset);
-  void setContentOffsetAnimated(Point offset, bool animated);
+  virtual void setContentOffset(Point offset);
+  virtual void setContentOffsetAnimated(Point offset, bool animated);
   EdgeInsets contentInset() const { return contentInset_; }
   void setContentInset(EdgeInsets insets);
   EdgeInsets scrollIndicatorInsets() const { return indicatorInsets_; }
