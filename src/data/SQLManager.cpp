@@ -73,8 +73,8 @@ std::optional<std::string> SQLManager::guideCachePath() const {
 }
 
 std::string SQLManager::appSQLPath() const {
-  std::lock_guard lock(mutex_);
-  return appSQLPath_;
+  // Follows the home, which tests point at a fresh folder each.
+  return (platform::Sandbox::documents() / "app.db").string();
 }
 
 std::optional<std::string> SQLManager::guidePathWithProductIdentifierDbFileName(std::string_view productId,

@@ -18,6 +18,7 @@
 #include "data/MapRegion.h"
 #include "data/MenuItem.h"
 #include "data/Options.h"
+#include "data/SQLArgument.h"
 #include "data/POI.h"
 #include "data/Schedule.h"
 #include "data/Sponsor.h"
@@ -30,6 +31,18 @@ namespace kestroval {
 class Database;
 class Guide;
 struct Event;
+struct KTAccountProvider;
+struct KTMessage;
+class KTMyScheduleItem;
+struct KTNote;
+class KTTodo;
+class KTTodoContent;
+class KTTodoList;
+class KTTodoListDetail;
+class KTTodoRank;
+struct KTUser;
+struct KTUserCard;
+struct KTUserConnection;
 
 class SQLManager {
  public:
@@ -66,6 +79,102 @@ class SQLManager {
   void openDBAndExecuteStatementsBeginTransaction(const std::string& path, const Work& work, bool transaction);
   void openDBAndExecuteStatements(const std::string& path, const Work& work);
   void openDBAndSelectStatements(const std::string& path, const Work& work);
+
+  // ---- User data in the application database (SQLManager+Accounts.cpp, +Attendees, +SyncItems,
+  // +NotesMessages). Writes run in one transaction per call; failing statements are not reported.
+
+  // The signed-in user, linked accounts, cards and connections.
+  void saveUser(const KTUser& user);
+  void updateUser(const KTUser& user);
+  std::optional<KTUser> getCurrentUser();
+  void clearUserTable(const KTUser& user);
+  std::vector<KTAccountProvider> getAccounts();
+  void saveAccountProvider(const KTAccountProvider& account);
+  void deleteAccountProvider(const KTAccountProvider& account);
+  void updateAccountProvider(const KTAccountProvider& account);
+  std::vector<KTUserCard> getCardsForUser(const std::string& userId);
+  std::optional<KTUserCard> getCardWithIDUserID(const std::string& cardId, const std::string& userId);
+  bool doesCardExistForUser(const std::string& cardId, const std::string& userId);
+  void updateOrCreateCard(const KTUserCard& card);
+  void deleteCard(const KTUserCard& card);
+  std::vector<KTUserCard> getPendingCardsWithStatusForUser(int status, const std::string& userId);
+  std::optional<KTUserConnection> getUserConnectionWithID(const std::string& userId);
+  std::vector<KTUserConnection> getActiveOrInboundUserConnectionRequests();
+  std::vector<KTUserConnection> getUserConnectionRequestsWithStatus(int status);
+  int getNumberOfInboundConnections();
+  void updateOrCreateUserConnections(const std::vector<KTUserConnection>& connections);
+  void updateUserConnections(const std::vector<KTUserConnection>& connections);
+  void deleteUserConnections(const std::vector<KTUserConnection>& connections);
+  void clearUserConnections(const KTUser& user);
+  // "card" or "connection"; 0 when there is no such row or the type is neither.
+  double getTimestampForTypeObjectIDUserID(std::string_view type, const std::optional<std::string>& objectId,
+                                           const std::optional<std::string>& userId);
+  // The same steps on a connection the caller opened, inside its transaction.
+  static double executeGetTimestampForTypeObjectIDUserIDOpenDB(std::string_view type,
+                                                               const std::optional<std::string>& objectId,
+                                                               const std::optional<std::string>& userId, Database& db);
+  static bool executeDoesCardExistForUserDb(const std::string& cardId, const std::string& userId, Database& db);
+  static void executeCardUpdateOrCreateOpenDB(const KTUserCard& card, Database& db);
+  static void executeCardCreateOpenDB(const KTUserCard& card, Database& db);
+  static void executeCardUpdateOpenDB(const KTUserCard& card, Database& db);
+  static void executeCardDeleteOpenDB(const KTUserCard& card, Database& db);
+  static void executeDeleteCardOpenDB(const KTUserCard& card, Database& db);
+  static void executeUpdateOrCreateConnectionOpenDB(const KTUserConnection& connection, Database& db);
+  static void executeDeleteUserConnectionOpenDB(const KTUserConnection& connection, Database& db);
+
+  // The open guide's attendee cache (guidecache.db, attached to the application database for reads).
+  void updateAttendees(const std::vector<KTUserConnection>& attendees);
+  void deleteAttendees(const std::vector<std::string>& userIds);
+  bool isUserAttendingEvent(const std::string& userId);
+  int getAttendeeCount();
+  std::vector<KTUserConnection> getAttendeesListWithOffsetLimit(int offset, int limit);
+  std::vector<KTUserConnection> getAttendeesListWithFilterOffsetLimit(const std::optional<std::string>& filter,
+                                                                      int offset, int limit);
+  std::vector<KTUserConnection> getAttendeeConnections();
+  std::vector<KTUserConnection> getAttendeeConnectionsWithFilter(const std::optional<std::string>& filter);
+  std::vector<KTUserConnection> getAttendeeConnectionsWithIDs(const std::vector<std::string>& userIds);
+  std::vector<KTUserConnection> getAttendeeConnectionsWithIDsFilter(const std::vector<std::string>& userIds,
+                                                                    const std::optional<std::string>& filter);
+
+  // To-do lists and my-schedule items. Saves answer the success of their last statement (true when empty).
+  std::shared_ptr<KTTodoList> getTodoListWithID(const std::string& todoListId);
+  std::vector<std::shared_ptr<KTTodo>> getTodosFromTodoListWithID(const std::string& todoListId);
+  int getMaxTodoRankFromTodoListWithID(const std::string& todoListId);
+  std::vector<std::shared_ptr<KTTodo>> getTodosFromPOI(const POI& poi);
+  std::vector<std::shared_ptr<KTTodoList>> getTodoListsModifiedSince(int64_t count);
+  std::vector<std::shared_ptr<KTTodo>> getTodosFromTodoListWithIDModifiedSince(const std::string& todoListId,
+                                                                               int64_t count);
+  bool saveTodoLists(const std::vector<std::shared_ptr<KTTodoList>>& lists);
+  bool saveTodoListDetails(const std::vector<std::shared_ptr<KTTodoListDetail>>& details);
+  bool saveTodos(const std::vector<std::shared_ptr<KTTodo>>& todos);
+  bool saveTodoRanks(const std::vector<std::shared_ptr<KTTodoRank>>& ranks);
+  bool saveTodoContents(const std::vector<std::shared_ptr<KTTodoContent>>& contents);
+  void clearTodos();
+  std::vector<std::shared_ptr<KTMyScheduleItem>> getMyScheduleItemsForGuideID(int64_t guideId);
+  std::shared_ptr<KTMyScheduleItem> getMyScheduleItemForEventID(int64_t eventId);
+  bool saveMyScheduleItems(const std::vector<std::shared_ptr<KTMyScheduleItem>>& items);
+  std::vector<std::shared_ptr<KTMyScheduleItem>> getMyScheduleItemsModifiedSince(int64_t count);
+  void clearMyScheduleItems();
+  // Table and key names must be those of the synchronised records; any other name reads 0.
+  int64_t getMaxReceivedVersionFrom(const std::string& table);
+  int64_t editedTimestampForObjectIDTableKeyField(const SQLArgument& key, const std::string& table,
+                                                  const std::string& keyField);
+  int64_t receivedVersionForObjectIDTableKeyField(const SQLArgument& key, const std::string& table,
+                                                  const std::string& keyField);
+
+  // Notes and the organiser's messages.
+  void saveNote(const KTNote& note);
+  std::vector<KTNote> getNotesForGuideID(int64_t guideId);
+  std::optional<KTNote> getNoteForGuideIDObjectTypeObjectID(int64_t guideId, int objectType,
+                                                            const std::string& objectId);
+  void deleteNote(const KTNote& note);
+  void insertMessage(const KTMessage& message);
+  void setMessageWithReadStatus(const KTMessage& message, int readStatus);
+  std::vector<KTMessage> getMessagesForInbox(const std::string& inboxId);
+  std::vector<KTMessage> getUnreadMessagesForInbox(const std::string& inboxId);
+  int getUnreadMessageCountForInbox(const std::string& inboxId);
+  int64_t getLastMessageFromInbox(const std::string& inboxId);
+  void deleteMessagesForGuideID(int64_t guideId);
 
   // Tracks cache: track id as decimal text -> track; none until first filled.
   std::optional<std::map<std::string, Schedule>> tracksCache() const;

@@ -1,0 +1,213 @@
+#include "data/AppDatabaseMigrations.h"
+
+#include <algorithm>
+#include <climits>
+#include <nlohmann/json.hpp>
+
+#include "data/Database.h"
+#include "data/InstalledGuides.h"
+#include "data/KTMyScheduleItem.h"
+#include "data/KTTodoList.h"
+#include "data/ResultSet.h"
+#include "data/SQLManager.h"
+
+namespace kestroval {
+
+namespace {
+
+void dropTables(Database& db, std::initializer_list<const char*> tables) {
+  for (const char* table : tables) db.executeUpdate(std::string("DROP TABLE IF EXISTS ") + table);
+}
+
+platform::Value dictionaryEntry(const platform::Value& dict, const char* key) {
+  if (!dict.is_object()) return platform::Value::object();
+  auto it = dict.find(key);
+  return it != dict.end() && it->is_object() ? *it : platform::Value::object();
+}
+
+// The guide's own database, opened read-only: the copies must not point the data layer at a guide, and a
+// guide that is not installed must not get a file.
+std::unique_ptr<ResultSet> queryGuide(const InstalledGuide& guide, std::string_view sql, const SQLArguments& arguments,
+                                      std::unique_ptr<Database>& holder) {
+  auto path = SQLManager::guidePathWithProductIdentifierDbFileName(guide.productIdentifier, "guide.db");
+  if (!path) return nullptr;
+  holder = std::make_unique<Database>(*path);
+  if (!holder->open(Database::OpenMode::ReadOnly)) return nullptr;
+  return holder->executeQuery(sql, arguments);
+}
+
+bool guideHasEvent(const InstalledGuide& guide, int eventId) {
+  std::unique_ptr<Database> db;
+  auto rows = queryGuide(guide, "SELECT id FROM kestroval_event WHERE id = ?", {eventId}, db);
+  return rows && rows->next();
+}
+
+std::optional<std::string> poiNameForId(const InstalledGuide& guide, int poiId, bool& found) {
+  std::unique_ptr<Database> db;
+  auto rows = queryGuide(guide, "SELECT name FROM kestroval_poi WHERE id = ?", {poiId}, db);
+  found = rows && rows->next();
+  return found ? rows->stringForColumn("name") : std::nullopt;
+}
+
+// The content of the item made from a legacy task. An attached POI is looked up in the task's own guide,
+// and the link names that guide, which is the one open when its to-do list is shown.
+platform::Value contentFromTask(const platform::Value& task, const InstalledGuide& guide) {
+  platform::Value content = {{"completed", platform::integerForKey(task, "state")}};
+  if (platform::hasNonNull(task, "name")) content["title"] = platform::stringForKey(task, "name");
+  const platform::Value attachment = dictionaryEntry(task, "attachment");
+  if (!attachment.empty()) {
+    const int poiId = static_cast<int>(platform::integerForKey(attachment, "itemId"));
+    bool found = false;
+    auto name = poiNameForId(guide, poiId, found);
+    if (found) {
+      content["attachment_url"] =
+          "kestroval://guide/" + std::to_string(guide.guideId) + "/poi/?id=" + std::to_string(poiId);
+      if (name) content["attachment_name"] = *name;
+    }
+  }
+  return content;
+}
+
+}  // namespace
+
+void CreateUserTablesMigration::up() {
+  db->executeUpdate(
+      "CREATE TABLE kestroval_user (user_id TEXT PRIMARY KEY NOT NULL DEFAULT (null), first_name TEXT, last_name TEXT, "
+      "gender TEXT, profile_image TEXT, cover_image TEXT)");
+  db->executeUpdate(
+      "CREATE TABLE kestroval_connection (user_id TEXT PRIMARY KEY NOT NULL DEFAULT (null), first_name TEXT, "
+      "last_name TEXT, gender TEXT, subtitle TEXT, profile_image TEXT, state INTEGER DEFAULT (null), "
+      "network_request_status INTEGER DEFAULT (null), cover_image TEXT, guide_id TEXT, card_id TEXT, "
+      "pending_state INTEGER, client_timestamp DOUBLE)");
+  db->executeUpdate(
+      "CREATE TABLE kestroval_card (guid TEXT DEFAULT (null), user_id TEXT DEFAULT (null), title TEXT, company TEXT, "
+      "email TEXT, phone TEXT, website TEXT, facebook TEXT DEFAULT (null), twitter TEXT DEFAULT (null), "
+      "linkedin TEXT DEFAULT (null), image TEXT DEFAULT (null), pending_state INTEGER DEFAULT (null), "
+      "client_timestamp DOUBLE, network_request_status INTEGER DEFAULT (null), PRIMARY KEY (guid, user_id))");
+  db->executeUpdate("CREATE TABLE kestroval_account (uuid TEXT PRIMARY KEY, name TEXT, provider TEXT, url TEXT)");
+}
+
+void CreateUserTablesMigration::down() {
+  dropTables(*db, {"kestroval_user", "kestroval_connection", "kestroval_card", "kestroval_account"});
+}
+
+void CreateTodoScheduleTablesMigration::up() {
+  db->executeUpdate(
+      "CREATE TABLE kestroval_todo_list (id TEXT PRIMARY KEY NOT NULL, edited INTEGER DEFAULT (null), "
+      "received INTEGER DEFAULT (null), hidden BOOL)");
+  db->executeUpdate(
+      "CREATE TABLE kestroval_todo_list_detail (id TEXT PRIMARY KEY NOT NULL, edited INTEGER DEFAULT (null), "
+      "received INTEGER DEFAULT (null), title TEXT, "
+      "FOREIGN KEY (id) REFERENCES kestroval_todo_list(id) ON DELETE CASCADE)");
+  db->executeUpdate(
+      "CREATE TABLE kestroval_todo_item (id TEXT PRIMARY KEY NOT NULL, todo_list_id TEXT, "
+      "edited INTEGER DEFAULT (null), received INTEGER DEFAULT (null), hidden BOOL, "
+      "FOREIGN KEY (todo_list_id) REFERENCES kestroval_todo_list(id) ON DELETE CASCADE)");
+  db->executeUpdate(
+      "CREATE TABLE kestroval_todo_item_content (id TEXT PRIMARY KEY NOT NULL, edited INTEGER DEFAULT (null), "
+      "received INTEGER DEFAULT (null), title TEXT, completed BOOL, attachment_name TEXT, attachment_url TEXT, "
+      "FOREIGN KEY (id) REFERENCES kestroval_todo_item(id) ON DELETE CASCADE)");
+  db->executeUpdate(
+      "CREATE TABLE kestroval_todo_item_rank (id TEXT PRIMARY KEY NOT NULL, edited INTEGER DEFAULT (null), "
+      "received INTEGER DEFAULT (null), rank INTEGER, "
+      "FOREIGN KEY (id) REFERENCES kestroval_todo_item(id) ON DELETE CASCADE)");
+  db->executeUpdate(
+      "CREATE TABLE kestroval_tolvane_schedule_item (id INTEGER PRIMARY KEY NOT NULL, guide_id INTEGER DEFAULT (null), "
+      "product_identifier TEXT, edited INTEGER DEFAULT (null), received INTEGER DEFAULT (null), hidden BOOL, "
+      "prior INTEGER)");
+}
+
+void CreateTodoScheduleTablesMigration::down() {
+  dropTables(*db, {"kestroval_todo_list", "kestroval_todo_list_detail", "kestroval_todo_item",
+                   "kestroval_todo_item_content", "kestroval_todo_item_rank", "kestroval_tolvane_schedule_item"});
+}
+
+platform::Value TodoDataMigration::dataToMigrate() const { return dictionaryEntry(dataManager, "taskData"); }
+
+void TodoDataMigration::up() {
+  const platform::Value data = dataToMigrate();
+  for (const auto& [guideKey, tasks] : data.items()) {
+    auto guide = InstalledGuides::guideForId(static_cast<int>(platform::parseLeadingInteger(guideKey)));
+    if (!guide) continue;
+    auto list = KTTodoList::initWithInfo(
+        {{"todo_list_id", std::to_string(guide->guideId)}, {"detail", {{"title", guide->name}}}});
+    list->saveFromClientNewObjectOnDatabase(*db);
+    if (!tasks.is_object()) continue;
+    for (const auto& [taskKey, task] : tasks.items()) {
+      if (!task.is_object()) continue;
+      auto todo = KTTodo::initWithInfo({{"todo_list_id", list->todoListID},
+                                        {"rank", {{"rank", platform::integerForKey(task, "id")}}},
+                                        {"content", contentFromTask(task, *guide)}});
+      todo->setParentObject(list);
+      todo->saveFromClientNewObjectOnDatabase(*db);
+    }
+  }
+  if (afterCopy_) afterCopy_();
+}
+
+platform::Value MyScheduleDataMigration::dataToMigrate() const { return dictionaryEntry(dataManager, "alertData"); }
+
+void MyScheduleDataMigration::up() {
+  const platform::Value data = dataToMigrate();
+  for (const auto& [guideKey, reminders] : data.items()) {
+    const auto guideId = platform::parseLeadingInteger(guideKey);
+    auto guide = InstalledGuides::guideForId(static_cast<int>(guideId));
+    if (!guide || !reminders.is_object()) continue;
+    for (const auto& [eventKey, minutesValue] : reminders.items()) {
+      const auto eventId = platform::parseLeadingInteger(eventKey);
+      if (!guideHasEvent(*guide, static_cast<int>(eventId))) continue;
+      const int64_t minutes = platform::integerValue(minutesValue);
+      const int64_t prior = minutes < 0 ? 0 : std::min<int64_t>(minutes * 60000, INT32_MAX);
+      auto item = KTMyScheduleItem::initWithInfo({{"event_id", eventId},
+                                                  {"guide_id", guideId},
+                                                  {"product_identifier", guide->productIdentifier},
+                                                  {"prior", prior}});
+      // The status column comes with a later step (which then marks every copied item attending), so this
+      // copy writes the other columns; the counter is still read inside the runner's transaction.
+      item->edited = KTSyncObject::currentTimestamp();
+      item->received = item->maxReceivedVersionNumberOnDatabase(*db) + 1;
+      item->saveOnDatabaseWithoutStatus(*db);
+    }
+  }
+  if (afterCopy_) afterCopy_();
+}
+
+void CreateNoteTableMigration::up() {
+  db->executeUpdate(
+      "CREATE TABLE kestroval_note (guide_id INTEGER, object_type INTEGER, object_id TEXT, content TEXT, "
+      "last_updated INTEGER, PRIMARY KEY (guide_id, object_type, object_id))");
+}
+
+void CreateNoteTableMigration::down() { dropTables(*db, {"kestroval_note"}); }
+
+void GoogleLoginTableMigration::up() {
+  db->executeUpdate("ALTER TABLE kestroval_card ADD COLUMN google TEXT");
+  db->executeUpdate("UPDATE kestroval_card SET google = '{}'");
+}
+
+void EventConnectionsTableMigration::up() {
+  db->executeUpdate("CREATE TABLE kestroval_event_connection (event_id INTEGER, user_id TEXT)");
+}
+
+void EventConnectionsTableMigration::down() { dropTables(*db, {"kestroval_event_connection"}); }
+
+void MyScheduleItemStatusFieldTableMigration::up() {
+  db->executeUpdate("ALTER TABLE kestroval_tolvane_schedule_item ADD COLUMN status INTEGER");
+  db->executeUpdate("UPDATE kestroval_tolvane_schedule_item SET status = 1");
+}
+
+SchemaMigrations applicationMigrations(LegacyData legacy) {
+  SchemaMigrations list;
+  list.push_back(CreateUserTablesMigration::migration());
+  list.push_back(CreateTodoScheduleTablesMigration::migration());
+  list.push_back(std::make_unique<TodoDataMigration>(std::move(legacy.taskManager), std::move(legacy.afterTodoCopy)));
+  list.push_back(std::make_unique<MyScheduleDataMigration>(std::move(legacy.attendanceManager),
+                                                           std::move(legacy.afterMyScheduleCopy)));
+  list.push_back(CreateNoteTableMigration::migration());
+  list.push_back(GoogleLoginTableMigration::migration());
+  list.push_back(EventConnectionsTableMigration::migration());
+  list.push_back(MyScheduleItemStatusFieldTableMigration::migration());
+  return list;
+}
+
+}  // namespace kestroval

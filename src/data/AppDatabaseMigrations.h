@@ -1,0 +1,106 @@
+#pragma once
+// The schema history of the application database app.db, run at every launch, and the two copies of the
+// legacy archived managers' data into the new tables.
+#include <functional>
+
+#include "data/SchemaMigrationManager.h"
+#include "platform/foundation/Value.h"
+
+namespace kestroval {
+
+class CreateUserTablesMigration : public SchemaMigration {
+ public:
+  static std::unique_ptr<SchemaMigration> migration() { return std::make_unique<CreateUserTablesMigration>(); }
+  void up() override;
+  void down() override;
+  std::string name() const override { return "CreateUserTablesMigration"; }
+};
+
+class CreateTodoScheduleTablesMigration : public SchemaMigration {
+ public:
+  static std::unique_ptr<SchemaMigration> migration() { return std::make_unique<CreateTodoScheduleTablesMigration>(); }
+  void up() override;
+  void down() override;
+  std::string name() const override { return "CreateTodoScheduleTablesMigration"; }
+};
+
+// The legacy task manager's archived form: {"taskData": {guide id: {task id: task}}}, a task being
+// {"id", "name", "description", "state", "attachment": {"type", "itemId", "displayText"}}.
+// Every guide still installed gets its list (titled after the guide) and each task becomes an item whose
+// rank is the old task id. The copy writes on the runner's connection, inside its transaction.
+class TodoDataMigration : public SchemaMigration {
+ public:
+  explicit TodoDataMigration(platform::Value dataManager, std::function<void()> afterCopy = {})
+      : dataManager(std::move(dataManager)), afterCopy_(std::move(afterCopy)) {}
+  void up() override;
+  std::string name() const override { return "TodoDataMigration"; }
+  platform::Value dataToMigrate() const;
+
+  platform::Value dataManager;
+
+ private:
+  std::function<void()> afterCopy_;
+};
+
+// The legacy attendance manager's archived form: {"alertData": {guide id: {event id: minutes}}}. Each
+// reminder of an event still in its installed guide becomes a my-schedule item with the lead time in
+// milliseconds (a negative one means none).
+class MyScheduleDataMigration : public SchemaMigration {
+ public:
+  explicit MyScheduleDataMigration(platform::Value dataManager, std::function<void()> afterCopy = {})
+      : dataManager(std::move(dataManager)), afterCopy_(std::move(afterCopy)) {}
+  void up() override;
+  std::string name() const override { return "MyScheduleDataMigration"; }
+  platform::Value dataToMigrate() const;
+
+  platform::Value dataManager;
+
+ private:
+  std::function<void()> afterCopy_;
+};
+
+class CreateNoteTableMigration : public SchemaMigration {
+ public:
+  static std::unique_ptr<SchemaMigration> migration() { return std::make_unique<CreateNoteTableMigration>(); }
+  void up() override;
+  void down() override;
+  std::string name() const override { return "CreateNoteTableMigration"; }
+};
+
+class GoogleLoginTableMigration : public SchemaMigration {
+ public:
+  static std::unique_ptr<SchemaMigration> migration() { return std::make_unique<GoogleLoginTableMigration>(); }
+  void up() override;
+  std::string name() const override { return "GoogleLoginTableMigration"; }
+};
+
+class EventConnectionsTableMigration : public SchemaMigration {
+ public:
+  static std::unique_ptr<SchemaMigration> migration() { return std::make_unique<EventConnectionsTableMigration>(); }
+  void up() override;
+  void down() override;
+  std::string name() const override { return "EventConnectionsTableMigration"; }
+};
+
+class MyScheduleItemStatusFieldTableMigration : public SchemaMigration {
+ public:
+  static std::unique_ptr<SchemaMigration> migration() {
+    return std::make_unique<MyScheduleItemStatusFieldTableMigration>();
+  }
+  void up() override;
+  std::string name() const override { return "MyScheduleItemStatusFieldTableMigration"; }
+};
+
+// What the two data copies are given: the legacy managers' archived forms and what to run after each copy
+// (the application asks the matching sync manager to send the copied items when a user is signed in).
+struct LegacyData {
+  platform::Value taskManager;
+  platform::Value attendanceManager;
+  std::function<void()> afterTodoCopy;
+  std::function<void()> afterMyScheduleCopy;
+};
+
+// The eight steps in their fixed order; the list's length is the current schema version.
+SchemaMigrations applicationMigrations(LegacyData legacy = {});
+
+}  // namespace kestroval

@@ -1,0 +1,111 @@
+#include "data/KTMyScheduleItem.h"
+
+#include <nlohmann/json.hpp>
+
+#include "data/Database.h"
+#include "data/ResultSet.h"
+#include "data/SQLManager.h"
+#include "platform/foundation/StringFormat.h"
+
+namespace kestroval {
+
+namespace {
+
+std::optional<int64_t> optionalInteger(const platform::Value& info, const char* key) {
+  if (!platform::hasNonNull(info, key)) return std::nullopt;
+  return platform::integerForKey(info, key);
+}
+
+platform::Value numberOrNull(const std::optional<int64_t>& v) { return v ? platform::Value(*v) : platform::Value(); }
+
+SQLArgument numberArgument(const std::optional<int64_t>& v) {
+  SQLArgument argument;
+  if (v) argument = SQLArgument(static_cast<long long>(*v));
+  return argument;
+}
+
+}  // namespace
+
+std::shared_ptr<KTMyScheduleItem> KTMyScheduleItem::initWithInfo(const platform::Value& info) {
+  std::shared_ptr<KTMyScheduleItem> item(new KTMyScheduleItem(info));
+  item->eventID = optionalInteger(info, "event_id");
+  item->guideID = optionalInteger(info, "guide_id");
+  item->hidden = platform::boolForKey(info, "hidden");
+  item->prior = static_cast<int32_t>(platform::integerForKey(info, "prior"));
+  if (platform::hasNonNull(info, "product_identifier"))
+    item->productIdentifier = platform::stringForKey(info, "product_identifier");
+  item->status = static_cast<int32_t>(platform::integerForKey(info, "status"));
+  return item;
+}
+
+platform::Value KTMyScheduleItem::dictionaryFromResultSet(const ResultSet& rows) {
+  platform::Value info = platform::Value::object();
+  info["event_id"] = rows.longLongIntForColumn("msi_id");
+  if (auto pid = rows.stringForColumn("msi_product_identifier")) info["product_identifier"] = *pid;
+  info["guide_id"] = rows.longLongIntForColumn("msi_guide_id");
+  info["edited"] = rows.longLongIntForColumn("msi_edited");
+  info["received"] = rows.longLongIntForColumn("msi_received");
+  info["hidden"] = rows.boolForColumn("msi_hidden");
+  info["prior"] = rows.intForColumn("msi_prior");
+  info["status"] = rows.intForColumn("msi_status");
+  return info;
+}
+
+std::shared_ptr<KTMyScheduleItem> KTMyScheduleItem::modelFromResultSet(const ResultSet& rows) {
+  return initWithInfo(dictionaryFromResultSet(rows));
+}
+
+SQLArgument KTMyScheduleItem::keyFieldValue() const { return numberArgument(eventID); }
+
+platform::Value KTMyScheduleItem::objectToDictionary() const {
+  return {{"event_id", numberOrNull(eventID)},
+          {"guide_id", numberOrNull(guideID)},
+          {"edited", edited},
+          {"received", received},
+          {"hidden", hidden},
+          {"prior", prior},
+          {"product_identifier", productIdentifier ? platform::Value(*productIdentifier) : platform::Value()},
+          {"status", status}};
+}
+
+bool KTMyScheduleItem::saveOnDatabase(Database& db) {
+  const SQLArgument id = keyFieldValue();
+  const SQLArgument guide = numberArgument(guideID);
+  db.executeUpdate(
+      "INSERT OR IGNORE INTO kestroval_tolvane_schedule_item (id, product_identifier, guide_id, edited, received, "
+      "hidden, prior, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+      {id, productIdentifier, guide, edited, received, hidden, prior, status});
+  return db.executeUpdate(
+      "UPDATE kestroval_tolvane_schedule_item SET product_identifier = ?, guide_id = ?, edited = ?, received = ?, "
+      "hidden = ?, prior = ?, status = ? WHERE id = ?",
+      {productIdentifier, guide, edited, received, hidden, prior, status, id});
+}
+
+bool KTMyScheduleItem::saveOnDatabaseWithoutStatus(Database& db) {
+  const SQLArgument id = keyFieldValue();
+  const SQLArgument guide = numberArgument(guideID);
+  db.executeUpdate(
+      "INSERT OR IGNORE INTO kestroval_tolvane_schedule_item (id, product_identifier, guide_id, edited, received, "
+      "hidden, prior) VALUES (?, ?, ?, ?, ?, ?, ?)",
+      {id, productIdentifier, guide, edited, received, hidden, prior});
+  return db.executeUpdate(
+      "UPDATE kestroval_tolvane_schedule_item SET product_identifier = ?, guide_id = ?, edited = ?, received = ?, "
+      "hidden = ?, prior = ? WHERE id = ?",
+      {productIdentifier, guide, edited, received, hidden, prior, id});
+}
+
+void KTMyScheduleItem::save() {
+  SQLManager::sharedSQLManager().saveMyScheduleItems({std::static_pointer_cast<KTMyScheduleItem>(shared_from_this())});
+}
+
+std::string KTMyScheduleItem::description() const {
+  return platform::stringWithFormat("ID: %s, Hidden: %s, Reminder: %d",
+                                    eventID ? std::to_string(*eventID).c_str() : "(null)", hidden ? "YES" : "NO", prior);
+}
+
+void KTMyScheduleItem::deleteScheduleItem() {
+  hidden = true;
+  saveFromClient();
+}
+
+}  // namespace kestroval

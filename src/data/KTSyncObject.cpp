@@ -1,0 +1,83 @@
+#include "data/KTSyncObject.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "data/Database.h"
+#include "data/ResultSet.h"
+#include "data/SQLManager.h"
+#include "platform/foundation/Clock.h"
+
+namespace kestroval {
+
+KTSyncObject::KTSyncObject(const platform::Value& info) {
+  edited = platform::integerForKey(info, "edited");
+  received = platform::integerForKey(info, "received");
+}
+
+int64_t KTSyncObject::currentTimestamp() {
+  return static_cast<int64_t>(std::llround(platform::Clock::currentTime() * 1000.0));
+}
+
+std::shared_ptr<const KTSyncObject> KTSyncObject::root() const {
+  std::shared_ptr<const KTSyncObject> node = shared_from_this();
+  while (auto parent = node->parentObject.lock()) node = parent;
+  return node;
+}
+
+int64_t KTSyncObject::maxReceivedVersionNumberOnDatabase(Database& db) const {
+  auto rows = db.executeQuery("SELECT MAX(received) AS max_received FROM " + root()->identifier());
+  return rows && rows->next() ? rows->longLongIntForColumnIndex(0) : 0;
+}
+
+int64_t KTSyncObject::maxReceivedVersionNumber() const {
+  return SQLManager::sharedSQLManager().getMaxReceivedVersionFrom(root()->identifier());
+}
+
+void KTSyncObject::setEditedAndReceivedValues(int64_t timestamp) {
+  edited = timestamp;
+  received = maxReceivedVersionNumber() + 1;
+}
+
+void KTSyncObject::stampChain(int64_t timestamp, int64_t counter) {
+  for (KTSyncObject* node = this; node;) {
+    node->edited = timestamp;
+    node->received = counter;
+    auto parent = node->parentObject.lock();
+    node = parent.get();  // owners outlive this call: the caller holds the chain
+  }
+}
+
+bool KTSyncObject::saveChainOnDatabase(Database& db) {
+  std::vector<std::shared_ptr<KTSyncObject>> chain;
+  for (auto node = shared_from_this(); node; node = node->parentObject.lock()) chain.push_back(node);
+  bool ok = true;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) ok = (*it)->saveOnDatabase(db);
+  return ok;
+}
+
+void KTSyncObject::saveFromClientWithTimestampOnDatabase(int64_t timestamp, Database& db) {
+  stampChain(timestamp, maxReceivedVersionNumberOnDatabase(db) + 1);
+  saveChainOnDatabase(db);
+}
+
+void KTSyncObject::saveFromClientWithTimestamp(int64_t timestamp) {
+  auto& manager = SQLManager::sharedSQLManager();
+  manager.openDBAndExecuteStatements(manager.appSQLPath(),
+                                     [&](Database& db) { saveFromClientWithTimestampOnDatabase(timestamp, db); });
+}
+
+void KTSyncObject::saveFromClient() { saveFromClientWithTimestamp(currentTimestamp()); }
+
+int64_t KTSyncObject::editedTimestampFromDB() const {
+  return SQLManager::sharedSQLManager().editedTimestampForObjectIDTableKeyField(keyFieldValue(), identifier(),
+                                                                               keyFieldName());
+}
+
+void KTSyncObject::setReceivedVersion() {
+  received = SQLManager::sharedSQLManager().receivedVersionForObjectIDTableKeyField(keyFieldValue(), identifier(),
+                                                                                   keyFieldName());
+}
+
+}  // namespace kestroval

@@ -1,0 +1,63 @@
+#pragma once
+// The base of every record that is synchronised both ways with the service (to-do lists and their parts,
+// my-schedule items). Each carries the client time of its last local change ("edited") and a local change
+// counter ("received"). A client save stamps the record and every owner above it with one time and one
+// counter, one above the largest counter of the chain's root table, and writes the chain root first.
+// The counter is read and the rows are written inside one exclusive transaction, so two saves can never
+// take the same counter (a change that shared a counter with an earlier upload would never be sent).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "data/SQLArgument.h"
+#include "platform/foundation/Value.h"
+
+namespace kestroval {
+
+class Database;
+
+class KTSyncObject : public std::enable_shared_from_this<KTSyncObject> {
+ public:
+  virtual ~KTSyncObject() = default;
+
+  std::weak_ptr<KTSyncObject> parentObject;
+  int64_t edited = 0;
+  int64_t received = 0;
+
+  // The record's table and key column ("id" for every kind).
+  virtual std::string identifier() const = 0;
+  static std::string keyFieldName() { return "id"; }
+  virtual SQLArgument keyFieldValue() const = 0;
+  // Stores this one record on its own connection.
+  virtual void save() = 0;
+  // Writes this record's row on a connection the caller opened, inside the caller's transaction.
+  virtual bool saveOnDatabase(Database& db) = 0;
+  virtual platform::Value objectToDictionary() const = 0;
+
+  void saveFromClient();
+  void saveFromClientWithTimestamp(int64_t timestamp);
+  // The same on a connection the caller holds in a transaction (the schema migrations).
+  void saveFromClientWithTimestampOnDatabase(int64_t timestamp, Database& db);
+  // edited = the time; received = maxReceivedVersionNumber() + 1.
+  void setEditedAndReceivedValues(int64_t timestamp);
+  // The largest "received" of the chain root's table; 0 for an empty table.
+  int64_t maxReceivedVersionNumber() const;
+  int64_t maxReceivedVersionNumberOnDatabase(Database& db) const;
+  // For records from the service: the stored "edited"; the stored "received" taken over (0 without a row).
+  int64_t editedTimestampFromDB() const;
+  void setReceivedVersion();
+
+  // Milliseconds since 1970 on the application clock, rounded.
+  static int64_t currentTimestamp();
+
+ protected:
+  KTSyncObject() = default;
+  explicit KTSyncObject(const platform::Value& info);
+  // The root of the chain of owners (this record when it has none).
+  std::shared_ptr<const KTSyncObject> root() const;
+  // Writes the owners, root first, then this record.
+  bool saveChainOnDatabase(Database& db);
+  void stampChain(int64_t timestamp, int64_t counter);
+};
+
+}  // namespace kestroval

@@ -1,0 +1,95 @@
+#include "data/KTUserCard.h"
+
+#include <nlohmann/json.hpp>
+
+#include "data/ResultSet.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
+
+namespace kestroval {
+
+const char* const KTUserCard::kProviders[4] = {"facebook", "twitter", "linkedin", "google"};
+
+KTUserCard::KTUserCard() { updateWithInfo(platform::Value::object()); }
+
+KTUserCard::KTUserCard(const platform::Value& info) { updateWithInfo(info); }
+
+void KTUserCard::updateWithInfo(const platform::Value& info) {
+  cardID = platform::stringForKey(info, "card_id");
+  userID = platform::stringForKey(info, "user_id");
+  title = platform::stringForKey(info, "title");
+  company = platform::stringForKey(info, "company");
+  imageURL = platform::stringForKey(info, "image");
+  timestamp = platform::doubleForKey(info, "modified");
+  if (timestamp == 0) timestamp = platform::doubleForKey(info, "server_time");
+  const platform::Value details = info.is_object() && info.contains("details") ? info["details"] : platform::Value();
+  email = platform::stringForKey(details, "email");
+  phone = platform::stringForKey(details, "phone");
+  website = platform::stringForKey(details, "website");
+  accounts = platform::Value::object();
+  for (const char* provider : kProviders) {
+    const bool present = details.is_object() && details.contains(provider) && details[provider].is_object();
+    accounts[provider] = present ? details[provider] : platform::Value::object();
+  }
+  deleted = platform::boolForKey(info, "deleted");
+  pendingState = static_cast<int>(platform::integerForKey(info, "pending_state"));
+  networkRequestStatus = static_cast<int>(platform::integerForKey(info, "network_request_status"));
+}
+
+platform::Value KTUserCard::dictionaryFromResultSet(const ResultSet& rows) {
+  platform::Value info = platform::Value::object();
+  auto text = [&](const char* column) { return rows.stringForColumn(column).value_or(""); };
+  info["card_id"] = text("guid");
+  info["user_id"] = text("user_id");
+  info["title"] = text("title");
+  info["company"] = text("company");
+  info["image"] = text("image");
+  platform::Value details = {{"email", text("email")}, {"phone", text("phone")}, {"website", text("website")}};
+  for (const char* provider : kProviders) {
+    auto stored = rows.stringForColumn(provider);
+    if (!stored) continue;
+    auto account = platform::Value::parse(*stored, nullptr, false);
+    if (!account.is_discarded()) details[provider] = std::move(account);
+  }
+  info["details"] = std::move(details);
+  info["pending_state"] = rows.intForColumn("pending_state");
+  info["network_request_status"] = rows.intForColumn("network_request_status");
+  info["modified"] = rows.doubleForColumn("client_timestamp");
+  return info;
+}
+
+KTUserCard KTUserCard::modelFromResultSet(const ResultSet& rows) { return KTUserCard(dictionaryFromResultSet(rows)); }
+
+platform::Value KTUserCard::cardToDict() const {
+  platform::Value details = {{"email", email}, {"phone", phone}, {"website", website}};
+  for (const char* provider : kProviders) {
+    if (isAccountLinked(provider)) details[provider] = accounts[provider];
+  }
+  return {{"card_id", cardID}, {"title", title}, {"company", company}, {"image", ""}, {"user_id", userID},
+          {"details", std::move(details)}};
+}
+
+void KTUserCard::generateCardID() { cardID = platform::newUUIDString(); }
+
+bool KTUserCard::isAccountLinked(const std::string& provider) const {
+  return accounts.is_object() && accounts.contains(provider) && accounts[provider].is_object() &&
+         accounts[provider].contains("name");
+}
+
+std::string KTUserCard::jsonForAccountProvider(const std::string& provider) const {
+  if (!accounts.is_object() || !accounts.contains(provider)) return "{}";
+  const auto& account = accounts[provider];
+  if (!account.is_object() || account.empty()) return "{}";
+  return jsonFromObj(account);
+}
+
+std::string KTUserCard::jsonFromObj(const platform::Value& object) {
+  try {
+    return object.dump(2);
+  } catch (const std::exception& error) {
+    KT_LOG(std::string("WARNING: There was a problem generating the JSON for the object! ") + error.what());
+    return "";
+  }
+}
+
+}  // namespace kestroval

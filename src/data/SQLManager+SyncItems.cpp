@@ -1,0 +1,253 @@
+// To-do lists and my-schedule items: reads into record trees, upserting saves, changes since a counter.
+#include <nlohmann/json.hpp>
+
+#include "data/ContentLink.h"
+#include "data/Database.h"
+#include "data/KTMyScheduleItem.h"
+#include "data/KTTodoList.h"
+#include "data/POI.h"
+#include "data/ResultSet.h"
+#include "data/SQLManager.h"
+
+namespace kestroval {
+
+namespace {
+
+constexpr const char* kListColumns =
+    "til.id AS til_id, til.edited AS til_edited, til.received AS til_received, til.hidden AS til_hidden, "
+    "tild.id AS tild_id, tild.edited AS tild_edited, tild.received AS tild_received, tild.title AS tild_title";
+constexpr const char* kItemColumns =
+    "ti.id AS ti_id, ti.todo_list_id AS ti_todo_list_id, ti.edited AS ti_edited, ti.received AS ti_received, "
+    "ti.hidden AS ti_hidden, tic.id AS tic_id, tic.edited AS tic_edited, tic.received AS tic_received, "
+    "tic.title AS tic_title, tic.completed AS tic_completed, tic.attachment_name AS tic_attachment_name, "
+    "tic.attachment_url AS tic_attachment_url, tir.id AS tir_id, tir.edited AS tir_edited, "
+    "tir.received AS tir_received, tir.rank AS tir_rank";
+constexpr const char* kVisibleItemsJoin =
+    " FROM kestroval_todo_item AS ti JOIN kestroval_todo_item_content AS tic ON ti.id = tic.id "
+    "JOIN kestroval_todo_item_rank AS tir ON ti.id = tir.id";
+constexpr const char* kScheduleColumns =
+    "msi.id AS msi_id, msi.product_identifier AS msi_product_identifier, msi.guide_id AS msi_guide_id, "
+    "msi.edited AS msi_edited, msi.received AS msi_received, msi.hidden AS msi_hidden, msi.prior AS msi_prior, "
+    "msi.status AS msi_status";
+
+// The names that may be written into the statements of the counter and stamp reads.
+bool isSynchronisedTable(const std::string& table) {
+  for (const char* known : {KTTodoList::kIdentifier, KTTodoListDetail::kIdentifier, KTTodo::kIdentifier,
+                            KTTodoRank::kIdentifier, KTTodoContent::kIdentifier, KTMyScheduleItem::kIdentifier}) {
+    if (table == known) return true;
+  }
+  return false;
+}
+
+std::vector<std::shared_ptr<KTTodo>> readTodos(Database& db, const std::string& sql, const SQLArguments& arguments) {
+  std::vector<std::shared_ptr<KTTodo>> todos;
+  auto rows = db.executeQuery(sql, arguments);
+  while (rows && rows->next()) todos.push_back(KTTodo::modelFromResultSet(*rows));
+  return todos;
+}
+
+std::vector<std::shared_ptr<KTTodo>> readVisibleTodos(Database& db, const std::string& listId) {
+  return readTodos(db,
+                   std::string("SELECT ") + kItemColumns + kVisibleItemsJoin +
+                       " WHERE ti.todo_list_id = ? AND NOT ti.hidden ORDER BY tir.rank",
+                   {listId});
+}
+
+std::vector<std::shared_ptr<KTTodo>> readChangedTodos(Database& db, const std::string& listId, int64_t count) {
+  return readTodos(db,
+                   std::string("SELECT ") + kItemColumns +
+                       " FROM kestroval_todo_item AS ti "
+                       "LEFT OUTER JOIN kestroval_todo_item_content AS tic ON ti.id = tic.id AND tic.received > ? "
+                       "LEFT OUTER JOIN kestroval_todo_item_rank AS tir ON ti.id = tir.id AND tir.received > ? "
+                       "WHERE ti.todo_list_id = ? AND ti.received > ?",
+                   {count, count, listId, count});
+}
+
+std::vector<std::shared_ptr<KTMyScheduleItem>> readScheduleItems(Database& db, const std::string& sql,
+                                                                 const SQLArguments& arguments) {
+  std::vector<std::shared_ptr<KTMyScheduleItem>> items;
+  auto rows = db.executeQuery(sql, arguments);
+  while (rows && rows->next()) items.push_back(KTMyScheduleItem::modelFromResultSet(*rows));
+  return items;
+}
+
+template <class Record>
+bool saveAll(SQLManager& manager, const std::vector<std::shared_ptr<Record>>& records) {
+  bool ok = true;
+  manager.openDBAndExecuteStatements(manager.appSQLPath(), [&](Database& db) {
+    for (const auto& record : records) ok = record->saveOnDatabase(db);
+  });
+  return ok;
+}
+
+}  // namespace
+
+std::shared_ptr<KTTodoList> KTTodoList::readWithID(Database& db, const std::string& todoListId) {
+  auto rows = db.executeQuery(std::string("SELECT ") + kListColumns +
+                                  " FROM kestroval_todo_list AS til JOIN kestroval_todo_list_detail AS tild "
+                                  "ON til.id = tild.id WHERE til.id = ?",
+                              {todoListId});
+  if (!rows || !rows->next()) return nullptr;
+  auto list = initWithInfo(dictionaryFromResultSet(*rows));
+  rows.reset();
+  list->setTodoItems(readVisibleTodos(db, list->todoListID));
+  return list;
+}
+
+std::shared_ptr<KTTodoList> SQLManager::getTodoListWithID(const std::string& todoListId) {
+  std::shared_ptr<KTTodoList> list;
+  openDBAndSelectStatements(appSQLPath(), [&](Database& db) { list = KTTodoList::readWithID(db, todoListId); });
+  return list;
+}
+
+std::vector<std::shared_ptr<KTTodo>> SQLManager::getTodosFromTodoListWithID(const std::string& todoListId) {
+  std::vector<std::shared_ptr<KTTodo>> todos;
+  openDBAndSelectStatements(appSQLPath(), [&](Database& db) { todos = readVisibleTodos(db, todoListId); });
+  return todos;
+}
+
+int SQLManager::getMaxTodoRankFromTodoListWithID(const std::string& todoListId) {
+  int rank = 0;
+  openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
+    auto rows = db.executeQuery(
+        "SELECT MAX(tir.rank) FROM kestroval_todo_item AS ti JOIN kestroval_todo_item_rank AS tir ON ti.id = tir.id "
+        "WHERE ti.todo_list_id = ? AND NOT ti.hidden",
+        {todoListId});
+    if (rows && rows->next()) rank = rows->intForColumnIndex(0);
+  });
+  return rank;
+}
+
+std::vector<std::shared_ptr<KTTodo>> SQLManager::getTodosFromPOI(const POI& poi) {
+  std::vector<std::shared_ptr<KTTodo>> todos;
+  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
+    todos = readTodos(db,
+                      std::string("SELECT ") + kItemColumns + kVisibleItemsJoin +
+                          " WHERE tic.attachment_url = ? AND NOT ti.hidden ORDER BY tir.rank",
+                      {contentLink("poi", poi.id)});
+    for (auto& todo : todos) {
+      if (!todo->todoListID) continue;
+      todo->holdParentObject(KTTodoList::readWithID(db, *todo->todoListID));
+    }
+  });
+  return todos;
+}
+
+std::vector<std::shared_ptr<KTTodoList>> SQLManager::getTodoListsModifiedSince(int64_t count) {
+  std::vector<std::shared_ptr<KTTodoList>> lists;
+  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
+    auto rows = db.executeQuery(std::string("SELECT ") + kListColumns +
+                                    " FROM kestroval_todo_list AS til LEFT OUTER JOIN kestroval_todo_list_detail AS "
+                                    "tild ON til.id = tild.id AND tild.received > ? WHERE til.received > ?",
+                                {count, count});
+    while (rows && rows->next()) lists.push_back(KTTodoList::initWithInfo(KTTodoList::dictionaryFromResultSet(*rows)));
+    rows.reset();
+    for (auto& list : lists) list->setTodoItems(readChangedTodos(db, list->todoListID, count));
+  });
+  return lists;
+}
+
+std::vector<std::shared_ptr<KTTodo>> SQLManager::getTodosFromTodoListWithIDModifiedSince(const std::string& todoListId,
+                                                                                         int64_t count) {
+  std::vector<std::shared_ptr<KTTodo>> todos;
+  openDBAndSelectStatements(appSQLPath(), [&](Database& db) { todos = readChangedTodos(db, todoListId, count); });
+  return todos;
+}
+
+bool SQLManager::saveTodoLists(const std::vector<std::shared_ptr<KTTodoList>>& lists) { return saveAll(*this, lists); }
+bool SQLManager::saveTodoListDetails(const std::vector<std::shared_ptr<KTTodoListDetail>>& details) {
+  return saveAll(*this, details);
+}
+bool SQLManager::saveTodos(const std::vector<std::shared_ptr<KTTodo>>& todos) { return saveAll(*this, todos); }
+bool SQLManager::saveTodoRanks(const std::vector<std::shared_ptr<KTTodoRank>>& ranks) { return saveAll(*this, ranks); }
+bool SQLManager::saveTodoContents(const std::vector<std::shared_ptr<KTTodoContent>>& contents) {
+  return saveAll(*this, contents);
+}
+
+void SQLManager::clearTodos() {
+  openDBAndExecuteStatements(appSQLPath(), [](Database& db) { db.executeUpdate("DELETE FROM kestroval_todo_list"); });
+}
+
+std::vector<std::shared_ptr<KTMyScheduleItem>> SQLManager::getMyScheduleItemsForGuideID(int64_t guideId) {
+  std::vector<std::shared_ptr<KTMyScheduleItem>> items;
+  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
+    items = readScheduleItems(db,
+                              std::string("SELECT ") + kScheduleColumns +
+                                  " FROM kestroval_tolvane_schedule_item AS msi WHERE msi.guide_id = ? AND NOT msi.hidden",
+                              {static_cast<long long>(guideId)});
+  });
+  return items;
+}
+
+std::shared_ptr<KTMyScheduleItem> SQLManager::getMyScheduleItemForEventID(int64_t eventId) {
+  std::shared_ptr<KTMyScheduleItem> item;
+  const std::string guide = sqlPath();
+  if (guide.empty()) return item;
+  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
+    if (!db.executeUpdate("ATTACH DATABASE ? AS guidedb", {guide})) return;
+    auto items = readScheduleItems(db,
+                                   std::string("SELECT ") + kScheduleColumns +
+                                       " FROM kestroval_tolvane_schedule_item AS msi JOIN guidedb.kestroval_event AS e "
+                                       "ON e.id = msi.id WHERE msi.id = ? AND NOT msi.hidden",
+                                   {static_cast<long long>(eventId)});
+    if (!items.empty()) item = items.front();
+    db.executeUpdate("DETACH DATABASE guidedb");
+  });
+  return item;
+}
+
+bool SQLManager::saveMyScheduleItems(const std::vector<std::shared_ptr<KTMyScheduleItem>>& items) {
+  return saveAll(*this, items);
+}
+
+std::vector<std::shared_ptr<KTMyScheduleItem>> SQLManager::getMyScheduleItemsModifiedSince(int64_t count) {
+  std::vector<std::shared_ptr<KTMyScheduleItem>> items;
+  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
+    items = readScheduleItems(
+        db, std::string("SELECT ") + kScheduleColumns + " FROM kestroval_tolvane_schedule_item AS msi WHERE msi.received > ?",
+        {static_cast<long long>(count)});
+  });
+  return items;
+}
+
+void SQLManager::clearMyScheduleItems() {
+  openDBAndExecuteStatements(appSQLPath(),
+                             [](Database& db) { db.executeUpdate("DELETE FROM kestroval_tolvane_schedule_item"); });
+}
+
+int64_t SQLManager::getMaxReceivedVersionFrom(const std::string& table) {
+  int64_t count = 0;
+  if (!isSynchronisedTable(table)) return count;
+  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
+    auto rows = db.executeQuery("SELECT MAX(received) AS max_received FROM " + table);
+    if (rows && rows->next()) count = rows->longLongIntForColumnIndex(0);
+  });
+  return count;
+}
+
+namespace {
+
+int64_t stampForKey(SQLManager& manager, const char* column, const SQLArgument& key, const std::string& table,
+                    const std::string& keyField) {
+  int64_t value = 0;
+  if (!isSynchronisedTable(table) || keyField != "id") return value;
+  manager.openDBAndSelectStatements(manager.appSQLPath(), [&](Database& db) {
+    auto rows = db.executeQuery(std::string("SELECT ") + column + " FROM " + table + " WHERE id = ?", {key});
+    if (rows && rows->next()) value = rows->longLongIntForColumnIndex(0);
+  });
+  return value;
+}
+
+}  // namespace
+
+int64_t SQLManager::editedTimestampForObjectIDTableKeyField(const SQLArgument& key, const std::string& table,
+                                                            const std::string& keyField) {
+  return stampForKey(*this, "edited", key, table, keyField);
+}
+
+int64_t SQLManager::receivedVersionForObjectIDTableKeyField(const SQLArgument& key, const std::string& table,
+                                                            const std::string& keyField) {
+  return stampForKey(*this, "received", key, table, keyField);
+}
+
+}  // namespace kestroval

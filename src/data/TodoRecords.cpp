@@ -1,0 +1,387 @@
+// The to-do record family: dictionary forms, row mapping and row writes.
+#include <nlohmann/json.hpp>
+
+#include "data/Database.h"
+#include "data/InstalledGuides.h"
+#include "data/KTTodoList.h"
+#include "data/ResultSet.h"
+#include "data/SQLManager.h"
+#include "platform/foundation/StringFormat.h"
+#include "platform/foundation/Text.h"
+
+namespace kestroval {
+
+namespace {
+
+bool hasEntries(const platform::Value& info, const char* key) {
+  auto it = info.is_object() ? info.find(key) : info.end();
+  return info.is_object() && it != info.end() && !it->empty() && !it->is_null();
+}
+
+const platform::Value* entry(const platform::Value& info, const char* key) {
+  if (!info.is_object()) return nullptr;
+  auto it = info.find(key);
+  return it == info.end() || it->is_null() ? nullptr : &*it;
+}
+
+std::optional<std::string> optionalString(const platform::Value& info, const char* key) {
+  if (auto* v = entry(info, key)) return platform::stringValue(*v);
+  return std::nullopt;
+}
+
+// A part's dictionary with its key replaced by its owner's id.
+platform::Value withId(platform::Value info, const std::string& id, const char* key = "id") {
+  info[key] = id;
+  return info;
+}
+
+void readStamps(const ResultSet& rows, const std::string& prefix, platform::Value& info) {
+  info["edited"] = rows.longLongIntForColumn(prefix + "edited");
+  info["received"] = rows.longLongIntForColumn(prefix + "received");
+}
+
+bool idPresent(const ResultSet& rows, const std::string& column) {
+  auto id = rows.stringForColumn(column);
+  return id && !id->empty();
+}
+
+}  // namespace
+
+// ---- list title
+
+std::shared_ptr<KTTodoListDetail> KTTodoListDetail::initWithInfo(const platform::Value& info) {
+  std::shared_ptr<KTTodoListDetail> detail(new KTTodoListDetail(info));
+  detail->todoListID = platform::stringForKey(info, "id");
+  detail->title = platform::stringForKey(info, "title");
+  return detail;
+}
+
+platform::Value KTTodoListDetail::dictionaryFromResultSet(const ResultSet& rows) {
+  platform::Value info = platform::Value::object();
+  if (!idPresent(rows, "tild_id")) return info;
+  info["id"] = rows.stringForColumn("tild_id").value_or("");
+  readStamps(rows, "tild_", info);
+  info["title"] = rows.stringForColumn("tild_title").value_or("");
+  return info;
+}
+
+platform::Value KTTodoListDetail::objectToDictionary() const {
+  return {{"id", todoListID}, {"edited", edited}, {"received", received}, {"title", title}};
+}
+
+bool KTTodoListDetail::saveOnDatabase(Database& db) {
+  db.executeUpdate("INSERT OR IGNORE INTO kestroval_todo_list_detail (id, edited, received, title) VALUES (?, ?, ?, ?)",
+                   {todoListID, edited, received, title});
+  return db.executeUpdate("UPDATE kestroval_todo_list_detail SET edited = ?, received = ?, title = ? WHERE id = ?",
+                          {edited, received, title, todoListID});
+}
+
+void KTTodoListDetail::save() {
+  SQLManager::sharedSQLManager().saveTodoListDetails({std::static_pointer_cast<KTTodoListDetail>(shared_from_this())});
+}
+
+// ---- item rank
+
+std::shared_ptr<KTTodoRank> KTTodoRank::initWithInfo(const platform::Value& info) {
+  std::shared_ptr<KTTodoRank> rank(new KTTodoRank(info));
+  rank->todoID = platform::stringForKey(info, "id");
+  rank->rank = static_cast<int32_t>(platform::integerForKey(info, "rank"));
+  return rank;
+}
+
+platform::Value KTTodoRank::dictionaryFromResultSet(const ResultSet& rows) {
+  platform::Value info = platform::Value::object();
+  if (!idPresent(rows, "tir_id")) return info;
+  info["id"] = rows.stringForColumn("tir_id").value_or("");
+  readStamps(rows, "tir_", info);
+  info["rank"] = rows.intForColumn("tir_rank");
+  return info;
+}
+
+platform::Value KTTodoRank::objectToDictionary() const {
+  return {{"id", todoID}, {"edited", edited}, {"received", received}, {"rank", rank}};
+}
+
+bool KTTodoRank::saveOnDatabase(Database& db) {
+  db.executeUpdate("INSERT OR IGNORE INTO kestroval_todo_item_rank (id, edited, received, rank) VALUES (?, ?, ?, ?)",
+                   {todoID, edited, received, rank});
+  return db.executeUpdate("UPDATE kestroval_todo_item_rank SET edited = ?, received = ?, rank = ? WHERE id = ?",
+                          {edited, received, rank, todoID});
+}
+
+void KTTodoRank::save() {
+  SQLManager::sharedSQLManager().saveTodoRanks({std::static_pointer_cast<KTTodoRank>(shared_from_this())});
+}
+
+std::string KTTodoRank::description() const { return platform::stringWithFormat("Rank: %d", rank); }
+
+// ---- item content
+
+std::shared_ptr<KTTodoContent> KTTodoContent::initWithInfo(const platform::Value& info) {
+  std::shared_ptr<KTTodoContent> content(new KTTodoContent(info));
+  content->todoID = platform::stringForKey(info, "id");
+  content->title = optionalString(info, "title");
+  content->completed = platform::boolForKey(info, "completed");
+  content->attachmentName = optionalString(info, "attachment_name");
+  content->attachmentURL = optionalString(info, "attachment_url");
+  return content;
+}
+
+platform::Value KTTodoContent::dictionaryFromResultSet(const ResultSet& rows) {
+  platform::Value info = platform::Value::object();
+  if (!idPresent(rows, "tic_id")) return info;
+  info["id"] = rows.stringForColumn("tic_id").value_or("");
+  readStamps(rows, "tic_", info);
+  if (auto v = rows.stringForColumn("tic_title")) info["title"] = *v;
+  info["completed"] = rows.boolForColumn("tic_completed");
+  if (auto v = rows.stringForColumn("tic_attachment_name")) info["attachment_name"] = *v;
+  if (auto v = rows.stringForColumn("tic_attachment_url")) info["attachment_url"] = *v;
+  return info;
+}
+
+platform::Value KTTodoContent::objectToDictionary() const {
+  platform::Value info = {{"id", todoID}, {"edited", edited}, {"received", received}, {"completed", completed}};
+  if (title) info["title"] = *title;
+  if (attachmentName) info["attachment_name"] = *attachmentName;
+  if (attachmentURL) info["attachment_url"] = *attachmentURL;
+  return info;
+}
+
+bool KTTodoContent::saveOnDatabase(Database& db) {
+  db.executeUpdate(
+      "INSERT OR IGNORE INTO kestroval_todo_item_content (id, edited, received, title, completed, attachment_name, "
+      "attachment_url) VALUES (?, ?, ?, ?, ?, ?, ?)",
+      {todoID, edited, received, title, completed, attachmentName, attachmentURL});
+  return db.executeUpdate(
+      "UPDATE kestroval_todo_item_content SET edited = ?, received = ?, title = ?, completed = ?, attachment_name = ?, "
+      "attachment_url = ? WHERE id = ?",
+      {edited, received, title, completed, attachmentName, attachmentURL, todoID});
+}
+
+void KTTodoContent::save() {
+  SQLManager::sharedSQLManager().saveTodoContents({std::static_pointer_cast<KTTodoContent>(shared_from_this())});
+}
+
+std::string KTTodoContent::description() const {
+  return platform::stringWithFormat("Title: %s, Completed: %s, Attachment URL: %s", title.value_or("").c_str(),
+                                    completed ? "YES" : "NO", attachmentURL.value_or("").c_str());
+}
+
+// ---- item
+
+std::shared_ptr<KTTodo> KTTodo::initWithInfo(const platform::Value& info) {
+  std::shared_ptr<KTTodo> todo(new KTTodo(info));
+  auto id = optionalString(info, "id");
+  todo->todoID = id ? *id : platform::newUUIDString();
+  todo->todoListID = optionalString(info, "todo_list_id");
+  todo->hidden = platform::boolForKey(info, "hidden");
+  if (hasEntries(info, "rank")) todo->setRankObject(KTTodoRank::initWithInfo(withId(info["rank"], todo->todoID)));
+  if (hasEntries(info, "content"))
+    todo->setContentObject(KTTodoContent::initWithInfo(withId(info["content"], todo->todoID)));
+  return todo;
+}
+
+platform::Value KTTodo::dictionaryFromResultSet(const ResultSet& rows) {
+  platform::Value info = platform::Value::object();
+  info["id"] = rows.stringForColumn("ti_id").value_or("");
+  if (auto v = rows.stringForColumn("ti_todo_list_id")) info["todo_list_id"] = *v;
+  readStamps(rows, "ti_", info);
+  info["hidden"] = rows.boolForColumn("ti_hidden");
+  info["rank"] = KTTodoRank::dictionaryFromResultSet(rows);
+  info["content"] = KTTodoContent::dictionaryFromResultSet(rows);
+  return info;
+}
+
+std::shared_ptr<KTTodo> KTTodo::modelFromResultSet(const ResultSet& rows) {
+  return initWithInfo(dictionaryFromResultSet(rows));
+}
+
+void KTTodo::setRankObject(std::shared_ptr<KTTodoRank> rank) {
+  rankObject_ = std::move(rank);
+  if (rankObject_) rankObject_->parentObject = weak_from_this();
+}
+
+void KTTodo::setContentObject(std::shared_ptr<KTTodoContent> content) {
+  contentObject_ = std::move(content);
+  if (contentObject_) contentObject_->parentObject = weak_from_this();
+}
+
+std::optional<std::string> KTTodo::title() const { return contentObject_ ? contentObject_->title : std::nullopt; }
+void KTTodo::setTitle(std::optional<std::string> title) {
+  if (contentObject_) contentObject_->title = std::move(title);
+}
+bool KTTodo::isCompleted() const { return contentObject_ && contentObject_->completed; }
+void KTTodo::setCompleted(bool completed) {
+  if (contentObject_) contentObject_->completed = completed;
+}
+std::optional<std::string> KTTodo::attachmentURL() const {
+  return contentObject_ ? contentObject_->attachmentURL : std::nullopt;
+}
+std::optional<std::string> KTTodo::attachmentName() const {
+  return contentObject_ ? contentObject_->attachmentName : std::nullopt;
+}
+int32_t KTTodo::rank() const { return rankObject_ ? rankObject_->rank : 0; }
+void KTTodo::setRank(int32_t rank) {
+  if (rankObject_) rankObject_->rank = rank;
+}
+
+platform::Value KTTodo::objectToDictionary() const {
+  platform::Value info = {{"id", todoID}, {"edited", edited}, {"received", received}, {"hidden", hidden}};
+  if (todoListID) info["todo_list_id"] = *todoListID;
+  if (rankObject_) info["rank"] = rankObject_->objectToDictionary();
+  if (contentObject_) info["content"] = contentObject_->objectToDictionary();
+  return info;
+}
+
+bool KTTodo::saveOnDatabase(Database& db) {
+  db.executeUpdate(
+      "INSERT OR IGNORE INTO kestroval_todo_item (id, todo_list_id, edited, received, hidden) VALUES (?, ?, ?, ?, ?)",
+      {todoID, todoListID, edited, received, hidden});
+  return db.executeUpdate(
+      "UPDATE kestroval_todo_item SET todo_list_id = ?, edited = ?, received = ?, hidden = ? WHERE id = ?",
+      {todoListID, edited, received, hidden, todoID});
+}
+
+void KTTodo::save() { SQLManager::sharedSQLManager().saveTodos({std::static_pointer_cast<KTTodo>(shared_from_this())}); }
+
+std::string KTTodo::description() const {
+  std::string text = platform::stringWithFormat("Todo GUID: %s, Hidden: %s ", todoID.c_str(), hidden ? "YES" : "NO");
+  text += "\n" + (contentObject_ ? contentObject_->description() : std::string("(null)"));
+  text += "\n" + (rankObject_ ? rankObject_->description() : std::string("(null)"));
+  return text;
+}
+
+void KTTodo::deleteTodoItem() {
+  hidden = true;
+  saveFromClient();
+}
+
+void KTTodo::saveFromClientNewObject() {
+  auto& manager = SQLManager::sharedSQLManager();
+  manager.openDBAndExecuteStatements(manager.appSQLPath(), [&](Database& db) { saveFromClientNewObjectOnDatabase(db); });
+}
+
+void KTTodo::saveFromClientNewObjectOnDatabase(Database& db) {
+  const int64_t time = currentTimestamp();
+  const std::string listId = todoListID.value_or("");
+  // The item joins a list, so its counter is the list table's: a counter taken from the item table could
+  // fall below the last uploaded one and the change would never be sent.
+  auto rows = db.executeQuery("SELECT MAX(received) FROM kestroval_todo_list");
+  const int64_t counter = (rows && rows->next() ? rows->longLongIntForColumnIndex(0) : 0) + 1;
+  rows.reset();
+
+  auto list = KTTodoList::readWithID(db, listId);
+  if (list) {
+    list->edited = time;
+    list->received = counter;
+    list->saveOnDatabase(db);
+  } else {
+    auto guide = InstalledGuides::guideForId(static_cast<int>(platform::parseLeadingInteger(listId)));
+    list = KTTodoList::initWithInfo(
+        {{"todo_list_id", listId},
+         {"edited", time},
+         {"received", counter},
+         {"detail", {{"title", guide ? guide->name : std::string("Todo List")}, {"edited", time}, {"received", counter}}}});
+    list->saveOnDatabase(db);
+    list->detailObject()->saveOnDatabase(db);
+  }
+  parentObject = list;
+  for (KTSyncObject* part : std::initializer_list<KTSyncObject*>{this, rankObject_.get(), contentObject_.get()}) {
+    if (!part) continue;
+    part->edited = time;
+    part->received = counter;
+    part->saveOnDatabase(db);
+  }
+}
+
+// ---- list
+
+std::shared_ptr<KTTodoList> KTTodoList::initWithInfo(const platform::Value& info) {
+  std::shared_ptr<KTTodoList> list(new KTTodoList(info));
+  auto id = optionalString(info, "todo_list_id");
+  list->todoListID = id ? *id : platform::newUUIDString();
+  list->hidden = platform::boolForKey(info, "hidden");
+  if (hasEntries(info, "detail")) list->setDetailObject(KTTodoListDetail::initWithInfo(withId(info["detail"], list->todoListID)));
+  if (hasEntries(info, "todos") && info["todos"].is_array()) {
+    std::vector<std::shared_ptr<KTTodo>> items;
+    for (const auto& element : info["todos"]) {
+      // Anything but a dictionary cannot become an item and is left out.
+      if (element.is_object()) items.push_back(KTTodo::initWithInfo(withId(element, list->todoListID, "todo_list_id")));
+    }
+    list->setTodoItems(std::move(items));
+  }
+  return list;
+}
+
+platform::Value KTTodoList::dictionaryFromResultSet(const ResultSet& rows) {
+  platform::Value info = platform::Value::object();
+  info["todo_list_id"] = rows.stringForColumn("til_id").value_or("");
+  readStamps(rows, "til_", info);
+  info["hidden"] = rows.boolForColumn("til_hidden");
+  info["detail"] = KTTodoListDetail::dictionaryFromResultSet(rows);
+  return info;
+}
+
+void KTTodoList::setDetailObject(std::shared_ptr<KTTodoListDetail> detail) {
+  detailObject_ = std::move(detail);
+  if (detailObject_) detailObject_->parentObject = weak_from_this();
+}
+
+void KTTodoList::setTodoItems(std::vector<std::shared_ptr<KTTodo>> items) {
+  todoItems_ = std::move(items);
+  for (auto& item : todoItems_) {
+    if (item) item->parentObject = weak_from_this();
+  }
+}
+
+platform::Value KTTodoList::objectToDictionary() const {
+  platform::Value info = {{"todo_list_id", todoListID}, {"edited", edited}, {"received", received}, {"hidden", hidden}};
+  if (detailObject_) info["detail"] = detailObject_->objectToDictionary();
+  if (!todoItems_.empty()) {
+    platform::Value todos = platform::Value::array();
+    for (const auto& item : todoItems_) todos.push_back(item->objectToDictionary());
+    info["todos"] = std::move(todos);
+  }
+  return info;
+}
+
+bool KTTodoList::saveOnDatabase(Database& db) {
+  db.executeUpdate("INSERT OR IGNORE INTO kestroval_todo_list (id, edited, received, hidden) VALUES (?, ?, ?, ?)",
+                   {todoListID, edited, received, hidden});
+  return db.executeUpdate("UPDATE kestroval_todo_list SET edited = ?, received = ?, hidden = ? WHERE id = ?",
+                          {edited, received, hidden, todoListID});
+}
+
+void KTTodoList::save() {
+  SQLManager::sharedSQLManager().saveTodoLists({std::static_pointer_cast<KTTodoList>(shared_from_this())});
+}
+
+std::string KTTodoList::description() const {
+  return platform::stringWithFormat("TODO LIST ID: %s, TITLE: %s", todoListID.c_str(),
+                                    detailObject_ ? detailObject_->title.c_str() : "(null)");
+}
+
+void KTTodoList::saveFromClientNewObject() {
+  auto& manager = SQLManager::sharedSQLManager();
+  manager.openDBAndExecuteStatements(manager.appSQLPath(), [&](Database& db) { saveFromClientNewObjectOnDatabase(db); });
+}
+
+void KTTodoList::saveFromClientNewObjectOnDatabase(Database& db) {
+  const int64_t time = currentTimestamp();
+  const int64_t counter = maxReceivedVersionNumberOnDatabase(db) + 1;
+  auto stampAndSave = [&](KTSyncObject* part) {
+    if (!part) return;
+    part->edited = time;
+    part->received = counter;
+    part->saveOnDatabase(db);
+  };
+  stampAndSave(this);
+  stampAndSave(detailObject_.get());
+  for (auto& item : todoItems_) {
+    stampAndSave(item.get());
+    stampAndSave(item->rankObject().get());
+    stampAndSave(item->contentObject().get());
+  }
+}
+
+}  // namespace kestroval
