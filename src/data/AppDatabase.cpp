@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "data/DataController.h"
 #include "data/SQLManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -28,6 +29,14 @@ bool AppDatabase::prepare(LegacyData legacy) {
   if (!extractSeedIfMissing()) return false;
   return SchemaMigrationManager::executeForDatabasePathWithMigrations(SQLManager::sharedSQLManager().appSQLPath(),
                                                                       applicationMigrations(std::move(legacy))) != nullptr;
+}
+
+bool AppDatabase::prepare() {
+  auto& controller = DataController::sharedDataController();
+  LegacyData legacy;
+  legacy.taskManager = controller.taskManager();
+  legacy.attendanceManager = controller.attendanceManager();
+  return prepare(std::move(legacy));
 }
 
 }  // namespace kestroval

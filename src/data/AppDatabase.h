@@ -9,7 +9,9 @@ namespace kestroval {
 class AppDatabase {
  public:
   // True when app.db exists afterwards and the migrations ran.
-  static bool prepare(LegacyData legacy = {});
+  static bool prepare(LegacyData legacy);
+  // The same with the legacy managers kept in DataController's archive.
+  static bool prepare();
   static bool extractSeedIfMissing();
 };
 

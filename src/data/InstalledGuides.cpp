@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "data/DataController.h"
+#include "data/GuideSummary.h"
+
 namespace kestroval {
 
 namespace {
@@ -24,7 +27,10 @@ std::optional<InstalledGuide> InstalledGuides::guideForId(int guideId) {
     std::lock_guard lock(lookupMutex());
     lookup = installedLookup();
   }
-  return lookup ? lookup(guideId) : std::nullopt;
+  if (lookup) return lookup(guideId);
+  auto summary = DataController::sharedDataController().guideForId(guideId);
+  if (!summary) return std::nullopt;
+  return InstalledGuide{summary->guideId, summary->name.value_or(""), summary->productIdentifier.value_or("")};
 }
 
 void InstalledGuides::setLookup(Lookup lookup) {

@@ -1,7 +1,7 @@
 #pragma once
 // Which installed guide has a given id: the to-do records title a new list after its guide, and the legacy
-// data copies of the application database look up each guide of the old data. The list of installed guides
-// is kept above the records, so its owner installs the lookup; without one no guide is installed.
+// data copies of the application database look up each guide of the old data. The answer comes from the
+// installed-guides list of DataController unless another lookup is installed (tests install their own).
 #include <functional>
 #include <optional>
 #include <string>

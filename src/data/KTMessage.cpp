@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/DisplayTimeZone.h"
 #include "data/ResultSet.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
@@ -50,6 +51,7 @@ std::optional<platform::Date> KTMessage::postDate() const {
   platform::DateFormatter formatter;
   formatter.setLocale(platform::Locale("en_US"));
   formatter.setDateFormat("yyyy-MM-dd HH:mm:ss");
+  formatter.setTimeZone(DisplayTimeZone::current());
   return formatter.dateFromString(*post_date);
 }
 
