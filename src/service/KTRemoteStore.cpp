@@ -26,24 +26,16 @@ std::optional<Value> KTRemoteStore::sendSynchronousRequest(const platform::URLRe
   const int status = operation->response().statusCode;
   KT_LOG(platform::stringWithFormat("RESPONSE STATUS CODE: %d", status));
   platform::Error failure;
-  failure.statusCode = status;
-  failure.recoverySuggestion = operation->responseString();
   if (operation->isCancelled()) {
-    failure.domain = platform::kURLErrorDomain;
-    failure.code = platform::kURLErrorCancelled;
-  } else if (status == 0) {
-    failure.domain = platform::kURLErrorDomain;
-    failure.code = platform::kURLErrorNetworkConnectionLost;
-  } else if (status < 200 || status > 299) {
-    failure.domain = kHTTPClientErrorDomain;
-    failure.code = platform::kURLErrorBadServerResponse;
+    failure = platform::Error{platform::kURLErrorDomain, platform::kURLErrorCancelled, "Cancelled"};
+  } else if (operation->error()) {
+    failure = *operation->error();
   } else {
     const std::string& body = operation->responseString();
     if (body.find_first_not_of(" \t\r\n") == std::string::npos) return Value::object();
     Value reply = Value::parse(body, nullptr, false);
     if (!reply.is_discarded()) return reply;
-    failure.domain = kHTTPClientErrorDomain;
-    failure.code = -1016;
+    failure = platform::Error{kHTTPClientErrorDomain, -1016, "The reply is not JSON", status, body};
   }
   if (error) *error = failure;
   return std::nullopt;

@@ -142,9 +142,8 @@ bool KTSyncManager::syncDownTask(const std::string& notificationName) {
 
 void KTSyncManager::syncUpSuccessful() { syncDownWithNotificationName(syncDownSuccessInUpDownFlowNotificationName()); }
 
-void KTSyncManager::syncDownSuccessful() {
-  platform::NotificationCenter::defaultCenter().post(syncUpDownSuccessNotificationName());
-}
+// Posted through the main queue, so that every observer of the down notification hears it first.
+void KTSyncManager::syncDownSuccessful() { postOnMain(syncUpDownSuccessNotificationName()); }
 
 void KTSyncManager::waitUntilAllTasksAreFinished() { queue_.waitUntilAllOperationsAreFinished(); }
 
