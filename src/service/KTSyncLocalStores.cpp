@@ -23,17 +23,26 @@ bool takeIfNewer(KTSyncObject& record) {
   return true;
 }
 
+// The wire forms of the records changed after the mark, with the root table's largest counter. The counter
+// is read first: a change saved while the records are read gets a higher counter and goes next time.
+template <class Read, class Keep>
+std::optional<Value> changesAfter(const char* rootTable, Read read, Keep keep) {
+  const int64_t lastSynced = SQLManager::sharedSQLManager().getMaxReceivedVersionFrom(rootTable);
+  auto records = read();
+  if (records.empty()) return std::nullopt;
+  Value objects = Value::array();
+  for (const auto& record : records) {
+    if (keep(*record)) objects.push_back(record->objectToDictionary());
+  }
+  return Value{{kKTChangedObjectsKey, objects}, {kKTLocalNodeLastSyncedKey, lastSynced}};
+}
+
 }  // namespace
 
 std::optional<Value> KTTodoListLocalStore::changesSince(int64_t mark) {
-  auto& sql = SQLManager::sharedSQLManager();
-  // Read the counter first: a change saved while the lists are read gets a higher counter and goes next time.
-  const int64_t lastSynced = sql.getMaxReceivedVersionFrom(KTTodoList::kIdentifier);
-  auto lists = sql.getTodoListsModifiedSince(mark);
-  if (lists.empty()) return std::nullopt;
-  Value objects = Value::array();
-  for (const auto& list : lists) objects.push_back(list->objectToDictionary());
-  return Value{{kKTChangedObjectsKey, objects}, {kKTLocalNodeLastSyncedKey, lastSynced}};
+  return changesAfter(
+      KTTodoList::kIdentifier, [mark] { return SQLManager::sharedSQLManager().getTodoListsModifiedSince(mark); },
+      [](const KTTodoList&) { return true; });
 }
 
 bool KTTodoListLocalStore::saveChanges(const Value& records) {
@@ -62,16 +71,11 @@ bool KTTodoListLocalStore::saveChanges(const Value& records) {
          sql.saveTodoContents(contents) && sql.saveTodoRanks(ranks);
 }
 
+// Items without a product identifier are not sent, but the mark still moves past them.
 std::optional<Value> KTMyScheduleItemLocalStore::changesSince(int64_t mark) {
-  auto& sql = SQLManager::sharedSQLManager();
-  const int64_t lastSynced = sql.getMaxReceivedVersionFrom(KTMyScheduleItem::kIdentifier);
-  auto items = sql.getMyScheduleItemsModifiedSince(mark);
-  if (items.empty()) return std::nullopt;
-  Value objects = Value::array();
-  for (const auto& item : items) {
-    if (item->productIdentifier) objects.push_back(item->objectToDictionary());
-  }
-  return Value{{kKTChangedObjectsKey, objects}, {kKTLocalNodeLastSyncedKey, lastSynced}};
+  return changesAfter(
+      KTMyScheduleItem::kIdentifier, [mark] { return SQLManager::sharedSQLManager().getMyScheduleItemsModifiedSince(mark); },
+      [](const KTMyScheduleItem& item) { return item.productIdentifier.has_value(); });
 }
 
 bool KTMyScheduleItemLocalStore::saveChanges(const Value& records) {

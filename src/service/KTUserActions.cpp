@@ -72,19 +72,15 @@ void KTUserActions::postConnectionsChanged() {
 
 // ---- connections
 
-void KTUserActions::acceptConnectionWithCardIDCompletion(KTUserConnection connection, const std::string& cardID,
-                                                         KTUserCompletion completion) {
-  connection.networkRequestStatus = kPending;
-  connection.pendingState = 1;
-  connection.cardID = cardID;
-  postUserNotification(connection);
-  sql().updateUserConnections({connection});
-  auto request = client().requestWithMethodPathParameters("POST", "connection/",
-                                                          Value{{"user_id", connection.userID}, {"card_id", cardID}});
+// Accept and outbound request share their answer: the service's connection, synced; a 409 means the
+// service already holds it.
+void KTUserActions::sendConnectionRequest(const KTUserConnection& connection, const Value& parameters,
+                                          KTUserCompletion completion) {
+  auto request = client().requestWithMethodPathParameters("POST", "connection/", parameters);
   client().attachSessionTokenToRequest(request);
   enqueue(
       request,
-      [connection, completion](HTTPRequestOperation&, const Value& reply) mutable {
+      [connection = KTUserConnection(connection), completion](HTTPRequestOperation&, const Value& reply) mutable {
         connection.updateWithInfo(dataOf(reply));
         connection.networkRequestStatus = kSynced;
         sql().updateUserConnections({connection});
@@ -92,19 +88,24 @@ void KTUserActions::acceptConnectionWithCardIDCompletion(KTUserConnection connec
         postConnectionsChanged();
         complete(completion, userResult(connection), nullptr);
       },
-      KTUserUtilities::errorResponseBlock([connection, completion](HTTPRequestOperation&, const platform::Error& error) mutable {
-        if (error.statusCode == 409) {
-          connection.updateWithInfo(dataOf(bodyOf(error)));
-          connection.networkRequestStatus = kSynced;
-          sql().updateUserConnections({connection});
-          complete(completion, userResult(connection), nullptr);
-        } else {
-          connection.networkRequestStatus = kFailed;
-          sql().updateUserConnections({connection});
-          complete(completion, userResult(connection), &error);
-        }
+      KTUserUtilities::errorResponseBlock([connection = KTUserConnection(connection), completion](HTTPRequestOperation&, const platform::Error& error) mutable {
+        const bool known = error.statusCode == 409;
+        if (known) connection.updateWithInfo(dataOf(bodyOf(error)));
+        connection.networkRequestStatus = known ? kSynced : kFailed;
+        sql().updateUserConnections({connection});
+        complete(completion, userResult(connection), known ? nullptr : &error);
         postUserNotification(connection);
       }));
+}
+
+void KTUserActions::acceptConnectionWithCardIDCompletion(KTUserConnection connection, const std::string& cardID,
+                                                         KTUserCompletion completion) {
+  connection.networkRequestStatus = kPending;
+  connection.pendingState = 1;
+  connection.cardID = cardID;
+  postUserNotification(connection);
+  sql().updateUserConnections({connection});
+  sendConnectionRequest(connection, Value{{"user_id", connection.userID}, {"card_id", cardID}}, std::move(completion));
 }
 
 void KTUserActions::addOutboundConnectionShareCardIDAtEventIDCompletion(KTUserConnection connection,
@@ -117,32 +118,8 @@ void KTUserActions::addOutboundConnectionShareCardIDAtEventIDCompletion(KTUserCo
   connection.guideID = guideID;
   postUserNotification(connection);
   sql().updateOrCreateUserConnections({connection});
-  auto request = client().requestWithMethodPathParameters(
-      "POST", "connection/", Value{{"user_id", connection.userID}, {"card_id", cardID}, {"guide_id", guideID}});
-  client().attachSessionTokenToRequest(request);
-  enqueue(
-      request,
-      [connection, completion](HTTPRequestOperation&, const Value& reply) mutable {
-        connection.updateWithInfo(dataOf(reply));
-        connection.networkRequestStatus = kSynced;
-        sql().updateUserConnections({connection});
-        postUserNotification(connection);
-        postConnectionsChanged();
-        complete(completion, userResult(connection), nullptr);
-      },
-      KTUserUtilities::errorResponseBlock([connection, completion](HTTPRequestOperation&, const platform::Error& error) mutable {
-        if (error.statusCode == 409) {
-          connection.updateWithInfo(dataOf(bodyOf(error)));
-          connection.networkRequestStatus = kSynced;
-          sql().updateUserConnections({connection});
-          complete(completion, userResult(connection), nullptr);
-        } else {
-          connection.networkRequestStatus = kFailed;
-          sql().updateUserConnections({connection});
-          complete(completion, userResult(connection), &error);
-        }
-        postUserNotification(connection);
-      }));
+  sendConnectionRequest(connection, Value{{"user_id", connection.userID}, {"card_id", cardID}, {"guide_id", guideID}},
+                        std::move(completion));
 }
 
 void KTUserActions::ignoreConnectionCompletion(KTUserConnection connection, KTUserCompletion completion) {

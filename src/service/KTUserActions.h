@@ -68,6 +68,8 @@ class KTUserActions {
 
  private:
   KTUserActions() = default;
+  static void sendConnectionRequest(const KTUserConnection& connection, const platform::Value& parameters,
+                                    KTUserCompletion completion);
   static void postUserNotification(const KTUserConnection& connection);
   static void postConnectionsChanged();
   std::shared_ptr<platform::Timer> retryTimer_;

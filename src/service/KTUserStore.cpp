@@ -67,7 +67,7 @@ void KTUserStore::updateKTUserAccountCompletion(const KTUser& user, KTUserComple
   if (!account().isNetworkReachable()) {
     KT_LOG("Need Network Connection");
     session.clearCurrentUserMemoryCache();
-    platform::Error offline{platform::kURLErrorDomain, -1009, "The network cannot be reached"};
+    platform::Error offline{platform::kURLErrorDomain, -1009, "The network cannot be reached", 0, {}};
     if (completion) completion(Value(), &offline);
     return;
   }

@@ -50,6 +50,17 @@ class ConvergenceTest : public SessionFixture {
     }
   }
 
+  // Both devices' holdings after settling; they must be equal.
+  synctest::Snapshot settledSnapshot() {
+    settle();
+    use(homeA);
+    auto a = synctest::snapshot();
+    use(homeB);
+    auto b = synctest::snapshot();
+    EXPECT_TRUE(a == b);
+    return a;
+  }
+
   support::TempSandbox other;  // made after the fixture's own home, so it is switched back explicitly
   std::filesystem::path homeA, homeB;
 };
@@ -77,13 +88,7 @@ TEST_F(ConvergenceTest, OfflineEditsOnTwoDevicesConvergeWithNothingLost) {
   // B reconnects first, then A: A's older rename must not win over B's newer one.
   use(homeB);
   syncNow();
-  settle();
-
-  use(homeA);
-  auto a = synctest::snapshot();
-  use(homeB);
-  auto b = synctest::snapshot();
-  EXPECT_TRUE(a == b);
+  auto a = settledSnapshot();
   EXPECT_EQ(a.todos[shared], "bread (B)");
   EXPECT_EQ(a.todos[fromA], "eggs");
   EXPECT_EQ(a.todos[fromB], "tea");
@@ -130,12 +135,7 @@ TEST_F(ConvergenceTest, RandomEditsThroughFaultsEndEqualOnBothSides) {
       syncNow();
     }
   }
-  settle();
-  use(homeA);
-  auto a = synctest::snapshot();
-  use(homeB);
-  auto b = synctest::snapshot();
-  EXPECT_TRUE(a == b);
+  auto a = settledSnapshot();
   EXPECT_EQ(a.todos, expected);
   EXPECT_EQ(a.schedule, expectedSchedule);
 }

@@ -21,12 +21,6 @@ using platform::Value;
 
 class SessionTest : public SessionFixture {
  protected:
-  std::vector<std::string> posted;
-  std::vector<std::shared_ptr<platform::NotificationCenter::Token>> tokens;
-  void record(const std::string& name) {
-    tokens.push_back(platform::NotificationCenter::defaultCenter().addObserver(
-        name, nullptr, [this](const platform::Notification& n) { posted.push_back(n.name); }));
-  }
   std::string token() { return session().sessionToken().value_or(""); }
   static bool logged(const std::string& text) {
     for (const auto& line : platform::Log::breadcrumbs()) {

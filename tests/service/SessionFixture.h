@@ -75,6 +75,14 @@ class SessionFixture : public ServiceFixture {
   // Waits for the account client's replies (real sockets) until the condition holds.
   static bool until(const std::function<bool()>& condition) { return support::runMainLoopUntil(condition, 10); }
 
+  // Records the names of the notifications posted under a name, in order.
+  void record(const std::string& name) {
+    observers.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+        name, nullptr, [this](const platform::Notification& n) { posted.push_back(n.name); }));
+  }
+
   std::vector<RecordedAlert> alerts;
   bool hudShown = false;
+  std::vector<std::string> posted;
+  std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers;
 };

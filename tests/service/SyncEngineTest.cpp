@@ -14,16 +14,7 @@ namespace {
 using platform::Value;
 using kestroval::KTSyncManager;
 
-class SyncEngineTest : public SessionFixture {
- protected:
-  std::vector<std::string> posted;
-  std::vector<std::shared_ptr<platform::NotificationCenter::Token>> tokens;
-
-  void record(const std::string& name) {
-    tokens.push_back(platform::NotificationCenter::defaultCenter().addObserver(
-        name, nullptr, [this](const platform::Notification& n) { posted.push_back(n.name); }));
-  }
-};
+class SyncEngineTest : public SessionFixture {};
 
 TEST_F(SyncEngineTest, IncomingRowIsKeptOnlyWhenItsEditedIsNewer) {
   // Stored rows at edited 1000; incoming parts with the given edited times.

@@ -38,7 +38,7 @@ bool isRedirect(const std::string& url, const std::string& redirect) {
           redirect.back() == '/');
 }
 
-Error linkedInError(int code, std::string text) { return Error{kLinkedInErrorDomain, code, std::move(text)}; }
+Error linkedInError(int code, std::string text) { return Error{kLinkedInErrorDomain, code, std::move(text), 0, {}}; }
 
 }  // namespace
 
