@@ -4,24 +4,14 @@
 
 #include "data/DisplayTimeZone.h"
 #include "data/ResultSet.h"
+#include "data/internal/OptionalValues.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
 
 namespace kestroval {
 
-namespace {
-
-std::optional<int64_t> optionalInteger(const platform::Value& info, const char* key) {
-  if (!platform::hasNonNull(info, key)) return std::nullopt;
-  return platform::integerForKey(info, key);
-}
-
-std::optional<std::string> optionalText(const platform::Value& info, const char* key) {
-  if (!platform::hasNonNull(info, key)) return std::nullopt;
-  return platform::stringForKey(info, key);
-}
-
-}  // namespace
+using internal::optionalInteger;
+using internal::optionalText;
 
 KTMessage::KTMessage(const platform::Value& info)
     : id(optionalInteger(info, "id")),

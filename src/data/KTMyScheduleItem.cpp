@@ -5,24 +5,17 @@
 #include "data/Database.h"
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
+#include "data/internal/OptionalValues.h"
 #include "platform/foundation/StringFormat.h"
 
 namespace kestroval {
 
 namespace {
 
-std::optional<int64_t> optionalInteger(const platform::Value& info, const char* key) {
-  if (!platform::hasNonNull(info, key)) return std::nullopt;
-  return platform::integerForKey(info, key);
-}
+using internal::numberArgument;
+using internal::optionalInteger;
 
 platform::Value numberOrNull(const std::optional<int64_t>& v) { return v ? platform::Value(*v) : platform::Value(); }
-
-SQLArgument numberArgument(const std::optional<int64_t>& v) {
-  SQLArgument argument;
-  if (v) argument = SQLArgument(static_cast<long long>(*v));
-  return argument;
-}
 
 }  // namespace
 
@@ -68,30 +61,26 @@ platform::Value KTMyScheduleItem::objectToDictionary() const {
           {"status", status}};
 }
 
-bool KTMyScheduleItem::saveOnDatabase(Database& db) {
-  const SQLArgument id = keyFieldValue();
-  const SQLArgument guide = numberArgument(guideID);
-  db.executeUpdate(
-      "INSERT OR IGNORE INTO kestroval_tolvane_schedule_item (id, product_identifier, guide_id, edited, received, "
-      "hidden, prior, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-      {id, productIdentifier, guide, edited, received, hidden, prior, status});
-  return db.executeUpdate(
-      "UPDATE kestroval_tolvane_schedule_item SET product_identifier = ?, guide_id = ?, edited = ?, received = ?, "
-      "hidden = ?, prior = ?, status = ? WHERE id = ?",
-      {productIdentifier, guide, edited, received, hidden, prior, status, id});
-}
+bool KTMyScheduleItem::saveOnDatabase(Database& db) { return saveRow(db, true); }
 
-bool KTMyScheduleItem::saveOnDatabaseWithoutStatus(Database& db) {
+bool KTMyScheduleItem::saveOnDatabaseWithoutStatus(Database& db) { return saveRow(db, false); }
+
+bool KTMyScheduleItem::saveRow(Database& db, bool withStatus) {
   const SQLArgument id = keyFieldValue();
-  const SQLArgument guide = numberArgument(guideID);
-  db.executeUpdate(
-      "INSERT OR IGNORE INTO kestroval_tolvane_schedule_item (id, product_identifier, guide_id, edited, received, "
-      "hidden, prior) VALUES (?, ?, ?, ?, ?, ?, ?)",
-      {id, productIdentifier, guide, edited, received, hidden, prior});
-  return db.executeUpdate(
-      "UPDATE kestroval_tolvane_schedule_item SET product_identifier = ?, guide_id = ?, edited = ?, received = ?, "
-      "hidden = ?, prior = ? WHERE id = ?",
-      {productIdentifier, guide, edited, received, hidden, prior, id});
+  SQLArguments values = {productIdentifier, numberArgument(guideID), edited, received, hidden, prior};
+  if (withStatus) values.emplace_back(status);
+  SQLArguments insert = values;
+  insert.insert(insert.begin(), id);
+  values.push_back(id);
+  const std::string statusColumn = withStatus ? ", status" : "";
+  db.executeUpdate("INSERT OR IGNORE INTO kestroval_tolvane_schedule_item (id, product_identifier, guide_id, edited, "
+                   "received, hidden, prior" + statusColumn + ") VALUES (?, ?, ?, ?, ?, ?, ?" +
+                       (withStatus ? ", ?)" : ")"),
+                   insert);
+  return db.executeUpdate("UPDATE kestroval_tolvane_schedule_item SET product_identifier = ?, guide_id = ?, edited = ?, "
+                          "received = ?, hidden = ?, prior = ?" + std::string(withStatus ? ", status = ?" : "") +
+                              " WHERE id = ?",
+                          values);
 }
 
 void KTMyScheduleItem::save() {

@@ -51,6 +51,9 @@ class KTMyScheduleItem : public KTSyncObject {
 
  protected:
   using KTSyncObject::KTSyncObject;
+
+ private:
+  bool saveRow(Database& db, bool withStatus);
 };
 
 }  // namespace kestroval

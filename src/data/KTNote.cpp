@@ -3,14 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include "data/ResultSet.h"
+#include "data/internal/OptionalValues.h"
 
 namespace kestroval {
 
 KTNote::KTNote(const platform::Value& info) {
-  if (platform::hasNonNull(info, "guideID")) guideID = platform::integerForKey(info, "guideID");
-  if (platform::hasNonNull(info, "objectID")) objectID = platform::stringForKey(info, "objectID");
+  guideID = internal::optionalInteger(info, "guideID");
+  objectID = internal::optionalText(info, "objectID");
   objectType = static_cast<int32_t>(platform::integerForKey(info, "objectType"));
-  if (platform::hasNonNull(info, "content")) content = platform::stringForKey(info, "content");
+  content = internal::optionalText(info, "content");
   lastUpdated = platform::integerForKey(info, "lastUpdated");
 }
 

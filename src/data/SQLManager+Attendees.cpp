@@ -6,27 +6,19 @@
 #include "data/KTUserConnection.h"
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
+#include "data/SearchPatterns.h"
 #include "data/internal/UserDataRows.h"
 
 namespace kestroval {
 
 namespace {
 
-// A name filter matches literally: "%", "_" and "\" typed by the user are not wildcards.
-std::string likeContainsPattern(std::string_view text) {
-  std::string pattern = "%";
-  for (char c : text) {
-    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-    pattern += c;
-  }
-  return pattern + "%";
-}
-
 void addNameFilter(std::string& sql, SQLArguments& arguments, const std::optional<std::string>& filter,
                    const char* table) {
   if (!filter) return;
   sql += std::string(" AND (") + table + ".first_name || ' ' || " + table + ".last_name LIKE ? ESCAPE '\\')";
-  arguments.emplace_back(likeContainsPattern(*filter));
+  // Matched literally: "%" and "_" typed by the user are not wildcards.
+  arguments.emplace_back(containsPattern(*filter));
 }
 
 // The cache comes with the guide; a missing file is not created by a write.

@@ -6,6 +6,7 @@
 #include "data/KTNote.h"
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
+#include "data/internal/OptionalValues.h"
 
 namespace kestroval {
 
@@ -14,12 +15,6 @@ namespace {
 constexpr const char* kNoteSelect =
     "SELECT ktn.guide_id AS ktn_guide_id, ktn.object_type AS ktn_object_type, ktn.object_id AS ktn_object_id, "
     "ktn.content AS ktn_content, ktn.last_updated AS ktn_last_updated FROM kestroval_note AS ktn";
-
-SQLArgument optionalNumber(const std::optional<int64_t>& v) {
-  SQLArgument argument;
-  if (v) argument = SQLArgument(static_cast<long long>(*v));
-  return argument;
-}
 
 std::vector<KTMessage> readMessages(Database& db, const std::string& sql, const SQLArguments& arguments) {
   std::vector<KTMessage> messages;
@@ -31,7 +26,7 @@ std::vector<KTMessage> readMessages(Database& db, const std::string& sql, const 
 }  // namespace
 
 void SQLManager::saveNote(const KTNote& note) {
-  const SQLArgument guide = optionalNumber(note.guideID);
+  const SQLArgument guide = internal::numberArgument(note.guideID);
   openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
     db.executeUpdate(
         "INSERT OR IGNORE INTO kestroval_note (guide_id, object_type, object_id, content, last_updated) "
@@ -69,7 +64,7 @@ std::optional<KTNote> SQLManager::getNoteForGuideIDObjectTypeObjectID(int64_t gu
 void SQLManager::deleteNote(const KTNote& note) {
   openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
     db.executeUpdate("DELETE FROM kestroval_note WHERE guide_id = ? AND object_type = ? AND object_id = ?",
-                     {optionalNumber(note.guideID), note.objectType, note.objectID});
+                     {internal::numberArgument(note.guideID), note.objectType, note.objectID});
   });
 }
 
@@ -80,14 +75,14 @@ void SQLManager::insertMessage(const KTMessage& m) {
     db.executeUpdate(
         "INSERT INTO kestroval_message (title, text, has_read, guide_id, inbox_id, post_date, author_name, id) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-        {m.title, m.text, static_cast<long long>(m.has_read.value_or(0)), optionalNumber(m.guide_id), optionalNumber(m.inbox_id),
-         m.post_date, m.author_name, optionalNumber(m.id)});
+        {m.title, m.text, static_cast<long long>(m.has_read.value_or(0)), internal::numberArgument(m.guide_id), internal::numberArgument(m.inbox_id),
+         m.post_date, m.author_name, internal::numberArgument(m.id)});
   });
 }
 
 void SQLManager::setMessageWithReadStatus(const KTMessage& message, int readStatus) {
   openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
-    db.executeUpdate("UPDATE kestroval_message SET has_read = ? WHERE id = ?", {readStatus, optionalNumber(message.id)});
+    db.executeUpdate("UPDATE kestroval_message SET has_read = ? WHERE id = ?", {readStatus, internal::numberArgument(message.id)});
   });
 }
 

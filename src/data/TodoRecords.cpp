@@ -6,6 +6,7 @@
 #include "data/KTTodoList.h"
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
+#include "data/internal/OptionalValues.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/Text.h"
 
@@ -16,17 +17,6 @@ namespace {
 bool hasEntries(const platform::Value& info, const char* key) {
   auto it = info.is_object() ? info.find(key) : info.end();
   return info.is_object() && it != info.end() && !it->empty() && !it->is_null();
-}
-
-const platform::Value* entry(const platform::Value& info, const char* key) {
-  if (!info.is_object()) return nullptr;
-  auto it = info.find(key);
-  return it == info.end() || it->is_null() ? nullptr : &*it;
-}
-
-std::optional<std::string> optionalString(const platform::Value& info, const char* key) {
-  if (auto* v = entry(info, key)) return platform::stringValue(*v);
-  return std::nullopt;
 }
 
 // A part's dictionary with its key replaced by its owner's id.
@@ -120,10 +110,10 @@ std::string KTTodoRank::description() const { return platform::stringWithFormat(
 std::shared_ptr<KTTodoContent> KTTodoContent::initWithInfo(const platform::Value& info) {
   std::shared_ptr<KTTodoContent> content(new KTTodoContent(info));
   content->todoID = platform::stringForKey(info, "id");
-  content->title = optionalString(info, "title");
+  content->title = internal::optionalText(info, "title");
   content->completed = platform::boolForKey(info, "completed");
-  content->attachmentName = optionalString(info, "attachment_name");
-  content->attachmentURL = optionalString(info, "attachment_url");
+  content->attachmentName = internal::optionalText(info, "attachment_name");
+  content->attachmentURL = internal::optionalText(info, "attachment_url");
   return content;
 }
 
@@ -171,9 +161,9 @@ std::string KTTodoContent::description() const {
 
 std::shared_ptr<KTTodo> KTTodo::initWithInfo(const platform::Value& info) {
   std::shared_ptr<KTTodo> todo(new KTTodo(info));
-  auto id = optionalString(info, "id");
+  auto id = internal::optionalText(info, "id");
   todo->todoID = id ? *id : platform::newUUIDString();
-  todo->todoListID = optionalString(info, "todo_list_id");
+  todo->todoListID = internal::optionalText(info, "todo_list_id");
   todo->hidden = platform::boolForKey(info, "hidden");
   if (hasEntries(info, "rank")) todo->setRankObject(KTTodoRank::initWithInfo(withId(info["rank"], todo->todoID)));
   if (hasEntries(info, "content"))
@@ -298,7 +288,7 @@ void KTTodo::saveFromClientNewObjectOnDatabase(Database& db) {
 
 std::shared_ptr<KTTodoList> KTTodoList::initWithInfo(const platform::Value& info) {
   std::shared_ptr<KTTodoList> list(new KTTodoList(info));
-  auto id = optionalString(info, "todo_list_id");
+  auto id = internal::optionalText(info, "todo_list_id");
   list->todoListID = id ? *id : platform::newUUIDString();
   list->hidden = platform::boolForKey(info, "hidden");
   if (hasEntries(info, "detail")) list->setDetailObject(KTTodoListDetail::initWithInfo(withId(info["detail"], list->todoListID)));

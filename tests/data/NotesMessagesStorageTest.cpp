@@ -1,0 +1,86 @@
+#include <nlohmann/json.hpp>
+
+#include "data/AppDatabaseFixture.h"
+#include "data/KTMessage.h"
+#include "data/KTNote.h"
+
+namespace kestroval::testing {
+namespace {
+
+class NotesMessagesStorageTest : public AppDatabaseFixture {
+ protected:
+  void SetUp() override {
+    AppDatabaseFixture::SetUp();
+    prepare();
+  }
+  static KTNote note(int64_t guide, int type, const std::string& object, const std::string& content, int64_t time) {
+    return KTNote(platform::Value{
+        {"guideID", guide}, {"objectType", type}, {"objectID", object}, {"content", content}, {"lastUpdated", time}});
+  }
+  static KTMessage message(int64_t id, int64_t inbox, int64_t read = 0, int64_t guide = 3) {
+    return KTMessage(platform::Value{{"id", id},
+                                     {"title", "t" + std::to_string(id)},
+                                     {"text", "body"},
+                                     {"has_read", read},
+                                     {"guide_id", guide},
+                                     {"inbox_id", inbox},
+                                     {"post_date", "2014-05-01 09:00:00"},
+                                     {"author_name", "Organiser"}});
+  }
+};
+
+TEST_F(NotesMessagesStorageTest, NotesAreKeptOncePerKeyAndListedNewestFirst) {
+  sql().saveNote(note(3, KTNote::kObjectTypeEvent, "10", "first", 100));
+  sql().saveNote(note(3, KTNote::kObjectTypeEvent, "10", "second", 300));
+  sql().saveNote(note(4, KTNote::kObjectTypeEvent, "10", "other guide", 200));
+  sql().saveNote(note(3, KTNote::kObjectTypeFree, "uuid", "free", 200));
+  auto notes = sql().getNotesForGuideID(3);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].content, "second");
+  EXPECT_EQ(notes[0].lastUpdated, 300);
+  EXPECT_EQ(notes[1].objectID, "uuid");
+  auto single = sql().getNoteForGuideIDObjectTypeObjectID(4, KTNote::kObjectTypeEvent, "10");
+  ASSERT_TRUE(single);
+  EXPECT_EQ(single->content, "other guide");
+  sql().deleteNote(*single);
+  EXPECT_FALSE(sql().getNoteForGuideIDObjectTypeObjectID(4, KTNote::kObjectTypeEvent, "10"));
+  EXPECT_EQ(sql().getNotesForGuideID(3).size(), 2u);
+}
+
+TEST_F(NotesMessagesStorageTest, ADuplicateMessageIsKeptOnceWithItsReadMark) {
+  sql().insertMessage(message(17, 5));
+  sql().setMessageWithReadStatus(message(17, 5), 1);
+  sql().insertMessage(message(17, 5, 0));  // the same message from an overlapping poll
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_message"), 1);
+  EXPECT_EQ(sql().getUnreadMessageCountForInbox("5"), 0);
+  auto stored = sql().getMessagesForInbox("5");
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].has_read, 1);
+  EXPECT_EQ(stored[0].post_date, "2014-05-01 09:00:00");
+  EXPECT_TRUE(stored[0].postDate());
+}
+
+TEST_F(NotesMessagesStorageTest, InboxReadsCountsAndLastId) {
+  EXPECT_EQ(sql().getLastMessageFromInbox("5"), 0);
+  for (int64_t id : {5, 9, 7}) sql().insertMessage(message(id, 5));
+  sql().insertMessage(message(12, 6));
+  sql().insertMessage(message(20, 5, 1, 4));
+  EXPECT_EQ(sql().getLastMessageFromInbox("5"), 20);
+  EXPECT_EQ(sql().getUnreadMessageCountForInbox("5"), 3);
+  std::vector<int64_t> ids;
+  for (const auto& m : sql().getMessagesForInbox("5")) ids.push_back(m.id.value_or(-1));
+  EXPECT_EQ(ids, (std::vector<int64_t>{20, 9, 7, 5}));
+  EXPECT_EQ(sql().getUnreadMessagesForInbox("5").size(), 3u);
+  sql().deleteMessagesForGuideID(3);
+  EXPECT_EQ(sql().getLastMessageFromInbox("5"), 20);
+  EXPECT_EQ(sql().getLastMessageFromInbox("6"), 0);
+}
+
+TEST_F(NotesMessagesStorageTest, AMessageWithoutAReadMarkIsUnread) {
+  KTMessage unread(platform::Value{{"id", 1}, {"inbox_id", 5}, {"guide_id", 3}});
+  sql().insertMessage(unread);
+  EXPECT_EQ(sql().getUnreadMessageCountForInbox("5"), 1);
+}
+
+}  // namespace
+}  // namespace kestroval::testing
