@@ -5,6 +5,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/URL.h"
 #include "platform/system/Reachability.h"
 #include "service/ParameterEncoding.h"
 
@@ -14,17 +15,11 @@ using platform::Value;
 
 namespace {
 
-// "https://host:443/path" -> "https://host:443" and "host".
-std::pair<std::string, std::string> originAndHost(const std::string& url) {
-  size_t scheme = url.find("://");
-  size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-  size_t end = url.find_first_of("/?#", start);
-  std::string origin = url.substr(0, end);
-  std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  authority = authority.substr(authority.find('@') == std::string::npos ? 0 : authority.find('@') + 1);
-  std::string host = authority[0] == '[' ? authority.substr(1, authority.find(']') - 1)
-                                         : authority.substr(0, authority.find(':'));
-  return {origin, host};
+// The host whose reachability decides whether the client is online ("::1" for "http://[::1]:8080/").
+std::string reachabilityHost(const std::string& baseURL) {
+  std::string host = platform::URL(baseURL).host();
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  return host;
 }
 
 HTTPClientNetworkStatus statusOf(const platform::Reachability& reachability) {
@@ -49,7 +44,7 @@ HTTPClient::HTTPClient(std::string baseURL)
     : baseURL_(std::move(baseURL)), operationQueue_(std::make_unique<platform::OperationQueue>()) {
   if (!baseURL_.empty() && baseURL_.back() != '/') baseURL_ += '/';
   operationQueue_->setMaxConcurrentOperationCount(4);
-  reachability_ = platform::Reachability::reachabilityWithHostName(originAndHost(baseURL_).second);
+  reachability_ = platform::Reachability::reachabilityWithHostName(reachabilityHost(baseURL_));
   reachability_->startNotifier();
 }
 
@@ -78,7 +73,13 @@ std::string HTTPClient::defaultValueForHeader(const std::string& header) const {
 
 std::string HTTPClient::URLForPath(const std::string& path) const {
   if (platform::hasPrefix(path, "http://") || platform::hasPrefix(path, "https://")) return path;
-  if (platform::hasPrefix(path, "/")) return originAndHost(baseURL_).first + path;
+  if (platform::hasPrefix(path, "/")) {
+    // The base's scheme, host and port, then the path as given (never read as another host).
+    platform::URL base(baseURL_);
+    std::string origin = base.scheme() + "://" + base.host();
+    if (base.port()) origin += ":" + std::to_string(*base.port());
+    return origin + path;
+  }
   return baseURL_ + path;
 }
 

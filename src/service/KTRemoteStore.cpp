@@ -27,7 +27,7 @@ std::optional<Value> KTRemoteStore::sendSynchronousRequest(const platform::URLRe
   KT_LOG(platform::stringWithFormat("RESPONSE STATUS CODE: %d", status));
   platform::Error failure;
   if (operation->isCancelled()) {
-    failure = platform::Error{platform::kURLErrorDomain, platform::kURLErrorCancelled, "Cancelled"};
+    failure = platform::Error{platform::kURLErrorDomain, platform::kURLErrorCancelled, "Cancelled", 0, {}};
   } else if (operation->error()) {
     failure = *operation->error();
   } else {

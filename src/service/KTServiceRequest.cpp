@@ -3,8 +3,10 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
+#include "platform/graphics/Image.h"
 #include "service/KTSecurity.h"
 #include "service/KTService.h"
 #include "service/KTServiceIdentity.h"
@@ -19,7 +21,6 @@ namespace {
 
 std::mutex gHooksMutex;
 KTServiceRequest::AlertPresenter gPresenter;
-std::function<std::string(const std::string&)> gLocalizer;
 
 bool isFile(const Value& value) { return value.is_binary(); }
 
@@ -33,15 +34,16 @@ std::string bytesOf(const Value& value) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-std::string localized(const std::string& key) {
-  std::lock_guard lock(gHooksMutex);
-  return gLocalizer ? gLocalizer(key) : key;
-}
+std::string localized(const std::string& key) { return platform::localizedString(key, "KTAPI"); }
 
 }  // namespace
 
 Value KTServiceRequest::imageParameter(const std::string& jpegBytes) {
   return Value::binary(std::vector<std::uint8_t>(jpegBytes.begin(), jpegBytes.end()), kImageSubtype);
+}
+
+Value KTServiceRequest::imageParameter(const platform::Image& image) {
+  return Value::binary(image.jpegData(kImageJPEGQuality), kImageSubtype);
 }
 
 Value KTServiceRequest::dataParameter(const std::string& bytes) {
@@ -266,11 +268,6 @@ void KTServiceRequest::handleError(const Value& error) {
 void KTServiceRequest::setAlertPresenter(AlertPresenter presenter) {
   std::lock_guard lock(gHooksMutex);
   gPresenter = std::move(presenter);
-}
-
-void KTServiceRequest::setLocalizer(std::function<std::string(const std::string&)> localizer) {
-  std::lock_guard lock(gHooksMutex);
-  gLocalizer = std::move(localizer);
 }
 
 }  // namespace kestroval

@@ -4,7 +4,8 @@
 // parsed object. Normally run by the queue (KTService), which it tells how each attempt ended.
 //
 // Parameters are a dictionary: texts and numbers travel as text; binary values travel as files, those
-// with subtype kImageSubtype as images (JPEG bytes), others as raw data.
+// with subtype kImageSubtype as images (JPEG bytes), others as raw data. An image given as a bitmap is
+// encoded as JPEG at quality 0.9 when it becomes a parameter.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,10 @@
 #include "platform/foundation/Value.h"
 #include "service/KTQueuedRequestDelegate.h"
 
+namespace platform {
+class Image;
+}
+
 namespace kestroval {
 
 class KTService;
@@ -27,6 +32,9 @@ class KTServiceRequest : public platform::URLConnectionDelegate,
   static constexpr std::uint64_t kImageSubtype = 1;
   // Marks JPEG bytes as an image parameter.
   static platform::Value imageParameter(const std::string& jpegBytes);
+  // An image parameter of the bitmap drawn upright and encoded as JPEG at kImageJPEGQuality.
+  static platform::Value imageParameter(const platform::Image& image);
+  static constexpr double kImageJPEGQuality = 0.9;
   static platform::Value dataParameter(const std::string& bytes);
 
   // The service base (service host + "service/v2/") and the media base.
@@ -73,8 +81,6 @@ class KTServiceRequest : public platform::URLConnectionDelegate,
                                             const std::string& buttonTitle)>;
   // Installed by the application shell; by default the alert is only logged.
   static void setAlertPresenter(AlertPresenter presenter);
-  // Looks up a key of the table "KTAPI"; by default answers the key itself.
-  static void setLocalizer(std::function<std::string(const std::string& key)> localizer);
 
   // Connection callbacks.
   void connectionDidReceiveResponse(platform::URLConnection&, const platform::URLResponse&) override;

@@ -1,12 +1,9 @@
 #include "service/KTServiceSettings.h"
 
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
-#include "platform/foundation/PropertyList.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Bundle.h"
 
 namespace kestroval {
 
@@ -23,13 +20,8 @@ Overrides& overrides() {
 }
 
 std::string infoString(const char* key) {
-  std::ifstream in(platform::Sandbox::resources() / "Info.plist", std::ios::binary);
-  if (!in) return {};
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  std::optional<platform::Value> info = platform::PropertyList::read(bytes.str());
-  if (!info || !info->is_object() || !info->contains(key) || !(*info)[key].is_string()) return {};
-  return (*info)[key].get<std::string>();
+  platform::Value value = platform::Bundle::mainBundle().objectForInfoDictionaryKey(key);
+  return value.is_string() ? value.get<std::string>() : std::string();
 }
 
 std::string withTrailingSlash(std::string url) {

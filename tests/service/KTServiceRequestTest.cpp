@@ -2,6 +2,7 @@
 
 #include "ServiceFixture.h"
 #include "platform/foundation/Digest.h"
+#include "platform/graphics/Image.h"
 #include "service/KTService.h"
 #include "service/KTServiceIdentity.h"
 #include "service/KTServiceRequest.h"
@@ -54,10 +55,10 @@ struct Recorder {
 struct Alerts {
   std::vector<std::pair<std::string, std::optional<std::string>>> shown;
   Alerts() {
-    KTServiceRequest::setLocalizer([](const std::string& key) { return "[" + key + "]"; });
     KTServiceRequest::setAlertPresenter(
         [this](const std::string& title, const std::optional<std::string>& message, const std::string& button) {
-          EXPECT_EQ(button, "[OKAY]");
+          // The wording comes from the application's "KTAPI" table.
+          EXPECT_EQ(button, "Okay");
           shown.emplace_back(title, message);
         });
   }
@@ -108,6 +109,35 @@ TEST(KTServiceRequestSerialization, MultipartBodyIsByteExact) {
   auto other = KTServiceRequest::serviceRequestWithURL("http://h/x/", Value{{"a", "1"}}, "DELETE", "", {});
   EXPECT_EQ(other->request().url(), "http://h/x/");
   EXPECT_EQ(other->request().httpBody(), "");
+}
+
+TEST(KTServiceRequestSerialization, BitmapImageTravelsAsJPEGAtNinetyPercent) {
+  std::vector<uint32_t> pixels(32 * 32, 0xFFCC2211u);
+  for (int i = 0; i < 32 * 16; ++i) pixels[size_t(i)] = 0xFF1122CCu;  // a blue top half tells up from down
+  // Stored rotated: the receiver gets it upright.
+  platform::Image image(32, 32, pixels, 1.0, platform::Image::Orientation::Down);
+  Value params{{"caption", "hi"}, {"photo.jpg", KTServiceRequest::imageParameter(image)}};
+  auto request = KTServiceRequest::serviceRequestWithURL("http://h/upload/", params, "POST", "", {});
+  const std::string& body = request->request().httpBody();
+  const std::string head = "Content-Disposition: form-data; name=\"imgFile\"; filename=\"photo.jpg\"\r\n"
+                           "Content-Type: image/jpg\r\n\r\n";
+  size_t start = body.find(head);
+  ASSERT_NE(start, std::string::npos);
+  start += head.size();
+  size_t end = body.find("\r\n--" + std::string(KTServiceRequest::kBoundary) + "--\r\n", start);
+  ASSERT_NE(end, std::string::npos);
+  std::vector<uint8_t> jpeg(body.begin() + long(start), body.begin() + long(end));
+  EXPECT_EQ(jpeg, image.jpegData(0.9));
+  EXPECT_NE(jpeg, image.jpegData(1.0));
+  auto decoded = platform::Image::imageWithData(jpeg);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->pixelWidth(), 32);
+  EXPECT_EQ(decoded->pixelHeight(), 32);
+  // The blue half is now at the bottom.
+  EXPECT_GT(decoded->colorAtPixel(16, 28).blue(), 0.6);
+  EXPECT_LT(decoded->colorAtPixel(16, 3).blue(), 0.4);
+  // A GET leaves the image out of the address.
+  EXPECT_EQ(KTServiceRequest::serializeURL("http://h/p/", params, "GET"), "http://h/p/?caption=hi");
 }
 
 TEST_F(ServiceFixture, PostBodyArrivesUnchangedWithIdentityHeaders) {
@@ -177,7 +207,7 @@ TEST_F(ServiceFixture, ErrorEntryShowsAlertAndStillReachesDelegate) {
     request->start();
     ASSERT_TRUE(support::runMainLoopUntil([&] { return rec.ended(); }));
     ASSERT_EQ(alerts.shown.size(), 1u) << c.error.dump();
-    EXPECT_EQ(alerts.shown[0].first, "[ALERT]");
+    EXPECT_EQ(alerts.shown[0].first, "Alert");
     EXPECT_EQ(alerts.shown[0].second, c.message);
     EXPECT_EQ(rec.object, reply);
     EXPECT_EQ(request->statusCode(), 400);

@@ -35,6 +35,41 @@ TEST(ParameterEncoding, MultipartPartsPerPair) {
   EXPECT_EQ(body, expected);
 }
 
+TEST(HTTPClientAddresses, PathsJoinTheBaseOrItsRoot) {
+  struct Case {
+    std::string base, path, url;
+  };
+  const Case cases[] = {
+      {"https://h.test/ua/v1/", "profile/", "https://h.test/ua/v1/profile/"},
+      {"https://h.test/ua/v1", "profile/", "https://h.test/ua/v1/profile/"},
+      {"https://h.test:8443/ua/v1/", "/ua/v2/todolists/", "https://h.test:8443/ua/v2/todolists/"},
+      {"http://[::1]:8080/a/", "/b?x=1", "http://[::1]:8080/b?x=1"},
+      // A path that looks like another host stays on the base host.
+      {"https://h.test/a/", "//other.test/x", "https://h.test//other.test/x"},
+      {"https://h.test/a/", "https://other.test/x", "https://other.test/x"},
+  };
+  for (const auto& c : cases) {
+    kestroval::HTTPClient client(c.base);
+    EXPECT_EQ(client.URLForPath(c.path), c.url) << c.base << " + " << c.path;
+  }
+}
+
+TEST(HTTPClientAddresses, ReachabilityFollowsTheBaseHost) {
+  struct Case {
+    std::string base, host;
+  };
+  const Case cases[] = {{"https://user@h.test:8443/ua/", "h.test"}, {"http://[::1]:8080/a/", "::1"}};
+  for (const auto& c : cases) {
+    platform::Reachability::setSimulatedStatus(platform::NetworkStatus::ReachableViaWiFi);
+    platform::Reachability::setSimulatedStatusForHost(c.host, platform::NetworkStatus::NotReachable);
+    kestroval::HTTPClient client(c.base);
+    EXPECT_EQ(client.networkReachabilityStatus(), kestroval::HTTPClientNetworkStatus::NotReachable) << c.base;
+    platform::Reachability::setSimulatedStatusForHost(c.host, std::nullopt);
+    EXPECT_EQ(client.networkReachabilityStatus(), kestroval::HTTPClientNetworkStatus::ReachableViaWiFi) << c.base;
+  }
+  platform::Reachability::setSimulatedStatus(std::nullopt);
+}
+
 class RESTClientTest : public ServiceFixture {
  protected:
   void TearDown() override {

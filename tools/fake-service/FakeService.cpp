@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <nlohmann/json.hpp>
@@ -162,6 +163,16 @@ struct FakeService::Impl {
     }
     res.status = reply.status;
     for (auto& [k, v] : reply.headers) res.set_header(k.c_str(), v);
+    if (fault && fault->stallAfterBytes >= 0) {
+      size_t sent = std::min(reply.body.size(), size_t(fault->stallAfterBytes));
+      res.set_content_provider(reply.body.size(), reply.contentType.c_str(),
+                               [this, body = reply.body, sent](size_t offset, size_t, httplib::DataSink& sink) {
+                                 if (offset < sent) return sink.write(body.data() + offset, sent - offset);
+                                 pause(24 * 3600);
+                                 return false;
+                               });
+      return;
+    }
     res.set_content(reply.body, reply.contentType.c_str());
   }
 };
@@ -204,6 +215,8 @@ bool FakeService::start(int port) {
   server.Delete(".*", withBody);
   // No keep-alive wait on stop; the client reconnects as needed.
   server.set_keep_alive_timeout(1);
+  // Small replies leave at once instead of waiting for the client's delayed acknowledgement.
+  server.set_tcp_nodelay(true);
   if (port == 0) {
     impl_->port = server.bind_to_any_port("127.0.0.1");
   } else {

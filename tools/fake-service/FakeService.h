@@ -54,28 +54,37 @@ struct FakeFault {
   double delaySeconds = 0;         // wait before answering
   bool dropConnection = false;     // send the head, then close the connection mid-body
   bool notJSON = false;            // answer 200 with an HTML page
+  // >= 0: send the head and that many bytes of the route's reply, then nothing more until the server
+  // stops (a transfer that stalls mid-body).
+  long stallAfterBytes = -1;
   int times = -1;
 
-  static FakeFault dropping(std::string pathPattern, int times = -1) {
+  // A fault on the paths matching the pattern, `times` times (< 0: forever).
+  static FakeFault onPaths(std::string pathPattern, int times) {
     FakeFault f;
     f.pathPattern = std::move(pathPattern);
-    f.dropConnection = true;
     f.times = times;
+    return f;
+  }
+  static FakeFault dropping(std::string pathPattern, int times = -1) {
+    FakeFault f = onPaths(std::move(pathPattern), times);
+    f.dropConnection = true;
     return f;
   }
   static FakeFault delaying(std::string pathPattern, double seconds, int times = -1) {
-    FakeFault f;
-    f.pathPattern = std::move(pathPattern);
+    FakeFault f = onPaths(std::move(pathPattern), times);
     f.delaySeconds = seconds;
-    f.times = times;
+    return f;
+  }
+  static FakeFault stalling(std::string pathPattern, long afterBytes, int times = -1) {
+    FakeFault f = onPaths(std::move(pathPattern), times);
+    f.stallAfterBytes = afterBytes;
     return f;
   }
   static FakeFault failing(std::string pathPattern, int status, std::string body, int times = -1) {
-    FakeFault f;
-    f.pathPattern = std::move(pathPattern);
+    FakeFault f = onPaths(std::move(pathPattern), times);
     f.status = status;
     f.body = std::move(body);
-    f.times = times;
     return f;
   }
 };

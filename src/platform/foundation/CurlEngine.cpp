@@ -3,13 +3,15 @@
 #include <curl/curl.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cmath>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace platform::detail {
 
@@ -24,6 +26,11 @@ struct Transfer {
   URLResponse pending;  // headers of the reply being read
   bool responseSent = false;
   int64_t lastUploadReported = -1;
+  // The request's time-out counts time without progress (connecting, sending or receiving).
+  std::chrono::steady_clock::duration timeout{};
+  std::chrono::steady_clock::time_point lastProgress;
+  curl_off_t lastDownloaded = 0;
+  curl_off_t lastUploaded = 0;
   std::shared_ptr<std::atomic<bool>> cancelled;
 
   ~Transfer() {
@@ -83,6 +90,7 @@ struct CurlEngine::Impl {
     size_t length = size * count;
     std::string_view line(data, length);
     if (t->cancelled->load()) return 0;
+    t->lastProgress = std::chrono::steady_clock::now();
     if (line.rfind("HTTP/", 0) == 0) {
       t->pending = URLResponse{};
       return length;
@@ -97,7 +105,12 @@ struct CurlEngine::Impl {
         curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
         t->pending.url = effective ? effective : t->request.url();
         std::string length = t->pending.valueForHTTPHeaderField("Content-Length");
-        if (!length.empty()) t->pending.expectedContentLength = std::strtoll(length.c_str(), nullptr, 10);
+        // A compressed reply's length counts the compressed bytes, not the ones the caller receives.
+        std::string encoding = t->pending.valueForHTTPHeaderField("Content-Encoding");
+        bool compressed = !encoding.empty() && strcasecmp(encoding.c_str(), "identity") != 0;
+        if (!length.empty() && !compressed) {
+          t->pending.expectedContentLength = std::strtoll(length.c_str(), nullptr, 10);
+        }
         t->responseSent = true;
         if (t->handlers.onResponse) t->handlers.onResponse(t->pending);
       }
@@ -114,13 +127,19 @@ struct CurlEngine::Impl {
     auto* t = static_cast<Transfer*>(user);
     size_t length = size * count;
     if (t->cancelled->load()) return 0;
+    t->lastProgress = std::chrono::steady_clock::now();
     if (t->handlers.onData && !t->handlers.onData(std::string_view(data, length))) return 0;
     return length;
   }
 
-  static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow) {
+  static int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
     auto* t = static_cast<Transfer*>(user);
     if (t->cancelled->load()) return 1;
+    if (dlnow != t->lastDownloaded || ulnow != t->lastUploaded) {
+      t->lastDownloaded = dlnow;
+      t->lastUploaded = ulnow;
+      t->lastProgress = std::chrono::steady_clock::now();
+    }
     if (ultotal > 0 && ulnow != t->lastUploadReported && ulnow > 0) {
       t->lastUploadReported = ulnow;
       if (t->handlers.onUploadProgress) t->handlers.onUploadProgress(ulnow, ultotal);
@@ -141,11 +160,11 @@ struct CurlEngine::Impl {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     // The time-out counts time without progress, as the request's interval promises, not the whole
-    // transfer: a large download keeps going while bytes arrive.
-    long timeoutMs = long(std::max(1.0, r.timeoutInterval()) * 1000.0);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(std::ceil(std::max(1.0, r.timeoutInterval()))));
+    // transfer: a large download keeps going while bytes arrive. The engine's loop enforces it (libcurl's
+    // own stall limit counts whole seconds only).
+    t.timeout = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(std::max(0.001, r.timeoutInterval())));
+    t.lastProgress = std::chrono::steady_clock::now();
 
     const std::string& method = r.httpMethod();
     if (method == "GET") {
@@ -241,14 +260,41 @@ struct CurlEngine::Impl {
     }
   }
 
+  // Fails the transfers that made no progress within their time-out; answers the milliseconds until the
+  // next one could expire (at most a second).
+  int expireStalled() {
+    auto now = std::chrono::steady_clock::now();
+    auto wait = std::chrono::steady_clock::duration(std::chrono::seconds(1));
+    std::vector<uint64_t> expired;
+    for (auto& [id, t] : running) {
+      auto deadline = t->lastProgress + t->timeout;
+      if (deadline <= now) {
+        expired.push_back(id);
+      } else {
+        wait = std::min(wait, deadline - now);
+      }
+    }
+    for (uint64_t id : expired) {
+      std::unique_ptr<Transfer> t = std::move(running[id]);
+      running.erase(id);
+      curl_multi_remove_handle(multi, t->easy);
+      forget(id);
+      if (t->cancelled->load()) continue;
+      if (t->handlers.onComplete) t->handlers.onComplete(errorFromCurl(CURLE_OPERATION_TIMEDOUT, nullptr));
+    }
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count() + 1;
+    return int(std::clamp<long long>(ms, 1, 1000));
+  }
+
   void loop() {
     while (!stopping.load()) {
       takeCommands();
       int active = 0;
       curl_multi_perform(multi, &active);
       finishDone();
+      int waitMs = expireStalled();
       int fds = 0;
-      curl_multi_poll(multi, nullptr, 0, 1000, &fds);
+      curl_multi_poll(multi, nullptr, 0, waitMs, &fds);
     }
     running.clear();
   }

@@ -1,6 +1,7 @@
 #pragma once
 // Developer log lines in one form, "<file:function:line> message", kept in the breadcrumb log that the
-// crash reporter would send. Never pass the value of a secret.
+// crash reporter would send. Never pass the value of a secret; as a safety net, the value of a "ktst"
+// query pair (the session token in an address) is written as "<redacted>".
 #include <string>
 #include <vector>
 

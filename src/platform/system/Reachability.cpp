@@ -103,8 +103,7 @@ void Reachability::stopNotifier() {
 
 void Reachability::recheck() {
   NetworkStatus now = currentReachabilityStatus();
-  if (now == last_) return;
-  last_ = now;
+  if (last_.exchange(now) == now) return;
   NotificationCenter::defaultCenter().post(kReachabilityChangedNotification, this);
 }
 

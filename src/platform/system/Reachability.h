@@ -2,6 +2,7 @@
 // Whether the network can be reached: the general internet connection, or one host. A monitor that was
 // started posts kReachabilityChangedNotification (sender: the monitor) when its status changes, on the
 // thread that changed it. Tests set the status with setSimulatedStatus.
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,7 +38,8 @@ class Reachability : public std::enable_shared_from_this<Reachability> {
   void recheck();
   std::string host_;
   bool started_ = false;
-  NetworkStatus last_ = NetworkStatus::NotReachable;
+  // Set from whichever thread changes the status.
+  std::atomic<NetworkStatus> last_{NetworkStatus::NotReachable};
   friend struct ReachabilityRegistry;
 };
 

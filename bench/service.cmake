@@ -1,0 +1,1 @@
+kestroval_bench(service_transport DEPS kestroval_service kestroval_fake_service kestroval_test_support PkgConfig::CURL)
