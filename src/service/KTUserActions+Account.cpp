@@ -13,6 +13,7 @@
 #include "service/KTUserActions.h"
 #include "service/KTUserSessionManager.h"
 #include "service/KTUserUtilities.h"
+#include "service/ParameterEncoding.h"
 
 namespace kestroval {
 
@@ -65,7 +66,16 @@ void KTUserActions::authenticateOnKTWithParamsCompletion(const Value& params, KT
 
 void KTUserActions::createKTUserAccountCompletion(const Value& params, KTUserCompletion completion) {
   if (!reachable(account(), *this)) return;
-  auto request = account().multipartFormRequestWithMethodPathParameters("POST", "user/", params);
+  // The picked avatar (JPEG data) travels as the one file part "avatar.jpg"; nothing else is a file.
+  Value fields = params;
+  if (fields.is_object() && fields.contains("avatar")) {
+    if (fields["avatar"].is_binary()) {
+      fields["avatar"] = Value::binary(std::vector<uint8_t>(fields["avatar"].get_binary()), kJPEGDataSubtype);
+    } else {
+      fields.erase("avatar");
+    }
+  }
+  auto request = account().multipartFormRequestWithMethodPathParameters("POST", "user/", fields);
   send(account(), request, std::move(completion), dataOnly, false);
 }
 

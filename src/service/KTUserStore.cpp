@@ -10,6 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/KTServiceClient.h"
+#include "service/ParameterEncoding.h"
 #include "service/KTSessionShell.h"
 #include "service/KTSyncHTTPClient.h"
 #include "service/KTUserSessionManager.h"
@@ -74,7 +75,9 @@ void KTUserStore::updateKTUserAccountCompletion(const KTUser& user, KTUserComple
   sql().updateUser(user);
   platform::NotificationCenter::defaultCenter().post(kRefreshContextMenuNotification, this);
   Value fields = user.userToDict();
-  auto toBytes = [](const std::string& jpeg) { return Value::binary(std::vector<uint8_t>(jpeg.begin(), jpeg.end())); };
+  auto toBytes = [](const std::string& jpeg) {
+    return Value::binary(std::vector<uint8_t>(jpeg.begin(), jpeg.end()), kJPEGDataSubtype);
+  };
   if (avatarJPEG) fields["avatar"] = toBytes(*avatarJPEG);
   if (coverJPEG) fields["cover"] = toBytes(*coverJPEG);
   auto request = account().multipartFormRequestWithMethodPathParameters("POST", "profile/", fields);

@@ -237,3 +237,26 @@ TEST_F(UserStoreTest, ExpiredSessionOnAccountDeletionSignsOutWithoutCompleting) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SessionFixture, SignUpSendsTheAvatarAsOneJPEGFilePart) {
+  for (bool withAvatar : {false, true}) {
+    SCOPED_TRACE(withAvatar);
+    fake.clearRequests();
+    Value params{{"email", withAvatar ? "b@example.com" : "a@example.com"}, {"password", "pw-12345"}, {"firstName", "Bo"}};
+    if (withAvatar) params["avatar"] = Value::binary({0xFF, 0xD8, 0xFF, 0xD9});
+    session().createKTAccountWithParams(params);
+    ASSERT_TRUE(until([&] { return session().doesUserExist(); }));
+    const std::string body = fake.requestsTo("POST", "/ua/v1/user/").at(0).body;
+    size_t files = 0;
+    for (size_t at = body.find("filename="); at != std::string::npos; at = body.find("filename=", at + 1)) ++files;
+    EXPECT_EQ(files, withAvatar ? 1u : 0u);
+    if (withAvatar) {
+      EXPECT_NE(body.find("name=\"avatar\"; filename=\"avatar.jpg\"\r\nContent-Type: image/jpeg"), std::string::npos);
+    }
+    session().completeUserLogout();
+  }
+}
+
+}  // namespace
