@@ -66,7 +66,10 @@ std::string multipartFormBody(const Value& parameters, const std::string& bounda
   for (const auto& [key, value] : parameterPairs(parameters)) {
     body += "--" + boundary + "\r\n";
     body += "Content-Disposition: form-data; name=\"" + key + "\"";
-    if (value.is_binary()) body += "; filename=\"" + key + "\"\r\nContent-Type: application/octet-stream";
+    if (value.is_binary()) {
+      const bool jpeg = value.get_binary().has_subtype() && value.get_binary().subtype() == kJPEGDataSubtype;
+      body += "; filename=\"" + key + (jpeg ? ".jpg\"\r\nContent-Type: image/jpeg" : "\"\r\nContent-Type: application/octet-stream");
+    }
     body += "\r\n\r\n";
     body += value.is_object() ? value.dump(2) : parameterText(value);
     body += "\r\n";

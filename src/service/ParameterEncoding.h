@@ -1,6 +1,7 @@
 #pragma once
 // How parameter dictionaries become query texts and bodies. These rules reach the service, so every
 // HTTP client of the system uses them.
+#include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <utility>
@@ -24,6 +25,10 @@ std::string formEncodedString(const platform::Value& parameters);
 // Appends pairs as a query: after "?" when the address has none yet, else after "&". Nothing to append
 // leaves the address as it is.
 std::string appendingQuery(const std::string& url, const std::string& query);
+
+// The subtype of binary parameter values that hold a JPEG image: their part is the file "<key>.jpg" of type
+// "image/jpeg" instead of an octet stream named after the key.
+inline constexpr uint64_t kJPEGDataSubtype = 1;
 
 // One form-data part per pair: binary values as they are, dictionaries as pretty-printed JSON, null as an
 // empty part, anything else as its text. Ends with the closing delimiter.
