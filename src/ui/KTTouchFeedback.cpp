@@ -37,4 +37,18 @@ void addDimmingTouchFeedback(platform::Control& control, double dimmed, double r
       });
 }
 
+void copySelectedStateLooks(platform::Button& button) {
+  using namespace platform::ControlState;
+  const unsigned selectedHighlighted = Selected | Highlighted, selectedDisabled = Selected | Disabled;
+  auto title = button.titleForState(Selected);
+  auto image = button.imageForState(Selected);
+  auto background = button.backgroundImageForState(Selected);
+  for (unsigned state : {selectedHighlighted, selectedDisabled}) {
+    if (title) button.setTitleForState(*title, state);
+    button.setImageForState(image, state);
+    button.setBackgroundImageForState(background, state);
+  }
+  if (auto color = button.titleColorForState(Selected)) button.setTitleColorForState(*color, selectedHighlighted);
+}
+
 }  // namespace kestroval

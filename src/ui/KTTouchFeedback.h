@@ -4,6 +4,7 @@
 // creation instead of relying on the platform's highlight.
 #include <functional>
 
+#include "platform/kit/Button.h"
 #include "platform/kit/Control.h"
 
 namespace kestroval {
@@ -16,5 +17,10 @@ void addTouchFeedback(platform::Control& control, std::function<void(platform::C
                       std::function<void(platform::Control&)> up);
 // Alpha to `dimmed` and optionally scale to 0.965 while touched; back to `rest` and scale 1 afterwards.
 void addDimmingTouchFeedback(platform::Control& control, double dimmed, double rest, bool scales);
+
+// What a button made from a nib does before its theme: the selected state's title, image and background
+// image also serve selected-and-highlighted and selected-and-disabled, and its title colour
+// selected-and-highlighted.
+void copySelectedStateLooks(platform::Button& button);
 
 }  // namespace kestroval

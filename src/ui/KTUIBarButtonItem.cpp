@@ -98,7 +98,7 @@ void KTUIBarButtonItem::setTitleIsTheaterMode(const std::string& title, bool the
   }
 
   auto font = platform::Font::fontWithName(kTitleFontName, kTitleFontSize);
-  platform::Size measured = internal::measureInBox(shown, font, {kTitleBoxWidth, kTitleBoxHeight});
+  platform::Size measured = internal::measureInBox(shown, font, {kTitleBoxWidth, kTitleBoxHeight}, true);
   auto frame = this->frame();
   frame.size.width = std::max(frame.size.width, measured.width + kTitlePadding);
   setFrame(frame);

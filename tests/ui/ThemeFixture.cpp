@@ -1,5 +1,6 @@
 #include "ThemeFixture.h"
 
+#include <cmath>
 #include <fstream>
 
 #include "data/GuideDataManager.h"
@@ -31,6 +32,20 @@ void ThemeFixture::openGuide(const std::string& productId, int guideId, const st
 }
 
 void ThemeFixture::closeGuide() { kestroval::GuideDataManager::sharedGuideDataManager().unloadGuide(); }
+
+bool regionHasColour(const platform::Image& image, const platform::Rect& rect, const platform::Color& colour,
+                     double tol) {
+  double scale = image.scale();
+  for (int y = int(rect.minY() * scale); y < int(rect.maxY() * scale); ++y) {
+    for (int x = int(rect.minX() * scale); x < int(rect.maxX() * scale); ++x) {
+      auto c = image.colorAtPixel(x, y);
+      if (std::fabs(c.red() - colour.red()) < tol && std::fabs(c.green() - colour.green()) < tol &&
+          std::fabs(c.blue() - colour.blue()) < tol && std::fabs(c.alpha() - colour.alpha()) < tol)
+        return true;
+    }
+  }
+  return false;
+}
 
 std::string colorsJSONWith(const std::string& key, const std::string& rawValue) {
   return "{\"colors\": {\"" + key + "\": " + rawValue + "}}";

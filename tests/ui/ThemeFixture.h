@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/graphics/Image.h"
 #include "support/ManualClockFixture.h"
 #include "support/TempSandbox.h"
 
@@ -24,6 +25,10 @@ class ThemeFixture {
   support::TempSandbox sandbox_;
   support::ManualClockFixture clock_;
 };
+
+// Whether any pixel of the image inside the rectangle (in points) is within tol of the colour.
+bool regionHasColour(const platform::Image& image, const platform::Rect& rect, const platform::Color& colour,
+                     double tol = 0.06);
 
 // {"colors": {key: "value"}} with the value written as given (so tests can put non-text values in).
 std::string colorsJSONWith(const std::string& key, const std::string& rawValue);

@@ -183,20 +183,22 @@ std::vector<Art> artwork() {
       {"kt_load_dot_1", {30, 8}, [](GraphicsContext& g, Size s) { loadDots(g, s, 0); }},
       {"kt_load_dot_2", {30, 8}, [](GraphicsContext& g, Size s) { loadDots(g, s, 1); }},
       {"kt_load_dot_3", {30, 8}, [](GraphicsContext& g, Size s) { loadDots(g, s, 2); }},
-      {"switch_background", {104, 30}, [](GraphicsContext& g, Size s) {
-         // The left half shows "on" (the grab sits at the right), the right half "off".
-         double half = s.width / 2;
-         g.setFillColor(kAccent);
-         g.addRoundedRect(Rect(0, 0, half + 15, s.height), s.height / 2);
-         g.fillPath();
+      {"switch_background", {52, 30}, [](GraphicsContext& g, Size s) {
+         // The grab rests at the left when on, leaving the accent half in view, and covers it when off.
          g.setFillColor(hex(0xD5DADE));
-         g.addRoundedRect(Rect(half - 15, 0, half + 15, s.height), s.height / 2);
+         g.addRoundedRect(Rect(0, 0, s.width, s.height), s.height / 2);
          g.fillPath();
+         g.saveGState();
+         g.clipToRect(Rect(s.width / 2 - 4, 0, s.width / 2 + 4, s.height));
+         g.setFillColor(kAccent);
+         g.addRoundedRect(Rect(0, 0, s.width, s.height), s.height / 2);
+         g.fillPath();
+         g.restoreGState();
        }},
-      {"switch_grab", {52, 30}, [](GraphicsContext& g, Size s) {
+      {"switch_grab", {26, 30}, [](GraphicsContext& g, Size s) {
          g.setShadow({0, 1}, 2, hex(0x000000, 0.3));
          g.setFillColor(Color::whiteColor());
-         g.fillEllipseInRect(Rect(s.width / 2 - 13, 2, 26, 26));
+         g.fillEllipseInRect(Rect(1, 3, s.width - 2, s.width - 2));
        }},
   };
 }

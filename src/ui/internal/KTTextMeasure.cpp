@@ -13,13 +13,16 @@ platform::Size measureOneLine(const std::string& text, const platform::Font& fon
   return {std::ceil(size.width), std::ceil(size.height)};
 }
 
-platform::Size measureInBox(const std::string& text, const platform::Font& font, platform::Size box) {
+platform::Size measureInBox(const std::string& text, const platform::Font& font, platform::Size box,
+                            bool truncateLastLine) {
   if (text.empty()) return {};
   platform::TextStyle style;
   style.font = font;
   style.lineBreakMode = platform::LineBreakMode::WordWrap;
-  auto size = platform::TextLayout::boundingSize(text, style, box);
+  platform::TextLayout layout(text, style, box.width, box.height);
+  auto size = layout.size();
   double width = std::ceil(size.width), height = std::ceil(size.height);
+  if (truncateLastLine && layout.isTruncated() && box.width > 0) width = box.width;
   if (box.width > 0) width = std::min(width, box.width);
   if (box.height > 0) height = std::min(height, box.height);
   return {width, height};

@@ -9,7 +9,9 @@
 namespace kestroval::internal {
 
 platform::Size measureOneLine(const std::string& text, const platform::Font& font);
-// box.height <= 0: no height limit.
-platform::Size measureInBox(const std::string& text, const platform::Font& font, platform::Size box);
+// box.height <= 0: no height limit. With truncateLastLine, text that does not fit the box ends its last kept
+// line with an ellipsis, so the line fills the box's width.
+platform::Size measureInBox(const std::string& text, const platform::Font& font, platform::Size box,
+                            bool truncateLastLine = false);
 
 }  // namespace kestroval::internal
