@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/kit/Application.h"
+#include "platform/kit/Gestures.h"
 #include "platform/kit/NavigationBar.h"
 #include "platform/kit/NavigationItem.h"
 #include "platform/kit/Screen.h"
@@ -65,6 +66,7 @@ void NavigationController::loadView() {
   v->addSubview(toolbar());
   toolbar_->setHidden(toolbarHidden_);
   bar_->setHidden(barHidden_);
+  v->addGestureRecognizer(interactivePopGestureRecognizer());
   if (auto top = topViewController()) {
     auto tv = top->view();
     tv->setFrame(contentFrame());
@@ -380,6 +382,50 @@ bool NavigationController::beginInteractivePop() {
   from->setMovingFromParent(true);
   transition(from, to, true, true, {from}, {}, true);
   return true;
+}
+
+std::shared_ptr<ScreenEdgePanGestureRecognizer> NavigationController::interactivePopGestureRecognizer() {
+  if (!popGesture_) {
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    popGesture_ = ScreenEdgePanGestureRecognizer::create([weak](GestureRecognizer& g) {
+      if (auto nav = std::static_pointer_cast<NavigationController>(weak.lock()))
+        nav->followPopGesture(static_cast<ScreenEdgePanGestureRecognizer&>(g));
+    });
+    popGesture_->setEdges(RectEdge::Left);
+  }
+  return popGesture_;
+}
+
+void NavigationController::followPopGesture(ScreenEdgePanGestureRecognizer& pan) {
+  auto keep = shared_from_this();
+  auto v = view();
+  double width = std::max(1.0, v->bounds().size.width);
+  switch (pan.state()) {
+    case GestureRecognizerState::Began:
+      followingPop_ = beginInteractivePop();
+      if (followingPop_) updateInteractivePop(pan.translationInView(v.get()).x / width);
+      break;
+    case GestureRecognizerState::Changed:
+      if (followingPop_) updateInteractivePop(pan.translationInView(v.get()).x / width);
+      break;
+    case GestureRecognizerState::Ended:
+      if (followingPop_) {
+        followingPop_ = false;
+        double fraction = pan.translationInView(v.get()).x / width;
+        bool finish = fraction > kPopFinishFraction || pan.velocityInView(v.get()).x > kPopFinishVelocity;
+        finishInteractivePop(!finish);
+      }
+      break;
+    case GestureRecognizerState::Cancelled:
+    case GestureRecognizerState::Failed:
+      if (followingPop_) {
+        followingPop_ = false;
+        finishInteractivePop(true);
+      }
+      break;
+    default:
+      break;
+  }
 }
 
 void NavigationController::updateInteractivePop(double fraction) {

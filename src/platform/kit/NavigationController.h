@@ -12,6 +12,7 @@ namespace platform {
 
 class NavigationBar;
 class NavigationController;
+class ScreenEdgePanGestureRecognizer;
 class Toolbar;
 
 class NavigationControllerDelegate {
@@ -64,6 +65,12 @@ class NavigationController : public ViewController {
   bool beginInteractivePop();
   void updateInteractivePop(double fraction);
   void finishInteractivePop(bool cancelled);
+  // The pan from the left edge of this controller's view that drives the finger-driven pop. Released, the
+  // pop finishes past kPopFinishFraction of the width or when the finger moves right faster than
+  // kPopFinishVelocity (points per second), and is cancelled otherwise.
+  std::shared_ptr<ScreenEdgePanGestureRecognizer> interactivePopGestureRecognizer();
+  static constexpr double kPopFinishFraction = 0.5;
+  static constexpr double kPopFinishVelocity = 500;
 
   // Where the top controller's view goes inside this controller's view.
   Rect contentFrame();
@@ -83,6 +90,7 @@ class NavigationController : public ViewController {
   void finishPending();
   void syncBar();
   void layoutBars();
+  void followPopGesture(ScreenEdgePanGestureRecognizer& pan);
 
   std::vector<std::shared_ptr<ViewController>> stack_;
   std::weak_ptr<NavigationControllerDelegate> delegate_;
@@ -91,6 +99,8 @@ class NavigationController : public ViewController {
   bool barHidden_ = false;
   bool toolbarHidden_ = true;
   std::shared_ptr<Pending> pending_;
+  std::shared_ptr<ScreenEdgePanGestureRecognizer> popGesture_;
+  bool followingPop_ = false;
 };
 
 }  // namespace platform

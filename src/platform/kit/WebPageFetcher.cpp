@@ -6,12 +6,14 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URL.h"
+#include "platform/kit/URLConnectionPageFetcher.h"
 
 namespace platform {
 
 namespace {
 std::mutex gMutex;
 std::shared_ptr<WebPageFetcher> gShared;
+bool gSharedSet = false;
 
 std::string mimeTypeForExtension(const std::string& ext) {
   if (ext == "html" || ext == "htm") return "text/html";
@@ -24,12 +26,17 @@ std::string mimeTypeForExtension(const std::string& ext) {
 
 std::shared_ptr<WebPageFetcher> WebPageFetcher::shared() {
   std::lock_guard<std::mutex> lock(gMutex);
+  if (!gSharedSet) {
+    gShared = std::make_shared<URLConnectionPageFetcher>();
+    gSharedSet = true;
+  }
   return gShared;
 }
 
 void WebPageFetcher::setShared(std::shared_ptr<WebPageFetcher> fetcher) {
   std::lock_guard<std::mutex> lock(gMutex);
   gShared = std::move(fetcher);
+  gSharedSet = true;
 }
 
 void WebPageFetcher::load(const std::string& url, double timeoutSeconds, Completion completion) {

@@ -1,7 +1,7 @@
 #pragma once
 // Where a web view gets the bytes of a page. Local files and "about:blank" are read here; pages over
-// http(s) go to the fetcher installed with setShared (the application installs one over the platform's
-// URL loading; tests install a fake). Without one, such loads fail with kNoFetcherError.
+// http(s) go to the shared fetcher: the one over the platform's URL loading unless another was installed
+// with setShared (tests may install a fake). With setShared(nullptr), such loads fail with kNoFetcherError.
 #include <functional>
 #include <memory>
 #include <optional>

@@ -1,0 +1,170 @@
+#include "platform/kit/SearchBar.h"
+
+#include <algorithm>
+
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+#include "platform/kit/Button.h"
+#include "platform/kit/SegmentedControl.h"
+
+namespace platform {
+
+namespace {
+constexpr double kMargin = 8;
+constexpr double kFieldHeight = 28;
+}  // namespace
+
+// The field's questions become the bar's.
+struct SearchBar::FieldDelegate : TextFieldDelegate {
+  SearchBar* bar = nullptr;
+  bool textFieldShouldBeginEditing(TextField&) override {
+    auto d = bar->delegate();
+    return !d || d->searchBarShouldBeginEditing(*bar);
+  }
+  void textFieldDidBeginEditing(TextField&) override {
+    bar->tell([this](SearchBarDelegate& d) { d.searchBarTextDidBeginEditing(*bar); });
+  }
+  bool textFieldShouldEndEditing(TextField&) override {
+    auto d = bar->delegate();
+    return !d || d->searchBarShouldEndEditing(*bar);
+  }
+  void textFieldDidEndEditing(TextField&) override {
+    bar->tell([this](SearchBarDelegate& d) { d.searchBarTextDidEndEditing(*bar); });
+  }
+  bool textFieldShouldChangeCharactersInRangeReplacementString(TextField&, TextRange range,
+                                                              const std::string& text) override {
+    auto d = bar->delegate();
+    return !d || d->searchBarShouldChangeTextInRangeReplacementText(*bar, range, text);
+  }
+  bool textFieldShouldReturn(TextField&) override {
+    bar->tell([this](SearchBarDelegate& d) { d.searchBarSearchButtonClicked(*bar); });
+    return true;
+  }
+};
+
+std::shared_ptr<SearchBar> SearchBar::create(Rect frame) {
+  if (frame.size.height <= 0) frame.size.height = kHeight;
+  return View::make<SearchBar>(frame);
+}
+
+SearchBar::SearchBar(const Rect& frame) : View(frame) {
+  field_ = TextField::create();
+  field_->setBorderStyle(TextBorderStyle::RoundedRect);
+  field_->setReturnKeyType(ReturnKeyType::Search);
+  field_->setClearButtonMode(TextFieldViewMode::WhileEditing);
+  field_->setFont(Font::systemFontOfSize(14));
+  fieldDelegate_ = std::make_shared<FieldDelegate>();
+  fieldDelegate_->bar = this;
+  field_->setDelegate(fieldDelegate_);
+  field_->addTargetActionForControlEvents(
+      [this](Control&) {
+        std::string text = field_->text();
+        tell([this, &text](SearchBarDelegate& d) { d.searchBarTextDidChange(*this, text); });
+      },
+      ControlEvents::EditingChanged);
+  addSubview(field_);
+
+  cancel_ = Button::buttonWithType(ButtonType::System);
+  cancel_->setTitleForState("Cancel", ControlState::Normal);
+  cancel_->addTargetActionForControlEvents([this](Control&) { pressCancelButton(); }, ControlEvents::TouchUpInside);
+  cancel_->setHidden(true);
+  addSubview(cancel_);
+
+  scopeBar_ = SegmentedControl::create();
+  scopeBar_->addTargetActionForControlEvents(
+      [this](Control&) {
+        selectedScope_ = scopeBar_->selectedSegmentIndex();
+        int scope = selectedScope_;
+        tell([this, scope](SearchBarDelegate& d) { d.searchBarSelectedScopeButtonIndexDidChange(*this, scope); });
+      },
+      ControlEvents::ValueChanged);
+  scopeBar_->setHidden(true);
+  addSubview(scopeBar_);
+}
+
+SearchBar::~SearchBar() {
+  field_->setDelegate({});
+  field_->removeAllTargetActions();
+  cancel_->removeAllTargetActions();
+  scopeBar_->removeAllTargetActions();
+}
+
+const std::string& SearchBar::text() const { return field_->text(); }
+void SearchBar::setText(const std::string& text) { field_->setText(text); }
+const std::string& SearchBar::placeholder() const { return field_->placeholder(); }
+void SearchBar::setPlaceholder(const std::string& placeholder) { field_->setPlaceholder(placeholder); }
+
+void SearchBar::setShowsCancelButton(bool shows, bool) {
+  showsCancel_ = shows;
+  cancel_->setHidden(!shows);
+  setNeedsLayout();
+}
+
+void SearchBar::setScopeButtonTitles(std::vector<std::string> titles) {
+  scopeTitles_ = std::move(titles);
+  scopeBar_->removeAllSegments();
+  for (size_t i = 0; i < scopeTitles_.size(); ++i) scopeBar_->insertSegmentWithTitleAtIndexAnimated(scopeTitles_[i], i, false);
+  selectedScope_ = scopeTitles_.empty() ? 0 : std::clamp(selectedScope_, 0, static_cast<int>(scopeTitles_.size()) - 1);
+  if (!scopeTitles_.empty()) scopeBar_->setSelectedSegmentIndex(selectedScope_);
+  setNeedsLayout();
+}
+
+void SearchBar::setSelectedScopeButtonIndex(int index) {
+  if (index < 0 || index >= static_cast<int>(scopeTitles_.size())) return;
+  selectedScope_ = index;
+  scopeBar_->setSelectedSegmentIndex(index);
+}
+
+void SearchBar::setShowsScopeBar(bool shows) {
+  showsScopeBar_ = shows;
+  scopeBar_->setHidden(!shows);
+  setNeedsLayout();
+}
+
+bool SearchBar::typeText(const std::string& text) {
+  if (!field_->isFirstResponder() && !field_->becomeFirstResponder()) return false;
+  return field_->insertText(text);
+}
+
+void SearchBar::pressSearchButton() { field_->pressReturnKey(); }
+
+void SearchBar::pressCancelButton() {
+  tell([this](SearchBarDelegate& d) { d.searchBarCancelButtonClicked(*this); });
+}
+
+void SearchBar::selectScopeButtonAtIndex(int index) {
+  if (index < 0 || index >= static_cast<int>(scopeTitles_.size()) || index == selectedScope_) return;
+  scopeBar_->setSelectedSegmentIndex(index);
+  selectedScope_ = index;
+  tell([this, index](SearchBarDelegate& d) { d.searchBarSelectedScopeButtonIndexDidChange(*this, index); });
+}
+
+bool SearchBar::becomeFirstResponder() { return field_->becomeFirstResponder(); }
+bool SearchBar::resignFirstResponder() { return field_->resignFirstResponder(); }
+bool SearchBar::isFirstResponder() const { return field_->isFirstResponder(); }
+
+Size SearchBar::sizeThatFits(Size size) const {
+  return {size.width, kHeight + (showsScopeBar_ ? kScopeBarHeight : 0)};
+}
+
+void SearchBar::layoutSubviews() {
+  View::layoutSubviews();
+  double w = bounds().size.width;
+  double right = w - kMargin - (showsCancel_ ? kCancelButtonWidth : 0);
+  field_->setFrame(Rect(kMargin, (kHeight - kFieldHeight) / 2, std::max(0.0, right - kMargin), kFieldHeight));
+  cancel_->setFrame(Rect(w - kCancelButtonWidth, 0, kCancelButtonWidth, kHeight));
+  scopeBar_->setFrame(Rect(kMargin, kHeight + 8, std::max(0.0, w - 2 * kMargin), kScopeBarHeight - 16));
+}
+
+void SearchBar::drawRect(GraphicsContext& context, const Rect& rect) {
+  View::drawRect(context, rect);
+  if (backgroundImage_) {
+    context.drawImage(*backgroundImage_, bounds());
+    return;
+  }
+  if (style_ == SearchBarStyle::Minimal) return;
+  context.setFillColor(barTint_.value_or(Color::fromRGB255(201, 201, 206)));
+  context.fillRect(bounds());
+}
+
+}  // namespace platform
