@@ -6,6 +6,7 @@
 #include "platform/kit/InterfaceRegistry.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/TableView.h"
+#include "ui/CollapsedPickerView.h"
 #include "ui/GenericOverlayCell.h"
 
 namespace kestroval {
@@ -57,6 +58,54 @@ LoadedInterface genericOverlayCellInterface() {
   return {{cell}, {{"title", cell->title()}, {"subtitle", cell->subtitle()}}};
 }
 
+// The bar: previous and next buttons either side of a one-row list over the bar background, with the
+// guide's blurred cover under it and keylines around it.
+LoadedInterface collapsedPickerInterface() {
+  using platform::ImageView;
+  auto picker = CollapsedPickerView::createForInterface(Rect(0, 0, 320, 47));
+  auto& o = picker->outlets();
+  o.container = View::create(Rect(0, 0, 320, 47));
+  o.container->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
+  o.headerBgd = ImageView::create(Rect(0, 0, 320, 47));
+  o.headerBgd->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
+  o.cover = ImageView::create(Rect(0, 0, 320, 47));
+  o.cover->setContentMode(platform::ContentMode::ScaleAspectFill);
+  o.cover->setClipsToBounds(true);
+  o.pickerBgd = View::create(Rect(0, 0, 320, 40));
+  o.pickerBgdView = View::create(Rect(0, 0, 320, 40));
+  o.pickerBgdImg = ImageView::create(Rect(0, 0, 320, 40));
+  o.pickerBgdView->addSubview(o.pickerBgdImg);
+  o.pickerBgd->addSubview(o.pickerBgdView);
+  o.tableView = platform::TableView::create(Rect(44, 0, 232, 40));
+  o.prevButton = Button::create(Rect(0, 0, 44, 40));
+  o.nextButton = Button::create(Rect(276, 0, 44, 40));
+  o.prevButton->setTitleForState("<", platform::ControlState::Normal);
+  o.nextButton->setTitleForState(">", platform::ControlState::Normal);
+  for (const auto& b : {o.prevButton, o.nextButton}) {
+    b->setTitleColorForState(Color::whiteColor(), platform::ControlState::Normal);
+    b->setTitleColorForState(Color::colorWithWhite(1, 0.3), platform::ControlState::Disabled);
+  }
+  o.pickerSelectUpDownArrows = ImageView::create(Rect(252, 14, 12, 12));
+  o.themeLeftShine = View::create(Rect(44, 0, 1, 40));
+  o.themeRightShine = View::create(Rect(275, 0, 1, 40));
+  o.themeDivider = View::create(Rect(0, 40, 320, 1));
+  o.bottomShine = View::create(Rect(0, 44, 320, 1));
+  o.bottomKeyline = View::create(Rect(0, 45, 320, 1));
+  o.bottomBorder = View::create(Rect(0, 46, 320, 1));
+  for (const auto& v : std::initializer_list<std::shared_ptr<View>>{
+           o.headerBgd, o.cover, o.pickerBgd, o.tableView, o.prevButton, o.nextButton, o.pickerSelectUpDownArrows,
+           o.themeLeftShine, o.themeRightShine, o.themeDivider, o.bottomShine, o.bottomKeyline, o.bottomBorder})
+    o.container->addSubview(v);
+  picker->addSubview(o.container);
+  return {{picker},
+          {{"container", o.container}, {"tableView", o.tableView}, {"prevButton", o.prevButton},
+           {"nextButton", o.nextButton}, {"pickerBgd", o.pickerBgd}, {"pickerBgdView", o.pickerBgdView},
+           {"pickerBgdImg", o.pickerBgdImg}, {"pickerSelectUpDownArrows", o.pickerSelectUpDownArrows},
+           {"cover", o.cover}, {"headerBgd", o.headerBgd}, {"themeLeftShine", o.themeLeftShine},
+           {"themeRightShine", o.themeRightShine}, {"themeDivider", o.themeDivider},
+           {"bottomBorder", o.bottomBorder}, {"bottomKeyline", o.bottomKeyline}, {"bottomShine", o.bottomShine}}};
+}
+
 }  // namespace
 
 void registerListInterfaces() {
@@ -65,6 +114,7 @@ void registerListInterfaces() {
     auto& registry = platform::InterfaceRegistry::shared();
     registry.registerInterface("GenericOverlay", genericOverlayInterface);
     registry.registerInterface("GenericOverlayCell", genericOverlayCellInterface);
+    registry.registerInterface("CollapsedPickerView", collapsedPickerInterface);
   });
 }
 
