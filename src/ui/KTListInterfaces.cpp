@@ -3,6 +3,9 @@
 #include <mutex>
 
 #include "platform/kit/Button.h"
+#include "platform/kit/DatePicker.h"
+#include "platform/kit/NavigationBar.h"
+#include "platform/kit/Screen.h"
 #include "platform/kit/InterfaceRegistry.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/TableView.h"
@@ -106,6 +109,23 @@ LoadedInterface collapsedPickerInterface() {
            {"bottomBorder", o.bottomBorder}, {"bottomKeyline", o.bottomKeyline}, {"bottomShine", o.bottomShine}}};
 }
 
+// A bar with the Done button over the picker wheels. Both keep to the bottom edge when the view is given
+// the whole window's height, so the picker rises from the bottom.
+LoadedInterface datePickerInterface() {
+  double width = platform::Screen::mainScreen().bounds().size.width;
+  auto view = View::create(Rect(0, 0, width, 44 + platform::DatePicker::kDefaultHeight));
+  view->setAutoresizesSubviews(true);
+  unsigned stick = platform::Autoresizing::FlexibleTopMargin | platform::Autoresizing::FlexibleWidth;
+  auto bar = platform::NavigationBar::create(Rect(0, 0, width, 44));
+  bar->setAutoresizingMask(stick);
+  auto picker = platform::DatePicker::create(Rect(0, 44, width, platform::DatePicker::kDefaultHeight));
+  picker->setBackgroundColor(Color::whiteColor());
+  picker->setAutoresizingMask(stick);
+  view->addSubview(bar);
+  view->addSubview(picker);
+  return {{view}, {{"navBar", bar}, {"datePicker", picker}}};
+}
+
 }  // namespace
 
 void registerListInterfaces() {
@@ -115,6 +135,7 @@ void registerListInterfaces() {
     registry.registerInterface("GenericOverlay", genericOverlayInterface);
     registry.registerInterface("GenericOverlayCell", genericOverlayCellInterface);
     registry.registerInterface("CollapsedPickerView", collapsedPickerInterface);
+    registry.registerInterface("KTDatePicker", datePickerInterface);
   });
 }
 
