@@ -126,6 +126,21 @@ LoadedInterface datePickerInterface() {
   return {{view}, {{"navBar", bar}, {"datePicker", picker}}};
 }
 
+LoadedInterface noResultsInterface() {
+  double width = platform::Screen::mainScreen().bounds().size.width;
+  auto view = View::create(Rect(0, 0, width, 120));
+  view->setBackgroundColor(Color::whiteColor());
+  view->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
+  auto label = Label::create(Rect(20, 30, width - 40, 60));
+  label->setNumberOfLines(0);
+  label->setTextAlignment(platform::TextAlignment::Center);
+  label->setFont(Font::fontWithName("HelveticaNeue", 16));
+  label->setTextColor(Color::fromRGB255(120, 132, 140));
+  label->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
+  view->addSubview(label);
+  return {{view}, {{"noResultsLabel", label}}};
+}
+
 }  // namespace
 
 void registerListInterfaces() {
@@ -136,6 +151,7 @@ void registerListInterfaces() {
     registry.registerInterface("GenericOverlayCell", genericOverlayCellInterface);
     registry.registerInterface("CollapsedPickerView", collapsedPickerInterface);
     registry.registerInterface("KTDatePicker", datePickerInterface);
+    registry.registerInterface("NoResultsViewController", noResultsInterface);
   });
 }
 
