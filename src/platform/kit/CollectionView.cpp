@@ -275,29 +275,11 @@ void CollectionView::relayoutAfterUpdate(std::set<IndexPath> selected) {
 }
 
 void CollectionView::insertItemsAtIndexPaths(const std::vector<IndexPath>& paths) {
-  auto sorted = paths;
-  std::sort(sorted.begin(), sorted.end());
-  std::set<IndexPath> moved;
-  for (const auto& sel : selected_) {
-    IndexPath n = sel;
-    for (const auto& ip : sorted)
-      if (ip.section == n.section && ip.row <= n.row) ++n.row;
-    moved.insert(n);
-  }
-  relayoutAfterUpdate(std::move(moved));
+  relayoutAfterUpdate(indexPathsAfterInsertions(selected_, paths));
 }
 
 void CollectionView::deleteItemsAtIndexPaths(const std::vector<IndexPath>& paths) {
-  std::set<IndexPath> gone(paths.begin(), paths.end());
-  std::set<IndexPath> moved;
-  for (const auto& sel : selected_) {
-    if (gone.count(sel)) continue;
-    IndexPath n = sel;
-    for (const auto& ip : gone)
-      if (ip.section == sel.section && ip.row < sel.row) --n.row;
-    moved.insert(n);
-  }
-  relayoutAfterUpdate(std::move(moved));
+  relayoutAfterUpdate(indexPathsAfterDeletions(selected_, paths));
 }
 
 void CollectionView::reloadItemsAtIndexPaths(const std::vector<IndexPath>&) { relayoutAfterUpdate(selected_); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/kit/ActivityIndicatorView.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/ScrollView.h"
@@ -105,8 +106,20 @@ void PullToRefreshHeader::scrollViewDidEndDragging(ScrollView& scrollView) {
   auto keep = shared_from_this();
   if (auto d = delegate()) d->pullToRefreshHeaderDidTriggerRefresh(*this);
   setState(PullRefreshState::Loading);
-  auto scroll = std::static_pointer_cast<ScrollView>(scrollView.shared_from_this());
-  View::animateWithDuration(0.2, [this, scroll] { setTopInset(*scroll, kLoadingInset); });
+  // After the scroll view has finished with the release (it settles on the offset it chose at the lift),
+  // hold the header in view.
+  std::weak_ptr<View> weakScroll = scrollView.weak_from_this();
+  std::weak_ptr<View> weakSelf = weak_from_this();
+  dispatchMain([weakScroll, weakSelf] {
+    auto scroll = std::static_pointer_cast<ScrollView>(weakScroll.lock());
+    auto self = std::static_pointer_cast<PullToRefreshHeader>(weakSelf.lock());
+    if (!scroll || !self || self->state_ != PullRefreshState::Loading) return;
+    View::animateWithDuration(0.2, [&] {
+      self->setTopInset(*scroll, kLoadingInset);
+      if (scroll->contentOffset().y > -kLoadingInset)
+        scroll->setContentOffsetAnimated({scroll->contentOffset().x, -kLoadingInset}, false);
+    });
+  });
 }
 
 void PullToRefreshHeader::finishRefreshing(ScrollView& scrollView) {

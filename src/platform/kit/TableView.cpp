@@ -565,32 +565,14 @@ void TableView::applyCountCheck(const std::map<int, int>& expectedDelta, int sec
 }
 
 void TableView::insertRowsAtIndexPathsWithRowAnimation(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
-  auto sorted = paths;
-  std::sort(sorted.begin(), sorted.end());
-  std::set<IndexPath> moved;
-  for (const auto& sel : selected_) {
-    IndexPath n = sel;
-    for (const auto& ip : sorted)
-      if (ip.section == n.section && ip.row <= n.row) ++n.row;
-    moved.insert(n);
-  }
-  selected_ = std::move(moved);
+  selected_ = indexPathsAfterInsertions(selected_, paths);
   beginUpdates();
   for (const auto& ip : paths) pendingDelta_[ip.section] += 1;
   endUpdates();
 }
 
 void TableView::deleteRowsAtIndexPathsWithRowAnimation(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
-  std::set<IndexPath> gone(paths.begin(), paths.end());
-  std::set<IndexPath> moved;
-  for (const auto& sel : selected_) {
-    if (gone.count(sel)) continue;
-    IndexPath n = sel;
-    for (const auto& ip : gone)
-      if (ip.section == sel.section && ip.row < sel.row) --n.row;
-    moved.insert(n);
-  }
-  selected_ = std::move(moved);
+  selected_ = indexPathsAfterDeletions(selected_, paths);
   for (const auto& ip : paths) recycle(ip);
   beginUpdates();
   for (const auto& ip : paths) pendingDelta_[ip.section] -= 1;
