@@ -171,8 +171,7 @@ void CollapsedPickerView::setCollapsedAnimated(bool collapse, bool animated) {
 bool CollapsedPickerView::setIndexAnimatedDisableDelegate(int index, bool animated, bool disableDelegate) {
   if (index <= 0) refreshButtons();
   if (index < 0 || (count_ > 0 && index > int(count_) - 1)) {
-    KT_LOG(std::string(kIndexError) + ": " +
-           platform::stringWithFormat("Index %d is out of bounds, size is %d", index, int(count_)));
+    KT_LOG(platform::stringWithFormat("%s: Index %d is out of bounds, size is %d", kIndexError, index, int(count_)));
     return false;
   }
   if (index == currentIndex_) return true;

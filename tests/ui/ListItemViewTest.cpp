@@ -231,3 +231,29 @@ TEST_F(ListItemViewTest, SnapshotOfARowWithThumbnailTitleAndSubtitle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListItemViewTest, OpenRowShowsItsButtonBesideTheSlidContent) {
+  auto theme = kestroval::KTThemeManager::sharedManager().currentTheme();
+  auto cell = KTListItemTableViewCell::create();
+  cell->configureForKTTheme(*theme);
+  cell->setTitle("Opening keynote");
+  cell->setSubtitle("Hall A");
+  cell->setFrame(Rect(0, 0, 320, 53));
+  cell->setContextMenuState(2);
+  window->addSubview(cell);
+  window->layoutIfNeeded();
+  cell->setMenuViewHiddenAnimatedCompletionHandler(false, false);
+  window->layoutIfNeeded();
+  EXPECT_EQ(cell->actualContentView()->frame().origin.x, -66);
+  auto image = cell->snapshot();
+  if (const char* keep = std::getenv("KESTROVAL_KEEP_SNAPSHOTS")) image->writePNG(std::filesystem::path(keep) / "open-row.png");
+  Color button = image->colorAtPixel(int(260 * 2), int(10 * 2));
+  EXPECT_NEAR(button.red(), 220 / 255.0, 0.02);
+  EXPECT_NEAR(button.green(), 78 / 255.0, 0.02);
+  cell->setMenuViewHiddenAnimatedCompletionHandler(true, false);
+  EXPECT_TRUE(cell->contextMenuView()->isHidden());
+}
+
+}  // namespace
