@@ -134,7 +134,7 @@ void OverlayView::runEntryStage(int stage) {
     default: break;
   }
   double duration = stage == 1 ? animationDuration_ : stage == 2 ? 0.14 : 0.07;
-  unsigned options = stage == 1 ? Options::LayoutSubviews : 0;
+  unsigned options = stage == 1 ? unsigned(Options::LayoutSubviews) : 0u;
   auto panel = panel_;
   Rect target = panelFrameShifted(dx, dy);
   std::weak_ptr<View> weak = shared_from_this();
