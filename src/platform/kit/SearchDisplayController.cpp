@@ -28,9 +28,11 @@ std::shared_ptr<SearchDisplayController> SearchDisplayController::create(std::sh
     Made(std::shared_ptr<SearchBar> b, std::shared_ptr<ViewController> c) : SearchDisplayController(std::move(b), std::move(c)) {}
   };
   auto made = std::make_shared<Made>(std::move(searchBar), std::move(contents));
-  made->barDelegate_->owner = made;
+  made->listenToSearchBar();
   return made;
 }
+
+void SearchDisplayController::listenToSearchBar() { barDelegate_->owner = weak_from_this(); }
 
 SearchDisplayController::SearchDisplayController(std::shared_ptr<SearchBar> searchBar,
                                                  std::shared_ptr<ViewController> contents)

@@ -65,6 +65,8 @@ class SearchDisplayController : public std::enable_shared_from_this<SearchDispla
 
  protected:
   SearchDisplayController(std::shared_ptr<SearchBar> searchBar, std::shared_ptr<ViewController> contentsController);
+  // Starts hearing the search bar; a subclass made by its own factory calls it once a shared pointer holds it.
+  void listenToSearchBar();
 
  private:
   struct BarDelegate;

@@ -1,0 +1,37 @@
+#include "ui/KTSearchDisplayController.h"
+
+#include "platform/kit/NavigationController.h"
+#include "platform/kit/Screen.h"
+#include "platform/kit/ViewController.h"
+
+namespace kestroval {
+
+std::shared_ptr<KTSearchDisplayController> KTSearchDisplayController::create(
+    std::shared_ptr<platform::SearchBar> searchBar, std::shared_ptr<platform::ViewController> contents) {
+  struct Made : KTSearchDisplayController {
+    Made(std::shared_ptr<platform::SearchBar> b, std::shared_ptr<platform::ViewController> c)
+        : KTSearchDisplayController(std::move(b), std::move(c)) {}
+  };
+  auto made = std::make_shared<Made>(std::move(searchBar), std::move(contents));
+  made->listenToSearchBar();
+  return made;
+}
+
+void KTSearchDisplayController::setActiveAnimated(bool active, bool animated) {
+  if (platform::Screen::mainScreen().idiom() != platform::UserInterfaceIdiom::Pad) {
+    SearchDisplayController::setActiveAnimated(active, animated);
+    return;
+  }
+  if (active == isActive()) return;
+  auto contents = searchContentsController();
+  auto nav = contents ? contents->navigationController() : nullptr;
+  if (active && nav) nav->setNavigationBarHidden(true, false);
+  SearchDisplayController::setActiveAnimated(active, animated);
+  if (nav) nav->setNavigationBarHidden(false, false);
+  if (auto bar = searchBar()) {
+    if (active) bar->becomeFirstResponder();
+    else bar->resignFirstResponder();
+  }
+}
+
+}  // namespace kestroval
