@@ -1,0 +1,174 @@
+#include "platform/kit/RemoteImageLoader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "platform/foundation/Digest.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/URLDownload.h"
+#include "platform/kit/ImageView.h"
+
+namespace platform {
+
+namespace {
+
+std::shared_ptr<const Image> readImageFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  return Image::imageWithData(bytes);
+}
+
+Error imageError(const std::string& description) { return Error{"RemoteImageLoader", 1, description, 0, ""}; }
+
+}  // namespace
+
+struct RemoteImageLoader::Pending : URLDownloadDelegate {
+  RemoteImageLoader* loader = nullptr;
+  std::string url;
+  std::vector<Waiter> waiters;
+  std::shared_ptr<URLDownload> download;
+
+  void downloadDidWriteData(URLDownload&, int64_t, int64_t total, int64_t expected) override {
+    auto copy = waiters;
+    for (const auto& w : copy) {
+      if (!w.request->isCancelled() && w.progress) w.progress(total, expected);
+    }
+  }
+  void downloadDidFinishDownloadingToPath(URLDownload&, const std::string& path) override {
+    auto image = readImageFile(path);
+    if (!image) {
+      std::error_code ec;
+      std::filesystem::remove(path, ec);  // not an image: never served from the cache
+      Error error = imageError("The downloaded data is not an image.");
+      loader->finish(url, nullptr, &error, false);
+      return;
+    }
+    loader->finish(url, image, nullptr, false);
+  }
+  void downloadDidFailWithError(URLDownload&, const Error& error) override { loader->finish(url, nullptr, &error, false); }
+};
+
+RemoteImageLoader& RemoteImageLoader::shared() {
+  static RemoteImageLoader loader;
+  return loader;
+}
+
+std::filesystem::path RemoteImageLoader::diskCachePathForURL(const std::string& url) const {
+  // Named by digest: an address never names a path.
+  return Sandbox::caches() / "RemoteImages" / sha1Hex(url);
+}
+
+std::shared_ptr<const Image> RemoteImageLoader::imageFromMemoryCache(const std::string& url) const {
+  auto it = memory_.find(url);
+  return it == memory_.end() ? nullptr : it->second;
+}
+
+void RemoteImageLoader::remember(const std::string& url, std::shared_ptr<const Image> image) {
+  if (!memory_.count(url)) memoryOrder_.push_back(url);
+  memory_[url] = std::move(image);
+  while (memoryOrder_.size() > kMemoryCacheLimit) {
+    memory_.erase(memoryOrder_.front());
+    memoryOrder_.erase(memoryOrder_.begin());
+  }
+}
+
+void RemoteImageLoader::clearMemory() {
+  memory_.clear();
+  memoryOrder_.clear();
+}
+
+void RemoteImageLoader::clearDisk() {
+  std::error_code ec;
+  std::filesystem::remove_all(Sandbox::caches() / "RemoteImages", ec);
+}
+
+std::shared_ptr<RemoteImageLoader::Request> RemoteImageLoader::loadImageWithURL(const std::string& url,
+                                                                               Progress progress,
+                                                                               Completion completion) {
+  auto request = std::make_shared<Request>();
+  Waiter waiter{request, std::move(progress), std::move(completion)};
+  if (url.empty()) {
+    dispatchMain([waiter] {
+      Error error = imageError("No address.");
+      if (!waiter.request->isCancelled() && waiter.completion) waiter.completion(nullptr, &error, false);
+    });
+    return request;
+  }
+  if (auto image = imageFromMemoryCache(url)) {
+    dispatchMain([waiter, image] {
+      if (!waiter.request->isCancelled() && waiter.completion) waiter.completion(image, nullptr, true);
+    });
+    return request;
+  }
+  if (auto it = pending_.find(url); it != pending_.end()) {
+    it->second->waiters.push_back(std::move(waiter));
+    return request;
+  }
+  auto pending = std::make_shared<Pending>();
+  pending->loader = this;
+  pending->url = url;
+  pending->waiters.push_back(std::move(waiter));
+  pending_[url] = pending;
+
+  auto path = diskCachePathForURL(url);
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec)) {
+    dispatchMain([this, url, path] {
+      if (auto image = readImageFile(path)) {
+        finish(url, image, nullptr, true);
+        return;
+      }
+      std::filesystem::remove(path);
+      auto it = pending_.find(url);
+      if (it == pending_.end()) return;
+      it->second->download = URLDownload::downloadWithRequest(URLRequest(url), path.string(), it->second);
+    });
+    return request;
+  }
+  std::filesystem::create_directories(path.parent_path(), ec);
+  pending->download = URLDownload::downloadWithRequest(URLRequest(url), path.string(), pending);
+  return request;
+}
+
+void RemoteImageLoader::finish(const std::string& url, std::shared_ptr<const Image> image, const Error* error,
+                               bool fromCache) {
+  auto it = pending_.find(url);
+  if (it == pending_.end()) return;
+  auto pending = it->second;
+  pending_.erase(it);
+  if (image) remember(url, image);
+  for (const auto& w : pending->waiters) {
+    if (!w.request->isCancelled() && w.completion) w.completion(image, image ? nullptr : error, fromCache);
+  }
+}
+
+void RemoteImageLoader::setImageWithURL(const std::shared_ptr<ImageView>& view, const std::string& url,
+                                        std::shared_ptr<const Image> placeholder, Completion completion) {
+  if (!view) return;
+  for (auto it = views_.begin(); it != views_.end();) it = it->second.first.expired() ? views_.erase(it) : std::next(it);
+  views_[view.get()] = {view, url};
+  view->setImage(std::move(placeholder));
+  std::weak_ptr<ImageView> weak = view;
+  loadImageWithURL(url, {}, [this, weak, url, completion](std::shared_ptr<const Image> image, const Error* error,
+                                                          bool fromCache) {
+    auto target = weak.lock();
+    if (!target) return;
+    // A late reply never lands in a view that has moved on to another address.
+    auto it = views_.find(target.get());
+    if (it == views_.end() || it->second.second != url) return;
+    if (image) target->setImage(image);
+    if (completion) completion(image, error, fromCache);
+  });
+}
+
+void RemoteImageLoader::cancelImageLoadForView(const ImageView& view) { views_.erase(&view); }
+
+std::string RemoteImageLoader::currentURLForView(const ImageView& view) const {
+  auto it = views_.find(&view);
+  return it == views_.end() || it->second.first.expired() ? std::string() : it->second.second;
+}
+
+}  // namespace platform

@@ -1,0 +1,208 @@
+#include "ui/KTThemeManager.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "data/GuideDataManager.h"
+#include "data/SQLManager.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Value.h"
+#include "platform/graphics/Image.h"
+#include "ui/KTColorAdditions.h"
+
+namespace kestroval {
+
+namespace {
+
+std::mutex& singletonMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::unique_ptr<KTThemeManager>& singletonSlot() {
+  static std::unique_ptr<KTThemeManager> manager;
+  return manager;
+}
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return text.str();
+}
+
+std::shared_ptr<const platform::Image> appImage(const std::string& name, const std::string& type = "png") {
+  return platform::Image::imageNamed(name + "." + type);
+}
+
+// The guide's own file of that name, when a guide is open and the file can be read as an image.
+std::shared_ptr<const platform::Image> guideImage(const std::string& fileName) {
+  auto path = SQLManager::sharedSQLManager().pathForResource(fileName);
+  std::error_code ec;
+  if (!path || !std::filesystem::is_regular_file(*path, ec)) return nullptr;
+  return platform::Image::imageWithContentsOfFile(*path);
+}
+
+std::shared_ptr<const platform::Image> navBarStretchable(const std::shared_ptr<const platform::Image>& image) {
+  if (!image) return nullptr;
+  return image->stretchableImageWithLeftCapWidthTopCapHeight(10, 20);
+}
+
+}  // namespace
+
+struct KTThemeManager::GuideCache {
+  std::weak_ptr<Guide> guide;  // the guide these belong to; another guide's request starts afresh
+  std::shared_ptr<const KTTheme> theme;
+  std::shared_ptr<const platform::Image> navBarImage;
+  std::shared_ptr<const platform::Image> subBarImage;
+  std::shared_ptr<const platform::Image> blurredCoverImage;
+  bool navBarLoaded = false;
+  bool subBarLoaded = false;
+  bool coverLoaded = false;
+};
+
+KTThemeManager& KTThemeManager::sharedManager() {
+  std::lock_guard lock(singletonMutex());
+  auto& slot = singletonSlot();
+  if (!slot) slot.reset(new KTThemeManager());
+  return *slot;
+}
+
+void KTThemeManager::resetForTesting() {
+  std::lock_guard lock(singletonMutex());
+  singletonSlot().reset();
+}
+
+KTThemeManager::KTThemeManager() {
+  appTheme_ = loadThemeForType(kAppTheme);
+  appNavBarImage_ = navBarStretchable(appImage("navbar_background"));
+  appBlurredCoverImage_ = appImage("blurred-cover");
+  appSubBarImage_ = appImage("bar");
+  // Opening another guide or closing one must never leave the previous guide's colours current.
+  auto drop = [this](const platform::Notification&) {
+    std::lock_guard lock(mutex_);
+    guide_.reset();
+  };
+  auto& center = platform::NotificationCenter::defaultCenter();
+  loadedObserver_ = center.addObserver(kGuideLoadedNotification, nullptr, drop);
+  unloadedObserver_ = center.addObserver(kGuideUnloadedNotification, nullptr, drop);
+}
+
+KTThemeManager::~KTThemeManager() = default;
+
+KTThemeManager::GuideCache& KTThemeManager::guideCacheLocked() {
+  auto guide = GuideDataManager::sharedGuideDataManager().currentGuide();
+  if (!guide_ || guide_->guide.lock() != guide) {
+    guide_ = std::make_unique<GuideCache>();
+    guide_->guide = guide;
+  }
+  return *guide_;
+}
+
+std::shared_ptr<const KTTheme> KTThemeManager::currentTheme() {
+  if (!GuideDataManager::sharedGuideDataManager().guideIsLoaded()) {
+    std::lock_guard lock(mutex_);
+    guide_.reset();
+    return appTheme_;
+  }
+  std::lock_guard lock(mutex_);
+  auto& cache = guideCacheLocked();
+  if (!cache.theme) cache.theme = loadThemeForType(kGuideTheme);
+  return cache.theme;
+}
+
+std::shared_ptr<const platform::Image> KTThemeManager::currentNavBarImage() {
+  if (!GuideDataManager::sharedGuideDataManager().guideIsLoaded()) return appNavBarImage_;
+  std::lock_guard lock(mutex_);
+  auto& cache = guideCacheLocked();
+  if (!cache.navBarLoaded) {
+    cache.navBarImage = loadImageForNavBar();
+    cache.navBarLoaded = true;
+  }
+  return cache.navBarImage;
+}
+
+std::shared_ptr<const platform::Image> KTThemeManager::currentSubBarImage() {
+  if (!GuideDataManager::sharedGuideDataManager().guideIsLoaded()) return appSubBarImage_;
+  std::lock_guard lock(mutex_);
+  auto& cache = guideCacheLocked();
+  if (!cache.subBarLoaded) {
+    cache.subBarImage = loadImageForSubBar();
+    cache.subBarLoaded = true;
+  }
+  return cache.subBarImage;
+}
+
+std::shared_ptr<const platform::Image> KTThemeManager::currentGuideBlurredCoverImage() {
+  if (!GuideDataManager::sharedGuideDataManager().guideIsLoaded()) return appBlurredCoverImage_;
+  std::lock_guard lock(mutex_);
+  auto& cache = guideCacheLocked();
+  if (!cache.coverLoaded) {
+    cache.blurredCoverImage = loadGuideBlurredCoverImage();
+    cache.coverLoaded = true;
+  }
+  return cache.blurredCoverImage;
+}
+
+std::shared_ptr<const platform::Image> KTThemeManager::getImageWithContentsOfFileOfType(const std::string& name,
+                                                                                         const std::string& type) {
+  if (GuideDataManager::sharedGuideDataManager().guideIsLoaded()) {
+    if (auto image = guideImage(name + "." + type)) return image;
+  }
+  return appImage(name, type);
+}
+
+void KTThemeManager::resetGuideTheme() {
+  std::lock_guard lock(mutex_);
+  guide_.reset();
+}
+
+std::shared_ptr<const KTTheme> KTThemeManager::loadThemeForType(int type) {
+  std::optional<std::string> text;
+  if (type == kGuideTheme) {
+    if (auto path = SQLManager::sharedSQLManager().pathForResource("colors.json")) text = readWholeFile(*path);
+    if (!text) return appTheme_;
+  } else if (auto path = platform::Bundle::mainBundle().pathForResourceOfType("colors", "json")) {
+    text = readWholeFile(*path);
+  }
+  return themeFromJSONText(text.value_or(""));
+}
+
+std::shared_ptr<const platform::Image> KTThemeManager::loadImageForNavBar() {
+  if (auto image = navBarStretchable(guideImage("navbar_background.png"))) return image;
+  return appNavBarImage_;
+}
+
+std::shared_ptr<const platform::Image> KTThemeManager::loadImageForSubBar() {
+  if (auto image = guideImage("bar.png")) return image;
+  return appSubBarImage_;
+}
+
+std::shared_ptr<const platform::Image> KTThemeManager::loadGuideBlurredCoverImage() {
+  if (auto image = guideImage("cover-blurred.png")) return image;
+  return appBlurredCoverImage_;
+}
+
+std::shared_ptr<KTTheme> KTThemeManager::themeFromJSONText(const std::string& text) {
+  auto theme = std::make_shared<KTTheme>();
+  platform::Value root = platform::Value::parse(text, nullptr, false);
+  if (!root.is_object()) {
+    if (!text.empty()) KT_LOG("theme file is not a JSON object");
+    return theme;
+  }
+  auto colors = root.find("colors");
+  if (colors == root.end() || !colors->is_object()) return theme;
+  for (const auto& [name, value] : colors->items()) {
+    if (!value.is_string()) continue;
+    if (!KTTheme::colorNameFromString(name)) continue;
+    if (auto color = colorWithHexString(value.get<std::string>())) theme->setColorNamed(name, *color);
+  }
+  return theme;
+}
+
+}  // namespace kestroval

@@ -1,0 +1,227 @@
+// Draws the application's chrome and control images into a folder (resources/images), each at scale 1
+// and 2 ("name.png" and "name@2x.png"). Run again after changing a drawing:
+//   theme-art resources/images
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+
+using platform::Color;
+using platform::GraphicsContext;
+using platform::Point;
+using platform::Rect;
+using platform::Size;
+
+namespace {
+
+Color hex(unsigned rgb, double alpha = 1.0) {
+  return Color::fromRGB255((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff, alpha);
+}
+
+const Color kAccent = hex(0x1E8C93);
+const Color kSlate = hex(0x323B41);
+
+struct Art {
+  std::string name;
+  Size size;
+  std::function<void(GraphicsContext&, Size)> draw;
+};
+
+void chevron(GraphicsContext& g, Size s, const Color& color, bool pointsLeft, double width) {
+  g.setStrokeColor(color);
+  g.setLineWidth(width);
+  g.setLineCap(platform::LineCap::Round);
+  g.setLineJoin(platform::LineJoin::Round);
+  double inset = width;
+  g.beginPath();
+  if (pointsLeft) {
+    g.moveToPoint({s.width - inset, inset});
+    g.addLineToPoint({inset, s.height / 2});
+    g.addLineToPoint({s.width - inset, s.height - inset});
+  } else {
+    g.moveToPoint({inset, inset});
+    g.addLineToPoint({s.width - inset, s.height / 2});
+    g.addLineToPoint({inset, s.height - inset});
+  }
+  g.strokePath();
+}
+
+// A rounded block whose corners are rounded only at the top, the bottom, both or neither.
+void roundedBlock(GraphicsContext& g, Rect r, double radius, bool top, bool bottom, const Color& fill) {
+  double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+  double rt = top ? radius : 0, rb = bottom ? radius : 0;
+  g.beginPath();
+  g.moveToPoint({x0 + rt, y0});
+  g.addLineToPoint({x1 - rt, y0});
+  if (rt > 0) g.addArc({x1 - rt, y0 + rt}, rt, -M_PI / 2, 0, false);
+  g.addLineToPoint({x1, y1 - rb});
+  if (rb > 0) g.addArc({x1 - rb, y1 - rb}, rb, 0, M_PI / 2, false);
+  g.addLineToPoint({x0 + rb, y1});
+  if (rb > 0) g.addArc({x0 + rb, y1 - rb}, rb, M_PI / 2, M_PI, false);
+  g.addLineToPoint({x0, y0 + rt});
+  if (rt > 0) g.addArc({x0 + rt, y0 + rt}, rt, M_PI, 3 * M_PI / 2, false);
+  g.closePath();
+  g.setFillColor(fill);
+  g.fillPath();
+}
+
+void loadDots(GraphicsContext& g, Size s, int lit) {
+  for (int i = 0; i < 3; ++i) {
+    g.setFillColor(i == lit ? kAccent : hex(0xA9B0B6, 0.6));
+    double d = s.height;
+    g.fillEllipseInRect(Rect(i * (s.width - d) / 2, 0, d, d));
+  }
+}
+
+void magnifier(GraphicsContext& g, Size s, double alpha) {
+  g.setStrokeColor(Color(1, 1, 1, alpha));
+  g.setLineWidth(1.2);
+  g.strokeEllipseInRect(Rect(0.8, 0.8, s.width * 0.62, s.height * 0.62));
+  g.setLineCap(platform::LineCap::Round);
+  g.beginPath();
+  g.moveToPoint({s.width * 0.62, s.height * 0.62});
+  g.addLineToPoint({s.width - 0.8, s.height - 0.8});
+  g.strokePath();
+}
+
+std::vector<Art> artwork() {
+  return {
+      {"navbar_background", {24, 44}, [](GraphicsContext& g, Size s) {
+         g.drawLinearGradient({hex(0x3A444B), kSlate}, {0, 1}, {0, 0}, {0, s.height});
+         g.setFillColor(hex(0x1F252A));
+         g.fillRect(Rect(0, s.height - 1, s.width, 1));
+       }},
+      {"bar", {24, 30}, [](GraphicsContext& g, Size s) {
+         g.drawLinearGradient({hex(0xF7F8F9), hex(0xE6EAED)}, {0, 1}, {0, 0}, {0, s.height});
+         g.setFillColor(hex(0xD5DADE));
+         g.fillRect(Rect(0, s.height - 1, s.width, 1));
+       }},
+      {"blurred-cover", {320, 200}, [](GraphicsContext& g, Size s) {
+         g.drawLinearGradient({hex(0x24545A), hex(0x323B41)}, {0, 1}, {0, 0}, {s.width, s.height});
+         g.drawRadialGradient({hex(0x3FA3A9, 0.55), hex(0x3FA3A9, 0)}, {0, 1}, {80, 60}, 0, {80, 60}, 140);
+         g.drawRadialGradient({hex(0xE2A23D, 0.25), hex(0xE2A23D, 0)}, {0, 1}, {260, 150}, 0, {260, 150}, 120);
+       }},
+      {"navbar_back", {12, 21}, [](GraphicsContext& g, Size s) { chevron(g, s, Color::whiteColor(), true, 2.5); }},
+      {"left_pane_navbar_back", {12, 21},
+       [](GraphicsContext& g, Size s) { chevron(g, s, hex(0xF2F4F5), true, 2.5); }},
+      {"contextual-menu-icon", {22, 22}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(Color::whiteColor());
+         for (int i = 0; i < 3; ++i) g.addRoundedRect(Rect(2, 5 + i * 5.5, s.width - 4, 2), 1);
+         g.fillPath();
+       }},
+      {"ctx-badge", {20, 20}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(hex(0xE2483D));
+         g.fillEllipseInRect(Rect(0, 0, s.width, s.height));
+       }},
+      {"ctx-badge-ipad", {24, 24}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(hex(0xE2483D));
+         g.fillEllipseInRect(Rect(0, 0, s.width, s.height));
+       }},
+      {"segmented-button-bgd", {20, 20}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(hex(0xD5DADE));
+         g.addRoundedRect(Rect(0, 0, s.width, s.height), 6);
+         g.fillPath();
+         g.setFillColor(Color::whiteColor());
+         g.addRoundedRect(Rect(1, 1, s.width - 2, s.height - 2), 5);
+         g.fillPath();
+       }},
+      {"button_group_bgd_dark", {20, 20}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(hex(0x000000, 0.35));
+         g.addRoundedRect(Rect(0, 0, s.width, s.height), 6);
+         g.fillPath();
+       }},
+      {"object_link_highlight_solo", {82, 32},
+       [](GraphicsContext& g, Size s) { roundedBlock(g, Rect(2, 0, s.width - 2, s.height), 6, true, true, kAccent); }},
+      {"object_link_highlight_top_cap", {82, 8},
+       [](GraphicsContext& g, Size s) { roundedBlock(g, Rect(2, 0, s.width - 2, s.height), 6, true, false, kAccent); }},
+      {"object_link_highlight_bottom_cap", {82, 16},
+       [](GraphicsContext& g, Size s) { roundedBlock(g, Rect(2, 0, s.width - 2, s.height), 6, false, true, kAccent); }},
+      {"object_link_highlight_mid_cap", {6, 6}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(kAccent);
+         g.fillRect(Rect(0, 0, s.width, s.height));
+       }},
+      {"object_link_border", {4, 1}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(hex(0xE1E5E8));
+         g.fillRect(Rect(0, 0, s.width, s.height));
+       }},
+      {"object_link_image_cover", {30, 30}, [](GraphicsContext& g, Size s) {
+         g.setStrokeColor(hex(0x000000, 0.12));
+         g.setLineWidth(1);
+         g.addRoundedRect(Rect(0.5, 0.5, s.width - 1, s.height - 1), 4);
+         g.strokePath();
+       }},
+      {"dark_border", {4, 1}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(Color::whiteColor());
+         g.fillRect(Rect(0, 0, s.width, s.height));
+       }},
+      {"table-row-arrow", {8, 13}, [](GraphicsContext& g, Size s) { chevron(g, s, hex(0xA9B0B6), false, 2); }},
+      {"table-row-arrow-black", {8, 13}, [](GraphicsContext& g, Size s) { chevron(g, s, hex(0x1A1D20), false, 2); }},
+      {"radio_button_bgd", {22, 22}, [](GraphicsContext& g, Size s) {
+         g.setStrokeColor(hex(0xA9B0B6));
+         g.setLineWidth(1.5);
+         g.strokeEllipseInRect(Rect(1, 1, s.width - 2, s.height - 2));
+       }},
+      {"radio_button_checked", {22, 22}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(kAccent);
+         g.fillEllipseInRect(Rect(0, 0, s.width, s.height));
+         g.setStrokeColor(Color::whiteColor());
+         g.setLineWidth(2);
+         g.setLineCap(platform::LineCap::Round);
+         g.beginPath();
+         g.moveToPoint({6, 11.5});
+         g.addLineToPoint({9.5, 15});
+         g.addLineToPoint({16, 7.5});
+         g.strokePath();
+       }},
+      {"paging_search_indicator", {9, 9}, [](GraphicsContext& g, Size s) { magnifier(g, s, 0.5); }},
+      {"paging_search_indicator_selected", {9, 9}, [](GraphicsContext& g, Size s) { magnifier(g, s, 1.0); }},
+      {"kt_load_dot_1", {30, 8}, [](GraphicsContext& g, Size s) { loadDots(g, s, 0); }},
+      {"kt_load_dot_2", {30, 8}, [](GraphicsContext& g, Size s) { loadDots(g, s, 1); }},
+      {"kt_load_dot_3", {30, 8}, [](GraphicsContext& g, Size s) { loadDots(g, s, 2); }},
+      {"switch_background", {52, 30}, [](GraphicsContext& g, Size s) {
+         // The grab rests at the left when on, leaving the accent half in view, and covers it when off.
+         g.setFillColor(hex(0xD5DADE));
+         g.addRoundedRect(Rect(0, 0, s.width, s.height), s.height / 2);
+         g.fillPath();
+         g.saveGState();
+         g.clipToRect(Rect(s.width / 2 - 4, 0, s.width / 2 + 4, s.height));
+         g.setFillColor(kAccent);
+         g.addRoundedRect(Rect(0, 0, s.width, s.height), s.height / 2);
+         g.fillPath();
+         g.restoreGState();
+       }},
+      {"switch_grab", {26, 30}, [](GraphicsContext& g, Size s) {
+         g.setShadow({0, 1}, 2, hex(0x000000, 0.3));
+         g.setFillColor(Color::whiteColor());
+         g.fillEllipseInRect(Rect(1, 3, s.width - 2, s.width - 2));
+       }},
+  };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: theme-art <output folder>\n");
+    return 2;
+  }
+  std::filesystem::path out = argv[1];
+  std::filesystem::create_directories(out);
+  for (const auto& art : artwork()) {
+    for (int scale : {1, 2}) {
+      auto g = GraphicsContext::createBitmap(art.size, scale);
+      art.draw(*g, art.size);
+      std::string file = art.name + (scale == 2 ? "@2x" : "") + ".png";
+      if (!g->makeImage()->writePNG(out / file)) {
+        std::fprintf(stderr, "cannot write %s\n", file.c_str());
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
