@@ -37,6 +37,7 @@ void HTTPRequestOperation::main() {
       }
     }
   }
+  error_ = error;
   auto self = shared_from_this();
   platform::dispatchMain([self, error, object] {
     if (self->isCancelled()) return;

@@ -33,6 +33,8 @@ class HTTPRequestOperation : public platform::Operation, public std::enable_shar
   // Valid once the blocks run.
   const platform::URLResponse& response() const { return response_; }
   const std::string& responseString() const { return body_; }
+  // The failure handed to the failure block, none after a success; valid once main() has run.
+  const std::optional<platform::Error>& error() const { return error_; }
 
  private:
   platform::URLRequest request_;
@@ -40,6 +42,7 @@ class HTTPRequestOperation : public platform::Operation, public std::enable_shar
   HTTPFailureBlock failure_;
   platform::URLResponse response_;
   std::string body_;
+  std::optional<platform::Error> error_;
 };
 
 }  // namespace kestroval

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fake-service/FakeService.h"
+#include "fake-service/FakeUserRoutes.h"
 
 namespace fakeservice {
 
@@ -63,6 +64,7 @@ void installDefaultRoutes(FakeService& service) {
   // Sync API: the two synchronised collections; the token travels in "Authorization".
   installSyncCollection(service, "todolists");
   installSyncCollection(service, "tolvanescheduleitems");
+  installUserRoutes(service);
 }
 
 }  // namespace fakeservice

@@ -1,0 +1,17 @@
+#pragma once
+// A web page shown for an outside authorisation: it loads an address and asks, for every navigation,
+// whether to follow it; the owner catches the redirect there. The user may close it.
+#include <functional>
+#include <string>
+
+namespace platform {
+
+class AuthorizationPage {
+ public:
+  using ShouldStart = std::function<bool(const std::string& url)>;
+  virtual ~AuthorizationPage() = default;
+  virtual void load(const std::string& url, ShouldStart shouldStart, std::function<void()> closedByUser) = 0;
+  virtual void close() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#include "platform/system/KeychainStore.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Value.h"
+
+namespace platform {
+
+namespace {
+
+std::mutex gMutex;
+
+std::filesystem::path itemsFile() { return Sandbox::library() / "Keychain" / "items.json"; }
+
+Value readItems() {
+  std::ifstream in(itemsFile(), std::ios::binary);
+  if (!in) return Value::object();
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  Value items = Value::parse(bytes.str(), nullptr, false);
+  return items.is_object() ? items : Value::object();
+}
+
+bool writeItems(const Value& items) {
+  std::error_code ec;
+  std::filesystem::create_directories(itemsFile().parent_path(), ec);
+  ::chmod(itemsFile().parent_path().c_str(), 0700);
+  std::string error;
+  if (!AtomicFile::writeFile(itemsFile(), items.dump(), 0600, &error)) {
+    KT_LOG("Keychain write failed: " + error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+KeychainStore& KeychainStore::defaultStore() {
+  static KeychainStore store;
+  return store;
+}
+
+std::optional<std::string> KeychainStore::stringForKey(std::string_view key) const {
+  std::lock_guard lock(gMutex);
+  Value items = readItems();
+  auto it = items.find(std::string(key));
+  if (it == items.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+bool KeychainStore::setStringForKey(std::string_view value, std::string_view key) {
+  std::lock_guard lock(gMutex);
+  Value items = readItems();
+  items[std::string(key)] = std::string(value);
+  bool ok = writeItems(items);
+  if (!ok) KT_LOG("Keychain item not stored: " + std::string(key));
+  return ok;
+}
+
+bool KeychainStore::removeItemForKey(std::string_view key) {
+  std::lock_guard lock(gMutex);
+  Value items = readItems();
+  if (!items.contains(std::string(key))) return true;
+  items.erase(std::string(key));
+  return writeItems(items);
+}
+
+}  // namespace platform

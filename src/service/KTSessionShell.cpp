@@ -1,0 +1,10 @@
+#include "service/KTSessionShell.h"
+
+namespace kestroval {
+
+KTSessionShell& KTSessionShell::shared() {
+  static KTSessionShell shell;
+  return shell;
+}
+
+}  // namespace kestroval

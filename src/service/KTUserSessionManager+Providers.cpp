@@ -1,0 +1,174 @@
+// Outside sign-in: each flow turns the provider's credential into a sign-in body and hands it to
+// signing in or linking.
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/social/FacebookSessionClient.h"
+#include "platform/social/GoogleSignInClient.h"
+#include "platform/social/LinkedInOAuth2Client.h"
+#include "platform/social/TwitterReverseAuthClient.h"
+#include "service/KTSessionShell.h"
+#include "service/KTSignInSettings.h"
+#include "service/KTUserSessionManager.h"
+
+namespace kestroval {
+
+using platform::Value;
+
+namespace {
+constexpr const char* kGooglePlusLoginScope = "https://www.googleapis.com/auth/plus.login";
+}
+
+void KTUserSessionManager::setFacebookClient(std::shared_ptr<platform::FacebookSessionClient> client) {
+  facebook_ = std::move(client);
+}
+void KTUserSessionManager::setGoogleSignInClient(std::shared_ptr<platform::GoogleSignInClient> client) {
+  google_ = std::move(client);
+  if (google_) {
+    if (auto id = KTSignInSettings::nativeGooglePlusLoginClientID()) google_->setup(*id, kGooglePlusLoginScope);
+  }
+}
+void KTUserSessionManager::setGoogleWebSignIn(std::shared_ptr<platform::GoogleWebSignIn> webSignIn) {
+  googleWeb_ = std::move(webSignIn);
+}
+void KTUserSessionManager::setTwitterClient(std::shared_ptr<platform::TwitterReverseAuthClient> client) {
+  twitter_ = std::move(client);
+}
+
+// ---- Facebook
+
+void KTUserSessionManager::loginFacebookAndLinkCompletion(bool link, KTUserCompletion completion) {
+  hud(true, "HUD_LOGGING_IN");
+  if (!facebook_) {
+    hud(false);
+    return;
+  }
+  facebook_->openActiveSession(
+      {"public_profile", "user_friends"}, KTSignInSettings::shouldAllowNativeFacebookLogin(),
+      [this, link, completion](platform::FacebookSessionState state, const platform::FacebookError* error) {
+        hud(false);
+        if (state == platform::FacebookSessionState::Open) {
+          routeBody(link, signInBody("facebook", {{"access_token", facebook_->accessToken()}}), completion);
+        } else if (state == platform::FacebookSessionState::Closed ||
+                   state == platform::FacebookSessionState::ClosedLoginFailed) {
+          facebook_->closeAndClearTokenInformation();
+        }
+        if (!error) return;
+        if (error->shouldNotifyUser) {
+          showFacebookErrorAlertWithMessage(error->userMessage);
+        } else if (error->category == platform::FacebookErrorCategory::AuthenticationReopenSession) {
+          showFacebookErrorAlertWithMessage("Your current session is no longer valid. Please log in again.");
+        } else if (error->category == platform::FacebookErrorCategory::UserCancelled) {
+          KT_LOG("User Cancelled");
+        }
+        facebook_->closeAndClearTokenInformation();
+      });
+}
+
+void KTUserSessionManager::showFacebookErrorAlertWithMessage(const std::string& message) {
+  alert(platform::localizedString("ERROR"), message, platform::localizedString("OK"));
+}
+
+void KTUserSessionManager::logoutFacebook() {
+  if (facebook_) facebook_->closeAndClearTokenInformation();
+}
+
+// ---- Google
+
+void KTUserSessionManager::loginGooglePlusAndLinkCompletion(bool link, KTUserCompletion completion) {
+  googleAuthBlock_ = std::move(completion);
+  googleShouldLink_ = link;
+  auto finished = [this](const std::string* token, const platform::Error* error) { sendGoogleTokenToKTError(token, error); };
+  if (KTSignInSettings::nativeGooglePlusLoginClientID() && google_) {
+    google_->authenticate([this](const std::string* token, const platform::Error* error) { finishedWithAuthError(token, error); });
+  } else if (googleWeb_) {
+    googleWeb_->present(kGooglePlusLoginScope, KTSignInSettings::value("KTGoogleWebClientID"),
+                        KTSignInSettings::value("KTGoogleWebClientSecret"), finished);
+  }
+}
+
+void KTUserSessionManager::finishedWithAuthError(const std::string* accessToken, const platform::Error* error) {
+  if (googleAuthBlock_) {
+    sendGoogleTokenToKTError(accessToken, error);
+    googleAuthBlock_ = nullptr;
+    return;
+  }
+  Value info = error ? Value{{"error", {{"domain", error->domain}, {"code", error->code}}}} : Value();
+  platform::NotificationCenter::defaultCenter().post(kGoogleShareAuthCompleteNotification, this, info);
+}
+
+void KTUserSessionManager::sendGoogleTokenToKTError(const std::string* accessToken, const platform::Error* error) {
+  hud(false);
+  if (error) {
+    if (error->code != platform::kGoogleSignInWindowClosedError) {
+      alert("Error authenticating with Google+", platform::localizedString("TRY_AGAIN"), platform::localizedString("OK"));
+    }
+    return;
+  }
+  if (!accessToken) return;
+  routeBody(googleShouldLink_, signInBody("google", {{"access_token", *accessToken}}), googleAuthBlock_);
+}
+
+// ---- LinkedIn
+
+void KTUserSessionManager::loginLinkedInAndLinkCompletion(bool link, KTUserCompletion completion) {
+  platform::LinkedInApplication application{KTSignInSettings::value("KTLinkedInRedirectURL"),
+                                            KTSignInSettings::value("KTLinkedInClientID"),
+                                            KTSignInSettings::value("KTLinkedInClientSecret"),
+                                            "r_fullprofile",
+                                            KTSignInSettings::value("KTLinkedInAuthorizationURL"),
+                                            KTSignInSettings::value("KTLinkedInTokenURL")};
+  auto makePage = KTSessionShell::shared().makeAuthorizationPage;
+  linkedInClient_ = std::make_shared<platform::LinkedInOAuth2Client>(std::move(application), makePage ? makePage() : nullptr);
+  std::weak_ptr<platform::LinkedInOAuth2Client> weak = linkedInClient_;
+  linkedInClient_->getAuthorizationCode(
+      [this, weak, link, completion](const std::string& code) {
+        auto client = weak.lock();
+        if (!client) return;
+        hud(true, "HUD_LOGGING_IN");
+        client->getAccessToken(
+            code,
+            [this, link, completion](const Value& tokenData) {
+              hud(false);
+              routeBody(link, signInBody("linkedin", {{"access_token", tokenData.value("access_token", "")}}), completion);
+            },
+            [](const platform::Error& error) {
+              KT_LOG("Quering accessToken failed " + error.localizedDescription);
+              hud(false);
+            });
+      },
+      [] { KT_LOG("Authorization was cancelled by user"); },
+      [](const platform::Error& error) { KT_LOG("Authorization failed " + error.localizedDescription); });
+}
+
+// ---- Twitter
+
+void KTUserSessionManager::loginTwitterAndLinkCompletion(bool link, KTUserCompletion completion) {
+  if (!twitter_) return;
+  twitter_->authenticate(
+      KTSignInSettings::value("KTTwitterConsumerKey"), KTSignInSettings::value("KTTwitterConsumerSecret"),
+      [this, link, completion](const platform::TwitterCredentials* credentials, const platform::Error* error) {
+        hud(false);
+        if (credentials && !error) {
+          routeBody(link,
+                    signInBody("twitter", {{"oauth_token", credentials->oauthToken},
+                                           {"oauth_token_secret", credentials->oauthTokenSecret}}),
+                    completion);
+          return;
+        }
+        const int code = error ? error->code : 0;
+        KT_LOG("Failed to authenticate: " + std::to_string(code));
+        if (code == platform::kTwitterPickerCancelledError) return;
+        if (code == platform::kTwitterNoAccountsError) {
+          alert(platform::localizedString("NO_TWITTER_ACCOUNTS"), platform::localizedString("CONFIGURE_TWITTER"), "OK");
+        } else if (code == platform::kTwitterAccessDeniedError) {
+          alert(platform::localizedString("TWITTER_ACCOUNT_DENIED"), platform::localizedString("TWITTER_ACCOUNT_DENIED_MSG"), "OK");
+        } else {
+          alert(platform::localizedString("AUTHENTICATION_ERROR"), platform::localizedString("TRY_AGAIN"), "OK");
+        }
+      });
+}
+
+}  // namespace kestroval

@@ -1,0 +1,105 @@
+#pragma once
+// The one owner of the signed-in user: signs in (e-mail and password, or a body filled by an outside
+// sign-in flow), creates accounts, links and unlinks outside accounts, keeps the session token in the
+// keychain item "ktst" and the user in the application database, and tears everything down at sign-out.
+// Driven from the main thread; the token is also read by sync workers, so it is guarded.
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "data/KTUser.h"
+#include "service/KTUserCompletion.h"
+
+namespace platform {
+class FacebookSessionClient;
+class GoogleSignInClient;
+class GoogleWebSignIn;
+class LinkedInOAuth2Client;
+class TwitterReverseAuthClient;
+}  // namespace platform
+
+namespace kestroval {
+
+inline constexpr const char* kKTUserLoggedInNotification = "KTUserLoggedIn";
+inline constexpr const char* kKTUserLoggedOutNotification = "KTUserLoggedOut";
+inline constexpr const char* kConnectionsChangedNotification = "ConnectionsChangedNotification";
+inline constexpr const char* kGoogleShareAuthCompleteNotification = "GoogleShareAuthComplete";
+inline constexpr const char* kKTSessionTokenKeychainKey = "ktst";
+
+class KTUserSessionManager {
+ public:
+  static KTUserSessionManager& sharedManager();
+
+  void loginKestrovalWithCredentialsCompletion(const platform::Value& credentials, KTUserCompletion completion);
+  void loginFacebookAndLinkCompletion(bool link, KTUserCompletion completion);
+  void loginGooglePlusAndLinkCompletion(bool link, KTUserCompletion completion);
+  void loginLinkedInAndLinkCompletion(bool link, KTUserCompletion completion);
+  void loginTwitterAndLinkCompletion(bool link, KTUserCompletion completion);
+  void authenticateOnKTWithParamsCompletion(const platform::Value& params, KTUserCompletion completion);
+  void createKTAccountWithParams(const platform::Value& params);
+  void linkAccountCompletion(const platform::Value& params, KTUserCompletion completion);
+  void unlinkAccountCompletion(const KTAccountProvider& account, KTUserCompletion completion);
+
+  // Sign-out asked by the user: unsent to-do and my-schedule changes go out first when the network is
+  // there (without waiting for them), then the local sign-out runs at once.
+  void logout();
+  // Local sign-out; also the forced one when the service declares the session invalid.
+  void completeUserLogout();
+
+  bool doesUserExist();
+  std::optional<KTUser> currentUser();
+  void setCurrentUser(std::optional<KTUser> user);
+  void clearCurrentUserMemoryCache();
+  std::optional<std::string> sessionToken();
+  void setSessionToken(const std::string& token);
+  void removeSessionToken();
+  // Forgets the remembered token and user so that both are read again from storage (a home switch).
+  void clearMemoryCaches();
+
+  void notifyLogin();
+  void notifyLogout();
+  void clearLoginProviderCache();
+  void clearUserCache();
+  void clearUserConnectionsCache();
+  void clearSyncCache();
+  void logoutFacebook();
+
+  // The bundle identifier text sent in every sign-in body (a build setting, "KTSignInBundle").
+  static std::string signInBundle();
+  // {"provider": provider, "bundle": ..., "credentials": credentials}.
+  static platform::Value signInBody(const std::string& provider, const platform::Value& credentials);
+
+  // ---- outside sign-in (KTUserSessionManager+Providers.cpp)
+  void setFacebookClient(std::shared_ptr<platform::FacebookSessionClient> client);
+  void setGoogleSignInClient(std::shared_ptr<platform::GoogleSignInClient> client);
+  void setGoogleWebSignIn(std::shared_ptr<platform::GoogleWebSignIn> webSignIn);
+  void setTwitterClient(std::shared_ptr<platform::TwitterReverseAuthClient> client);
+  std::shared_ptr<platform::LinkedInOAuth2Client> linkedInClient() const { return linkedInClient_; }
+  bool googleShouldLink() const { return googleShouldLink_; }
+  // The native Google client's answer; without a pending sign-in it was asked for sharing.
+  void finishedWithAuthError(const std::string* accessToken, const platform::Error* error);
+  void sendGoogleTokenToKTError(const std::string* accessToken, const platform::Error* error);
+  void showFacebookErrorAlertWithMessage(const std::string& message);
+
+ private:
+  KTUserSessionManager();
+  void storeSignedInUser(const platform::Value& data, bool cacheImages);
+  void routeBody(bool link, const platform::Value& body, KTUserCompletion completion);
+  static void hud(bool show, const std::string& key = {});
+  static void alert(const std::string& title, const std::string& message, const std::string& button);
+
+  std::mutex mutex_;
+  std::optional<std::string> token_;
+  std::optional<KTUser> user_;
+
+  std::shared_ptr<platform::FacebookSessionClient> facebook_;
+  std::shared_ptr<platform::GoogleSignInClient> google_;
+  std::shared_ptr<platform::GoogleWebSignIn> googleWeb_;
+  std::shared_ptr<platform::TwitterReverseAuthClient> twitter_;
+  std::shared_ptr<platform::LinkedInOAuth2Client> linkedInClient_;
+  bool googleShouldLink_ = false;
+  KTUserCompletion googleAuthBlock_;
+};
+
+}  // namespace kestroval

@@ -1,0 +1,263 @@
+#include "service/KTUserStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include "data/Guide.h"
+#include "data/GuideDataManager.h"
+#include "data/KTUserConnection.h"
+#include "data/SQLManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "service/KTServiceClient.h"
+#include "service/KTSessionShell.h"
+#include "service/KTSyncHTTPClient.h"
+#include "service/KTUserSessionManager.h"
+#include "service/KTUserUtilities.h"
+
+namespace kestroval {
+
+using platform::Value;
+
+namespace {
+
+KTServiceClient& account() { return KTServiceClient::sharedClient(); }
+SQLManager& sql() { return SQLManager::sharedSQLManager(); }
+platform::UserDefaults& defaults() { return platform::UserDefaults::standardUserDefaults(); }
+
+Value connectionList(const std::vector<KTUserConnection>& connections) {
+  Value users = Value::array();
+  for (const auto& c : connections) {
+    users.push_back({{"user_id", c.userID}, {"firstName", c.firstName}, {"lastName", c.lastName}, {"state", c.state},
+                     {"networkRequestStatus", c.networkRequestStatus}});
+  }
+  return users;
+}
+
+Value userValue(const KTUser& user) {
+  Value info = user.userToDict();
+  info["user_id"] = user.userID;
+  return info;
+}
+
+// The number's text as the query wants it: integral values without a fraction.
+Value sinceValue(double since) {
+  if (since == static_cast<double>(static_cast<int64_t>(since))) return static_cast<int64_t>(since);
+  return since;
+}
+
+void enqueue(HTTPClient& client, const platform::URLRequest& request, HTTPSuccessBlock success, HTTPFailureBlock failure) {
+  client.enqueueHTTPRequestOperation(
+      client.HTTPRequestOperationWithRequestSuccessFailure(request, std::move(success), std::move(failure)));
+}
+
+}  // namespace
+
+KTUserStore& KTUserStore::sharedStore() {
+  static std::once_flag once;
+  static KTUserStore* store = nullptr;
+  std::call_once(once, [] { store = new KTUserStore(); });
+  return *store;
+}
+
+void KTUserStore::updateKTUserAccountCompletion(const KTUser& user, KTUserCompletion completion,
+                                                std::optional<std::string> avatarJPEG,
+                                                std::optional<std::string> coverJPEG) {
+  auto& session = KTUserSessionManager::sharedManager();
+  if (!account().isNetworkReachable()) {
+    KT_LOG("Need Network Connection");
+    session.clearCurrentUserMemoryCache();
+    platform::Error offline{platform::kURLErrorDomain, -1009, "The network cannot be reached"};
+    if (completion) completion(Value(), &offline);
+    return;
+  }
+  sql().updateUser(user);
+  platform::NotificationCenter::defaultCenter().post(kRefreshContextMenuNotification, this);
+  Value fields = user.userToDict();
+  auto toBytes = [](const std::string& jpeg) { return Value::binary(std::vector<uint8_t>(jpeg.begin(), jpeg.end())); };
+  if (avatarJPEG) fields["avatar"] = toBytes(*avatarJPEG);
+  if (coverJPEG) fields["cover"] = toBytes(*coverJPEG);
+  auto request = account().multipartFormRequestWithMethodPathParameters("POST", "profile/", fields);
+  account().attachSessionTokenToRequest(request);
+  session.clearCurrentUserMemoryCache();
+  enqueue(
+      account(), request,
+      [completion](HTTPRequestOperation&, const Value& reply) {
+        Value data = reply.value("data", Value::object());
+        if (data.is_object() && data.contains("user") && data["user"].is_object()) {
+          sql().updateUser(KTUser(data["user"]));
+          KTUserSessionManager::sharedManager().clearCurrentUserMemoryCache();
+        }
+        if (completion) completion(Value(), nullptr);
+      },
+      KTUserUtilities::errorResponseBlock([completion](HTTPRequestOperation&, const platform::Error& error) {
+        KT_LOG("Profile update failed: " + error.localizedDescription);
+        if (completion) completion(Value(), &error);
+      }));
+}
+
+void KTUserStore::getCurrentUserWithCompletion(KTUserCompletion completion) {
+  if (completion) {
+    auto user = KTUserSessionManager::sharedManager().currentUser();
+    completion(Value{{"user", user ? userValue(*user) : Value()}, {"cached", true}}, nullptr);
+  }
+  if (!account().isNetworkReachable()) {
+    KT_LOG("Need Network Connection");
+    return;
+  }
+  auto request = account().requestWithMethodPathParameters("GET", "profile/", Value());
+  account().attachSessionTokenToRequest(request);
+  enqueue(
+      account(), request,
+      [this, completion](HTTPRequestOperation&, const Value& reply) {
+        Value data = reply.is_object() ? reply.value("data", Value()) : Value();
+        if (!data.is_object() || !data.contains("user") || !data["user"].is_object()) {
+          if (completion) completion(Value(), nullptr);
+          return;
+        }
+        KTUser fetched(data["user"]);
+        if (auto cache = KTSessionShell::shared().cacheUserImages) cache(fetched);
+        sql().updateUser(fetched);
+        auto& session = KTUserSessionManager::sharedManager();
+        session.setCurrentUser(std::nullopt);
+        if (auto user = session.currentUser()) {
+          if (completion) completion(Value{{"user", userValue(*user)}}, nullptr);
+          platform::NotificationCenter::defaultCenter().post(kUserProfileChangedNotification, this,
+                                                             Value{{"user", userValue(*user)}});
+        }
+      },
+      KTUserUtilities::errorResponseBlock([completion](HTTPRequestOperation&, const platform::Error& error) {
+        if (completion) completion(Value(), &error);
+      }));
+}
+
+void KTUserStore::getUserConnectionsCompletion(const Value& params, KTUserCompletion completion) {
+  if (completion) {
+    completion(Value{{"users", connectionList(sql().getActiveOrInboundUserConnectionRequests())}, {"cached", true}},
+               nullptr);
+  }
+  if (params.is_object() && platform::boolForKey(params, "cache_only")) return;
+  if (defaults().objectForKey(kUserConnectionsTimestampKey).is_null()) defaults().setDoubleForKey(0, kUserConnectionsTimestampKey);
+  const double since = defaults().doubleForKey(kUserConnectionsTimestampKey);
+  auto request = account().requestWithMethodPathParameters("GET", "connection/", Value{{"since", sinceValue(since)}});
+  account().attachSessionTokenToRequest(request);
+  enqueue(
+      account(), request,
+      [this, completion](HTTPRequestOperation&, const Value& reply) {
+        std::vector<KTUserConnection> local = sql().getUserConnectionRequestsWithStatus(KTUserConnection::kNetworkFailed);
+        for (auto& pending : sql().getUserConnectionRequestsWithStatus(KTUserConnection::kNetworkPending)) {
+          local.push_back(std::move(pending));
+        }
+        std::vector<KTUserConnection> updates, removals;
+        Value list = reply.is_object() ? reply.value("data", Value::array()) : Value::array();
+        if (list.is_array()) {
+          for (const Value& element : list) {
+            KTUserConnection connection(element);
+            connection.networkRequestStatus = KTUserConnection::kNetworkSynced;
+            bool localWins = std::any_of(local.begin(), local.end(),
+                                         [&](const KTUserConnection& l) { return l.userID == connection.userID; });
+            if (localWins) continue;
+            if (connection.state == 0 || connection.state == 4) {
+              removals.push_back(connection);
+            } else if (connection.state >= 1 && connection.state <= 3) {
+              updates.push_back(connection);
+            }
+          }
+        }
+        sql().updateOrCreateUserConnections(updates);
+        sql().deleteUserConnections(removals);
+        defaults().setDoubleForKey(reply.is_object() ? platform::doubleForKey(reply, "server_time") : 0,
+                                   kUserConnectionsTimestampKey);
+        platform::NotificationCenter::defaultCenter().post(kConnectionsChangedNotification, this);
+        if (completion) completion(Value{{"users", connectionList(sql().getActiveOrInboundUserConnectionRequests())}}, nullptr);
+      },
+      KTUserUtilities::errorResponseBlock([completion](HTTPRequestOperation&, const platform::Error& error) {
+        defaults().setDoubleForKey(0, kUserConnectionsTimestampKey);
+        if (completion) completion(Value(), &error);
+      }));
+}
+
+void KTUserStore::getAttendeesWithCompletion(KTUserCompletion completion) {
+  auto guide = GuideDataManager::sharedGuideDataManager().currentGuide();
+  const int guideId = guide ? guide->guideId() : 0;
+  const std::string key = std::to_string(guideId);
+  Value stamps = defaults().dictionaryForKey(kAttendeesTimestampKey);
+  if (!stamps.is_object()) stamps = Value::object();
+  if (!stamps.contains(key)) {
+    stamps[key] = 0.0;
+    defaults().setObjectForKey(stamps, kAttendeesTimestampKey);
+    defaults().synchronize();
+  }
+  const double since = platform::doubleForKey(stamps, key);
+  auto request = account().requestWithMethodPathParameters("GET", "guide/" + key + "/attendees/",
+                                                           Value{{"since", sinceValue(since)}});
+  account().attachSessionTokenToRequest(request);
+  enqueue(
+      account(), request,
+      [key, completion](HTTPRequestOperation&, const Value& reply) {
+        std::vector<KTUserConnection> updates;
+        std::vector<std::string> removals;
+        Value list = reply.is_object() ? reply.value("data", Value::array()) : Value::array();
+        if (list.is_array()) {
+          for (const Value& element : list) {
+            if (platform::integerForKey(element, "a") == 1) {
+              updates.push_back(KTUserConnection::initWithCompressedInfo(element));
+            } else {
+              removals.push_back(platform::stringForKey(element, "uid"));
+            }
+          }
+        }
+        sql().deleteAttendees(removals);
+        sql().updateAttendees(updates);
+        Value stamps = defaults().dictionaryForKey(kAttendeesTimestampKey);
+        if (!stamps.is_object()) stamps = Value::object();
+        stamps[key] = reply.is_object() ? platform::doubleForKey(reply, "server_time") : 0.0;
+        defaults().setObjectForKey(stamps, kAttendeesTimestampKey);
+        defaults().synchronize();
+        if (completion) completion(Value(), nullptr);
+      },
+      KTUserUtilities::errorResponseBlock([completion](HTTPRequestOperation&, const platform::Error& error) {
+        if (completion) completion(Value(), &error);
+      }));
+}
+
+void KTUserStore::getUserConnectionsForEventCompletionBlock(
+    int64_t eventID, std::function<void(std::optional<std::vector<KTUser>>, const platform::Error*)> completion) {
+  auto& client = KTSyncHTTPClient::sharedClient();
+  auto request = client.requestWithMethodPathParameters(
+      "GET", "ua/v2/event-connections/" + std::to_string(eventID) + "/", Value());
+  client.attachSessionTokenToRequest(request);
+  enqueue(
+      client, request,
+      [completion](HTTPRequestOperation&, const Value& reply) {
+        std::vector<KTUser> users;
+        Value objects = reply.is_object() ? reply.value("objects", Value::array()) : Value::array();
+        if (objects.is_array()) {
+          for (const Value& element : objects) users.emplace_back(element);
+        }
+        if (completion) completion(users, nullptr);
+      },
+      [completion](HTTPRequestOperation&, const platform::Error& error) {
+        if (completion) completion(std::nullopt, &error);
+      });
+}
+
+void KTUserStore::beginRefreshDataTimer() {
+  if (isRefreshTimerValid()) return;
+  refreshTimer_ = platform::Timer::scheduledTimerOn(platform::RunLoop::main(), refreshInterval_, true,
+                                                    [](platform::Timer&) { sharedStore().refreshDataFired(); });
+}
+
+void KTUserStore::invalidateTimer() {
+  if (refreshTimer_) refreshTimer_->invalidate();
+  refreshTimer_.reset();
+}
+
+void KTUserStore::refreshDataFired() {
+  KT_LOG("Refreshing user data");
+  if (!KTUserSessionManager::sharedManager().doesUserExist()) return;
+  getCurrentUserWithCompletion(nullptr);
+  getUserConnectionsCompletion(Value::object(), nullptr);
+}
+
+}  // namespace kestroval

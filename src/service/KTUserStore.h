@@ -1,0 +1,52 @@
+#pragma once
+// Brings the account service's view of the user into the application database: the profile, the
+// connections changed since the last fetch, the attendees of the current guide, and the connections at an
+// event; sends the user's profile edits. A timer refreshes profile and connections while signed in.
+// Main thread only; cached answers are given before a call returns.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/KTUser.h"
+#include "platform/foundation/Timer.h"
+#include "service/KTUserCompletion.h"
+
+namespace kestroval {
+
+inline constexpr const char* kUserConnectionsTimestampKey = "UserConnectionsTimestamp";
+inline constexpr const char* kAttendeesTimestampKey = "AttendeesTimestampKey";
+inline constexpr const char* kRefreshContextMenuNotification = "RefreshContextMenu";
+inline constexpr const char* kUserProfileChangedNotification = "UserProfileChangedNotification";
+
+class KTUserStore {
+ public:
+  static KTUserStore& sharedStore();
+
+  // Writes the user locally and sends the profile with the picked images (JPEG data, when given). The
+  // completion runs once: after the service's answer, or at once with an error when offline.
+  void updateKTUserAccountCompletion(const KTUser& user, KTUserCompletion completion,
+                                     std::optional<std::string> avatarJPEG = std::nullopt,
+                                     std::optional<std::string> coverJPEG = std::nullopt);
+  void getCurrentUserWithCompletion(KTUserCompletion completion);
+  void getUserConnectionsCompletion(const platform::Value& params, KTUserCompletion completion);
+  void getAttendeesWithCompletion(KTUserCompletion completion);
+  void getUserConnectionsForEventCompletionBlock(int64_t eventID,
+                                                 std::function<void(std::optional<std::vector<KTUser>>,
+                                                                    const platform::Error*)> completion);
+
+  void beginRefreshDataTimer();
+  void invalidateTimer();
+  bool isRefreshTimerValid() const { return refreshTimer_ && refreshTimer_->isValid(); }
+  void refreshDataFired();
+  double refreshInterval() const { return refreshInterval_; }
+  void setRefreshInterval(double seconds) { refreshInterval_ = seconds; }
+
+ private:
+  KTUserStore() = default;
+  std::shared_ptr<platform::Timer> refreshTimer_;
+  double refreshInterval_ = 120;
+};
+
+}  // namespace kestroval

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "SessionFixture.h"
+#include "SyncTestHelpers.h"
+#include "platform/foundation/UserDefaults.h"
+#include "service/KTMyScheduleItemLocalStore.h"
+#include "service/KTSyncStatusStore.h"
+#include "service/KTTodoListLocalStore.h"
+
+namespace {
+
+using platform::Value;
+using kestroval::KTSyncManager;
+
+class SyncEngineTest : public SessionFixture {
+ protected:
+  std::vector<std::string> posted;
+  std::vector<std::shared_ptr<platform::NotificationCenter::Token>> tokens;
+
+  void record(const std::string& name) {
+    tokens.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+        name, nullptr, [this](const platform::Notification& n) { posted.push_back(n.name); }));
+  }
+};
+
+TEST_F(SyncEngineTest, IncomingRowIsKeptOnlyWhenItsEditedIsNewer) {
+  // Stored rows at edited 1000; incoming parts with the given edited times.
+  struct Case {
+    const char* name;
+    int64_t list, detail, item, content;
+    bool listKept, detailKept, itemKept, contentKept;
+  };
+  const Case cases[] = {
+      {"all older", 900, 900, 900, 900, false, false, false, false},
+      {"all equal", 1000, 1000, 1000, 1000, false, false, false, false},
+      {"detail alone newer", 1000, 1500, 1000, 1000, false, true, false, false},
+      {"item newer, content older", 1000, 1000, 1500, 900, false, false, true, false},
+      {"all newer", 2000, 2000, 2000, 2000, true, true, true, true},
+  };
+  kestroval::KTTodoListLocalStore node;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kestroval::SQLManager::sharedSQLManager().clearTodos();
+    ASSERT_TRUE(node.saveChanges(Value::array({{{"todo_list_id", "42"}, {"edited", 1000}, {"hidden", false},
+                                                {"detail", {{"title", "old"}, {"edited", 1000}}},
+                                                {"todos", Value::array({{{"id", "t1"}, {"edited", 1000},
+                                                                         {"content", {{"title", "old"}, {"edited", 1000}}},
+                                                                         {"rank", {{"rank", 1}, {"edited", 1000}}}}})}}})));
+    ASSERT_TRUE(node.saveChanges(Value::array({{{"todo_list_id", "42"}, {"edited", c.list}, {"hidden", true},
+                                                {"detail", {{"title", "new"}, {"edited", c.detail}}},
+                                                {"todos", Value::array({{{"id", "t1"}, {"edited", c.item}, {"hidden", true},
+                                                                         {"content", {{"title", "new"}, {"edited", c.content}}},
+                                                                         {"rank", {{"rank", 1}, {"edited", 1000}}}}})}}})));
+    auto& sql = kestroval::SQLManager::sharedSQLManager();
+    EXPECT_EQ(sql.editedTimestampForObjectIDTableKeyField(std::string("42"), "kestroval_todo_list", "id"), c.listKept ? c.list : 1000);
+    EXPECT_EQ(sql.editedTimestampForObjectIDTableKeyField(std::string("42"), "kestroval_todo_list_detail", "id"),
+              c.detailKept ? c.detail : 1000);
+    EXPECT_EQ(sql.editedTimestampForObjectIDTableKeyField(std::string("t1"), "kestroval_todo_item", "id"), c.itemKept ? c.item : 1000);
+    EXPECT_EQ(sql.editedTimestampForObjectIDTableKeyField(std::string("t1"), "kestroval_todo_item_content", "id"),
+              c.contentKept ? c.content : 1000);
+    // Rows from the service never count as local changes.
+    EXPECT_EQ(sql.getMaxReceivedVersionFrom("kestroval_todo_list"), 0);
+  }
+}
+
+TEST_F(SyncEngineTest, IncomingScheduleItemTakesTheInstalledGuideAndKeepsTheLocalCounter) {
+  std::vector<int64_t> reminded;
+  kestroval::KTSessionShell::shared().setLocalNotification = [&](const kestroval::KTMyScheduleItem& item) {
+    reminded.push_back(*item.eventID);
+  };
+  synctest::setScheduleItem(7, 1);  // a local change: counter 1, edited now
+  const int64_t now = kestroval::KTSyncObject::currentTimestamp();
+  kestroval::KTMyScheduleItemLocalStore node;
+  ASSERT_TRUE(node.saveChanges(Value::array({
+      {{"event_id", 7}, {"guide_id", 42}, {"status", 2}, {"edited", now - 1}},   // older than the device's
+      {{"event_id", 8}, {"guide_id", 42}, {"status", 4}, {"edited", now + 5}},   // new, guide installed
+      {{"event_id", 9}, {"guide_id", 77}, {"status", 1}, {"edited", now + 5}},   // guide not installed
+  })));
+  auto& sql = kestroval::SQLManager::sharedSQLManager();
+  auto seven = sql.getMyScheduleItemsModifiedSince(0);
+  ASSERT_EQ(seven.size(), 1u);  // only the device's own change counts for the up sync
+  EXPECT_EQ(*seven[0]->eventID, 7);
+  EXPECT_EQ(seven[0]->status, 1);
+  EXPECT_EQ(reminded, std::vector<int64_t>{8});
+  auto items = sql.getMyScheduleItemsForGuideID(42);
+  EXPECT_EQ(items.size(), 2u);
+  auto changes = node.changesSince(0);
+  ASSERT_TRUE(changes);
+  EXPECT_EQ((*changes)["objects"].size(), 1u);
+  EXPECT_EQ((*changes)["lastSynced"], 1);
+}
+
+TEST_F(SyncEngineTest, MarksAdvanceOnlyOnSuccess) {
+  signIn();
+  auto manager = data().todoSyncManager();
+  synctest::addTodo("milk");
+  struct Case {
+    const char* name;
+    std::optional<fakeservice::FakeFault> fault;
+    bool up;
+    bool advances;
+  };
+  const Case cases[] = {
+      {"up: 500", fakeservice::FakeFault::failing("/ua/v2/todolists/", 500, "{}"), true, false},
+      {"up: dropped", fakeservice::FakeFault::dropping("/ua/v2/todolists/"), true, false},
+      {"up: expired session", fakeservice::FakeFault::failing("/ua/v2/todolists/", 401, R"({"code": 3})"), true, false},
+      {"up: accepted", std::nullopt, true, true},
+      {"down: 500", fakeservice::FakeFault::failing("/ua/v2/todolists/", 500, "{}"), false, false},
+      {"down: not JSON", [] { fakeservice::FakeFault f; f.pathPattern = "/ua/v2/todolists/"; f.notJSON = true; return f; }(),
+       false, false},
+      {"down: answered", std::nullopt, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.clearFaults();
+    if (c.fault) fake.addFault(*c.fault);
+    const int64_t before = c.up ? manager->status().syncedUp() : manager->status().syncedDown();
+    bool posted = c.up ? manager->syncUpTask("x") : manager->syncDownTask("x");
+    const int64_t after = c.up ? manager->status().syncedUp() : manager->status().syncedDown();
+    EXPECT_EQ(posted, c.advances);
+    EXPECT_EQ(after != before, c.advances);
+  }
+  fake.clearFaults();
+  EXPECT_EQ(fakeservice::syncRecords(fake, "todolists").size(), 1u);
+}
+
+TEST_F(SyncEngineTest, NothingIsQueuedOrPostedWithoutASignedInUser) {
+  for (const char* name : {"SyncUpSuccess-Todo", "SyncDownSuccess-Todo", "SyncUpDownSuccess-Todo"}) record(name);
+  auto manager = data().todoSyncManager();
+  synctest::addTodo("milk");
+  manager->syncUp();
+  manager->syncDown();
+  manager->syncUpDown();
+  waitForSync();
+  EXPECT_TRUE(posted.empty());
+  EXPECT_EQ(fake.requestCount(), 0u);
+}
+
+TEST_F(SyncEngineTest, UpDownFlowPostsInOrderAndStopsWhenThereIsNothingToSend) {
+  signIn();
+  auto manager = data().myScheduleItemManager();
+  for (const auto& name : {manager->syncUpSuccessInUpDownFlowNotificationName(), manager->syncDownSuccessInUpDownFlowNotificationName(),
+                           manager->syncUpDownSuccessNotificationName()}) {
+    record(name);
+  }
+  manager->syncUpDown();  // nothing changed locally since the sign-in sync
+  waitForSync();
+  EXPECT_TRUE(posted.empty());
+
+  synctest::setScheduleItem(5, 1);
+  manager->syncUpDown();
+  waitForSync();
+  EXPECT_EQ(posted, (std::vector<std::string>{"SyncUpSuccess-SyncUpDownSuccess-MyScheduleItem",
+                                              "SyncDownSuccess-SyncUpDownSuccess-MyScheduleItem",
+                                              "SyncUpDownSuccess-MyScheduleItem"}));
+}
+
+TEST_F(SyncEngineTest, RequestsWhileOfflineAreCoalescedIntoOneWaitingTask) {
+  signIn();
+  auto manager = data().todoSyncManager();
+  synctest::addTodo("milk");
+  platform::Reachability::setSimulatedStatus(platform::NetworkStatus::NotReachable);
+  support::pumpMainLoop();
+  fake.clearRequests();
+  for (int i = 0; i < 20; ++i) {
+    manager->syncUp();
+    manager->syncDown();
+  }
+  // At most one task runs (blocked on the suspended client) and one of each kind waits.
+  EXPECT_LE(manager->syncTaskQueue().operationCount(), 3u);
+  platform::Reachability::setSimulatedStatus(platform::NetworkStatus::ReachableViaWiFi);
+  support::pumpMainLoop();
+  waitForSync();
+  EXPECT_LE(fake.requestsTo("PATCH", "/ua/v2/todolists/").size(), 2u);
+  EXPECT_LE(fake.requestsTo("GET", "/ua/v2/todolists/").size(), 2u);
+  EXPECT_EQ(fakeservice::syncRecords(fake, "todolists").size(), 1u);
+}
+
+TEST_F(SyncEngineTest, StatusStoreKeepsWideMarksPerIdentifier) {
+  kestroval::KTSyncStatusStore todo("Todo"), schedule("MyScheduleItem");
+  todo.setSyncedDown(4294967296LL * 3 + 7);
+  todo.setSyncedUp(12);
+  EXPECT_EQ(todo.syncedDown(), 4294967296LL * 3 + 7);
+  EXPECT_EQ(schedule.syncedDown(), 0);
+  EXPECT_EQ(platform::UserDefaults::standardUserDefaults().integerForKey("kUserDefaultsSyncedUpKeyTodo"), 12);
+}
+
+TEST_F(SyncEngineTest, DownSyncAsksSinceTheStoredMarkAndResetAsksForEverything) {
+  signIn();
+  auto manager = data().todoSyncManager();
+  manager->status().setSyncedDown(4294967299LL);
+  fake.clearRequests();
+  manager->syncDownTask("x");
+  auto gets = fake.requestsTo("GET", "/ua/v2/todolists/");
+  ASSERT_EQ(gets.size(), 1u);
+  EXPECT_EQ(gets[0].param("since"), "4294967299");
+  EXPECT_EQ(gets[0].param("limit"), "0");
+  EXPECT_FALSE(gets[0].header("Authorization").empty());
+  manager->resetSyncStatus();
+  manager->syncDownTask("x");
+  EXPECT_EQ(fake.requestsTo("GET", "/ua/v2/todolists/").back().param("since"), "0");
+}
+
+}  // namespace

@@ -1,0 +1,432 @@
+#include "fake-service/FakeUserRoutes.h"
+
+#include <algorithm>
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+namespace fakeservice {
+
+namespace {
+
+using platform::Value;
+
+FakeReply expiredSession() { return FakeReply::json({{"code", 3}, {"data", Value::object()}}, 401); }
+FakeReply failure(int status, int code, Value data = Value::object()) {
+  return FakeReply::json({{"code", code}, {"data", std::move(data)}}, status);
+}
+
+bool validToken(FakeService& s, const std::string& token) {
+  if (!s.isValidSessionToken(token)) return false;
+  Value revoked = s.state("revokedTokens");
+  return !revoked.is_array() || std::find(revoked.begin(), revoked.end(), Value(token)) == revoked.end();
+}
+
+int64_t nowMillis() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// The next server stamp: strictly increasing, so that "since" never misses a change made in the same
+// millisecond as a read.
+int64_t nextStamp(Value& state, int64_t wanted) {
+  int64_t last = state.value("serverClock", int64_t{0});
+  int64_t stamp = std::max(wanted, last + 1);
+  state["serverClock"] = stamp;
+  return stamp;
+}
+
+int64_t edited(const Value& record) {
+  return record.is_object() && record.contains("edited") && record["edited"].is_number() ? record["edited"].get<int64_t>() : 0;
+}
+
+// Keeps the incoming part when it is newer; true when something changed.
+bool mergePart(Value& stored, const Value& incoming) {
+  if (!incoming.is_object()) return false;
+  if (stored.is_object() && edited(incoming) <= edited(stored)) return false;
+  stored = incoming;
+  return true;
+}
+
+bool mergeTodoList(Value& stored, const Value& incoming) {
+  if (!stored.is_object()) stored = Value{{"todo_list_id", incoming.value("todo_list_id", "")}, {"edited", 0}};
+  bool changed = false;
+  Value top = incoming;
+  top.erase("detail");
+  top.erase("todos");
+  Value storedTop = stored;
+  storedTop.erase("detail");
+  storedTop.erase("todos");
+  if (mergePart(storedTop, top)) {
+    for (auto& [k, v] : storedTop.items()) stored[k] = v;
+    changed = true;
+  }
+  if (incoming.contains("detail")) {
+    Value& detail = stored["detail"];
+    changed |= mergePart(detail, incoming["detail"]);
+  }
+  if (incoming.contains("todos") && incoming["todos"].is_array()) {
+    Value& todos = stored["todos"];
+    if (!todos.is_array()) todos = Value::array();
+    for (const Value& item : incoming["todos"]) {
+      auto same = std::find_if(todos.begin(), todos.end(), [&](const Value& t) { return t.value("id", "") == item.value("id", ""); });
+      if (same == todos.end()) {
+        todos.push_back(Value{{"id", item.value("id", "")}, {"edited", 0}});
+        same = todos.end() - 1;
+      }
+      Value itemTop = item;
+      itemTop.erase("rank");
+      itemTop.erase("content");
+      Value storedItemTop = *same;
+      storedItemTop.erase("rank");
+      storedItemTop.erase("content");
+      if (mergePart(storedItemTop, itemTop)) {
+        for (auto& [k, v] : storedItemTop.items()) (*same)[k] = v;
+        changed = true;
+      }
+      for (const char* part : {"rank", "content"}) {
+        if (item.contains(part)) changed |= mergePart((*same)[part], item[part]);
+      }
+    }
+  }
+  return changed;
+}
+
+void installSyncCollection(FakeService& service, const std::string& name, const std::string& key) {
+  const std::string path = "/ua/v2/" + name + "/";
+  service.addRoute("GET", path, [name](const FakeRequest& request, FakeService& s) {
+    if (!validToken(s, request.header("Authorization"))) return expiredSession();
+    const int64_t since = request.hasParam("since") ? std::stoll(request.param("since")) : 0;
+    Value objects = Value::array();
+    int64_t timestamp = 0;
+    s.updateState([&](Value& state) {
+      Value& collection = state["sync"][name];
+      for (auto& [k, entry] : collection.items()) {
+        if (entry["stamp"].get<int64_t>() > since) objects.push_back(entry["record"]);
+      }
+      timestamp = state.value("serverClock", int64_t{0});
+    });
+    return FakeReply::json({{"objects", objects}, {"meta", {{"timestamp", timestamp}, {"limit", 0}}}});
+  });
+  service.addRoute("PATCH", path, [name, key](const FakeRequest& request, FakeService& s) {
+    if (!validToken(s, request.header("Authorization"))) return expiredSession();
+    Value body = request.json();
+    if (!body.is_object() || !body.contains("objects") || !body["objects"].is_array()) return failure(400, 1);
+    const int64_t now = nowMillis();
+    s.updateState([&](Value& state) {
+      Value& collection = state["sync"][name];
+      for (const Value& incoming : body["objects"]) {
+        if (!incoming.is_object() || !incoming.contains(key) || incoming[key].is_null()) continue;
+        const std::string id = incoming[key].is_string() ? incoming[key].get<std::string>() : incoming[key].dump();
+        Value& entry = collection[id];
+        bool changed = key == "todo_list_id" ? mergeTodoList(entry["record"], incoming) : mergePart(entry["record"], incoming);
+        if (changed || !entry.contains("stamp")) entry["stamp"] = nextStamp(state, now);
+      }
+    });
+    return FakeReply::json({{"meta", {{"timestamp", s.state("serverClock")}}}});
+  });
+}
+
+std::string boundaryOf(const FakeRequest& request) {
+  std::string type = request.header("Content-Type");
+  size_t at = type.find("boundary=");
+  if (at == std::string::npos) return {};
+  std::string boundary = type.substr(at + 9);
+  if (!boundary.empty() && boundary.front() == '"') boundary = boundary.substr(1, boundary.find('"', 1) - 1);
+  return boundary;
+}
+
+// Form fields of either encoding.
+std::multimap<std::string, std::string> fields(const FakeRequest& request) {
+  if (request.header("Content-Type").find("multipart/") != std::string::npos) return multipartFields(request);
+  return request.formFields();
+}
+
+std::string field(const std::multimap<std::string, std::string>& all, const std::string& name) {
+  auto it = all.find(name);
+  return it == all.end() ? std::string() : it->second;
+}
+
+// The account of a valid token, or null.
+Value accountOf(FakeService& s, const std::string& token) {
+  if (!validToken(s, token)) return Value();
+  Value sessions = s.state("sessionAccounts");
+  if (!sessions.is_object() || !sessions.contains(token)) return Value();
+  Value accounts = s.state("accounts");
+  std::string email = sessions[token];
+  return accounts.is_object() && accounts.contains(email) ? accounts[email] : Value();
+}
+
+FakeReply signIn(FakeService& s, const std::string& email) {
+  Value accounts = s.state("accounts");
+  const std::string token = "session-" + std::to_string(s.requestCount()) + "-" + std::to_string(nowMillis());
+  s.addSessionToken(token);
+  s.updateState([&](Value& state) { state["sessionAccounts"][token] = email; });
+  return FakeReply::json({{"data", {{"ktst", token}, {"user", accounts[email]["user"]}}}});
+}
+
+void installAccountRoutes(FakeService& service) {
+  service.addRoute("POST", "/ua/v1/login/", [](const FakeRequest& request, FakeService& s) {
+    auto form = fields(request);
+    const std::string provider = field(form, "provider");
+    Value credentials = Value::parse(field(form, "credentials"), nullptr, false);
+    if (!credentials.is_object()) return failure(400, 1);
+    Value accounts = s.state("accounts");
+    if (provider == "kestroval") {
+      const std::string email = credentials.value("email", "");
+      if (!accounts.is_object() || !accounts.contains(email)) return failure(404, 4, {{"email", email}});
+      if (accounts[email]["password"] != credentials.value("password", "")) return failure(401, 1);
+      return signIn(s, email);
+    }
+    Value tokens = s.state("providerTokens");
+    std::string credential = credentials.value("access_token", credentials.value("oauth_token", ""));
+    std::string key = provider + ":" + credential;
+    if (!tokens.is_object() || !tokens.contains(key)) return failure(404, 4, {{"firstName", "New"}});
+    return signIn(s, tokens[key]);
+  });
+
+  service.addRoute("POST", "/ua/v1/user/", [](const FakeRequest& request, FakeService& s) {
+    auto form = fields(request);
+    const std::string email = field(form, "email");
+    if (email.empty()) return failure(400, 1);
+    Value user{{"user_id", "u-" + email}, {"firstName", field(form, "firstName")}, {"lastName", field(form, "lastName")}};
+    addAccount(s, email, field(form, "password"), user);
+    return signIn(s, email);
+  });
+
+  service.addRoute("POST", "/ua/v1/logout/", [](const FakeRequest& request, FakeService& s) {
+    const std::string token = request.param("ktst");
+    s.updateState([&](Value& state) { state["revokedTokens"].push_back(token); });
+    return FakeReply::json({{"data", Value::object()}});
+  });
+
+  service.addRoute("POST", "/ua/v1/profile/", [](const FakeRequest& request, FakeService& s) {
+    Value account = accountOf(s, request.param("ktst"));
+    if (account.is_null()) return expiredSession();
+    auto form = fields(request);
+    Value user = account["user"];
+    for (const char* key : {"firstName", "lastName", "gender"}) {
+      if (form.count(key)) user[key] = field(form, key);
+    }
+    return FakeReply::json({{"data", {{"user", user}}}});
+  });
+
+  service.addRoute("DELETE", "/ua/v1/profile/", [](const FakeRequest& request, FakeService& s) {
+    if (accountOf(s, request.param("ktst")).is_null()) return expiredSession();
+    return FakeReply::json({{"data", Value::object()}});
+  });
+
+  service.addRoute("POST", "/ua/v1/profile/account/", [](const FakeRequest& request, FakeService& s) {
+    if (accountOf(s, request.param("ktst")).is_null()) return expiredSession();
+    auto form = fields(request);
+    Value credentials = Value::parse(field(form, "credentials"), nullptr, false);
+    std::string credential = credentials.is_object() ? credentials.value("access_token", credentials.value("oauth_token", "")) : "";
+    return FakeReply::json({{"data", {{"name", field(form, "provider") + " account"}, {"uuid", "uuid-" + credential},
+                                      {"provider", field(form, "provider")}, {"url", ""}}}});
+  });
+
+  service.addRoute("DELETE", "/ua/v1/profile/account/", [](const FakeRequest& request, FakeService& s) {
+    if (accountOf(s, request.param("ktst")).is_null()) return expiredSession();
+    return FakeReply::json({{"data", Value::object()}});
+  });
+
+  service.addRoute("POST", "/ua/v1/startresetpassword/", [](const FakeRequest&, FakeService&) {
+    return FakeReply::json({{"data", Value::object()}});
+  });
+
+  service.addRoute("POST", "/ua/v1/attendance/([0-9]+)/", [](const FakeRequest& request, FakeService& s) {
+    if (accountOf(s, request.param("ktst")).is_null()) return expiredSession();
+    return FakeReply::json({{"data", {{"guide_id", std::stoi(request.captures[0])}, {"attending", request.param("attending")}}}});
+  });
+
+  // Connections: each kept with the server time of its last change.
+  service.addRoute("GET", "/ua/v1/connection/", [](const FakeRequest& request, FakeService& s) {
+    if (accountOf(s, request.param("ktst")).is_null()) return expiredSession();
+    const double since = request.hasParam("since") ? std::stod(request.param("since")) : 0;
+    Value data = Value::array();
+    Value connections = s.state("connections");
+    if (connections.is_object()) {
+      for (auto& [id, entry] : connections.items()) {
+        if (entry.value("stamp", 0.0) > since) data.push_back(entry["record"]);
+      }
+    }
+    return FakeReply::json({{"data", data}, {"server_time", s.state("serverClock").is_number() ? s.state("serverClock").get<double>() : 0.0}});
+  });
+
+  service.addRoute("POST", "/ua/v1/connection/", [](const FakeRequest& request, FakeService& s) {
+    if (accountOf(s, request.param("ktst")).is_null()) return expiredSession();
+    auto form = fields(request);
+    const std::string userID = field(form, "user_id");
+    const bool outbound = form.count("guide_id") > 0;
+    Value record;
+    bool conflict = false;
+    const int64_t now = nowMillis();
+    s.updateState([&](Value& state) {
+      Value& entry = state["connections"][userID];
+      if (entry.contains("record") && entry["record"].value("state", "") == "active") {
+        conflict = true;
+      } else {
+        entry["record"] = {{"user", {{"user_id", userID}, {"firstName", "First " + userID}, {"lastName", "Last " + userID}}},
+                           {"state", outbound ? "outbound" : "active"}, {"card_id", field(form, "card_id")}};
+        entry["stamp"] = nextStamp(state, now);
+      }
+      record = entry["record"];
+    });
+    if (conflict) return failure(409, 8, record);
+    return FakeReply::json({{"data", record}});
+  });
+
+  service.addRoute("POST", "/ua/v1/connection/([^/]+)/", [](const FakeRequest& request, FakeService& s) {
+    if (accountOf(s, request.param("ktst")).is_null()) return expiredSession();
+    const std::string userID = request.captures[0];
+    const std::string action = request.param("action");
+    Value record;
+    bool missing = false;
+    const int64_t now = nowMillis();
+    s.updateState([&](Value& state) {
+      Value& connections = state["connections"];
+      if (!connections.is_object() || !connections.contains(userID)) {
+        missing = true;
+        return;
+      }
+      Value& entry = connections[userID];
+      if (action == "delete") {
+        entry["record"]["state"] = "deleted";
+      } else if (action == "edit") {
+        entry["record"]["note"] = field(request.formFields(), "note");
+        if (request.hasParam("ts")) entry["record"]["modified"] = std::stod(request.param("ts"));
+      }
+      entry["stamp"] = nextStamp(state, now);
+      record = entry["record"];
+    });
+    if (missing) return failure(404, 9, Value::object());
+    return FakeReply::json({{"data", record}});
+  });
+
+  // Cards: the reply carries the change's client time as "modified".
+  service.addRoute("POST", "/ua/v1/card/", [](const FakeRequest& request, FakeService& s) {
+    if (accountOf(s, request.param("ktst")).is_null()) return expiredSession();
+    auto form = fields(request);
+    Value card{{"card_id", field(form, "card_id")}, {"title", field(form, "title")}, {"company", field(form, "company")},
+               {"user_id", field(form, "user_id")}, {"image", ""}};
+    Value details = Value::parse(field(form, "details"), nullptr, false);
+    card["details"] = details.is_object() ? details : Value::object();
+    card["modified"] = request.hasParam("ts") ? std::stod(request.param("ts")) : 0.0;
+    s.updateState([&](Value& state) { state["cards"][card["card_id"].get<std::string>()] = card; });
+    return FakeReply::json({{"data", card}});
+  });
+
+  service.addRoute("DELETE", "/ua/v1/card/([^/]+)/", [](const FakeRequest& request, FakeService& s) {
+    if (accountOf(s, request.param("ktst")).is_null()) return expiredSession();
+    const std::string id = request.captures[0];
+    bool found = false;
+    s.updateState([&](Value& state) {
+      if (state["cards"].is_object() && state["cards"].contains(id)) {
+        state["cards"].erase(id);
+        found = true;
+      }
+    });
+    if (!found) return failure(404, 10);
+    return FakeReply::json({{"data", Value::object()}});
+  });
+
+  service.addRoute("GET", "/ua/v1/guide/([0-9]+)/attendees/", [](const FakeRequest& request, FakeService& s) {
+    if (accountOf(s, request.param("ktst")).is_null()) return expiredSession();
+    const double since = request.hasParam("since") ? std::stod(request.param("since")) : 0;
+    Value data = Value::array();
+    Value attendees = s.state("attendees");
+    const std::string guide = request.captures[0];
+    if (attendees.is_object() && attendees.contains(guide)) {
+      for (const Value& entry : attendees[guide]) {
+        if (entry.value("stamp", 0.0) > since) data.push_back(entry["record"]);
+      }
+    }
+    Value clock = s.state("serverClock");
+    return FakeReply::json({{"data", data}, {"server_time", clock.is_number() ? clock.get<double>() : 0.0}});
+  });
+}
+
+void installSyncExtras(FakeService& service) {
+  service.addRoute("GET", "/ua/v2/schedule_connections/", [](const FakeRequest& request, FakeService& s) {
+    if (!validToken(s, request.header("Authorization"))) return expiredSession();
+    Value objects = s.state("scheduleConnections");
+    return FakeReply::json({{"objects", objects.is_array() ? objects : Value::array()}});
+  });
+  service.addRoute("GET", "/ua/v2/limited_event/([0-9]+)/", [](const FakeRequest& request, FakeService&) {
+    return FakeReply::json({{"id", std::stoi(request.captures[0])}, {"registered_users", 3}, {"max_capacity", 10},
+                            {"require_login", true}, {"waitlist", false}});
+  });
+  service.addRoute("GET", "/ua/v2/event-connections/([0-9]+)/", [](const FakeRequest& request, FakeService& s) {
+    if (!validToken(s, request.header("Authorization"))) return expiredSession();
+    Value objects = s.state("eventConnections");
+    return FakeReply::json({{"objects", objects.is_array() ? objects : Value::array()}});
+  });
+  service.addRoute("POST", "/oauth/accessToken", [](const FakeRequest& request, FakeService& s) {
+    auto form = request.formFields();
+    Value codes = s.state("linkedinCodes");
+    const std::string code = field(form, "code");
+    if (field(form, "grant_type") != "authorization_code" || !codes.is_object() || !codes.contains(code) ||
+        codes[code]["secret"] != field(form, "client_secret")) {
+      return FakeReply::json({{"error", "invalid_request"}}, 400);
+    }
+    return FakeReply::json({{"access_token", codes[code]["token"]}, {"expires_in", 5184000}});
+  });
+}
+
+}  // namespace
+
+void installUserRoutes(FakeService& service) {
+  installAccountRoutes(service);
+  installSyncCollection(service, "todolists", "todo_list_id");
+  installSyncCollection(service, "tolvanescheduleitems", "event_id");
+  installSyncExtras(service);
+}
+
+void addAccount(FakeService& service, const std::string& email, const std::string& password, const Value& user) {
+  service.updateState([&](Value& state) { state["accounts"][email] = {{"password", password}, {"user", user}}; });
+}
+
+void addProviderToken(FakeService& service, const std::string& provider, const std::string& accessToken,
+                      const std::string& email) {
+  service.updateState([&](Value& state) { state["providerTokens"][provider + ":" + accessToken] = email; });
+}
+
+void addLinkedInCode(FakeService& service, const std::string& code, const std::string& accessToken,
+                     const std::string& clientSecret) {
+  service.updateState([&](Value& state) { state["linkedinCodes"][code] = {{"token", accessToken}, {"secret", clientSecret}}; });
+}
+
+Value syncRecords(const FakeService& service, const std::string& collection) {
+  Value sync = service.state("sync");
+  Value records = Value::object();
+  if (sync.is_object() && sync.contains(collection)) {
+    for (auto& [k, entry] : sync[collection].items()) records[k] = entry["record"];
+  }
+  return records;
+}
+
+std::multimap<std::string, std::string> multipartFields(const FakeRequest& request) {
+  std::multimap<std::string, std::string> parts;
+  const std::string boundary = boundaryOf(request);
+  if (boundary.empty()) return parts;
+  const std::string delimiter = "--" + boundary;
+  const std::string& body = request.body;
+  size_t at = body.find(delimiter);
+  while (at != std::string::npos) {
+    size_t start = at + delimiter.size();
+    if (body.compare(start, 2, "--") == 0) break;
+    start += 2;  // CRLF
+    size_t headEnd = body.find("\r\n\r\n", start);
+    size_t next = body.find("\r\n" + delimiter, start);
+    if (headEnd == std::string::npos || next == std::string::npos) break;
+    std::string head = body.substr(start, headEnd - start);
+    size_t nameAt = head.find("name=\"");
+    if (nameAt != std::string::npos) {
+      size_t nameEnd = head.find('"', nameAt + 6);
+      parts.emplace(head.substr(nameAt + 6, nameEnd - nameAt - 6), body.substr(headEnd + 4, next - headEnd - 4));
+    }
+    at = next + 2;
+  }
+  return parts;
+}
+
+}  // namespace fakeservice

@@ -1,0 +1,30 @@
+#pragma once
+// The account API ("ua/v1/") and sync API ("ua/v2/") of the fake service with state of their own:
+// accounts and sessions, profile, connections, cards, attendees, and the two synchronised collections
+// with server-side time stamps, "since" reads and PATCH merges that keep the newer "edited" of each part.
+// Also a LinkedIn-style OAuth 2 token endpoint ("/oauth/accessToken").
+#include <string>
+
+#include "fake-service/FakeService.h"
+
+namespace fakeservice {
+
+void installUserRoutes(FakeService& service);
+
+// Test set-up helpers over the service's state.
+// An e-mail account that can sign in; answers the user record stored for it.
+void addAccount(FakeService& service, const std::string& email, const std::string& password,
+                const platform::Value& user);
+// A credential of an outside provider ("facebook", "google", "linkedin") that signs in as the account.
+void addProviderToken(FakeService& service, const std::string& provider, const std::string& accessToken,
+                      const std::string& email);
+// A LinkedIn authorisation code that the token endpoint exchanges for the access token, with the client
+// secret it expects.
+void addLinkedInCode(FakeService& service, const std::string& code, const std::string& accessToken,
+                     const std::string& clientSecret);
+// The records the service holds for a collection ("todolists", "tolvanescheduleitems"), by key.
+platform::Value syncRecords(const FakeService& service, const std::string& collection);
+// Parts of a multipart/form-data body by name (files included, as their bytes).
+std::multimap<std::string, std::string> multipartFields(const FakeRequest& request);
+
+}  // namespace fakeservice
