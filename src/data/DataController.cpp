@@ -282,7 +282,7 @@ void DataController::destroyGuideAtIndex(size_t index) {
   if (services.unsubscribeToPushNotificationsForGuideID) services.unsubscribeToPushNotificationsForGuideID(summary->guideId);
   if (services.removeFromFirstTimeSubscribedForGuide) services.removeFromFirstTimeSubscribedForGuide(summary->guideId);
   if (services.removeAttendeeSyncTimestampForGuide) services.removeAttendeeSyncTimestampForGuide(summary->guideIDString());
-  if (services.deleteMessagesForGuideID) services.deleteMessagesForGuideID(summary->guideId);
+  SQLManager::sharedSQLManager().deleteMessagesForGuideID(summary->guideId);
   {
     std::lock_guard lock(mutex_);
     std::erase(myGuides_, summary);

@@ -7,6 +7,7 @@
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
 #include "data/GuideSummary.h"
+#include "data/KTMyScheduleItem.h"
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
 #include "data/ScheduleDay.h"
@@ -74,7 +75,11 @@ Event::Event(const platform::Value& info) {
   waitlist = row.waitlist;
   require_login = row.require_login;
   if (info.is_object()) {
-    if (auto it = info.find("attendingConnections"); it != info.end()) attendingConnections = *it;
+    if (auto it = info.find("attendingConnections"); it != info.end() && it->is_array()) {
+      for (const auto& user : *it) {
+        if (user.is_object()) attendingConnections.emplace_back(user);
+      }
+    }
   }
   // Without a known guide the stored texts are read in the device's zone.
   ScheduleDay times(eventTimeZone().value_or(platform::TimeZone::localTimeZone()));
@@ -88,8 +93,11 @@ Event::Event(const platform::Value& info) {
 
 platform::Value Event::dictionaryFromResultSet(const ResultSet& rows) {
   platform::Value info = columns().read(rows);
-  auto& services = NeighbourServices::shared();
-  if (services.connectionsForEventID) info["attendingConnections"] = services.connectionsForEventID(rows.intForColumn("id"));
+  platform::Value users = platform::Value::array();
+  for (const auto& user : SQLManager::sharedSQLManager().getConnectionsForEventID(rows.intForColumn("id"))) {
+    users.push_back(user.userToDict());
+  }
+  info["attendingConnections"] = std::move(users);
   return info;
 }
 
@@ -131,10 +139,14 @@ bool Event::hasMap() const {
   return std::any_of(locations_.begin(), locations_.end(), [](const Location& l) { return l.hasMap(); });
 }
 
-std::optional<MyScheduleEntry> Event::KTMyScheduleItem() const {
+std::shared_ptr<KTServiceRequest> Event::getRatings(std::weak_ptr<KTQueuedRequestDelegate> delegate) const {
+  auto& ratings = NeighbourServices::shared().getRatingsForEventIdAndResponseDelegate;
+  return ratings ? ratings(id, std::move(delegate)) : nullptr;
+}
+
+std::shared_ptr<KTMyScheduleItem> Event::KTMyScheduleItem() const {
   if (!itemLoaded_) {
-    auto& lookup = NeighbourServices::shared().myScheduleItemForEventID;
-    item_ = lookup ? lookup(id) : std::nullopt;
+    item_ = SQLManager::sharedSQLManager().getMyScheduleItemForEventID(id);
     itemLoaded_ = true;
   }
   return item_;
@@ -145,8 +157,8 @@ void Event::clearMyScheduleItemCache() {
   itemLoaded_ = false;
 }
 
-void Event::setMyScheduleItem(std::optional<MyScheduleEntry> item) {
-  item_ = item;
+void Event::setMyScheduleItem(std::shared_ptr<kestroval::KTMyScheduleItem> item) {
+  item_ = std::move(item);
   itemLoaded_ = true;
 }
 
@@ -178,7 +190,7 @@ bool Event::isRegistrationFull() const {
 bool Event::shouldDisableAddToMySchedule() const {
   if (!enabledAddSchedule() || isPendingRegistration()) return true;
   if (waitlist || !isRegistrationFull()) return false;
-  return !KTMyScheduleItem().has_value();
+  return KTMyScheduleItem() == nullptr;
 }
 
 double Event::durationSeconds() const {

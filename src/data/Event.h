@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/KTUser.h"
 #include "data/Location.h"
 #include "data/NeighbourServices.h"
 #include "data/Schedule.h"
@@ -15,6 +16,7 @@
 
 namespace kestroval {
 
+class KTMyScheduleItem;
 class ResultSet;
 
 // Bits of Event::schedulingType, set by the day query for the day it was asked for.
@@ -52,13 +54,14 @@ struct Event {
   int max_capacity = 0;
   bool waitlist = false;
   bool require_login = false;
-  platform::Value attendingConnections;
+  // The user's connections attending the event, as cached in the application database.
+  std::vector<KTUser> attendingConnections;
   int schedulingType = 0;
 
   Event() = default;
   // Reads the columns under their names; the times are parsed in eventTimeZone().
   explicit Event(const platform::Value& info);
-  // The row's columns plus "attendingConnections".
+  // The row's columns plus "attendingConnections" (the users in their JSON form).
   static platform::Value dictionaryFromResultSet(const ResultSet& rows);
   static Event modelFromResultSet(const ResultSet& rows);
   static const char* tableName() { return "kestroval_event"; }
@@ -83,12 +86,14 @@ struct Event {
   bool hasMap() const;
   bool enabledRating() const { return allowRating != 0; }
   bool isRatingEnabled() const { return enabledRating(); }
+  // Queues the request for the event's ratings; none while no ratings service is installed.
+  std::shared_ptr<KTServiceRequest> getRatings(std::weak_ptr<KTQueuedRequestDelegate> delegate) const;
 
-  // The user's my-schedule entry, asked once (none included).
-  std::optional<MyScheduleEntry> KTMyScheduleItem() const;
+  // The user's visible my-schedule item for the event in the open guide, asked once (none included).
+  std::shared_ptr<kestroval::KTMyScheduleItem> KTMyScheduleItem() const;
   void clearMyScheduleItemCache();
-  // Sets the entry as if it had been read (screens that already hold it).
-  void setMyScheduleItem(std::optional<MyScheduleEntry> item);
+  // Sets the item as if it had been read (screens that already hold it).
+  void setMyScheduleItem(std::shared_ptr<kestroval::KTMyScheduleItem> item);
   bool isAttending() const { return itemStatus() == 1; }
   bool isWaitlisted() const { return itemStatus() == 2; }
   bool isPendingRegistration() const;
@@ -110,7 +115,7 @@ struct Event {
   mutable std::optional<std::vector<Schedule>> tracks_;
   mutable std::vector<Location> locations_;
   mutable bool itemLoaded_ = false;
-  mutable std::optional<MyScheduleEntry> item_;
+  mutable std::shared_ptr<kestroval::KTMyScheduleItem> item_;
 };
 
 }  // namespace kestroval

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "data/GuideDataManager.h"
+#include "data/NeighbourServices.h"
 #include "data/Options.h"
 #include "data/SQLManager.h"
 #include "data/internal/RecordColumns.h"
@@ -15,6 +16,7 @@
 #include "platform/foundation/SafePath.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/StringFormat.h"
+#include "platform/graphics/Image.h"
 
 namespace kestroval {
 
@@ -87,6 +89,19 @@ std::shared_ptr<Guide> Guide::modelFromResultSet(const ResultSet& rows) {
 std::optional<std::string> Guide::imageStr() const {
   if (image && !image->empty()) return image;
   return std::nullopt;
+}
+
+std::shared_ptr<platform::Image> Guide::coverImage() const {
+  auto name = imageStr();
+  if (!name || !productIdentifier) return nullptr;
+  auto path = SQLManager::guidePathWithProductIdentifierDbFileName(*productIdentifier, *name);
+  if (!path) return nullptr;
+  return platform::Image::imageWithContentsOfFile(*path);
+}
+
+std::shared_ptr<KTServiceRequest> Guide::getRatings(std::weak_ptr<KTQueuedRequestDelegate> delegate) const {
+  auto& ratings = NeighbourServices::shared().getRatingsForGuideIdAndResponseDelegate;
+  return ratings ? ratings(guideId(), std::move(delegate)) : nullptr;
 }
 
 std::optional<std::string> Guide::pathForResource(const std::string& resource) const {

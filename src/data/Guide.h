@@ -15,9 +15,15 @@
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/Value.h"
 
+namespace platform {
+class Image;
+}
+
 namespace kestroval {
 
+class KTServiceRequest;
 class ResultSet;
+struct KTQueuedRequestDelegate;
 
 class Guide {
  public:
@@ -53,6 +59,9 @@ class Guide {
   std::optional<std::string> title() const { return name; }
   std::string description() const { return guideDescription.value_or(""); }
   std::optional<std::string> imageStr() const;
+  // The image file Documents/<productIdentifier>/<imageStr> decoded; none when it is missing, cannot be
+  // decoded, or its name would lead outside the guide's folder.
+  std::shared_ptr<platform::Image> coverImage() const;
   // Documents/<productIdentifier>/<name>; none when the identifier is not a safe folder name.
   std::optional<std::string> pathForResource(const std::string& resource) const;
   bool isGuidePreview() const;
@@ -71,6 +80,8 @@ class Guide {
   std::optional<std::string> optionsTwitterHashes() const { return optionText("twitterHash"); }
   bool optionsAllowRating() const { return optionFlag("allowRating"); }
   bool isRatingEnabled() const { return optionsAllowRating(); }
+  // Queues the request for the guide's ratings; none while no ratings service is installed.
+  std::shared_ptr<KTServiceRequest> getRatings(std::weak_ptr<KTQueuedRequestDelegate> delegate) const;
   bool optionsShouldLogEvents() const { return optionFlag("shouldLogEvents"); }
   bool optionsAllowNotes() const { return optionFlag("allowNotes"); }
   int optionsMinAppVersion() const;

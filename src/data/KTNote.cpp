@@ -2,8 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/PoiStoreManager.h"
 #include "data/ResultSet.h"
+#include "data/SQLManager.h"
 #include "data/internal/OptionalValues.h"
+#include "data/internal/TextNumbers.h"
 
 namespace kestroval {
 
@@ -26,5 +29,25 @@ platform::Value KTNote::dictionaryFromResultSet(const ResultSet& rows) {
 }
 
 KTNote KTNote::modelFromResultSet(const ResultSet& rows) { return KTNote(dictionaryFromResultSet(rows)); }
+
+const KTNote::LinkedObject* KTNote::linkedObject() const {
+  if (linkedObject_) return linkedObject_.get();
+  if (objectType != kObjectTypeEvent && objectType != kObjectTypePOI) return nullptr;
+  int id = static_cast<int>(internal::integerFromText(objectID));
+  if (objectType == kObjectTypeEvent) {
+    if (auto event = SQLManager::sharedSQLManager().getEventWithId(id)) {
+      linkedObject_ = std::make_shared<const LinkedObject>(std::move(*event));
+    }
+  } else if (auto poi = PoiStoreManager::sharedManager().getPoiWithId(id)) {
+    linkedObject_ = std::make_shared<const LinkedObject>(std::move(*poi));
+  }
+  return linkedObject_.get();
+}
+
+std::optional<std::string> KTNote::linkedObjectName() const {
+  const auto* object = linkedObject();
+  if (!object) return std::nullopt;
+  return std::visit([](const auto& record) { return record.name; }, *object);
+}
 
 }  // namespace kestroval

@@ -1,10 +1,15 @@
 #pragma once
 // A note of the user within a guide: about an event (1), a POI (2) or on its own (3). Kept only on the
-// device, one row per (guide, type, object id). The display texts of a note belong to the note screens.
+// device, one row per (guide, type, object id). Its display texts are made with the shared date
+// formatters, above the data layer (ui/NoteTexts.h).
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
+#include "data/Event.h"
+#include "data/POI.h"
 #include "platform/foundation/Value.h"
 
 namespace kestroval {
@@ -28,6 +33,16 @@ struct KTNote {
   // The "ktn_" columns of a note query.
   static platform::Value dictionaryFromResultSet(const ResultSet& rows);
   static KTNote modelFromResultSet(const ResultSet& rows);
+
+  // The event (type 1) or POI (type 2) of the open guide whose id is objectID; looked up on first use and
+  // kept once found, asked again while none is found. Free notes have none.
+  using LinkedObject = std::variant<Event, POI>;
+  const LinkedObject* linkedObject() const;
+  // The linked object's name; none without a linked object or a name.
+  std::optional<std::string> linkedObjectName() const;
+
+ private:
+  mutable std::shared_ptr<const LinkedObject> linkedObject_;
 };
 
 }  // namespace kestroval

@@ -44,6 +44,13 @@ struct KTUserCard {
   std::string jsonForAccountProvider(const std::string& provider) const;
   static std::string jsonFromObj(const platform::Value& object);
 
+  // The profile of a linked account as a link of the provider's own application when the system can
+  // open that link, else the account's "url" ("" without one).
+  std::string fullFacebookURL() const;
+  std::string fullTwitterURL() const;
+  std::string fullLinkedInURL() const;
+  std::string fullGoogleURL() const;
+
   static const char* const kProviders[4];
 };
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/NeighbourServices.h"
 #include "data/ResultSet.h"
 #include "data/internal/HttpsAddress.h"
 #include "platform/foundation/StringFormat.h"
@@ -131,6 +132,11 @@ std::string KTUserConnection::avatarThumbURL() const {
   std::string thumb = avatarURL;
   replaceAll(thumb, last, newLast);
   return thumb;
+}
+
+std::string KTUserConnection::name() const {
+  auto& fullName = NeighbourServices::shared().getFullNameForFirstNameLastName;
+  return fullName ? fullName(firstName, lastName) : std::string();
 }
 
 std::string KTUserConnection::description() const {

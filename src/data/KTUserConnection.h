@@ -59,6 +59,8 @@ struct KTUserConnection {
   static int stateFromString(const std::string& text);
   // The avatar's file stem followed by "-60": ".../77.jpg" gives ".../77-60.jpg".
   std::string avatarThumbURL() const;
+  // The display name of the user helpers; "" while no session helpers are installed.
+  std::string name() const;
   // Deleted and blocked people are shown as plain attendees.
   bool isOnlyAttendee() const { return state == kStateDeleted || state == kStateBlocked; }
   std::string description() const;

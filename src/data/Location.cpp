@@ -1,7 +1,9 @@
 #include "data/Location.h"
 
 #include <algorithm>
+#include <tuple>
 
+#include "data/Event.h"
 #include "data/Location_Metadata.h"
 #include "data/Map.h"
 #include "data/POI.h"
@@ -69,6 +71,24 @@ std::vector<Location_Metadata> Location::getObjectLinks() const {
   auto links = SQLManager::sharedSQLManager().getObjectLinksFromLocation(*this);
   sortByName(links);
   return links;
+}
+
+std::vector<Event> Location::getEventsAfterNow() const {
+  auto events = SQLManager::sharedSQLManager().getEventsFromLocationAfterDate(*this, platform::Date::now());
+  // A missing time sorts first, as "no date" would.
+  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+    return std::forward_as_tuple(a.startTime, a.endTime, a.name) < std::forward_as_tuple(b.startTime, b.endTime, b.name);
+  });
+  return events;
+}
+
+std::vector<LinkedObject> Location::getLinkedObjects() const {
+  std::vector<LinkedObject> objects;
+  for (auto& poi : getPois()) objects.emplace_back(std::move(poi));
+  for (auto& event : getEventsAfterNow()) objects.emplace_back(std::move(event));
+  for (auto& map : getMaps()) objects.emplace_back(std::move(map));
+  for (auto& link : getObjectLinks()) objects.emplace_back(std::move(link));
+  return objects;
 }
 
 std::string locationTitleString(const std::vector<Location>& locations) {

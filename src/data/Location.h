@@ -3,6 +3,7 @@
 // ("kt-interactive", placed by a MapRegion).
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/foundation/LocationCoordinate2D.h"
@@ -11,9 +12,13 @@
 namespace kestroval {
 
 class ResultSet;
+struct Event;
 struct POI;
 struct Map;
 struct Location_Metadata;
+
+// One entry of a place's callout: a POI, an upcoming event, a map or a link row of the place.
+using LinkedObject = std::variant<POI, Event, Map, Location_Metadata>;
 
 struct Location {
   int id = 0;
@@ -46,6 +51,10 @@ struct Location {
   std::vector<POI> getPois() const;
   std::vector<Map> getMaps() const;
   std::vector<Location_Metadata> getObjectLinks() const;
+  // Events here that end now or later, by start, then end, then name.
+  std::vector<Event> getEventsAfterNow() const;
+  // getPois, then getEventsAfterNow, then getMaps, then getObjectLinks.
+  std::vector<LinkedObject> getLinkedObjects() const;
 };
 
 // The title of a location button: localized "NO_LOCATION" for none, the one location's name (localized

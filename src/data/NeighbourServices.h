@@ -1,7 +1,7 @@
 #pragma once
-// What the data layer asks of the subsystems built above it (user data, session, reminders, push, menus,
+// What the data layer asks of the subsystems built above it (session, reminders, push, menus, ratings,
 // analytics, crash reporter, guide library). Each service is a slot that its owner fills at start-up;
-// an empty slot answers "nothing" (no item, no user, no ids) and a step that needs it is skipped.
+// an empty slot answers "nothing" (no user, no request, no text) and a step that needs it is skipped.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,11 +12,9 @@
 
 namespace kestroval {
 
-// The registration state of the user's my-schedule entry for one event.
-struct MyScheduleEntry {
-  int status = 0;  // 1 attending, 2 waitlisted, 4 full, -1 registering, -2 unregistering
-  int prior = 0;   // reminder lead time in milliseconds; 0 or less: no reminder
-};
+// Service requests and their delegates belong to the service client; the data layer only hands them on.
+class KTServiceRequest;
+struct KTQueuedRequestDelegate;
 
 // An update checker or message poller of one guide, made by the guide library and the feeds.
 class GuideTimerService {
@@ -33,15 +31,29 @@ class GuideTimerService {
 struct NeighbourServices {
   static NeighbourServices& shared();
 
-  // User data (application database).
-  std::function<std::optional<MyScheduleEntry>(int eventId)> myScheduleItemForEventID;
-  std::function<std::vector<int>(int guideId)> myScheduleEventIDsForGuideID;
-  std::function<platform::Value(int eventId)> connectionsForEventID;
+  // Reminders of the user's my-schedule items.
   std::function<void(int guideId)> setupMyScheduleNotificationsForGuideID;
-  std::function<void(int guideId)> deleteMessagesForGuideID;
 
-  // Session.
+  // Session: whether a user is signed in, and the display name and placeholder avatar image name of the
+  // user helpers.
   std::function<bool()> doesUserExist;
+  std::function<std::string(const std::optional<std::string>& firstName, const std::optional<std::string>& lastName)>
+      getFullNameForFirstNameLastName;
+  std::function<std::string(const std::string& gender)> profilePlaceholderForGender;
+
+  // Ratings of the open guide, an event or a POI: each queues its request and answers it.
+  using RatingsRequester = std::function<std::shared_ptr<KTServiceRequest>(
+      int objectId, std::weak_ptr<KTQueuedRequestDelegate> delegate)>;
+  RatingsRequester getRatingsForGuideIdAndResponseDelegate;
+  RatingsRequester getRatingsForEventIdAndResponseDelegate;
+  RatingsRequester getRatingsForPoiIdAndResponseDelegate;
+
+  // Remote notifications and the push subscription's channels (key "channels").
+  std::function<void()> registerForPushNotifications;
+  std::function<std::optional<std::vector<std::string>>()> pushChannels;
+  std::function<void(const std::string& object, const std::string& key)> pushAddUniqueObjectForKey;
+  std::function<void(const std::string& object, const std::string& key)> pushRemoveObjectForKey;
+  std::function<void()> pushSave;
 
   // Reminders, push and per-guide marks of a removed guide.
   std::function<void(int guideId)> removeAllAlertsForConvention;

@@ -1,6 +1,7 @@
 #include "data/POI.h"
 
 #include "data/ContentLink.h"
+#include "data/NeighbourServices.h"
 #include "data/SQLManager.h"
 #include "data/internal/RecordColumns.h"
 #include "data/internal/TextNumbers.h"
@@ -39,6 +40,13 @@ bool POI::enabledTodo() const { return internal::integerFromText(addToDo) != 0; 
 bool POI::enabledRating() const { return internal::integerFromText(allowRating) != 0; }
 
 std::string POI::KTURL() const { return contentLink("poi", id); }
+
+std::shared_ptr<KTServiceRequest> POI::getRatings(std::weak_ptr<KTQueuedRequestDelegate> delegate) const {
+  auto& ratings = NeighbourServices::shared().getRatingsForPoiIdAndResponseDelegate;
+  return ratings ? ratings(id, std::move(delegate)) : nullptr;
+}
+
+std::vector<std::shared_ptr<KTTodo>> POI::KTTodos() const { return SQLManager::sharedSQLManager().getTodosFromPOI(*this); }
 
 const std::vector<Location>& POI::locations() const {
   if (locations_.empty()) locations_ = SQLManager::sharedSQLManager().getLocationsForObjectIdAndClass(id, className);

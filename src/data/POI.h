@@ -1,6 +1,7 @@
 #pragma once
 // One row of "kestroval_poi": a point of interest such as an exhibitor. Every column but the id is kept
 // as the text stored.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +11,10 @@
 
 namespace kestroval {
 
+class KTTodo;
+class KTServiceRequest;
 class ResultSet;
+struct KTQueuedRequestDelegate;
 
 struct POI {
   static constexpr const char* className = "POI";
@@ -56,6 +60,13 @@ struct POI {
   std::string getLocationTitleString() const { return locationTitleString(locations()); }
   // Looks only at locations already loaded: false before locations() was first asked.
   bool hasMap() const;
+
+  // Queues the request for the POI's ratings; none while no ratings service is installed.
+  std::shared_ptr<KTServiceRequest> getRatings(std::weak_ptr<KTQueuedRequestDelegate> delegate) const;
+
+  // The to-do items attached to this POI, read anew on every call.
+  std::vector<std::shared_ptr<KTTodo>> KTTodos() const;
+  bool hasKTTodos() const { return !KTTodos().empty(); }
 
   std::string taskObjectDisplayText() const { return title(); }
   std::string taskObjectName() const { return title(); }

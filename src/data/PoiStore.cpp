@@ -4,10 +4,12 @@
 
 #include "data/Database.h"
 #include "data/KTDatabaseSchemaDataSource.h"
+#include "data/KTEasyDatabase.h"
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
 #include "platform/foundation/SafePath.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/graphics/Image.h"
 
 namespace kestroval {
 
@@ -18,6 +20,35 @@ std::optional<std::vector<platform::Value>> PoiStore::poisInGuideWithProductIden
 std::optional<std::vector<platform::Value>> PoiStore::poisInCategoryWithIDInGuideWithProductIdentifier(
     int categoryId, const std::string& productId) {
   return poisInGuideWithProductIdentifierWithCategoryIDConstrainedToCategory(productId, categoryId, true);
+}
+
+namespace {
+
+std::shared_ptr<platform::Image> guideImage(const std::string& name, const std::string& productId) {
+  auto path = SQLManager::guidePathWithProductIdentifierDbFileName(productId, name);
+  return path ? platform::Image::imageWithContentsOfFile(*path) : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<platform::Image> PoiStore::thumbnailImageForPoiWithIDInGuideWithProductIdentifier(
+    int poiId, const std::string& productId) {
+  auto path = SQLManager::guidePathWithProductIdentifierDbFileName(productId, "guide.db");
+  if (!path) return nullptr;
+  std::optional<std::string> name;
+  if (auto rows = KTEasyDatabase::resultSetForQueryOfDatabaseAtPathWithArgumentsInArray(
+          "select thumbnail from kestroval_poi where id=?", *path, {poiId});
+      rows && rows->next()) {
+    name = rows->stringForColumnIndex(0);
+  }
+  if (!name || name->empty()) return nullptr;
+  return guideImage(*name, productId);
+}
+
+std::shared_ptr<platform::Image> PoiStore::thumbnailImageNamedInGuideWithProductIdentifier(const std::string& name,
+                                                                                          const std::string& productId) {
+  if (auto image = guideImage(name, productId)) return image;
+  return platform::Image::imageNamed("photo-placeholder");
 }
 
 std::optional<std::string> PoiStore::productDirectoryForGuideWithProductIdentifier(const std::string& productId) {

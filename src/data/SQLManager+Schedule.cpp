@@ -12,6 +12,7 @@
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
 #include "data/GuideSummary.h"
+#include "data/KTMyScheduleItem.h"
 #include "data/NeighbourServices.h"
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
@@ -63,9 +64,12 @@ std::shared_ptr<Guide> currentGuide() { return GuideDataManager::sharedGuideData
 // Event ids of the current guide's visible my-schedule items; none without a guide or a source.
 std::vector<int> myScheduleEventIDs() {
   auto guide = currentGuide();
-  auto& lookup = NeighbourServices::shared().myScheduleEventIDsForGuideID;
-  if (!guide || !lookup) return {};
-  return lookup(guide->guideId());
+  if (!guide) return {};
+  std::vector<int> ids;
+  for (const auto& item : SQLManager::sharedSQLManager().getMyScheduleItemsForGuideID(guide->guideId())) {
+    if (item->eventID) ids.push_back(static_cast<int>(*item->eventID));
+  }
+  return ids;
 }
 
 template <class Work>
@@ -175,7 +179,6 @@ std::vector<Event> SQLManager::getEventsOnDateWithTrackIdAndMyAttendingEvents(pl
   }
   sql += " ORDER BY e.startTime ASC, e.rank ASC, e.name ASC, e.endTime ASC";
 
-  auto& connections = NeighbourServices::shared().connectionsForEventID;
   auto bounds = schedule.boundsOfDay(day);
   // Events share their slots' times, so each distinct text is parsed once.
   std::map<std::string, std::optional<platform::Date>> parsed;
@@ -205,7 +208,7 @@ std::vector<Event> SQLManager::getEventsOnDateWithTrackIdAndMyAttendingEvents(pl
       event.registered_attendees = rows->intForColumn("registered_attendees");
       event.waitlist = rows->boolForColumn("waitlist");
       event.require_login = rows->boolForColumn("require_login");
-      if (connections) event.attendingConnections = connections(event.id);
+      event.attendingConnections = getConnectionsForEventID(event.id);
       auto type = schedule.schedulingTypeForDay(*start, *end, event.allday == 1, bounds);
       if (!type) continue;
       event.schedulingType = *type;

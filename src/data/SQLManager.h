@@ -162,6 +162,11 @@ class SQLManager {
   int64_t receivedVersionForObjectIDTableKeyField(const SQLArgument& key, const std::string& table,
                                                   const std::string& keyField);
 
+  // The user's connections cached as attending an event, in query order; an event's rows are replaced
+  // by its attendingConnections, every event in one transaction.
+  std::vector<KTUser> getConnectionsForEventID(int eventId);
+  void updateEventConnectionsCacheForEvents(const std::vector<Event>& events);
+
   // Notes and the organiser's messages.
   void saveNote(const KTNote& note);
   std::vector<KTNote> getNotesForGuideID(int64_t guideId);

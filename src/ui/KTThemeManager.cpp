@@ -1,5 +1,6 @@
 #include "ui/KTThemeManager.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -58,12 +59,11 @@ std::shared_ptr<const platform::Image> navBarStretchable(const std::shared_ptr<c
 struct KTThemeManager::GuideCache {
   std::weak_ptr<Guide> guide;  // the guide these belong to; another guide's request starts afresh
   std::shared_ptr<const KTTheme> theme;
-  std::shared_ptr<const platform::Image> navBarImage;
-  std::shared_ptr<const platform::Image> subBarImage;
-  std::shared_ptr<const platform::Image> blurredCoverImage;
-  bool navBarLoaded = false;
-  bool subBarLoaded = false;
-  bool coverLoaded = false;
+  struct CachedImage {
+    std::shared_ptr<const platform::Image> image;
+    bool loaded = false;
+  };
+  std::array<CachedImage, 3> images;  // by ImageSlot
 };
 
 KTThemeManager& KTThemeManager::sharedManager() {
@@ -116,37 +116,31 @@ std::shared_ptr<const KTTheme> KTThemeManager::currentTheme() {
   return cache.theme;
 }
 
-std::shared_ptr<const platform::Image> KTThemeManager::currentNavBarImage() {
-  if (!GuideDataManager::sharedGuideDataManager().guideIsLoaded()) return appNavBarImage_;
+std::shared_ptr<const platform::Image> KTThemeManager::currentGuideImage(
+    ImageSlot slot, std::shared_ptr<const platform::Image> (KTThemeManager::*load)(),
+    const std::shared_ptr<const platform::Image>& appImage) {
+  if (!GuideDataManager::sharedGuideDataManager().guideIsLoaded()) return appImage;
   std::lock_guard lock(mutex_);
   auto& cache = guideCacheLocked();
-  if (!cache.navBarLoaded) {
-    cache.navBarImage = loadImageForNavBar();
-    cache.navBarLoaded = true;
+  auto& cached = cache.images[slot];
+  // The fallback to the application's image is cached too, until the guide changes or is reset.
+  if (!cached.loaded) {
+    cached.image = (this->*load)();
+    cached.loaded = true;
   }
-  return cache.navBarImage;
+  return cached.image;
+}
+
+std::shared_ptr<const platform::Image> KTThemeManager::currentNavBarImage() {
+  return currentGuideImage(kNavBarSlot, &KTThemeManager::loadImageForNavBar, appNavBarImage_);
 }
 
 std::shared_ptr<const platform::Image> KTThemeManager::currentSubBarImage() {
-  if (!GuideDataManager::sharedGuideDataManager().guideIsLoaded()) return appSubBarImage_;
-  std::lock_guard lock(mutex_);
-  auto& cache = guideCacheLocked();
-  if (!cache.subBarLoaded) {
-    cache.subBarImage = loadImageForSubBar();
-    cache.subBarLoaded = true;
-  }
-  return cache.subBarImage;
+  return currentGuideImage(kSubBarSlot, &KTThemeManager::loadImageForSubBar, appSubBarImage_);
 }
 
 std::shared_ptr<const platform::Image> KTThemeManager::currentGuideBlurredCoverImage() {
-  if (!GuideDataManager::sharedGuideDataManager().guideIsLoaded()) return appBlurredCoverImage_;
-  std::lock_guard lock(mutex_);
-  auto& cache = guideCacheLocked();
-  if (!cache.coverLoaded) {
-    cache.blurredCoverImage = loadGuideBlurredCoverImage();
-    cache.coverLoaded = true;
-  }
-  return cache.blurredCoverImage;
+  return currentGuideImage(kCoverSlot, &KTThemeManager::loadGuideBlurredCoverImage, appBlurredCoverImage_);
 }
 
 std::shared_ptr<const platform::Image> KTThemeManager::getImageWithContentsOfFileOfType(const std::string& name,

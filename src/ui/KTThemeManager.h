@@ -54,7 +54,11 @@ class KTThemeManager {
  private:
   KTThemeManager();
   struct GuideCache;
+  enum ImageSlot { kNavBarSlot, kSubBarSlot, kCoverSlot };
   GuideCache& guideCacheLocked();
+  std::shared_ptr<const platform::Image> currentGuideImage(ImageSlot slot,
+                                                           std::shared_ptr<const platform::Image> (KTThemeManager::*load)(),
+                                                           const std::shared_ptr<const platform::Image>& appImage);
 
   std::shared_ptr<const KTTheme> appTheme_;
   std::shared_ptr<const platform::Image> appNavBarImage_;

@@ -1,13 +1,20 @@
 #include <nlohmann/json.hpp>
 
 #include "GuideTestFixture.h"
+#include "data/AppDatabase.h"
 #include "data/DataController.h"
 #include "data/Event.h"
+#include "data/KTMyScheduleItem.h"
+#include "data/SQLManager.h"
 
 namespace {
 
 using kestroval::Event;
-using kestroval::MyScheduleEntry;
+using kestroval::KTMyScheduleItem;
+
+std::shared_ptr<KTMyScheduleItem> item(int eventId, int status, int prior = 0) {
+  return KTMyScheduleItem::initWithInfo({{"event_id", eventId}, {"guide_id", 1}, {"status", status}, {"prior", prior}});
+}
 
 struct RegistrationCase {
   const char* name;
@@ -43,9 +50,9 @@ TEST(EventRegistration, DerivedStateTable) {
     event.waitlist = c.waitlist;
     event.addToSchedule = c.addToSchedule;
     if (c.itemStatus) {
-      event.setMyScheduleItem(MyScheduleEntry{.status = *c.itemStatus});
+      event.setMyScheduleItem(item(1, *c.itemStatus));
     } else {
-      event.setMyScheduleItem(std::nullopt);
+      event.setMyScheduleItem(nullptr);
     }
     EXPECT_EQ(event.doesRequireRegistration(), c.requiresRegistration);
     EXPECT_EQ(event.doesRequireLogin(), c.requiresRegistration);
@@ -56,24 +63,40 @@ TEST(EventRegistration, DerivedStateTable) {
   }
 }
 
-TEST(EventRegistration, ItemIsAskedOnceUntilTheCacheIsCleared) {
-  int asked = 0;
-  auto& services = kestroval::NeighbourServices::shared();
-  services.myScheduleItemForEventID = [&](int id) -> std::optional<MyScheduleEntry> {
-    ++asked;
-    EXPECT_EQ(id, 4);
-    return MyScheduleEntry{.status = 1, .prior = 600000};
-  };
+class EventItemTest : public testing_support::GuideTest {};
+
+TEST_F(EventItemTest, ItemIsReadOnceUntilTheCacheIsCleared) {
+  ASSERT_TRUE(kestroval::AppDatabase::prepare());
+  auto b = support::installedGuide("expo", 1, "Expo");
+  b.event({.id = 4}).event({.id = 5});
+  b.write();
+  open("expo", 1);
+  auto& sql = kestroval::SQLManager::sharedSQLManager();
+  sql.saveMyScheduleItems({item(4, 1, 600000)});
+
   Event event;
   event.id = 4;
   EXPECT_TRUE(event.isAttending());
   EXPECT_TRUE(event.hasAlert());
   EXPECT_FALSE(event.isWaitlisted());
-  EXPECT_EQ(asked, 1);
-  event.clearMyScheduleItemCache();
+
+  // The kept answer stands until the cache is cleared.
+  sql.saveMyScheduleItems({item(4, 2)});
   EXPECT_TRUE(event.isAttending());
-  EXPECT_EQ(asked, 2);
-  services = {};
+  event.clearMyScheduleItemCache();
+  EXPECT_TRUE(event.isWaitlisted());
+  EXPECT_FALSE(event.hasAlert());
+
+  // A hidden item, or none at all, answers no item.
+  auto hidden = item(4, 1);
+  hidden->hidden = true;
+  sql.saveMyScheduleItems({hidden});
+  event.clearMyScheduleItemCache();
+  EXPECT_EQ(event.KTMyScheduleItem(), nullptr);
+  Event other;
+  other.id = 5;
+  EXPECT_EQ(other.KTMyScheduleItem(), nullptr);
+  EXPECT_FALSE(other.isAttending());
 }
 
 class EventZoneTest : public testing_support::GuideTest {};

@@ -1,6 +1,8 @@
 #include <set>
 
 #include "GuideTestFixture.h"
+#include "data/AppDatabase.h"
+#include "data/KTMyScheduleItem.h"
 #include "data/DataController.h"
 #include "data/Database.h"
 #include "data/ResultSet.h"
@@ -157,22 +159,24 @@ TEST_F(ScheduleQueriesTest, TrackFilterAndUnknownTrack) {
 
 TEST_F(ScheduleQueriesTest, MyScheduleDayQueryUsesOnlyTheCurrentGuidesItems) {
   auto b = support::installedGuide("expo", 1, "Expo");
-  b.event({.id = 1}).event({.id = 2});
+  b.event({.id = 1}).event({.id = 2}).event({.id = 3});
   b.write();
   open("expo", 1);
   auto& sql = SQLManager::sharedSQLManager();
-  EXPECT_TRUE(sql.getAttendingEventsOnDate(day("2014-05-01")).empty());  // no source of items
+  EXPECT_TRUE(sql.getAttendingEventsOnDate(day("2014-05-01")).empty());  // no application database
   EXPECT_FALSE(sql.getDatesForMySchedule().has_value());
 
-  std::vector<int> asked;
-  kestroval::NeighbourServices::shared().myScheduleEventIDsForGuideID = [&](int guideId) {
-    asked.push_back(guideId);
-    return guideId == 1 ? std::vector<int>{2} : std::vector<int>{};
+  ASSERT_TRUE(kestroval::AppDatabase::prepare());
+  auto item = [](int eventId, int guideId, bool hidden) {
+    auto made = kestroval::KTMyScheduleItem::initWithInfo({{"event_id", eventId}, {"guide_id", guideId}});
+    made->hidden = hidden;
+    return made;
   };
+  // Another guide's item with the same event id and a hidden item of this guide do not count.
+  sql.saveMyScheduleItems({item(2, 1, false), item(3, 1, true), item(1, 9, false)});
   auto events = sql.getAttendingEventsOnDate(day("2014-05-01"));
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].id, 2);
-  EXPECT_EQ(asked, std::vector<int>{1});
   EXPECT_EQ(sql.getDatesForMySchedule(), std::vector<platform::Date>{day("2014-05-01")});
 }
 

@@ -51,7 +51,7 @@ class KTButtonTableTest : public ::testing::Test {
     return std::dynamic_pointer_cast<ObjectLinkCell>(
         table.tableView()->cellForRowAtIndexPath(platform::IndexPath::indexPathForRowInSection(row, 0)));
   }
-  void tapRow(KTButtonTable& table, int row) {
+  void tapRow(KTButtonTable&, int row) {
     platform::Touches::tap(*window, {160, 100 + 50.0 * row + 25});
   }
 
