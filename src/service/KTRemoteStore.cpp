@@ -43,6 +43,7 @@ std::optional<Value> KTRemoteStore::sendSynchronousRequest(const platform::URLRe
 
 std::optional<Value> KTRemoteStore::changesSince(int64_t mark) {
   auto request = client_->requestWithMethodPathParameters("GET", path_, Value{{"since", mark}, {"limit", 0}});
+  request.setTimeoutInterval(timeout_);
   client_->attachSessionTokenToRequest(request);
   std::optional<Value> reply = sendSynchronousRequest(request);
   if (!reply || !reply->is_object()) return std::nullopt;
@@ -56,6 +57,7 @@ platform::URLRequest KTRemoteStore::saveChangesRequest(const Value& records) con
 
 bool KTRemoteStore::saveChanges(const Value& records) {
   auto request = saveChangesRequest(records);
+  request.setTimeoutInterval(timeout_);
   client_->attachSessionTokenToRequest(request);
   platform::Error error;
   return sendSynchronousRequest(request, &error).has_value();

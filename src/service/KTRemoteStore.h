@@ -20,6 +20,8 @@ class KTRemoteStore : public KTSyncNode {
 
   KTSyncHTTPClient& serviceClient() const { return *client_; }
   const std::string& path() const { return path_; }
+  // Seconds without progress before a request of this node fails as timed out (60 by default).
+  void setTimeoutInterval(double seconds) { timeout_ = seconds; }
 
   // Blocks until the request has run on the client's queue (which waits while offline). The parsed reply
   // when it succeeded; otherwise none, with the error handed back when asked for.
@@ -36,6 +38,7 @@ class KTRemoteStore : public KTSyncNode {
  private:
   std::string path_;
   KTSyncHTTPClient* client_;
+  double timeout_ = 60;
 };
 
 }  // namespace kestroval

@@ -286,8 +286,10 @@ void KTUserActions::deleteCardCompletionTimestamp(KTUserCard card, KTUserComplet
       },
       KTUserUtilities::errorResponseBlock([card, completion, timestamp](HTTPRequestOperation&, const platform::Error& error) mutable {
         const int status = error.statusCode;
-        if (status == 404) sql().deleteCard(card);
-        if (!sql().doesCardExistForUser(card.cardID, card.userID) || status == 409) {
+        if (status == 404) {
+          // The service has no such card: the delete is done, and the card must not come back.
+          sql().deleteCard(card);
+        } else if (!sql().doesCardExistForUser(card.cardID, card.userID) || status == 409) {
           Value body = bodyOf(error);
           if (status == 409 && platform::integerForKey(body, "code") == 10) card.updateWithInfo(dataOf(body));
           card.networkRequestStatus = kSynced;

@@ -80,7 +80,11 @@ void KTUserSessionManager::logoutFacebook() {
 void KTUserSessionManager::loginGooglePlusAndLinkCompletion(bool link, KTUserCompletion completion) {
   googleAuthBlock_ = std::move(completion);
   googleShouldLink_ = link;
-  auto finished = [this](const std::string* token, const platform::Error* error) { sendGoogleTokenToKTError(token, error); };
+  googleSignInPending_ = true;
+  auto finished = [this](const std::string* token, const platform::Error* error) {
+    googleSignInPending_ = false;
+    sendGoogleTokenToKTError(token, error);
+  };
   if (KTSignInSettings::nativeGooglePlusLoginClientID() && google_) {
     google_->authenticate([this](const std::string* token, const platform::Error* error) { finishedWithAuthError(token, error); });
   } else if (googleWeb_) {
@@ -90,7 +94,9 @@ void KTUserSessionManager::loginGooglePlusAndLinkCompletion(bool link, KTUserCom
 }
 
 void KTUserSessionManager::finishedWithAuthError(const std::string* accessToken, const platform::Error* error) {
-  if (googleAuthBlock_) {
+  // A sign-in started here is pending even when its caller passed no completion.
+  if (googleSignInPending_) {
+    googleSignInPending_ = false;
     sendGoogleTokenToKTError(accessToken, error);
     googleAuthBlock_ = nullptr;
     return;

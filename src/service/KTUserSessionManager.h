@@ -99,6 +99,7 @@ class KTUserSessionManager {
   std::shared_ptr<platform::TwitterReverseAuthClient> twitter_;
   std::shared_ptr<platform::LinkedInOAuth2Client> linkedInClient_;
   bool googleShouldLink_ = false;
+  bool googleSignInPending_ = false;
   KTUserCompletion googleAuthBlock_;
 };
 

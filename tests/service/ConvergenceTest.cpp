@@ -6,6 +6,7 @@
 #include "SessionFixture.h"
 #include "SyncTestHelpers.h"
 #include "platform/foundation/Sandbox.h"
+#include "service/KTRemoteStore.h"
 
 namespace {
 
@@ -95,6 +96,10 @@ TEST_F(ConvergenceTest, RandomEditsThroughFaultsEndEqualOnBothSides) {
   std::map<int64_t, int> expectedSchedule;
   std::vector<std::string> items;
   const std::filesystem::path homes[] = {homeA, homeB};
+  // Short time-outs, so that a slow reply becomes a timed-out request.
+  for (const auto& manager : {data().todoSyncManager(), data().myScheduleItemManager()}) {
+    dynamic_cast<kestroval::KTRemoteStore&>(manager->remoteNode()).setTimeoutInterval(0.3);
+  }
   for (int step = 0; step < 60; ++step) {
     use(homes[random() % 2]);
     time.clock().advance(1 + random() % 5);
@@ -114,11 +119,12 @@ TEST_F(ConvergenceTest, RandomEditsThroughFaultsEndEqualOnBothSides) {
       expectedSchedule[event] = status;
     } else {
       fake.clearFaults();
-      switch (random() % 5) {
+      switch (random() % 6) {
         case 0: fake.addFault(fakeservice::FakeFault::dropping("/ua/v2/.*", 1)); break;
         case 1: fake.addFault(fakeservice::FakeFault::failing("/ua/v2/.*", 500, "{}", 2)); break;
         case 2: fake.addFault(fakeservice::FakeFault::failing("/ua/v2/tolvanescheduleitems/", 503, "", 1)); break;
         case 3: fake.addFault(fakeservice::FakeFault::delaying("/ua/v2/todolists/", 0.05, 1)); break;
+        case 4: fake.addFault(fakeservice::FakeFault::delaying("/ua/v2/.*", 0.6, 1)); break;  // times out
         default: break;
       }
       syncNow();
