@@ -26,6 +26,12 @@ struct KTAppShell {
       launchUrl;
   // Whether a view is the application's own navigation bar class.
   std::function<bool(const platform::View& view)> isAppNavigationBar;
+  // Presents the sign-up ("SignUpViewType") or sign-in screen in a new modal stack, optionally with the
+  // failed-sign-in alert.
+  std::function<void(const std::string& type, bool withError)> showLoginViewOfType;
+  // The contact-card tutorial's page 1, 2 or 3 (the accounts screens make them); the third page's button
+  // calls addCardPressed.
+  std::function<std::shared_ptr<platform::View>(int page, std::function<void()> addCardPressed)> newCardTutorialView;
 };
 
 }  // namespace kestroval

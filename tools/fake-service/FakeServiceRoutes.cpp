@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fake-service/FakeService.h"
+#include "fake-service/FakePlannerRoutes.h"
 #include "fake-service/FakeUserRoutes.h"
 
 namespace fakeservice {
@@ -65,6 +66,7 @@ void installDefaultRoutes(FakeService& service) {
   installSyncCollection(service, "todolists");
   installSyncCollection(service, "tolvanescheduleitems");
   installUserRoutes(service);
+  installPlannerRoutes(service);
 }
 
 }  // namespace fakeservice

@@ -41,6 +41,7 @@ void Application::resetForTesting() {
   ignoring_ = 0;
   keyboard_.reset();
   alerts_.clear();
+  statusBarView_.reset();
   windows_.clear();
   keyWindow_.reset();
 }
@@ -63,6 +64,11 @@ Rect Application::statusBarFrame() const {
     else return Rect(0, 0, 20, screen.size.height);
   }
   return Rect(0, 0, width, 20);
+}
+
+std::shared_ptr<View> Application::statusBarView() {
+  if (!statusBarView_) statusBarView_ = View::create(Rect(0, 0, Screen::mainScreen().bounds().size.width, 20));
+  return statusBarView_;
 }
 
 void Application::setStatusBarHidden(bool hidden, bool) { statusBarHidden_ = hidden; }

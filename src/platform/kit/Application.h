@@ -65,6 +65,8 @@ class Application {
   void setStatusBarHidden(bool hidden, bool animated = false);
   StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
   void setStatusBarStyle(StatusBarStyle style, bool animated = false);
+  // The view of the status bar, whose alpha a full-screen screen may fade (made on first use).
+  std::shared_ptr<View> statusBarView();
   InterfaceOrientation statusBarOrientation() const { return orientation_; }
   // Posts the will-change and did-change orientation notifications.
   void setStatusBarOrientation(InterfaceOrientation orientation, bool animated = false);
@@ -127,6 +129,7 @@ class Application {
   std::weak_ptr<Window> keyWindow_;
   std::optional<Rect> keyboard_;
   std::vector<std::shared_ptr<View>> alerts_;
+  std::shared_ptr<View> statusBarView_;
 };
 
 }  // namespace platform

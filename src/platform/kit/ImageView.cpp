@@ -20,6 +20,7 @@ ImageView::ImageView(const Rect& frame) : View(frame) { setUserInteractionEnable
 void ImageView::setImage(std::shared_ptr<const Image> image) {
   image_ = std::move(image);
   setNeedsDisplay();
+  if (imageDidChange) imageDidChange(image_);
 }
 
 void ImageView::setHighlightedImage(std::shared_ptr<const Image> image) {

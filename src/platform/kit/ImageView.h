@@ -1,5 +1,6 @@
 #pragma once
 // Shows an image placed by the content mode; can cycle through animation images.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,8 @@ class ImageView : public View {
 
   std::shared_ptr<const Image> image() const { return image_; }
   void setImage(std::shared_ptr<const Image> image);
+  // Told after every setImage, the same image again included (views that follow the picture shown).
+  std::function<void(const std::shared_ptr<const Image>& image)> imageDidChange;
   std::shared_ptr<const Image> highlightedImage() const { return highlightedImage_; }
   void setHighlightedImage(std::shared_ptr<const Image> image);
   bool isHighlighted() const { return highlighted_; }

@@ -1,0 +1,240 @@
+#include "ui/KTGestureTutorialView.h"
+
+#include <cmath>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Image.h"
+#include "platform/kit/Animation.h"
+#include "platform/kit/Application.h"
+#include "platform/kit/Button.h"
+#include "platform/kit/ImageView.h"
+#include "platform/kit/Label.h"
+#include "platform/kit/Window.h"
+
+namespace kestroval {
+
+using platform::Color;
+using platform::KeyframeAnimation;
+using platform::Point;
+using platform::Rect;
+using platform::View;
+
+namespace {
+
+// A drop (or rise) of a position that swings past the end `bounces` times when it overshoots, settling
+// on the end; without overshoot it eases straight in.
+std::shared_ptr<KeyframeAnimation> positionBounce(Point from, Point to, double duration, int bounces, bool overshoot) {
+  constexpr int steps = 24;
+  auto animation = KeyframeAnimation::animationWithKeyPath("position");
+  animation->duration = duration;
+  for (int i = 0; i <= steps; ++i) {
+    double t = double(i) / steps;
+    double left = overshoot ? std::cos(t * M_PI * (bounces + 0.5)) * std::exp(-5.0 * t) : (1 - t) * (1 - t);
+    if (i == steps) left = 0;
+    animation->values.push_back(Point(to.x + (from.x - to.x) * left, to.y + (from.y - to.y) * left));
+    animation->keyTimes.push_back(t);
+  }
+  return animation;
+}
+
+std::shared_ptr<platform::Window> keyWindow() { return platform::Application::sharedApplication().keyWindow(); }
+
+}  // namespace
+
+std::shared_ptr<KTGestureTutorialView> KTGestureTutorialView::create(Rect frame) {
+  auto view = make<KTGestureTutorialView>(frame);
+  view->build();
+  return view;
+}
+
+KTGestureTutorialView::KTGestureTutorialView(const Rect& frame) : View(frame) {}
+
+void KTGestureTutorialView::build() {
+  double W = bounds().size.width;
+  double S = platform::Application::sharedApplication().statusBarFrame().size.height;
+  auto font = platform::Font::fontWithName("HelveticaNeue-Light", 20);
+  auto header = [&](const char* pattern, std::shared_ptr<platform::Label>& label) {
+    auto v = View::create(Rect(0, -10, W, S + 56));
+    if (auto image = platform::Image::imageNamed(pattern)) v->setBackgroundColor(Color::colorWithPatternImage(image));
+    label = platform::Label::create(Rect(0, 10, W, S + 46));
+    label->setBackgroundColor(Color::clearColor());
+    label->setFont(font);
+    label->setTextAlignment(platform::TextAlignment::Center);
+    v->addSubview(label);
+    return v;
+  };
+  tutorialHeaderView_ = header("gesture-tutorial-header-bgd", tutorialLabel_);
+  tutorialLabel_->setTextColor(Color::whiteColor());
+  successHeaderView_ = header("gesture-tutorial-success-header-bgd", successLabel_);
+  successLabel_->setTextColor(Color::fromRGB255(239, 255, 246));
+  successLabel_->layer().setShadowColor(Color::fromRGB255(51, 182, 107, 0.4));
+  successLabel_->layer().setShadowOffset(platform::Size(0, 1));
+  successLabel_->layer().setShadowOpacity(1);
+
+  closeButton_ = platform::Button::create(Rect(W - 40, 0, 40, 40));
+  closeButton_->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin |
+                                    platform::Autoresizing::FlexibleBottomMargin);
+  if (auto image = platform::Image::imageNamed("tutorial-tooltip-close")) {
+    auto icon = platform::ImageView::createWithImage(image);
+    icon->setCenter(Point(20, 30));
+    closeButton_->addSubview(icon);
+  }
+  std::weak_ptr<KTGestureTutorialView> weak = std::static_pointer_cast<KTGestureTutorialView>(shared_from_this());
+  closeButton_->addTargetActionForControlEvents(
+      [weak](platform::Control&) {
+        if (auto self = weak.lock()) self->hide();
+      },
+      platform::ControlEvents::TouchDown);
+  tutorialHeaderView_->addSubview(closeButton_);
+
+  touchView_ = platform::ImageView::createWithImage(platform::Image::imageNamed("tutorial-finger-indicator"));
+  addSubview(tutorialHeaderView_);
+  addSubview(touchView_);
+  tutorialHeaderView_->setAlpha(0);
+  touchView_->setAlpha(0);
+}
+
+void KTGestureTutorialView::setTutorialText(const std::string& text) { tutorialLabel_->setText(text); }
+void KTGestureTutorialView::setSuccessText(const std::string& text) { successLabel_->setText(text); }
+
+void KTGestureTutorialView::setGesturePathValues(std::vector<Point> points) {
+  gesturePathValues_ = std::move(points);
+  bool running = pathAnimation_ != nullptr;
+  updatePathAnimation();
+  if (running) {
+    removeFingerAnimations();
+    beginPathAnimation();
+  }
+}
+
+void KTGestureTutorialView::updatePathAnimation() {
+  pathAnimation_ = KeyframeAnimation::animationWithKeyPath("position");
+  size_t n = gesturePathValues_.size();
+  for (size_t i = 0; i < n; ++i) {
+    pathAnimation_->values.push_back(gesturePathValues_[i]);
+    pathAnimation_->keyTimes.push_back(n > 1 ? double(i) / double(n - 1) : 0);
+  }
+  pathAnimation_->timingFunctions = {platform::TimingFunction::EaseIn};
+}
+
+void KTGestureTutorialView::beginPathAnimation() {
+  if (!pathAnimation_) updatePathAnimation();
+  auto cycle = [this](std::shared_ptr<KeyframeAnimation> a) {
+    a->duration = gestureAnimationDuration_;
+    a->repeatCount = platform::Animation::kRepeatForever;
+    a->removedOnCompletion = false;
+    return a;
+  };
+  auto& layer = touchView_->layer();
+  layer.addAnimation(cycle(pathAnimation_), kPathKey);
+  const std::vector<double> times = {0, 0.25, 0.625, 1};
+  auto fade = KeyframeAnimation::animationWithKeyPath("opacity");
+  fade->values = {0.0, 1.0, 1.0, 0.0};
+  fade->keyTimes = times;
+  fade->timingFunctions = {platform::TimingFunction::Linear};
+  layer.addAnimation(cycle(fade), kFadeKey);
+  auto scale = KeyframeAnimation::animationWithKeyPath("transform.scale");
+  scale->values = {1.5, 1.0, 1.0, 1.0};
+  scale->keyTimes = times;
+  scale->timingFunctions = {platform::TimingFunction::Linear};
+  layer.addAnimation(cycle(scale), kTransformKey);
+}
+
+void KTGestureTutorialView::removeFingerAnimations() {
+  auto& layer = touchView_->layer();
+  for (const char* key : {kPathKey, kFadeKey, kTransformKey}) layer.removeAnimationForKey(key);
+}
+
+void KTGestureTutorialView::show(bool) {
+  auto self = std::static_pointer_cast<KTGestureTutorialView>(shared_from_this());
+  if (!superview()) {
+    auto window = keyWindow();
+    if (!window) return;
+    previousWindowLevel_ = window->windowLevel();
+    // The banner covers the status bar.
+    window->setWindowLevel(platform::WindowLevel::StatusBar + 1);
+    window->addSubview(self);
+  }
+  finished_ = false;
+  Point place = tutorialHeaderView_->center();
+  double h = tutorialHeaderView_->bounds().size.height;
+  tutorialHeaderView_->layer().addAnimation(positionBounce(Point(place.x, place.y - h), place, 1.3, 2, true),
+                                            kBounceKey);
+  auto header = tutorialHeaderView_;
+  std::weak_ptr<KTGestureTutorialView> weak = self;
+  View::animateWithDuration(0.3, [header] { header->setAlpha(1); }, [weak](bool) {
+    auto me = weak.lock();
+    if (!me || me->finished_) return;
+    if (auto d = me->delegate()) d->gestureTutorialViewDidShow(*me);
+    me->beginPathAnimation();
+    auto finger = me->touchView_;
+    View::animateWithDuration(0.3, [finger] { finger->setAlpha(1); });
+  });
+}
+
+void KTGestureTutorialView::hide() { hideSuccess(true, false); }
+
+void KTGestureTutorialView::hideSuccess(bool animated, bool success) {
+  auto self = std::static_pointer_cast<KTGestureTutorialView>(shared_from_this());
+  if (!animated) {
+    finish(true);
+    return;
+  }
+  auto header = tutorialHeaderView_;
+  auto finger = touchView_;
+  std::weak_ptr<KTGestureTutorialView> weak = self;
+  if (!success) {
+    header->setAlpha(1);
+    Point place = header->center();
+    double h = header->bounds().size.height;
+    Point up(place.x, place.y - h);
+    header->layer().addAnimation(positionBounce(place, up, 0.4, 1, false), kBounceKey);
+    header->setCenter(up);
+    removeFingerAnimations();
+    View::animateWithDuration(0.4, [finger] { finger->setAlpha(0); }, [weak](bool finished) {
+      if (auto me = weak.lock()) me->finish(finished);
+    });
+    return;
+  }
+  removeFingerAnimations();
+  View::animateWithDuration(0.4, [header, finger] {
+    header->setAlpha(0);
+    finger->setAlpha(0);
+  });
+  auto banner = successHeaderView_;
+  banner->setAlpha(0);
+  addSubview(banner);
+  View::animateWithDuration(0.4, [banner] { banner->setAlpha(1); });
+  Point place = banner->center();
+  Point up(place.x, place.y - banner->bounds().size.height);
+  auto slide = KeyframeAnimation::animationWithKeyPath("position");
+  slide->duration = 1.4;
+  slide->values = {place, place, place, up};
+  slide->keyTimes = {0, 1.0 / 6, 5.0 / 6, 1};
+  slide->timingFunctions = {platform::TimingFunction::Linear};
+  slide->removedOnCompletion = true;
+  banner->layer().addAnimation(slide, kSuccessKey);
+  platform::dispatchMainAfter(1.4, [weak] {
+    auto me = weak.lock();
+    if (!me) return;
+    me->successHeaderView_->removeFromSuperview();
+    me->finish(true);
+  });
+}
+
+void KTGestureTutorialView::finish(bool success) {
+  if (finished_) return;
+  finished_ = true;
+  auto self = std::static_pointer_cast<KTGestureTutorialView>(shared_from_this());
+  if (auto window = this->window()) window->setWindowLevel(previousWindowLevel_);
+  removeFromSuperview();
+  if (auto d = delegate()) d->gestureTutorialViewDidHideWithSuccess(*self, success);
+}
+
+bool KTGestureTutorialView::pointInside(Point point, const platform::Event*) const {
+  Rect header = tutorialHeaderView_->bounds();
+  return point.x >= 0 && point.x <= header.size.width && point.y >= 0 && point.y <= header.size.height;
+}
+
+}  // namespace kestroval
