@@ -65,9 +65,8 @@ std::string multipartFormBody(const Value& parameters, const std::string& bounda
   std::string body;
   for (const auto& [key, value] : parameterPairs(parameters)) {
     body += "--" + boundary + "\r\n";
-    body += "Content-Disposition: form-data; name=\"" + key + "\"";
-    if (value.is_binary()) body += "; filename=\"" + key + "\"\r\nContent-Type: application/octet-stream";
-    body += "\r\n\r\n";
+    // Every pair is a plain part named by its key; raw data travels as it is, without a file name or type.
+    body += "Content-Disposition: form-data; name=\"" + key + "\"\r\n\r\n";
     body += value.is_object() ? value.dump(2) : parameterText(value);
     body += "\r\n";
   }
