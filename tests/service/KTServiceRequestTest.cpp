@@ -216,6 +216,13 @@ TEST_F(ServiceFixture, ErrorEntryShowsAlertAndStillReachesDelegate) {
 
 class QueueTest : public ServiceFixture {
  protected:
+  void SetUp() override {
+    ServiceFixture::SetUp();
+    // Paths of the fault tests answer like any known path once their fault lets them through.
+    for (const char* path : {"old/", "new/", "slow/", "slow/1/", "slow/2/", "third/"}) {
+      fake.setReply("GET", std::string("/service/v2/") + path, fakeservice::FakeReply::json({{"ok", true}}));
+    }
+  }
   std::shared_ptr<KTService> queue = KTService::create();
 };
 
