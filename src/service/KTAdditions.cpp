@@ -37,6 +37,8 @@ std::string stringByTrimmingWhiteSpaceCharacters(std::string_view text) {
 
 std::string prependHTTPS(std::string_view text) {
   if (platform::hasPrefix(text, "https://")) return std::string(text);
+  // "https:" in front of "http://host/..." would give an address that loads nothing; take it to https.
+  if (platform::hasPrefix(text, "http://")) return "https://" + std::string(text.substr(7));
   return "https:" + std::string(text);
 }
 

@@ -24,7 +24,8 @@ std::string urlEncodeUsingEncoding(std::string_view text);
 // "y", "yes", "t", "true" or "1", ignoring case.
 bool isAffirmativeString(std::string_view text);
 std::string stringByTrimmingWhiteSpaceCharacters(std::string_view text);
-// The text when it begins with "https://"; otherwise "https:" in front of it.
+// The text when it begins with "https://"; an "http://" address in its https form; otherwise "https:" in
+// front of it, which makes a protocol-relative "//host/..." address an https one.
 std::string prependHTTPS(std::string_view text);
 // At least one Hangul character.
 bool isKorean(std::string_view text);

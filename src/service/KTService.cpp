@@ -68,7 +68,7 @@ void KTService::attempt() {
     if (requestsInProgress_ >= maxInProgress_) break;
     if (request->inProgress()) continue;
     if (std::find(queue_.begin(), queue_.end(), request) == queue_.end()) continue;
-    running_.insert(request.get());
+    running_.push_back(request);
     ++requestsInProgress_;
     request->attempt();
   }
@@ -79,12 +79,15 @@ void KTService::requestdidComplete(KTServiceRequest& request) {
   std::erase_if(queue_, [&](const auto& queued) { return queued.get() == &request; });
   if (timer_) timer_->invalidate();
   timer_.reset();
-  if (running_.erase(&request) > 0) --requestsInProgress_;
+  if (releaseSlot(request)) --requestsInProgress_;
   attempt();
 }
 
 void KTService::requestdidFail(KTServiceRequest& request) {
-  if (running_.erase(&request) > 0) --requestsInProgress_;
+  auto keep = request.shared_from_this();
+  if (releaseSlot(request)) --requestsInProgress_;
+  // A request that a newer one with its tag replaced is never retried, so it needs no timer.
+  if (!isQueued(request)) return;
   if (timer_) {
     KT_LOG("Timer is already active");
     return;
@@ -94,6 +97,17 @@ void KTService::requestdidFail(KTServiceRequest& request) {
   } else {
     KT_LOG("network is unreachable");
   }
+}
+
+bool KTService::releaseSlot(const KTServiceRequest& request) {
+  auto it = std::find_if(running_.begin(), running_.end(), [&](const auto& r) { return r.get() == &request; });
+  if (it == running_.end()) return false;
+  running_.erase(it);
+  return true;
+}
+
+bool KTService::isQueued(const KTServiceRequest& request) const {
+  return std::any_of(queue_.begin(), queue_.end(), [&](const auto& queued) { return queued.get() == &request; });
 }
 
 void KTService::scheduleRetry(double interval) {

@@ -4,7 +4,6 @@
 // (25 s, then 30 s longer each time) or when the network comes back. Main thread only.
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -45,12 +44,18 @@ class KTService : public std::enable_shared_from_this<KTService> {
   KTService();
   void scheduleRetry(double interval);
   bool isReachable() const;
+  // Forgets a running request; whether it was running (and so held a slot).
+  bool releaseSlot(const KTServiceRequest& request);
+  bool isQueued(const KTServiceRequest& request) const;
 
   std::shared_ptr<platform::Reachability> reachability_;
   std::shared_ptr<void> observer_;
   std::shared_ptr<platform::Timer> timer_;
   std::vector<std::shared_ptr<KTServiceRequest>> queue_;
-  std::set<const KTServiceRequest*> running_;
+  // Requests started by this queue that have not reported back. Held strongly so that a request taken out
+  // of the queue by a newer one with its tag still frees its slot when it ends, and so that a finished
+  // request's address can never be mistaken for a new one's.
+  std::vector<std::shared_ptr<KTServiceRequest>> running_;
   int requestsInProgress_ = 0;
   int maxInProgress_ = 2;
   std::recursive_mutex lock_;

@@ -65,12 +65,16 @@ std::string multipartFormBody(const Value& parameters, const std::string& bounda
   std::string body;
   for (const auto& [key, value] : parameterPairs(parameters)) {
     body += "--" + boundary + "\r\n";
+    // Every pair is a plain part named by its key, raw data as it is. Only an image the account calls tag
+    // as JPEG (the avatar) travels as a file part with its type.
     body += "Content-Disposition: form-data; name=\"" + key + "\"";
-    if (value.is_binary()) {
-      const bool jpeg = value.get_binary().has_subtype() && value.get_binary().subtype() == kJPEGDataSubtype;
-      body += "; filename=\"" + key + (jpeg ? ".jpg\"\r\nContent-Type: image/jpeg" : "\"\r\nContent-Type: application/octet-stream");
+    if (value.is_binary() && value.get_binary().has_subtype() && value.get_binary().subtype() == kJPEGDataSubtype) {
+      body += "; filename=\"" + key + ".jpg\"
+Content-Type: image/jpeg";
     }
-    body += "\r\n\r\n";
+    body += "
+
+";
     body += value.is_object() ? value.dump(2) : parameterText(value);
     body += "\r\n";
   }

@@ -32,6 +32,8 @@ std::string KTActivityIndicatorView::rotateQueue() {
 }
 
 void KTActivityIndicatorView::showActivityIndicator() {
+  // After stopping by itself the indicator is hidden; showing it again must bring it back into view.
+  setHidden(false);
   setAlpha(1);
   queue_ = {"kt_load_dot_3", "kt_load_dot_2", "kt_load_dot_1"};
   currentName_ = rotateQueue();

@@ -16,6 +16,10 @@ std::optional<platform::Color> colorWithHexString(std::string_view text) {
   return platform::Color(parsed->red, parsed->green, parsed->blue, parsed->alpha);
 }
 
+float colorComponentFromStartLength(std::string_view text, size_t start, size_t length) {
+  return static_cast<float>(platform::colorComponentFrom(text, start, length).value_or(0.0));
+}
+
 std::optional<std::string> hexValuesFromUIColor(const std::optional<platform::Color>& color) {
   if (!color) return std::nullopt;
   if (*color == platform::Color::whiteColor()) return std::string("ffffff");

@@ -1,6 +1,8 @@
 #include "ui/KTDateUtils.h"
 
 #include <array>
+#include <cmath>
+#include <ctime>
 #include <mutex>
 
 #include "data/DisplayTimeZone.h"
@@ -173,13 +175,26 @@ std::string KTDateUtils::dateTimeRangeStringForStartDateEndDate(std::optional<pl
   return text + " " + time(*start) + " - " + month(*end) + " " + day(*end) + " " + time(*end);
 }
 
+namespace {
+// An instant as log lines show it: "2014-01-05 17:00:00 +0000", always in UTC.
+std::string logDescription(platform::Date date) {
+  std::time_t seconds = static_cast<std::time_t>(std::floor(date.timeIntervalSince1970()));
+  std::tm parts{};
+  gmtime_r(&seconds, &parts);
+  char text[40];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S +0000", &parts);
+  return text;
+}
+}  // namespace
+
 std::optional<std::string> KTDateUtils::timeRangeStringForStartDateEndDate(std::optional<platform::Date> start,
                                                                            std::optional<platform::Date> end) {
   DateFormatter time = date_time_ampm_formatter();
   if (!start && !end) return std::nullopt;
   if (!start || !end) return time.stringFromDate(start ? *start : *end);
   if (end->timeIntervalSinceDate(*start) >= 86400) {
-    KT_LOG("Time range spans more than 24 hours!");
+    KT_LOG("Time range spans more than 24 hours!: " + logDescription(*start) + ", " + logDescription(*end) +
+           " exceed expected range");
     return std::nullopt;
   }
   std::string first = time.stringFromDate(*start);

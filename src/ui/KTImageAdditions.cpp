@@ -1,7 +1,12 @@
 #include "ui/KTImageAdditions.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -65,6 +70,44 @@ ImagePtr imageWithContentsOfResolutionIndependentFile(const std::filesystem::pat
   }
   auto bytes = readBytes(path);
   return bytes ? Image::imageWithData(*bytes, 1.0) : nullptr;
+}
+
+ImagePtr imageWithMaxDimension(const std::vector<uint8_t>& bytes, int maxDimension) {
+  if (maxDimension < 1) return nullptr;
+  auto decoded = Image::imageWithData(bytes, 1.0);
+  if (!decoded) return nullptr;
+  ImagePtr upright = decoded->upright();
+  if (!upright) return nullptr;
+  int width = upright->pixelWidth(), height = upright->pixelHeight();
+  int longer = std::max(width, height);
+  if (longer <= maxDimension) return upright;
+  double factor = double(maxDimension) / longer;
+  auto side = [&](int pixels) { return std::max(1.0, double(std::lround(pixels * factor))); };
+  return resizedImage(upright, platform::Rect(0, 0, side(width), side(height)));
+}
+
+ImagePtr imageWithMaxDimension(const std::filesystem::path& path, int maxDimension) {
+  auto fail = [](int error) {
+    KT_LOG(std::string("imageWithMaxDimension: got an error reading an asset: ") + std::strerror(error));
+    return nullptr;
+  };
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(errno);
+  std::vector<uint8_t> bytes;
+  uint8_t buffer[64 * 1024];
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      int error = errno;
+      ::close(fd);
+      return fail(error);
+    }
+    if (got == 0) break;
+    bytes.insert(bytes.end(), buffer, buffer + got);
+  }
+  ::close(fd);
+  return imageWithMaxDimension(bytes, maxDimension);
 }
 
 ImagePtr imageByScalingProportionallyToSize(const ImagePtr& image, platform::Size target) {

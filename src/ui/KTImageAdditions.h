@@ -27,6 +27,11 @@ ImagePtr imageWithContentsOfResolutionIndependentFile(const std::filesystem::pat
 ImagePtr imageByScalingProportionallyToSize(const ImagePtr& image, platform::Size target);
 // Aspect-fit and centred on an opaque black canvas of the size at scale 2.
 ImagePtr imageScaledAspectToSize(const ImagePtr& image, platform::Size target);
+// A thumbnail of a picked photo (PNG or JPEG bytes, its orientation applied) whose longer side is at most
+// maxDimension pixels; a smaller photo keeps its size. None when the bytes are no image or maxDimension < 1.
+ImagePtr imageWithMaxDimension(const std::vector<uint8_t>& bytes, int maxDimension);
+// The same for a photo file. A read error is logged and ends the reading: none.
+ImagePtr imageWithMaxDimension(const std::filesystem::path& path, int maxDimension);
 // The image itself when upright, else a new upright image.
 ImagePtr fixOrientation(const ImagePtr& image);
 // JPEG at quality 1 of the upright image; empty for no image.

@@ -52,8 +52,14 @@ class KTObjectLink : public std::enable_shared_from_this<KTObjectLink> {
   ImagePtr icon() const { return icon_; }
   void setIcon(ImagePtr v) { icon_ = std::move(v); }
   const std::optional<std::string>& iconURL() const { return iconURL_; }
+  void setIconURL(std::optional<std::string> v) { iconURL_ = std::move(v); }
   ImagePtr placeholderImage() const { return placeholderImage_; }
+  void setPlaceholderImage(ImagePtr v) { placeholderImage_ = std::move(v); }
   std::shared_ptr<void> target() const { return target_.lock(); }
+  void setTarget(std::weak_ptr<void> v) { target_ = std::move(v); }
+  // The action, called with the link as its one argument while the target lives.
+  const Selector& selector() const { return selector_; }
+  void setSelector(Selector v) { selector_ = std::move(v); }
   const std::optional<std::string>& url() const { return url_; }
   void setUrl(std::optional<std::string> v) { url_ = std::move(v); }
   bool closesContextMenu() const { return closesContextMenu_; }

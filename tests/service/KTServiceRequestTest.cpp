@@ -216,6 +216,13 @@ TEST_F(ServiceFixture, ErrorEntryShowsAlertAndStillReachesDelegate) {
 
 class QueueTest : public ServiceFixture {
  protected:
+  void SetUp() override {
+    ServiceFixture::SetUp();
+    // Paths of the fault tests answer like any known path once their fault lets them through.
+    for (const char* path : {"old/", "new/", "slow/", "slow/1/", "slow/2/", "third/"}) {
+      fake.setReply("GET", std::string("/service/v2/") + path, fakeservice::FakeReply::json({{"ok", true}}));
+    }
+  }
   std::shared_ptr<KTService> queue = KTService::create();
 };
 
@@ -367,4 +374,143 @@ TEST_F(QueueTest, FailureWhileOfflineStartsNoTimerAndRetriesWhenOnline) {
   platform::Reachability::setSimulatedStatus(platform::NetworkStatus::ReachableViaWiFi);
   ASSERT_TRUE(support::runMainLoopUntil([&] { return rec.ended(); }));
   EXPECT_EQ(fake.requestCount(), 2u);
+}
+
+TEST_F(QueueTest, TransportFailureFreesTheSlotWhateverTheDelegate) {
+  struct Case {
+    const char* name;
+    bool delegateGone;
+    size_t queuedAfterFailure;  // a request nobody hears is dropped; one that can't hear "for now" waits
+    size_t requestsAfterTick;
+  };
+  const Case cases[] = {{"delegate gone", true, 0, 1}, {"no temporary-failure method", false, 1, 2}};
+  for (const auto& c : cases) {
+    fake.clearFaults();
+    fake.clearRequests();
+    fake.addFault(fakeservice::FakeFault::dropping("/service/v2/flaky/"));
+    auto service = KTService::create();
+    auto rec = std::make_unique<Recorder>(false);
+    service->queueRequestWithTag(KTServiceRequest::serviceRequestWithGraphPath("flaky/", rec->delegate), "t");
+    ASSERT_EQ(service->requestsInProgress(), 1) << c.name;
+    if (c.delegateGone) rec->delegate.reset();
+    ASSERT_TRUE(support::runMainLoopUntil([&] { return service->requestsInProgress() == 0; })) << c.name;
+    EXPECT_EQ(service->queuedCount(), c.queuedAfterFailure) << c.name;
+    EXPECT_FALSE(rec->heard()) << c.name;
+    support::runMainLoopFor(25);
+    support::runMainLoopUntil([&] { return fake.requestCount() == c.requestsAfterTick; }, 2);
+    ASSERT_TRUE(support::runMainLoopUntil([&] { return service->requestsInProgress() == 0; })) << c.name;
+    EXPECT_EQ(fake.requestCount(), c.requestsAfterTick) << c.name;
+    service->cancelRequestWithTag("t");
+    EXPECT_EQ(service->queuedCount(), 0u) << c.name;
+    EXPECT_EQ(service->requestsInProgress(), 0) << c.name;
+  }
+}
+
+TEST_F(QueueTest, RunningRequestReplacedByTagIsHeardButNeverRetried) {
+  struct Case {
+    const char* name;
+    bool fails;
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {{"completes", false, {"data", "response", "object"}}, {"fails for now", true, {"temporary"}}};
+  for (const auto& c : cases) {
+    fake.clearFaults();
+    fake.clearRequests();
+    auto slow = fakeservice::FakeFault::delaying("/service/v2/old/", 0.3);
+    slow.dropConnection = c.fails;
+    fake.addFault(slow);
+    auto service = KTService::create();
+    Recorder older, newer;
+    auto first = KTServiceRequest::serviceRequestWithGraphPath("old/", older.delegate);
+    service->queueRequestWithTag(first, "fetchImageUrls");
+    ASSERT_TRUE(first->inProgress()) << c.name;
+    service->queueRequestWithTag(KTServiceRequest::serviceRequestWithGraphPath("new/", newer.delegate), "fetchImageUrls");
+    EXPECT_EQ(service->queuedCount(), 1u) << c.name;
+    // The replaced request still runs and still holds its slot.
+    EXPECT_EQ(service->requestsInProgress(), 2) << c.name;
+    first.reset();  // nothing but the queue's bookkeeping and the connection keep it now
+    ASSERT_TRUE(support::runMainLoopUntil([&] { return older.heard() && newer.ended(); })) << c.name;
+    ASSERT_TRUE(support::runMainLoopUntil([&] { return service->requestsInProgress() == 0; })) << c.name;
+    EXPECT_EQ(older.events, c.heard) << c.name;
+    EXPECT_EQ(service->queuedCount(), 0u) << c.name;
+    EXPECT_EQ(service->retryInterval(), 0.0) << c.name;
+    support::runMainLoopFor(300);
+    support::pumpMainLoop();
+    EXPECT_EQ(fake.requestsTo("GET", "/service/v2/old/").size(), 1u) << c.name;
+    EXPECT_EQ(older.events, c.heard) << c.name;
+  }
+}
+
+TEST_F(QueueTest, CancellingAWaitingRequestFreesNoSlot) {
+  struct Case {
+    const char* name;
+    bool failedFirst;  // else it never started: two others hold both slots
+  };
+  const Case cases[] = {{"never started", false}, {"failed for now", true}};
+  for (const auto& c : cases) {
+    fake.clearFaults();
+    fake.addFault(fakeservice::FakeFault::stalling("/service/v2/slow/.*", 0));
+    fake.addFault(fakeservice::FakeFault::dropping("/service/v2/flaky/"));
+    auto service = KTService::create();
+    Recorder blocker1, blocker2, waiting;
+    service->queueRequestWithTag(KTServiceRequest::serviceRequestWithGraphPath("slow/1/", blocker1.delegate), "s1");
+    if (!c.failedFirst) {
+      service->queueRequestWithTag(KTServiceRequest::serviceRequestWithGraphPath("slow/2/", blocker2.delegate), "s2");
+    }
+    auto request = KTServiceRequest::serviceRequestWithGraphPath("flaky/", waiting.delegate);
+    service->queueRequestWithTag(request, "w");
+    if (c.failedFirst) {
+      ASSERT_TRUE(support::runMainLoopUntil([&] { return waiting.heard(); })) << c.name;
+      EXPECT_EQ(waiting.events, std::vector<std::string>{"temporary"}) << c.name;
+    }
+    ASSERT_FALSE(request->inProgress()) << c.name;
+    int running = service->requestsInProgress();
+    EXPECT_EQ(running, c.failedFirst ? 1 : 2) << c.name;
+    size_t events = waiting.events.size();
+
+    service->cancelRequestWithTag("w");
+    EXPECT_EQ(service->requestsInProgress(), running) << c.name;
+    EXPECT_EQ(service->queuedCount(), c.failedFirst ? 1u : 2u) << c.name;
+    support::runMainLoopFor(100);
+    EXPECT_EQ(waiting.events.size(), events) << c.name;
+
+    service->cancelRequestWithTag("s1");
+    service->cancelRequestWithTag("s2");
+    EXPECT_EQ(service->requestsInProgress(), 0) << c.name;
+    EXPECT_EQ(service->queuedCount(), 0u) << c.name;
+  }
+}
+
+TEST_F(QueueTest, SlotFreedByATemporaryFailureWaitsForTheNextStart) {
+  // The failing request fails once, then hangs on its retry; the second hangs from the start.
+  fake.addFault(fakeservice::FakeFault::dropping("/service/v2/flaky/", 1));
+  fake.addFault(fakeservice::FakeFault::stalling("/service/v2/(flaky|slow)/", 0));
+  Recorder first, second, third;
+  auto a = KTServiceRequest::serviceRequestWithGraphPath("flaky/", first.delegate);
+  auto b = KTServiceRequest::serviceRequestWithGraphPath("slow/", second.delegate);
+  auto c = KTServiceRequest::serviceRequestWithGraphPath("third/", third.delegate);
+  queue->queueRequestWithTag(a, "a");
+  queue->queueRequestWithTag(b, "b");
+  queue->queueRequestWithTag(c, "c");
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return first.heard(); }));
+  // A failure for now frees the slot but starts nothing by itself.
+  EXPECT_EQ(queue->requestsInProgress(), 1);
+  EXPECT_FALSE(c->inProgress());
+  EXPECT_EQ(c->attempts(), 0);
+
+  // The retry tick fills free slots oldest first: the failed request is ahead of the third.
+  support::runMainLoopFor(25);
+  EXPECT_TRUE(a->inProgress());
+  EXPECT_EQ(a->attempts(), 2);
+  EXPECT_EQ(c->attempts(), 0);
+  EXPECT_EQ(queue->requestsInProgress(), 2);
+
+  // The third starts as soon as one of the two is done for good.
+  queue->cancelRequestWithTag("b");
+  EXPECT_TRUE(c->inProgress());
+  EXPECT_EQ(queue->requestsInProgress(), 2);
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return third.ended(); }));
+  queue->cancelRequestWithTag("a");
+  EXPECT_EQ(queue->requestsInProgress(), 0);
+  EXPECT_EQ(queue->queuedCount(), 0u);
 }

@@ -23,16 +23,18 @@ TEST(ParameterEncoding, PairsFollowCaseInsensitiveKeyOrderListsAndNesting) {
 }
 
 TEST(ParameterEncoding, MultipartPartsPerPair) {
-  Value params{{"profile", {{"first", "Ann"}}}, {"avatar", Value::binary({1, 2})}, {"gone", nullptr}, {"n", 5}};
+  // Raw data with a NUL, a byte that is not UTF-8 and a line end travels byte for byte in a plain part.
+  Value params{{"profile", {{"first", "Ann"}}}, {"avatar", Value::binary({0, 0xFF, 13, 10})}, {"gone", nullptr}, {"n", 5}};
   std::string body = kestroval::multipartFormBody(params, "BB");
   std::string expected =
-      "--BB\r\nContent-Disposition: form-data; name=\"avatar\"; filename=\"avatar\"\r\n"
-      "Content-Type: application/octet-stream\r\n\r\n\x01\x02\r\n"
+      "--BB\r\nContent-Disposition: form-data; name=\"avatar\"\r\n\r\n" + std::string("\x00\xFF\r\n", 4) + "\r\n"
       "--BB\r\nContent-Disposition: form-data; name=\"gone\"\r\n\r\n\r\n"
       "--BB\r\nContent-Disposition: form-data; name=\"n\"\r\n\r\n5\r\n"
       "--BB\r\nContent-Disposition: form-data; name=\"profile\"\r\n\r\n{\n  \"first\": \"Ann\"\n}\r\n"
       "--BB--\r\n";
   EXPECT_EQ(body, expected);
+  // A request without parts (the card delete) carries the closing delimiter alone.
+  EXPECT_EQ(kestroval::multipartFormBody(Value::object(), "BB"), "--BB--\r\n");
 }
 
 TEST(HTTPClientAddresses, PathsJoinTheBaseOrItsRoot) {
@@ -108,6 +110,46 @@ TEST_F(RESTClientTest, SessionTokenAppendedAfterQuestionMarkOrAmpersand) {
   auto bare = client.requestWithMethodPathParameters("GET", "profile/", Value());
   client.attachSessionTokenToRequest(bare);
   EXPECT_EQ(bare.url(), fake.baseURL() + "ua/v1/profile/");
+}
+
+TEST_F(RESTClientTest, PostWithUrlParamsPutsThemInTheQueryAndTheBodyFormEncoded) {
+  KTServiceClient client;
+  struct Case {
+    std::string path;
+    Value urlParams;
+    Value bodyParams;
+    std::string expectedSuffix;
+    std::string expectedBody;
+  };
+  std::vector<Case> cases = {
+      {"attendance/5/", Value{{"ts", 17}, {"ktst", "a b"}}, Value{{"attending", 1}, {"Note", "x&y"}},
+       "ua/v1/attendance/5/?ktst=a%20b&ts=17", "attending=1&Note=x%26y"},
+      {"connection/?since=4", Value{{"ts", 2}}, Value{{"action", "edit"}}, "ua/v1/connection/?since=4&ts=2",
+       "action=edit"},
+      {"card/", Value::object(), Value{{"a", "1"}}, "ua/v1/card/", "a=1"},
+  };
+  for (const auto& c : cases) {
+    auto request = client.postRequestWithPathUrlParamsBodyParams(c.path, c.urlParams, c.bodyParams);
+    EXPECT_EQ(request.httpMethod(), "POST") << c.path;
+    EXPECT_EQ(request.url(), fake.baseURL() + c.expectedSuffix) << c.path;
+    EXPECT_EQ(request.httpBody(), c.expectedBody) << c.path;
+    EXPECT_EQ(request.valueForHTTPHeaderField("Content-Type"), "application/x-www-form-urlencoded; charset=utf-8");
+  }
+
+  // The service reads the same pairs back: query pairs from the address, fields from the body.
+  fake.setReply("POST", "/ua/v1/attendance/5/", fakeservice::FakeReply::json({{"code", 0}}));
+  bool done = false;
+  client.enqueueHTTPRequestOperation(client.HTTPRequestOperationWithRequestSuccessFailure(
+      client.postRequestWithPathUrlParamsBodyParams("attendance/5/", Value{{"ts", 17}}, Value{{"attending", "é 1"}}),
+      [&](HTTPRequestOperation&, const Value&) { done = true; }, [&](HTTPRequestOperation&, const platform::Error&) {
+        done = true;
+      }));
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return done; }));
+  auto got = fake.requestsTo("POST", "/ua/v1/attendance/5/");
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].param("ts"), "17");
+  EXPECT_FALSE(got[0].hasParam("attending"));
+  EXPECT_EQ(got[0].formField("attending"), "é 1");
 }
 
 TEST_F(RESTClientTest, TimestampRoundsToWholeMilliseconds) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ThemeFixture.h"
+#include "platform/foundation/Log.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/kit/TableView.h"
 #include "platform/kit/WebView.h"
@@ -136,6 +137,55 @@ TEST(KTImageAdditions, ResolutionIndependentFilePrefersTheDoubleSizeSibling) {
   auto two = imageWithContentsOfResolutionIndependentFile(dir / "icon.png");
   EXPECT_EQ(two->scale(), 2);
   EXPECT_EQ(two->size(), (platform::Size{10, 10}));
+}
+
+TEST(KTImageAdditions, ThumbnailOfPickedPhotoKeepsItsLongerSideWithinTheMaximum) {
+  support::TempSandbox sandbox;
+  auto photo = [](int w, int h) { return platform::Image::imageWithColor(Color::redColor(), {double(w), double(h)}); };
+  struct Case {
+    std::vector<uint8_t> bytes;
+    int maxDimension;
+    int width, height;  // 0 × 0: no thumbnail
+  };
+  const Case cases[] = {
+      {photo(1200, 800)->jpegData(0.9), 300, 300, 200},
+      {photo(800, 1200)->pngData(), 300, 200, 300},
+      {photo(1000, 1)->pngData(), 10, 10, 1},  // a thin side never vanishes
+      {photo(100, 50)->pngData(), 300, 100, 50},  // a small photo is not enlarged
+      {photo(100, 50)->pngData(), 0, 0, 0},
+      {{'n', 'o', 't'}, 300, 0, 0},
+      {{}, 300, 0, 0},
+  };
+  for (const auto& c : cases) {
+    auto thumb = imageWithMaxDimension(c.bytes, c.maxDimension);
+    if (c.width == 0) {
+      EXPECT_FALSE(thumb) << c.maxDimension;
+      continue;
+    }
+    ASSERT_TRUE(thumb) << c.width << "x" << c.height;
+    EXPECT_EQ(thumb->pixelWidth(), c.width);
+    EXPECT_EQ(thumb->pixelHeight(), c.height);
+    EXPECT_EQ(thumb->imageOrientation(), platform::Image::Orientation::Up);
+    auto middle = thumb->colorAtPixel(thumb->pixelWidth() / 2, thumb->pixelHeight() / 2);
+    EXPECT_GT(middle.red(), 0.9);  // the photo itself, not an empty canvas
+    EXPECT_LT(middle.green(), 0.1);
+  }
+
+  // The same from a file; an unreadable one is logged and gives none.
+  auto file = sandbox.home() / "picked.png";
+  ASSERT_TRUE(photo(640, 480)->writePNG(file));
+  auto fromFile = imageWithMaxDimension(file, 64);
+  ASSERT_TRUE(fromFile);
+  EXPECT_EQ(fromFile->pixelWidth(), 64);
+  EXPECT_EQ(fromFile->pixelHeight(), 48);
+  for (const auto& bad : {sandbox.home() / "missing.jpg", sandbox.home()}) {
+    platform::Log::clear();
+    EXPECT_FALSE(imageWithMaxDimension(bad, 64)) << bad;
+    auto lines = platform::Log::breadcrumbs();
+    ASSERT_FALSE(lines.empty()) << bad;
+    EXPECT_NE(lines.back().find("imageWithMaxDimension: got an error reading an asset: "), std::string::npos)
+        << lines.back();
+  }
 }
 
 TEST(KTKitAdditions, TableShowsOneStatusViewAtATime) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ThemeFixture.h"
+#include "platform/graphics/Image.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/Touches.h"
 #include "platform/kit/ViewController.h"
@@ -206,3 +207,35 @@ TEST_F(KTButtonTableTest, SnapshotOfALinkRowInAGuidesTheme) {
 }
 
 }  // namespace
+
+TEST(KTObjectLinkFields, ActionGivenAfterConstructionRunsOnlyWhileItsTargetLives) {
+  auto link = KTObjectLink::create("Share", std::nullopt, std::nullopt, nullptr);
+  EXPECT_FALSE(link->hasAction());
+  int calls = 0;
+  KTObjectLink* seen = nullptr;
+  link->setSelector([&](KTObjectLink& l) {
+    ++calls;
+    seen = &l;
+  });
+  link->performObjectLinkSelector();  // no target yet
+  EXPECT_EQ(calls, 0);
+  auto owner = std::make_shared<int>(1);
+  link->setTarget(owner);
+  EXPECT_EQ(link->target(), owner);
+  link->performObjectLinkSelector();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(seen, link.get());
+  EXPECT_TRUE(static_cast<bool>(link->selector()));
+  owner.reset();  // held weakly: a released target silences the action
+  link->performObjectLinkSelector();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(link->target(), nullptr);
+
+  auto placeholder = platform::Image::imageWithColor(platform::Color::redColor(), {2, 2});
+  link->setIconURL("https://cdn.example.test/me.jpg");
+  link->setPlaceholderImage(placeholder);
+  EXPECT_EQ(link->iconURL(), "https://cdn.example.test/me.jpg");
+  EXPECT_EQ(link->placeholderImage(), placeholder);
+  link->setIconURL(std::nullopt);
+  EXPECT_FALSE(link->iconURL().has_value());
+}

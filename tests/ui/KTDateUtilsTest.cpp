@@ -3,6 +3,7 @@
 #include "data/GuideDataManager.h"
 #include "data/ScheduleDay.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/Log.h"
 #include "support/InstalledGuide.h"
 #include "support/TempSandbox.h"
 #include "ui/KTDateUtils.h"
@@ -107,6 +108,7 @@ TEST_F(KTDateUtilsTest, TimeRangeTexts) {
       {"2014-01-05 12:00:00", "2014-01-05 12:30:00", "12-12:30 PM"},
       {"2014-01-05 11:00:00", "2014-01-05 13:00:00", "11 AM-1 PM"},
       {"2014-01-05 10:00:00", "2014-01-05 09:00:00", "10-9 AM"},
+      {"2014-01-05 09:00:00", "2014-01-06 08:59:59", "9-8:59 AM"},
       {"2014-01-05 09:00:00", "2014-01-06 09:00:00", std::nullopt},
   };
   for (const auto& c : cases) {
@@ -115,6 +117,17 @@ TEST_F(KTDateUtilsTest, TimeRangeTexts) {
   }
   EXPECT_EQ(KTDateUtils::timeRangeStringForStartDateEndDate(la("2014-01-05 09:00:00"), std::nullopt), "9:00 AM");
   EXPECT_EQ(KTDateUtils::timeRangeStringForStartDateEndDate(std::nullopt, std::nullopt), std::nullopt);
+
+  // A refused range names both instants in the log.
+  platform::Log::clear();
+  EXPECT_EQ(KTDateUtils::timeRangeStringForStartDateEndDate(la("2014-01-05 09:00:00"), la("2014-01-07 10:00:00")),
+            std::nullopt);
+  auto lines = platform::Log::breadcrumbs();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("Time range spans more than 24 hours!"), std::string::npos) << lines.back();
+  EXPECT_NE(lines.back().find("2014-01-05 17:00:00 +0000, 2014-01-07 18:00:00 +0000 exceed expected range"),
+            std::string::npos)
+      << lines.back();
 }
 
 TEST_F(KTDateUtilsTest, DaysAreTakenInTheDisplayZone) {

@@ -152,4 +152,25 @@ TEST(KTColorAdditions, HexValuesComparisonAndLightness) {
   EXPECT_FALSE(colorWithHexString("F0F0F").has_value());
 }
 
+TEST(KTColorAdditions, ComponentReadsOneDigitTwiceAndBadDigitsAsZero) {
+  struct Case {
+    const char* text;
+    size_t start, length;
+    float expected;
+  };
+  const Case cases[] = {
+      {"FF8000", 2, 2, float(0x80 / 255.0)},
+      {"ABC", 0, 1, float(0xAA / 255.0)},  // one digit written twice
+      {"abc", 2, 1, float(0xCC / 255.0)},
+      {"00ff", 2, 2, 1.0f},
+      {"ZZ", 0, 2, 0.0f},
+      {"F", 0, 2, 0.0f},    // the range runs past the text
+      {"FF", 5, 1, 0.0f},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kestroval::colorComponentFromStartLength(c.text, c.start, c.length), c.expected)
+        << c.text << " " << c.start << " " << c.length;
+  }
+}
+
 }  // namespace

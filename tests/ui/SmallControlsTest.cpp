@@ -171,9 +171,11 @@ TEST_F(SmallControlsTest, LoadingDotsCycleAndStopAfterThirtyOneSteps) {
   EXPECT_TRUE(indicator->isHidden());
   EXPECT_EQ(indicator->repeatCount(), 31);
 
-  indicator->setHidden(false);
   indicator->showActivityIndicator();
   EXPECT_EQ(indicator->repeatCount(), 0);
+  EXPECT_FALSE(indicator->isHidden());
+  EXPECT_EQ(indicator->alpha(), 1);
+  EXPECT_TRUE(indicator->shouldAnimate());
   indicator->hideActivityIndicator();
   support::runMainLoopFor(2);
   EXPECT_FALSE(indicator->shouldAnimate());

@@ -13,15 +13,15 @@ int hexDigit(char c) {
   return -1;
 }
 
-// One digit stands for itself written twice (A reads as AA).
-std::optional<double> colorComponentFrom(const std::string& digits, size_t start, size_t length) {
-  int high = hexDigit(digits[start]);
-  int low = length == 2 ? hexDigit(digits[start + 1]) : high;
+}  // namespace
+
+std::optional<double> colorComponentFrom(std::string_view text, size_t start, size_t length) {
+  if ((length != 1 && length != 2) || start > text.size() || text.size() - start < length) return std::nullopt;
+  int high = hexDigit(text[start]);
+  int low = length == 2 ? hexDigit(text[start + 1]) : high;
   if (high < 0 || low < 0) return std::nullopt;
   return (high * 16 + low) / 255.0;
 }
-
-}  // namespace
 
 std::optional<HexColor> colorWithHexString(std::string_view text) {
   std::string digits;

@@ -16,6 +16,11 @@ struct HexColor {
   bool operator==(const HexColor&) const = default;
 };
 
+// One component, 0.0 to 1.0, from the hex digits of `text` at `start`: two digits as they are, one digit
+// written twice (A reads as AA). None when the digits are not hexadecimal, the length is not 1 or 2, or
+// the range falls outside the text.
+std::optional<double> colorComponentFrom(std::string_view text, size_t start, size_t length);
+
 // The colour of a hex text, or none when its length (after removing "#") is not 3, 4, 6 or 8 or a digit is
 // not hexadecimal. Text comes from guide files, so bad input must never throw.
 std::optional<HexColor> colorWithHexString(std::string_view text);
