@@ -1,28 +1,14 @@
 #include "data/AppDatabase.h"
 
-#include <filesystem>
-
 #include "data/DataController.h"
+#include "data/NeighbourServices.h"
 #include "data/SQLManager.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/Log.h"
-#include "platform/foundation/Sandbox.h"
-#include "platform/foundation/Zip.h"
+#include "data/internal/ResourceZip.h"
 
 namespace kestroval {
 
 bool AppDatabase::extractSeedIfMissing() {
-  const std::filesystem::path database = SQLManager::sharedSQLManager().appSQLPath();
-  std::error_code error;
-  if (std::filesystem::is_regular_file(database, error)) return true;
-  auto seed = platform::Bundle::mainBundle().pathForResourceOfType("appdb", "zip");
-  if (!seed) {
-    KT_LOG("the appdb resource is missing");
-    return false;
-  }
-  auto result = platform::Zip::extract(*seed, database.parent_path(), false);
-  if (!result) KT_LOG("cannot extract the appdb resource: " + result.error);
-  return std::filesystem::is_regular_file(database, error);
+  return internal::extractResourceZipIfMissing(SQLManager::sharedSQLManager().appSQLPath(), "appdb", false);
 }
 
 bool AppDatabase::prepare(LegacyData legacy) {
@@ -36,6 +22,13 @@ bool AppDatabase::prepare() {
   LegacyData legacy;
   legacy.taskManager = controller.taskManager();
   legacy.attendanceManager = controller.attendanceManager();
+  // The sync managers belong to the application shell, which fills these slots before the launch runs.
+  legacy.afterTodoCopy = [] {
+    if (auto& syncUp = NeighbourServices::shared().syncUpTodos) syncUp();
+  };
+  legacy.afterMyScheduleCopy = [] {
+    if (auto& syncUp = NeighbourServices::shared().syncUpMyScheduleItems) syncUp();
+  };
   return prepare(std::move(legacy));
 }
 

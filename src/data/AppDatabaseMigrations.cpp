@@ -8,6 +8,7 @@
 #include "data/InstalledGuides.h"
 #include "data/KTMyScheduleItem.h"
 #include "data/KTTodoList.h"
+#include "data/NeighbourServices.h"
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
 
@@ -66,6 +67,13 @@ platform::Value contentFromTask(const platform::Value& task, const InstalledGuid
     }
   }
   return content;
+}
+
+// The copied items are sent only for a signed-in user; without one they wait for the first sync after
+// sign-in.
+void afterCopyWhenSignedIn(const std::function<void()>& afterCopy) {
+  auto& doesUserExist = NeighbourServices::shared().doesUserExist;
+  if (afterCopy && doesUserExist && doesUserExist()) afterCopy();
 }
 
 }  // namespace
@@ -142,7 +150,7 @@ void TodoDataMigration::up() {
       todo->saveFromClientNewObjectOnDatabase(*db);
     }
   }
-  if (afterCopy_) afterCopy_();
+  afterCopyWhenSignedIn(afterCopy_);
 }
 
 platform::Value MyScheduleDataMigration::dataToMigrate() const { return dictionaryEntry(dataManager, "alertData"); }
@@ -157,7 +165,9 @@ void MyScheduleDataMigration::up() {
       const auto eventId = platform::parseLeadingInteger(eventKey);
       if (!guideHasEvent(*guide, static_cast<int>(eventId))) continue;
       const int64_t minutes = platform::integerValue(minutesValue);
-      const int64_t prior = minutes < 0 ? 0 : std::min<int64_t>(minutes * 60000, INT32_MAX);
+      // The column is 64-bit but the item's lead time is a 32-bit number of milliseconds: a reminder of
+      // more than about 24 days is kept at the largest lead time instead of wrapping to a negative one.
+      const int64_t prior = minutes < 0 ? 0 : minutes > INT32_MAX / 60000 ? INT32_MAX : minutes * 60000;
       auto item = KTMyScheduleItem::initWithInfo({{"event_id", eventId},
                                                   {"guide_id", guideId},
                                                   {"product_identifier", guide->productIdentifier},
@@ -169,7 +179,7 @@ void MyScheduleDataMigration::up() {
       item->saveOnDatabaseWithoutStatus(*db);
     }
   }
-  if (afterCopy_) afterCopy_();
+  afterCopyWhenSignedIn(afterCopy_);
 }
 
 void CreateNoteTableMigration::up() {

@@ -92,7 +92,7 @@ class MyScheduleItemStatusFieldTableMigration : public SchemaMigration {
 };
 
 // What the two data copies are given: the legacy managers' archived forms and what to run after each copy
-// (the application asks the matching sync manager to send the copied items when a user is signed in).
+// when a user is signed in (the matching sync manager's up-sync, which sends the copied items).
 struct LegacyData {
   platform::Value taskManager;
   platform::Value attendanceManager;

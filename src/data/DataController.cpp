@@ -1,6 +1,7 @@
 #include "data/DataController.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "data/DisplayTimeZone.h"
@@ -9,6 +10,8 @@
 #include "data/GuideHistory.h"
 #include "data/GuideSummary.h"
 #include "data/SQLManager.h"
+#include "data/StorageArchive.h"
+#include "data/internal/ResourceZip.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchive.h"
@@ -17,7 +20,6 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/Text.h"
-#include "platform/foundation/UserDefaults.h"
 
 namespace kestroval {
 
@@ -60,6 +62,12 @@ std::string DataController::guideDirectory() { return platform::Sandbox::documen
 std::optional<std::string> DataController::directoryPathForGuide(const std::string& productId) {
   if (!platform::isSafeIdentifier(productId)) return std::nullopt;
   return (platform::Sandbox::documents() / productId).string();
+}
+
+std::string DataController::getAppDBPath() { return SQLManager::sharedSQLManager().appSQLPath(); }
+
+std::optional<std::string> DataController::pathForResource(const std::string& fileName) {
+  return SQLManager::sharedSQLManager().pathForResource(fileName);
 }
 
 std::unique_ptr<DataController> DataController::load() {
@@ -263,20 +271,15 @@ void DataController::destroyGuideAtIndex(size_t index) {
     summary = myGuides_[index];
   }
   KT_LOG("destroying guide.");
-  auto productId = summary->productIdentifier.value_or("");
+  StorageArchive::clearArchiveFor(summary->productIdentifier);
+  GuideHistory::setOpenedGuideWithID(false, summary->guideIDString());
   // The identifier names the folder that is removed with everything in it: an empty one, "." or ".."
   // would name Documents or the home itself, so such a name never reaches the file system.
-  if (platform::isSafeIdentifier(productId)) {
-    auto& defaults = platform::UserDefaults::standardUserDefaults();
-    for (const char* format : {"%s_menu", "%s_lastUpdate", "%s_firstLoad"}) {
-      defaults.removeObjectForKey(platform::stringWithFormat(format, productId.c_str()));
-    }
-    defaults.synchronize();
-    platform::FileManager::defaultManager().removeItemAtPath(platform::Sandbox::documents() / productId);
+  if (auto folder = directoryPathForGuide(summary->productIdentifier.value_or(""))) {
+    platform::FileManager::defaultManager().removeItemAtPath(*folder);
   } else {
     KT_LOG("not removing the folder of a guide whose product identifier is not a folder name");
   }
-  GuideHistory::setOpenedGuideWithID(false, summary->guideIDString());
   auto& services = NeighbourServices::shared();
   if (services.removeAllAlertsForConvention) services.removeAllAlertsForConvention(summary->guideId);
   if (services.unsubscribeToPushNotificationsForGuideID) services.unsubscribeToPushNotificationsForGuideID(summary->guideId);
@@ -302,6 +305,24 @@ void DataController::destroyGuide(const std::shared_ptr<GuideSummary>& summary) 
     return;
   }
   destroyGuideAtIndex(*index);
+}
+
+void DataController::downloadGuide(const GuideSummary& catalogGuide) {
+  KT_LOG("downloading guide...");
+  auto& make = NeighbourServices::shared().initGuideSummaryWithGuide;
+  auto summary = make ? make(catalogGuide) : nullptr;
+  if (!summary) return;
+  summary->downloadItem();
+  attemptToAddGuideFromStore(std::move(summary));
+}
+
+void DataController::updateGuideCacheDB() {
+  auto cache = pathForResource("guidecache.db");
+  if (!cache) return;
+  // Only a guide that is installed gets its cache: a folder is never made for a guide that is not there.
+  std::error_code error;
+  if (!std::filesystem::is_directory(std::filesystem::path(*cache).parent_path(), error)) return;
+  internal::extractResourceZipIfMissing(*cache, "guidecache", true);
 }
 
 void DataController::startUpdater() { startUpdaterAndShowUpdate(false); }

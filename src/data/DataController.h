@@ -34,6 +34,10 @@ class DataController {
   static std::string guideDirectory();
   // Documents/<product identifier>; none for an identifier that is not a safe folder name.
   static std::optional<std::string> directoryPathForGuide(const std::string& productId);
+  // The same paths as SQLManager's, for code that does not go through it.
+  static std::string getAppDBPath();
+  // Documents/<current guide>/<file>; none without a current guide or for a name outside its folder.
+  static std::optional<std::string> pathForResource(const std::string& fileName);
 
   bool archive();
   // 32 upper-case hex characters, made once per installation.
@@ -55,6 +59,11 @@ class DataController {
   std::shared_ptr<GuideSummary> guideForProdId(const std::string& productId) const;
   void destroyGuideAtIndex(size_t index);
   void destroyGuide(const std::shared_ptr<GuideSummary>& summary);
+  // Makes the guide library's summary of a catalog guide, starts its download and lists it.
+  void downloadGuide(const GuideSummary& catalogGuide);
+  // Gives the current guide its attendee cache from the resource "guidecache.zip" when it has none; an
+  // existing cache is kept. The home menu calls it when first shown for a guide.
+  void updateGuideCacheDB();
 
   void startUpdater();
   void startUpdaterAndShowUpdate(bool show);

@@ -30,6 +30,8 @@ class GuideSummary {
   // True while the guide's bundle is being downloaded.
   virtual bool isDownloading() const { return downloading_; }
   void setDownloading(bool downloading) { downloading_ = downloading; }
+  // Starts fetching the guide's bundle; the guide library's summaries download, a plain one cannot.
+  virtual void downloadItem() {}
 
  private:
   bool downloading_ = false;

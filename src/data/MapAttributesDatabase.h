@@ -5,6 +5,12 @@
 
 namespace kestroval {
 
+// The keys of the four numbers in the dictionary form of the attributes that the indoor map view reads.
+inline constexpr const char* MapAttributesLevelsOfDetailKey = "MapAttributesLevelsOfDetailKey";
+inline constexpr const char* MapAttributesTileSizeKey = "MapAttributesTileSizeKey";
+inline constexpr const char* MapAttributesTotalWidthKey = "MapAttributesTotalWidthKey";
+inline constexpr const char* MapAttributesTotalHeightKey = "MapAttributesTotalHeightKey";
+
 // The four numbers the indoor map view needs (levels of detail, tile size, full image size in pixels).
 struct MapAttributes {
   int levelsOfDetail = 0;

@@ -15,6 +15,7 @@ namespace kestroval {
 // Service requests and their delegates belong to the service client; the data layer only hands them on.
 class KTServiceRequest;
 struct KTQueuedRequestDelegate;
+class GuideSummary;
 
 // An update checker or message poller of one guide, made by the guide library and the feeds.
 class GuideTimerService {
@@ -77,6 +78,14 @@ struct NeighbourServices {
   // Update checkers and message pollers.
   std::function<std::shared_ptr<GuideTimerService>(const std::string& productId)> makeUpdateManager;
   std::function<std::shared_ptr<GuideTimerService>(const std::string& productId)> makeMessagesUpdateManager;
+
+  // The guide library's summary of a catalog guide (product identifier, name, dates and id copied), whose
+  // downloadItem fetches the bundle.
+  std::function<std::shared_ptr<GuideSummary>(const GuideSummary& catalogGuide)> initGuideSummaryWithGuide;
+
+  // The up-syncs of the to-do and my-schedule sync managers, asked for after the legacy data copies.
+  std::function<void()> syncUpTodos;
+  std::function<void()> syncUpMyScheduleItems;
 };
 
 }  // namespace kestroval

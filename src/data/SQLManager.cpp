@@ -135,7 +135,10 @@ void SQLManager::executeTableMigrations() {
 void SQLManager::storeTracks() {
   auto tracks = std::make_shared<std::map<std::string, Schedule>>();
   for (auto& track : getTracks()) tracks->emplace(std::to_string(track.id), std::move(track));  // first one wins
-  KT_LOG(platform::stringWithFormat("finished storing tracks: %zu tracks", tracks->size()));
+  std::string cacheDescription = "{";
+  for (const auto& [id, track] : *tracks) cacheDescription += " " + id + " = \"" + track.description() + "\";";
+  cacheDescription += " }";
+  KT_LOG(platform::stringWithFormat("finished storing tracks: %s", cacheDescription.c_str()));
   std::lock_guard lock(mutex_);
   tracks_ = std::move(tracks);
 }

@@ -94,7 +94,9 @@ std::vector<platform::Date> ScheduleDay::daysOfEvent(platform::Date start, platf
   auto startDay = calendar_.startOfDay(start);
   auto endDay = calendar_.startOfDay(end);
   if (calendar_.isSameDay(start, end)) {
-    // A day's events that end before 04:00 of the next day belong to the day before.
+    // A day's events that end before 04:00 of the next day belong to the day before. The step back is one
+    // calendar day, not 86,400 s: on the day after a daylight-saving change 86,400 s before midnight is
+    // 23:00 or 01:00 of the wrong day, which names another day or none of the list's days.
     bool endsLate = isSameDay(end.dateByAddingTimeInterval(-kFourHours), endDay);
     days.push_back(endsLate ? startDay : addDays(startDay, -1));
     return days;

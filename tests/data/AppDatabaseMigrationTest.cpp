@@ -3,6 +3,7 @@
 #include "data/AppDatabaseMigrations.h"
 #include "data/KTMyScheduleItem.h"
 #include "data/KTTodoList.h"
+#include "data/NeighbourServices.h"
 #include "data/AppDatabaseFixture.h"
 #include "platform/foundation/Sandbox.h"
 #include "support/GuideBuilder.h"
@@ -91,6 +92,7 @@ class LegacyDataMigrationTest : public AppDatabaseMigrationTest {
     builder.guide({.id = id, .productIdentifier = pid, .name = name})
         .event({.id = 10, .name = "Opening"})
         .event({.id = 11, .name = "Closing"})
+        .event({.id = 12, .name = "Party"})
         .poi({.id = 5, .name = "Booth 5"});
     builder.write();
   }
@@ -98,33 +100,59 @@ class LegacyDataMigrationTest : public AppDatabaseMigrationTest {
 
 TEST_F(LegacyDataMigrationTest, RemindersBecomeItemsWithLeadTimesInMillisecondsAndStatusOne) {
   installGuide(3, "expo", "Expo");
-  int syncs = 0;
   LegacyData legacy;
   legacy.attendanceManager = {{"alertData",
-                               {{"3", {{"10", 15}, {"11", -1}, {"99", 5}}},   // 99 is not in the guide
-                                {"8", {{"10", 30}}}}}};                      // guide 8 is not installed
-  legacy.afterMyScheduleCopy = [&] { ++syncs; };
+                               {{"3", {{"10", 15}, {"11", -1}, {"12", 40000}, {"99", 5}}},  // 99 is not in the guide
+                                {"8", {{"10", 30}}}}}};  // guide 8 is not installed
   prepare(std::move(legacy));
 
-  EXPECT_EQ(syncs, 1);
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_tolvane_schedule_item"), 2);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_tolvane_schedule_item"), 3);
   struct Case {
     int eventId;
     int64_t prior;
   };
-  for (const Case& c : {Case{10, 900000}, Case{11, 0}}) {
+  // 40000 minutes do not fit the item's 32-bit lead time: the longest one is kept rather than a wrapped one.
+  for (const Case& c : {Case{10, 900000}, Case{11, 0}, Case{12, INT32_MAX}}) {
     EXPECT_EQ(scalar("SELECT prior FROM kestroval_tolvane_schedule_item WHERE id = ?", {c.eventId}), c.prior) << c.eventId;
     // Copied before the status column existed, and still there with status 1 at the end.
     EXPECT_EQ(scalar("SELECT status FROM kestroval_tolvane_schedule_item WHERE id = ?", {c.eventId}), 1) << c.eventId;
     EXPECT_EQ(scalar("SELECT guide_id FROM kestroval_tolvane_schedule_item WHERE id = ?", {c.eventId}), 3);
   }
   auto items = sql().getMyScheduleItemsForGuideID(3);
-  ASSERT_EQ(items.size(), 2u);
+  ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[0]->productIdentifier, "expo");
   EXPECT_EQ(items[0]->edited, 1800000000000);
   // Each copied item is a local change the next up-sync sends: distinct counters above 0.
   EXPECT_NE(items[0]->received, items[1]->received);
-  EXPECT_EQ(sql().getMyScheduleItemsModifiedSince(0).size(), 2u);
+  EXPECT_EQ(sql().getMyScheduleItemsModifiedSince(0).size(), 3u);
+}
+
+TEST_F(LegacyDataMigrationTest, CopiesAskForAnUpSyncOnlyWhenAUserIsSignedIn) {
+  struct Case {
+    const char* name;
+    std::function<bool()> doesUserExist;
+    int expectedSyncs;
+  };
+  const Case cases[] = {
+      {"signed in", [] { return true; }, 1},
+      {"signed out", [] { return false; }, 0},
+      {"no session yet", nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    support::TempSandbox home;  // a fresh app.db, so that both copies run again
+    NeighbourServices::shared().doesUserExist = c.doesUserExist;
+    int todoSyncs = 0;
+    int myScheduleSyncs = 0;
+    NeighbourServices::shared().syncUpTodos = [&] { ++todoSyncs; };
+    NeighbourServices::shared().syncUpMyScheduleItems = [&] { ++myScheduleSyncs; };
+    // The launch's own form, which reaches the sync managers through the shell's slots.
+    ASSERT_TRUE(AppDatabase::prepare());
+    EXPECT_EQ(scalar("SELECT version FROM schema_info"), 8);
+    EXPECT_EQ(todoSyncs, c.expectedSyncs);
+    EXPECT_EQ(myScheduleSyncs, c.expectedSyncs);
+  }
+  NeighbourServices::shared() = {};
 }
 
 TEST_F(LegacyDataMigrationTest, TasksOfAnInstalledGuideBecomeItsListWithTheTaskIdAsRank) {

@@ -1,8 +1,12 @@
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 
 #include "GuideTestFixture.h"
 #include "data/DataController.h"
+#include "data/Database.h"
+#include "data/Guide.h"
+#include "data/ResultSet.h"
 #include "data/GuideSummary.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchive.h"
@@ -114,7 +118,10 @@ TEST_F(InstalledGuidesTest, DestroyRemovesTheFolderAndPerGuideState) {
   b.write();
   support::writeSummaryXML("other", 5, "Other");
   auto& defaults = platform::UserDefaults::standardUserDefaults();
-  defaults.setObjectForKey("x", "expo_menu");
+  const std::vector<std::string> cleared = {"expo_menu", "expo_lastUpdate", "expo_firstLoad"};
+  const std::vector<std::string> kept = {"expo_showInteractiveRegion", "other_menu", "other_lastUpdate"};
+  for (const auto& key : cleared) defaults.setObjectForKey("x", key);
+  for (const auto& key : kept) defaults.setObjectForKey("x", key);
   defaults.setBoolForKey(true, "kGuideHistoryKeyPrefixOpenedGuideWithID-4");
   std::vector<int> alertsCleared;
   kestroval::NeighbourServices::shared().removeAllAlertsForConvention = [&](int id) { alertsCleared.push_back(id); };
@@ -123,7 +130,8 @@ TEST_F(InstalledGuidesTest, DestroyRemovesTheFolderAndPerGuideState) {
   auto documents = fs::path(platform::Sandbox::documents());
   EXPECT_FALSE(fs::exists(documents / "expo"));
   EXPECT_TRUE(fs::exists(documents / "other" / "summary.xml"));
-  EXPECT_TRUE(defaults.objectForKey("expo_menu").is_null());
+  for (const auto& key : cleared) EXPECT_TRUE(defaults.objectForKey(key).is_null()) << key;
+  for (const auto& key : kept) EXPECT_EQ(defaults.objectForKey(key), "x") << key;
   EXPECT_FALSE(defaults.boolForKey("kGuideHistoryKeyPrefixOpenedGuideWithID-4"));
   EXPECT_EQ(alertsCleared, std::vector<int>{4});
   EXPECT_EQ(names(*controller), std::vector<std::string>{"Other"});
@@ -154,6 +162,108 @@ TEST_F(InstalledGuidesTest, UnsafeIdentifiersNeverReachTheFileSystem) {
     EXPECT_TRUE(fs::exists(documents / "keep" / "summary.xml"));
     EXPECT_TRUE(fs::exists(DataController::getArchivePath()));
   }
+}
+
+// The guide library's summary: records its download and whether it was listed when the download began.
+struct DownloadingSummary : GuideSummary {
+  std::vector<std::string>* calls = nullptr;
+  const DataController* controller = nullptr;
+  void downloadItem() override {
+    setDownloading(true);
+    calls->push_back("download, listed " + std::to_string(controller->myGuides().size()));
+  }
+};
+
+TEST_F(InstalledGuidesTest, DownloadingACatalogGuideStartsItsDownloadAndListsIt) {
+  auto controller = DataController::load();
+  GuideSummary catalogGuide;
+  catalogGuide.productIdentifier = "expo";
+  catalogGuide.name = "Expo";
+  catalogGuide.guideId = 9;
+
+  // Without the guide library nothing is made or listed.
+  controller->downloadGuide(catalogGuide);
+  EXPECT_TRUE(controller->myGuides().empty());
+
+  std::vector<std::string> calls;
+  kestroval::NeighbourServices::shared().initGuideSummaryWithGuide = [&](const GuideSummary& guide) {
+    auto summary = std::make_shared<DownloadingSummary>();
+    summary->calls = &calls;
+    summary->controller = controller.get();
+    summary->productIdentifier = guide.productIdentifier;
+    summary->name = guide.name;
+    summary->guideId = guide.guideId;
+    return summary;
+  };
+  controller->downloadGuide(catalogGuide);
+  EXPECT_EQ(calls, std::vector<std::string>{"download, listed 0"});
+  ASSERT_EQ(controller->myGuides().size(), 1u);
+  auto listed = controller->myGuides().front();
+  EXPECT_TRUE(listed->isDownloading());
+  EXPECT_EQ(listed->guideId, 9);
+
+  // Asking again while it downloads keeps the running download in the list.
+  controller->downloadGuide(catalogGuide);
+  ASSERT_EQ(controller->myGuides().size(), 1u);
+  EXPECT_EQ(controller->myGuides().front(), listed);
+}
+
+class GuideCacheTest : public testing_support::GuideTest {
+ protected:
+  static void makeCurrent(const std::string& productId) {
+    auto guide = std::make_shared<kestroval::Guide>();
+    guide->productIdentifier = productId;
+    kestroval::GuideDataManager::sharedGuideDataManager().setCurrentGuide(guide);
+  }
+  static size_t filesUnderHome() {
+    return static_cast<size_t>(std::distance(fs::recursive_directory_iterator(platform::Sandbox::home()),
+                                             fs::recursive_directory_iterator()));
+  }
+};
+
+TEST_F(GuideCacheTest, MissingCacheIsExtractedIntoTheCurrentGuide) {
+  support::installedGuide("expo", 4, "Expo").write();
+  makeCurrent("expo");
+  auto folder = fs::path(platform::Sandbox::documents()) / "expo";
+  EXPECT_EQ(DataController::pathForResource("guidecache.db"), (folder / "guidecache.db").string());
+  EXPECT_EQ(DataController::getAppDBPath(), (fs::path(platform::Sandbox::documents()) / "app.db").string());
+
+  auto controller = DataController::load();
+  controller->updateGuideCacheDB();
+  ASSERT_TRUE(fs::is_regular_file(folder / "guidecache.db"));
+  kestroval::Database cache((folder / "guidecache.db").string());
+  ASSERT_TRUE(cache.open(kestroval::Database::OpenMode::ReadOnly));
+  auto rows = cache.executeQuery("SELECT COUNT(*) FROM kestroval_attendee");
+  EXPECT_TRUE(rows && rows->next()) << "the cache carries the attendee table";
+  EXPECT_TRUE(fs::is_regular_file(folder / "guide.db"));
+}
+
+TEST_F(GuideCacheTest, ExistingCacheIsKept) {
+  support::installedGuide("expo", 4, "Expo").write();
+  auto cache = fs::path(platform::Sandbox::documents()) / "expo" / "guidecache.db";
+  { std::ofstream(cache) << "the attendees of this guide"; }
+  makeCurrent("expo");
+  DataController::load()->updateGuideCacheDB();
+  std::ifstream in(cache);
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "the attendees of this guide");
+}
+
+TEST_F(GuideCacheTest, NoInstalledCurrentGuideWritesNothing) {
+  support::writeSummaryXML("keep", 1, "Keep");
+  auto controller = DataController::load();
+  for (const char* productId : {"", ".", "..", "../keep", "a/b", "missing"}) {
+    SCOPED_TRACE(std::string("identifier '") + productId + "'");
+    makeCurrent(productId);
+    auto before = filesUnderHome();
+    controller->updateGuideCacheDB();
+    EXPECT_EQ(filesUnderHome(), before);
+    EXPECT_FALSE(fs::exists(fs::path(platform::Sandbox::documents()) / "guidecache.db"));
+    EXPECT_FALSE(fs::exists(fs::path(platform::Sandbox::documents()) / "keep" / "guidecache.db"));
+  }
+  kestroval::GuideDataManager::sharedGuideDataManager().setCurrentGuide(nullptr);
+  controller->updateGuideCacheDB();
+  EXPECT_EQ(DataController::pathForResource("guidecache.db"), std::nullopt);
 }
 
 TEST_F(InstalledGuidesTest, ReloadingOneGuideReplacesOnlyItsEntry) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "data/Database.h"
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
 #include "data/SQLManager.h"
@@ -68,6 +69,27 @@ TEST_F(SQLManagerTest, OpeningSetsPathsMigratesAndFillsCaches) {
   EXPECT_TRUE(sql.getMenuItems().empty()) << "an emptied cache is not refilled on demand";
   ASSERT_TRUE(sql.tracksCache());
   EXPECT_TRUE(sql.tracksCache()->empty());
+}
+
+TEST_F(SQLManagerTest, TracksWithTheSameIdKeepTheFirstOneRead) {
+  builder.track({.id = 1, .name = "Keynotes"});
+  builder.write();
+  {
+    // A service-built file whose track table has no key, so that an id can repeat.
+    Database db((sandbox.documents() / "demo" / "guide.db").string());
+    ASSERT_TRUE(db.open(Database::OpenMode::ReadWrite));
+    ASSERT_TRUE(db.executeUpdate("DROP TABLE kestroval_schedule"));
+    ASSERT_TRUE(db.executeUpdate(
+        "CREATE TABLE kestroval_schedule (id INTEGER, name TEXT, description TEXT, hexValue TEXT, guide_id INTEGER)"));
+    for (const char* name : {"First", "Second"}) {
+      ASSERT_TRUE(db.executeUpdate("INSERT INTO kestroval_schedule (id, name) VALUES (1, ?)", {std::string(name)}));
+    }
+  }
+  sql.initWithGuidePid("demo");  // not open(), which would write the builder's file again
+  auto tracks = sql.tracksCache();
+  ASSERT_TRUE(tracks);
+  ASSERT_EQ(tracks->size(), 1u);
+  EXPECT_EQ(tracks->at("1").name, "First");
 }
 
 TEST_F(SQLManagerTest, UnsafeProductIdentifierReadsAndWritesNothing) {
