@@ -39,20 +39,34 @@ KTSyncManager::~KTSyncManager() {
   queue_.cancelAllOperations();
 }
 
+namespace {
+
+// Notification names are joined by "-" to the manager's identifier ("SyncUpSuccess-Todo").
+std::string joinedName(std::initializer_list<std::string_view> parts) {
+  std::string name;
+  for (auto part : parts) {
+    if (!name.empty()) name += '-';
+    name.append(part);
+  }
+  return name;
+}
+
+}  // namespace
+
 std::string KTSyncManager::syncUpSuccessNotificationName() const {
-  return std::string(kKTSyncUpSuccess) + "-" + identifier_;
+  return joinedName({kKTSyncUpSuccess, identifier_});
 }
 std::string KTSyncManager::syncDownSuccessNotificationName() const {
-  return std::string(kKTSyncDownSuccess) + "-" + identifier_;
+  return joinedName({kKTSyncDownSuccess, identifier_});
 }
 std::string KTSyncManager::syncUpDownSuccessNotificationName() const {
-  return std::string(kKTSyncUpDownSuccess) + "-" + identifier_;
+  return joinedName({kKTSyncUpDownSuccess, identifier_});
 }
 std::string KTSyncManager::syncUpSuccessInUpDownFlowNotificationName() const {
-  return std::string(kKTSyncUpSuccess) + "-" + kKTSyncUpDownSuccess + "-" + identifier_;
+  return joinedName({kKTSyncUpSuccess, kKTSyncUpDownSuccess, identifier_});
 }
 std::string KTSyncManager::syncDownSuccessInUpDownFlowNotificationName() const {
-  return std::string(kKTSyncDownSuccess) + "-" + kKTSyncUpDownSuccess + "-" + identifier_;
+  return joinedName({kKTSyncDownSuccess, kKTSyncUpDownSuccess, identifier_});
 }
 
 void KTSyncManager::syncUp() { syncUpWithNotificationName(syncUpSuccessNotificationName()); }

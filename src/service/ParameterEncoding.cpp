@@ -69,12 +69,9 @@ std::string multipartFormBody(const Value& parameters, const std::string& bounda
     // as JPEG (the avatar) travels as a file part with its type.
     body += "Content-Disposition: form-data; name=\"" + key + "\"";
     if (value.is_binary() && value.get_binary().has_subtype() && value.get_binary().subtype() == kJPEGDataSubtype) {
-      body += "; filename=\"" + key + ".jpg\"
-Content-Type: image/jpeg";
+      body += "; filename=\"" + key + ".jpg\"\r\nContent-Type: image/jpeg";
     }
-    body += "
-
-";
+    body += "\r\n\r\n";
     body += value.is_object() ? value.dump(2) : parameterText(value);
     body += "\r\n";
   }

@@ -6,7 +6,7 @@
 #include "platform/kit/Screen.h"
 #include "ui/KTImageAdditions.h"
 #include "ui/KTThemeManager.h"
-#include "ui/internal/KTTextMeasure.h"
+#include "ui/KTStringAdditions.h"
 
 namespace kestroval {
 
@@ -43,7 +43,7 @@ std::string KTUISearchBar::placeholderReducedToWidth(const std::string& text, do
   std::u16string units = platform::utf16FromUTF8(text);
   size_t fits = 0;
   for (size_t n = 1; n <= units.size(); ++n) {
-    if (internal::measureOneLine(platform::utf8FromUTF16(units.substr(0, n)), font).width > width) break;
+    if (ktSizeWithFont(platform::utf8FromUTF16(units.substr(0, n)), font).width > width) break;
     fits = n;
   }
   if (fits < 3) return "";
@@ -60,7 +60,7 @@ void KTUISearchBar::layoutSubviews() {
   if (!field) return;
   double width = field->frame().size.width;
   const std::string& placeholder = field->placeholder();
-  if (!placeholder.empty() && internal::measureOneLine(placeholder, searchBarFont_).width > width)
+  if (!placeholder.empty() && ktSizeWithFont(placeholder, searchBarFont_).width > width)
     field->setPlaceholder(placeholderReducedToWidth(placeholder, width, searchBarFont_));
 }
 

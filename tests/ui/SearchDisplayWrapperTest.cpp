@@ -12,7 +12,7 @@
 #include "ui/KTUISearchBar.h"
 #include "ui/NoResultsViewController.h"
 #include "ui/TableOrCollectionSearchDisplayController.h"
-#include "ui/internal/KTTextMeasure.h"
+#include "ui/KTStringAdditions.h"
 
 namespace {
 
@@ -263,8 +263,8 @@ TEST_F(SearchDisplayWrapperTest, PlaceholderIsCutWithDotsOnlyWhenItDoesNotFit) {
   EXPECT_EQ(longText.substr(0, prefix.size()), prefix);
   // The start kept is the longest that fits (before its last three characters became dots).
   std::string kept = longText.substr(0, prefix.size() + 3);
-  EXPECT_LE(kestroval::internal::measureOneLine(kept, font).width, width);
-  EXPECT_GT(kestroval::internal::measureOneLine(longText.substr(0, kept.size() + 1), font).width, width);
+  EXPECT_LE(kestroval::ktSizeWithFont(kept, font).width, width);
+  EXPECT_GT(kestroval::ktSizeWithFont(longText.substr(0, kept.size() + 1), font).width, width);
 
   EXPECT_EQ(KTUISearchBar::placeholderReducedToWidth("Search", 5, font), "") << "a very narrow field";
 }

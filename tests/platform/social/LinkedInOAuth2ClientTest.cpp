@@ -86,7 +86,9 @@ TEST_F(LinkedInOAuth2ClientTest, RedirectIsCaughtAndJudgedByItsState) {
     EXPECT_FALSE(followed);
     EXPECT_FALSE(page->isOpen);
     EXPECT_EQ(outcome.code.has_value(), c.expectCode);
-    if (c.expectCode) EXPECT_EQ(*outcome.code, "abc");
+    if (c.expectCode) {
+      EXPECT_EQ(*outcome.code, "abc");
+    }
     EXPECT_EQ(outcome.cancelled, c.expectCancel);
     EXPECT_EQ(outcome.error.has_value(), c.expectError);
   }
