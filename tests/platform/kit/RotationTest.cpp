@@ -223,6 +223,8 @@ TEST(Rotation, ATabletFormSheetHearsOfTheSizeChangeOnlyFromItsPresenter) {
     if (line.rfind("Sheet size", 0) == 0) ++sizeCalls;
   EXPECT_EQ(sizeCalls, 1);
   EXPECT_EQ(sheet->view()->frame().size, sheetSize);
+  EXPECT_DOUBLE_EQ(sheet->view()->frame().midX(), 512);
+  EXPECT_DOUBLE_EQ(sheet->view()->frame().midY(), 384);
   EXPECT_NE(std::find(s.journal->begin(), s.journal->end(), "Sheet didRotate Portrait [LandscapeLeft]"),
             s.journal->end());
 }
