@@ -93,45 +93,59 @@ Rect PopoverController::popoverFrame() const {
 Rect PopoverController::frameForAnchor(const Rect& anchor, Size size, const Rect& bounds, unsigned permitted,
                                        unsigned* arrow) {
   constexpr double kEdge = 5;
-  auto fitX = [&](double x) { return std::clamp(x, bounds.minX() + kEdge, std::max(bounds.minX() + kEdge, bounds.maxX() - kEdge - size.width)); };
-  auto fitY = [&](double y) { return std::clamp(y, bounds.minY() + kEdge, std::max(bounds.minY() + kEdge, bounds.maxY() - kEdge - size.height)); };
-  struct Option {
-    unsigned dir;
-    double room;
-    Rect frame;
+  auto fitX = [&](double x, double width) {
+    return std::clamp(x, bounds.minX() + kEdge, std::max(bounds.minX() + kEdge, bounds.maxX() - kEdge - width));
   };
-  std::vector<Option> options;
-  if (permitted & PopoverArrowDirection::Up)
-    options.push_back({PopoverArrowDirection::Up, bounds.maxY() - anchor.maxY() - kArrowLength,
-                       Rect(fitX(anchor.midX() - size.width / 2), anchor.maxY() + kArrowLength, size.width, size.height)});
-  if (permitted & PopoverArrowDirection::Down)
-    options.push_back({PopoverArrowDirection::Down, anchor.minY() - bounds.minY() - kArrowLength,
-                       Rect(fitX(anchor.midX() - size.width / 2), anchor.minY() - kArrowLength - size.height,
-                            size.width, size.height)});
-  if (permitted & PopoverArrowDirection::Left)
-    options.push_back({PopoverArrowDirection::Left, bounds.maxX() - anchor.maxX() - kArrowLength,
-                       Rect(anchor.maxX() + kArrowLength, fitY(anchor.midY() - size.height / 2), size.width, size.height)});
-  if (permitted & PopoverArrowDirection::Right)
-    options.push_back({PopoverArrowDirection::Right, anchor.minX() - bounds.minX() - kArrowLength,
-                       Rect(anchor.minX() - kArrowLength - size.width, fitY(anchor.midY() - size.height / 2),
-                            size.width, size.height)});
+  auto fitY = [&](double y, double height) {
+    return std::clamp(y, bounds.minY() + kEdge, std::max(bounds.minY() + kEdge, bounds.maxY() - kEdge - height));
+  };
+  auto vertical = [](unsigned dir) { return dir == PopoverArrowDirection::Up || dir == PopoverArrowDirection::Down; };
+  // Room between the arrow's tip side and the window's edge.
+  auto roomFor = [&](unsigned dir) {
+    switch (dir) {
+      case PopoverArrowDirection::Up: return bounds.maxY() - anchor.maxY() - kArrowLength;
+      case PopoverArrowDirection::Down: return anchor.minY() - bounds.minY() - kArrowLength;
+      case PopoverArrowDirection::Left: return bounds.maxX() - anchor.maxX() - kArrowLength;
+      default: return anchor.minX() - bounds.minX() - kArrowLength;
+    }
+  };
+  auto frameFor = [&](unsigned dir, Size s) {
+    switch (dir) {
+      case PopoverArrowDirection::Up:
+        return Rect(fitX(anchor.midX() - s.width / 2, s.width), anchor.maxY() + kArrowLength, s.width, s.height);
+      case PopoverArrowDirection::Down:
+        return Rect(fitX(anchor.midX() - s.width / 2, s.width), anchor.minY() - kArrowLength - s.height, s.width,
+                    s.height);
+      case PopoverArrowDirection::Left:
+        return Rect(anchor.maxX() + kArrowLength, fitY(anchor.midY() - s.height / 2, s.height), s.width, s.height);
+      default:
+        return Rect(anchor.minX() - kArrowLength - s.width, fitY(anchor.midY() - s.height / 2, s.height), s.width,
+                    s.height);
+    }
+  };
+  std::vector<unsigned> options;
+  for (unsigned dir : {PopoverArrowDirection::Up, PopoverArrowDirection::Down, PopoverArrowDirection::Left,
+                       PopoverArrowDirection::Right})
+    if (permitted & dir) options.push_back(dir);
   if (options.empty()) {
     *arrow = PopoverArrowDirection::Unknown;
-    return Rect(fitX(anchor.midX() - size.width / 2), fitY(anchor.midY() - size.height / 2), size.width, size.height);
+    return Rect(fitX(anchor.midX() - size.width / 2, size.width), fitY(anchor.midY() - size.height / 2, size.height),
+                size.width, size.height);
   }
   // The first permitted direction with room for the whole popover, else the one with the most room.
-  for (const auto& o : options) {
-    double need = (o.dir == PopoverArrowDirection::Up || o.dir == PopoverArrowDirection::Down) ? size.height : size.width;
-    if (o.room >= need) {
-      *arrow = o.dir;
-      return o.frame;
+  for (unsigned dir : options) {
+    if (roomFor(dir) - kEdge >= (vertical(dir) ? size.height : size.width)) {
+      *arrow = dir;
+      return frameFor(dir, size);
     }
   }
-  auto best = std::max_element(options.begin(), options.end(), [](const Option& a, const Option& b) { return a.room < b.room; });
-  *arrow = best->dir;
-  Rect f = best->frame;
-  f.origin.y = std::max(f.origin.y, bounds.minY() + kEdge);
-  return f;
+  unsigned best = *std::max_element(options.begin(), options.end(),
+                                    [&](unsigned a, unsigned b) { return roomFor(a) < roomFor(b); });
+  *arrow = best;
+  // Shortened along the arrow so that it stays inside the window on the anchor's side.
+  Size fitted = size;
+  (vertical(best) ? fitted.height : fitted.width) = std::max(0.0, roomFor(best) - kEdge);
+  return frameFor(best, fitted);
 }
 
 void PopoverController::presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(const Rect& rect,
@@ -140,8 +154,13 @@ void PopoverController::presentPopoverFromRectInViewPermittedArrowDirectionsAnim
   if (!view || !content_) return;
   auto window = view->window();
   if (!window) return;
-  if (visible_) dismissPopoverAnimated(false);
   Rect anchor = view->convertRectToView(rect, nullptr);
+  // Already showing (say, after a turn of the device): it only moves to the new anchor.
+  if (visible_ && container_ && catcher_ && catcher_->window() == window) {
+    container_->setFrame(frameForAnchor(anchor, popoverContentSize(), window->bounds(), arrowDirections, &arrow_));
+    return;
+  }
+  if (visible_) dismissPopoverAnimated(false);
   auto catcher = View::make<PopoverCatcher>(window->bounds());
   catcher->owner = weak_from_this();
   catcher->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);

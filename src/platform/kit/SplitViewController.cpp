@@ -61,7 +61,10 @@ void SplitViewController::loadView() {
   v->controller = weak_from_this();
   v->setBackgroundColor(Color::blackColor());
   setView(v);
-  for (const auto& c : controllers_) v->addSubview(c->view());
+  // Decided before anything shows, so that a master hidden from the start never hears that it appears.
+  updateMasterVisibility(interfaceOrientation());
+  for (size_t i = 0; i < controllers_.size(); ++i)
+    if (i > 0 || masterShown_ || controllers_.size() == 1) v->addSubview(controllers_[i]->view());
 }
 
 void SplitViewController::updateMasterVisibility(InterfaceOrientation orientation) {
@@ -81,8 +84,13 @@ void SplitViewController::updateMasterVisibility(InterfaceOrientation orientatio
   if (!barItem_) barItem_ = BarButtonItem::createWithTitle(master->title().empty() ? "Menu" : master->title());
   if (!popover_) popover_ = PopoverController::create(master);
   auto d = delegate();
+  bool onScreen = appearState() == AppearState::Appeared;
   if (hide) {
-    if (master->isViewLoaded()) master->view()->removeFromSuperview();
+    if (master->isViewLoaded() && isViewLoaded() && master->view()->superview() == view()) {
+      if (onScreen) master->beginAppearanceTransition(false, false);
+      master->view()->removeFromSuperview();
+      if (onScreen) master->endAppearanceTransition();
+    }
     std::weak_ptr<PopoverController> weakPopover = popover_;
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
     barItem_->setAction([weakPopover, weakSelf](BarButtonItem& item) {
@@ -101,7 +109,11 @@ void SplitViewController::updateMasterVisibility(InterfaceOrientation orientatio
     if (d) d->splitViewControllerWillHideViewControllerWithBarButtonItemForPopoverController(*this, *master, *barItem_, *popover_);
   } else {
     if (popover_->isPopoverVisible()) popover_->dismissPopoverAnimated(false);
-    if (isViewLoaded() && master->view()->superview() != view()) view()->addSubview(master->view());
+    if (isViewLoaded() && master->view()->superview() != view()) {
+      if (onScreen) master->beginAppearanceTransition(true, false);
+      view()->addSubview(master->view());
+      if (onScreen) master->endAppearanceTransition();
+    }
     if (d) d->splitViewControllerWillShowViewControllerInvalidatingBarButtonItem(*this, *master, *barItem_);
   }
 }

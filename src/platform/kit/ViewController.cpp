@@ -392,6 +392,37 @@ void ViewController::forwardRotation(const std::function<void(ViewController&)>&
   if (presented_) presented_->forwardRotation(call);
 }
 
+void ViewController::forwardTurn(InterfaceOrientation orientation, double duration, Size size,
+                                 const std::shared_ptr<TransitionCoordinator>& coordinator, bool hearsSize) {
+  auto keep = shared_from_this();
+  willAnimateRotationToInterfaceOrientationDuration(orientation, duration);
+  if (hearsSize) viewWillTransitionToSizeWithTransitionCoordinator(size, coordinator);
+  for (const auto& child : childViewControllersForAppearance())
+    child->forwardTurn(orientation, duration, size, coordinator, hearsSize);
+  if (auto p = presented_) {
+    bool keepsSize = p->modalPresentationStyle() == ModalPresentationStyle::FormSheet &&
+                     Screen::mainScreen().idiom() == UserInterfaceIdiom::Pad;
+    p->forwardTurn(orientation, duration, p->view_ ? p->view_->frame().size : size, coordinator, !keepsSize);
+  }
+}
+
+void ViewController::reframePresentedView() {
+  if (!presented_ || !presented_->view_ || !view_) return;
+  auto window = view_->window();
+  if (!window) return;
+  auto style = presented_->modalPresentationStyle();
+  Rect bounds = window->bounds();
+  if (style == ModalPresentationStyle::FormSheet && Screen::mainScreen().idiom() == UserInterfaceIdiom::Pad) {
+    // A tablet's form sheet keeps whatever size it was given and is centred again.
+    Size s = presented_->view_->frame().size;
+    presented_->view_->setFrame(
+        Rect((bounds.size.width - s.width) / 2, (bounds.size.height - s.height) / 2, s.width, s.height));
+    return;
+  }
+  Rect contextFrame = view_->convertRectToView(view_->bounds(), nullptr);
+  presented_->view_->setFrame(frameForPresentation(style, bounds, contextFrame));
+}
+
 bool ViewController::rotateWindowToInterfaceOrientation(Window& window, InterfaceOrientation orientation,
                                                        double duration) {
   auto root = window.rootViewController();
@@ -412,11 +443,10 @@ bool ViewController::rotateWindowToInterfaceOrientation(Window& window, Interfac
     window.setFrame(Rect(f.origin.x, f.origin.y, b.size.height, b.size.width));
   }
   Size size = window.bounds().size;
+  window.layoutIfNeeded();
+  root->forwardRotation([](ViewController& c) { c.reframePresentedView(); });
   auto coordinator = TransitionCoordinator::create(duration > 0, false, duration);
-  root->forwardRotation([&](ViewController& c) {
-    c.willAnimateRotationToInterfaceOrientationDuration(orientation, duration);
-    c.viewWillTransitionToSizeWithTransitionCoordinator(size, coordinator);
-  });
+  root->forwardTurn(orientation, duration, size, coordinator, true);
   coordinator->start();
   window.layoutIfNeeded();
   View::animateWithDuration(duration, [] {}, [root, from, coordinator](bool) {

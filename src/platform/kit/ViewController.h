@@ -192,6 +192,12 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
   void dismissPresented(bool animated, std::function<void()> completion);
   std::shared_ptr<ViewController> presentationContextFor(ModalPresentationStyle style);
   void forwardRotation(const std::function<void(ViewController&)>& call);
+  // The middle of a turn: "will animate" to every controller, and the size change to those whose size
+  // changes (a tablet's form sheet keeps its size and hears of it only from its presenter, if at all).
+  void forwardTurn(InterfaceOrientation orientation, double duration, Size size,
+                   const std::shared_ptr<TransitionCoordinator>& coordinator, bool hearsSize);
+  // Fits the view this controller presents to its window again (after the window turned).
+  void reframePresentedView();
 
   std::shared_ptr<View> view_;
   std::string title_;
