@@ -126,7 +126,12 @@ void TutorialViewController::loadView() {
   fadeView_ = outlet("fadeView");
   doneButton_ = get<Button>("doneButton");
   skipButton_ = get<Button>("skipButton");
-  setView(ui->firstObject());
+  // The controller's own view hears the layout passes that place the pages; the layout sits inside it.
+  ViewController::loadView();
+  view()->setBackgroundColor(platform::Color::clearColor());
+  auto root = ui->firstObject();
+  root->setFrame(view()->bounds());
+  view()->addSubview(root);
 }
 
 void TutorialViewController::viewDidLoad() {
