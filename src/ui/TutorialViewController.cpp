@@ -256,11 +256,11 @@ void TutorialViewController::centreBelow(const std::shared_ptr<Label>& label, co
 
 void TutorialViewController::setupPage1() {
   auto logo = outlet("_page0_logo");
-  if (isSmallPhone()) {
-    Rect f = logo->frame();
-    f.origin.y -= systemVersion() < 8 ? 40 : 20;
-    logo->setFrame(f);
-  }
+  // Lifted from where the layout put it, so repeated layout passes do not walk it upwards.
+  if (!logoLayoutY_) logoLayoutY_ = logo->frame().origin.y;
+  Rect lf = logo->frame();
+  lf.origin.y = *logoLayoutY_ - (isSmallPhone() ? (systemVersion() < 8 ? 40 : 20) : 0);
+  logo->setFrame(lf);
   auto text1 = get<Label>("text1_pg0");
   auto text2 = get<Label>("_text2_pg0");
   centreBelow(text1, logo);
@@ -309,7 +309,8 @@ void TutorialViewController::setupPage2() {
 void TutorialViewController::setupPage3() {
   auto title = get<Label>("title_pg2");
   Rect f = title->frame();
-  if (isSmallPhone()) f.origin.y -= systemVersion() < 8 ? 80 : 40;
+  if (!titlePg2LayoutY_) titlePg2LayoutY_ = f.origin.y;
+  f.origin.y = *titlePg2LayoutY_ - (isSmallPhone() ? (systemVersion() < 8 ? 80 : 40) : 0);
   f.size.height = measured(title).height;
   title->setFrame(f);
   auto text4 = get<Label>("_text4_pg2");

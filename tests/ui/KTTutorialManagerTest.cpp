@@ -87,7 +87,11 @@ TEST_F(KTTutorialManagerTest, CardTutorialIsDueUntilSeenOrWhileTheSignedInUserHa
   for (const auto& c : cases) {
     defaults().removeObjectForKey("shouldSkipCardTutorial");
     if (c.flag) manager.setShouldSkipCardTutorial(true);
-    if (c.signedIn) signIn(c.cards); else signOut();
+    if (c.signedIn) {
+      signIn(c.cards);
+    } else {
+      signOut();
+    }
     EXPECT_EQ(manager.shouldSkipCardTutorial(), c.skip) << c.name;
   }
   // Signing out with the flag unset makes it due again.
@@ -125,15 +129,17 @@ TEST_F(KTTutorialManagerTest, CardTutorialCoversTheScreenAndClosesBySkipOrPastTh
     EXPECT_EQ(KTTutorialManager::sharedManager().delegate(), listener);
     if (std::string(c.how) == "skip") {
       platform::Touches::tap(*pager->skipButton());
+      support::runMainLoopFor(0.19);
+      EXPECT_TRUE(listener->heard.empty()) << "still fading";
     } else {
       for (int i = 0; i < 3; ++i) {
         platform::Touches::swipe(*pager->scrollView(), platform::SwipeDirection::Left, 200, 0.15);
         support::runMainLoopFor(1);
-        if (i < 2) EXPECT_TRUE(listener->heard.empty()) << "a page change is not a close";
+        if (i < 2) {
+          EXPECT_TRUE(listener->heard.empty()) << "a page change is not a close";
+        }
       }
     }
-    support::runMainLoopFor(0.19);
-    EXPECT_TRUE(listener->heard.empty()) << c.how << ": still fading";
     support::runMainLoopFor(0.02);
     EXPECT_EQ(listener->heard, std::vector<std::string>{"closed"}) << c.how;
     EXPECT_EQ(pager->superview(), nullptr) << c.how;

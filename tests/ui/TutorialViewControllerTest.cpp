@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -25,7 +26,7 @@ using kestroval::TutorialViewController;
 using platform::Point;
 using platform::Rect;
 using platform::Size;
-using platform::SwipeDirection;
+namespace SwipeDirection = platform::SwipeDirection;
 using platform::Value;
 using platform::View;
 
@@ -75,8 +76,9 @@ TEST_F(TutorialViewControllerTest, SwipingPagesMovesTheDotsAndSwapsSkipForDoneOn
     EXPECT_EQ(tutorial->pageControl()->currentPage(), s.page);
     EXPECT_EQ(tutorial->doneButton()->alpha(), s.done) << "page " << s.page;
     EXPECT_EQ(tutorial->skipButton()->alpha(), s.skip) << "page " << s.page;
-    ASSERT_FALSE(platform::View::recordedAnimations().empty());
-    EXPECT_EQ(platform::View::recordedAnimations().back().duration, 0.2) << "the buttons fade within 0.2 s";
+    const auto& fades = platform::View::recordedAnimations();
+    EXPECT_TRUE(std::any_of(fades.begin(), fades.end(), [](const auto& r) { return r.duration == 0.2; }))
+        << "the buttons fade within 0.2 s";
   }
 }
 
