@@ -266,12 +266,13 @@ void TutorialViewController::setupPage1() {
   centreBelow(text1, logo);
   centreBelow(text2, text1);
   auto img = outlet("img0");
+  // Upright first: the frame of the turned picture is its larger bounding box.
+  img->setTransform(AffineTransform::identity());
   Rect f = img->frame();
   Rect t = text2->frame();
   double W = view()->bounds().size.width;
   f.origin.y = t.origin.y + t.size.height + 20;
   f.origin.x = isTablet() ? W - f.size.width - 20 : W / 2 - f.size.width / 2;
-  img->setTransform(AffineTransform::identity());
   img->setFrame(f);
   img->setHidden(true);
   if (imageTimer_) imageTimer_->invalidate();

@@ -155,6 +155,34 @@ TEST_F(TutorialViewControllerTest, SmallPhonesLiftTheLogoTheSecondTitleAndTheLas
   }
 }
 
+TEST_F(TutorialViewControllerTest, PhoneAndTabletDifferences) {
+  struct Case { bool tablet; bool cancelHidden; unsigned orientations; };
+  const Case cases[] = {{false, false, platform::InterfaceOrientationMask::Portrait},
+                        {true, true, platform::InterfaceOrientationMask::All}};
+  for (const auto& c : cases) {
+    if (c.tablet) platform::Screen::useTablet(); else platform::Screen::usePhone();
+    window = platform::Window::create();
+    window->makeKeyAndVisible();
+    auto tutorial = over(TutorialViewController::create());
+    EXPECT_EQ(tutorial->outlet("_cancelButton")->isHidden(), c.cancelHidden) << c.tablet;
+    EXPECT_EQ(tutorial->supportedInterfaceOrientations(), c.orientations) << c.tablet;
+    support::runMainLoopFor(1);
+    // The first picture, turned and back in its place, however many layout passes ran meanwhile.
+    for (int pass = 0; pass < 2; ++pass) {
+      auto img = tutorial->outlet("img0");
+      Size size = img->bounds().size;
+      EXPECT_EQ(size, layoutFrame("img0").size) << c.tablet;
+      double W = window->bounds().size.width;
+      EXPECT_DOUBLE_EQ(img->center().x, c.tablet ? W - size.width / 2 - 20 : W / 2) << c.tablet;
+      Rect text = tutorial->outlet("_text2_pg0")->frame();
+      EXPECT_DOUBLE_EQ(img->center().y, size.height / 2 + text.maxY() + 20) << c.tablet;
+      tutorial->view()->setNeedsLayout();
+      window->layoutIfNeeded();
+      support::runMainLoopFor(1);
+    }
+  }
+}
+
 TEST_F(TutorialViewControllerTest, StandardAndCustomPagesAndTheFirstPicture) {
   auto standard = over(TutorialViewController::create());
   auto custom = over(TutorialViewController::initWithCustomTutorial());
