@@ -126,7 +126,12 @@ void TutorialViewController::loadView() {
   fadeView_ = outlet("fadeView");
   doneButton_ = get<Button>("doneButton");
   skipButton_ = get<Button>("skipButton");
-  setView(ui->firstObject());
+  // The controller's own view hears the layout passes that place the pages; the layout sits inside it.
+  ViewController::loadView();
+  view()->setBackgroundColor(platform::Color::clearColor());
+  auto root = ui->firstObject();
+  root->setFrame(view()->bounds());
+  view()->addSubview(root);
 }
 
 void TutorialViewController::viewDidLoad() {
@@ -251,22 +256,23 @@ void TutorialViewController::centreBelow(const std::shared_ptr<Label>& label, co
 
 void TutorialViewController::setupPage1() {
   auto logo = outlet("_page0_logo");
-  if (isSmallPhone()) {
-    Rect f = logo->frame();
-    f.origin.y -= systemVersion() < 8 ? 40 : 20;
-    logo->setFrame(f);
-  }
+  // Lifted from where the layout put it, so repeated layout passes do not walk it upwards.
+  if (!logoLayoutY_) logoLayoutY_ = logo->frame().origin.y;
+  Rect lf = logo->frame();
+  lf.origin.y = *logoLayoutY_ - (isSmallPhone() ? (systemVersion() < 8 ? 40 : 20) : 0);
+  logo->setFrame(lf);
   auto text1 = get<Label>("text1_pg0");
   auto text2 = get<Label>("_text2_pg0");
   centreBelow(text1, logo);
   centreBelow(text2, text1);
   auto img = outlet("img0");
+  // Upright first: the frame of the turned picture is its larger bounding box.
+  img->setTransform(AffineTransform::identity());
   Rect f = img->frame();
   Rect t = text2->frame();
   double W = view()->bounds().size.width;
   f.origin.y = t.origin.y + t.size.height + 20;
   f.origin.x = isTablet() ? W - f.size.width - 20 : W / 2 - f.size.width / 2;
-  img->setTransform(AffineTransform::identity());
   img->setFrame(f);
   img->setHidden(true);
   if (imageTimer_) imageTimer_->invalidate();
@@ -304,7 +310,8 @@ void TutorialViewController::setupPage2() {
 void TutorialViewController::setupPage3() {
   auto title = get<Label>("title_pg2");
   Rect f = title->frame();
-  if (isSmallPhone()) f.origin.y -= systemVersion() < 8 ? 80 : 40;
+  if (!titlePg2LayoutY_) titlePg2LayoutY_ = f.origin.y;
+  f.origin.y = *titlePg2LayoutY_ - (isSmallPhone() ? (systemVersion() < 8 ? 80 : 40) : 0);
   f.size.height = measured(title).height;
   title->setFrame(f);
   auto text4 = get<Label>("_text4_pg2");

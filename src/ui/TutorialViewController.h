@@ -5,7 +5,9 @@
 // carry its own pictures "tutorial_0" to "tutorial_3"; the custom tutorial then shows those instead of the
 // first three standard pages.
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,8 @@ class TutorialViewController : public platform::ViewController, public platform:
   std::shared_ptr<platform::Button> doneButton_;
   std::shared_ptr<platform::Button> skipButton_;
   std::shared_ptr<platform::Timer> imageTimer_;
+  std::optional<double> logoLayoutY_;
+  std::optional<double> titlePg2LayoutY_;
 };
 
 }  // namespace kestroval
