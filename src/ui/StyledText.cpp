@@ -30,14 +30,14 @@ AttributedString StyledText::styledString() {
   AttributedString styled(noBoldText_);
   size_t length = platform::utf16Length(noBoldText_);
   styled.runs.push_back({TextRange{0, length}, Font::fontWithName(kBodyFontName, kFontSize),
-                         textColor_.value_or(defaultTextColor()), std::nullopt, false});
+                         textColor_.value_or(defaultTextColor()), std::nullopt, false, {}});
   Font medium = Font::fontWithName(kHighlightFontName, kFontSize);
   for (auto range : TextHighlightUtils::boldRanges(marked)) {
     // Stray markers inside a run can push a range past the plain text; it is cut to the text.
     if (range.location >= length) continue;
     range.length = std::min(range.length, length - range.location);
-    styled.runs.push_back(
-        {range, medium, highlightedTextColor_.value_or(defaultHighlightedTextColor()), std::nullopt, false});
+    styled.runs.push_back({range, medium, highlightedTextColor_.value_or(defaultHighlightedTextColor()), std::nullopt,
+                           false, {{kHighlightAttribute, 1}}});
   }
   return styled;
 }
@@ -45,8 +45,8 @@ AttributedString StyledText::styledString() {
 std::vector<Rect> StyledText::highlightRects(const TextLayout& layout, const AttributedString& styled) {
   std::vector<Rect> boxes;
   auto lines = layout.lines();
-  for (size_t i = 1; i < styled.runs.size(); ++i) {
-    const auto& run = styled.runs[i];
+  for (const auto& run : styled.runs) {
+    if (!run.boolAttribute(kHighlightAttribute)) continue;
     Font font = run.font.value_or(Font::fontWithName(kHighlightFontName, kFontSize));
     double runHeight = font.ascender() - font.descender() + 1;
     for (const auto& line : lines) {
@@ -75,6 +75,20 @@ void StyledText::drawRect(platform::GraphicsContext& context, const Rect&) {
   context.setFillColor(highlightBoxColor());
   for (const auto& box : highlightRects(layout, styled)) context.fillRect(box);
   layout.draw(context, {0, 0});
+}
+
+void StyledText::awakeFromNib() {
+  View::awakeFromNib();
+  if (textLayer_) return;
+  textLayer_ = View::create(bounds());
+  textLayer_->setUserInteractionEnabled(false);
+  textLayer_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
+  addSubview(textLayer_);
+}
+
+void StyledText::layoutSubviews() {
+  View::layoutSubviews();
+  if (textLayer_) textLayer_->setFrame(bounds());
 }
 
 double StyledText::heightWithWidth(const std::string& text, int width) {

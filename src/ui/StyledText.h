@@ -16,6 +16,8 @@ class StyledText : public platform::View {
   static constexpr const char* kHighlightFontName = "HelveticaNeue-Medium";
   static constexpr double kFontSize = 12;
   static constexpr double kMeasureHeight = 300;
+  // Marks the runs of the drawn string that get a box behind them.
+  static constexpr const char* kHighlightAttribute = "KestrovalHighlight";
 
   static std::shared_ptr<StyledText> create(const platform::Rect& frame = {});
   static platform::Color defaultTextColor();
@@ -34,10 +36,15 @@ class StyledText : public platform::View {
 
   // The styled string drawn for the current text (plain text, body and highlight runs).
   platform::AttributedString styledString();
-  // The boxes painted behind the marked runs for a layout of the styled string, in the view's coordinates.
+  // The boxes painted behind the runs carrying kHighlightAttribute, in the layout's coordinates.
   static std::vector<platform::Rect> highlightRects(const platform::TextLayout& layout,
                                                     const platform::AttributedString& styled);
   void drawRect(platform::GraphicsContext& context, const platform::Rect& rect) override;
+
+  // Added when the view comes from a layout resource: transparent, untouchable, kept at the bounds.
+  const std::shared_ptr<platform::View>& textLayer() const { return textLayer_; }
+  void awakeFromNib() override;
+  void layoutSubviews() override;
 
   // Whole-point height of a plain text wrapped to a width: at most 300 plus 8.
   static double heightWithWidth(const std::string& text, int width);
@@ -51,6 +58,7 @@ class StyledText : public platform::View {
   std::optional<platform::Color> textColor_;
   std::optional<platform::Color> highlightedTextColor_;
   std::string noBoldText_;
+  std::shared_ptr<platform::View> textLayer_;
 };
 
 }  // namespace kestroval

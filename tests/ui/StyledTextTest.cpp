@@ -2,6 +2,7 @@
 
 #include "ListFixture.h"
 #include "platform/graphics/Image.h"
+#include "platform/kit/InterfaceRegistry.h"
 #include "ui/StyledText.h"
 #include "ui/TextHighlightUtils.h"
 #include "ui/internal/KTTextMeasure.h"
@@ -12,6 +13,27 @@ using kestroval::StyledText;
 using kestroval::TextHighlightUtils;
 using platform::Color;
 using platform::Rect;
+
+bool isBoxColour(const Color& c) {
+  return std::abs(c.red() - 251 / 255.0) < 0.03 && std::abs(c.green() - 246 / 255.0) < 0.03 &&
+         std::abs(c.blue() - 191 / 255.0) < 0.03;
+}
+
+// Snapshots are taken at the phone's scale of 2.
+Color pixelAt(const platform::Image& image, double x, double y) { return image.colorAtPixel(int(x * 2), int(y * 2)); }
+
+int boxColouredPixelsIn(const platform::Image& image, const Rect& r) {
+  int n = 0;
+  for (int y = int(r.minY() * 2); y < int(r.maxY() * 2); ++y)
+    for (int x = int(r.minX() * 2); x < int(r.maxX() * 2); ++x) n += isBoxColour(image.colorAtPixel(x, y));
+  return n;
+}
+
+platform::TextStyle bodyStyle() {
+  platform::TextStyle style;
+  style.font = platform::Font::fontWithName("HelveticaNeue", 12);
+  return style;
+}
 
 std::string manyRuns(int n) {
   std::string s;
@@ -127,6 +149,122 @@ TEST_F(StyledTextTest, DrawsHighlightBoxesBehindTheHits) {
 
   auto nothing = StyledText::create(Rect(0, 0, 50, 20));
   EXPECT_NO_THROW(nothing->snapshot());
+}
+
+TEST_F(StyledTextTest, TwoHitsAreBoxedWhereTheyAreMeasuredAndNothingElseIs) {
+  auto view = StyledText::create(Rect(0, 0, 240, 30));
+  view->setBackgroundColor(Color::whiteColor());
+  view->setText("find <b>alpha</b> and <b>omega</b> here");
+  auto styled = view->styledString();
+  platform::TextLayout layout(styled, bodyStyle(), 240, 30);
+  auto boxes = StyledText::highlightRects(layout, styled);
+  ASSERT_EQ(boxes.size(), 2u);
+  const platform::TextRange hits[] = {{5, 5}, {15, 5}};
+  for (size_t i = 0; i < 2; ++i) {
+    auto measured = layout.rectsForRange(hits[i]);
+    ASSERT_EQ(measured.size(), 1u);
+    EXPECT_NEAR(boxes[i].minX(), measured[0].minX() - 2, 0.01) << i;
+    EXPECT_NEAR(boxes[i].size.width, measured[0].size.width + 3, 0.01) << i;
+    EXPECT_NEAR(boxes[i].maxY(), layout.lines()[0].rect.maxY(), 0.01) << i;
+  }
+
+  // With the hits in a see-through colour the box centres show the box itself.
+  view->setHighlightedTextColor(Color::clearColor());
+  auto bare = view->snapshot();
+  for (const auto& box : boxes) {
+    EXPECT_TRUE(isBoxColour(pixelAt(*bare, box.midX(), box.midY()))) << box.midX();
+    EXPECT_EQ(pixelAt(*bare, box.midX(), box.maxY() + 3), Color::whiteColor()) << "below the box";
+  }
+  EXPECT_EQ(pixelAt(*bare, 235, boxes[0].midY()), Color::whiteColor()) << "after the text";
+
+  // In the default colours the hits are drawn over their boxes; the plain words get no box.
+  view->setHighlightedTextColor(std::nullopt);
+  auto image = view->snapshot();
+  for (const auto& box : boxes) {
+    int yellow = boxColouredPixelsIn(*image, box);
+    int area = int(box.size.width * 2) * int(box.size.height * 2);
+    EXPECT_GT(yellow, area / 3) << "box under " << box.minX();
+    EXPECT_LT(yellow, area) << "text over " << box.minX();
+  }
+  for (platform::TextRange plain : {platform::TextRange{0, 4}, platform::TextRange{11, 3},
+                                    platform::TextRange{21, 4}}) {
+    auto word = layout.rectsForRange(plain);
+    ASSERT_EQ(word.size(), 1u);
+    EXPECT_EQ(boxColouredPixelsIn(*image, word[0].insetBy(1, 0)), 0) << plain.location;
+  }
+}
+
+TEST_F(StyledTextTest, OnlyRunsCarryingTheHighlightAttributeAreBoxed) {
+  using platform::TextRange;
+  using platform::TextRun;
+  auto medium = platform::Font::fontWithName("HelveticaNeue-Medium", 12);
+  const std::string text = "plain medium marked zero";
+  TextRun base{TextRange{0, 24}, std::nullopt, Color::grayColor(), std::nullopt, false, {}};
+  TextRun styledOnly{TextRange{6, 6}, medium, Color::blackColor(), Color::redColor(), true, {}};
+  TextRun marked{TextRange{13, 6}, medium, Color::blackColor(), std::nullopt, false, {{"KestrovalHighlight", 1}}};
+  TextRun markedZero{TextRange{20, 4}, medium, std::nullopt, std::nullopt, false, {{"KestrovalHighlight", 0}}};
+  TextRun otherName{TextRange{0, 5}, medium, std::nullopt, std::nullopt, false, {{"SomethingElse", 1}}};
+  struct Case {
+    const char* name;
+    std::vector<TextRun> runs;
+    std::vector<TextRange> boxed;
+  };
+  const Case cases[] = {
+      {"base only", {base}, {}},
+      {"a styled run without the attribute", {base, styledOnly}, {}},
+      {"the attribute set to 0", {base, markedZero}, {}},
+      {"another attribute", {base, otherName}, {}},
+      {"one marked among others", {base, styledOnly, marked, markedZero, otherName}, {{13, 6}}},
+      {"marked run first", {marked, base}, {{13, 6}}},
+  };
+  for (const auto& c : cases) {
+    platform::AttributedString styled(text);
+    styled.runs = c.runs;
+    platform::TextLayout layout(styled, bodyStyle(), 300, 40);
+    auto boxes = StyledText::highlightRects(layout, styled);
+    ASSERT_EQ(boxes.size(), c.boxed.size()) << c.name;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      auto measured = layout.rectsForRange(c.boxed[i]);
+      ASSERT_EQ(measured.size(), 1u) << c.name;
+      EXPECT_NEAR(boxes[i].minX(), measured[0].minX() - 2, 0.01) << c.name;
+    }
+  }
+}
+
+TEST_F(StyledTextTest, TextLayerFromALayoutStaysAtTheBoundsAndHidesNothing) {
+  EXPECT_EQ(StyledText::create(Rect(0, 0, 100, 20))->textLayer(), nullptr) << "made in code";
+
+  platform::InterfaceRegistry::shared().registerInterface("StyledTextSnippet", [] {
+    platform::LoadedInterface loaded;
+    loaded.topLevelObjects.push_back(StyledText::create(Rect(0, 0, 160, 20)));
+    return loaded;
+  });
+  auto loaded = platform::InterfaceRegistry::shared().loadInterfaceNamed("StyledTextSnippet");
+  platform::InterfaceRegistry::shared().unregisterInterface("StyledTextSnippet");
+  ASSERT_TRUE(loaded);
+  auto view = std::dynamic_pointer_cast<StyledText>(loaded->firstObject());
+  ASSERT_TRUE(view);
+  auto layer = view->textLayer();
+  ASSERT_TRUE(layer);
+  EXPECT_EQ(layer->superview(), view);
+  EXPECT_EQ(layer->frame(), view->bounds());
+  EXPECT_FALSE(layer->isUserInteractionEnabled());
+  view->awakeFromNib();
+  EXPECT_EQ(view->subviews().size(), 1u) << "woken twice, one layer";
+
+  view->setFrame(Rect(10, 10, 220, 44));
+  view->layoutIfNeeded();
+  EXPECT_EQ(layer->frame(), Rect(0, 0, 220, 44));
+
+  view->setBackgroundColor(Color::whiteColor());
+  view->setHighlightedTextColor(Color::clearColor());
+  view->setText("a <b>hit</b>");
+  auto image = view->snapshot();
+  auto styled = view->styledString();
+  platform::TextLayout layout(styled, bodyStyle(), 220, 44);
+  auto boxes = StyledText::highlightRects(layout, styled);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(isBoxColour(pixelAt(*image, boxes[0].midX(), boxes[0].midY())));
 }
 
 }  // namespace

@@ -57,6 +57,11 @@ std::string stringByReplacingCharactersInRange(const std::string& text, TextRang
   return text.substr(0, start) + replacement + text.substr(end);
 }
 
+bool TextRun::boolAttribute(const std::string& name) const {
+  auto it = customAttributes.find(name);
+  return it != customAttributes.end() && it->second != 0;
+}
+
 AttributedString& AttributedString::addBold(TextRange range) {
   TextRun run;
   run.range = range;

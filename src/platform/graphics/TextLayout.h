@@ -1,6 +1,7 @@
 #pragma once
 // Text measured and drawn with pango: one line, wrapped in a width, limited in lines or height, truncated
 // at the head, middle or tail, with runs in other faces, colours or highlight boxes.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,10 @@ struct TextRun {
   std::optional<Color> backgroundColor;
   // The bold face of the run's font (or the base font).
   bool bold = false;
+  // Named values the caller reads back from the runs (a flag is 1); the layout does not draw them.
+  std::map<std::string, double> customAttributes;
+  // True when the run carries the named attribute with a non-zero value.
+  bool boolAttribute(const std::string& name) const;
 };
 
 struct AttributedString {
