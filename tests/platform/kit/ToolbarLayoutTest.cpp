@@ -18,9 +18,9 @@ struct Bar {
   std::vector<std::shared_ptr<BarButtonItem>> items;
   std::map<std::string, std::shared_ptr<View>> views;
 
-  Bar(const std::vector<std::string>& spec, double width) {
+  Bar(const std::vector<std::string>& words, double width) {
     toolbar = Toolbar::create(Rect(0, 0, width, Toolbar::kHeight));
-    for (const auto& word : spec) {
+    for (const auto& word : words) {
       if (word == "flex") {
         items.push_back(BarButtonItem::createWithBarButtonSystemItem(BarButtonSystemItem::FlexibleSpace));
       } else if (word.rfind("fix", 0) == 0) {
