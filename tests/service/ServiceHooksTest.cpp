@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "SessionFixture.h"
+#include "data/DataController.h"
+#include "data/NeighbourServices.h"
+#include "platform/foundation/UserDefaults.h"
+#include "service/KTSecurity.h"
+#include "service/KTServiceHooks.h"
+#include "service/KTServiceIdentity.h"
+
+namespace {
+
+using platform::Value;
+using kestroval::NeighbourServices;
+
+class ServiceHooksTest : public SessionFixture {
+ protected:
+  void SetUp() override {
+    SessionFixture::SetUp();
+    kestroval::installServiceHooks();
+  }
+  void TearDown() override {
+    NeighbourServices::shared() = NeighbourServices();
+    kestroval::KTServiceIdentity::resetToDefaults();
+    SessionFixture::TearDown();
+  }
+};
+
+TEST_F(ServiceHooksTest, DataLayerLearnsWhetherAUserIsSignedInAndHowToNameThem) {
+  auto& services = NeighbourServices::shared();
+  ASSERT_TRUE(services.doesUserExist);
+  EXPECT_FALSE(services.doesUserExist());
+  signIn();
+  EXPECT_TRUE(services.doesUserExist());
+  EXPECT_EQ(session().currentUser()->name(), "Ann Lee");
+  EXPECT_EQ(services.getFullNameForFirstNameLastName(std::nullopt, std::string("Lee")), "Lee");
+  EXPECT_EQ(services.profilePlaceholderForGender("male"), "avatar-male-200");
+  EXPECT_EQ(services.profilePlaceholderForGender("female"), "avatar-female-200");
+  session().completeUserLogout();
+  EXPECT_FALSE(services.doesUserExist());
+}
+
+TEST_F(ServiceHooksTest, UpSyncSlotsRunTheirOwnManager) {
+  signIn();
+  struct Case {
+    const char* name;
+    std::function<void()> NeighbourServices::*slot;
+    std::shared_ptr<kestroval::KTSyncManager> manager;
+  };
+  const Case cases[] = {
+      {"todos", &NeighbourServices::syncUpTodos, data().todoSyncManager()},
+      {"my schedule", &NeighbourServices::syncUpMyScheduleItems, data().myScheduleItemManager()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    posted.clear();
+    observers.clear();
+    record(data().todoSyncManager()->syncUpSuccessNotificationName());
+    record(data().myScheduleItemManager()->syncUpSuccessNotificationName());
+    auto& slot = NeighbourServices::shared().*c.slot;
+    ASSERT_TRUE(slot);
+    slot();
+    waitForSync();
+    EXPECT_EQ(posted, std::vector<std::string>{c.manager->syncUpSuccessNotificationName()});
+  }
+}
+
+TEST_F(ServiceHooksTest, RemovingAGuideDropsOnlyItsAttendeeTimeStamp) {
+  auto& defaults = platform::UserDefaults::standardUserDefaults();
+  defaults.setObjectForKey(Value{{"7", 5.0}, {"8", 12.0}}, "AttendeesTimestampKey");
+  auto& remove = NeighbourServices::shared().removeAttendeeSyncTimestampForGuide;
+  ASSERT_TRUE(remove);
+  remove("7");
+  remove("9");  // a guide never fetched
+  EXPECT_EQ(defaults.dictionaryForKey("AttendeesTimestampKey"), (Value{{"8", 12.0}}));
+}
+
+TEST_F(ServiceHooksTest, RequestsCarryTheInstallIdOfTheLibraryArchive) {
+  const std::string archived = kestroval::DataController::sharedDataController().uniqueId();
+  ASSERT_EQ(archived.size(), 32u);
+  EXPECT_NE(archived, kestroval::KTServiceIdentity::kDefaultInstallId);
+  EXPECT_EQ(kestroval::KTServiceIdentity::installId(), archived);
+  EXPECT_EQ(kestroval::KTSecurity::uniqueId(), archived);
+  signIn();
+  EXPECT_EQ(fake.requestsTo("POST", "/ua/v1/login/").at(0).header("X-KT-UID"), archived);
+}
+
+}  // namespace
