@@ -5,6 +5,7 @@
 #include "SessionFixture.h"
 #include "data/DataController.h"
 #include "data/GuideDataManager.h"
+#include "data/KTUserConnection.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/KTUserStore.h"
 #include "support/InstalledGuide.h"

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "SessionFixture.h"
+#include "SyncTestHelpers.h"
 #include "data/DataController.h"
 #include "data/NeighbourServices.h"
 #include "platform/foundation/UserDefaults.h"
@@ -42,29 +43,22 @@ TEST_F(ServiceHooksTest, DataLayerLearnsWhetherAUserIsSignedInAndHowToNameThem) 
   EXPECT_FALSE(services.doesUserExist());
 }
 
-TEST_F(ServiceHooksTest, UpSyncSlotsRunTheirOwnManager) {
+TEST_F(ServiceHooksTest, UpSyncSlotsSendOnlyTheirOwnCollection) {
   signIn();
-  struct Case {
-    const char* name;
-    std::function<void()> NeighbourServices::*slot;
-    std::shared_ptr<kestroval::KTSyncManager> manager;
-  };
-  const Case cases[] = {
-      {"todos", &NeighbourServices::syncUpTodos, data().todoSyncManager()},
-      {"my schedule", &NeighbourServices::syncUpMyScheduleItems, data().myScheduleItemManager()},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    posted.clear();
-    observers.clear();
-    record(data().todoSyncManager()->syncUpSuccessNotificationName());
-    record(data().myScheduleItemManager()->syncUpSuccessNotificationName());
-    auto& slot = NeighbourServices::shared().*c.slot;
-    ASSERT_TRUE(slot);
-    slot();
-    waitForSync();
-    EXPECT_EQ(posted, std::vector<std::string>{c.manager->syncUpSuccessNotificationName()});
-  }
+  synctest::addTodo("Pack badge");
+  synctest::setScheduleItem(7, 1);
+  auto sent = [&](const char* collection) { return !fakeservice::syncRecords(fake, collection).empty(); };
+  ASSERT_FALSE(sent("todolists"));
+  ASSERT_FALSE(sent("tolvanescheduleitems"));
+
+  NeighbourServices::shared().syncUpTodos();
+  waitForSync();
+  EXPECT_TRUE(sent("todolists"));
+  EXPECT_FALSE(sent("tolvanescheduleitems"));
+
+  NeighbourServices::shared().syncUpMyScheduleItems();
+  waitForSync();
+  EXPECT_TRUE(sent("tolvanescheduleitems"));
 }
 
 TEST_F(ServiceHooksTest, RemovingAGuideDropsOnlyItsAttendeeTimeStamp) {
