@@ -12,7 +12,6 @@ class AuthorizationPage;
 
 namespace kestroval {
 
-struct KTUser;
 class KTMyScheduleItem;
 
 struct KTSessionShell {
@@ -25,12 +24,6 @@ struct KTSessionShell {
   // Rebuilds the context menu; dismisses what the main navigation controller's top screen presents.
   std::function<void()> refreshMenu;
   std::function<void()> dismissPresentedViewController;
-
-  // Push channels of the signed-in user, and the cached profile and cover images.
-  std::function<void(const KTUser&)> registerForUserBasedPushNotifications;
-  std::function<void(const KTUser&)> unregisterForUserBasedPushNotifications;
-  std::function<void(const KTUser&)> cacheUserImages;
-  std::function<void()> clearCachedUserImages;
 
   // The outside planner's link flags; every scheduled local notification; a my-schedule reminder.
   std::function<void()> clearExternalServiceAccountLinkedUserDefaults;

@@ -4,6 +4,7 @@
 #include "data/GuideDataManager.h"
 #include "data/Guide.h"
 #include "data/KTAccountProvider.h"
+#include "data/KTUser.h"
 #include "data/SQLManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
@@ -64,16 +65,15 @@ void KTUserActions::authenticateOnKTWithParamsCompletion(const Value& params, KT
   send(account(), request, std::move(completion), dataOnly, false);
 }
 
-void KTUserActions::createKTUserAccountCompletion(const Value& params, KTUserCompletion completion) {
+void KTUserActions::createKTUserAccountCompletion(const Value& params, KTUserCompletion completion,
+                                                  std::shared_ptr<platform::Image> avatar) {
   if (!reachable(account(), *this)) return;
-  // The picked avatar (JPEG data) travels as the one file part "avatar.jpg"; nothing else is a file.
   Value fields = params;
-  if (fields.is_object() && fields.contains("avatar")) {
-    if (fields["avatar"].is_binary()) {
-      fields["avatar"] = Value::binary(std::vector<uint8_t>(fields["avatar"].get_binary()), kJPEGDataSubtype);
-    } else {
-      fields.erase("avatar");
-    }
+  if (fields.is_object()) fields.erase("avatar");
+  if (avatar) {
+    fields["avatar"] = jpegFileParameter(*avatar);
+    // The new account shows its avatar at once, before the service has stored it.
+    KTUser::setCachedProfileImage(avatar);
   }
   auto request = account().multipartFormRequestWithMethodPathParameters("POST", "user/", fields);
   send(account(), request, std::move(completion), dataOnly, false);

@@ -16,6 +16,10 @@
 #include "service/HTTPRequestOperation.h"
 #include "service/KTUserCompletion.h"
 
+namespace platform {
+class Image;
+}
+
 namespace kestroval {
 
 struct KTAccountProvider;
@@ -51,7 +55,10 @@ class KTUserActions {
 
   // ---- account calls (KTUserActions+Account.cpp)
   void authenticateOnKTWithParamsCompletion(const platform::Value& params, KTUserCompletion completion);
-  void createKTUserAccountCompletion(const platform::Value& params, KTUserCompletion completion);
+  // The picked avatar, when there is one, travels as the file part "avatar" and becomes the profile cache
+  // image at once; an "avatar" entry of the parameters is never sent as text.
+  void createKTUserAccountCompletion(const platform::Value& params, KTUserCompletion completion,
+                                     std::shared_ptr<platform::Image> avatar = nullptr);
   void resetPasswordCompletion(const std::string& email, KTUserCompletion completion);
   void linkAccountCompletion(const platform::Value& params, KTUserCompletion completion);
   void unlinkAccountCompletion(const KTAccountProvider& account, KTUserCompletion completion);

@@ -71,9 +71,11 @@ void KTUserSessionManager::storeSignedInUser(const Value& data, bool cacheImages
     std::lock_guard lock(mutex_);
     user_ = user;
   }
-  auto& shell = KTSessionShell::shared();
-  if (cacheImages && shell.cacheUserImages) shell.cacheUserImages(user);
-  if (shell.registerForUserBasedPushNotifications) shell.registerForUserBasedPushNotifications(user);
+  if (cacheImages) {
+    KTUser::setCachedProfileImageWithURL(user.profileImageURL);
+    KTUser::setCachedCoverImageWithURL(user.coverImageURL);
+  }
+  user.registerForUserBasedPushNotifications();
 }
 
 void KTUserSessionManager::authenticateOnKTWithParamsCompletion(const Value& params, KTUserCompletion completion) {
@@ -107,7 +109,7 @@ void KTUserSessionManager::authenticateOnKTWithParamsCompletion(const Value& par
       });
 }
 
-void KTUserSessionManager::createKTAccountWithParams(const Value& params) {
+void KTUserSessionManager::createKTAccountWithParams(const Value& params, std::shared_ptr<platform::Image> avatar) {
   hud(true, "HUD_CREATING_ACCOUNT");
   KTUserActions::sharedActions().createKTUserAccountCompletion(params, [this](const Value& result,
                                                                               const platform::Error* error) {
@@ -121,7 +123,7 @@ void KTUserSessionManager::createKTAccountWithParams(const Value& params) {
     if (shell.refreshMenu) shell.refreshMenu();
     if (shell.dismissPresentedViewController) shell.dismissPresentedViewController();
     notifyLogin();
-  });
+  }, std::move(avatar));
 }
 
 void KTUserSessionManager::linkAccountCompletion(const Value& params, KTUserCompletion completion) {
@@ -162,8 +164,7 @@ void KTUserSessionManager::logout() {
 
 void KTUserSessionManager::completeUserLogout() {
   auto& shell = KTSessionShell::shared();
-  auto user = currentUser();
-  if (user && shell.unregisterForUserBasedPushNotifications) shell.unregisterForUserBasedPushNotifications(*user);
+  if (auto user = currentUser()) user->unregisterForUserBasedPushNotifications();
   KTUserDataSync::shared().cancelUserTimers();
   KTUserDataSync::shared().cancelSyncTimer();
   if (shell.clearExternalServiceAccountLinkedUserDefaults) shell.clearExternalServiceAccountLinkedUserDefaults();
@@ -187,8 +188,8 @@ void KTUserSessionManager::clearUserConnectionsCache() {
 }
 
 void KTUserSessionManager::clearUserCache() {
-  auto& shell = KTSessionShell::shared();
-  if (shell.clearCachedUserImages) shell.clearCachedUserImages();
+  KTUser::clearCachedProfileImage();
+  KTUser::clearCachedCoverImage();
   if (auto user = currentUser()) SQLManager::sharedSQLManager().clearUserTable(*user);
   setCurrentUser(std::nullopt);
   removeSessionToken();

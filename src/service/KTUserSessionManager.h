@@ -37,7 +37,8 @@ class KTUserSessionManager {
   void loginLinkedInAndLinkCompletion(bool link, KTUserCompletion completion);
   void loginTwitterAndLinkCompletion(bool link, KTUserCompletion completion);
   void authenticateOnKTWithParamsCompletion(const platform::Value& params, KTUserCompletion completion);
-  void createKTAccountWithParams(const platform::Value& params);
+  // The avatar picked on the sign-up form, when there is one, is sent with the form (see KTUserActions).
+  void createKTAccountWithParams(const platform::Value& params, std::shared_ptr<platform::Image> avatar = nullptr);
   void linkAccountCompletion(const platform::Value& params, KTUserCompletion completion);
   void unlinkAccountCompletion(const KTAccountProvider& account, KTUserCompletion completion);
 

@@ -11,7 +11,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "service/KTServiceClient.h"
 #include "service/ParameterEncoding.h"
-#include "service/KTSessionShell.h"
 #include "service/KTSyncHTTPClient.h"
 #include "service/KTUserSessionManager.h"
 #include "service/KTUserUtilities.h"
@@ -61,9 +60,7 @@ KTUserStore& KTUserStore::sharedStore() {
   return *store;
 }
 
-void KTUserStore::updateKTUserAccountCompletion(const KTUser& user, KTUserCompletion completion,
-                                                std::optional<std::string> avatarJPEG,
-                                                std::optional<std::string> coverJPEG) {
+void KTUserStore::updateKTUserAccountCompletion(const KTUser& user, KTUserCompletion completion) {
   auto& session = KTUserSessionManager::sharedManager();
   if (!account().isNetworkReachable()) {
     KT_LOG("Need Network Connection");
@@ -75,11 +72,9 @@ void KTUserStore::updateKTUserAccountCompletion(const KTUser& user, KTUserComple
   sql().updateUser(user);
   platform::NotificationCenter::defaultCenter().post(kRefreshContextMenuNotification, this);
   Value fields = user.userToDict();
-  auto toBytes = [](const std::string& jpeg) {
-    return Value::binary(std::vector<uint8_t>(jpeg.begin(), jpeg.end()), kJPEGDataSubtype);
-  };
-  if (avatarJPEG) fields["avatar"] = toBytes(*avatarJPEG);
-  if (coverJPEG) fields["cover"] = toBytes(*coverJPEG);
+  // A newly picked image travels as the file part in place of its old address.
+  if (auto picked = user.profileImage()) fields["avatar"] = jpegFileParameter(*picked);
+  if (auto picked = user.coverImage()) fields["cover"] = jpegFileParameter(*picked);
   auto request = account().multipartFormRequestWithMethodPathParameters("POST", "profile/", fields);
   account().attachSessionTokenToRequest(request);
   session.clearCurrentUserMemoryCache();
@@ -119,7 +114,8 @@ void KTUserStore::getCurrentUserWithCompletion(KTUserCompletion completion) {
           return;
         }
         KTUser fetched(data["user"]);
-        if (auto cache = KTSessionShell::shared().cacheUserImages) cache(fetched);
+        KTUser::setCachedProfileImageWithURL(fetched.profileImageURL);
+        KTUser::setCachedCoverImageWithURL(fetched.coverImageURL);
         sql().updateUser(fetched);
         auto& session = KTUserSessionManager::sharedManager();
         session.setCurrentUser(std::nullopt);
@@ -182,8 +178,13 @@ void KTUserStore::getUserConnectionsCompletion(const Value& params, KTUserComple
 
 void KTUserStore::getAttendeesWithCompletion(KTUserCompletion completion) {
   auto guide = GuideDataManager::sharedGuideDataManager().currentGuide();
-  const int guideId = guide ? guide->guideId() : 0;
-  const std::string key = std::to_string(guideId);
+  if (!guide) {
+    // Attendees belong to a guide; without one there is nothing to ask for.
+    platform::Error noGuide{"KTUserStore", 1, "No guide is open", 0, {}};
+    if (completion) completion(Value(), &noGuide);
+    return;
+  }
+  const std::string key = std::to_string(guide->guideId());
   Value stamps = defaults().dictionaryForKey(kAttendeesTimestampKey);
   if (!stamps.is_object()) stamps = Value::object();
   if (!stamps.contains(key)) {
@@ -206,7 +207,10 @@ void KTUserStore::getAttendeesWithCompletion(KTUserCompletion completion) {
             if (platform::integerForKey(element, "a") == 1) {
               updates.push_back(KTUserConnection::initWithCompressedInfo(element));
             } else {
-              removals.push_back(platform::stringForKey(element, "uid"));
+              // The id of a departed attendee may come bare or inside the user object.
+              std::string uid = platform::stringForKey(element, "uid");
+              if (uid.empty() && element.contains("usr")) uid = platform::stringForKey(element["usr"], "uid");
+              if (!uid.empty()) removals.push_back(uid);
             }
           }
         }

@@ -24,11 +24,9 @@ class KTUserStore {
  public:
   static KTUserStore& sharedStore();
 
-  // Writes the user locally and sends the profile with the picked images (JPEG data, when given). The
-  // completion runs once: after the service's answer, or at once with an error when offline.
-  void updateKTUserAccountCompletion(const KTUser& user, KTUserCompletion completion,
-                                     std::optional<std::string> avatarJPEG = std::nullopt,
-                                     std::optional<std::string> coverJPEG = std::nullopt);
+  // Writes the user locally and sends the profile with the images picked on the record (as JPEG files).
+  // The completion runs once: after the service's answer, or at once with an error when offline.
+  void updateKTUserAccountCompletion(const KTUser& user, KTUserCompletion completion);
   void getCurrentUserWithCompletion(KTUserCompletion completion);
   void getUserConnectionsCompletion(const platform::Value& params, KTUserCompletion completion);
   void getAttendeesWithCompletion(KTUserCompletion completion);

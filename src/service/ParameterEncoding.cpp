@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Text.h"
+#include "platform/graphics/Image.h"
 
 namespace kestroval {
 
@@ -77,6 +78,10 @@ std::string multipartFormBody(const Value& parameters, const std::string& bounda
   }
   body += "--" + boundary + "--\r\n";
   return body;
+}
+
+platform::Value jpegFileParameter(const platform::Image& image) {
+  return platform::Value::binary(image.jpegData(1.0), kJPEGDataSubtype);
 }
 
 }  // namespace kestroval

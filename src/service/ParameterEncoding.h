@@ -9,6 +9,10 @@
 
 #include "platform/foundation/Value.h"
 
+namespace platform {
+class Image;
+}
+
 namespace kestroval {
 
 // The text a parameter value travels as: a text as it is, a number as its decimal text, a flag as "1" or
@@ -29,6 +33,10 @@ std::string appendingQuery(const std::string& url, const std::string& query);
 // The subtype of binary parameter values that hold a JPEG image: their part is the file "<key>.jpg" of type
 // "image/jpeg" instead of an octet stream named after the key.
 inline constexpr uint64_t kJPEGDataSubtype = 1;
+
+// A picked image as such a part: drawn upright and encoded at full quality, so what the user picked is
+// what the service stores.
+platform::Value jpegFileParameter(const platform::Image& image);
 
 // One form-data part per pair: binary values as they are, dictionaries as pretty-printed JSON, null as an
 // empty part, anything else as its text. Ends with the closing delimiter.

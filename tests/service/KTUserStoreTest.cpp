@@ -7,6 +7,7 @@
 #include "service/EventStoreManager.h"
 #include "service/KTUserActions.h"
 #include "service/KTUserStore.h"
+#include "platform/graphics/Image.h"
 
 namespace {
 
@@ -240,22 +241,77 @@ TEST_F(UserStoreTest, ExpiredSessionOnAccountDeletionSignsOutWithoutCompleting) 
 
 namespace {
 
-TEST_F(SessionFixture, SignUpSendsTheAvatarAsOneJPEGFilePart) {
+std::shared_ptr<platform::Image> picked(int width, int height) {
+  return std::make_shared<platform::Image>(width, height, std::vector<uint32_t>(width * height, 0xff336699));
+}
+
+// The part's bytes as an image: JPEG (not PNG, not text) of the picked size.
+void expectJPEGOf(const std::string& bytes, int width, int height) {
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xD8);
+  auto image = platform::Image::imageWithData(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixelWidth(), width);
+  EXPECT_EQ(image->pixelHeight(), height);
+}
+
+TEST_F(SessionFixture, SignUpSendsThePickedAvatarAsOneJPEGFileAndShowsItAtOnce) {
   for (bool withAvatar : {false, true}) {
     SCOPED_TRACE(withAvatar);
     fake.clearRequests();
-    Value params{{"email", withAvatar ? "b@example.com" : "a@example.com"}, {"password", "pw-12345"}, {"firstName", "Bo"}};
-    if (withAvatar) params["avatar"] = Value::binary({0xFF, 0xD8, 0xFF, 0xD9});
-    session().createKTAccountWithParams(params);
+    // A stray "avatar" entry of the form never travels as text.
+    Value params{{"email", withAvatar ? "b@example.com" : "a@example.com"}, {"password", "pw-12345"},
+                 {"firstName", "Bo"}, {"avatar", "not-an-image"}};
+    session().createKTAccountWithParams(params, withAvatar ? picked(6, 4) : nullptr);
+    EXPECT_EQ(kestroval::KTUser::hasCachedProfileImage(), withAvatar);
     ASSERT_TRUE(until([&] { return session().doesUserExist(); }));
-    const std::string body = fake.requestsTo("POST", "/ua/v1/user/").at(0).body;
+    const auto request = fake.requestsTo("POST", "/ua/v1/user/").at(0);
+    const std::string& body = request.body;
     size_t files = 0;
     for (size_t at = body.find("filename="); at != std::string::npos; at = body.find("filename=", at + 1)) ++files;
     EXPECT_EQ(files, withAvatar ? 1u : 0u);
+    EXPECT_EQ(body.find("not-an-image"), std::string::npos);
     if (withAvatar) {
       EXPECT_NE(body.find("name=\"avatar\"; filename=\"avatar.jpg\"\r\nContent-Type: image/jpeg"), std::string::npos);
+      auto parts = fakeservice::multipartFields(request);
+      ASSERT_EQ(parts.count("avatar"), 1u);
+      expectJPEGOf(parts.find("avatar")->second, 6, 4);
+      auto cached = platform::Image::imageWithContentsOfFile(kestroval::KTUser::profileImageCachePath());
+      ASSERT_TRUE(cached);
+      EXPECT_EQ(cached->pixelWidth(), 6);
     }
     session().completeUserLogout();
+    EXPECT_FALSE(kestroval::KTUser::hasCachedProfileImage());
+  }
+}
+
+TEST_F(UserStoreTest, ProfileUpdateSendsOnlyNewlyPickedImagesAsJPEGFiles) {
+  auto user = *session().currentUser();
+  user.profileImageURL = "https://media.example.invalid/old-avatar.png";
+  struct Case {
+    const char* name;
+    bool avatar, cover;
+  };
+  for (const Case& c : {Case{"none", false, false}, Case{"avatar", true, false}, Case{"both", true, true}}) {
+    SCOPED_TRACE(c.name);
+    fake.clearRequests();
+    auto edited = user;
+    if (c.avatar) edited.setProfileImage(picked(5, 5));
+    if (c.cover) edited.setCoverImage(picked(8, 3));
+    bool done = false;
+    store().updateKTUserAccountCompletion(edited, [&](const Value&, const platform::Error*) { done = true; });
+    ASSERT_TRUE(until([&] { return done; }));
+    const auto request = fake.requestsTo("POST", "/ua/v1/profile/").at(0);
+    auto parts = fakeservice::multipartFields(request);
+    ASSERT_EQ(parts.count("avatar"), 1u);
+    if (c.avatar) {
+      expectJPEGOf(parts.find("avatar")->second, 5, 5);
+    } else {
+      EXPECT_EQ(parts.find("avatar")->second, user.profileImageURL);
+    }
+    if (c.cover) expectJPEGOf(parts.find("cover")->second, 8, 3);
+    EXPECT_EQ(request.body.find("filename=\"cover.jpg\"") != std::string::npos, c.cover);
   }
 }
 
