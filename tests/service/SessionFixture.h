@@ -37,6 +37,8 @@ class SessionFixture : public ServiceFixture {
     fakeservice::addAccount(fake, "ann@example.com", "secret-1", user());
   }
   void TearDown() override {
+    // Sync tasks started by a sign-in run on worker threads; let them end before the process does.
+    waitForSync();
     kestroval::KTUserDataSync::shared().cancelSyncTimer();
     kestroval::KTUserDataSync::shared().cancelUserTimers();
     kestroval::InstalledGuides::setLookup(nullptr);
