@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "art-common/Artwork.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 
@@ -23,11 +24,7 @@ Color hex(unsigned rgb, double alpha = 1.0) {
   return Color::fromRGB255((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff, alpha);
 }
 
-struct Art {
-  std::string name;
-  Size size;
-  std::function<void(GraphicsContext&, Size)> draw;
-};
+using art::Art;
 
 void bar(GraphicsContext& g, Rect r) {
   g.setFillColor(Color::whiteColor());
@@ -129,23 +126,4 @@ std::vector<Art> artwork() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: list-art <output folder>\n");
-    return 2;
-  }
-  std::filesystem::path out = argv[1];
-  std::filesystem::create_directories(out);
-  for (const auto& art : artwork()) {
-    for (int scale : {1, 2}) {
-      auto g = GraphicsContext::createBitmap(art.size, scale);
-      art.draw(*g, art.size);
-      std::string file = art.name + (scale == 2 ? "@2x" : "") + ".png";
-      if (!g->makeImage()->writePNG(out / file)) {
-        std::fprintf(stderr, "cannot write %s\n", file.c_str());
-        return 1;
-      }
-    }
-  }
-  return 0;
-}
+int main(int argc, char** argv) { return art::writeArtwork("list-art", argc, argv, artwork()); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "art-common/Artwork.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 
@@ -26,11 +27,7 @@ Color hex(unsigned rgb, double alpha = 1.0) {
 const Color kAccent = hex(0x1E8C93);
 const Color kSlate = hex(0x323B41);
 
-struct Art {
-  std::string name;
-  Size size;
-  std::function<void(GraphicsContext&, Size)> draw;
-};
+using art::Art;
 
 void chevron(GraphicsContext& g, Size s, const Color& color, bool pointsLeft, double width) {
   g.setStrokeColor(color);
@@ -205,23 +202,4 @@ std::vector<Art> artwork() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: theme-art <output folder>\n");
-    return 2;
-  }
-  std::filesystem::path out = argv[1];
-  std::filesystem::create_directories(out);
-  for (const auto& art : artwork()) {
-    for (int scale : {1, 2}) {
-      auto g = GraphicsContext::createBitmap(art.size, scale);
-      art.draw(*g, art.size);
-      std::string file = art.name + (scale == 2 ? "@2x" : "") + ".png";
-      if (!g->makeImage()->writePNG(out / file)) {
-        std::fprintf(stderr, "cannot write %s\n", file.c_str());
-        return 1;
-      }
-    }
-  }
-  return 0;
-}
+int main(int argc, char** argv) { return art::writeArtwork("theme-art", argc, argv, artwork()); }

@@ -1,0 +1,42 @@
+#pragma once
+// What the drawing tools share: a picture is a name, a size in points and a drawing; each is written at
+// scale 1 and 2 ("name.png" and "name@2x.png") into the folder named on the command line.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+
+namespace art {
+
+struct Art {
+  std::string name;
+  platform::Size size;
+  std::function<void(platform::GraphicsContext&, platform::Size)> draw;
+};
+
+inline int writeArtwork(const char* tool, int argc, char** argv, const std::vector<Art>& artwork) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <output folder>\n", tool);
+    return 2;
+  }
+  std::filesystem::path out = argv[1];
+  std::filesystem::create_directories(out);
+  for (const auto& art : artwork) {
+    for (int scale : {1, 2}) {
+      auto g = platform::GraphicsContext::createBitmap(art.size, scale);
+      art.draw(*g, art.size);
+      std::string file = art.name + (scale == 2 ? "@2x" : "") + ".png";
+      if (!g->makeImage()->writePNG(out / file)) {
+        std::fprintf(stderr, "cannot write %s\n", file.c_str());
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace art
