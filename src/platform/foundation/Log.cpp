@@ -1,10 +1,14 @@
 #include "platform/foundation/Log.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -29,20 +33,76 @@ std::string lastPathComponent(const char* file) {
   return slash == std::string::npos ? f : f.substr(slash + 1);
 }
 
-// The session token travels in the query pair "ktst"; an address that carries it never reaches a log.
-std::string withoutSessionTokens(const std::string& message) {
-  static constexpr std::string_view kPair = "ktst=";
+bool isNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+bool equalsIgnoringCaseAt(const std::string& text, size_t at, std::string_view word) {
+  if (at + word.size() > text.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[at + i])) != word[i]) return false;
+  }
+  return true;
+}
+
+size_t skipBlanks(const std::string& text, size_t at) {
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  return at;
+}
+
+// The end of a quoted value that starts at `at` (just after its opening quote).
+size_t closingQuote(const std::string& text, size_t at) {
+  while (at < text.size() && text[at] != '"') at += text[at] == '\\' ? 2 : 1;
+  return std::min(at, text.size());
+}
+
+// The end of a value in an address: at the next pair, fragment, space or quote, also in their escaped
+// forms when the address is itself escaped inside another.
+size_t addressValueEnd(const std::string& text, size_t at, bool escaped) {
+  for (; at < text.size(); ++at) {
+    if (std::string_view("&# \t\r\n\"'").find(text[at]) != std::string_view::npos) return at;
+    if (escaped && text[at] == '%') {
+      for (std::string_view stop : {"%26", "%23", "%20", "%22", "%27"}) {
+        if (equalsIgnoringCaseAt(text, at, stop)) return at;
+      }
+    }
+  }
+  return text.size();
+}
+
+// Where the secret value after `name` (found at `at`) starts and ends, or nothing when the name is not
+// followed by a value: "name=v" and "name%3Dv" in addresses, "name": "v" in JSON, "name: v" in headers.
+std::optional<std::pair<size_t, size_t>> secretValue(const std::string& text, size_t at, std::string_view name) {
+  if (at > 0 && isNameCharacter(text[at - 1]) && !(at >= 3 && text[at - 3] == '%')) return std::nullopt;
+  size_t after = at + name.size();
+  if (after < text.size() && text[after] == '=') return std::pair{after + 1, addressValueEnd(text, after + 1, false)};
+  if (equalsIgnoringCaseAt(text, after, "%3d")) return std::pair{after + 3, addressValueEnd(text, after + 3, true)};
+  const bool quotedName = at > 0 && text[at - 1] == '"' && after < text.size() && text[after] == '"';
+  size_t colon = skipBlanks(text, quotedName ? after + 1 : after);
+  if (colon >= text.size() || text[colon] != ':') return std::nullopt;
+  size_t start = skipBlanks(text, colon + 1);
+  if (start < text.size() && text[start] == '"') return std::pair{start + 1, closingQuote(text, start + 1)};
+  if (quotedName) return std::pair{start, std::min(text.find_first_of(",}] \t\r\n", start), text.size())};
+  return std::pair{start, std::min(text.find_first_of("\r\n", start), text.size())};
+}
+
+// Secrets never reach a log: the session token ("ktst", in an address, escaped inside another address,
+// or in JSON) and the value of an Authorization header are written as "<redacted>".
+std::string withoutSecrets(const std::string& message) {
+  static constexpr std::string_view kNames[] = {"ktst", "authorization"};
+  std::vector<std::pair<size_t, size_t>> spans;
+  for (std::string_view name : kNames) {
+    for (size_t at = 0; at + name.size() <= message.size(); ++at) {
+      if (!equalsIgnoringCaseAt(message, at, name)) continue;
+      if (auto span = secretValue(message, at, name)) spans.push_back(*span);
+    }
+  }
+  std::sort(spans.begin(), spans.end());
   std::string out;
   size_t from = 0;
-  for (size_t at = message.find(kPair); at != std::string::npos; at = message.find(kPair, at + 1)) {
-    // "ktst=" as a pair of its own, not the end of a longer name.
-    if (at > 0 && (std::isalnum(static_cast<unsigned char>(message[at - 1])) || message[at - 1] == '_')) continue;
-    size_t valueStart = at + kPair.size();
-    size_t valueEnd = message.find_first_of("&# \t\r\n\"'", valueStart);
-    if (valueEnd == std::string::npos) valueEnd = message.size();
-    out.append(message, from, valueStart - from);
+  for (const auto& [start, end] : spans) {
+    if (start < from) continue;  // inside a value already redacted
+    out.append(message, from, start - from);
     out += "<redacted>";
-    from = valueEnd;
+    from = end;
   }
   out.append(message, from, std::string::npos);
   return out;
@@ -52,7 +112,7 @@ std::string withoutSessionTokens(const std::string& message) {
 
 void Log::write(const char* file, const char* function, int line, const std::string& message) {
   std::string text = "<" + lastPathComponent(file) + ":" + (function ? function : "") + ":" +
-                     std::to_string(line) + "> " + withoutSessionTokens(message);
+                     std::to_string(line) + "> " + withoutSecrets(message);
   auto& s = state();
   std::lock_guard guard(s.mutex);
   s.lines.push_back(text);

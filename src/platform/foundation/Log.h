@@ -1,7 +1,8 @@
 #pragma once
 // Developer log lines in one form, "<file:function:line> message", kept in the breadcrumb log that the
-// crash reporter would send. Never pass the value of a secret; as a safety net, the value of a "ktst"
-// query pair (the session token in an address) is written as "<redacted>".
+// crash reporter would send. Never pass the value of a secret; as a safety net, the session token ("ktst"
+// as a query pair, escaped inside another address, or a JSON key) and Authorization header values are
+// written as "<redacted>".
 #include <string>
 #include <vector>
 

@@ -17,7 +17,7 @@ TEST(LogTest, OneFormWithFileFunctionAndLine) {
 
 namespace {
 
-TEST(LogTest, SessionTokenInAnAddressIsRedacted) {
+TEST(LogTest, SecretsAreRedacted) {
   struct Case {
     std::string message;
     std::string logged;
@@ -31,6 +31,19 @@ TEST(LogTest, SessionTokenInAnAddressIsRedacted) {
       // Other names that merely end in the same letters are left alone.
       {"?xktst=visible", "?xktst=visible"},
       {"no token here", "no token here"},
+      // The token in a reply or request body.
+      {R"({"ktst":"SECRET","ts":5})", R"({"ktst":"<redacted>","ts":5})"},
+      {R"({"ktst" : "SEC\"RET", "a": 1})", R"({"ktst" : "<redacted>", "a": 1})"},
+      {R"({"ktst":12345,"a":1})", R"({"ktst":<redacted>,"a":1})"},
+      // An address escaped inside another.
+      {"next=https%3A%2F%2Fh%2F%3Fktst%3DSECRET%26ts%3D5", "next=https%3A%2F%2Fh%2F%3Fktst%3D<redacted>%26ts%3D5"},
+      {"r=%3fktst%3dSECRET end", "r=%3fktst%3d<redacted> end"},
+      // Authorization header values, as a header line or in JSON.
+      {"Authorization: Bearer abc.def\nAccept: */*", "Authorization: <redacted>\nAccept: */*"},
+      {R"(Authorization: OAuth oauth_token="t", oauth_signature="s")", "Authorization: <redacted>"},
+      {R"({"authorization": "TOKEN", "accept": "x"})", R"({"authorization": "<redacted>", "accept": "x"})"},
+      {"Authorization was cancelled by user", "Authorization was cancelled by user"},
+      {"Authorization failed: timed out", "Authorization failed: timed out"},
   };
   for (const auto& c : cases) {
     platform::Log::clear();
