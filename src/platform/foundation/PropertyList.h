@@ -16,7 +16,8 @@ namespace platform {
 
 class PropertyList {
  public:
-  // No value for anything that is not a complete, well-formed property list (empty, truncated, garbage).
+  // No value for anything that is not a complete, well-formed property list (empty, truncated, garbage, a
+  // dictionary key holding a NUL character).
   static std::optional<Value> read(std::string_view bytes);
   // No value when the root itself is null.
   static std::optional<std::string> writeBinary(const Value& value);

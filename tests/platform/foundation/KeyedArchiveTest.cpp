@@ -109,6 +109,35 @@ TEST_F(KeyedArchiveTest, UnreadableFilesReadAsAbsent) {
   EXPECT_FALSE(KeyedArchive::unarchiveObjectWithFile(platform::Sandbox::documents()).has_value());
 }
 
+// A binary list whose dictionary key "marker" (somewhere in the graph) has one character turned to NUL.
+std::string withNulInKey(const Value& graph, const std::string& marker, const std::string& nulForm) {
+  std::string data = *KeyedArchive::archivedDataWithRootObject(graph);
+  size_t at = data.find(marker);
+  EXPECT_NE(at, std::string::npos) << "marker not written as expected";
+  if (at != std::string::npos) data.replace(at, marker.size(), nulForm);
+  return data;
+}
+
+TEST_F(KeyedArchiveTest, AKeyHoldingNulReadsAsAbsent) {
+  struct Case {
+    const char* name;
+    Value graph;
+    std::string marker;  // how the key is written
+    std::string damaged;
+  };
+  // "\xc3\xa9" makes the key non-ASCII, so it is written in UTF-16.
+  const Case cases[] = {
+      {"utf-16 key", Value{{"X\xc3\xa9", 1}}, std::string("\0X\0\xe9", 4), std::string("\0\0\0\xe9", 4)},
+      {"nested utf-16 key", Value{{"settings", {{"list", Value::array({Value{{"Y\xc3\xa9", "v"}}})}}}},
+       std::string("\0Y\0\xe9", 4), std::string("\0\0\0\xe9", 4)},
+      {"ascii key", Value{{"settings", {{"aQb", 1}, {"a", 2}}}}, "aQb", std::string("a\0b", 3)},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(files.writeToFileAtomically(path, withNulInKey(c.graph, c.marker, c.damaged)));
+    EXPECT_FALSE(KeyedArchive::unarchiveObjectWithFile(path).has_value()) << c.name;
+  }
+}
+
 TEST_F(KeyedArchiveTest, WritingIntoAMissingFolderFailsPlainly) {
   EXPECT_FALSE(KeyedArchive::archiveRootObjectToFile(sampleGraph(), platform::Sandbox::documents() / "no" / "x"));
 }

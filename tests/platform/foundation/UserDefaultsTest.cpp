@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Sandbox.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempSandbox.h"
@@ -117,7 +118,10 @@ TEST_F(UserDefaultsTest, AnUnreadableFileStartsEmpty) {
   auto& files = platform::FileManager::defaultManager();
   auto path = UserDefaults::standardFilePath();
   ASSERT_TRUE(files.createDirectoryAtPathWithIntermediateDirectories(path.parent_path(), true));
-  for (std::string junk : {std::string(), std::string("bplist00"), std::string("not a plist at all")}) {
+  // A list whose key (non-ASCII, so written as UTF-16) holds a NUL character.
+  std::string nulKey = *platform::KeyedArchive::archivedDataWithRootObject(Value{{"X\xc3\xa9", 1}});
+  nulKey.replace(nulKey.find(std::string("\0X", 2)), 2, std::string("\0\0", 2));
+  for (std::string junk : {std::string(), std::string("bplist00"), std::string("not a plist at all"), nulKey}) {
     ASSERT_TRUE(files.writeToFileAtomically(path, junk));
     UserDefaults store(path);
     EXPECT_TRUE(store.objectForKey("anything").is_null());
