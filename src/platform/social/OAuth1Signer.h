@@ -1,6 +1,6 @@
 #pragma once
 // OAuth 1.0a request signing with HMAC-SHA1: the signature base string of a request (method, address
-// without query, every parameter percent-encoded and sorted), the signature keyed by the consumer secret and
+// without query, every parameter (the address's query pairs included) percent-encoded and sorted), the signature keyed by the consumer secret and
 // the token secret, and the "Authorization: OAuth ..." header. Secrets are inputs only; nothing is logged.
 #include <string>
 #include <utility>
@@ -15,7 +15,9 @@ class OAuth1Signer {
   OAuth1Signer(std::string consumerKey, std::string consumerSecret, std::string token = {},
                std::string tokenSecret = {});
 
-  // The base string: METHOD&encoded(url)&encoded(sorted "k=v" pairs joined by "&").
+  // The base string: METHOD&encoded(base address)&encoded(sorted "k=v" pairs joined by "&"). The base address
+  // has its scheme and host in lower case and no default port, query or fragment; the query's pairs are
+  // decoded and signed along with `parameters`.
   static std::string signatureBaseString(const std::string& method, const std::string& url, const Parameters& parameters);
   // Base64 of HMAC-SHA1(base, encoded(consumerSecret) & encoded(tokenSecret)).
   static std::string signature(const std::string& baseString, const std::string& consumerSecret,
