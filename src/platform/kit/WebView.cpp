@@ -4,7 +4,11 @@
 #include <cctype>
 #include <optional>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
+#include "platform/foundation/SafePath.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/URL.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/kit/HTMLText.h"
@@ -61,8 +65,38 @@ int WebView::begin(const std::string& url, WebViewNavigationType type) {
   return id;
 }
 
+namespace {
+
+bool isFileAddress(const std::string& url) {
+  if (URL(url).isFileURL()) return true;
+  const size_t colon = url.find(':');
+  return colon != std::string::npos && equalsIgnoringCase(trimmingWhitespaceAndNewlines(url.substr(0, colon)), "file");
+}
+
+bool isNetworkAddress(const std::string& url) {
+  const std::string scheme = URL(url).scheme();
+  return scheme != "file" && scheme != "about" && !scheme.empty();
+}
+
+}  // namespace
+
+bool WebView::mayOpen(const std::string& url, bool fromShownPage) const {
+  if (!isFileAddress(url)) return true;
+  if (fromShownPage && isNetworkAddress(requestURL_)) return false;
+  URL parsed(url);
+  if (fileRootFolder_.empty() || !parsed.isFileURL() || parsed.path().empty()) return false;
+  // Compared after resolving "..", escapes and links, so no spelling of a path leaves the root.
+  std::error_code error;
+  auto root = std::filesystem::weakly_canonical(fileRootFolder_, error);
+  if (error) return false;
+  auto target = std::filesystem::weakly_canonical(parsed.path(), error);
+  if (error) return false;
+  return isPathWithinFolder(target, root);
+}
+
 void WebView::start(const std::string& url, WebViewNavigationType type, Step step, double timeout) {
   auto keep = shared_from_this();
+  if (!mayOpen(url, false)) return;
   int id = begin(url, type);
   if (id < 0) return;
   std::weak_ptr<View> weak = weak_from_this();
@@ -150,6 +184,7 @@ void WebView::layoutSubviews() {
 bool WebView::tapLink(const std::string& href) {
   URL resolved(href, URL(requestURL_));
   std::string url = resolved.isValid() ? resolved.absoluteString() : href;
+  if (!mayOpen(url, true)) return false;
   auto d = delegate();
   auto keep = shared_from_this();
   if (d && !d->webViewShouldStartLoadWithRequestNavigationType(*this, url, WebViewNavigationType::LinkClicked))

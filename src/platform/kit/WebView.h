@@ -3,6 +3,10 @@
 // view's width so its height is known (and answered for "document.body.offsetHeight" and
 // "document.body.scrollHeight"). Every load, from code, a link tap, back or forward, first asks the
 // delegate whether it may start. The view keeps a history for back and forward.
+//
+// Local files: a "file:" address is followed only when it names a file inside the root folder the owner
+// gave (a guide's folder, whose pages link to each other); with no root, or outside it, it is refused
+// whatever the delegate would say, and a link on a page from the network never reaches "file:".
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +48,10 @@ class WebView : public View {
   void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
   std::shared_ptr<ScrollView> scrollView() const { return scrollView_; }
 
+  // The folder whose files the view may show; empty (the default) allows none.
+  void setFileRootFolder(std::string folder) { fileRootFolder_ = std::move(folder); }
+  const std::string& fileRootFolder() const { return fileRootFolder_; }
+
   void loadRequest(const std::string& url, double timeoutSeconds = kDefaultTimeout);
   void loadHTMLStringBaseURL(const std::string& html, const std::string& baseURL = "");
   // What a tap on a link of the page does.
@@ -82,6 +90,9 @@ class WebView : public View {
   int begin(const std::string& url, WebViewNavigationType type);
   void start(const std::string& url, WebViewNavigationType type, Step step, double timeout);
   void showPage(const std::string& url, const std::string& mimeType, const std::string& body);
+  // False for a "file:" address outside the root folder, and for any "file:" address reached from a
+  // page of the network.
+  bool mayOpen(const std::string& url, bool fromShownPage) const;
   void relayout();
 
   std::weak_ptr<WebViewDelegate> delegate_;
@@ -92,6 +103,7 @@ class WebView : public View {
   bool loading_ = false;
   int loadId_ = 0;
   std::string requestURL_;
+  std::string fileRootFolder_;
   bool scalesPageToFit_ = false;
   std::string title_;
   std::string text_;

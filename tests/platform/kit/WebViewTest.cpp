@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/kit/HTMLText.h"
 #include "platform/kit/KitFixture.h"
 #include "platform/kit/ScrollView.h"
 #include "platform/kit/WebView.h"
@@ -144,12 +147,104 @@ TEST_F(WebViewTest, StopLoadingDropsTheReplyAndFilesLoadWithoutAFetcher) {
   WebPageFetcher::setShared(nullptr);
   auto file = sandbox.home() / "page.html";
   std::ofstream(file) << "<h1>Local</h1><p>guide file</p>";
+  web->setFileRootFolder(sandbox.home().string());
   web->loadRequest("file://" + file.string() + "?x=1");
   support::pumpMainLoop();
   EXPECT_EQ(web->pageText(), "Local\nguide file");
   web->loadRequest("http://guide.example/a");
   support::pumpMainLoop();
   EXPECT_EQ(recorder->heard.back(), "fail " + std::to_string(WebPageFetcher::kNoFetcherError));
+}
+
+// A guide folder whose page links inside, outside and around the folder, and a secret beside it.
+class WebViewFileTest : public WebViewTest {
+ protected:
+  std::filesystem::path guide;
+  std::filesystem::path secret;
+  void SetUp() override {
+    WebViewTest::SetUp();
+    guide = sandbox.home() / "guide";
+    secret = sandbox.home() / "secret.html";
+    std::filesystem::create_directories(guide / "sub");
+    std::ofstream(secret) << "<p>SECRET</p>";
+    std::ofstream(guide / "b.html") << "<p>Second guide page</p>";
+    std::ofstream(guide / "sub" / "c.html") << "<p>Third</p>";
+    std::filesystem::create_symlink(secret, guide / "link.html");
+    std::ofstream(guide / "a.html") << "<a href=\"b.html\">b</a> <a href=\"sub/c.html\">c</a> <a href=\"../secret.html\">up</a>"
+                                       " <a href=\"%2e%2e/secret.html\">escaped up</a> <a href=\"link.html\">link</a>"
+                                       " <a href=\"file://" + secret.string() + "\">absolute</a>";
+  }
+  std::string fileURL(const std::filesystem::path& path) { return "file://" + path.string(); }
+  // A delegate that allows everything must not matter.
+  void allowAll() { recorder->refused.clear(); }
+};
+
+TEST_F(WebViewFileTest, WithoutARootNoFileIsShownWhateverTheDelegateSays) {
+  for (bool withDelegate : {true, false}) {
+    auto view = WebView::create(Rect(0, 0, 320, 400));
+    if (withDelegate) view->setDelegate(recorder);
+    view->loadRequest(fileURL(guide / "b.html"));
+    view->loadHTMLStringBaseURL("<a href=\"" + fileURL(secret) + "\">x</a>");
+    support::pumpMainLoop();
+    ASSERT_EQ(view->links().size(), 1u);
+    EXPECT_FALSE(view->tapLinkAtIndex(0));
+    support::pumpMainLoop();
+    EXPECT_EQ(view->pageText(), "x") << withDelegate;
+    EXPECT_EQ(view->requestURL(), "about:blank");
+  }
+}
+
+TEST_F(WebViewFileTest, LinksAreFollowedOnlyInsideTheRootFolder) {
+  struct Case {
+    size_t link;
+    bool followed;
+    const char* text;
+  };
+  const Case cases[] = {{0, true, "Second guide page"}, {1, true, "Third"},   {2, false, nullptr},
+                        {3, false, nullptr},           {4, false, nullptr}, {5, false, nullptr}};
+  allowAll();
+  web->setFileRootFolder(guide.string());
+  for (const auto& c : cases) {
+    web->loadRequest(fileURL(guide / "a.html"));
+    support::pumpMainLoop();
+    ASSERT_EQ(web->links().size(), 6u);
+    EXPECT_EQ(web->tapLinkAtIndex(c.link), c.followed) << web->links()[c.link].href;
+    support::pumpMainLoop();
+    if (c.followed) {
+      EXPECT_EQ(web->pageText(), c.text);
+    } else {
+      EXPECT_EQ(web->requestURL(), fileURL(guide / "a.html")) << web->links()[c.link].href;
+    }
+    EXPECT_EQ(web->pageText().find("SECRET"), std::string::npos);
+  }
+  // The owner's own loads are held to the same root.
+  web->loadRequest(fileURL(secret));
+  web->loadRequest(fileURL(guide / ".." / "secret.html"));
+  support::pumpMainLoop();
+  EXPECT_EQ(web->pageText().find("SECRET"), std::string::npos);
+}
+
+TEST_F(WebViewFileTest, APageFromTheNetworkNeverReachesFiles) {
+  allowAll();
+  web->setFileRootFolder(guide.string());
+  fetcher->pages["http://guide.example/net"] = "<a href=\"" + fileURL(guide / "b.html") + "\">local</a>";
+  web->loadRequest("http://guide.example/net");
+  support::pumpMainLoop();
+  ASSERT_EQ(web->links().size(), 1u);
+  EXPECT_FALSE(web->tapLinkAtIndex(0));
+  support::pumpMainLoop();
+  EXPECT_EQ(web->requestURL(), "http://guide.example/net");
+  EXPECT_EQ(std::count(recorder->heard.begin(), recorder->heard.end(), "link " + fileURL(guide / "b.html")), 0);
+}
+
+// Large pages are read whole: many script and style blocks in any case, and "&" with no ";" in reach.
+TEST(HTMLTextTest, LargePagesOfScriptsAndBareAmpersandsReadInFull) {
+  std::string html = "<title>T</title>";
+  for (int i = 0; i < 20000; ++i) html += i % 2 ? "<SCRIPT>if (a < b) x = '&lt;';</Script>" : "<style>p{}</STYLE>";
+  html += "<p>end &amp; done</p><p>" + std::string(100000, '&') + "x;</p>";
+  auto page = parseHTML(html);
+  EXPECT_EQ(page.title, "T");
+  EXPECT_EQ(page.text, "end & done\n" + std::string(100000, '&') + "x;");
 }
 
 }  // namespace
