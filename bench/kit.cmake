@@ -1,1 +1,2 @@
 kestroval_bench(kit_rendering DEPS platform_kit)
+kestroval_bench(kit_html DEPS platform_kit)

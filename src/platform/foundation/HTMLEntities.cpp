@@ -305,9 +305,10 @@ std::string unescapeHTMLEntities(std::string_view text) {
     size_t amp = text.find('&', i);
     if (amp == std::string_view::npos) break;
     out.append(text.substr(i, amp - i));
-    size_t semi = text.find(';', amp + 1);
+    // Only as far as the longest entity: a page full of "&" without ";" stays linear.
+    size_t semi = text.substr(0, std::min(text.size(), amp + kLongestEntity + 2)).find(';', amp + 1);
     std::optional<char32_t> decoded;
-    if (semi != std::string_view::npos && semi - amp - 1 <= kLongestEntity) {
+    if (semi != std::string_view::npos) {
       std::string_view body = text.substr(amp + 1, semi - amp - 1);
       decoded = !body.empty() && body[0] == '#' ? numericEntity(body.substr(1)) : namedEntity(body);
     }

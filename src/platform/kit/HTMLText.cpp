@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <optional>
 
 #include "platform/foundation/Text.h"
@@ -13,6 +14,15 @@ namespace {
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
   return s;
+}
+
+// Where `needle` (lower case) next starts at or after `from`, letters compared without case; linear in
+// the text, so a page with many script blocks is read in one pass.
+size_t findIgnoringCase(const std::string& text, const std::string& needle, size_t from) {
+  auto equal = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; };
+  auto it = std::search(text.begin() + static_cast<std::ptrdiff_t>(std::min(from, text.size())), text.end(),
+                        needle.begin(), needle.end(), equal);
+  return it == text.end() ? std::string::npos : static_cast<size_t>(it - text.begin());
 }
 
 std::string attribute(const std::string& tag, const std::string& name) {
@@ -98,7 +108,7 @@ ParsedPage parseHTML(const std::string& html) {
     size_t stop = name.find_first_of(" \t\r\n/");
     if (stop != std::string::npos) name = name.substr(0, stop);
     if (!closing && (name == "script" || name == "style")) {
-      size_t close = lower(html).find("</" + name, i);
+      size_t close = findIgnoringCase(html, "</" + name, i);
       i = close == std::string::npos ? html.size() : html.find('>', close) + 1;
       if (i == 0) i = html.size();
       continue;

@@ -173,6 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EntityCase{"&#233;&#xE9;&#XE9;", "\xC3\xA9\xC3\xA9\xC3\xA9"},
                       EntityCase{"&#128512;", "\xF0\x9F\x98\x80"},
                       EntityCase{"&unknown; &amp", "&unknown; &amp"}, EntityCase{"AT&T", "AT&T"},
+                      EntityCase{"&thetasym;&#x0010FFFF;", "\xCF\x91\xF4\x8F\xBF\xBF"},
+                      EntityCase{"&& &amp x;&amp;", "&& &amp x;&"},
                       EntityCase{"&#0; &#xD800; &#x110000; &#12a;", "&#0; &#xD800; &#x110000; &#12a;"},
                       EntityCase{"&AMP;", "&AMP;"},  // names are case-sensitive
                       EntityCase{"&&amp;;", "&&;"}, EntityCase{"&amp;lt;", "&lt;"}),
