@@ -12,6 +12,7 @@
 #include "data/internal/RecordColumns.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/JSON.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/SafePath.h"
 #include "platform/foundation/Sandbox.h"
@@ -106,7 +107,9 @@ std::shared_ptr<KTServiceRequest> Guide::getRatings(std::weak_ptr<KTQueuedReques
 
 std::optional<std::string> Guide::pathForResource(const std::string& resource) const {
   if (!productIdentifier || !platform::isSafeIdentifier(*productIdentifier)) return std::nullopt;
-  return (platform::Sandbox::documents() / *productIdentifier / resource).string();
+  auto path = platform::joinUnder(platform::Sandbox::documents() / *productIdentifier, resource);
+  if (!path) return std::nullopt;
+  return path->string();
 }
 
 bool Guide::isGuidePreview() const {

@@ -102,6 +102,10 @@ TEST_F(RecordTest, GuidePreviewAndResourcePaths) {
   EXPECT_EQ(unsafe.pathForResource("guide.db"), std::nullopt);
   Guide safe(platform::Value{{"productIdentifier", "expo"}});
   EXPECT_EQ(safe.pathForResource("a.png"), (sandbox.documents() / "expo" / "a.png").string());
+  EXPECT_EQ(safe.pathForResource("img/a.png"), (sandbox.documents() / "expo" / "img" / "a.png").string());
+  // Names from links and manifests never leave the guide's folder.
+  const std::string outside[] = {"../app.db", "img/../../app.db", "/etc/passwd", "", ".", std::string("a\0b", 3)};
+  for (const auto& name : outside) EXPECT_EQ(safe.pathForResource(name), std::nullopt) << name;
   Guide noImage(platform::Value{{"image", ""}});
   EXPECT_EQ(noImage.imageStr(), std::nullopt);
 }
