@@ -31,6 +31,21 @@ HTTPClientNetworkStatus statusOf(const platform::Reachability& reachability) {
   return HTTPClientNetworkStatus::Unknown;
 }
 
+// True when a segment of the path (before its query) reads as "." or "..", also when escaped as "%2e".
+bool hasDotSegment(const std::string& path) {
+  const std::string_view bare = std::string_view(path).substr(0, path.find_first_of("?#"));
+  size_t start = 0;
+  while (start <= bare.size()) {
+    size_t end = bare.find('/', start);
+    if (end == std::string_view::npos) end = bare.size();
+    std::string segment = platform::lowercaseString(bare.substr(start, end - start));
+    for (size_t at; (at = segment.find("%2e")) != std::string::npos;) segment.replace(at, 3, ".");
+    if (segment == "." || segment == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 bool carriesQuery(const std::string& method) { return method == "GET" || method == "HEAD" || method == "DELETE"; }
 
 }  // namespace
@@ -73,6 +88,7 @@ std::string HTTPClient::defaultValueForHeader(const std::string& header) const {
 
 std::string HTTPClient::URLForPath(const std::string& path) const {
   if (platform::hasPrefix(path, "http://") || platform::hasPrefix(path, "https://")) return path;
+  if (hasDotSegment(path)) return {};
   if (platform::hasPrefix(path, "/")) {
     // The base's scheme, host and port, then the path as given (never read as another host).
     platform::URL base(baseURL_);
@@ -81,6 +97,11 @@ std::string HTTPClient::URLForPath(const std::string& path) const {
     return origin + path;
   }
   return baseURL_ + path;
+}
+
+std::optional<std::string> HTTPClient::pathSegment(std::string_view id) {
+  if (id.empty() || id == "." || id == ".." || id.find_first_of("/\\") != std::string_view::npos) return std::nullopt;
+  return platform::percentEncodeUnreserved(id);
 }
 
 platform::URLRequest HTTPClient::requestWithMethodPathParameters(const std::string& method, const std::string& path,

@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,8 +40,12 @@ class HTTPClient {
   void setDefaultHeader(const std::string& header, const std::string& value);
   std::string defaultValueForHeader(const std::string& header) const;
 
-  // The address of a path: relative paths join the base; "/..." starts at the base host's root.
+  // The address of a path: relative paths join the base; "/..." starts at the base host's root. A path with
+  // a "." or ".." segment (escaped or not) has no address (""), so it never leaves its endpoint.
   std::string URLForPath(const std::string& path) const;
+  // One path segment made from data (an id from a reply), percent-encoded so that it is one segment and
+  // nothing more; none for an empty id, "." or "..", or an id holding "/" or "\\".
+  static std::optional<std::string> pathSegment(std::string_view id);
   // GET, HEAD and DELETE carry the parameters in the query; other methods in the body, form-encoded or
   // JSON as the client's encoding says.
   platform::URLRequest requestWithMethodPathParameters(const std::string& method, const std::string& path,

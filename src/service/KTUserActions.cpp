@@ -5,6 +5,7 @@
 
 #include "data/SQLManager.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "service/KTServiceClient.h"
@@ -30,8 +31,24 @@ void enqueue(const platform::URLRequest& request, HTTPSuccessBlock success, HTTP
       client().HTTPRequestOperationWithRequestSuccessFailure(request, std::move(success), std::move(failure)));
 }
 
+// The path of one record under its endpoint ("card/<id>/"); none for an id from a reply that could name
+// another path.
+std::optional<std::string> recordPath(const std::string& endpoint, const std::string& id) {
+  auto segment = HTTPClient::pathSegment(id);
+  if (!segment) return std::nullopt;
+  return endpoint + *segment + "/";
+}
+
+// A change whose id names no path of its own is never sent: it fails as a request to a bad address does.
+void failUnsent(const HTTPFailureBlock& failure) {
+  KT_LOG("Refused to send a change whose id is not one path segment");
+  auto operation = client().HTTPRequestOperationWithRequestSuccessFailure(platform::URLRequest(""), nullptr, failure);
+  platform::Error error{platform::kURLErrorDomain, platform::kURLErrorBadURL, "The record's id names no address", 0, {}};
+  platform::dispatchMain([operation, failure, error] { failure(*operation, error); });
+}
+
 Value bodyOf(const platform::Error& error) {
-  Value body = Value::parse(error.recoverySuggestion, nullptr, false);
+  Value body = platform::parseJSON(error.recoverySuggestion).value_or(Value());
   return body.is_object() ? body : Value::object();
 }
 
@@ -127,8 +144,21 @@ void KTUserActions::ignoreConnectionCompletion(KTUserConnection connection, KTUs
   connection.pendingState = 0;
   postUserNotification(connection);
   sql().updateUserConnections({connection});
-  auto request = client().postRequestWithPathUrlParamsBodyParams("connection/" + connection.userID + "/",
-                                                                 Value{{"action", "delete"}}, Value());
+  auto failure = KTUserUtilities::errorResponseBlock(
+      [connection, completion](HTTPRequestOperation&, const platform::Error& error) mutable {
+        if (error.statusCode == 404) {
+          connection.state = connection.pendingState;
+          connection.networkRequestStatus = kSynced;
+        } else {
+          connection.networkRequestStatus = kFailed;
+        }
+        sql().updateUserConnections({connection});
+        complete(completion, userResult(connection), &error);
+        postUserNotification(connection);
+      });
+  auto path = recordPath("connection/", connection.userID);
+  if (!path) return failUnsent(failure);
+  auto request = client().postRequestWithPathUrlParamsBodyParams(*path, Value{{"action", "delete"}}, Value());
   client().attachSessionTokenToRequest(request);
   enqueue(
       request,
@@ -140,17 +170,7 @@ void KTUserActions::ignoreConnectionCompletion(KTUserConnection connection, KTUs
         postConnectionsChanged();
         complete(completion, Value{{"response", "success"}}, nullptr);
       },
-      KTUserUtilities::errorResponseBlock([connection, completion](HTTPRequestOperation&, const platform::Error& error) mutable {
-        if (error.statusCode == 404) {
-          connection.state = connection.pendingState;
-          connection.networkRequestStatus = kSynced;
-        } else {
-          connection.networkRequestStatus = kFailed;
-        }
-        sql().updateUserConnections({connection});
-        complete(completion, userResult(connection), &error);
-        postUserNotification(connection);
-      }));
+      failure);
 }
 
 void KTUserActions::updateConnectionNoteCompletion(KTUserConnection connection, KTUserCompletion completion) {
@@ -164,8 +184,26 @@ void KTUserActions::updateConnectionNoteCompletionTimestamp(KTUserConnection con
   connection.timestamp = timestamp;
   postUserNotification(connection);
   sql().updateUserConnections({connection});
-  auto request = client().postRequestWithPathUrlParamsBodyParams("connection/" + connection.userID + "/",
-                                                                 Value{{"action", "edit"}}, Value{{"note", connection.note}});
+  auto failure = KTUserUtilities::errorResponseBlock(
+      [connection, completion](HTTPRequestOperation&, const platform::Error& error) mutable {
+        if (error.statusCode == 404) {
+          Value body = bodyOf(error);
+          if (platform::integerForKey(body, "code") == 9) {
+            connection.updateWithInfo(dataOf(body));
+          } else {
+            connection.state = 0;
+          }
+          connection.networkRequestStatus = kSynced;
+        } else {
+          connection.networkRequestStatus = kFailed;
+        }
+        sql().updateUserConnections({connection});
+        complete(completion, userResult(connection), &error);
+      });
+  auto path = recordPath("connection/", connection.userID);
+  if (!path) return failUnsent(failure);
+  auto request = client().postRequestWithPathUrlParamsBodyParams(*path, Value{{"action", "edit"}},
+                                                                 Value{{"note", connection.note}});
   client().attachSessionTokenAndTimestampToRequest(timestamp, request);
   enqueue(
       request,
@@ -182,21 +220,7 @@ void KTUserActions::updateConnectionNoteCompletionTimestamp(KTUserConnection con
         }
         complete(completion, userResult(connection), nullptr);
       },
-      KTUserUtilities::errorResponseBlock([connection, completion](HTTPRequestOperation&, const platform::Error& error) mutable {
-        if (error.statusCode == 404) {
-          Value body = bodyOf(error);
-          if (platform::integerForKey(body, "code") == 9) {
-            connection.updateWithInfo(dataOf(body));
-          } else {
-            connection.state = 0;
-          }
-          connection.networkRequestStatus = kSynced;
-        } else {
-          connection.networkRequestStatus = kFailed;
-        }
-        sql().updateUserConnections({connection});
-        complete(completion, userResult(connection), &error);
-      }));
+      failure);
 }
 
 // ---- cards
@@ -250,18 +274,8 @@ void KTUserActions::deleteCardCompletionTimestamp(KTUserCard card, KTUserComplet
   card.networkRequestStatus = kPending;
   card.pendingState = KTUserCard::kPendingDelete;
   sql().updateOrCreateCard(card);
-  auto request = client().multipartFormRequestWithMethodPathParameters("DELETE", "card/" + card.cardID + "/", Value());
-  client().attachSessionTokenAndTimestampToRequest(timestamp, request);
-  enqueue(
-      request,
-      [card, completion, timestamp](HTTPRequestOperation&, const Value&) {
-        if (sql().getTimestampForTypeObjectIDUserID("card", card.cardID, card.userID) <= timestamp) {
-          sql().deleteCard(card);
-          KTUserSessionManager::sharedManager().clearCurrentUserMemoryCache();
-        }
-        complete(completion, Value(), nullptr);
-      },
-      KTUserUtilities::errorResponseBlock([card, completion, timestamp](HTTPRequestOperation&, const platform::Error& error) mutable {
+  auto failure = KTUserUtilities::errorResponseBlock(
+      [card, completion, timestamp](HTTPRequestOperation&, const platform::Error& error) mutable {
         const int status = error.statusCode;
         if (status == 404) {
           // The service has no such card: the delete is done, and the card must not come back.
@@ -279,8 +293,22 @@ void KTUserActions::deleteCardCompletionTimestamp(KTUserCard card, KTUserComplet
           }
         }
         complete(completion, Value(), &error);
-      }));
+      });
   KTUserSessionManager::sharedManager().clearCurrentUserMemoryCache();
+  auto path = recordPath("card/", card.cardID);
+  if (!path) return failUnsent(failure);
+  auto request = client().multipartFormRequestWithMethodPathParameters("DELETE", *path, Value());
+  client().attachSessionTokenAndTimestampToRequest(timestamp, request);
+  enqueue(
+      request,
+      [card, completion, timestamp](HTTPRequestOperation&, const Value&) {
+        if (sql().getTimestampForTypeObjectIDUserID("card", card.cardID, card.userID) <= timestamp) {
+          sql().deleteCard(card);
+          KTUserSessionManager::sharedManager().clearCurrentUserMemoryCache();
+        }
+        complete(completion, Value(), nullptr);
+      },
+      failure);
 }
 
 // ---- resending

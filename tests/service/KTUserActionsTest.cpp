@@ -231,4 +231,42 @@ TEST_F(UserActionsTest, ExpiredSessionOnAnActionSignsOut) {
   EXPECT_FALSE(called);
 }
 
+// Ids come from replies: one that would name another path is never sent, and the change fails instead.
+TEST_F(UserActionsTest, AnIdThatWouldLeaveItsEndpointIsNeverSent) {
+  const std::string hostile[] = {"x/../../profile/account", "../profile", "..", ".", "a\\b"};
+  for (const auto& id : hostile) {
+    SCOPED_TRACE(id);
+    const size_t before = fake.requests().size();
+    int failures = 0;
+    auto count = [&](const Value&, const platform::Error* e) { failures += e != nullptr; };
+    auto connection = person(id);
+    connection.state = 1;
+    sql().updateOrCreateUserConnections({connection});
+    actions().ignoreConnectionCompletion(connection, count);
+    actions().updateConnectionNoteCompletion(connection, count);
+    KTUserCard doomed = card("Mine");
+    doomed.cardID = id;
+    sql().updateOrCreateCard(doomed);
+    actions().deleteCardCompletion(doomed, count);
+    ASSERT_TRUE(until([&] { return failures == 3; }));
+    support::pumpMainLoop();
+    EXPECT_EQ(fake.requests().size(), before);
+    EXPECT_EQ(sql().getUserConnectionWithID(id)->networkRequestStatus, 2);
+    ASSERT_TRUE(sql().getCardWithIDUserID(id, "u1"));
+  }
+}
+
+// Ids that are safe but need escaping reach the service as one segment.
+TEST_F(UserActionsTest, AnIdIsSentAsOneEscapedSegment) {
+  auto connection = person("p 6?#%");
+  connection.state = 1;
+  sql().updateOrCreateUserConnections({connection});
+  bool done = false;
+  actions().ignoreConnectionCompletion(connection, [&](const Value&, const platform::Error*) { done = true; });
+  ASSERT_TRUE(until([&] { return done; }));
+  auto sent = fake.requestsTo("POST", "/ua/v1/connection/p 6?#%/");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].param("action"), "delete");
+}
+
 }  // namespace

@@ -49,11 +49,39 @@ TEST(HTTPClientAddresses, PathsJoinTheBaseOrItsRoot) {
       // A path that looks like another host stays on the base host.
       {"https://h.test/a/", "//other.test/x", "https://h.test//other.test/x"},
       {"https://h.test/a/", "https://other.test/x", "https://other.test/x"},
+      // A relative path never climbs out of the base, however its dots are spelled.
+      {"https://h.test/ua/v1/", "connection/../profile/account/", ""},
+      {"https://h.test/ua/v1/", "card/%2E%2e/", ""},
+      {"https://h.test/ua/v1/", "../x", ""},
+      {"https://h.test/ua/v1/", "a/./b", ""},
+      {"https://h.test/ua/v1/", "..", ""},
+      {"https://h.test/ua/v1/", "/ua/v2/../profile/", ""},
+      {"https://h.test/ua/v1/", "card/.../", "https://h.test/ua/v1/card/.../"},
+      {"https://h.test/ua/v1/", "card/?next=../x", "https://h.test/ua/v1/card/?next=../x"},
   };
   for (const auto& c : cases) {
     kestroval::HTTPClient client(c.base);
     EXPECT_EQ(client.URLForPath(c.path), c.url) << c.base << " + " << c.path;
   }
+}
+
+TEST(HTTPClientAddresses, AnIdBecomesOneEscapedSegmentOrNone) {
+  struct Case {
+    std::string id;
+    std::optional<std::string> segment;
+  };
+  const Case cases[] = {
+      {"u1", "u1"},
+      {"a b?c#d%", "a%20b%3Fc%23d%25"},
+      {"%2e%2e", "%252e%252e"},
+      {"...", "..."},
+      {"x/../../profile/account", std::nullopt},
+      {"..", std::nullopt},
+      {".", std::nullopt},
+      {"", std::nullopt},
+      {"a\\b", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kestroval::HTTPClient::pathSegment(c.id), c.segment) << c.id;
 }
 
 TEST(HTTPClientAddresses, ReachabilityFollowsTheBaseHost) {
