@@ -253,8 +253,8 @@ int Guide::validateGuideBundleWithProductID(const std::string& productId) {
   if (!in) return kBundleDatabaseMissing;
   std::stringstream text;
   text << in.rdbuf();
-  platform::Value manifest = platform::Value::parse(text.str(), nullptr, false);
-  if (manifest.is_discarded() || !manifest.is_object()) return kBundleDatabaseMissing;
+  platform::Value manifest = platform::parseJSON(text.str()).value_or(platform::Value());
+  if (!manifest.is_object()) return kBundleDatabaseMissing;
   auto files = manifest.find("files");
   if (files == manifest.end() || !files->is_object() || !files->contains("guide.db")) return kBundleDatabaseMissing;
   bool otherMissing = false;

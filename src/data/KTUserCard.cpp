@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/ResultSet.h"
+#include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 
@@ -48,8 +49,7 @@ platform::Value KTUserCard::dictionaryFromResultSet(const ResultSet& rows) {
   for (const char* provider : kProviders) {
     auto stored = rows.stringForColumn(provider);
     if (!stored) continue;
-    auto account = platform::Value::parse(*stored, nullptr, false);
-    if (!account.is_discarded()) details[provider] = std::move(account);
+    if (auto account = platform::parseJSON(*stored)) details[provider] = std::move(*account);
   }
   info["details"] = std::move(details);
   info["pending_state"] = rows.intForColumn("pending_state");

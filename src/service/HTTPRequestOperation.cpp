@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/JSON.h"
 #include "platform/foundation/URLConnection.h"
 
 namespace kestroval {
@@ -31,8 +32,10 @@ void HTTPRequestOperation::main() {
       error = platform::Error{kHTTPClientErrorDomain, platform::kURLErrorBadServerResponse,
                               "Expected status code in (200-299), got " + std::to_string(status), status, body_};
     } else if (!body_.empty() && body_.find_first_not_of(" \t\r\n") != std::string::npos) {
-      object = Value::parse(body_, nullptr, false);
-      if (object.is_discarded()) {
+      auto parsed = platform::parseJSON(body_);
+      if (parsed) {
+        object = std::move(*parsed);
+      } else {
         error = platform::Error{kHTTPClientErrorDomain, -1016, "The reply is not JSON", status, body_};
       }
     }

@@ -3,6 +3,7 @@
 #include <future>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StringFormat.h"
 
@@ -33,8 +34,7 @@ std::optional<Value> KTRemoteStore::sendSynchronousRequest(const platform::URLRe
   } else {
     const std::string& body = operation->responseString();
     if (body.find_first_not_of(" \t\r\n") == std::string::npos) return Value::object();
-    Value reply = Value::parse(body, nullptr, false);
-    if (!reply.is_discarded()) return reply;
+    if (auto reply = platform::parseJSON(body)) return *reply;
     failure = platform::Error{kHTTPClientErrorDomain, -1016, "The reply is not JSON", status, body};
   }
   if (error) *error = failure;

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/JSON.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
@@ -205,8 +206,7 @@ void KTServiceRequest::connectionDidFinishLoading(platform::URLConnection&) {
       } else if (text == "false") {
         KT_LOG("The service answered false");
       } else {
-        object = Value::parse(text, nullptr, false);
-        if (object.is_discarded()) object = Value();
+        object = platform::parseJSON(text).value_or(Value());
       }
       if (object.is_object() && object.contains("error")) handleError(object["error"]);
       delegate->requestDidCompleteWithObject(*this, object);

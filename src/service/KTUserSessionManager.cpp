@@ -4,6 +4,7 @@
 
 #include "data/SQLManager.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/JSON.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -96,7 +97,7 @@ void KTUserSessionManager::authenticateOnKTWithParamsCompletion(const Value& par
         const int code = error->statusCode != 0 ? error->statusCode : error->code;
         if (code == 404) {
           Value prefilled = params;
-          Value body = Value::parse(error->recoverySuggestion, nullptr, false);
+          Value body = platform::parseJSON(error->recoverySuggestion).value_or(Value());
           if (body.is_object() && body.contains("data") && body["data"].is_object()) {
             for (auto& [key, value] : body["data"].items()) prefilled[key] = value;
           }

@@ -1,4 +1,5 @@
 #include "service/KTUserUtilities.h"
+#include "platform/foundation/JSON.h"
 
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -23,7 +24,7 @@ void KTUserUtilities::setSessionHooks(SessionHooks hooks) {
 HTTPFailureBlock KTUserUtilities::errorResponseBlock(HTTPFailureBlock block) {
   return [block = std::move(block)](HTTPRequestOperation& operation, const platform::Error& error) {
     if (error.statusCode == 401) {
-      platform::Value body = platform::Value::parse(error.recoverySuggestion, nullptr, false);
+      platform::Value body = platform::parseJSON(error.recoverySuggestion).value_or(platform::Value());
       if (body.is_object() && body.contains("code") && body["code"].is_number() && body["code"].get<double>() == 3) {
         auto h = hooks();
         if (h.hideHud) h.hideHud();

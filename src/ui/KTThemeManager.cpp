@@ -8,6 +8,7 @@
 #include "data/GuideDataManager.h"
 #include "data/SQLManager.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
@@ -184,7 +185,7 @@ std::shared_ptr<const platform::Image> KTThemeManager::loadGuideBlurredCoverImag
 
 std::shared_ptr<KTTheme> KTThemeManager::themeFromJSONText(const std::string& text) {
   auto theme = std::make_shared<KTTheme>();
-  platform::Value root = platform::Value::parse(text, nullptr, false);
+  platform::Value root = platform::parseJSON(text).value_or(platform::Value());
   if (!root.is_object()) {
     if (!text.empty()) KT_LOG("theme file is not a JSON object");
     return theme;

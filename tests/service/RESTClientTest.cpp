@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ServiceFixture.h"
+#include "platform/foundation/JSON.h"
 #include "service/KTServiceClient.h"
 #include "service/KTSyncHTTPClient.h"
 #include "service/KTUserUtilities.h"
@@ -233,6 +234,8 @@ TEST_F(RESTClientTest, ExpiredSessionSignsOutOnlyFor401WithCode3) {
       {401, R"({"code": 2, "data": {}})", true, false},
       {500, R"({"code": 3})", true, false},
       {401, "not json", true, false},
+      // Nested deeper than any reply of the service: not read at all.
+      {401, R"({"code": 3, "data": )" + std::string(600, '[') + std::string(600, ']') + "}", true, false},
   };
   KTServiceClient client;
   for (const auto& c : cases) {
@@ -260,6 +263,31 @@ TEST_F(RESTClientTest, ExpiredSessionSignsOutOnlyFor401WithCode3) {
       EXPECT_EQ(seen.statusCode, c.status);
       EXPECT_EQ(seen.recoverySuggestion, c.body);
     }
+  }
+}
+
+TEST_F(RESTClientTest, RepliesNestedDeeperThanTheLimitAreNotJSON) {
+  struct Case {
+    int depth;
+    bool read;
+  };
+  const Case cases[] = {{platform::kMaxJSONDepth, true}, {platform::kMaxJSONDepth + 1, false}, {200000, false}};
+  KTServiceClient client;
+  for (const auto& c : cases) {
+    fake.clearFaults();
+    fake.addFault(fakeservice::FakeFault::failing("/ua/v1/profile/", 200, std::string(c.depth, '[') + std::string(c.depth, ']')));
+    std::optional<bool> succeeded;
+    int code = 0;
+    client.enqueueHTTPRequestOperation(client.HTTPRequestOperationWithRequestSuccessFailure(
+        client.requestWithMethodPathParameters("GET", "profile/", Value()),
+        [&](HTTPRequestOperation&, const Value& v) { succeeded = v.is_array(); },
+        [&](HTTPRequestOperation&, const platform::Error& e) {
+          succeeded = false;
+          code = e.code;
+        }));
+    ASSERT_TRUE(support::runMainLoopUntil([&] { return succeeded.has_value(); }));
+    EXPECT_EQ(*succeeded, c.read) << c.depth;
+    if (!c.read) EXPECT_EQ(code, -1016) << c.depth;
   }
 }
 

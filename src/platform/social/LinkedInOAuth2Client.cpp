@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/JSON.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLConnection.h"
@@ -105,8 +106,8 @@ void LinkedInOAuth2Client::getAccessToken(const std::string& code, std::function
     std::optional<std::string> body = URLConnection::sendSynchronousRequest(request, &response, &error);
     Value tokenData;
     if (body && response.statusCode >= 200 && response.statusCode <= 299) {
-      tokenData = Value::parse(*body, nullptr, false);
-      if (tokenData.is_discarded() || !tokenData.is_object() || !tokenData.contains("access_token") ||
+      tokenData = parseJSON(*body).value_or(Value());
+      if (!tokenData.is_object() || !tokenData.contains("access_token") ||
           !tokenData["access_token"].is_string()) {
         error = linkedInError(5, "The token reply carries no access token");
         tokenData = Value();

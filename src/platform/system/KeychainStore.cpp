@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Value.h"
@@ -25,7 +26,7 @@ Value readItems() {
   if (!in) return Value::object();
   std::stringstream bytes;
   bytes << in.rdbuf();
-  Value items = Value::parse(bytes.str(), nullptr, false);
+  Value items = parseJSON(bytes.str()).value_or(Value());
   return items.is_object() ? items : Value::object();
 }
 
