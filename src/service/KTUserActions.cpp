@@ -7,6 +7,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SharedSlot.h"
 #include "service/KTServiceClient.h"
 #include "service/KTSessionShell.h"
 #include "service/KTUserSessionManager.h"
@@ -56,10 +57,8 @@ std::string currentUserID() {
 }  // namespace
 
 KTUserActions& KTUserActions::sharedActions() {
-  static std::once_flag once;
-  static KTUserActions* actions = nullptr;
-  std::call_once(once, [] { actions = new KTUserActions(); });
-  return *actions;
+  static platform::SharedSlot<KTUserActions> slot([] { return std::shared_ptr<KTUserActions>(new KTUserActions()); });
+  return slot.get();
 }
 
 void KTUserActions::postUserNotification(const KTUserConnection& connection) {

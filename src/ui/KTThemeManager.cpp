@@ -10,6 +10,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SharedSlot.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Image.h"
 #include "ui/KTColorAdditions.h"
@@ -69,7 +70,10 @@ struct KTThemeManager::GuideCache {
 KTThemeManager& KTThemeManager::sharedManager() {
   std::lock_guard lock(singletonMutex());
   auto& slot = singletonSlot();
-  if (!slot) slot.reset(new KTThemeManager());
+  if (!slot) {
+    slot.reset(new KTThemeManager());
+    platform::addSharedObjectReset(&slot, &KTThemeManager::resetForTesting);
+  }
   return *slot;
 }
 
