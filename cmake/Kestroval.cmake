@@ -1,26 +1,58 @@
 # Each folder of src/ is one static library made of the .cpp files in it (and its sub-folders).
-# kestroval_library(<target> DEPS <libraries>...)
+# DEPS are what its public headers need (users get them too); PRIVATE_DEPS only its own files.
+# kestroval_library(<target> DEPS <libraries>... PRIVATE_DEPS <libraries>...)
 function(kestroval_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   target_precompile_headers(${target} PRIVATE
     <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional> <optional> <filesystem> <mutex>)
+  kestroval_header_check(${target} "${PROJECT_SOURCE_DIR}/src")
 endfunction()
 
-# One test program per folder of tests/, each test case a test of its own under CTest.
+# One test program per folder of tests/, run by CTest as one process: every case in one run, in an order
+# shuffled by a fixed seed that GoogleTest prints (rerun a failing order with --gtest_random_seed=N).
 # kestroval_tests(<name> DEPS <libraries>...)
+set(KESTROVAL_TEST_SEED 1 CACHE STRING "Seed of the shuffled order of the test cases under CTest")
 function(kestroval_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
   endif()
-  add_executable(test_${name} ${sources})
-  target_link_libraries(test_${name} PRIVATE kestroval_test_support ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  add_executable(test_${name} ${sources} $<TARGET_OBJECTS:kestroval_test_main>)
+  target_link_libraries(test_${name} PRIVATE kestroval_test_support ${ARG_DEPS} GTest::gmock GTest::gtest)
   target_precompile_headers(test_${name} REUSE_FROM kestroval_test_support)
-  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120)
+  add_test(NAME test_${name} COMMAND test_${name} --gtest_shuffle --gtest_random_seed=${KESTROVAL_TEST_SEED})
+  set_tests_properties(test_${name} PROPERTIES TIMEOUT 900)
+endfunction()
+
+# Every header of a folder compiles on its own, given only what <target> passes to its users: one
+# generated file per header that includes just that header, compiled without optimisation. The target
+# check_headers builds them all; with KESTROVAL_CHECK_HEADERS=ON the default build does too.
+# kestroval_header_check(<target> <include root>)
+option(KESTROVAL_CHECK_HEADERS "Compile every header on its own as part of the default build" OFF)
+if(NOT TARGET check_headers)
+  add_custom_target(check_headers)
+endif()
+function(kestroval_header_check target root)
+  if(KESTROVAL_CHECK_HEADERS)
+    set(exclude "")
+  else()
+    set(exclude EXCLUDE_FROM_ALL)
+  endif()
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE "${root}" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  set(checks)
+  foreach(header ${headers})
+    string(MAKE_C_IDENTIFIER "${header}" id)
+    set(check "${CMAKE_CURRENT_BINARY_DIR}/header_check/${id}.cpp")
+    file(CONFIGURE OUTPUT "${check}" CONTENT "#include \"${header}\"\n")
+    list(APPEND checks "${check}")
+  endforeach()
+  add_library(${target}_header_check OBJECT ${exclude} ${checks})
+  add_dependencies(check_headers ${target}_header_check)
+  target_link_libraries(${target}_header_check PRIVATE ${target})
+  target_compile_options(${target}_header_check PRIVATE -O0)
 endfunction()

@@ -18,6 +18,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SafePath.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/SharedSlot.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/Text.h"
 
@@ -48,8 +49,8 @@ platform::Value newSettings() { return platform::Value{{"installId", platform::n
 }  // namespace
 
 DataController& DataController::sharedDataController() {
-  static std::unique_ptr<DataController> controller = load();
-  return *controller;
+  static platform::SharedSlot<DataController> slot([] { return std::shared_ptr<DataController>(load()); });
+  return slot.get();
 }
 
 DataController::DataController() = default;

@@ -1,12 +1,14 @@
 #include "data/GuideDataManager.h"
 
 #include "data/Guide.h"
+#include "platform/foundation/SharedSlot.h"
 
 namespace kestroval {
 
 GuideDataManager& GuideDataManager::sharedGuideDataManager() {
-  static GuideDataManager manager;
-  return manager;
+  static platform::SharedSlot<GuideDataManager> slot(
+      [] { return std::shared_ptr<GuideDataManager>(new GuideDataManager()); });
+  return slot.get();
 }
 
 std::shared_ptr<Guide> GuideDataManager::currentGuide() const {

@@ -4,6 +4,7 @@
 
 #include "data/DataController.h"
 #include "data/GuideSummary.h"
+#include "platform/foundation/SharedSlot.h"
 
 namespace kestroval {
 
@@ -32,6 +33,12 @@ std::optional<InstalledGuide> InstalledGuides::guideForId(int guideId) {
   if (!summary) return std::nullopt;
   return InstalledGuide{summary->guideId, summary->name.value_or(""), summary->productIdentifier.value_or("")};
 }
+
+namespace {
+// Each test case starts without a lookup.
+[[maybe_unused]] const bool kLookupReset =
+    (platform::addSharedObjectReset(&installedLookup(), [] { InstalledGuides::setLookup(nullptr); }), true);
+}  // namespace
 
 void InstalledGuides::setLookup(Lookup lookup) {
   std::lock_guard lock(lookupMutex());

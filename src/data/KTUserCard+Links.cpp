@@ -2,8 +2,8 @@
 #include <nlohmann/json.hpp>
 
 #include "data/KTUserCard.h"
+#include "data/NeighbourServices.h"
 #include "platform/foundation/Text.h"
-#include "platform/kit/Application.h"
 
 namespace kestroval {
 
@@ -23,7 +23,8 @@ std::string accountText(const platform::Value& accounts, const char* provider, c
 std::string appLinkOrWeb(const std::string& prefix, const std::string& id, const std::string& web) {
   if (!id.empty()) {
     std::string link = prefix + platform::percentEncodeUnreserved(id);
-    if (platform::Application::sharedApplication().canOpenURL(link)) return link;
+    auto& canOpen = NeighbourServices::shared().canOpenURL;
+    if (canOpen && canOpen(link)) return link;
   }
   return web;
 }

@@ -62,6 +62,10 @@ struct NeighbourServices {
   std::function<void(int guideId)> removeFromFirstTimeSubscribedForGuide;
   std::function<void(const std::string& guideId)> removeAttendeeSyncTimestampForGuide;
 
+  // Whether the system has an application that opens the link (a provider's own application for a card's
+  // social account); when unknown, the card links to the provider's web page instead.
+  std::function<bool(const std::string& url)> canOpenURL;
+
   // Screens around the current guide.
   std::function<void()> loadMenu;
   std::function<void()> removeAllGuideMenuItems;

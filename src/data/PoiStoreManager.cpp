@@ -4,12 +4,14 @@
 
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
+#include "platform/foundation/SharedSlot.h"
 
 namespace kestroval {
 
 PoiStoreManager& PoiStoreManager::sharedManager() {
-  static PoiStoreManager manager;
-  return manager;
+  static platform::SharedSlot<PoiStoreManager> slot(
+      [] { return std::shared_ptr<PoiStoreManager>(new PoiStoreManager()); });
+  return slot.get();
 }
 
 PoiStoreManager::PoiStoreManager() {

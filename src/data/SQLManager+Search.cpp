@@ -7,6 +7,7 @@
 #include "data/ScheduleDay.h"
 #include "data/SearchPatterns.h"
 #include "data/internal/DirectGuideRead.h"
+#include "data/internal/RecordColumns.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StringFormat.h"
@@ -15,9 +16,21 @@ namespace kestroval {
 
 namespace {
 
-void putText(platform::Value& dict, const char* key, const ResultSet& rows, const char* column) {
-  if (auto text = rows.stringForColumn(column)) dict[key] = std::move(*text);
-}
+using internal::KeyColumn;
+using internal::putTexts;
+
+constexpr KeyColumn kFullTextColumns[] = {
+    {"type", "type"},         {"id", "obj_id"},   {"name", "title"},       {"snippet", "snippet"},
+    {"label", "label"},       {"track", "track"}, {"category", "category"}, {"catOrTrack", "catOrTrack"},
+    {"mapRef", "mapRef"},     {"startTime", "startTime"}, {"endTime", "endTime"}, {"allday", "allday"}};
+constexpr KeyColumn kMapLocationColumns[] = {
+    {"locId", "loc_id"}, {"locName", "loc_name"}, {"longitude", "longitude"}, {"latitude", "latitude"},
+    {"locType", "locType"}};
+constexpr KeyColumn kMapPoiColumns[] = {
+    {"id", "poi_id"}, {"name", "poi_name"}, {"categories", "categories"}, {"mapRef", "mapRef"}};
+constexpr KeyColumn kMapEventColumns[] = {
+    {"id", "event_id"}, {"name", "event_name"}, {"categories", "tracks"}, {"startTime", "startTime"},
+    {"endTime", "endTime"}};
 
 // Ties within a type and category would make pages overlap or skip entries: the row id settles them.
 constexpr const char* kFullTextSearch =
@@ -53,18 +66,7 @@ std::optional<std::vector<platform::Value>> SQLManager::ftsSearchWithLimitWithOf
   auto rows = db->executeQuery(kFullTextSearch, {fullTextPattern(text), limit, offset});
   while (rows && rows->next()) {
     platform::Value dict = platform::Value::object();
-    putText(dict, "type", *rows, "type");
-    putText(dict, "id", *rows, "obj_id");
-    putText(dict, "name", *rows, "title");
-    putText(dict, "snippet", *rows, "snippet");
-    putText(dict, "label", *rows, "label");
-    putText(dict, "track", *rows, "track");
-    putText(dict, "category", *rows, "category");
-    putText(dict, "catOrTrack", *rows, "catOrTrack");
-    putText(dict, "mapRef", *rows, "mapRef");
-    putText(dict, "startTime", *rows, "startTime");
-    putText(dict, "endTime", *rows, "endTime");
-    putText(dict, "allday", *rows, "allday");
+    putTexts(dict, *rows, kFullTextColumns);
     results.push_back(std::move(dict));
   }
   KT_LOG(platform::stringWithFormat("number of results: %i", static_cast<int>(results.size())));
@@ -81,27 +83,16 @@ std::optional<std::vector<platform::Value>> SQLManager::mapFTSWithLimitWithOffse
   auto rows = db->executeQuery(kMapSearch, {now, pattern, pattern, pattern, limit, offset});
   while (rows && rows->next()) {
     platform::Value dict = platform::Value::object();
-    putText(dict, "locId", *rows, "loc_id");
-    putText(dict, "locName", *rows, "loc_name");
-    putText(dict, "longitude", *rows, "longitude");
-    putText(dict, "latitude", *rows, "latitude");
-    putText(dict, "locType", *rows, "locType");
+    putTexts(dict, *rows, kMapLocationColumns);
     dict["snippet"] = "";
     dict["label"] = "";
     auto type = rows->stringForColumn("obj_type");
     if (type == "poi") {
       dict["type"] = "poi";
-      putText(dict, "id", *rows, "poi_id");
-      putText(dict, "name", *rows, "poi_name");
-      putText(dict, "categories", *rows, "categories");
-      putText(dict, "mapRef", *rows, "mapRef");
+      putTexts(dict, *rows, kMapPoiColumns);
     } else if (type == "event") {
       dict["type"] = "event";
-      putText(dict, "id", *rows, "event_id");
-      putText(dict, "name", *rows, "event_name");
-      putText(dict, "categories", *rows, "tracks");
-      putText(dict, "startTime", *rows, "startTime");
-      putText(dict, "endTime", *rows, "endTime");
+      putTexts(dict, *rows, kMapEventColumns);
     }
     results.push_back(std::move(dict));
   }

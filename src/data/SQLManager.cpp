@@ -12,6 +12,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SafePath.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/SharedSlot.h"
 #include "platform/foundation/StringFormat.h"
 
 namespace kestroval {
@@ -47,8 +48,8 @@ bool contains(const std::optional<std::string>& text, std::string_view part) {
 }  // namespace
 
 SQLManager& SQLManager::sharedSQLManager() {
-  static SQLManager manager;
-  return manager;
+  static platform::SharedSlot<SQLManager> slot([] { return std::shared_ptr<SQLManager>(new SQLManager()); });
+  return slot.get();
 }
 
 SQLManager::SQLManager() {

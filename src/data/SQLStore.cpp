@@ -36,9 +36,9 @@ void SQLStore::setGuideDBPath(const std::optional<std::string>& productId) {
 
 void SQLStore::refreshGuideDBPath(const platform::Notification& notification) {
   std::optional<std::string> productId;
-  if (notification.userInfo.is_object()) {
-    auto it = notification.userInfo.find("productID");
-    if (it != notification.userInfo.end() && it->is_string()) productId = it->get<std::string>();
+  if (notification.userInfo().is_object()) {
+    auto it = notification.userInfo().find("productID");
+    if (it != notification.userInfo().end() && it->is_string()) productId = it->get<std::string>();
   }
   setGuideDBPath(productId);
 }

@@ -1,9 +1,9 @@
 #include "service/EventStoreManager.h"
 
-#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SharedSlot.h"
 #include "service/KTSyncHTTPClient.h"
 
 namespace kestroval {
@@ -29,10 +29,9 @@ void send(const platform::URLRequest& request, std::function<Value(const Value&)
 }  // namespace
 
 EventStoreManager& EventStoreManager::sharedManager() {
-  static std::once_flag once;
-  static EventStoreManager* manager = nullptr;
-  std::call_once(once, [] { manager = new EventStoreManager(); });
-  return *manager;
+  static platform::SharedSlot<EventStoreManager> slot(
+      [] { return std::shared_ptr<EventStoreManager>(new EventStoreManager()); });
+  return slot.get();
 }
 
 void EventStoreManager::getEventAttendanceInfoForGuideIDWithCompletion(int guideID, KTUserCompletion completion) {

@@ -8,6 +8,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SharedSlot.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kit/Application.h"  // the became-active notification's name only
@@ -37,8 +38,9 @@ void toast(const std::string& message) {
 }  // namespace
 
 ExternalServiceSyncShell& ExternalServiceSyncShell::shared() {
-  static ExternalServiceSyncShell shell;
-  return shell;
+  static platform::SharedSlot<ExternalServiceSyncShell> slot(
+      [] { return std::shared_ptr<ExternalServiceSyncShell>(new ExternalServiceSyncShell()); });
+  return slot.get();
 }
 
 ExternalServiceSyncManager::ExternalServiceSyncManager(std::string externalServiceName)

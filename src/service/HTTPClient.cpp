@@ -56,10 +56,12 @@ struct HTTPClient::Observer {
 };
 
 HTTPClient::HTTPClient(std::string baseURL)
+    : HTTPClient(std::function<std::string()>([baseURL = std::move(baseURL)] { return baseURL; })) {}
+
+HTTPClient::HTTPClient(std::function<std::string()> baseURL)
     : baseURL_(std::move(baseURL)), operationQueue_(std::make_unique<platform::OperationQueue>()) {
-  if (!baseURL_.empty() && baseURL_.back() != '/') baseURL_ += '/';
   operationQueue_->setMaxConcurrentOperationCount(4);
-  reachability_ = platform::Reachability::reachabilityWithHostName(reachabilityHost(baseURL_));
+  reachability_ = platform::Reachability::reachabilityWithHostName(reachabilityHost(this->baseURL()));
   reachability_->startNotifier();
 }
 
@@ -67,6 +69,12 @@ HTTPClient::~HTTPClient() {
   if (observer_) observer_->token.reset();
   operationQueue_->cancelAllOperations();
   reachability_->stopNotifier();
+}
+
+std::string HTTPClient::baseURL() const {
+  std::string base = baseURL_ ? baseURL_() : std::string();
+  if (!base.empty() && base.back() != '/') base += '/';
+  return base;
 }
 
 void HTTPClient::setDefaultHeader(const std::string& header, const std::string& value) {
@@ -91,12 +99,12 @@ std::string HTTPClient::URLForPath(const std::string& path) const {
   if (hasDotSegment(path)) return {};
   if (platform::hasPrefix(path, "/")) {
     // The base's scheme, host and port, then the path as given (never read as another host).
-    platform::URL base(baseURL_);
+    platform::URL base(baseURL());
     std::string origin = base.scheme() + "://" + base.host();
     if (base.port()) origin += ":" + std::to_string(*base.port());
     return origin + path;
   }
-  return baseURL_ + path;
+  return baseURL() + path;
 }
 
 std::optional<std::string> HTTPClient::pathSegment(std::string_view id) {

@@ -30,11 +30,13 @@ class HTTPClient {
   enum class ParameterEncoding { FormURL, JSON };
 
   explicit HTTPClient(std::string baseURL);
+  // The base address is asked for each request, so a change of the service setting applies at once.
+  explicit HTTPClient(std::function<std::string()> baseURL);
   virtual ~HTTPClient();
   HTTPClient(const HTTPClient&) = delete;
   HTTPClient& operator=(const HTTPClient&) = delete;
 
-  const std::string& baseURL() const { return baseURL_; }
+  std::string baseURL() const;
   void setParameterEncoding(ParameterEncoding encoding) { encoding_ = encoding; }
   ParameterEncoding parameterEncoding() const { return encoding_; }
   void setDefaultHeader(const std::string& header, const std::string& value);
@@ -64,7 +66,7 @@ class HTTPClient {
   void setReachabilityStatusChangeBlock(std::function<void(HTTPClientNetworkStatus)> block);
 
  private:
-  std::string baseURL_;
+  std::function<std::string()> baseURL_;
   ParameterEncoding encoding_ = ParameterEncoding::FormURL;
   std::vector<std::pair<std::string, std::string>> defaultHeaders_;
   std::unique_ptr<platform::OperationQueue> operationQueue_;

@@ -13,7 +13,7 @@ std::mutex gTokenMutex;
 std::function<std::optional<std::string>()> gTokenProvider;
 }  // namespace
 
-KTHTTPClient::KTHTTPClient(std::string baseURL) : HTTPClient(std::move(baseURL)) {
+KTHTTPClient::KTHTTPClient(std::function<std::string()> baseURL) : HTTPClient(std::move(baseURL)) {
   setupRequestHeaderValues();
   setupReachability();
 }

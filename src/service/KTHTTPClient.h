@@ -11,7 +11,7 @@ namespace kestroval {
 
 class KTHTTPClient : public HTTPClient {
  public:
-  explicit KTHTTPClient(std::string baseURL);
+  explicit KTHTTPClient(std::function<std::string()> baseURL);
 
   void setupRequestHeaderValues();
   void setupReachability();

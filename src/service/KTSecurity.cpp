@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/SharedSlot.h"
 #include "service/KTServiceIdentity.h"
 #include "service/KTServiceSettings.h"
 
@@ -23,6 +24,12 @@ std::string KTSecurity::secureUniqueId() {
 }
 
 std::string KTSecurity::sha1HashFromString(std::string_view text) { return platform::sha1Hex(text); }
+
+namespace {
+// Each test case starts without a device identifier in memory.
+[[maybe_unused]] const bool kIdentifierReset =
+    (platform::addSharedObjectReset(&gSecureId, &KTSecurity::resetForTesting), true);
+}  // namespace
 
 void KTSecurity::resetForTesting() {
   std::lock_guard lock(gMutex);

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SharedSlot.h"
 #include "platform/foundation/Timer.h"
 #include "platform/system/Reachability.h"
 #include "service/KTServiceRequest.h"
@@ -16,8 +17,8 @@ constexpr double kRetryDelayGrowth = 30.0;
 }  // namespace
 
 std::shared_ptr<KTService> KTService::sharedService() {
-  static std::shared_ptr<KTService> shared = create();
-  return shared;
+  static platform::SharedSlot<KTService> slot(&create);
+  return slot.pointer();
 }
 
 std::shared_ptr<KTService> KTService::create() {

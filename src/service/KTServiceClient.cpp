@@ -1,10 +1,10 @@
 #include "service/KTServiceClient.h"
 
 #include <cmath>
-#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/SharedSlot.h"
 #include "service/KTServiceSettings.h"
 #include "service/ParameterEncoding.h"
 
@@ -13,15 +13,19 @@ namespace kestroval {
 using platform::Value;
 
 KTServiceClient& KTServiceClient::sharedClient() {
-  static std::once_flag once;
-  static KTServiceClient* client = nullptr;
-  std::call_once(once, [] { client = new KTServiceClient(); });
-  return *client;
+  static platform::SharedSlot<KTServiceClient> slot(
+      [] { return std::shared_ptr<KTServiceClient>(new KTServiceClient()); });
+  return slot.get();
 }
 
 std::string KTServiceClient::defaultBaseURL() { return KTServiceSettings::serviceBaseURL() + "ua/v1/"; }
 
-KTServiceClient::KTServiceClient(std::string baseURL) : KTHTTPClient(std::move(baseURL)) {
+KTServiceClient::KTServiceClient() : KTServiceClient(std::function<std::string()>(&defaultBaseURL)) {}
+
+KTServiceClient::KTServiceClient(std::string baseURL)
+    : KTServiceClient(std::function<std::string()>([baseURL = std::move(baseURL)] { return baseURL; })) {}
+
+KTServiceClient::KTServiceClient(std::function<std::string()> baseURL) : KTHTTPClient(std::move(baseURL)) {
   setParameterEncoding(ParameterEncoding::FormURL);
 }
 

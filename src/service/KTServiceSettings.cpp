@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/SharedSlot.h"
 
 namespace kestroval {
 
@@ -18,6 +19,14 @@ Overrides& overrides() {
   static Overrides o;
   return o;
 }
+
+// Each test case starts from the shipped settings.
+[[maybe_unused]] const bool kOverridesReset = (platform::addSharedObjectReset(&overrides(), [] {
+  std::lock_guard lock(overrides().mutex);
+  overrides().service.reset();
+  overrides().media.reset();
+  overrides().salt.reset();
+}), true);
 
 std::string infoString(const char* key) {
   platform::Value value = platform::Bundle::mainBundle().objectForInfoDictionaryKey(key);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/SharedSlot.h"
 
 namespace kestroval {
 
@@ -56,6 +57,12 @@ void KTSignInSettings::setOverride(const std::string& key, std::optional<std::st
     gOverrides.erase(key);
   }
 }
+
+namespace {
+// Each test case starts from the shipped settings.
+[[maybe_unused]] const bool kOverridesReset =
+    (platform::addSharedObjectReset(&gOverrides, &KTSignInSettings::clearOverrides), true);
+}  // namespace
 
 void KTSignInSettings::clearOverrides() {
   std::lock_guard lock(gMutex);

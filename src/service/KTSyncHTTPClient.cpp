@@ -1,21 +1,24 @@
 #include "service/KTSyncHTTPClient.h"
 
-#include <mutex>
-
+#include "platform/foundation/SharedSlot.h"
 #include "service/KTServiceSettings.h"
 
 namespace kestroval {
 
 KTSyncHTTPClient& KTSyncHTTPClient::sharedClient() {
-  static std::once_flag once;
-  static KTSyncHTTPClient* client = nullptr;
-  std::call_once(once, [] { client = new KTSyncHTTPClient(); });
-  return *client;
+  static platform::SharedSlot<KTSyncHTTPClient> slot(
+      [] { return std::shared_ptr<KTSyncHTTPClient>(new KTSyncHTTPClient()); });
+  return slot.get();
 }
 
 std::string KTSyncHTTPClient::defaultBaseURL() { return KTServiceSettings::serviceBaseURL(); }
 
-KTSyncHTTPClient::KTSyncHTTPClient(std::string baseURL) : KTHTTPClient(std::move(baseURL)) {
+KTSyncHTTPClient::KTSyncHTTPClient() : KTSyncHTTPClient(std::function<std::string()>(&defaultBaseURL)) {}
+
+KTSyncHTTPClient::KTSyncHTTPClient(std::string baseURL)
+    : KTSyncHTTPClient(std::function<std::string()>([baseURL = std::move(baseURL)] { return baseURL; })) {}
+
+KTSyncHTTPClient::KTSyncHTTPClient(std::function<std::string()> baseURL) : KTHTTPClient(std::move(baseURL)) {
   setParameterEncoding(ParameterEncoding::JSON);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SharedSlot.h"
 #include "service/KTServiceClient.h"
 #include "service/KTSessionShell.h"
 #include "service/KTUserSessionManager.h"
@@ -73,10 +74,8 @@ std::string currentUserID() {
 }  // namespace
 
 KTUserActions& KTUserActions::sharedActions() {
-  static std::once_flag once;
-  static KTUserActions* actions = nullptr;
-  std::call_once(once, [] { actions = new KTUserActions(); });
-  return *actions;
+  static platform::SharedSlot<KTUserActions> slot([] { return std::shared_ptr<KTUserActions>(new KTUserActions()); });
+  return slot.get();
 }
 
 void KTUserActions::postUserNotification(const KTUserConnection& connection) {

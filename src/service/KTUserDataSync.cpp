@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/SharedSlot.h"
 #include "service/KTMyScheduleItemLocalStore.h"
 #include "service/KTSyncRemoteStores.h"
 #include "service/KTSyncStatusStore.h"
@@ -23,8 +24,9 @@ std::shared_ptr<KTSyncManager> makeManager(const char* identifier, std::shared_p
 }  // namespace
 
 KTUserDataSync& KTUserDataSync::shared() {
-  static KTUserDataSync sync;
-  return sync;
+  static platform::SharedSlot<KTUserDataSync> slot(
+      [] { return std::shared_ptr<KTUserDataSync>(new KTUserDataSync()); });
+  return slot.get();
 }
 
 std::shared_ptr<KTSyncManager> KTUserDataSync::todoSyncManager() {

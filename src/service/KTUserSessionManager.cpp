@@ -8,6 +8,7 @@
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SharedSlot.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/social/GoogleSignInClient.h"
 #include "service/KTUserStore.h"
@@ -24,10 +25,15 @@ namespace kestroval {
 using platform::Value;
 
 KTUserSessionManager& KTUserSessionManager::sharedManager() {
-  static std::once_flag once;
-  static KTUserSessionManager* manager = nullptr;
-  std::call_once(once, [] { manager = new KTUserSessionManager(); });
-  return *manager;
+  static platform::SharedSlot<KTUserSessionManager> slot(
+      [] { return std::shared_ptr<KTUserSessionManager>(new KTUserSessionManager()); });
+  return slot.get();
+}
+
+bool KTUserSessionManager::doesCurrentUserHaveCards() {
+  if (!doesUserExist()) return false;
+  auto user = currentUser();
+  return user && !user->cards.empty();
 }
 
 KTUserSessionManager::KTUserSessionManager() {

@@ -50,6 +50,8 @@ class KTUserSessionManager {
 
   bool doesUserExist();
   std::optional<KTUser> currentUser();
+  // A user is signed in whose account has at least one contact card (the card tutorial asks).
+  bool doesCurrentUserHaveCards();
   void setCurrentUser(std::optional<KTUser> user);
   void clearCurrentUserMemoryCache();
   std::optional<std::string> sessionToken();

@@ -8,6 +8,7 @@
 #include "data/SQLManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SharedSlot.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/KTServiceClient.h"
 #include "service/ParameterEncoding.h"
@@ -54,10 +55,8 @@ void enqueue(HTTPClient& client, const platform::URLRequest& request, HTTPSucces
 }  // namespace
 
 KTUserStore& KTUserStore::sharedStore() {
-  static std::once_flag once;
-  static KTUserStore* store = nullptr;
-  std::call_once(once, [] { store = new KTUserStore(); });
-  return *store;
+  static platform::SharedSlot<KTUserStore> slot([] { return std::shared_ptr<KTUserStore>(new KTUserStore()); });
+  return slot.get();
 }
 
 void KTUserStore::updateKTUserAccountCompletion(const KTUser& user, KTUserCompletion completion) {

@@ -1,10 +1,12 @@
 #include "ui/KTAppShell.h"
 
+#include "platform/foundation/SharedSlot.h"
+
 namespace kestroval {
 
 KTAppShell& KTAppShell::shared() {
-  static KTAppShell shell;
-  return shell;
+  static platform::SharedSlot<KTAppShell> slot([] { return std::shared_ptr<KTAppShell>(new KTAppShell()); });
+  return slot.get();
 }
 
 }  // namespace kestroval

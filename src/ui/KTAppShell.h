@@ -32,6 +32,9 @@ struct KTAppShell {
   // The contact-card tutorial's page 1, 2 or 3 (the accounts screens make them); the third page's button
   // calls addCardPressed.
   std::function<std::shared_ptr<platform::View>(int page, std::function<void()> addCardPressed)> newCardTutorialView;
+  // Whether a user is signed in whose account has at least one contact card (the card tutorial is then
+  // skipped); none counts as no.
+  std::function<bool()> currentUserHasCards;
 };
 
 }  // namespace kestroval

@@ -11,6 +11,7 @@
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SharedSlot.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Image.h"
 #include "ui/KTColorAdditions.h"
@@ -70,7 +71,10 @@ struct KTThemeManager::GuideCache {
 KTThemeManager& KTThemeManager::sharedManager() {
   std::lock_guard lock(singletonMutex());
   auto& slot = singletonSlot();
-  if (!slot) slot.reset(new KTThemeManager());
+  if (!slot) {
+    slot.reset(new KTThemeManager());
+    platform::addSharedObjectReset(&slot, &KTThemeManager::resetForTesting);
+  }
   return *slot;
 }
 

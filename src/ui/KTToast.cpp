@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/foundation/SharedSlot.h"
 #include "platform/foundation/Timer.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Screen.h"
@@ -34,7 +35,10 @@ std::shared_ptr<platform::Window> applicationWindow() {
 KTToast& KTToast::sharedToast() {
   std::lock_guard lock(singletonMutex());
   auto& slot = singletonSlot();
-  if (!slot) slot.reset(new KTToast());
+  if (!slot) {
+    slot.reset(new KTToast());
+    platform::addSharedObjectReset(&slot, &KTToast::resetForTesting);
+  }
   return *slot;
 }
 

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/SharedSlot.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kit/Screen.h"
-#include "service/KTUserSessionManager.h"
 #include "ui/KTAppShell.h"
 
 namespace kestroval {
@@ -22,19 +22,18 @@ void storeFlag(bool value, const char* key) {
 }  // namespace
 
 // Held by a shared pointer so the pager can keep it weakly as its delegate.
-std::shared_ptr<KTTutorialManager>& KTTutorialManager::instance() {
-  static std::shared_ptr<KTTutorialManager> manager(new KTTutorialManager());
-  return manager;
+std::shared_ptr<KTTutorialManager> KTTutorialManager::instance() {
+  static platform::SharedSlot<KTTutorialManager> slot(
+      [] { return std::shared_ptr<KTTutorialManager>(new KTTutorialManager()); });
+  return slot.pointer();
 }
 
 KTTutorialManager& KTTutorialManager::sharedManager() { return *instance(); }
 
 bool KTTutorialManager::shouldSkipCardTutorial() const {
   if (defaults().boolForKey(kShouldSkipCardTutorialKey)) return true;
-  auto& session = KTUserSessionManager::sharedManager();
-  if (!session.doesUserExist()) return false;
-  auto user = session.currentUser();
-  return user && !user->cards.empty();
+  auto& hasCards = KTAppShell::shared().currentUserHasCards;
+  return hasCards && hasCards();
 }
 
 void KTTutorialManager::setShouldSkipCardTutorial(bool skip) { storeFlag(skip, kShouldSkipCardTutorialKey); }

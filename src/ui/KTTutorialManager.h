@@ -3,6 +3,7 @@
 // hint), and the one that shows the card tutorial. The screens decide when to ask.
 #include <memory>
 
+#include "platform/foundation/SharedSlot.h"
 #include "platform/kit/IntroPanelView.h"
 
 namespace platform {
@@ -45,7 +46,7 @@ class KTTutorialManager : public platform::IntroPanelViewDelegate {
 
  private:
   KTTutorialManager() = default;
-  static std::shared_ptr<KTTutorialManager>& instance();
+  static std::shared_ptr<KTTutorialManager> instance();
   std::weak_ptr<KTTutorialDelegate> delegate_;
   std::shared_ptr<platform::IntroPanelView> tutorial_;
 };

@@ -23,7 +23,7 @@ class CurrentGuideTest : public testing_support::GuideTest {
                              kestroval::kGuidesDidChangeNotification}) {
       tokens.push_back(center.addObserver(name, nullptr, [this](const platform::Notification& n) {
         posted.push_back(n.name);
-        infos.push_back(n.userInfo);
+        infos.push_back(n.userInfo());
       }));
     }
   }

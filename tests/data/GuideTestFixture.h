@@ -3,10 +3,10 @@
 // start or the end of a test.
 #include <gtest/gtest.h>
 
-#include "data/GuideDataManager.h"
 #include "data/NeighbourServices.h"
 #include "data/ScheduleDay.h"
 #include "platform/foundation/TimeZone.h"
+#include "support/GuideFixture.h"
 #include "support/InstalledGuide.h"
 #include "support/TempSandbox.h"
 
@@ -19,7 +19,7 @@ class GuideTest : public ::testing::Test {
     kestroval::NeighbourServices::shared() = {};
   }
   ~GuideTest() override {
-    kestroval::GuideDataManager::sharedGuideDataManager().unloadGuide();
+    guide.closeGuide();
     kestroval::NeighbourServices::shared() = {};
     platform::TimeZone::resetLocalTimeZone();
   }
@@ -30,11 +30,10 @@ class GuideTest : public ::testing::Test {
   static platform::Date at(const std::string& text) {
     return *kestroval::ScheduleDay(losAngeles()).parseSQLText(text);
   }
-  static void open(const std::string& productId, int guideId) {
-    kestroval::GuideDataManager::sharedGuideDataManager().loadGuide(productId, guideId);
-  }
+  void open(const std::string& productId, int guideId) { guide.openInstalledGuide(productId, guideId); }
 
   support::TempSandbox sandbox;
+  support::GuideFixture guide;
 };
 
 }  // namespace testing_support

@@ -9,10 +9,10 @@
 #include "data/KTUser.h"
 #include "data/KTUserCard.h"
 #include "data/KTUserConnection.h"
+#include "data/NeighbourServices.h"
 #include "fake-service/FakeService.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/Image.h"
-#include "platform/kit/Application.h"
 
 namespace {
 
@@ -157,11 +157,20 @@ TEST(UserCardLinks, ApplicationLinksWhenTheyCanBeOpenedElseTheWebAddress) {
                                 {"twitter", {{"name", "ann lee&x"}, {"url", "https://tw.example/ann"}}},
                                 {"linkedin", {{"url", "https://li.example/profile?key=1&id=A%2FB&x"}}},
                                 {"google", {{"url", "https://g.example/ann"}}}}}});
-  auto& app = platform::Application::sharedApplication();
+  // No shell answering, or one that opens nothing: the web addresses.
+  EXPECT_EQ(card.fullFacebookURL(), "https://fb.example/ann");
+  auto& canOpen = kestroval::NeighbourServices::shared().canOpenURL;
+  std::vector<std::string> asked;
+  canOpen = [&](const std::string& url) { asked.push_back(url); return false; };
   EXPECT_EQ(card.fullFacebookURL(), "https://fb.example/ann");
   EXPECT_EQ(card.fullTwitterURL(), "https://tw.example/ann");
   EXPECT_EQ(card.fullLinkedInURL(), "https://li.example/profile?key=1&id=A%2FB&x");
-  for (const char* scheme : {"fb", "twitter", "linkedin", "gplus"}) app.registerOpenableScheme(scheme);
+  EXPECT_EQ(asked.front(), "fb://profile/100");
+  canOpen = [](const std::string& url) {
+    for (const char* scheme : {"fb:", "twitter:", "linkedin:", "gplus:"})
+      if (url.starts_with(scheme)) return true;
+    return false;
+  };
   EXPECT_EQ(card.fullFacebookURL(), "fb://profile/100");
   // Values from another user's card are escaped into the link.
   EXPECT_EQ(card.fullTwitterURL(), "twitter://user?screen_name=ann%20lee%26x");

@@ -131,6 +131,23 @@ TEST_F(SessionTest, UserExistsOnlyWithBothTokenAndUser) {
   EXPECT_TRUE(session().doesUserExist());
 }
 
+TEST_F(SessionTest, CurrentUserHasCardsOnlyWhenSignedInWithOne) {
+  struct Case { const char* name; bool token; int cards; bool has; };
+  const Case cases[] = {{"no user", false, 0, false}, {"user without cards", true, 0, false},
+                        {"user with a card", true, 1, true}, {"cards but no token", false, 2, false}};
+  for (const auto& c : cases) {
+    kestroval::KTUser stored(user());
+    for (int i = 0; i < c.cards; ++i) stored.cards.emplace_back().cardID = std::to_string(i + 1);
+    session().setCurrentUser(stored);
+    if (c.token) {
+      session().setSessionToken("t1");
+    } else {
+      session().removeSessionToken();
+    }
+    EXPECT_EQ(session().doesCurrentUserHaveCards(), c.has) << c.name;
+  }
+}
+
 TEST_F(SessionTest, SignOutSendsUnsentChangesFirstThenClearsEverythingLocally) {
   signIn();
   const std::string ktst = token();
@@ -166,6 +183,38 @@ TEST_F(SessionTest, SignOutSendsUnsentChangesFirstThenClearsEverythingLocally) {
   ASSERT_EQ(todos.size(), 1u);
   EXPECT_EQ(todos.begin().value()["todos"][0]["content"]["title"], "unsent milk");
   EXPECT_EQ(fakeservice::syncRecords(fake, "tolvanescheduleitems").size(), 1u);
+}
+
+TEST_F(SessionTest, SecondSignInAfterSignOutStartsFresh) {
+  signIn();
+  const std::string first = token();
+  synctest::addTodo("from the first session");
+  session().logout();
+  ASSERT_TRUE(until([&] { return !fake.requestsTo("POST", "/ua/v1/logout/").empty(); }));
+  waitForSync();
+  ASSERT_FALSE(session().doesUserExist());
+
+  const size_t loginsBefore = fake.requestsTo("POST", "/ua/v1/login/").size();
+  signIn();
+  EXPECT_EQ(fake.requestsTo("POST", "/ua/v1/login/").size(), loginsBefore + 1);
+  const std::string second = token();
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(second, first);
+  EXPECT_EQ(platform::KeychainStore::defaultStore().stringForKey("ktst"), second);
+  EXPECT_EQ(session().currentUser()->firstName, "Ann");
+  EXPECT_TRUE(data().isSyncTimerValid());
+  EXPECT_TRUE(kestroval::KTUserStore::sharedStore().isRefreshTimerValid());
+  // The second session's requests carry its own token, never the first one's.
+  ASSERT_TRUE(until([&] {
+    for (const auto& r : fake.requestsTo("GET", "/ua/v1/connection/"))
+      if (r.param("ktst") == second) return true;
+    return false;
+  }));
+  auto all = fake.requests();
+  size_t secondLogin = 0;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i].path == "/ua/v1/login/") secondLogin = i;
+  for (size_t i = secondLogin + 1; i < all.size(); ++i) EXPECT_NE(all[i].param("ktst"), first) << all[i].path;
 }
 
 TEST_F(SessionTest, SignOutWhileOfflineIsNotBlocked) {

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "ListFixture.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/TableView.h"
 #include "platform/kit/Touches.h"
 #include "support/ManualClockFixture.h"
+#include "support/ScreenFixture.h"
 #include "ui/KTAddRemoveContextMenuTableViewCell.h"
 #include "ui/KTAddRemoveContextMenuTableViewCellDelegateHandler.h"
 #include "ui/KTThemeManager.h"
@@ -46,7 +46,7 @@ class Rows : public platform::TableViewDataSource, public platform::TableViewDel
   void scrollViewWillBeginDragging(platform::ScrollView&) override { handler->hideExpandedCell(); }
 };
 
-class AddRemoveSwipeCellTest : public uitest::ListFixture {
+class AddRemoveSwipeCellTest : public support::ScreenFixture {
  protected:
   void SetUp() override {
     rows = std::make_shared<Rows>();

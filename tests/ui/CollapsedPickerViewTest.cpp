@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ListFixture.h"
 #include "platform/kit/Touches.h"
 #include "support/ManualClockFixture.h"
+#include "support/ScreenFixture.h"
 #include "ui/CollapsedPickerView.h"
 
 namespace {
@@ -26,7 +26,7 @@ class Days : public kestroval::CollapsedPickerViewDataSource, public kestroval::
   }
 };
 
-class CollapsedPickerViewTest : public uitest::ListFixture {
+class CollapsedPickerViewTest : public support::ScreenFixture {
  protected:
   std::shared_ptr<CollapsedPickerView> make(int rows) {
     days->rows = rows;

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "ListFixture.h"
 #include "platform/kit/Touches.h"
 #include "support/ManualClockFixture.h"
+#include "support/ScreenFixture.h"
 #include "ui/GenericOverlay.h"
 #include "ui/GenericOverlayCell.h"
 
@@ -26,7 +26,7 @@ class Picker : public kestroval::OverlayProtocol {
   }
 };
 
-class GenericOverlayTest : public uitest::ListFixture {
+class GenericOverlayTest : public support::ScreenFixture {
  protected:
   ~GenericOverlayTest() override { OverlayView::setRandomSourceForTesting({}); }
   std::shared_ptr<GenericOverlay> make(int items, bool actions, double width = 0) {

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
-#include "ThemeFixture.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/kit/TableView.h"
 #include "platform/kit/WebView.h"
+#include "support/GuideFixture.h"
+#include "support/ManualClockFixture.h"
+#include "support/TempSandbox.h"
 #include "ui/KTControlAdditions.h"
 #include "ui/KTImageAdditions.h"
 #include "ui/KTKitAdditions.h"
@@ -189,7 +191,9 @@ TEST(KTImageAdditions, ThumbnailOfPickedPhotoKeepsItsLongerSideWithinTheMaximum)
 }
 
 TEST(KTKitAdditions, TableShowsOneStatusViewAtATime) {
-  uitest::ThemeFixture fixture;
+  support::TempSandbox sandbox;
+  support::ManualClockFixture time;
+  support::GuideFixture guide;
   auto container = platform::View::create(Rect(0, 0, 400, 500));
   auto table = platform::TableView::create(Rect(0, 0, 320, 400));
   container->addSubview(table);
@@ -214,7 +218,9 @@ TEST(KTKitAdditions, TableShowsOneStatusViewAtATime) {
 }
 
 TEST(KTKitAdditions, LocalPagesStartWithTheStyleSheetText) {
-  uitest::ThemeFixture fixture;
+  support::TempSandbox sandbox;
+  support::ManualClockFixture time;
+  support::GuideFixture guide;
   auto web = platform::WebView::create(Rect(0, 0, 320, 400));
   disableBounceAndScroll(*web);
   EXPECT_FALSE(web->scrollView()->bounces());

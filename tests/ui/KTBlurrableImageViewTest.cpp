@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "ThemeFixture.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/FullscreenImageViewController.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/Window.h"
+#include "support/GuideFixture.h"
+#include "support/ManualClockFixture.h"
+#include "support/TempSandbox.h"
 #include "ui/KTBlurrableImageView.h"
 #include "ui/KTFullscreenImageViewPresenter.h"
 
@@ -34,7 +36,9 @@ class BlurrableImageViewTest : public ::testing::Test {
   bool waitForResults(int n) {
     return support::runMainLoopUntil([&] { return applied_ + dropped_ >= n; });
   }
-  uitest::ThemeFixture fixture;
+  support::TempSandbox sandbox;
+  support::ManualClockFixture time;
+  support::GuideFixture guide;
   std::shared_ptr<KTBlurrableImageView> view;
   int applied_ = 0;
   int dropped_ = 0;
@@ -152,7 +156,9 @@ class FullscreenPresenterTest : public ::testing::Test {
     window->makeKeyAndVisible();
     platform::View::clearRecordedAnimations();
   }
-  uitest::ThemeFixture fixture;
+  support::TempSandbox sandbox;
+  support::ManualClockFixture time;
+  support::GuideFixture guide;
   std::shared_ptr<platform::Window> window;
   std::shared_ptr<platform::ViewController> screen;
 };

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "ThemeFixture.h"
+#include "ThemeChecks.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/Touches.h"
 #include "platform/kit/ViewController.h"
 #include "platform/kit/Window.h"
+#include "support/GuideFixture.h"
+#include "support/ManualClockFixture.h"
+#include "support/TempSandbox.h"
 #include "ui/KTAppShell.h"
 #include "ui/KTButtonTable.h"
 #include "ui/ObjectLinkCell.h"
@@ -56,7 +59,9 @@ class KTButtonTableTest : public ::testing::Test {
     platform::Touches::tap(*window, {160, 100 + 50.0 * row + 25});
   }
 
-  uitest::ThemeFixture fixture;
+  support::TempSandbox sandbox;
+  support::ManualClockFixture time;
+  support::GuideFixture guide;
   std::shared_ptr<platform::Window> window;
   std::vector<Launch> launches;
 };
@@ -188,7 +193,7 @@ TEST_F(KTButtonTableTest, HighlightFadesInAndOutOverAThirdOfASecond) {
 }
 
 TEST_F(KTButtonTableTest, SnapshotOfALinkRowInAGuidesTheme) {
-  fixture.openGuide("expo", 1,
+  guide.openGuide("expo", 1,
                     std::string("{\"colors\": {\"segmented_button_main_default\": \"#D01010\", "
                                 "\"segmented_button_sub_default\": \"#1010D0\"}}"));
   auto icon = platform::Image::imageWithColor(Color::greenColor(), {30, 30});

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ListFixture.h"
 #include "platform/kit/BarButtonItem.h"
 #include "platform/kit/Window.h"
 #include "support/ManualClockFixture.h"
+#include "support/ScreenFixture.h"
 #include "ui/KTDatePicker.h"
 
 namespace {
@@ -11,7 +11,7 @@ namespace {
 using kestroval::KTDatePicker;
 using platform::Rect;
 
-class KTDatePickerTest : public uitest::ListFixture {
+class KTDatePickerTest : public support::ScreenFixture {
  protected:
   ~KTDatePickerTest() override {
     if (auto p = KTDatePicker::shownPicker()) p->didTapDoneButton();

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "ListFixture.h"
 #include "platform/kit/Animation.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Touches.h"
 #include "support/ManualClockFixture.h"
+#include "support/ScreenFixture.h"
 #include "ui/KTGestureTutorialView.h"
 
 namespace {
@@ -24,7 +24,7 @@ class Listener : public kestroval::KTGestureTutorialViewDelegate {
   }
 };
 
-class KTGestureTutorialViewTest : public uitest::ListFixture {
+class KTGestureTutorialViewTest : public support::ScreenFixture {
  protected:
   // The home menu's use: the screen's bounds, its two texts, a pull down from (200, 200).
   std::shared_ptr<KTGestureTutorialView> showHint() {

@@ -2,9 +2,12 @@
 
 #include <fstream>
 
-#include "ThemeFixture.h"
+#include "ThemeChecks.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/Image.h"
+#include "support/GuideFixture.h"
+#include "support/ManualClockFixture.h"
+#include "support/TempSandbox.h"
 #include "ui/KTColorAdditions.h"
 #include "ui/KTThemeManager.h"
 
@@ -16,7 +19,9 @@ using platform::Color;
 
 class KTThemeTest : public ::testing::Test {
  protected:
-  uitest::ThemeFixture fixture;
+  support::TempSandbox sandbox;
+  support::ManualClockFixture time;
+  support::GuideFixture guide;
   KTThemeManager& manager() { return KTThemeManager::sharedManager(); }
 };
 
@@ -40,7 +45,7 @@ class GuideColourText : public KTThemeTest, public ::testing::WithParamInterface
 TEST_P(GuideColourText, BadValuesLeaveTheColourUnsetAndNeverStopTheLoad) {
   // Every case also carries a good colour, which must survive its bad neighbour.
   std::string json = "{\"colors\": {\"app_bgd\": " + std::string(GetParam().raw) + ", \"row_bgd\": \"#010203\"}}";
-  fixture.openGuide("expo", 1, json);
+  guide.openGuide("expo", 1, json);
   auto theme = manager().currentTheme();
   ASSERT_NE(theme, manager().appTheme());
   EXPECT_EQ(theme->app_bgd(), GetParam().expected) << GetParam().raw;
@@ -61,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{"[\"#FFF\"]", std::nullopt}));
 
 TEST_F(KTThemeTest, GuideFileWithoutAKeyLeavesItUnsetEvenWhereTheApplicationHasIt) {
-  fixture.openGuide("expo", 1, uitest::colorsJSONWith("app_bgd", "\"#336699\""));
+  guide.openGuide("expo", 1, uitest::colorsJSONWith("app_bgd", "\"#336699\""));
   auto theme = manager().currentTheme();
   EXPECT_EQ(theme->app_bgd(), Color::fromRGB255(0x33, 0x66, 0x99));
   EXPECT_EQ(theme->setColorCount(), 1u);
@@ -70,37 +75,37 @@ TEST_F(KTThemeTest, GuideFileWithoutAKeyLeavesItUnsetEvenWhereTheApplicationHasI
 }
 
 TEST_F(KTThemeTest, GuideWithoutColoursFileUsesTheApplicationThemeObject) {
-  fixture.openGuide("expo", 1, std::nullopt);
+  guide.openGuide("expo", 1, std::nullopt);
   EXPECT_EQ(manager().currentTheme(), manager().appTheme());
 }
 
 TEST_F(KTThemeTest, UnreadableGuideJSONGivesAThemeWithNothingSet) {
   for (const char* text : {"not json", "[1, 2]", "{\"colours\": {}}", "{\"colors\": \"#FFF\"}"}) {
-    fixture.openGuide("expo", 1, std::string(text));
+    guide.openGuide("expo", 1, std::string(text));
     auto theme = manager().currentTheme();
     EXPECT_NE(theme, manager().appTheme()) << text;
     EXPECT_EQ(theme->setColorCount(), 0u) << text;
-    fixture.closeGuide();
+    guide.closeGuide();
   }
 }
 
 TEST_F(KTThemeTest, OpeningAnotherGuideNeverLeavesThePreviousGuidesColours) {
   const Color red = Color::redColor(), blue = Color::blueColor();
-  fixture.openGuide("alpha", 1, uitest::colorsJSONWith("app_bgd", "\"#FF0000\""));
+  guide.openGuide("alpha", 1, uitest::colorsJSONWith("app_bgd", "\"#FF0000\""));
   EXPECT_EQ(manager().currentTheme()->app_bgd(), red);
   // Straight from A to B, as a link does, without the installed-guides screen resetting the caches.
-  fixture.openGuide("beta", 2, uitest::colorsJSONWith("app_bgd", "\"#0000FF\""));
+  guide.openGuide("beta", 2, uitest::colorsJSONWith("app_bgd", "\"#0000FF\""));
   EXPECT_EQ(manager().currentTheme()->app_bgd(), blue);
-  fixture.closeGuide();
+  guide.closeGuide();
   EXPECT_EQ(manager().currentTheme(), manager().appTheme());
-  fixture.openGuide("alpha", 1, std::nullopt);
+  guide.openGuide("alpha", 1, std::nullopt);
   EXPECT_EQ(manager().currentTheme()->app_bgd(), red);
 }
 
 TEST_F(KTThemeTest, ThemeIsReadOncePerOpenedGuideUntilReset) {
-  fixture.openGuide("expo", 1, uitest::colorsJSONWith("app_bgd", "\"#FF0000\""));
+  guide.openGuide("expo", 1, uitest::colorsJSONWith("app_bgd", "\"#FF0000\""));
   auto first = manager().currentTheme();
-  fixture.writeGuideFile("expo", "colors.json", uitest::colorsJSONWith("app_bgd", "\"#00FF00\""));
+  guide.writeGuideFile("expo", "colors.json", uitest::colorsJSONWith("app_bgd", "\"#00FF00\""));
   EXPECT_EQ(manager().currentTheme(), first);
   manager().resetGuideTheme();
   EXPECT_EQ(manager().currentTheme()->app_bgd(), Color::greenColor());
@@ -112,15 +117,15 @@ TEST_F(KTThemeTest, GuideImagesOverrideTheApplicationsAndFallBackWhenMissing) {
   ASSERT_TRUE(appBar);
   ASSERT_TRUE(appNav);
   EXPECT_TRUE(appNav->isResizable());
-  fixture.openGuide("expo", 1, std::nullopt);
+  guide.openGuide("expo", 1, std::nullopt);
   EXPECT_EQ(manager().currentSubBarImage(), appBar);
   EXPECT_EQ(manager().currentNavBarImage(), appNav);
 
   auto red = platform::Image::imageWithColor(Color::redColor(), {30, 50});
   auto png = red->pngData();
-  fixture.writeGuideFile("other", "navbar_background.png", std::string(png.begin(), png.end()));
-  fixture.writeGuideFile("other", "contextual-menu-icon.png", std::string(png.begin(), png.end()));
-  fixture.openGuide("other", 2, std::nullopt);
+  guide.writeGuideFile("other", "navbar_background.png", std::string(png.begin(), png.end()));
+  guide.writeGuideFile("other", "contextual-menu-icon.png", std::string(png.begin(), png.end()));
+  guide.openGuide("other", 2, std::nullopt);
   auto nav = manager().currentNavBarImage();
   ASSERT_TRUE(nav);
   EXPECT_NE(nav, appNav);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "ThemeFixture.h"
+#include "ThemeChecks.h"
 #include "platform/kit/Window.h"
+#include "support/GuideFixture.h"
+#include "support/ManualClockFixture.h"
+#include "support/TempSandbox.h"
 #include "ui/KTAppShell.h"
 #include "ui/KTToast.h"
 
@@ -25,7 +28,9 @@ class KTToastTest : public ::testing::Test {
   bool shown() { return !toast().toastMainView()->isHidden() && toast().toastMainView()->center() == kShown; }
   bool slidingAwayOrGone() { return toast().toastMainView()->center() == kHidden; }
 
-  uitest::ThemeFixture fixture;
+  support::TempSandbox sandbox;
+  support::ManualClockFixture time;
+  support::GuideFixture guide;
   std::shared_ptr<platform::Window> window;
   const Point kShown{160, 568 - 10};
   const Point kHidden{160, 568 + 10};

@@ -2,13 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ListFixture.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/IntroPanelView.h"
 #include "platform/kit/Touches.h"
-#include "service/KTUserSessionManager.h"
 #include "support/ManualClockFixture.h"
+#include "support/ScreenFixture.h"
 #include "ui/KTAppShell.h"
 #include "ui/KTTutorialManager.h"
 
@@ -16,8 +15,6 @@ namespace {
 
 using kestroval::KTAppShell;
 using kestroval::KTTutorialManager;
-using kestroval::KTUser;
-using kestroval::KTUserSessionManager;
 using platform::Rect;
 using platform::View;
 
@@ -28,10 +25,10 @@ class Listener : public kestroval::KTTutorialDelegate {
   void editTutorialCreateCardPressed() override { heard.push_back("create card"); }
 };
 
-class KTTutorialManagerTest : public uitest::ListFixture {
+class KTTutorialManagerTest : public support::ScreenFixture {
  protected:
   KTTutorialManagerTest() {
-    KTUserSessionManager::sharedManager().clearMemoryCaches();
+    KTAppShell::shared().currentUserHasCards = [this] { return signedInCards > 0; };
     KTAppShell::shared().newCardTutorialView = [this](int page, std::function<void()> addCardPressed) {
       auto view = View::create(Rect(0, 0, 320, 568));
       if (page == 3) {
@@ -45,24 +42,11 @@ class KTTutorialManagerTest : public uitest::ListFixture {
   }
   ~KTTutorialManagerTest() override {
     KTAppShell::shared().newCardTutorialView = nullptr;
-    signOut();
+    KTAppShell::shared().currentUserHasCards = nullptr;
   }
-  static void signIn(int cards) {
-    KTUser user;
-    for (int i = 0; i < cards; ++i) {
-      kestroval::KTUserCard card;
-      card.cardID = std::to_string(i + 1);
-      user.cards.push_back(card);
-    }
-    auto& session = KTUserSessionManager::sharedManager();
-    session.setSessionToken("token");
-    session.setCurrentUser(user);
-  }
-  static void signOut() {
-    auto& session = KTUserSessionManager::sharedManager();
-    session.removeSessionToken();
-    session.setCurrentUser(std::nullopt);
-  }
+  // What the session answers through the shell: a signed-in user with this many cards, or none.
+  void signIn(int cards) { signedInCards = cards; }
+  void signOut() { signedInCards = 0; }
   std::shared_ptr<platform::IntroPanelView> show() {
     auto screen = View::create(window->bounds());
     window->addSubview(screen);
@@ -74,6 +58,7 @@ class KTTutorialManagerTest : public uitest::ListFixture {
 
   std::shared_ptr<Listener> listener = std::make_shared<Listener>();
   std::shared_ptr<platform::Button> createCard;
+  int signedInCards = 0;
 };
 
 TEST_F(KTTutorialManagerTest, CardTutorialIsDueUntilSeenOrWhileTheSignedInUserHasACard) {
@@ -99,6 +84,10 @@ TEST_F(KTTutorialManagerTest, CardTutorialIsDueUntilSeenOrWhileTheSignedInUserHa
   signIn(1);
   EXPECT_TRUE(manager.shouldSkipCardTutorial());
   signOut();
+  EXPECT_FALSE(manager.shouldSkipCardTutorial());
+  // A shell that does not answer counts as no user.
+  signIn(1);
+  KTAppShell::shared().currentUserHasCards = nullptr;
   EXPECT_FALSE(manager.shouldSkipCardTutorial());
 }
 

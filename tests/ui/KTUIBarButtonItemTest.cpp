@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ThemeFixture.h"
+#include "ThemeChecks.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/NavigationBar.h"
 #include "platform/kit/Touches.h"
 #include "platform/kit/Window.h"
+#include "support/GuideFixture.h"
+#include "support/ManualClockFixture.h"
+#include "support/TempSandbox.h"
 #include "ui/KTAppShell.h"
 #include "ui/KTThemeManager.h"
 #include "ui/KTUIBarButtonItem.h"
@@ -47,7 +50,9 @@ class KTUIBarButtonItemTest : public ::testing::Test {
     platform::TextLayout layout(text, style, 80, 25);
     return layout.isTruncated() ? 80.0 : std::min(80.0, std::ceil(layout.size().width));
   }
-  uitest::ThemeFixture fixture;
+  support::TempSandbox sandbox;
+  support::ManualClockFixture time;
+  support::GuideFixture guide;
 };
 
 TEST_F(KTUIBarButtonItemTest, WidthIsMeasuredTitlePlusEightBetweenFortyAndEightyEight) {
@@ -105,7 +110,7 @@ TEST_F(KTUIBarButtonItemTest, AlignmentInsetsFollowWhereABackButtonSits) {
 }
 
 TEST_F(KTUIBarButtonItemTest, TitleColourComesFromTheThemeUnlessTheCallerOrTheaterModeDecides) {
-  fixture.openGuide("expo", 1, uitest::colorsJSONWith("navbar_button_text", "\"#FF8800\""));
+  guide.openGuide("expo", 1, uitest::colorsJSONWith("navbar_button_text", "\"#FF8800\""));
   auto themed = KTUIBarButtonItem::createWithTitleIsLeftButtonIsBackButton("Edit", false, false);
   EXPECT_EQ(themed->tLabel()->textColor(), Color::fromRGB255(0xFF, 0x88, 0x00));
 
@@ -148,7 +153,7 @@ TEST_F(KTUIBarButtonItemTest, NibButtonDimsToHalfItsOwnAlphaWhileTouchedAndMoves
 }
 
 TEST_F(KTUIBarButtonItemTest, SnapshotInAGuideBarShowsTheGuidesButtonColour) {
-  fixture.openGuide("expo", 1,
+  guide.openGuide("expo", 1,
                     std::string("{\"colors\": {\"navbar_button_text\": \"#FFD400\", \"header_bgd\": \"#102030\"}}"));
   auto theme = kestroval::KTThemeManager::sharedManager().currentTheme();
   auto bar = platform::View::create(platform::Rect(0, 0, 320, 44));

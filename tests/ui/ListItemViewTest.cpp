@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "ListFixture.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Label.h"
+#include "support/ScreenFixture.h"
 #include "ui/KTListItemTableViewCell.h"
 #include "ui/KTListItemView.h"
 #include "ui/KTThemeManager.h"
@@ -34,7 +34,7 @@ Size measured(const std::string& text, const Font& font, double width) {
 const Font kTitle = Font::fontWithName("HelveticaNeue-Medium", 16);
 const Font kSubtitle = Font::fontWithName("HelveticaNeue", 12);
 
-class ListItemViewTest : public uitest::ListFixture {};
+class ListItemViewTest : public support::ScreenFixture {};
 
 TEST_F(ListItemViewTest, SizeFollowsImagesAndText) {
   struct Case {

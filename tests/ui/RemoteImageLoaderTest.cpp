@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "ThemeFixture.h"
 #include "fake-service/FakeService.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/RemoteImageLoader.h"
+#include "support/GuideFixture.h"
+#include "support/ManualClockFixture.h"
+#include "support/TempSandbox.h"
 
 namespace {
 
@@ -38,7 +40,9 @@ class RemoteImageLoaderTest : public ::testing::Test {
   static RemoteImageLoader& loader() { return RemoteImageLoader::shared(); }
   std::string url(const std::string& path) { return service.baseURL() + path; }
 
-  uitest::ThemeFixture fixture;
+  support::TempSandbox sandbox;
+  support::ManualClockFixture time;
+  support::GuideFixture guide;
   fakeservice::FakeService service;
 };
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "ListFixture.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/InterfaceRegistry.h"
 #include "platform/kit/Touches.h"
 #include "support/ManualClockFixture.h"
+#include "support/ScreenFixture.h"
 #include "ui/GenericOverlay.h"
 #include "ui/KTListInterfaces.h"
 #include "ui/KTRowButton.h"
@@ -36,7 +36,7 @@ class Pressed : public kestroval::KTRowButtonDelegate {
   void rowButtonPressed() override { ++count; }
 };
 
-class RowButtonTest : public uitest::ListFixture {};
+class RowButtonTest : public support::ScreenFixture {};
 
 TEST_F(RowButtonTest, OneRowFromTheNamedCellFillsTheButtonAndATapTellsTheDelegate) {
   platform::InterfaceRegistry::shared().registerInterface("TestLocationCell", [] {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "ListFixture.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/ViewController.h"
 #include "support/ManualClockFixture.h"
+#include "support/ScreenFixture.h"
 #include "ui/KTSearchDisplayController.h"
 #include "ui/KTThemeManager.h"
 #include "ui/KTUISearchBar.h"
@@ -71,7 +71,7 @@ class Screen : public kestroval::TableOrCollectionSearchDisplayDelegate {
   void tableOrCollectionViewSearchDisplayControllerWillBeginSearch(Wrapper&) override { heard.push_back("willBegin"); }
 };
 
-class SearchDisplayWrapperTest : public uitest::ListFixture {
+class SearchDisplayWrapperTest : public support::ScreenFixture {
  protected:
   void SetUp() override {
     contents = std::make_shared<platform::ViewController>();

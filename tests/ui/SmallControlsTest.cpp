@@ -2,12 +2,15 @@
 
 #include <cmath>
 
-#include "ThemeFixture.h"
+#include "ThemeChecks.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/Touches.h"
 #include "platform/kit/Window.h"
+#include "support/GuideFixture.h"
+#include "support/ManualClockFixture.h"
+#include "support/TempSandbox.h"
 #include "ui/KTActivityIndicatorView.h"
 #include "ui/KTArrayDataSource.h"
 #include "ui/KTBadge.h"
@@ -34,7 +37,9 @@ class SmallControlsTest : public ::testing::Test {
     window = platform::Window::create();
     window->makeKeyAndVisible();
   }
-  uitest::ThemeFixture fixture;
+  support::TempSandbox sandbox;
+  support::ManualClockFixture time;
+  support::GuideFixture guide;
   std::shared_ptr<platform::Window> window;
 };
 
@@ -45,7 +50,7 @@ TEST_F(SmallControlsTest, BadgeSizeIsAtLeastTwentyTwoAndGrowsWithTheText) {
 }
 
 TEST_F(SmallControlsTest, BadgeFollowsTheThemeAndItsHeightAndKeepsAnImageAcrossFrames) {
-  fixture.openGuide("expo", 1, std::string("{\"colors\": {\"badge_bgd\": \"#00FF00\", \"badge_text\": \"#0000FF\"}}"));
+  guide.openGuide("expo", 1, std::string("{\"colors\": {\"badge_bgd\": \"#00FF00\", \"badge_text\": \"#0000FF\"}}"));
   auto badge = KTBadge::create(Rect(0, 0, 30, 22));
   badge->setBadgeValue(7);
   EXPECT_EQ(badge->textLabel()->text(), "7");
@@ -126,7 +131,7 @@ TEST_F(SmallControlsTest, CheckBoxTogglesWithAPopAndADisabledOneOnlyExplains) {
 }
 
 TEST_F(SmallControlsTest, PageDotsIgnoreMinusOneAndDrawTheSearchPage) {
-  fixture.openGuide("expo", 1,
+  guide.openGuide("expo", 1,
                     std::string("{\"colors\": {\"menu_paging_indicator_default\": \"#FF0000\", "
                                 "\"menu_paging_indicator_selected\": \"#0000FF\"}}"));
   auto dots = KTPageControl::create(Rect(0, 0, 200, 20));
@@ -184,7 +189,7 @@ TEST_F(SmallControlsTest, LoadingDotsCycleAndStopAfterThirtyOneSteps) {
 }
 
 TEST_F(SmallControlsTest, FeedbackButtonsDimAndShrinkWhileTouched) {
-  fixture.openGuide("expo", 1,
+  guide.openGuide("expo", 1,
                     std::string("{\"colors\": {\"footer_button_text\": \"#FF0000\", \"footer_button_text_selected\": "
                                 "\"#00FF00\", \"floating_button_text\": \"#0000FF\"}}"));
   struct Case {

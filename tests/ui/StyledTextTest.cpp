@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ListFixture.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/InterfaceRegistry.h"
+#include "support/ScreenFixture.h"
 #include "ui/StyledText.h"
 #include "ui/TextHighlightUtils.h"
 #include "ui/internal/KTTextMeasure.h"
@@ -73,7 +73,7 @@ TEST(TextHighlightUtilsTest, AtMostFiftyOneRuns) {
   EXPECT_EQ(ranges.back(), "{" + std::to_string(2 + 50 * 4) + ", 1}");
 }
 
-class StyledTextTest : public uitest::ListFixture {};
+class StyledTextTest : public support::ScreenFixture {};
 
 TEST_F(StyledTextTest, HeightIsTheWrappedTextPlusEightUpTo308) {
   EXPECT_EQ(StyledText::heightWithWidth("", 200), 8);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ListFixture.h"
 #include "platform/kit/ScrollView.h"
 #include "platform/kit/Touches.h"
 #include "support/ManualClockFixture.h"
+#include "support/ScreenFixture.h"
 #include "ui/ToolTipView.h"
 
 namespace {
@@ -20,7 +20,7 @@ class Listener : public kestroval::ToolTipViewProtocol {
   void toolTipRemoved() override { heard.push_back("removed"); }
 };
 
-class ToolTipViewTest : public uitest::ListFixture {
+class ToolTipViewTest : public support::ScreenFixture {
  protected:
   std::shared_ptr<View> parent = View::create(Rect(0, 0, 320, 568));
   void SetUp() override { window->addSubview(parent); }

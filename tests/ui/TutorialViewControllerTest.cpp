@@ -5,7 +5,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "ListFixture.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
@@ -15,6 +14,7 @@
 #include "platform/kit/PageControl.h"
 #include "platform/kit/Touches.h"
 #include "support/ManualClockFixture.h"
+#include "support/ScreenFixture.h"
 #include "ui/KTAppShell.h"
 #include "ui/TutorialInterface.h"
 #include "ui/TutorialViewController.h"
@@ -30,7 +30,7 @@ namespace SwipeDirection = platform::SwipeDirection;
 using platform::Value;
 using platform::View;
 
-class TutorialViewControllerTest : public uitest::ListFixture {
+class TutorialViewControllerTest : public support::ScreenFixture {
  protected:
   ~TutorialViewControllerTest() override { KTAppShell::shared().showLoginViewOfType = nullptr; }
 

@@ -5,12 +5,26 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "data/ResultSet.h"
 
 namespace kestroval::internal {
+
+// A dictionary key and the result column whose text it takes.
+struct KeyColumn {
+  const char* key;
+  const char* column;
+};
+
+// Puts the text of each column under its key; a NULL or absent column leaves its key out.
+inline void putTexts(platform::Value& dict, const ResultSet& rows, std::span<const KeyColumn> columns) {
+  for (const auto& c : columns) {
+    if (auto text = rows.stringForColumn(c.column)) dict[c.key] = std::move(*text);
+  }
+}
 
 template <class Record>
 struct RecordColumns {
@@ -34,7 +48,8 @@ struct RecordColumns {
     platform::Value info = platform::Value::object();
     for (const auto& c : integers) info[c.column] = rows.intForColumn(c.column);
     for (const auto& c : texts) {
-      if (auto text = rows.stringForColumn(c.column)) info[c.column] = std::move(*text);
+      const KeyColumn sameName{c.column, c.column};
+      putTexts(info, rows, {&sameName, 1});
     }
     for (const auto& c : flags) info[c.column] = rows.boolForColumn(c.column) ? 1 : 0;
     return info;

@@ -2,23 +2,14 @@
 
 #include <string>
 
+#include "platform/foundation/Text.h"
+
 namespace platform {
-
-namespace {
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-}  // namespace
 
 std::optional<double> colorComponentFrom(std::string_view text, size_t start, size_t length) {
   if ((length != 1 && length != 2) || start > text.size() || text.size() - start < length) return std::nullopt;
-  int high = hexDigit(text[start]);
-  int low = length == 2 ? hexDigit(text[start + 1]) : high;
+  int high = hexDigitValue(text[start]);
+  int low = length == 2 ? hexDigitValue(text[start + 1]) : high;
   if (high < 0 || low < 0) return std::nullopt;
   return (high * 16 + low) / 255.0;
 }

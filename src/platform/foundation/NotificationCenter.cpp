@@ -3,9 +3,18 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace platform {
+
+Notification::Notification(std::string name, const void* sender, Value userInfo)
+    : name(std::move(name)), sender(sender), userInfo_(std::make_shared<const Value>(std::move(userInfo))) {}
+
+const Value& Notification::userInfo() const {
+  static const Value none;
+  return userInfo_ ? *userInfo_ : none;
+}
 
 namespace {
 
@@ -57,6 +66,8 @@ std::shared_ptr<NotificationCenter::Token> NotificationCenter::addObserver(const
   impl_->observers.emplace(token->id_, std::move(observer));
   return token;
 }
+
+void NotificationCenter::post(const std::string& name, const void* sender) { post(name, sender, Value()); }
 
 void NotificationCenter::post(const std::string& name, const void* sender, Value userInfo) {
   Notification notification{name, sender, std::move(userInfo)};

@@ -3,7 +3,6 @@
 // observer whose name (empty: all) and sender (null: any) match. An observer lives as long as its token.
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/foundation/Value.h"
@@ -11,9 +10,16 @@
 namespace platform {
 
 struct Notification {
+  Notification() = default;
+  Notification(std::string name, const void* sender, Value userInfo);
+
   std::string name;
   const void* sender = nullptr;
-  Value userInfo;
+  // What was posted with it; null when nothing was.
+  const Value& userInfo() const;
+
+ private:
+  std::shared_ptr<const Value> userInfo_;
 };
 
 class NotificationCenter {
@@ -27,7 +33,8 @@ class NotificationCenter {
 
   // Keep the token: destroying it removes the observer.
   [[nodiscard]] std::shared_ptr<Token> addObserver(const std::string& name, const void* sender, Block block);
-  void post(const std::string& name, const void* sender = nullptr, Value userInfo = {});
+  void post(const std::string& name, const void* sender = nullptr);
+  void post(const std::string& name, const void* sender, Value userInfo);
 
  private:
   struct Impl;

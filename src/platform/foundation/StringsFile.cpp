@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/foundation/Text.h"
+
 namespace platform {
 
 namespace {
@@ -72,13 +74,6 @@ std::string toUtf8(std::string_view bytes) {
     }
   }
   return out;
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 bool isBareWordChar(char c) {
@@ -176,8 +171,8 @@ class Parser {
       if (e == 'U' || e == 'u') {
         uint32_t unit = 0;
         int digits = 0;
-        for (; digits < 4 && pos_ < text_.size() && hexDigit(text_[pos_]) >= 0; ++digits)
-          unit = unit * 16 + static_cast<uint32_t>(hexDigit(text_[pos_++]));
+        for (; digits < 4 && pos_ < text_.size() && hexDigitValue(text_[pos_]) >= 0; ++digits)
+          unit = unit * 16 + static_cast<uint32_t>(hexDigitValue(text_[pos_++]));
         if (digits == 0) {
           joiner.flush();
           out += e;

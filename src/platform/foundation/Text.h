@@ -65,6 +65,9 @@ std::string componentsJoinedByString(const std::vector<std::string>& components,
 std::string stringByReplacingOccurrences(std::string_view text, std::string_view target,
                                          std::string_view replacement);
 
+// The value of a hexadecimal digit of either case, or -1 for any other character.
+int hexDigitValue(char c);
+
 // ---- percent encoding (UTF-8 bytes, upper-case hex) ----
 // Everything except the RFC 3986 unreserved characters A-Z a-z 0-9 - . _ ~ is escaped. This is the form
 // for query values and form fields (it also escapes ! * ' " ( ) ; : @ & = + $ , / ? % # [ ] and space).

@@ -1,5 +1,7 @@
 #include "platform/foundation/Timer.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/Clock.h"
 
 namespace platform {
@@ -12,7 +14,20 @@ Timer::Timer(double interval, bool repeats, Block block, Value userInfo)
     : interval_(interval > 0 ? interval : kShortestInterval),
       repeats_(repeats),
       block_(std::move(block)),
-      userInfo_(std::move(userInfo)) {}
+      userInfo_(userInfo.is_null() ? nullptr : std::make_shared<const Value>(std::move(userInfo))) {}
+
+const Value& Timer::userInfo() const {
+  static const Value none;
+  return userInfo_ ? *userInfo_ : none;
+}
+
+std::shared_ptr<Timer> Timer::scheduledTimer(double interval, bool repeats, Block block) {
+  return scheduledTimerOn(RunLoop::current(), interval, repeats, std::move(block), Value());
+}
+
+std::shared_ptr<Timer> Timer::scheduledTimerOn(RunLoop& loop, double interval, bool repeats, Block block) {
+  return scheduledTimerOn(loop, interval, repeats, std::move(block), Value());
+}
 
 std::shared_ptr<Timer> Timer::scheduledTimer(double interval, bool repeats, Block block, Value userInfo) {
   return scheduledTimerOn(RunLoop::current(), interval, repeats, std::move(block), std::move(userInfo));

@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
@@ -16,10 +15,12 @@ class Timer : public std::enable_shared_from_this<Timer> {
 
   // Schedules on the calling thread's run loop. The loop keeps a valid timer alive until it is
   // invalidated or, for a one-shot timer, has fired.
-  static std::shared_ptr<Timer> scheduledTimer(double interval, bool repeats, Block block, Value userInfo = {});
+  static std::shared_ptr<Timer> scheduledTimer(double interval, bool repeats, Block block);
+  static std::shared_ptr<Timer> scheduledTimer(double interval, bool repeats, Block block, Value userInfo);
   // Schedules on a given loop (the main loop from a worker thread).
+  static std::shared_ptr<Timer> scheduledTimerOn(RunLoop& loop, double interval, bool repeats, Block block);
   static std::shared_ptr<Timer> scheduledTimerOn(RunLoop& loop, double interval, bool repeats, Block block,
-                                                 Value userInfo = {});
+                                                 Value userInfo);
 
   void invalidate();
   bool isValid() const;
@@ -28,7 +29,8 @@ class Timer : public std::enable_shared_from_this<Timer> {
   void fire();
   double fireDate() const;
   double timeInterval() const { return interval_; }
-  const Value& userInfo() const { return userInfo_; }
+  // What it was scheduled with; null when nothing was.
+  const Value& userInfo() const;
 
   bool repeats() const { return repeats_; }
 
@@ -43,7 +45,7 @@ class Timer : public std::enable_shared_from_this<Timer> {
   double interval_;
   bool repeats_;
   Block block_;
-  Value userInfo_;
+  std::shared_ptr<const Value> userInfo_;
   double fireDate_ = 0;
   bool valid_ = true;
   uint64_t sequence_ = 0;  // ties between equal fire dates go to the earlier scheduled timer

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SharedSlot.h"
 #include "platform/kit/Window.h"
 
 namespace platform {
@@ -24,6 +25,8 @@ std::string schemeOf(const std::string& url) {
 
 Application& Application::sharedApplication() {
   static Application app;
+  static bool resettable = (addSharedObjectReset(&app, [] { app.resetForTesting(); }), true);
+  (void)resettable;
   return app;
 }
 

@@ -59,7 +59,7 @@ TEST(NotificationCenterTest, DeliversNameSenderAndUserInfo) {
   center.post("GuideLoaded", &senderA, platform::Value{{"productID", "abc"}});
   EXPECT_EQ(seen.name, "GuideLoaded");
   EXPECT_EQ(seen.sender, &senderA);
-  EXPECT_EQ(seen.userInfo["productID"], "abc");
+  EXPECT_EQ(seen.userInfo().at("productID"), "abc");
 }
 
 TEST(NotificationCenterTest, DeliversInTheOrderObserversWereAdded) {

@@ -3,10 +3,10 @@
 #include "platform/kit/ActionSheet.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/Button.h"
-#include "platform/kit/KitFixture.h"
 #include "platform/kit/TextField.h"
 #include "platform/kit/Toolbar.h"
 #include "platform/kit/Touches.h"
+#include "support/ScreenFixture.h"
 
 using namespace platform;
 
@@ -25,7 +25,7 @@ struct AlertListener : AlertViewDelegate, ActionSheetDelegate {
   void actionSheetClickedButtonAtIndex(ActionSheet&, int i) override { heard.push_back("sheet " + std::to_string(i)); }
 };
 
-using AlertTest = KitTest;
+using AlertTest = support::ScreenFixture;
 
 struct ButtonCase {
   const char* name;
@@ -33,7 +33,7 @@ struct ButtonCase {
   int index;
 };
 
-class AlertButtons : public KitTest, public ::testing::WithParamInterface<ButtonCase> {};
+class AlertButtons : public support::ScreenFixture, public ::testing::WithParamInterface<ButtonCase> {};
 
 TEST_P(AlertButtons, APressedButtonReachesTheDelegateWithItsIndex) {
   auto listener = std::make_shared<AlertListener>();

@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 
-#include "KitFixture.h"
 #include "platform/kit/Animation.h"
 #include "platform/kit/View.h"
+#include "support/ScreenFixture.h"
+
+using KitTest = support::ScreenFixture;
 
 using namespace platform;
 

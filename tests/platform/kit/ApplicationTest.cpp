@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
-#include "KitFixture.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/InterfaceRegistry.h"
 #include "platform/kit/Label.h"
+#include "support/ScreenFixture.h"
+
+using KitTest = support::ScreenFixture;
 
 using namespace platform;
 

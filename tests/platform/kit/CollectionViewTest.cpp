@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/kit/CollectionView.h"
-#include "platform/kit/KitFixture.h"
 #include "platform/kit/Touches.h"
+#include "support/ScreenFixture.h"
 
 using namespace platform;
 
@@ -34,7 +34,7 @@ struct Grid : CollectionViewDataSource, CollectionViewDelegate {
   }
 };
 
-class CollectionViewTest : public KitTest {
+class CollectionViewTest : public support::ScreenFixture {
  protected:
   std::shared_ptr<Grid> grid = std::make_shared<Grid>();
   std::shared_ptr<CollectionViewFlowLayout> layout = CollectionViewFlowLayout::create();

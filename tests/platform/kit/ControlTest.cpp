@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 
-#include "KitFixture.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/PageControl.h"
@@ -8,12 +7,15 @@
 #include "platform/kit/Switch.h"
 #include "platform/kit/TextField.h"
 #include "platform/kit/Touches.h"
+#include "support/ScreenFixture.h"
+
+using KitTest = support::ScreenFixture;
 
 using namespace platform;
 using ::testing::ElementsAre;
 namespace E = ControlEvents;
 
-class ControlEventsTest : public KitTest {
+class ControlEventsTest : public support::ScreenFixture {
  protected:
   ControlEventsTest() {
     button = Button::create(Rect(100, 100, 100, 40));

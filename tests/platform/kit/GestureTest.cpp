@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 
-#include "KitFixture.h"
 #include "platform/kit/Gestures.h"
 #include "platform/kit/Touches.h"
+#include "support/ScreenFixture.h"
 
 using namespace platform;
 using S = GestureRecognizerState;
@@ -22,7 +22,7 @@ class TouchLog : public View {
   using View::View;
 };
 
-class GestureTest : public KitTest {
+class GestureTest : public support::ScreenFixture {
  protected:
   GestureTest() {
     view = TouchLog::create(Rect(0, 0, 320, 400));

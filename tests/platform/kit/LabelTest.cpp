@@ -2,8 +2,10 @@
 
 #include <cmath>
 
-#include "KitFixture.h"
 #include "platform/kit/Label.h"
+#include "support/ScreenFixture.h"
+
+using KitTest = support::ScreenFixture;
 
 using namespace platform;
 

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/Image.h"
-#include "platform/kit/KitFixture.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationBar.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/Touches.h"
+#include "support/ScreenFixture.h"
 
 using namespace platform;
 
 namespace {
 
-using NavigationSnapshotTest = KitTest;
+using NavigationSnapshotTest = support::ScreenFixture;
 
 // Counts dark pixels (text) inside a rectangle in points of a 2× snapshot.
 int darkPixels(const Image& image, const Rect& r) {

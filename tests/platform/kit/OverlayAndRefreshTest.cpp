@@ -4,7 +4,6 @@
 
 #include "fake-service/FakeService.h"
 #include "platform/kit/Gestures.h"
-#include "platform/kit/KitFixture.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/ProgressOverlay.h"
@@ -13,6 +12,7 @@
 #include "platform/kit/Touches.h"
 #include "platform/kit/URLConnectionPageFetcher.h"
 #include "platform/kit/ViewController.h"
+#include "support/ScreenFixture.h"
 
 using namespace platform;
 
@@ -23,7 +23,7 @@ struct Hidden : ProgressOverlayDelegate {
   void hudWasHidden(ProgressOverlay&) override { ++count; }
 };
 
-class ProgressOverlayTest : public KitTest {};
+class ProgressOverlayTest : public support::ScreenFixture {};
 
 TEST_F(ProgressOverlayTest, WorkRunsOffTheMainThreadAndTheOverlayHidesAfterwards) {
   auto host = View::create(Rect(0, 0, 320, 480));
@@ -109,7 +109,7 @@ struct Refreshing : TableViewDataSource, TableViewDelegate, PullToRefreshHeaderD
   bool pullToRefreshHeaderDataSourceIsLoading(PullToRefreshHeader&) override { return loading; }
 };
 
-class PullToRefreshTest : public KitTest {
+class PullToRefreshTest : public support::ScreenFixture {
  protected:
   std::shared_ptr<TableView> table = TableView::create(Rect(0, 0, 320, 480));
   std::shared_ptr<Refreshing> screen = std::make_shared<Refreshing>();
@@ -158,7 +158,7 @@ struct PopCase {
   size_t expectedDepth;
 };
 
-class EdgePop : public KitTest, public ::testing::WithParamInterface<PopCase> {};
+class EdgePop : public support::ScreenFixture, public ::testing::WithParamInterface<PopCase> {};
 
 TEST_P(EdgePop, TheEdgePanFinishesOrCancelsThePop) {
   const auto& c = GetParam();

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/kit/DatePicker.h"
-#include "platform/kit/KitFixture.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/PickerView.h"
 #include "platform/kit/Touches.h"
+#include "support/ScreenFixture.h"
 
 using namespace platform;
 
@@ -23,7 +23,7 @@ struct Wheels : PickerViewDataSource, PickerViewDelegate {
   }
 };
 
-class PickerViewTest : public KitTest {
+class PickerViewTest : public support::ScreenFixture {
  protected:
   std::shared_ptr<Wheels> wheels = std::make_shared<Wheels>();
   std::shared_ptr<PickerView> picker = PickerView::create(Rect(0, 100, 320, 216));
@@ -104,7 +104,7 @@ TEST_F(PickerViewTest, ReloadKeepsSelectionsInsideTheNewCounts) {
 
 // Date picker.
 
-class DatePickerTest : public KitTest {
+class DatePickerTest : public support::ScreenFixture {
  protected:
   std::shared_ptr<DatePicker> picker = DatePicker::create(Rect(0, 0, 320, 216));
   int changes = 0;

@@ -170,7 +170,7 @@ TEST(Rotation, ApplicationPostsWillChangeWithTheNewOrientationAndDidChangeWithTh
   s.window->setRootViewController(top);
   auto& app = Application::sharedApplication();
   auto token = NotificationCenter::defaultCenter().addObserver("", &app, [&](const Notification& n) {
-    int value = n.userInfo.value(kApplicationStatusBarOrientationUserInfoKey, -1);
+    int value = n.userInfo().value(kApplicationStatusBarOrientationUserInfoKey, -1);
     std::string which = n.name == kApplicationWillChangeStatusBarOrientationNotification ? "willChange" : "didChange";
     s.journal->push_back(which + " " + nameOf(static_cast<InterfaceOrientation>(value)) + " [" +
                          nameOf(app.statusBarOrientation()) + "]");

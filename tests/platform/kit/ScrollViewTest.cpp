@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/kit/Gestures.h"
-#include "platform/kit/KitFixture.h"
 #include "platform/kit/ScrollView.h"
 #include "platform/kit/Touches.h"
+#include "support/ScreenFixture.h"
 
 using namespace platform;
 
@@ -26,7 +26,7 @@ struct Listener : ScrollViewDelegate {
   void scrollViewDidEndDecelerating(ScrollView&) override { heard.push_back("didEndDecelerating"); }
 };
 
-class ScrollViewTest : public KitTest {
+class ScrollViewTest : public support::ScreenFixture {
  protected:
   std::shared_ptr<ScrollView> pager = ScrollView::create(Rect(0, 0, 320, 200));
   std::shared_ptr<Listener> listener = std::make_shared<Listener>();

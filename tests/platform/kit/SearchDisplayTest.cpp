@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/kit/KitFixture.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/SearchDisplayController.h"
 #include "platform/kit/Touches.h"
 #include "platform/kit/ViewController.h"
+#include "support/ScreenFixture.h"
 
 using namespace platform;
 
@@ -51,7 +51,7 @@ struct Listener : SearchDisplayDelegate, SearchBarDelegate {
   void searchBarTextDidChange(SearchBar&, const std::string& text) override { heard.push_back("text " + text); }
 };
 
-class SearchDisplayTest : public KitTest {
+class SearchDisplayTest : public support::ScreenFixture {
  protected:
   std::shared_ptr<ViewController> screen = std::make_shared<ViewController>();
   std::shared_ptr<NavigationController> nav = NavigationController::create(screen);

@@ -2,11 +2,13 @@
 
 #include <fstream>
 
-#include "KitFixture.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
+#include "support/ScreenFixture.h"
+
+using KitTest = support::ScreenFixture;
 
 using namespace platform;
 

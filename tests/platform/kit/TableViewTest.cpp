@@ -5,7 +5,7 @@
 #include "platform/kit/Label.h"
 #include "platform/kit/TableView.h"
 #include "platform/kit/Touches.h"
-#include "platform/kit/KitFixture.h"
+#include "support/ScreenFixture.h"
 
 using namespace platform;
 
@@ -52,7 +52,7 @@ struct Rows : TableViewDataSource, TableViewDelegate {
   }
 };
 
-class TableViewTest : public KitTest {
+class TableViewTest : public support::ScreenFixture {
  protected:
   std::shared_ptr<Rows> rows = std::make_shared<Rows>();
   std::shared_ptr<TableView> table = TableView::create(Rect(0, 0, 320, 568));

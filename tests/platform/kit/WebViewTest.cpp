@@ -7,9 +7,9 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/kit/HTMLText.h"
-#include "platform/kit/KitFixture.h"
 #include "platform/kit/ScrollView.h"
 #include "platform/kit/WebView.h"
+#include "support/ScreenFixture.h"
 
 using namespace platform;
 
@@ -47,7 +47,7 @@ struct Recorder : WebViewDelegate {
   }
 };
 
-class WebViewTest : public KitTest {
+class WebViewTest : public support::ScreenFixture {
  protected:
   std::shared_ptr<FakeFetcher> fetcher = std::make_shared<FakeFetcher>();
   std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();

@@ -1,0 +1,56 @@
+#include "platform/foundation/SharedSlot.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+struct Entry {
+  const void* owner;
+  std::function<void()> reset;
+  uint64_t made;  // when the owner last made its instance
+};
+
+struct Registry {
+  std::mutex mutex;
+  std::vector<Entry> entries;
+  uint64_t counter = 0;
+};
+
+Registry& registry() {
+  static Registry* shared = new Registry();  // outlives every static slot
+  return *shared;
+}
+
+}  // namespace
+
+void addSharedObjectReset(const void* owner, std::function<void()> reset) {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  auto made = ++r.counter;
+  for (auto& entry : r.entries) {
+    if (entry.owner == owner) {
+      entry.reset = std::move(reset);
+      entry.made = made;
+      return;
+    }
+  }
+  r.entries.push_back({owner, std::move(reset), made});
+}
+
+void resetSharedObjects() {
+  std::vector<Entry> entries;
+  {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    entries = r.entries;
+  }
+  // An instance may use those made before it while it goes, so the latest goes first.
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.made > b.made; });
+  for (auto& entry : entries) entry.reset();
+}
+
+}  // namespace platform
