@@ -176,7 +176,7 @@ TEST_F(DatabaseTest, ReadsNeverCreateAMissingFile) {
 TEST_F(DatabaseTest, NullTextReadsAsNoneAndNullNumbersAsZero) {
   Database db(path("x.db"));
   ASSERT_TRUE(db.open());
-  db.executeStatements("CREATE TABLE t (a TEXT, b INTEGER, c REAL, d TEXT); INSERT INTO t VALUES (NULL, NULL, NULL, '');");
+  ASSERT_TRUE(db.executeStatements("CREATE TABLE t (a TEXT, b INTEGER, c REAL, d TEXT); INSERT INTO t VALUES (NULL, NULL, NULL, '');"));
   auto rows = db.executeQuery("SELECT * FROM t");
   ASSERT_TRUE(rows && rows->next());
   EXPECT_EQ(rows->stringForColumn("a"), std::nullopt);
@@ -192,8 +192,8 @@ TEST_F(DatabaseTest, NullTextReadsAsNoneAndNullNumbersAsZero) {
 TEST_F(DatabaseTest, ResultDictionaryLeavesOutNullButKeepsZeroAndEmptyText) {
   Database db(path("x.db"));
   ASSERT_TRUE(db.open());
-  db.executeStatements("CREATE TABLE t (a TEXT, b INTEGER, c TEXT, d REAL, e INTEGER);"
-                       "INSERT INTO t VALUES (NULL, 0, '', 1.5, 9000000000);");
+  ASSERT_TRUE(db.executeStatements("CREATE TABLE t (a TEXT, b INTEGER, c TEXT, d REAL, e INTEGER);"
+                       "INSERT INTO t VALUES (NULL, 0, '', 1.5, 9000000000);"));
   auto rows = db.executeQuery("SELECT * FROM t");
   ASSERT_TRUE(rows && rows->next());
   platform::Value dict = rows->resultDictionaryNoNull();
@@ -203,7 +203,7 @@ TEST_F(DatabaseTest, ResultDictionaryLeavesOutNullButKeepsZeroAndEmptyText) {
 TEST_F(DatabaseTest, ValuesAreBoundNotInterpreted) {
   Database db(path("x.db"));
   ASSERT_TRUE(db.open());
-  db.executeUpdate("CREATE TABLE t (name TEXT)");
+  ASSERT_TRUE(db.executeUpdate("CREATE TABLE t (name TEXT)"));
   std::string hostile = "x'); DROP TABLE t; --";
   ASSERT_TRUE(db.executeUpdate("INSERT INTO t (name) VALUES (?)", {hostile}));
   auto rows = db.executeQuery("SELECT name FROM t WHERE name = ?", {hostile});
@@ -217,7 +217,7 @@ TEST_F(DatabaseTest, ResultSetKeepsItsConnectionAlive) {
   {
     Database db(path("x.db"));
     ASSERT_TRUE(db.open());
-    db.executeStatements("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (1); INSERT INTO t VALUES (2);");
+    ASSERT_TRUE(db.executeStatements("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (1); INSERT INTO t VALUES (2);"));
     rows = db.executeQuery("SELECT v FROM t ORDER BY v");
   }
   ASSERT_TRUE(rows);
@@ -232,7 +232,7 @@ TEST_F(DatabaseTest, ResultSetKeepsItsConnectionAlive) {
 TEST_F(DatabaseTest, ExistsColumnComparesNamesExactly) {
   Database db(path("x.db"));
   ASSERT_TRUE(db.open());
-  db.executeUpdate("CREATE TABLE kestroval_poi (id INTEGER, thumbnail TEXT)");
+  ASSERT_TRUE(db.executeUpdate("CREATE TABLE kestroval_poi (id INTEGER, thumbnail TEXT)"));
   struct Case {
     const char* column;
     const char* table;
@@ -255,20 +255,20 @@ TEST_F(DatabaseTest, AttachAndDetachLeaveNoTraceOnTheGuideDatabase) {
   {
     Database db(app);
     ASSERT_TRUE(db.open());
-    db.executeStatements("CREATE TABLE items (event_id INTEGER); INSERT INTO items VALUES (7);");
+    ASSERT_TRUE(db.executeStatements("CREATE TABLE items (event_id INTEGER); INSERT INTO items VALUES (7);"));
     Database g(guide);
     ASSERT_TRUE(g.open());
-    g.executeStatements("CREATE TABLE kestroval_event (id INTEGER); INSERT INTO kestroval_event VALUES (7);");
+    ASSERT_TRUE(g.executeStatements("CREATE TABLE kestroval_event (id INTEGER); INSERT INTO kestroval_event VALUES (7);"));
   }
   SQLManager manager;
   int joined = 0;
-  manager.openDBAndSelectStatements(guide, [&](Database& db) {
+  EXPECT_TRUE(manager.openDBAndSelectStatements(guide, [&](Database& db) {
     ASSERT_TRUE(db.executeUpdate("ATTACH DATABASE ? AS appDB", {app}));
     auto rows = db.executeQuery("SELECT count(*) FROM kestroval_event e JOIN appDB.items i ON i.event_id = e.id");
     if (rows && rows->next()) joined = rows->intForColumnIndex(0);
     rows.reset();
     EXPECT_TRUE(db.executeUpdate("DETACH DATABASE appDB"));
-  });
+  }));
   EXPECT_EQ(joined, 1);
   EXPECT_EQ(count(guide, "SELECT count(*) FROM sqlite_master WHERE name = 'items'"), 0);
 }
@@ -277,15 +277,15 @@ TEST_F(DatabaseTest, LockedFileMakesAWriterWaitInsteadOfFailing) {
   auto file = path("app.db");
   Database holder(file);
   ASSERT_TRUE(holder.open());
-  holder.executeUpdate("CREATE TABLE t (v INTEGER)");
+  ASSERT_TRUE(holder.executeUpdate("CREATE TABLE t (v INTEGER)"));
   ASSERT_TRUE(holder.beginTransaction());
-  holder.executeUpdate("INSERT INTO t VALUES (1)");
+  ASSERT_TRUE(holder.executeUpdate("INSERT INTO t VALUES (1)"));
   std::thread writer([&] {
     SQLManager manager;
-    manager.openDBAndExecuteStatements(file, [](Database& db) { db.executeUpdate("INSERT INTO t VALUES (2)"); });
+    EXPECT_TRUE(manager.openDBAndExecuteStatements(file, [](Database& db) { EXPECT_TRUE(db.executeUpdate("INSERT INTO t VALUES (2)")); }));
   });
   // The writer is blocked on the lock until the holder commits; its row must not be lost.
-  holder.commit();
+  EXPECT_TRUE(holder.commit());
   writer.join();
   EXPECT_EQ(count(file, "SELECT count(*) FROM t"), 2);
 }
