@@ -1,12 +1,19 @@
-// The day query of the busiest day and one page of the full-text search on a guide of 10,000 events, each
-// beside the same statement run on a bare SQLite connection, so the ratio shows what the layer adds
-// (parsing times, classifying, building records and dictionaries).
+// The schedule screen's reads on a guide of 10,000 events with an application database that has some
+// connections recorded: the busiest day's list, the list of days, opening on the schedule screen (both),
+// and one page of the full-text search. Each sits beside the same statements run on bare SQLite
+// connections, as many as the layer opens, and the ratios are printed at the end of the run.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "data/AppDatabase.h"
 #include "data/Event.h"
+#include "data/KTUser.h"
+#include "data/KTUserConnection.h"
 #include "data/GuideDataManager.h"
 #include "data/SQLManager.h"
 #include "data/ScheduleDay.h"
@@ -23,7 +30,10 @@ constexpr int kBusiestDay = 3;  // gets twice its share
 struct LargeGuide {
   support::TempSandbox sandbox;
   std::string path;
+  std::string appPath;
   platform::Date busiestDay;
+
+  void recordConnections();
 
   LargeGuide() {
     auto builder = support::installedGuide("large", 1, "Large");
@@ -48,20 +58,46 @@ struct LargeGuide {
     builder.write();
     path = builder.databasePath().string();
     kestroval::GuideDataManager::sharedGuideDataManager().loadGuide("large", 1);
+    recordConnections();
     busiestDay = *kestroval::ScheduleDay(*platform::TimeZone::timeZoneWithName("America/Los_Angeles"))
                       .parseDay(platform::stringWithFormat("2014-05-%02d", kBusiestDay + 1));
   }
 };
+
+// 40 people, each event of every 25th id attended by three of them: 400 events, 1,200 rows.
+void LargeGuide::recordConnections() {
+  auto& sql = kestroval::SQLManager::sharedSQLManager();
+  if (!kestroval::AppDatabase::prepare()) std::abort();
+  std::vector<kestroval::KTUserConnection> people;
+  for (int p = 0; p < 40; ++p) {
+    auto id = "person-" + std::to_string(p);
+    people.emplace_back(platform::Value{{"user", {{"user_id", id}, {"firstName", id}, {"lastName", "Doe"}}}, {"state", 1}});
+  }
+  std::vector<kestroval::Event> events;
+  for (int e = 25; e <= kEvents; e += 25) {
+    kestroval::Event event;
+    event.id = e;
+    for (int k = 0; k < 3; ++k) event.attendingConnections.emplace_back(platform::Value{{"user_id", "person-" + std::to_string((e + k) % 40)}});
+    events.push_back(std::move(event));
+  }
+  if (!sql.updateOrCreateUserConnections(people) || !sql.updateEventConnectionsCacheForEvents(events)) std::abort();
+  appPath = sql.appSQLPath();
+}
 
 LargeGuide& guide() {
   static LargeGuide g;
   return g;
 }
 
-int64_t bareRows(const std::string& path, const char* sql, const std::vector<std::string>& texts,
-                 const std::vector<int>& numbers = {}) {
+sqlite3* bareOpen(const std::string& path) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  return db;
+}
+
+// Steps every row and touches every column, as a reader that copies the values out would.
+int64_t bareStep(sqlite3* db, const char* sql, const std::vector<std::string>& texts,
+                 const std::vector<int>& numbers = {}) {
   sqlite3_stmt* stmt = nullptr;
   sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
   int index = 1;
@@ -74,40 +110,133 @@ int64_t bareRows(const std::string& path, const char* sql, const std::vector<std
     }
   }
   sqlite3_finalize(stmt);
+  return bytes;
+}
+
+int64_t bareRows(const std::string& path, const char* sql, const std::vector<std::string>& texts,
+                 const std::vector<int>& numbers = {}) {
+  sqlite3* db = bareOpen(path);
+  int64_t bytes = bareStep(db, sql, texts, numbers);
   sqlite3_close(db);
   return bytes;
 }
 
-void BM_DayQuery_Layer(benchmark::State& state) {
+constexpr const char* kDayQuery =
+    "SELECT e.id, e.rank, e.allday, e.startTime, e.deleted, e.last_updated, e.name, e.tracks, e.endTime, "
+    "e.addToSchedule, e.max_capacity, e.registered_attendees, e.waitlist, e.require_login, "
+    "strftime('%s', e.endTime) - strftime('%s', e.startTime) AS eventSecondsLength FROM kestroval_event e "
+    "WHERE ((e.startTime >= ?1 AND e.startTime < ?2) OR (e.startTime <= ?3 AND e.endTime > ?1 AND "
+    "strftime('%s', e.endTime) - strftime('%s', e.startTime) >= 86400)) "
+    "ORDER BY e.startTime ASC, e.rank ASC, e.name ASC, e.endTime ASC";
+
+constexpr const char* kDaysQuery =
+    "SELECT strftime('%Y-%m-%d', s), strftime('%Y-%m-%d', x), s, x FROM (SELECT DISTINCT e.startTime AS s, "
+    "e.endTime AS x FROM kestroval_event e)";
+
+// The busiest day's rows and its listed events' connections, on one connection with app.db attached: what
+// the layer's day list runs.
+int64_t bareDayList(const LargeGuide& g) {
+  std::string day = platform::stringWithFormat("2014-05-%02d", kBusiestDay + 1);
+  std::string next = platform::stringWithFormat("2014-05-%02d", kBusiestDay + 2);
+  sqlite3* db = bareOpen(g.path);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, kDayQuery, -1, &stmt, nullptr);
+  std::string bound[] = {day, next + " 04:00:00", next};
+  for (int i = 0; i < 3; ++i) sqlite3_bind_text(stmt, i + 1, bound[i].c_str(), -1, SQLITE_TRANSIENT);
+  int64_t bytes = 0;
+  std::string ids = "[";
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+      if (sqlite3_column_text(stmt, i)) bytes += sqlite3_column_bytes(stmt, i);
+    }
+    ids += (ids.size() > 1 ? "," : "") + std::to_string(sqlite3_column_int(stmt, 0));
+  }
+  ids += "]";
+  sqlite3_finalize(stmt);
+  bytes += bareStep(db, "ATTACH DATABASE ? AS appDB", {g.appPath});
+  bytes += bareStep(db,
+                    "SELECT ec.event_id, c.user_id, c.first_name, c.last_name, c.cover_image, c.profile_image, "
+                    "c.gender FROM appDB.kestroval_event_connection ec JOIN appDB.kestroval_connection c "
+                    "ON c.user_id = ec.user_id WHERE ec.event_id IN (SELECT value FROM json_each(?)) ORDER BY ec.rowid",
+                    {ids});
+  bytes += bareStep(db, "DETACH DATABASE appDB", {});
+  sqlite3_close(db);
+  return bytes;
+}
+
+void BM_DayList_Layer(benchmark::State& state) {
   auto& g = guide();
-  size_t listed = 0;
+  size_t listed = 0, connections = 0;
   for (auto _ : state) {
     auto events = kestroval::SQLManager::sharedSQLManager().getEventsOnDateWithTrackIdAndMyAttendingEvents(
         g.busiestDay, std::nullopt, false);
     listed = events.size();
+    connections = 0;
+    for (const auto& event : events) connections += event.attendingConnections.size();
     benchmark::DoNotOptimize(events);
   }
   state.counters["events"] = static_cast<double>(listed);
+  state.counters["connections"] = static_cast<double>(connections);
 }
-BENCHMARK(BM_DayQuery_Layer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DayList_Layer)->Unit(benchmark::kMillisecond);
 
-void BM_DayQuery_BareSQLite(benchmark::State& state) {
+void BM_DayList_BareSQLite(benchmark::State& state) {
   auto& g = guide();
-  std::string day = platform::stringWithFormat("2014-05-%02d", kBusiestDay + 1);
-  std::string next = platform::stringWithFormat("2014-05-%02d", kBusiestDay + 2);
+  for (auto _ : state) benchmark::DoNotOptimize(bareDayList(g));
+}
+BENCHMARK(BM_DayList_BareSQLite)->Unit(benchmark::kMillisecond);
+
+void BM_ListOfDays_Layer(benchmark::State& state) {
+  guide();
+  size_t days = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(bareRows(
-        g.path,
-        "SELECT e.id, e.rank, e.allday, e.startTime, e.deleted, e.last_updated, e.name, e.tracks, e.endTime, "
-        "e.addToSchedule, e.max_capacity, e.registered_attendees, e.waitlist, e.require_login, "
-        "strftime('%s', e.endTime) - strftime('%s', e.startTime) AS eventSecondsLength FROM kestroval_event e "
-        "WHERE ((e.startTime >= ?1 AND e.startTime < ?2) OR (e.startTime <= ?3 AND e.endTime > ?1 AND "
-        "strftime('%s', e.endTime) - strftime('%s', e.startTime) >= 86400)) "
-        "ORDER BY e.startTime ASC, e.rank ASC, e.name ASC, e.endTime ASC",
-        {day, next + " 04:00:00", next}));
+    auto list = kestroval::SQLManager::sharedSQLManager().getDatesWithTrackId(std::nullopt);
+    days = list.size();
+    benchmark::DoNotOptimize(list);
+  }
+  state.counters["days"] = static_cast<double>(days);
+}
+BENCHMARK(BM_ListOfDays_Layer)->Unit(benchmark::kMillisecond);
+
+void BM_ListOfDays_BareSQLite(benchmark::State& state) {
+  auto& g = guide();
+  for (auto _ : state) benchmark::DoNotOptimize(bareRows(g.path, kDaysQuery, {}));
+}
+BENCHMARK(BM_ListOfDays_BareSQLite)->Unit(benchmark::kMillisecond);
+
+// The statement the list of days ran before, for the record of what changing it saved.
+void BM_ListOfDays_EarlierStatementBareSQLite(benchmark::State& state) {
+  auto& g = guide();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(bareRows(g.path,
+                                      "SELECT DISTINCT strftime('%Y-%m-%d', e.startTime), strftime('%Y-%m-%d', "
+                                      "e.endTime), e.startTime, e.endTime FROM kestroval_event e",
+                                      {}));
   }
 }
-BENCHMARK(BM_DayQuery_BareSQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListOfDays_EarlierStatementBareSQLite)->Unit(benchmark::kMillisecond);
+
+// Opening on the schedule screen: the list of days, then the busiest day's list.
+void BM_ScheduleOpening_Layer(benchmark::State& state) {
+  auto& g = guide();
+  auto& sql = kestroval::SQLManager::sharedSQLManager();
+  for (auto _ : state) {
+    auto days = sql.getDatesWithTrackId(std::nullopt);
+    auto events = sql.getEventsOnDateWithTrackIdAndMyAttendingEvents(g.busiestDay, std::nullopt, false);
+    benchmark::DoNotOptimize(days);
+    benchmark::DoNotOptimize(events);
+  }
+}
+BENCHMARK(BM_ScheduleOpening_Layer)->Unit(benchmark::kMillisecond);
+
+void BM_ScheduleOpening_BareSQLite(benchmark::State& state) {
+  auto& g = guide();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(bareRows(g.path, kDaysQuery, {}));
+    benchmark::DoNotOptimize(bareDayList(g));
+  }
+}
+BENCHMARK(BM_ScheduleOpening_BareSQLite)->Unit(benchmark::kMillisecond);
 
 void BM_FullTextPage_Layer(benchmark::State& state) {
   guide();
@@ -133,4 +262,37 @@ void BM_FullTextPage_BareSQLite(benchmark::State& state) {
 }
 BENCHMARK(BM_FullTextPage_BareSQLite)->Unit(benchmark::kMillisecond);
 
+// Prints "layer / bare" for every pair of benchmarks named X_Layer and X_BareSQLite after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const auto& [name, layer] : times_) {
+      auto cut = name.rfind("_Layer");
+      if (cut == std::string::npos) continue;
+      auto bare = times_.find(name.substr(0, cut) + "_BareSQLite" + name.substr(cut + 6));
+      if (bare == times_.end() || bare->second <= 0) continue;
+      std::printf("ratio %-28s layer / bare = %.2f\n", name.substr(0, cut).c_str(), layer / bare->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

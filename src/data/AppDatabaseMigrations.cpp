@@ -17,7 +17,7 @@ namespace kestroval {
 namespace {
 
 void dropTables(Database& db, std::initializer_list<const char*> tables) {
-  for (const char* table : tables) db.executeUpdate(std::string("DROP TABLE IF EXISTS ") + table);
+  for (const char* table : tables) (void)db.executeUpdate(std::string("DROP TABLE IF EXISTS ") + table);
 }
 
 platform::Value dictionaryEntry(const platform::Value& dict, const char* key) {
@@ -79,20 +79,20 @@ void afterCopyWhenSignedIn(const std::function<void()>& afterCopy) {
 }  // namespace
 
 void CreateUserTablesMigration::up() {
-  db->executeUpdate(
+  (void)db->executeUpdate(
       "CREATE TABLE kestroval_user (user_id TEXT PRIMARY KEY NOT NULL DEFAULT (null), first_name TEXT, last_name TEXT, "
       "gender TEXT, profile_image TEXT, cover_image TEXT)");
-  db->executeUpdate(
+  (void)db->executeUpdate(
       "CREATE TABLE kestroval_connection (user_id TEXT PRIMARY KEY NOT NULL DEFAULT (null), first_name TEXT, "
       "last_name TEXT, gender TEXT, subtitle TEXT, profile_image TEXT, state INTEGER DEFAULT (null), "
       "network_request_status INTEGER DEFAULT (null), cover_image TEXT, guide_id TEXT, card_id TEXT, "
       "pending_state INTEGER, client_timestamp DOUBLE)");
-  db->executeUpdate(
+  (void)db->executeUpdate(
       "CREATE TABLE kestroval_card (guid TEXT DEFAULT (null), user_id TEXT DEFAULT (null), title TEXT, company TEXT, "
       "email TEXT, phone TEXT, website TEXT, facebook TEXT DEFAULT (null), twitter TEXT DEFAULT (null), "
       "linkedin TEXT DEFAULT (null), image TEXT DEFAULT (null), pending_state INTEGER DEFAULT (null), "
       "client_timestamp DOUBLE, network_request_status INTEGER DEFAULT (null), PRIMARY KEY (guid, user_id))");
-  db->executeUpdate("CREATE TABLE kestroval_account (uuid TEXT PRIMARY KEY, name TEXT, provider TEXT, url TEXT)");
+  (void)db->executeUpdate("CREATE TABLE kestroval_account (uuid TEXT PRIMARY KEY, name TEXT, provider TEXT, url TEXT)");
 }
 
 void CreateUserTablesMigration::down() {
@@ -100,26 +100,26 @@ void CreateUserTablesMigration::down() {
 }
 
 void CreateTodoScheduleTablesMigration::up() {
-  db->executeUpdate(
+  (void)db->executeUpdate(
       "CREATE TABLE kestroval_todo_list (id TEXT PRIMARY KEY NOT NULL, edited INTEGER DEFAULT (null), "
       "received INTEGER DEFAULT (null), hidden BOOL)");
-  db->executeUpdate(
+  (void)db->executeUpdate(
       "CREATE TABLE kestroval_todo_list_detail (id TEXT PRIMARY KEY NOT NULL, edited INTEGER DEFAULT (null), "
       "received INTEGER DEFAULT (null), title TEXT, "
       "FOREIGN KEY (id) REFERENCES kestroval_todo_list(id) ON DELETE CASCADE)");
-  db->executeUpdate(
+  (void)db->executeUpdate(
       "CREATE TABLE kestroval_todo_item (id TEXT PRIMARY KEY NOT NULL, todo_list_id TEXT, "
       "edited INTEGER DEFAULT (null), received INTEGER DEFAULT (null), hidden BOOL, "
       "FOREIGN KEY (todo_list_id) REFERENCES kestroval_todo_list(id) ON DELETE CASCADE)");
-  db->executeUpdate(
+  (void)db->executeUpdate(
       "CREATE TABLE kestroval_todo_item_content (id TEXT PRIMARY KEY NOT NULL, edited INTEGER DEFAULT (null), "
       "received INTEGER DEFAULT (null), title TEXT, completed BOOL, attachment_name TEXT, attachment_url TEXT, "
       "FOREIGN KEY (id) REFERENCES kestroval_todo_item(id) ON DELETE CASCADE)");
-  db->executeUpdate(
+  (void)db->executeUpdate(
       "CREATE TABLE kestroval_todo_item_rank (id TEXT PRIMARY KEY NOT NULL, edited INTEGER DEFAULT (null), "
       "received INTEGER DEFAULT (null), rank INTEGER, "
       "FOREIGN KEY (id) REFERENCES kestroval_todo_item(id) ON DELETE CASCADE)");
-  db->executeUpdate(
+  (void)db->executeUpdate(
       "CREATE TABLE kestroval_tolvane_schedule_item (id INTEGER PRIMARY KEY NOT NULL, guide_id INTEGER DEFAULT (null), "
       "product_identifier TEXT, edited INTEGER DEFAULT (null), received INTEGER DEFAULT (null), hidden BOOL, "
       "prior INTEGER)");
@@ -175,7 +175,8 @@ void MyScheduleDataMigration::up() {
       // The status column comes with a later step (which then marks every copied item attending), so this
       // copy writes the other columns; the counter is still read inside the runner's transaction.
       item->edited = KTSyncObject::currentTimestamp();
-      item->received = item->maxReceivedVersionNumberOnDatabase(*db) + 1;
+      // The table was made empty by an earlier step of this run; a failed read (logged) counts from there.
+      item->received = item->maxReceivedVersionNumberOnDatabase(*db).value_or(0) + 1;
       item->saveOnDatabaseWithoutStatus(*db);
     }
   }
@@ -183,7 +184,7 @@ void MyScheduleDataMigration::up() {
 }
 
 void CreateNoteTableMigration::up() {
-  db->executeUpdate(
+  (void)db->executeUpdate(
       "CREATE TABLE kestroval_note (guide_id INTEGER, object_type INTEGER, object_id TEXT, content TEXT, "
       "last_updated INTEGER, PRIMARY KEY (guide_id, object_type, object_id))");
 }
@@ -191,19 +192,19 @@ void CreateNoteTableMigration::up() {
 void CreateNoteTableMigration::down() { dropTables(*db, {"kestroval_note"}); }
 
 void GoogleLoginTableMigration::up() {
-  db->executeUpdate("ALTER TABLE kestroval_card ADD COLUMN google TEXT");
-  db->executeUpdate("UPDATE kestroval_card SET google = '{}'");
+  (void)db->executeUpdate("ALTER TABLE kestroval_card ADD COLUMN google TEXT");
+  (void)db->executeUpdate("UPDATE kestroval_card SET google = '{}'");
 }
 
 void EventConnectionsTableMigration::up() {
-  db->executeUpdate("CREATE TABLE kestroval_event_connection (event_id INTEGER, user_id TEXT)");
+  (void)db->executeUpdate("CREATE TABLE kestroval_event_connection (event_id INTEGER, user_id TEXT)");
 }
 
 void EventConnectionsTableMigration::down() { dropTables(*db, {"kestroval_event_connection"}); }
 
 void MyScheduleItemStatusFieldTableMigration::up() {
-  db->executeUpdate("ALTER TABLE kestroval_tolvane_schedule_item ADD COLUMN status INTEGER");
-  db->executeUpdate("UPDATE kestroval_tolvane_schedule_item SET status = 1");
+  (void)db->executeUpdate("ALTER TABLE kestroval_tolvane_schedule_item ADD COLUMN status INTEGER");
+  (void)db->executeUpdate("UPDATE kestroval_tolvane_schedule_item SET status = 1");
 }
 
 SchemaMigrations applicationMigrations(LegacyData legacy) {

@@ -4,6 +4,7 @@
 
 #include "data/ResultSet.h"
 #include "data/internal/SQLiteHandles.h"
+#include "platform/foundation/Log.h"
 
 namespace kestroval {
 
@@ -35,6 +36,12 @@ bool bindAll(sqlite3_stmt* stmt, const SQLArguments& arguments) {
 }
 
 }  // namespace
+
+void Database::noteFailure(std::string message) {
+  if (connection_) ++connection_->failures;
+  KT_LOG("statement failed: " + message);
+  lastError_ = std::move(message);
+}
 
 Database::Database(std::string path) : path_(std::move(path)) {}
 Database::~Database() = default;
@@ -73,7 +80,7 @@ void Database::close() { connection_.reset(); }
 
 std::unique_ptr<ResultSet> Database::executeQuery(std::string_view sql, const SQLArguments& arguments) {
   if (!connection_) {
-    lastError_ = "database not open";
+    noteFailure("database not open");
     return nullptr;
   }
   auto statement = std::make_unique<internal::SQLiteStatement>();
@@ -81,38 +88,51 @@ std::unique_ptr<ResultSet> Database::executeQuery(std::string_view sql, const SQ
   int rc = sqlite3_prepare_v2(connection_->db, sql.data(), static_cast<int>(sql.size()), &statement->stmt,
                               nullptr);
   if (rc != SQLITE_OK || !statement->stmt) {
-    lastError_ = sqlite3_errmsg(connection_->db);
+    noteFailure(sqlite3_errmsg(connection_->db));
     return nullptr;
   }
   if (!bindAll(statement->stmt, arguments) ||
       sqlite3_bind_parameter_count(statement->stmt) != static_cast<int>(arguments.size())) {
-    lastError_ = "wrong number of arguments for statement";
+    noteFailure("wrong number of arguments for statement");
     return nullptr;
   }
   return std::make_unique<ResultSet>(std::move(statement));
 }
 
-bool Database::executeUpdate(std::string_view sql, const SQLArguments& arguments) {
+bool Database::forEachRow(std::string_view sql, const SQLArguments& arguments, const RowHandler& handler) {
   auto rows = executeQuery(sql, arguments);
   if (!rows) return false;
-  while (rows->next()) {
+  while (rows->next()) handler(*rows);
+  if (!rows->succeeded()) lastError_ = rows->errorMessage();
+  return rows->succeeded();
+}
+
+bool Database::forFirstRow(std::string_view sql, const SQLArguments& arguments, const RowHandler& handler) {
+  auto rows = executeQuery(sql, arguments);
+  if (!rows) return false;
+  if (rows->next()) {
+    handler(*rows);
+    return true;
   }
-  if (!rows->succeeded()) {
-    lastError_ = rows->errorMessage();
-    return false;
-  }
-  return true;
+  if (!rows->succeeded()) lastError_ = rows->errorMessage();
+  return rows->succeeded();
+}
+
+bool Database::executeUpdate(std::string_view sql, const SQLArguments& arguments) {
+  return forEachRow(sql, arguments, [](const ResultSet&) {});
 }
 
 bool Database::executeStatements(std::string_view sql) {
-  if (!connection_) return false;
+  if (!connection_) {
+    noteFailure("database not open");
+    return false;
+  }
   std::string text(sql);
   char* error = nullptr;
   int rc = sqlite3_exec(connection_->db, text.c_str(), nullptr, nullptr, &error);
-  if (error) {
-    lastError_ = error;
-    sqlite3_free(error);
-  }
+  std::string message = error ? error : sqlite3_errstr(rc);
+  sqlite3_free(error);
+  if (rc != SQLITE_OK) noteFailure(std::move(message));
   return rc == SQLITE_OK;
 }
 
@@ -121,6 +141,10 @@ bool Database::commit() { return executeUpdate("COMMIT TRANSACTION"); }
 bool Database::rollback() { return executeUpdate("ROLLBACK TRANSACTION"); }
 
 std::string Database::lastErrorMessage() const { return lastError_; }
+
+bool Database::inTransaction() const { return connection_ && sqlite3_get_autocommit(connection_->db) == 0; }
+
+int Database::failureCount() const { return connection_ ? connection_->failures : 0; }
 
 int64_t Database::lastInsertRowId() const {
   return connection_ ? sqlite3_last_insert_rowid(connection_->db) : 0;

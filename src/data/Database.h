@@ -2,6 +2,7 @@
 // One open SQLite handle on one file. Each data-layer call makes its own, runs its statements and lets it
 // go; nothing of a connection is shared between threads. SQLite itself stays out of this header.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,29 +31,45 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
+  using RowHandler = std::function<void(const ResultSet&)>;
+
   // Opens the file; a locked file makes statements wait for the lock instead of failing at once.
-  bool open(OpenMode mode = OpenMode::ReadWriteCreate);
+  [[nodiscard]] bool open(OpenMode mode = OpenMode::ReadWriteCreate);
   bool isOpen() const;
   // Result sets still alive keep the handle until they are released.
   void close();
   const std::string& databasePath() const { return path_; }
 
-  // False when the connection is not open or the statement fails; the failure is kept in lastErrorMessage.
-  bool executeUpdate(std::string_view sql, const SQLArguments& arguments = {});
-  // None when the connection is not open or the statement cannot be prepared.
-  std::unique_ptr<ResultSet> executeQuery(std::string_view sql, const SQLArguments& arguments = {});
+  // False when the connection is not open or the statement fails; the failure is logged and kept in
+  // lastErrorMessage.
+  [[nodiscard]] bool executeUpdate(std::string_view sql, const SQLArguments& arguments = {});
+  // None when the connection is not open or the statement cannot be prepared. Whoever steps the rows
+  // checks succeeded() after the last one: a failing step also ends the rows.
+  [[nodiscard]] std::unique_ptr<ResultSet> executeQuery(std::string_view sql, const SQLArguments& arguments = {});
+  // Hands every row to the handler. False when the statement could not be run or stepping failed before
+  // the end of the rows: the rows handed over are then not the whole result.
+  [[nodiscard]] bool forEachRow(std::string_view sql, const SQLArguments& arguments, const RowHandler& handler);
+  // The first row only (none is fine); false as above.
+  [[nodiscard]] bool forFirstRow(std::string_view sql, const SQLArguments& arguments, const RowHandler& handler);
   // Several statements without arguments, for fixed schema text written in the code.
-  bool executeStatements(std::string_view sql);
+  [[nodiscard]] bool executeStatements(std::string_view sql);
 
-  bool beginTransaction();
-  bool commit();
-  bool rollback();
+  [[nodiscard]] bool beginTransaction();
+  [[nodiscard]] bool commit();
+  [[nodiscard]] bool rollback();
+
+  // True while a transaction is open on the connection (SQLite may end one by itself after an error).
+  bool inTransaction() const;
+  // How many statements on this connection have failed since it was opened.
+  int failureCount() const;
 
   std::string lastErrorMessage() const;
   int64_t lastInsertRowId() const;
   int changes() const;
 
  private:
+  void noteFailure(std::string message);
+
   std::string path_;
   std::shared_ptr<internal::SQLiteConnection> connection_;
   std::string lastError_;

@@ -4,19 +4,21 @@
 
 namespace kestroval {
 
+// A guide built with some of these columns already refuses to add them again: that failure is logged and
+// the step goes on with the rest.
 void TilingMapsThumbnailsAttendanceCountTableMigration::up() {
-  db->executeUpdate("ALTER TABLE kestroval_map ADD COLUMN levels_of_details INTEGER");
-  db->executeUpdate("ALTER TABLE kestroval_map ADD COLUMN tile_size INTEGER");
-  db->executeUpdate("ALTER TABLE kestroval_map ADD COLUMN width INTEGER");
-  db->executeUpdate("ALTER TABLE kestroval_map ADD COLUMN height INTEGER");
-  db->executeUpdate("ALTER TABLE kestroval_poi ADD COLUMN link_image VARCHAR(200)");
-  db->executeUpdate("ALTER TABLE kestroval_poi ADD COLUMN subimage VARCHAR(200)");
-  db->executeUpdate("ALTER TABLE kestroval_event ADD COLUMN max_capacity INTEGER");
-  db->executeUpdate("UPDATE kestroval_event SET max_capacity = ?", {kKTEventMaxCapacityNotSet});
-  db->executeUpdate("ALTER TABLE kestroval_event ADD COLUMN registered_attendees INTEGER");
-  db->executeUpdate("UPDATE kestroval_event SET registered_attendees = ?", {kKTEventRegisteredAttendeesEmptyCache});
-  db->executeUpdate("ALTER TABLE kestroval_event ADD COLUMN waitlist BOOL");
-  db->executeUpdate("ALTER TABLE kestroval_event ADD COLUMN require_login BOOL");
+  (void)db->executeUpdate("ALTER TABLE kestroval_map ADD COLUMN levels_of_details INTEGER");
+  (void)db->executeUpdate("ALTER TABLE kestroval_map ADD COLUMN tile_size INTEGER");
+  (void)db->executeUpdate("ALTER TABLE kestroval_map ADD COLUMN width INTEGER");
+  (void)db->executeUpdate("ALTER TABLE kestroval_map ADD COLUMN height INTEGER");
+  (void)db->executeUpdate("ALTER TABLE kestroval_poi ADD COLUMN link_image VARCHAR(200)");
+  (void)db->executeUpdate("ALTER TABLE kestroval_poi ADD COLUMN subimage VARCHAR(200)");
+  (void)db->executeUpdate("ALTER TABLE kestroval_event ADD COLUMN max_capacity INTEGER");
+  (void)db->executeUpdate("UPDATE kestroval_event SET max_capacity = ?", {kKTEventMaxCapacityNotSet});
+  (void)db->executeUpdate("ALTER TABLE kestroval_event ADD COLUMN registered_attendees INTEGER");
+  (void)db->executeUpdate("UPDATE kestroval_event SET registered_attendees = ?", {kKTEventRegisteredAttendeesEmptyCache});
+  (void)db->executeUpdate("ALTER TABLE kestroval_event ADD COLUMN waitlist BOOL");
+  (void)db->executeUpdate("ALTER TABLE kestroval_event ADD COLUMN require_login BOOL");
 }
 
 SchemaMigrations guideMigrations() {

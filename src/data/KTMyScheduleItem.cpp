@@ -73,18 +73,18 @@ bool KTMyScheduleItem::saveRow(Database& db, bool withStatus) {
   insert.insert(insert.begin(), id);
   values.push_back(id);
   const std::string statusColumn = withStatus ? ", status" : "";
-  db.executeUpdate("INSERT OR IGNORE INTO kestroval_tolvane_schedule_item (id, product_identifier, guide_id, edited, "
+  const bool inserted = db.executeUpdate("INSERT OR IGNORE INTO kestroval_tolvane_schedule_item (id, product_identifier, guide_id, edited, "
                    "received, hidden, prior" + statusColumn + ") VALUES (?, ?, ?, ?, ?, ?, ?" +
                        (withStatus ? ", ?)" : ")"),
                    insert);
   return db.executeUpdate("UPDATE kestroval_tolvane_schedule_item SET product_identifier = ?, guide_id = ?, edited = ?, "
                           "received = ?, hidden = ?, prior = ?" + std::string(withStatus ? ", status = ?" : "") +
                               " WHERE id = ?",
-                          values);
+                          values) && inserted;
 }
 
-void KTMyScheduleItem::save() {
-  SQLManager::sharedSQLManager().saveMyScheduleItems({std::static_pointer_cast<KTMyScheduleItem>(shared_from_this())});
+bool KTMyScheduleItem::save() {
+  return SQLManager::sharedSQLManager().saveMyScheduleItems({std::static_pointer_cast<KTMyScheduleItem>(shared_from_this())});
 }
 
 std::string KTMyScheduleItem::description() const {

@@ -39,7 +39,7 @@ class KTMyScheduleItem : public KTSyncObject {
   void setProductIdentifier(std::optional<std::string> pid) { productIdentifier = std::move(pid); }
   std::string identifier() const override { return kIdentifier; }
   SQLArgument keyFieldValue() const override;
-  void save() override;
+  bool save() override;
   bool saveOnDatabase(Database& db) override;
   // The legacy reminder copy runs before the status column exists, so it writes every other column.
   bool saveOnDatabaseWithoutStatus(Database& db);

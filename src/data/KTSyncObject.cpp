@@ -26,9 +26,12 @@ std::shared_ptr<const KTSyncObject> KTSyncObject::root() const {
   return node;
 }
 
-int64_t KTSyncObject::maxReceivedVersionNumberOnDatabase(Database& db) const {
-  auto rows = db.executeQuery("SELECT MAX(received) AS max_received FROM " + root()->identifier());
-  return rows && rows->next() ? rows->longLongIntForColumnIndex(0) : 0;
+std::optional<int64_t> KTSyncObject::maxReceivedVersionNumberOnDatabase(Database& db) const {
+  int64_t counter = 0;
+  if (!db.forFirstRow("SELECT MAX(received) AS max_received FROM " + root()->identifier(), {},
+                      [&](const ResultSet& rows) { counter = rows.longLongIntForColumnIndex(0); }))
+    return std::nullopt;
+  return counter;
 }
 
 int64_t KTSyncObject::maxReceivedVersionNumber() const {
@@ -53,22 +56,26 @@ bool KTSyncObject::saveChainOnDatabase(Database& db) {
   std::vector<std::shared_ptr<KTSyncObject>> chain;
   for (auto node = shared_from_this(); node; node = node->parentObject.lock()) chain.push_back(node);
   bool ok = true;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) ok = (*it)->saveOnDatabase(db);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) ok = (*it)->saveOnDatabase(db) && ok;
   return ok;
 }
 
-void KTSyncObject::saveFromClientWithTimestampOnDatabase(int64_t timestamp, Database& db) {
-  stampChain(timestamp, maxReceivedVersionNumberOnDatabase(db) + 1);
-  saveChainOnDatabase(db);
+bool KTSyncObject::saveFromClientWithTimestampOnDatabase(int64_t timestamp, Database& db) {
+  auto counter = maxReceivedVersionNumberOnDatabase(db);
+  if (!counter) return false;
+  stampChain(timestamp, *counter + 1);
+  return saveChainOnDatabase(db);
 }
 
-void KTSyncObject::saveFromClientWithTimestamp(int64_t timestamp) {
+bool KTSyncObject::saveFromClientWithTimestamp(int64_t timestamp) {
   auto& manager = SQLManager::sharedSQLManager();
-  manager.openDBAndExecuteStatements(manager.appSQLPath(),
-                                     [&](Database& db) { saveFromClientWithTimestampOnDatabase(timestamp, db); });
+  bool saved = false;
+  bool framed = manager.openDBAndExecuteStatements(
+      manager.appSQLPath(), [&](Database& db) { saved = saveFromClientWithTimestampOnDatabase(timestamp, db); });
+  return saved && framed;
 }
 
-void KTSyncObject::saveFromClient() { saveFromClientWithTimestamp(currentTimestamp()); }
+bool KTSyncObject::saveFromClient() { return saveFromClientWithTimestamp(currentTimestamp()); }
 
 int64_t KTSyncObject::editedTimestampFromDB() const {
   return SQLManager::sharedSQLManager().editedTimestampForObjectIDTableKeyField(keyFieldValue(), identifier(),

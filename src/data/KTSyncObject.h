@@ -7,6 +7,7 @@
 // take the same counter (a change that shared a counter with an earlier upload would never be sent).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "data/SQLArgument.h"
@@ -29,20 +30,21 @@ class KTSyncObject : public std::enable_shared_from_this<KTSyncObject> {
   static std::string keyFieldName() { return "id"; }
   virtual SQLArgument keyFieldValue() const = 0;
   // Stores this one record on its own connection.
-  virtual void save() = 0;
+  virtual bool save() = 0;
   // Writes this record's row on a connection the caller opened, inside the caller's transaction.
   virtual bool saveOnDatabase(Database& db) = 0;
   virtual platform::Value objectToDictionary() const = 0;
 
-  void saveFromClient();
-  void saveFromClientWithTimestamp(int64_t timestamp);
+  bool saveFromClient();
+  bool saveFromClientWithTimestamp(int64_t timestamp);
   // The same on a connection the caller holds in a transaction (the schema migrations).
-  void saveFromClientWithTimestampOnDatabase(int64_t timestamp, Database& db);
+  bool saveFromClientWithTimestampOnDatabase(int64_t timestamp, Database& db);
   // edited = the time; received = maxReceivedVersionNumber() + 1.
   void setEditedAndReceivedValues(int64_t timestamp);
   // The largest "received" of the chain root's table; 0 for an empty table.
   int64_t maxReceivedVersionNumber() const;
-  int64_t maxReceivedVersionNumberOnDatabase(Database& db) const;
+  // None when the read failed (logged): a counter made up from a failed read would never be uploaded.
+  std::optional<int64_t> maxReceivedVersionNumberOnDatabase(Database& db) const;
   // For records from the service: the stored "edited"; the stored "received" taken over (0 without a row).
   int64_t editedTimestampFromDB() const;
   void setReceivedVersion();

@@ -50,7 +50,7 @@ class KTTodo : public KTSyncObject {
 
   std::string identifier() const override { return kIdentifier; }
   SQLArgument keyFieldValue() const override { return todoID; }
-  void save() override;
+  bool save() override;
   bool saveOnDatabase(Database& db) override;
   platform::Value objectToDictionary() const override;
   std::string description() const;
@@ -58,8 +58,8 @@ class KTTodo : public KTSyncObject {
   // Hides the item and saves it from the client (the item and its list are stamped).
   void deleteTodoItem();
   // Saves a new item into its list, making the list (titled after its guide) when it is not stored.
-  void saveFromClientNewObject();
-  void saveFromClientNewObjectOnDatabase(Database& db);
+  bool saveFromClientNewObject();
+  bool saveFromClientNewObjectOnDatabase(Database& db);
 
  protected:
   using KTSyncObject::KTSyncObject;

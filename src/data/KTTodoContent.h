@@ -27,7 +27,7 @@ class KTTodoContent : public KTSyncObject {
   bool isCompleted() const { return completed; }
   std::string identifier() const override { return kIdentifier; }
   SQLArgument keyFieldValue() const override { return todoID; }
-  void save() override;
+  bool save() override;
   bool saveOnDatabase(Database& db) override;
   platform::Value objectToDictionary() const override;
   std::string description() const;

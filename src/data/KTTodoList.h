@@ -33,14 +33,14 @@ class KTTodoList : public KTSyncObject {
 
   std::string identifier() const override { return kIdentifier; }
   SQLArgument keyFieldValue() const override { return todoListID; }
-  void save() override;
+  bool save() override;
   bool saveOnDatabase(Database& db) override;
   platform::Value objectToDictionary() const override;
   std::string description() const;
 
   // Saves the whole tree as new: every part gets one time and one counter.
-  void saveFromClientNewObject();
-  void saveFromClientNewObjectOnDatabase(Database& db);
+  bool saveFromClientNewObject();
+  bool saveFromClientNewObjectOnDatabase(Database& db);
 
  protected:
   using KTSyncObject::KTSyncObject;

@@ -22,7 +22,7 @@ class KTTodoListDetail : public KTSyncObject {
 
   std::string identifier() const override { return kIdentifier; }
   SQLArgument keyFieldValue() const override { return todoListID; }
-  void save() override;
+  bool save() override;
   bool saveOnDatabase(Database& db) override;
   platform::Value objectToDictionary() const override;
 

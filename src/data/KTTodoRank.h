@@ -22,7 +22,7 @@ class KTTodoRank : public KTSyncObject {
 
   std::string identifier() const override { return kIdentifier; }
   SQLArgument keyFieldValue() const override { return todoID; }
-  void save() override;
+  bool save() override;
   bool saveOnDatabase(Database& db) override;
   platform::Value objectToDictionary() const override;
   std::string description() const;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/POI.h"
+#include "data/QueryResult.h"
 #include "data/SQLStore.h"
 #include "platform/foundation/Value.h"
 
@@ -17,7 +18,7 @@ class PoiSQLStore : public SQLStore {
   std::optional<POI> getPoiWithId(int poiId);
   // Full-text matches of the term among the POIs of one category (ids in "catOrTrack" are compared
   // whole, so "1" does not match "10"); an empty list when nothing is found or nothing can be read.
-  std::vector<platform::Value> poiSearchForStringWithCategory(const std::string& term, const std::string& category);
+  QueryResult<platform::Value> poiSearchForStringWithCategory(const std::string& term, const std::string& category);
 };
 
 }  // namespace kestroval

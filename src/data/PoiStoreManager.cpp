@@ -30,7 +30,7 @@ PoiStoreManager::~PoiStoreManager() = default;
 
 std::optional<POI> PoiStoreManager::getPoiWithId(int poiId) { return sqlStore_->getPoiWithId(poiId); }
 
-std::vector<platform::Value> PoiStoreManager::poiSearchForStringWithCategory(const std::string& term,
+QueryResult<platform::Value> PoiStoreManager::poiSearchForStringWithCategory(const std::string& term,
                                                                              const std::string& category) {
   Key key{sqlStore_->guideDBPath().value_or(""), category, term};
   {
@@ -38,6 +38,8 @@ std::vector<platform::Value> PoiStoreManager::poiSearchForStringWithCategory(con
     if (auto it = searchCache_.find(key); it != searchCache_.end()) return it->second;
   }
   auto results = sqlStore_->poiSearchForStringWithCategory(term, category);
+  // A search that failed is answered but not kept: the next one reads the file again.
+  if (results.failed()) return results;
   std::lock_guard lock(mutex_);
   if (searchCache_.size() >= kMaximumCachedSearches) searchCache_.clear();
   searchCache_[key] = results;

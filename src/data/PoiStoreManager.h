@@ -34,7 +34,7 @@ class PoiStoreManager {
 
   PoiSQLStore& sqlStore() { return *sqlStore_; }
   std::optional<POI> getPoiWithId(int poiId);
-  std::vector<platform::Value> poiSearchForStringWithCategory(const std::string& term, const std::string& category);
+  QueryResult<platform::Value> poiSearchForStringWithCategory(const std::string& term, const std::string& category);
   void cleanSearchCache();
   // Searches held in the cache.
   size_t cachedEntryCount() const;

@@ -16,7 +16,11 @@ bool ResultSet::next() {
   if (rc == SQLITE_ROW) return true;
   finished_ = true;
   succeeded_ = rc == SQLITE_DONE;
-  if (!succeeded_) errorMessage_ = sqlite3_errmsg(statement_->connection->db);
+  if (!succeeded_) {
+    errorMessage_ = sqlite3_errmsg(statement_->connection->db);
+    ++statement_->connection->failures;
+    KT_LOG("statement failed while reading rows: " + errorMessage_);
+  }
   // A finished statement gives its locks back at once, even while the result set is still held.
   sqlite3_reset(statement_->stmt);
   return false;

@@ -23,8 +23,9 @@ class ResultSet {
   ResultSet(const ResultSet&) = delete;
   ResultSet& operator=(const ResultSet&) = delete;
 
-  // Moves to the next row; false at the end of the rows or on an error.
-  bool next();
+  // Moves to the next row; false at the end of the rows or on an error (logged), which succeeded() tells
+  // apart.
+  [[nodiscard]] bool next();
   // After next() gave false: true when the rows simply ended, false when stepping failed.
   bool succeeded() const { return succeeded_; }
   const std::string& errorMessage() const { return errorMessage_; }

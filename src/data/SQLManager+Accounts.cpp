@@ -1,4 +1,6 @@
-// The signed-in user, linked accounts, contact cards and connections in the application database.
+// The signed-in user, linked accounts, contact cards and connections in the application database. Every
+// failing statement is logged and counted on its connection, and the frame around it then reports the
+// whole call as failed; so statements whose failure changes nothing after them are not checked one by one.
 #include <nlohmann/json.hpp>
 
 #include "data/Database.h"
@@ -6,41 +8,51 @@
 #include "data/KTUserConnection.h"
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
+#include "data/internal/SQLReads.h"
 #include "data/internal/UserDataRows.h"
 
 namespace kestroval {
 
 namespace {
 
-std::vector<KTAccountProvider> readAccounts(Database& db) {
-  std::vector<KTAccountProvider> accounts;
-  auto rows = db.executeQuery("SELECT * FROM kestroval_account");
-  while (rows && rows->next()) accounts.push_back(KTAccountProvider::modelFromResultSet(*rows));
-  return accounts;
+using internal::readAll;
+using internal::selectAll;
+using internal::selectInto;
+
+QueryResult<KTAccountProvider> readAccounts(Database& db) {
+  return readAll<KTAccountProvider>(db, "SELECT * FROM kestroval_account");
 }
 
-std::vector<KTUserCard> readCards(Database& db, std::string_view sql, const SQLArguments& arguments) {
-  std::vector<KTUserCard> cards;
-  auto rows = db.executeQuery(sql, arguments);
-  while (rows && rows->next()) cards.push_back(KTUserCard::modelFromResultSet(*rows));
-  return cards;
+QueryResult<KTUserCard> readCards(Database& db, std::string_view sql, const SQLArguments& arguments) {
+  return readAll<KTUserCard>(db, sql, arguments);
+}
+
+// The first record of a list read in the frame; none when there is none or the read failed (logged).
+template <class Record, class Read>
+std::optional<Record> firstOf(SQLManager& manager, Read&& read) {
+  std::optional<Record> first;
+  bool ok = manager.openDBAndSelectStatements(manager.appSQLPath(), [&](Database& db) {
+    auto all = read(db);
+    if (!all.empty()) first = std::move(all.front());
+  });
+  return ok ? first : std::nullopt;
 }
 
 }  // namespace
 
 namespace internal {
 
-std::vector<KTUserCard> readCardsForUser(Database& db, const std::string& userId) {
+QueryResult<KTUserCard> readCardsForUser(Database& db, const std::string& userId) {
   return readCards(db, "SELECT * FROM kestroval_card WHERE user_id = ?", {userId});
 }
 
-std::vector<KTUserConnection> readConnections(Database& db, std::string_view sql, const SQLArguments& arguments) {
-  std::vector<KTUserConnection> connections;
-  auto rows = db.executeQuery(sql, arguments);
-  while (rows && rows->next()) connections.push_back(KTUserConnection::modelFromResultSet(*rows));
-  rows.reset();
+QueryResult<KTUserConnection> readConnections(Database& db, std::string_view sql, const SQLArguments& arguments) {
+  auto connections = readAll<KTUserConnection>(db, sql, arguments);
   for (auto& connection : connections) {
-    if (connection.state == KTUserConnection::kStateActive) connection.cards = readCardsForUser(db, connection.userID);
+    if (connection.state != KTUserConnection::kStateActive) continue;
+    auto cards = readCardsForUser(db, connection.userID);
+    if (cards.failed()) return QueryResult<KTUserConnection>::failure();
+    connection.cards = std::move(cards);
   }
   return connections;
 }
@@ -49,142 +61,137 @@ std::vector<KTUserConnection> readConnections(Database& db, std::string_view sql
 
 // ---- user
 
-void SQLManager::saveUser(const KTUser& user) {
-  openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
-    db.executeUpdate(
+bool SQLManager::saveUser(const KTUser& user) {
+  return openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
+    (void)db.executeUpdate(
         "INSERT INTO kestroval_user (user_id, first_name, last_name, gender, profile_image, cover_image) "
         "VALUES (?, ?, ?, ?, ?, ?)",
         {user.userID, user.firstName, user.lastName, user.gender, user.profileImageURL, user.coverImageURL});
     for (const auto& account : user.accounts) {
-      db.executeUpdate("INSERT INTO kestroval_account (uuid, name, provider, url) VALUES (?, ?, ?, ?)",
-                       {account.uuid, account.name, account.provider, account.url});
+      (void)db.executeUpdate("INSERT INTO kestroval_account (uuid, name, provider, url) VALUES (?, ?, ?, ?)",
+                             {account.uuid, account.name, account.provider, account.url});
     }
-    for (const auto& card : user.cards) executeCardUpdateOrCreateOpenDB(card, db);
+    for (const auto& card : user.cards) (void)executeCardUpdateOrCreateOpenDB(card, db);
   });
 }
 
-void SQLManager::updateUser(const KTUser& user) {
-  openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
-    db.executeUpdate(
+bool SQLManager::updateUser(const KTUser& user) {
+  return openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
+    (void)db.executeUpdate(
         "UPDATE kestroval_user SET first_name = ?, last_name = ?, gender = ?, profile_image = ?, cover_image = ? "
         "WHERE user_id = ?",
         {user.firstName, user.lastName, user.gender, user.profileImageURL, user.coverImageURL, user.userID});
-    for (const auto& card : user.cards) executeCardUpdateOrCreateOpenDB(card, db);
+    for (const auto& card : user.cards) (void)executeCardUpdateOrCreateOpenDB(card, db);
   });
 }
 
 std::optional<KTUser> SQLManager::getCurrentUser() {
   std::optional<KTUser> user;
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
-    auto rows = db.executeQuery("SELECT * FROM kestroval_user");
-    if (!rows || !rows->next()) return;
-    user = KTUser::modelFromResultSet(*rows);
-    rows.reset();
+  bool ok = openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
+    user = internal::readFirst<KTUser>(db, "SELECT * FROM kestroval_user");
+    if (!user) return;
     user->accounts = readAccounts(db);
     user->cards = internal::readCardsForUser(db, user->userID);
   });
-  return user;
+  // Half a user (say, without the accounts that failed to read) is never handed out.
+  return ok ? user : std::nullopt;
 }
 
-void SQLManager::clearUserTable(const KTUser& user) {
-  openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
-    db.executeUpdate("DELETE FROM kestroval_card WHERE user_id = ?", {user.userID});
-    db.executeUpdate("DELETE FROM kestroval_user");
-    db.executeUpdate("DELETE FROM kestroval_account");
-    db.executeUpdate("DELETE FROM kestroval_event_connection");
+bool SQLManager::clearUserTable(const KTUser& user) {
+  return openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
+    (void)db.executeUpdate("DELETE FROM kestroval_card WHERE user_id = ?", {user.userID});
+    (void)db.executeUpdate("DELETE FROM kestroval_user");
+    (void)db.executeUpdate("DELETE FROM kestroval_account");
+    (void)db.executeUpdate("DELETE FROM kestroval_event_connection");
   });
 }
 
 // ---- accounts
 
-std::vector<KTAccountProvider> SQLManager::getAccounts() {
-  std::vector<KTAccountProvider> accounts;
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) { accounts = readAccounts(db); });
-  return accounts;
+QueryResult<KTAccountProvider> SQLManager::getAccounts() {
+  return selectInto<KTAccountProvider>(*this, appSQLPath(), [&](Database& db, auto& out) { out = readAccounts(db); });
 }
 
-void SQLManager::saveAccountProvider(const KTAccountProvider& account) {
-  openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
-    db.executeUpdate("INSERT INTO kestroval_account (uuid, name, provider, url) VALUES (?, ?, ?, ?)",
-                     {account.uuid, account.name, account.provider, account.url});
+bool SQLManager::saveAccountProvider(const KTAccountProvider& account) {
+  return openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
+    (void)db.executeUpdate("INSERT INTO kestroval_account (uuid, name, provider, url) VALUES (?, ?, ?, ?)",
+                           {account.uuid, account.name, account.provider, account.url});
   });
 }
 
-void SQLManager::deleteAccountProvider(const KTAccountProvider& account) {
-  openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
-    db.executeUpdate("DELETE FROM kestroval_account WHERE uuid = ? AND provider = ?", {account.uuid, account.provider});
+bool SQLManager::deleteAccountProvider(const KTAccountProvider& account) {
+  return openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
+    (void)db.executeUpdate("DELETE FROM kestroval_account WHERE uuid = ? AND provider = ?",
+                           {account.uuid, account.provider});
   });
 }
 
-void SQLManager::updateAccountProvider(const KTAccountProvider& account) {
-  openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
-    db.executeUpdate("UPDATE kestroval_account SET uuid = ?, name = ?, url = ? WHERE provider = ?",
-                     {account.uuid, account.name, account.url, account.provider});
+bool SQLManager::updateAccountProvider(const KTAccountProvider& account) {
+  return openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
+    (void)db.executeUpdate("UPDATE kestroval_account SET uuid = ?, name = ?, url = ? WHERE provider = ?",
+                           {account.uuid, account.name, account.url, account.provider});
   });
 }
 
 // ---- cards
 
-std::vector<KTUserCard> SQLManager::getCardsForUser(const std::string& userId) {
-  std::vector<KTUserCard> cards;
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) { cards = internal::readCardsForUser(db, userId); });
-  return cards;
+QueryResult<KTUserCard> SQLManager::getCardsForUser(const std::string& userId) {
+  return selectInto<KTUserCard>(*this, appSQLPath(),
+                                [&](Database& db, auto& out) { out = internal::readCardsForUser(db, userId); });
 }
 
 std::optional<KTUserCard> SQLManager::getCardWithIDUserID(const std::string& cardId, const std::string& userId) {
-  std::optional<KTUserCard> card;
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
-    auto cards = readCards(db, "SELECT * FROM kestroval_card WHERE guid = ? AND user_id = ?", {cardId, userId});
-    if (!cards.empty()) card = std::move(cards.front());
+  return firstOf<KTUserCard>(*this, [&](Database& db) {
+    return readCards(db, "SELECT * FROM kestroval_card WHERE guid = ? AND user_id = ?", {cardId, userId});
   });
-  return card;
 }
 
 bool SQLManager::doesCardExistForUser(const std::string& cardId, const std::string& userId) {
   bool exists = false;
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) { exists = executeDoesCardExistForUserDb(cardId, userId, db); });
-  return exists;
-}
-
-void SQLManager::updateOrCreateCard(const KTUserCard& card) {
-  openDBAndExecuteStatements(appSQLPath(), [&](Database& db) { executeCardUpdateOrCreateOpenDB(card, db); });
-}
-
-void SQLManager::deleteCard(const KTUserCard& card) {
-  openDBAndExecuteStatements(appSQLPath(), [&](Database& db) { executeCardDeleteOpenDB(card, db); });
-}
-
-std::vector<KTUserCard> SQLManager::getPendingCardsWithStatusForUser(int status, const std::string& userId) {
-  std::vector<KTUserCard> cards;
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
-    cards = readCards(db, "SELECT * FROM kestroval_card WHERE network_request_status = ? AND user_id = ?",
-                      {status, userId});
+  // A failed count (logged) answers no card.
+  bool ok = openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
+    exists = executeDoesCardExistForUserDb(cardId, userId, db);
   });
-  return cards;
+  return ok && exists;
+}
+
+bool SQLManager::updateOrCreateCard(const KTUserCard& card) {
+  return openDBAndExecuteStatements(appSQLPath(), [&](Database& db) { (void)executeCardUpdateOrCreateOpenDB(card, db); });
+}
+
+bool SQLManager::deleteCard(const KTUserCard& card) {
+  return openDBAndExecuteStatements(appSQLPath(), [&](Database& db) { (void)executeCardDeleteOpenDB(card, db); });
+}
+
+QueryResult<KTUserCard> SQLManager::getPendingCardsWithStatusForUser(int status, const std::string& userId) {
+  return selectAll<KTUserCard>(*this, appSQLPath(),
+                               "SELECT * FROM kestroval_card WHERE network_request_status = ? AND user_id = ?",
+                               {status, userId});
 }
 
 bool SQLManager::executeDoesCardExistForUserDb(const std::string& cardId, const std::string& userId, Database& db) {
-  auto rows = db.executeQuery("SELECT COUNT(*) FROM kestroval_card WHERE guid = ? AND user_id = ?", {cardId, userId});
-  return rows && rows->next() && rows->intForColumnIndex(0) != 0;
+  bool exists = false;
+  (void)db.forFirstRow("SELECT COUNT(*) FROM kestroval_card WHERE guid = ? AND user_id = ?", {cardId, userId},
+                       [&](const ResultSet& rows) { exists = rows.intForColumnIndex(0) != 0; });
+  return exists;
 }
 
-void SQLManager::executeCardUpdateOrCreateOpenDB(const KTUserCard& card, Database& db) {
+bool SQLManager::executeCardUpdateOrCreateOpenDB(const KTUserCard& card, Database& db) {
+  const int failures = db.failureCount();
   if (executeDoesCardExistForUserDb(card.cardID, card.userID, db)) {
     // A reply older than the stored change must not overwrite it.
     const double stored = executeGetTimestampForTypeObjectIDUserIDOpenDB("card", card.cardID, card.userID, db);
-    if (card.timestamp < stored) return;
-    if (card.deleted) {
-      executeCardDeleteOpenDB(card, db);
-    } else {
-      executeCardUpdateOpenDB(card, db);
-    }
-  } else if (!card.deleted) {
-    executeCardCreateOpenDB(card, db);
+    if (db.failureCount() != failures) return false;
+    if (card.timestamp < stored) return true;
+    return card.deleted ? executeCardDeleteOpenDB(card, db) : executeCardUpdateOpenDB(card, db);
   }
+  // A failed existence check must not be read as "no such card": that would add a second one.
+  if (db.failureCount() != failures) return false;
+  return card.deleted || executeCardCreateOpenDB(card, db);
 }
 
-void SQLManager::executeCardCreateOpenDB(const KTUserCard& card, Database& db) {
-  db.executeUpdate(
+bool SQLManager::executeCardCreateOpenDB(const KTUserCard& card, Database& db) {
+  return db.executeUpdate(
       "INSERT INTO kestroval_card (guid, user_id, title, company, image, email, phone, website, facebook, twitter, "
       "linkedin, google, pending_state, network_request_status, client_timestamp) "
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -194,8 +201,8 @@ void SQLManager::executeCardCreateOpenDB(const KTUserCard& card, Database& db) {
        card.networkRequestStatus, card.timestamp});
 }
 
-void SQLManager::executeCardUpdateOpenDB(const KTUserCard& card, Database& db) {
-  db.executeUpdate(
+bool SQLManager::executeCardUpdateOpenDB(const KTUserCard& card, Database& db) {
+  return db.executeUpdate(
       "UPDATE kestroval_card SET title = ?, company = ?, image = ?, email = ?, phone = ?, website = ?, facebook = ?, "
       "twitter = ?, linkedin = ?, google = ?, network_request_status = ?, pending_state = ?, client_timestamp = ? "
       "WHERE guid = ? AND user_id = ?",
@@ -205,106 +212,104 @@ void SQLManager::executeCardUpdateOpenDB(const KTUserCard& card, Database& db) {
        card.pendingState, card.timestamp, card.cardID, card.userID});
 }
 
-void SQLManager::executeCardDeleteOpenDB(const KTUserCard& card, Database& db) {
-  db.executeUpdate("DELETE FROM kestroval_card WHERE guid = ? AND user_id = ?", {card.cardID, card.userID});
+bool SQLManager::executeCardDeleteOpenDB(const KTUserCard& card, Database& db) {
+  return db.executeUpdate("DELETE FROM kestroval_card WHERE guid = ? AND user_id = ?", {card.cardID, card.userID});
 }
 
-void SQLManager::executeDeleteCardOpenDB(const KTUserCard& card, Database& db) {
-  db.executeUpdate("DELETE FROM kestroval_card WHERE guid = ?", {card.cardID});
+bool SQLManager::executeDeleteCardOpenDB(const KTUserCard& card, Database& db) {
+  return db.executeUpdate("DELETE FROM kestroval_card WHERE guid = ?", {card.cardID});
 }
 
 // ---- connections
 
 std::optional<KTUserConnection> SQLManager::getUserConnectionWithID(const std::string& userId) {
-  std::optional<KTUserConnection> connection;
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
-    auto found = internal::readConnections(db, "SELECT * FROM kestroval_connection WHERE user_id = ?", {userId});
-    if (!found.empty()) connection = std::move(found.front());
+  return firstOf<KTUserConnection>(*this, [&](Database& db) {
+    return internal::readConnections(db, "SELECT * FROM kestroval_connection WHERE user_id = ?", {userId});
   });
-  return connection;
 }
 
-std::vector<KTUserConnection> SQLManager::getActiveOrInboundUserConnectionRequests() {
-  std::vector<KTUserConnection> connections;
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
-    connections = internal::readConnections(
-        db,
-        "SELECT * FROM kestroval_connection WHERE state = 1 OR state = 2 "
-        "ORDER BY IFNULL(last_name, '') || IFNULL(first_name, '') COLLATE NOCASE ASC",
-        {});
+QueryResult<KTUserConnection> SQLManager::getActiveOrInboundUserConnectionRequests() {
+  return selectInto<KTUserConnection>(*this, appSQLPath(), [&](Database& db, auto& out) {
+    out = internal::readConnections(db,
+                                    "SELECT * FROM kestroval_connection WHERE state = 1 OR state = 2 "
+                                    "ORDER BY IFNULL(last_name, '') || IFNULL(first_name, '') COLLATE NOCASE ASC",
+                                    {});
   });
-  return connections;
 }
 
-std::vector<KTUserConnection> SQLManager::getUserConnectionRequestsWithStatus(int status) {
-  std::vector<KTUserConnection> connections;
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
-    connections = internal::readConnections(
-        db,
-        "SELECT * FROM kestroval_connection WHERE network_request_status = ? "
-        "ORDER BY IFNULL(last_name, '') || IFNULL(first_name, '') COLLATE NOCASE ASC",
-        {status});
+QueryResult<KTUserConnection> SQLManager::getUserConnectionRequestsWithStatus(int status) {
+  return selectInto<KTUserConnection>(*this, appSQLPath(), [&](Database& db, auto& out) {
+    out = internal::readConnections(db,
+                                    "SELECT * FROM kestroval_connection WHERE network_request_status = ? "
+                                    "ORDER BY IFNULL(last_name, '') || IFNULL(first_name, '') COLLATE NOCASE ASC",
+                                    {status});
   });
-  return connections;
 }
 
 int SQLManager::getNumberOfInboundConnections() {
   int count = 0;
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
-    auto rows = db.executeQuery("SELECT COUNT(*) FROM kestroval_connection WHERE state = 2");
-    if (rows && rows->next()) count = rows->intForColumnIndex(0);
+  // A failed count is logged and answers 0.
+  bool ok = openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
+    (void)db.forFirstRow("SELECT COUNT(*) FROM kestroval_connection WHERE state = 2", {},
+                         [&](const ResultSet& rows) { count = rows.intForColumnIndex(0); });
   });
-  return count;
+  return ok ? count : 0;
 }
 
-void SQLManager::executeUpdateOrCreateConnectionOpenDB(const KTUserConnection& c, Database& db) {
-  db.executeUpdate(
-      "REPLACE INTO kestroval_connection (user_id, first_name, last_name, gender, subtitle, profile_image, "
-      "cover_image, state, network_request_status, card_id, guide_id, pending_state, client_timestamp) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {c.userID, c.firstName, c.lastName, c.gender, c.note, c.avatarURL, c.coverURL, c.state, c.networkRequestStatus,
-       c.cardID, c.guideID, c.pendingState, c.timestamp});
-  for (const auto& card : c.cards) executeCardUpdateOrCreateOpenDB(card, db);
+bool SQLManager::executeUpdateOrCreateConnectionOpenDB(const KTUserConnection& c, Database& db) {
+  if (!db.executeUpdate(
+          "REPLACE INTO kestroval_connection (user_id, first_name, last_name, gender, subtitle, profile_image, "
+          "cover_image, state, network_request_status, card_id, guide_id, pending_state, client_timestamp) "
+          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+          {c.userID, c.firstName, c.lastName, c.gender, c.note, c.avatarURL, c.coverURL, c.state,
+           c.networkRequestStatus, c.cardID, c.guideID, c.pendingState, c.timestamp}))
+    return false;
+  bool saved = true;
+  for (const auto& card : c.cards) saved = executeCardUpdateOrCreateOpenDB(card, db) && saved;
+  return saved;
 }
 
-void SQLManager::executeDeleteUserConnectionOpenDB(const KTUserConnection& connection, Database& db) {
-  db.executeUpdate("DELETE FROM kestroval_connection WHERE user_id = ?", {connection.userID});
+bool SQLManager::executeDeleteUserConnectionOpenDB(const KTUserConnection& connection, Database& db) {
+  bool deleted = db.executeUpdate("DELETE FROM kestroval_connection WHERE user_id = ?", {connection.userID});
   // Only this person's cards go: a card id alone could also name a card of the user or of someone else.
   for (const auto& card : connection.cards) {
-    db.executeUpdate("DELETE FROM kestroval_card WHERE guid = ? AND user_id = ?", {card.cardID, connection.userID});
+    deleted = db.executeUpdate("DELETE FROM kestroval_card WHERE guid = ? AND user_id = ?",
+                               {card.cardID, connection.userID}) &&
+              deleted;
   }
+  return deleted;
 }
 
-void SQLManager::updateOrCreateUserConnections(const std::vector<KTUserConnection>& connections) {
-  openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
-    for (const auto& connection : connections) executeUpdateOrCreateConnectionOpenDB(connection, db);
+bool SQLManager::updateOrCreateUserConnections(const std::vector<KTUserConnection>& connections) {
+  return openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
+    for (const auto& connection : connections) (void)executeUpdateOrCreateConnectionOpenDB(connection, db);
   });
 }
 
-void SQLManager::updateUserConnections(const std::vector<KTUserConnection>& connections) {
-  openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
+bool SQLManager::updateUserConnections(const std::vector<KTUserConnection>& connections) {
+  return openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
     for (const auto& connection : connections) {
       const bool gone = connection.state == KTUserConnection::kStateDeleted ||
                         connection.state == KTUserConnection::kStateBlocked;
       if (gone && connection.networkRequestStatus == KTUserConnection::kNetworkSynced) {
-        executeDeleteUserConnectionOpenDB(connection, db);
+        (void)executeDeleteUserConnectionOpenDB(connection, db);
       } else {
-        executeUpdateOrCreateConnectionOpenDB(connection, db);
+        (void)executeUpdateOrCreateConnectionOpenDB(connection, db);
       }
     }
   });
 }
 
-void SQLManager::deleteUserConnections(const std::vector<KTUserConnection>& connections) {
-  openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
-    for (const auto& connection : connections) executeDeleteUserConnectionOpenDB(connection, db);
+bool SQLManager::deleteUserConnections(const std::vector<KTUserConnection>& connections) {
+  return openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
+    for (const auto& connection : connections) (void)executeDeleteUserConnectionOpenDB(connection, db);
   });
 }
 
-void SQLManager::clearUserConnections(const KTUser& user) {
-  openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
-    db.executeUpdate("DELETE FROM kestroval_connection");
-    if (!user.userID.empty()) db.executeUpdate("DELETE FROM kestroval_card WHERE user_id <> ?", {user.userID});
+bool SQLManager::clearUserConnections(const KTUser& user) {
+  return openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
+    (void)db.executeUpdate("DELETE FROM kestroval_connection");
+    if (!user.userID.empty()) (void)db.executeUpdate("DELETE FROM kestroval_card WHERE user_id <> ?", {user.userID});
   });
 }
 
@@ -313,10 +318,11 @@ void SQLManager::clearUserConnections(const KTUser& user) {
 double SQLManager::getTimestampForTypeObjectIDUserID(std::string_view type, const std::optional<std::string>& objectId,
                                                      const std::optional<std::string>& userId) {
   double timestamp = 0;
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
+  // A failed read is logged and answers 0, as for a missing row.
+  bool ok = openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
     timestamp = executeGetTimestampForTypeObjectIDUserIDOpenDB(type, objectId, userId, db);
   });
-  return timestamp;
+  return ok ? timestamp : 0;
 }
 
 double SQLManager::executeGetTimestampForTypeObjectIDUserIDOpenDB(std::string_view type,
@@ -339,8 +345,10 @@ double SQLManager::executeGetTimestampForTypeObjectIDUserIDOpenDB(std::string_vi
     sql += " WHERE user_id = ?";
     arguments = {*userId};
   }
-  auto rows = db.executeQuery(sql, arguments);
-  return rows && rows->next() ? rows->doubleForColumnIndex(0) : 0;
+  double timestamp = 0;
+  // A failure is counted on the connection, where the caller's frame or transaction sees it.
+  (void)db.forFirstRow(sql, arguments, [&](const ResultSet& rows) { timestamp = rows.doubleForColumnIndex(0); });
+  return timestamp;
 }
 
 }  // namespace kestroval

@@ -1,4 +1,5 @@
-// The open guide's attendee cache, read together with the user's connections.
+// The open guide's attendee cache, read together with the user's connections. Failing statements are
+// logged and counted on their connection; the frame then reports the call as failed.
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -7,6 +8,7 @@
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
 #include "data/SearchPatterns.h"
+#include "data/internal/SQLReads.h"
 #include "data/internal/UserDataRows.h"
 
 namespace kestroval {
@@ -30,14 +32,24 @@ std::optional<std::string> existingCache(const std::optional<std::string>& path)
 
 #define KT_NOT_CONNECTED " WHERE (c.state IN (3, 0) OR c.user_id IS NULL)"
 
+// Reads of the application database with the attendee cache attached for the read.
+QueryResult<KTUserConnection> readWithCache(SQLManager& manager, const std::string& cache, const std::string& sql,
+                                            const SQLArguments& arguments) {
+  return internal::selectInto<KTUserConnection>(manager, manager.appSQLPath(), [&](Database& db, auto& out) {
+    if (!db.executeUpdate("ATTACH DATABASE ? AS guidecache", {cache})) return;
+    out = internal::readConnections(db, sql, arguments);
+    (void)db.executeUpdate("DETACH DATABASE guidecache");
+  });
+}
+
 }  // namespace
 
-void SQLManager::updateAttendees(const std::vector<KTUserConnection>& attendees) {
+bool SQLManager::updateAttendees(const std::vector<KTUserConnection>& attendees) {
   auto cache = existingCache(guideCachePath());
-  if (!cache) return;
-  openDBAndExecuteStatements(*cache, [&](Database& db) {
+  if (!cache) return true;
+  return openDBAndExecuteStatements(*cache, [&](Database& db) {
     for (const auto& a : attendees) {
-      db.executeUpdate(
+      (void)db.executeUpdate(
           "REPLACE INTO kestroval_attendee (user_id, first_name, last_name, gender, profile_image, cover_image) "
           "VALUES (?, ?, ?, ?, ?, ?)",
           {a.userID, a.firstName, a.lastName, a.gender, a.avatarURL, a.coverURL});
@@ -45,11 +57,11 @@ void SQLManager::updateAttendees(const std::vector<KTUserConnection>& attendees)
   });
 }
 
-void SQLManager::deleteAttendees(const std::vector<std::string>& userIds) {
+bool SQLManager::deleteAttendees(const std::vector<std::string>& userIds) {
   auto cache = existingCache(guideCachePath());
-  if (!cache) return;
-  openDBAndExecuteStatements(*cache, [&](Database& db) {
-    for (const auto& id : userIds) db.executeUpdate("DELETE FROM kestroval_attendee WHERE user_id = ?", {id});
+  if (!cache) return true;
+  return openDBAndExecuteStatements(*cache, [&](Database& db) {
+    for (const auto& id : userIds) (void)db.executeUpdate("DELETE FROM kestroval_attendee WHERE user_id = ?", {id});
   });
 }
 
@@ -57,38 +69,38 @@ bool SQLManager::isUserAttendingEvent(const std::string& userId) {
   auto cache = guideCachePath();
   if (!cache) return false;
   bool attending = false;
-  openDBAndSelectStatements(*cache, [&](Database& db) {
-    auto rows = db.executeQuery("SELECT COUNT(*) FROM kestroval_attendee WHERE user_id = ?", {userId});
-    attending = rows && rows->next() && rows->intForColumnIndex(0) != 0;
+  // A failed read (logged) answers not attending.
+  bool ok = openDBAndSelectStatements(*cache, [&](Database& db) {
+    (void)db.forFirstRow("SELECT COUNT(*) FROM kestroval_attendee WHERE user_id = ?", {userId},
+                         [&](const ResultSet& rows) { attending = rows.intForColumnIndex(0) != 0; });
   });
-  return attending;
+  return ok && attending;
 }
 
 int SQLManager::getAttendeeCount() {
   auto cache = guideCachePath();
   if (!cache) return 0;
   int count = 0;
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
-    db.executeUpdate("ATTACH DATABASE ? AS guidecache", {*cache});
-    auto rows = db.executeQuery(
+  // A failed count (logged) answers 0.
+  bool ok = openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
+    if (!db.executeUpdate("ATTACH DATABASE ? AS guidecache", {*cache})) return;
+    (void)db.forFirstRow(
         "SELECT COUNT(*) FROM guidecache.kestroval_attendee AS a LEFT OUTER JOIN kestroval_connection AS c "
-        "ON a.user_id = c.user_id" KT_NOT_CONNECTED);
-    if (rows && rows->next()) count = rows->intForColumnIndex(0);
-    rows.reset();
-    db.executeUpdate("DETACH DATABASE guidecache");
+        "ON a.user_id = c.user_id" KT_NOT_CONNECTED,
+        {}, [&](const ResultSet& rows) { count = rows.intForColumnIndex(0); });
+    (void)db.executeUpdate("DETACH DATABASE guidecache");
   });
-  return count;
+  return ok ? count : 0;
 }
 
-std::vector<KTUserConnection> SQLManager::getAttendeesListWithOffsetLimit(int offset, int limit) {
+QueryResult<KTUserConnection> SQLManager::getAttendeesListWithOffsetLimit(int offset, int limit) {
   return getAttendeesListWithFilterOffsetLimit(std::nullopt, offset, limit);
 }
 
-std::vector<KTUserConnection> SQLManager::getAttendeesListWithFilterOffsetLimit(const std::optional<std::string>& filter,
-                                                                                int offset, int limit) {
-  std::vector<KTUserConnection> attendees;
+QueryResult<KTUserConnection> SQLManager::getAttendeesListWithFilterOffsetLimit(
+    const std::optional<std::string>& filter, int offset, int limit) {
   auto cache = guideCachePath();
-  if (!cache) return attendees;
+  if (!cache) return {};
   std::string sql =
       "SELECT a.user_id, a.first_name, a.last_name, a.gender, a.profile_image, a.cover_image, c.subtitle, c.state, "
       "c.network_request_status, c.guide_id, c.card_id, c.pending_state, c.client_timestamp "
@@ -102,20 +114,15 @@ std::vector<KTUserConnection> SQLManager::getAttendeesListWithFilterOffsetLimit(
     arguments.emplace_back(limit);
     arguments.emplace_back(offset);
   }
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
-    db.executeUpdate("ATTACH DATABASE ? AS guidecache", {*cache});
-    attendees = internal::readConnections(db, sql, arguments);
-    db.executeUpdate("DETACH DATABASE guidecache");
-  });
-  return attendees;
+  return readWithCache(*this, *cache, sql, arguments);
 }
 
-std::vector<KTUserConnection> SQLManager::getAttendeeConnections() { return getAttendeeConnectionsWithFilter(std::nullopt); }
+QueryResult<KTUserConnection> SQLManager::getAttendeeConnections() { return getAttendeeConnectionsWithFilter(std::nullopt); }
 
-std::vector<KTUserConnection> SQLManager::getAttendeeConnectionsWithFilter(const std::optional<std::string>& filter) {
-  std::vector<KTUserConnection> connections;
-  // Without an open guide nothing is attached and the query finds no attendee table.
+QueryResult<KTUserConnection> SQLManager::getAttendeeConnectionsWithFilter(const std::optional<std::string>& filter) {
+  // Without an open guide there is no attendee table: no attendees.
   const std::string cache = guideCachePath().value_or("");
+  if (cache.empty()) return {};
   std::string sql =
       "SELECT a.user_id, a.first_name, a.last_name, a.gender, a.profile_image, c.cover_image, c.subtitle, c.state, "
       "c.network_request_status, c.client_timestamp, c.guide_id, c.card_id, c.pending_state "
@@ -124,22 +131,16 @@ std::vector<KTUserConnection> SQLManager::getAttendeeConnectionsWithFilter(const
   SQLArguments arguments;
   addNameFilter(sql, arguments, filter, "a");
   sql += " ORDER BY a.last_name COLLATE NOCASE";
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
-    if (!cache.empty()) db.executeUpdate("ATTACH DATABASE ? AS guidecache", {cache});
-    connections = internal::readConnections(db, sql, arguments);
-    if (!cache.empty()) db.executeUpdate("DETACH DATABASE guidecache");
-  });
-  return connections;
+  return readWithCache(*this, cache, sql, arguments);
 }
 
-std::vector<KTUserConnection> SQLManager::getAttendeeConnectionsWithIDs(const std::vector<std::string>& userIds) {
+QueryResult<KTUserConnection> SQLManager::getAttendeeConnectionsWithIDs(const std::vector<std::string>& userIds) {
   return getAttendeeConnectionsWithIDsFilter(userIds, std::nullopt);
 }
 
-std::vector<KTUserConnection> SQLManager::getAttendeeConnectionsWithIDsFilter(const std::vector<std::string>& userIds,
-                                                                              const std::optional<std::string>& filter) {
-  std::vector<KTUserConnection> connections;
-  if (userIds.empty()) return connections;
+QueryResult<KTUserConnection> SQLManager::getAttendeeConnectionsWithIDsFilter(
+    const std::vector<std::string>& userIds, const std::optional<std::string>& filter) {
+  if (userIds.empty()) return {};
   std::string sql =
       "SELECT c.user_id, c.first_name, c.last_name, c.gender, c.profile_image, c.cover_image, c.subtitle, c.state, "
       "c.network_request_status, c.client_timestamp FROM kestroval_connection AS c WHERE c.user_id IN (";
@@ -150,8 +151,8 @@ std::vector<KTUserConnection> SQLManager::getAttendeeConnectionsWithIDsFilter(co
   }
   sql += ")";
   addNameFilter(sql, arguments, filter, "c");
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) { connections = internal::readConnections(db, sql, arguments); });
-  return connections;
+  return internal::selectInto<KTUserConnection>(
+      *this, appSQLPath(), [&](Database& db, auto& out) { out = internal::readConnections(db, sql, arguments); });
 }
 
 #undef KT_NOT_CONNECTED

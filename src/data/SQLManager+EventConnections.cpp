@@ -4,29 +4,29 @@
 #include "data/KTUser.h"
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
+#include "data/internal/SQLReads.h"
 
 namespace kestroval {
 
-std::vector<KTUser> SQLManager::getConnectionsForEventID(int eventId) {
-  std::vector<KTUser> users;
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
-    auto rows = db.executeQuery(
-        "SELECT c.user_id, c.first_name, c.last_name, c.cover_image, c.profile_image, c.gender "
-        "FROM kestroval_event_connection ec JOIN kestroval_connection c ON c.user_id = ec.user_id "
-        "WHERE ec.event_id = ?",
-        {eventId});
-    while (rows && rows->next()) users.push_back(KTUser::modelFromResultSet(*rows));
-  });
-  return users;
+QueryResult<KTUser> SQLManager::getConnectionsForEventID(int eventId) {
+  return internal::selectAll<KTUser>(
+      *this, appSQLPath(),
+      "SELECT c.user_id, c.first_name, c.last_name, c.cover_image, c.profile_image, c.gender "
+      "FROM kestroval_event_connection ec JOIN kestroval_connection c ON c.user_id = ec.user_id "
+      "WHERE ec.event_id = ?",
+      {eventId});
 }
 
-void SQLManager::updateEventConnectionsCacheForEvents(const std::vector<Event>& events) {
-  openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
+// A failing statement does not stop the others (the frame reports it), except that an event whose old rows
+// could not be removed gets no new ones, which would double them.
+bool SQLManager::updateEventConnectionsCacheForEvents(const std::vector<Event>& events) {
+  return openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
     for (const auto& event : events) {
-      db.executeUpdate("DELETE FROM kestroval_event_connection WHERE event_id = ?", {event.id});
+      if (!db.executeUpdate("DELETE FROM kestroval_event_connection WHERE event_id = ?", {event.id})) continue;
       for (const auto& user : event.attendingConnections) {
-        db.executeUpdate("INSERT INTO kestroval_event_connection(event_id, user_id) VALUES(?,?)",
-                         {event.id, user.userID});
+        // Counted by the frame like every failure in it; the other users still go in.
+        (void)db.executeUpdate("INSERT INTO kestroval_event_connection(event_id, user_id) VALUES(?,?)",
+                               {event.id, user.userID});
       }
     }
   });

@@ -2,22 +2,26 @@
 #include <nlohmann/json.hpp>
 #include <initializer_list>
 #include <map>
+#include <unordered_map>
 #include <set>
 #include <string_view>
 
 #include "data/DataController.h"
 #include "data/Database.h"
 #include "data/DisplayTimeZone.h"
+#include "data/EventDaySet.h"
 #include "data/Event.h"
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
 #include "data/GuideSummary.h"
 #include "data/KTMyScheduleItem.h"
+#include "data/KTUser.h"
 #include "data/NeighbourServices.h"
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
 #include "data/ScheduleDay.h"
 #include "data/internal/DirectGuideRead.h"
+#include "data/internal/SQLReads.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/Text.h"
@@ -34,13 +38,10 @@ constexpr const char* kEventColumns =
     "kestroval_event.links, kestroval_event.allday, kestroval_event.max_capacity, "
     "kestroval_event.registered_attendees, kestroval_event.waitlist, kestroval_event.require_login";
 
-std::vector<Event> readEvents(Database& db, const std::string& sql, const SQLArguments& arguments = {}) {
-  std::vector<Event> events;
-  auto rows = db.executeQuery(sql, arguments);
-  if (!rows) return events;
-  while (rows->next()) events.push_back(Event::modelFromResultSet(*rows));
-  return events;
-}
+using internal::readAll;
+using internal::readFirst;
+using internal::selectAll;
+using internal::selectFirst;
 
 // Statement text from parts written in the code (appended into one reserved buffer).
 std::string joinSQL(std::initializer_list<std::string_view> parts) {
@@ -62,30 +63,34 @@ std::string placeholders(size_t n) {
 std::shared_ptr<Guide> currentGuide() { return GuideDataManager::sharedGuideDataManager().currentGuide(); }
 
 // Event ids of the current guide's visible my-schedule items; none without a guide or a source.
-std::vector<int> myScheduleEventIDs() {
+QueryResult<int> myScheduleEventIDs() {
   auto guide = currentGuide();
   if (!guide) return {};
-  std::vector<int> ids;
-  for (const auto& item : SQLManager::sharedSQLManager().getMyScheduleItemsForGuideID(guide->guideId())) {
+  auto items = SQLManager::sharedSQLManager().getMyScheduleItemsForGuideID(guide->guideId());
+  if (items.failed()) return QueryResult<int>::failure();
+  QueryResult<int> ids;
+  for (const auto& item : items) {
     if (item->eventID) ids.push_back(static_cast<int>(*item->eventID));
   }
   return ids;
 }
 
-template <class Work>
-void readGuideDatabase(const std::string& path, const char* failureLine, Work&& work) {
-  if (auto db = internal::openGuideDirectly(path, failureLine)) work(*db);
+// The direct read of the current guide file (no pragma, no transaction) for the day query and the day
+// lists. A guide that is not installed reads as empty; a failure to open or read it fails the result.
+template <class Record, class Work>
+QueryResult<Record> readGuideDatabase(const std::string& path, const char* failureLine, Work&& work) {
+  auto db = internal::openGuideDirectly(path, failureLine);
+  if (!db) return internal::isMissingFile(path) ? QueryResult<Record>() : QueryResult<Record>::failure();
+  QueryResult<Record> records;
+  work(*db, records);
+  if (db->failureCount() > 0) return QueryResult<Record>::failure();
+  return records;
 }
 
 }  // namespace
 
 std::optional<Schedule> SQLManager::getTrackWithID(int trackId) {
-  std::optional<Schedule> track;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) {
-    auto rows = db.executeQuery("SELECT * FROM kestroval_schedule WHERE id = ?", {trackId});
-    if (rows && rows->next()) track = Schedule::modelFromResultSet(*rows);
-  });
-  return track;
+  return selectFirst<Schedule>(*this, sqlPath(), "SELECT * FROM kestroval_schedule WHERE id = ?", {trackId});
 }
 
 std::vector<Schedule> SQLManager::getTracksFromEvent(const Event& event) const {
@@ -100,32 +105,22 @@ std::vector<Schedule> SQLManager::getTracksFromEvent(const Event& event) const {
   return tracks;
 }
 
-std::vector<Event> SQLManager::getEvents() {
-  std::vector<Event> events;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) {
-    events = readEvents(db, "SELECT id, name, description, image, startTime, endTime FROM kestroval_event ORDER BY startTime");
-  });
-  return events;
+QueryResult<Event> SQLManager::getEvents() {
+  return selectAll<Event>(*this, sqlPath(),
+                          "SELECT id, name, description, image, startTime, endTime FROM kestroval_event ORDER BY startTime");
 }
 
-std::vector<Event> SQLManager::getEventsWithTrackId(std::optional<int> trackId) {
+QueryResult<Event> SQLManager::getEventsWithTrackId(std::optional<int> trackId) {
   if (!trackId) return getEvents();
-  std::vector<Event> events;
   std::string sql = joinSQL({"SELECT ", kEventColumns,
                              " FROM kestroval_event JOIN kestroval_event_scheduleTrack "
                              "ON kestroval_event_scheduleTrack.event_id = kestroval_event.id "
                              "WHERE kestroval_event_scheduleTrack.schedule_id = ?"});
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) { events = readEvents(db, sql, {*trackId}); });
-  return events;
+  return selectAll<Event>(*this, sqlPath(), sql, {*trackId});
 }
 
 std::optional<Event> SQLManager::getEventWithId(int eventId) {
-  std::optional<Event> event;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) {
-    auto events = readEvents(db, "SELECT * FROM kestroval_event WHERE id = ?", {eventId});
-    if (!events.empty()) event = std::move(events.front());
-  });
-  return event;
+  return selectFirst<Event>(*this, sqlPath(), "SELECT * FROM kestroval_event WHERE id = ?", {eventId});
 }
 
 std::optional<Event> SQLManager::getEventWithIdWithinGuideID(int eventId, int guideId) {
@@ -133,51 +128,61 @@ std::optional<Event> SQLManager::getEventWithIdWithinGuideID(int eventId, int gu
   if (!summary || !summary->productIdentifier) return std::nullopt;
   auto path = guidePathWithProductIdentifierDbFileName(*summary->productIdentifier, "guide.db");
   if (!path) return std::nullopt;
-  std::optional<Event> event;
-  openDBAndSelectStatements(*path, [&](Database& db) {
-    auto events = readEvents(db, "SELECT * FROM kestroval_event WHERE id = ?", {eventId});
-    if (!events.empty()) event = std::move(events.front());
-  });
+  auto event = selectFirst<Event>(*this, *path, "SELECT * FROM kestroval_event WHERE id = ?", {eventId});
   if (event) event->setLocations(getLocationsForEventIDWithinGuidePID(eventId, *summary->productIdentifier));
   return event;
 }
 
-std::vector<Event> SQLManager::getEventsOnDateWithTrackIdAndMyAttendingEvents(platform::Date day,
+namespace {
+
+constexpr const char* kEventConnections =
+    "SELECT ec.event_id, c.user_id, c.first_name, c.last_name, c.cover_image, c.profile_image, c.gender "
+    "FROM appDB.kestroval_event_connection ec JOIN appDB.kestroval_connection c ON c.user_id = ec.user_id "
+    "WHERE ec.event_id IN (SELECT value FROM json_each(?)) ORDER BY ec.rowid";
+
+// The cached connections of every listed event in one statement over the attached application database;
+// each event gets its users in the order a lookup of that event alone gives (the order they were
+// recorded). A failing statement is counted on the connection and fails the list that called this.
+void readEventConnections(Database& db, const std::string& appPath, std::vector<Event>& events) {
+  std::unordered_map<int, std::vector<size_t>> positions;
+  std::string ids = "[";
+  for (size_t i = 0; i < events.size(); ++i) {
+    auto& at = positions[events[i].id];
+    if (at.empty()) ids += (ids.size() > 1 ? "," : "") + std::to_string(events[i].id);
+    at.push_back(i);
+  }
+  ids += "]";
+  if (!db.executeUpdate("ATTACH DATABASE ? AS appDB", {appPath})) return;
+  (void)db.forEachRow(kEventConnections, {ids}, [&](const ResultSet& rows) {
+    auto found = positions.find(rows.intForColumnIndex(0));
+    if (found == positions.end()) return;
+    auto user = KTUser::modelFromResultSet(rows);
+    for (size_t i : found->second) events[i].attendingConnections.push_back(user);
+  });
+  (void)db.executeUpdate("DETACH DATABASE appDB");
+}
+
+}  // namespace
+
+// One connection to the guide for the whole list (the track check, the events and, with the application
+// database attached, their connections), opened and released within the call.
+QueryResult<Event> SQLManager::getEventsOnDateWithTrackIdAndMyAttendingEvents(platform::Date day,
                                                                              std::optional<int> trackId,
                                                                              bool myAttendingEvents) {
-  std::vector<Event> kept;
   ScheduleDay schedule(DisplayTimeZone::current());
   std::string dayText = schedule.dayText(day);
   std::string nextDayText = schedule.dayText(schedule.addDays(day, 1));
   std::string nextDayFour = nextDayText + " 04:00:00";
 
-  std::optional<int> trackFilter;
-  if (trackId) {
-    if (auto track = getTrackWithID(*trackId)) trackFilter = track->id;
-  }
-  std::vector<int> myIds;
+  QueryResult<int> myIds;
   if (myAttendingEvents) {
     myIds = myScheduleEventIDs();
-    if (myIds.empty()) return kept;
+    if (myIds.failed()) return QueryResult<Event>::failure();
+    if (myIds.empty()) return {};
   }
-
-  std::string sql =
-      "SELECT e.id, e.rank, e.allday, e.startTime, e.deleted, e.last_updated, e.name, e.tracks, e.endTime, "
-      "e.addToSchedule, e.max_capacity, e.registered_attendees, e.waitlist, e.require_login, "
-      "strftime('%s', e.endTime) - strftime('%s', e.startTime) AS eventSecondsLength FROM kestroval_event e";
-  if (trackFilter) sql += " JOIN kestroval_event_scheduleTrack st ON st.event_id = e.id";
-  sql += " WHERE ((e.startTime >= ? AND e.startTime < ?) OR (e.startTime <= ? AND e.endTime > ? AND "
-         "strftime('%s', e.endTime) - strftime('%s', e.startTime) >= 86400))";
-  SQLArguments arguments{dayText, nextDayFour, nextDayText, dayText};
-  if (myAttendingEvents) {
-    sql += " AND e.id IN (" + placeholders(myIds.size()) + ")";
-    for (int id : myIds) arguments.emplace_back(id);
-  }
-  if (trackFilter) {
-    sql += " AND st.schedule_id = ?";
-    arguments.emplace_back(*trackFilter);
-  }
-  sql += " ORDER BY e.startTime ASC, e.rank ASC, e.name ASC, e.endTime ASC";
+  auto appPath = appSQLPath();
+  std::error_code error;
+  bool hasAppDatabase = std::filesystem::is_regular_file(appPath, error);
 
   auto bounds = schedule.boundsOfDay(day);
   // Events share their slots' times, so each distinct text is parsed once.
@@ -188,52 +193,70 @@ std::vector<Event> SQLManager::getEventsOnDateWithTrackIdAndMyAttendingEvents(pl
     if (added) it->second = schedule.parseSQLText(*text);
     return it->second;
   };
-  readGuideDatabase(sqlPath(), "something wrong with opening the database", [&](Database& db) {
-    auto rows = db.executeQuery(sql, arguments);
-    if (!rows) return;
-    while (rows->next()) {
-      auto start = parse(rows->stringForColumn("startTime"));
-      auto end = parse(rows->stringForColumn("endTime"));
-      if (!start || !end) continue;
+  return readGuideDatabase<Event>(sqlPath(), "something wrong with opening the database", [&](Database& db,
+                                                                                           QueryResult<Event>& kept) {
+    std::optional<int> trackFilter;
+    if (trackId) {
+      if (auto track = readFirst<Schedule>(db, "SELECT * FROM kestroval_schedule WHERE id = ?", {*trackId}))
+        trackFilter = track->id;
+    }
+    std::string sql =
+        "SELECT e.id, e.rank, e.allday, e.startTime, e.deleted, e.last_updated, e.name, e.tracks, e.endTime, "
+        "e.addToSchedule, e.max_capacity, e.registered_attendees, e.waitlist, e.require_login, "
+        "strftime('%s', e.endTime) - strftime('%s', e.startTime) AS eventSecondsLength FROM kestroval_event e";
+    if (trackFilter) sql += " JOIN kestroval_event_scheduleTrack st ON st.event_id = e.id";
+    sql += " WHERE ((e.startTime >= ? AND e.startTime < ?) OR (e.startTime <= ? AND e.endTime > ? AND "
+           "strftime('%s', e.endTime) - strftime('%s', e.startTime) >= 86400))";
+    SQLArguments arguments{dayText, nextDayFour, nextDayText, dayText};
+    if (myAttendingEvents) {
+      sql += " AND e.id IN (" + placeholders(myIds.size()) + ")";
+      for (int id : myIds) arguments.emplace_back(id);
+    }
+    if (trackFilter) {
+      sql += " AND st.schedule_id = ?";
+      arguments.emplace_back(*trackFilter);
+    }
+    sql += " ORDER BY e.startTime ASC, e.rank ASC, e.name ASC, e.endTime ASC";
+
+    bool read = db.forEachRow(sql, arguments, [&](const ResultSet& rows) {
+      auto start = parse(rows.stringForColumnIndex(3));
+      auto end = parse(rows.stringForColumnIndex(8));
+      if (!start || !end) return;
       Event event;
-      event.id = rows->intForColumn("id");
-      event.name = rows->stringForColumn("name");
+      event.allday = rows.intForColumnIndex(2);
+      auto type = schedule.schedulingTypeForDay(*start, *end, event.allday == 1, bounds);
+      if (!type) return;
+      event.schedulingType = *type;
+      event.id = rows.intForColumnIndex(0);
+      event.name = rows.stringForColumnIndex(6);
       event.startTime = start;
       event.endTime = end;
-      event.tracks = rows->stringForColumn("tracks");
-      event.rank = rows->stringForColumn("rank");
-      event.allday = rows->intForColumn("allday");
-      event.addToSchedule = rows->intForColumn("addToSchedule");
-      event.max_capacity = rows->intForColumn("max_capacity");
-      event.registered_attendees = rows->intForColumn("registered_attendees");
-      event.waitlist = rows->boolForColumn("waitlist");
-      event.require_login = rows->boolForColumn("require_login");
-      event.attendingConnections = getConnectionsForEventID(event.id);
-      auto type = schedule.schedulingTypeForDay(*start, *end, event.allday == 1, bounds);
-      if (!type) continue;
-      event.schedulingType = *type;
+      event.tracks = rows.stringForColumnIndex(7);
+      event.rank = rows.stringForColumnIndex(1);
+      event.addToSchedule = rows.intForColumnIndex(9);
+      event.max_capacity = rows.intForColumnIndex(10);
+      event.registered_attendees = rows.intForColumnIndex(11);
+      event.waitlist = rows.boolForColumnIndex(12);
+      event.require_login = rows.boolForColumnIndex(13);
       kept.push_back(std::move(event));
-    }
+    });
+    if (read && hasAppDatabase && !kept.empty()) readEventConnections(db, appPath, kept);
   });
-  return kept;
 }
 
-std::vector<Event> SQLManager::getAttendingEventsOnDate(platform::Date day) {
+QueryResult<Event> SQLManager::getAttendingEventsOnDate(platform::Date day) {
   return getEventsOnDateWithTrackIdAndMyAttendingEvents(day, std::nullopt, true);
 }
 
-std::vector<Event> SQLManager::getEventsFromLocationAfterDate(const Location& location, platform::Date after) {
+QueryResult<Event> SQLManager::getEventsFromLocationAfterDate(const Location& location, platform::Date after) {
   ScheduleDay schedule(DisplayTimeZone::current());
   std::string columns = kEventColumns;
   columns = platform::stringByReplacingOccurrences(columns, "kestroval_event.locations, ", "");
-  std::vector<Event> events;
   std::string sql = joinSQL({"SELECT ", columns,
                              " FROM kestroval_event JOIN kestroval_location_metadata m ON m.obj_id = "
                              "kestroval_event.id WHERE m.obj_type = 'event' AND m.loc_id = ? AND "
                              "kestroval_event.endTime >= ?"});
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) {
-    events = readEvents(db, sql, {location.id, schedule.sqlText(after)});
-  });
+  auto events = selectAll<Event>(*this, sqlPath(), sql, {location.id, schedule.sqlText(after)});
   for (auto& event : events) {
     if (event.startTime) event.startTime = convertToGuideTimeZone(*event.startTime);
     if (event.endTime) event.endTime = convertToGuideTimeZone(*event.endTime);
@@ -253,101 +276,86 @@ platform::Date SQLManager::convertToGuideTimeZone(platform::Date date) const {
 
 namespace {
 
-// Adds the days on which each row's event is listed.
-void collectDays(ResultSet& rows, const ScheduleDay& schedule, std::set<platform::Date>& days) {
-  while (rows.next()) {
-    auto startDayText = rows.stringForColumnIndex(0);
-    if (!startDayText || startDayText->empty()) continue;
-    auto startDay = schedule.parseDay(*startDayText);
-    auto endDay = schedule.parseDay(rows.stringForColumnIndex(1).value_or(""));
-    auto start = schedule.parseSQLText(rows.stringForColumnIndex(2).value_or(""));
-    auto end = schedule.parseSQLText(rows.stringForColumnIndex(3).value_or(""));
-    if (startDay && endDay && start && end) {
-      for (auto day : schedule.daysOfEvent(*start, *end)) days.insert(day);
-    } else if (startDay) {
-      days.insert(*startDay);
-    }
-  }
+// The day texts are taken of each distinct pair of stored times only: events share their slots' times,
+// so the pairs are far fewer than the events.
+std::string daysQuery(std::string_view from, std::string_view where) {
+  return joinSQL({"SELECT strftime('%Y-%m-%d', s), strftime('%Y-%m-%d', x), s, x FROM (SELECT DISTINCT "
+                  "e.startTime AS s, e.endTime AS x FROM kestroval_event e",
+                  from, where, ")"});
 }
 
-constexpr const char* kDaysColumns =
-    "SELECT DISTINCT strftime('%Y-%m-%d', e.startTime), strftime('%Y-%m-%d', e.endTime), e.startTime, e.endTime "
-    "FROM kestroval_event e";
+QueryResult<platform::Date> readDays(const std::string& path, const char* failureLine, const std::string& sql,
+                                     const SQLArguments& arguments) {
+  ScheduleDay schedule(DisplayTimeZone::current());
+  EventDaySet days(schedule);
+  auto read = readGuideDatabase<platform::Date>(path, failureLine, [&](Database& db, QueryResult<platform::Date>&) {
+    (void)db.forEachRow(sql, arguments, [&](const ResultSet& rows) {
+      days.addRow(rows.stringForColumnIndex(0), rows.stringForColumnIndex(1), rows.stringForColumnIndex(2),
+                  rows.stringForColumnIndex(3));
+    });
+  });
+  if (read.failed()) return read;
+  return days.days();
+}
+
+constexpr const char* kTrackJoin = " JOIN kestroval_event_scheduleTrack st ON st.event_id = e.id";
 
 }  // namespace
 
-std::vector<platform::Date> SQLManager::getDatesWithTrackId(std::optional<int> trackId) {
-  ScheduleDay schedule(DisplayTimeZone::current());
-  std::set<platform::Date> days;
-  std::string sql = joinSQL({kDaysColumns});
-  SQLArguments arguments;
-  if (trackId) {
-    sql += " JOIN kestroval_event_scheduleTrack st ON st.event_id = e.id WHERE st.schedule_id = ? ORDER BY e.startTime";
-    arguments.emplace_back(*trackId);
-  }
-  readGuideDatabase(sqlPath(), "something wrong with opening the database", [&](Database& db) {
-    if (auto rows = db.executeQuery(sql, arguments)) collectDays(*rows, schedule, days);
-  });
-  return {days.begin(), days.end()};
+QueryResult<platform::Date> SQLManager::getDatesWithTrackId(std::optional<int> trackId) {
+  if (!trackId) return readDays(sqlPath(), "something wrong with opening the database", daysQuery("", ""), {});
+  return readDays(sqlPath(), "something wrong with opening the database",
+                  daysQuery(kTrackJoin, " WHERE st.schedule_id = ?"), {*trackId});
 }
 
-std::optional<std::vector<platform::Date>> SQLManager::getDatesForMySchedule() {
+std::optional<QueryResult<platform::Date>> SQLManager::getDatesForMySchedule() {
   auto ids = myScheduleEventIDs();
+  if (ids.failed()) return QueryResult<platform::Date>::failure();
   if (ids.empty()) return std::nullopt;
-  ScheduleDay schedule(DisplayTimeZone::current());
-  std::set<platform::Date> days;
   SQLArguments arguments(ids.begin(), ids.end());
-  readGuideDatabase(sqlPath(), "problem opening the database", [&](Database& db) {
-    auto rows = db.executeQuery(joinSQL({kDaysColumns, " WHERE e.id IN (", placeholders(ids.size()), ")"}), arguments);
-    if (rows) collectDays(*rows, schedule, days);
-  });
-  return std::vector<platform::Date>(days.begin(), days.end());
+  return readDays(sqlPath(), "problem opening the database",
+                  daysQuery("", joinSQL({" WHERE e.id IN (", placeholders(ids.size()), ")"})), arguments);
 }
 
-std::vector<platform::Date> SQLManager::getDatesWithTrackIdFromTo(std::optional<int> trackId, platform::Date first,
+QueryResult<platform::Date> SQLManager::getDatesWithTrackIdFromTo(std::optional<int> trackId, platform::Date first,
                                                                   platform::Date last) {
   if (!trackId) return getDatesWithTrackId(std::nullopt);
-  ScheduleDay schedule(DisplayTimeZone::current());
   // The bounds are written in the device's own zone.
   ScheduleDay device(platform::TimeZone::localTimeZone());
-  std::string sql = joinSQL({kDaysColumns,
-                             " JOIN kestroval_event_scheduleTrack st ON st.event_id = e.id WHERE st.schedule_id = ? "
-                             "AND e.startTime > ? AND e.endTime < ? ORDER BY e.startTime"});
+  std::string sql = daysQuery(kTrackJoin, " WHERE st.schedule_id = ? AND e.startTime > ? AND e.endTime < ?");
   KT_LOG(platform::stringWithFormat("getDatesWithTrackId query: %s:", sql.c_str()));
-  std::set<platform::Date> days;
-  readGuideDatabase(sqlPath(), "something wrong with opening the database", [&](Database& db) {
-    auto rows = db.executeQuery(sql, {*trackId, device.dayText(first), device.dayText(last)});
-    if (rows) collectDays(*rows, schedule, days);
-  });
-  return {days.begin(), days.end()};
+  return readDays(sqlPath(), "something wrong with opening the database", sql,
+                  {*trackId, device.dayText(first), device.dayText(last)});
 }
 
-void SQLManager::updateAttendanceCountCacheForEvents(const std::vector<Event>& events) {
-  openDBAndExecuteStatements(sqlPath(), [&](Database& db) {
+bool SQLManager::updateAttendanceCountCacheForEvents(const std::vector<Event>& events) {
+  bool saved = openDBAndExecuteStatements(sqlPath(), [&](Database& db) {
     for (const auto& event : events) {
-      db.executeUpdate(
-          "UPDATE kestroval_event SET registered_attendees = ?, max_capacity = ?, waitlist = ?, require_login = ? "
-          "WHERE id = ?",
-          {event.registered_attendees, event.max_capacity, event.waitlist, event.require_login, event.id});
+      if (!db.executeUpdate("UPDATE kestroval_event SET registered_attendees = ?, max_capacity = ?, waitlist = ?, "
+                            "require_login = ? WHERE id = ?",
+                            {event.registered_attendees, event.max_capacity, event.waitlist, event.require_login,
+                             event.id}))
+        return;
     }
   });
   auto& doesUserExist = NeighbourServices::shared().doesUserExist;
-  if (!doesUserExist || !doesUserExist()) clearScheduleItemsForEventsRequiringLogin();
+  if (!doesUserExist || !doesUserExist()) saved = clearScheduleItemsForEventsRequiringLogin() && saved;
+  return saved;
 }
 
-void SQLManager::clearScheduleItemsForEventsRequiringLogin() {
+bool SQLManager::clearScheduleItemsForEventsRequiringLogin() {
   auto guide = currentGuide();
   auto appPath = appSQLPath();
   std::error_code error;
-  if (!guide || !std::filesystem::is_regular_file(appPath, error)) return;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) {
+  if (!guide || !std::filesystem::is_regular_file(appPath, error)) return true;
+  return openDBAndSelectStatements(sqlPath(), [&](Database& db) {
     if (!db.executeUpdate("ATTACH DATABASE ? AS appDB", {appPath})) return;
     // Item ids are event ids, which other guides reuse: only this guide's items may go.
-    db.executeUpdate(
+    (void)db.executeUpdate(
         "DELETE FROM appDB.kestroval_tolvane_schedule_item WHERE guide_id = ? AND id IN "
         "(SELECT id FROM main.kestroval_event WHERE require_login = 1)",
         {guide->guideId()});
-    db.executeUpdate("DETACH DATABASE appDB");
+    (void)db.executeUpdate("DETACH DATABASE appDB");
   });
 }
 

@@ -69,6 +69,8 @@ std::optional<std::vector<platform::Value>> SQLManager::ftsSearchWithLimitWithOf
     putTexts(dict, *rows, kFullTextColumns);
     results.push_back(std::move(dict));
   }
+  // Rows cut short by an error are not a page: the search failed (logged).
+  if (!rows || (!rows->succeeded() && !isUnreadableFullTextPattern(rows->errorMessage()))) return std::nullopt;
   KT_LOG(platform::stringWithFormat("number of results: %i", static_cast<int>(results.size())));
   return results;
 }
@@ -96,6 +98,7 @@ std::optional<std::vector<platform::Value>> SQLManager::mapFTSWithLimitWithOffse
     }
     results.push_back(std::move(dict));
   }
+  if (!rows || !rows->succeeded()) return std::nullopt;
   return results;
 }
 

@@ -8,6 +8,7 @@
 #include "data/POI.h"
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
+#include "data/internal/SQLReads.h"
 
 namespace kestroval {
 
@@ -39,21 +40,18 @@ bool isSynchronisedTable(const std::string& table) {
   return false;
 }
 
-std::vector<std::shared_ptr<KTTodo>> readTodos(Database& db, const std::string& sql, const SQLArguments& arguments) {
-  std::vector<std::shared_ptr<KTTodo>> todos;
-  auto rows = db.executeQuery(sql, arguments);
-  while (rows && rows->next()) todos.push_back(KTTodo::modelFromResultSet(*rows));
-  return todos;
+QueryResult<std::shared_ptr<KTTodo>> readTodos(Database& db, const std::string& sql, const SQLArguments& arguments) {
+  return internal::readAll<KTTodo>(db, sql, arguments);
 }
 
-std::vector<std::shared_ptr<KTTodo>> readVisibleTodos(Database& db, const std::string& listId) {
+QueryResult<std::shared_ptr<KTTodo>> readVisibleTodos(Database& db, const std::string& listId) {
   return readTodos(db,
                    std::string("SELECT ") + kItemColumns + kVisibleItemsJoin +
                        " WHERE ti.todo_list_id = ? AND NOT ti.hidden ORDER BY tir.rank",
                    {listId});
 }
 
-std::vector<std::shared_ptr<KTTodo>> readChangedTodos(Database& db, const std::string& listId, int64_t count) {
+QueryResult<std::shared_ptr<KTTodo>> readChangedTodos(Database& db, const std::string& listId, int64_t count) {
   return readTodos(db,
                    std::string("SELECT ") + kItemColumns +
                        " FROM kestroval_todo_item AS ti "
@@ -63,64 +61,62 @@ std::vector<std::shared_ptr<KTTodo>> readChangedTodos(Database& db, const std::s
                    {count, count, listId, count});
 }
 
-std::vector<std::shared_ptr<KTMyScheduleItem>> readScheduleItems(Database& db, const std::string& sql,
+QueryResult<std::shared_ptr<KTMyScheduleItem>> readScheduleItems(Database& db, const std::string& sql,
                                                                  const SQLArguments& arguments) {
-  std::vector<std::shared_ptr<KTMyScheduleItem>> items;
-  auto rows = db.executeQuery(sql, arguments);
-  while (rows && rows->next()) items.push_back(KTMyScheduleItem::modelFromResultSet(*rows));
-  return items;
+  return internal::readAll<KTMyScheduleItem>(db, sql, arguments);
 }
 
 template <class Record>
 bool saveAll(SQLManager& manager, const std::vector<std::shared_ptr<Record>>& records) {
   bool ok = true;
-  manager.openDBAndExecuteStatements(manager.appSQLPath(), [&](Database& db) {
+  bool framed = manager.openDBAndExecuteStatements(manager.appSQLPath(), [&](Database& db) {
     for (const auto& record : records) ok = record->saveOnDatabase(db);
   });
-  return ok;
+  return ok && framed;
 }
 
 }  // namespace
 
 std::shared_ptr<KTTodoList> KTTodoList::readWithID(Database& db, const std::string& todoListId) {
-  auto rows = db.executeQuery(std::string("SELECT ") + kListColumns +
-                                  " FROM kestroval_todo_list AS til JOIN kestroval_todo_list_detail AS tild "
-                                  "ON til.id = tild.id WHERE til.id = ?",
-                              {todoListId});
-  if (!rows || !rows->next()) return nullptr;
-  auto list = initWithInfo(dictionaryFromResultSet(*rows));
-  rows.reset();
-  list->setTodoItems(readVisibleTodos(db, list->todoListID));
+  std::shared_ptr<KTTodoList> list;
+  if (!db.forFirstRow(std::string("SELECT ") + kListColumns +
+                          " FROM kestroval_todo_list AS til JOIN kestroval_todo_list_detail AS tild "
+                          "ON til.id = tild.id WHERE til.id = ?",
+                      {todoListId}, [&](const ResultSet& rows) { list = initWithInfo(dictionaryFromResultSet(rows)); }) ||
+      !list)
+    return nullptr;
+  auto items = readVisibleTodos(db, list->todoListID);
+  if (items.failed()) return nullptr;
+  list->setTodoItems(std::move(items));
   return list;
 }
 
 std::shared_ptr<KTTodoList> SQLManager::getTodoListWithID(const std::string& todoListId) {
   std::shared_ptr<KTTodoList> list;
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) { list = KTTodoList::readWithID(db, todoListId); });
+  if (!openDBAndSelectStatements(appSQLPath(), [&](Database& db) { list = KTTodoList::readWithID(db, todoListId); }))
+    return nullptr;
   return list;
 }
 
-std::vector<std::shared_ptr<KTTodo>> SQLManager::getTodosFromTodoListWithID(const std::string& todoListId) {
-  std::vector<std::shared_ptr<KTTodo>> todos;
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) { todos = readVisibleTodos(db, todoListId); });
-  return todos;
+QueryResult<std::shared_ptr<KTTodo>> SQLManager::getTodosFromTodoListWithID(const std::string& todoListId) {
+  return internal::selectInto<std::shared_ptr<KTTodo>>(
+      *this, appSQLPath(), [&](Database& db, auto& out) { out = readVisibleTodos(db, todoListId); });
 }
 
 int SQLManager::getMaxTodoRankFromTodoListWithID(const std::string& todoListId) {
   int rank = 0;
-  openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
-    auto rows = db.executeQuery(
+  // A failed read (logged) answers 0.
+  bool ok = openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
+    (void)db.forFirstRow(
         "SELECT MAX(tir.rank) FROM kestroval_todo_item AS ti JOIN kestroval_todo_item_rank AS tir ON ti.id = tir.id "
         "WHERE ti.todo_list_id = ? AND NOT ti.hidden",
-        {todoListId});
-    if (rows && rows->next()) rank = rows->intForColumnIndex(0);
+        {todoListId}, [&](const ResultSet& rows) { rank = rows.intForColumnIndex(0); });
   });
-  return rank;
+  return ok ? rank : 0;
 }
 
-std::vector<std::shared_ptr<KTTodo>> SQLManager::getTodosFromPOI(const POI& poi) {
-  std::vector<std::shared_ptr<KTTodo>> todos;
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
+QueryResult<std::shared_ptr<KTTodo>> SQLManager::getTodosFromPOI(const POI& poi) {
+  return internal::selectInto<std::shared_ptr<KTTodo>>(*this, appSQLPath(), [&](Database& db, auto& todos) {
     todos = readTodos(db,
                       std::string("SELECT ") + kItemColumns + kVisibleItemsJoin +
                           " WHERE tic.attachment_url = ? AND NOT ti.hidden ORDER BY tir.rank",
@@ -130,28 +126,25 @@ std::vector<std::shared_ptr<KTTodo>> SQLManager::getTodosFromPOI(const POI& poi)
       todo->holdParentObject(KTTodoList::readWithID(db, *todo->todoListID));
     }
   });
-  return todos;
 }
 
-std::vector<std::shared_ptr<KTTodoList>> SQLManager::getTodoListsModifiedSince(int64_t count) {
-  std::vector<std::shared_ptr<KTTodoList>> lists;
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
-    auto rows = db.executeQuery(std::string("SELECT ") + kListColumns +
-                                    " FROM kestroval_todo_list AS til LEFT OUTER JOIN kestroval_todo_list_detail AS "
-                                    "tild ON til.id = tild.id AND tild.received > ? WHERE til.received > ?",
-                                {count, count});
-    while (rows && rows->next()) lists.push_back(KTTodoList::initWithInfo(KTTodoList::dictionaryFromResultSet(*rows)));
-    rows.reset();
+QueryResult<std::shared_ptr<KTTodoList>> SQLManager::getTodoListsModifiedSince(int64_t count) {
+  return internal::selectInto<std::shared_ptr<KTTodoList>>(*this, appSQLPath(), [&](Database& db, auto& lists) {
+    // A failure of any read is counted on the connection and fails the whole result.
+    (void)db.forEachRow(std::string("SELECT ") + kListColumns +
+                            " FROM kestroval_todo_list AS til LEFT OUTER JOIN kestroval_todo_list_detail AS "
+                            "tild ON til.id = tild.id AND tild.received > ? WHERE til.received > ?",
+                        {count, count}, [&](const ResultSet& rows) {
+                          lists.push_back(KTTodoList::initWithInfo(KTTodoList::dictionaryFromResultSet(rows)));
+                        });
     for (auto& list : lists) list->setTodoItems(readChangedTodos(db, list->todoListID, count));
   });
-  return lists;
 }
 
-std::vector<std::shared_ptr<KTTodo>> SQLManager::getTodosFromTodoListWithIDModifiedSince(const std::string& todoListId,
+QueryResult<std::shared_ptr<KTTodo>> SQLManager::getTodosFromTodoListWithIDModifiedSince(const std::string& todoListId,
                                                                                          int64_t count) {
-  std::vector<std::shared_ptr<KTTodo>> todos;
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) { todos = readChangedTodos(db, todoListId, count); });
-  return todos;
+  return internal::selectInto<std::shared_ptr<KTTodo>>(
+      *this, appSQLPath(), [&](Database& db, auto& out) { out = readChangedTodos(db, todoListId, count); });
 }
 
 bool SQLManager::saveTodoLists(const std::vector<std::shared_ptr<KTTodoList>>& lists) { return saveAll(*this, lists); }
@@ -164,26 +157,26 @@ bool SQLManager::saveTodoContents(const std::vector<std::shared_ptr<KTTodoConten
   return saveAll(*this, contents);
 }
 
-void SQLManager::clearTodos() {
-  openDBAndExecuteStatements(appSQLPath(), [](Database& db) { db.executeUpdate("DELETE FROM kestroval_todo_list"); });
+bool SQLManager::clearTodos() {
+  return openDBAndExecuteStatements(appSQLPath(),
+                                    [](Database& db) { (void)db.executeUpdate("DELETE FROM kestroval_todo_list"); });
 }
 
-std::vector<std::shared_ptr<KTMyScheduleItem>> SQLManager::getMyScheduleItemsForGuideID(int64_t guideId) {
-  std::vector<std::shared_ptr<KTMyScheduleItem>> items;
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
+QueryResult<std::shared_ptr<KTMyScheduleItem>> SQLManager::getMyScheduleItemsForGuideID(int64_t guideId) {
+  return internal::selectInto<std::shared_ptr<KTMyScheduleItem>>(*this, appSQLPath(), [&](Database& db, auto& items) {
     items = readScheduleItems(db,
                               std::string("SELECT ") + kScheduleColumns +
                                   " FROM kestroval_tolvane_schedule_item AS msi WHERE msi.guide_id = ? AND NOT msi.hidden",
                               {static_cast<long long>(guideId)});
   });
-  return items;
 }
 
 std::shared_ptr<KTMyScheduleItem> SQLManager::getMyScheduleItemForEventID(int64_t eventId) {
   std::shared_ptr<KTMyScheduleItem> item;
   const std::string guide = sqlPath();
   if (guide.empty()) return item;
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
+  // A failed read (logged) answers no item.
+  bool ok = openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
     if (!db.executeUpdate("ATTACH DATABASE ? AS guidedb", {guide})) return;
     auto items = readScheduleItems(db,
                                    std::string("SELECT ") + kScheduleColumns +
@@ -191,36 +184,35 @@ std::shared_ptr<KTMyScheduleItem> SQLManager::getMyScheduleItemForEventID(int64_
                                        "ON e.id = msi.id WHERE msi.id = ? AND NOT msi.hidden",
                                    {static_cast<long long>(eventId)});
     if (!items.empty()) item = items.front();
-    db.executeUpdate("DETACH DATABASE guidedb");
+    (void)db.executeUpdate("DETACH DATABASE guidedb");
   });
-  return item;
+  return ok ? item : nullptr;
 }
 
 bool SQLManager::saveMyScheduleItems(const std::vector<std::shared_ptr<KTMyScheduleItem>>& items) {
   return saveAll(*this, items);
 }
 
-std::vector<std::shared_ptr<KTMyScheduleItem>> SQLManager::getMyScheduleItemsModifiedSince(int64_t count) {
-  std::vector<std::shared_ptr<KTMyScheduleItem>> items;
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
+QueryResult<std::shared_ptr<KTMyScheduleItem>> SQLManager::getMyScheduleItemsModifiedSince(int64_t count) {
+  return internal::selectInto<std::shared_ptr<KTMyScheduleItem>>(*this, appSQLPath(), [&](Database& db, auto& items) {
     items = readScheduleItems(
         db, std::string("SELECT ") + kScheduleColumns + " FROM kestroval_tolvane_schedule_item AS msi WHERE msi.received > ?",
         {static_cast<long long>(count)});
   });
-  return items;
 }
 
-void SQLManager::clearMyScheduleItems() {
-  openDBAndExecuteStatements(appSQLPath(),
-                             [](Database& db) { db.executeUpdate("DELETE FROM kestroval_tolvane_schedule_item"); });
+bool SQLManager::clearMyScheduleItems() {
+  return openDBAndExecuteStatements(
+      appSQLPath(), [](Database& db) { (void)db.executeUpdate("DELETE FROM kestroval_tolvane_schedule_item"); });
 }
 
 int64_t SQLManager::getMaxReceivedVersionFrom(const std::string& table) {
   int64_t count = 0;
   if (!isSynchronisedTable(table)) return count;
-  openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
-    auto rows = db.executeQuery("SELECT MAX(received) AS max_received FROM " + table);
-    if (rows && rows->next()) count = rows->longLongIntForColumnIndex(0);
+  // A failed read is logged; it answers 0 as before.
+  (void)openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
+    (void)db.forFirstRow("SELECT MAX(received) AS max_received FROM " + table, {},
+                         [&](const ResultSet& rows) { count = rows.longLongIntForColumnIndex(0); });
   });
   return count;
 }
@@ -231,9 +223,10 @@ int64_t stampForKey(SQLManager& manager, const char* column, const SQLArgument& 
                     const std::string& keyField) {
   int64_t value = 0;
   if (!isSynchronisedTable(table) || keyField != "id") return value;
-  manager.openDBAndSelectStatements(manager.appSQLPath(), [&](Database& db) {
-    auto rows = db.executeQuery(std::string("SELECT ") + column + " FROM " + table + " WHERE id = ?", {key});
-    if (rows && rows->next()) value = rows->longLongIntForColumnIndex(0);
+  // A failed read is logged; it answers 0 as before.
+  (void)manager.openDBAndSelectStatements(manager.appSQLPath(), [&](Database& db) {
+    (void)db.forFirstRow(std::string("SELECT ") + column + " FROM " + table + " WHERE id = ?", {key},
+                         [&](const ResultSet& rows) { value = rows.longLongIntForColumnIndex(0); });
   });
   return value;
 }

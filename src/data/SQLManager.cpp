@@ -5,10 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "data/Database.h"
+#include "data/Transaction.h"
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
 #include "data/GuideMigrations.h"
 #include "data/ResultSet.h"
+#include "data/internal/SQLReads.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SafePath.h"
 #include "platform/foundation/Sandbox.h"
@@ -19,21 +21,11 @@ namespace kestroval {
 
 namespace {
 
-template <class Record>
-std::vector<Record> readAll(Database& db, std::string_view sql, const SQLArguments& arguments = {}) {
-  std::vector<Record> records;
-  auto rows = db.executeQuery(sql, arguments);
-  if (!rows) return records;
-  while (rows->next()) records.push_back(Record::modelFromResultSet(*rows));
-  return records;
-}
-
-template <class Record>
-std::optional<Record> readFirst(Database& db, std::string_view sql, const SQLArguments& arguments = {}) {
-  auto rows = db.executeQuery(sql, arguments);
-  if (!rows || !rows->next()) return std::nullopt;
-  return Record::modelFromResultSet(*rows);
-}
+using internal::readAll;
+using internal::readFirst;
+using internal::selectAll;
+using internal::selectFirst;
+using internal::selectInto;
 
 std::string lowercase(std::string_view text) {
   std::string out(text);
@@ -145,10 +137,8 @@ void SQLManager::storeTracks() {
 }
 
 void SQLManager::storeMenuItems() {
-  std::vector<MenuItem> items;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) {
-    items = readAll<MenuItem>(db, "SELECT * FROM kestroval_menuitem ORDER BY rank");
-  });
+  // A failed read is logged where it failed; the menu is then empty until the next refresh.
+  std::vector<MenuItem> items = selectAll<MenuItem>(*this, sqlPath(), "SELECT * FROM kestroval_menuitem ORDER BY rank");
   // Readers on other threads share these records, so their lazily made link parts are made now.
   for (const auto& item : items) item.prepareLink();
   auto snapshot = std::make_shared<const std::vector<MenuItem>>(std::move(items));
@@ -156,32 +146,22 @@ void SQLManager::storeMenuItems() {
   menuItems_ = std::move(snapshot);
 }
 
-void SQLManager::openDBAndExecuteStatementsBeginTransaction(const std::string& path, const Work& work,
+bool SQLManager::openDBAndExecuteStatementsBeginTransaction(const std::string& path, const Work& work,
                                                             bool transaction) {
   Database db(path);
   if (!db.open(Database::OpenMode::ReadWriteCreate)) KT_LOG("something wrong with opening the database");
-  db.executeUpdate("PRAGMA foreign_keys = ON");
-  if (transaction) {
-    db.beginTransaction();
-    work(db);
-    db.commit();
-  } else {
-    work(db);
-  }
-  db.close();
+  return Transaction::runFrameWork(db, work, transaction);
 }
 
-void SQLManager::openDBAndExecuteStatements(const std::string& path, const Work& work) {
-  openDBAndExecuteStatementsBeginTransaction(path, work, true);
+bool SQLManager::openDBAndExecuteStatements(const std::string& path, const Work& work) {
+  return openDBAndExecuteStatementsBeginTransaction(path, work, true);
 }
 
-void SQLManager::openDBAndSelectStatements(const std::string& path, const Work& work) {
+bool SQLManager::openDBAndSelectStatements(const std::string& path, const Work& work) {
   Database db(path);
   // Reads never create a file: a missing database reads as empty.
   if (!db.open(Database::OpenMode::ReadWrite)) KT_LOG("something wrong with opening the database");
-  db.executeUpdate("PRAGMA foreign_keys = ON");
-  work(db);
-  db.close();
+  return Transaction::runFrameWork(db, work, false);
 }
 
 std::optional<std::map<std::string, Schedule>> SQLManager::tracksCache() const {
@@ -190,41 +170,27 @@ std::optional<std::map<std::string, Schedule>> SQLManager::tracksCache() const {
   return *tracks_;
 }
 
-std::vector<Schedule> SQLManager::getTracks() {
-  std::vector<Schedule> tracks;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) {
-    tracks = readAll<Schedule>(db, "SELECT * FROM kestroval_schedule");
-  });
-  return tracks;
+QueryResult<Schedule> SQLManager::getTracks() {
+  return selectAll<Schedule>(*this, sqlPath(), "SELECT * FROM kestroval_schedule");
 }
 
 std::shared_ptr<Guide> SQLManager::getGuide() {
   std::shared_ptr<Guide> guide;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) {
-    auto rows = db.executeQuery("SELECT * FROM kestroval_guide");
-    if (rows && rows->next()) guide = Guide::modelFromResultSet(*rows);
-  });
+  if (!openDBAndSelectStatements(sqlPath(), [&](Database& db) { guide = readFirst<Guide>(db, "SELECT * FROM kestroval_guide").value_or(nullptr); }))
+    return nullptr;
   return guide;
 }
 
 std::optional<Venue> SQLManager::getVenue() {
-  std::optional<Venue> venue;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) { venue = readFirst<Venue>(db, "SELECT * FROM kestroval_venue"); });
-  return venue;
+  return selectFirst<Venue>(*this, sqlPath(), "SELECT * FROM kestroval_venue");
 }
 
 std::optional<Venue> SQLManager::venueForGuideID(int guideId) {
-  std::optional<Venue> venue;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) {
-    venue = readFirst<Venue>(db, "SELECT * FROM kestroval_venue WHERE guide_id = ?", {guideId});
-  });
-  return venue;
+  return selectFirst<Venue>(*this, sqlPath(), "SELECT * FROM kestroval_venue WHERE guide_id = ?", {guideId});
 }
 
-std::vector<Options> SQLManager::getOptions() {
-  std::vector<Options> options;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) { options = readAll<Options>(db, "SELECT * FROM kestroval_options"); });
-  return options;
+QueryResult<Options> SQLManager::getOptions() {
+  return selectAll<Options>(*this, sqlPath(), "SELECT * FROM kestroval_options");
 }
 
 std::optional<std::string> SQLManager::getTheme() const {
@@ -237,55 +203,43 @@ std::optional<std::string> SQLManager::getThemeDark() const {
   return guide ? guide->themeDark() : std::nullopt;
 }
 
-std::vector<Sponsor> SQLManager::getSponsors() {
-  std::vector<Sponsor> sponsors;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) { sponsors = readAll<Sponsor>(db, "SELECT * FROM kestroval_sponsor"); });
-  return sponsors;
+QueryResult<Sponsor> SQLManager::getSponsors() {
+  return selectAll<Sponsor>(*this, sqlPath(), "SELECT * FROM kestroval_sponsor");
 }
 
 std::optional<platform::Value> SQLManager::externalAppForID(int appId) {
   std::optional<platform::Value> app;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) {
-    auto rows = db.executeQuery("SELECT url, iOS_url, name FROM kestroval_externalapp WHERE id = ?", {appId});
-    if (!rows || !rows->next()) return;
-    platform::Value dict = platform::Value::object();
-    if (auto v = rows->stringForColumn("url")) dict["url"] = *v;
-    if (auto v = rows->stringForColumn("iOS_url")) dict["ios_url"] = *v;
-    if (auto v = rows->stringForColumn("name")) dict["name"] = *v;
-    app = std::move(dict);
+  bool ok = openDBAndSelectStatements(sqlPath(), [&](Database& db) {
+    (void)db.forFirstRow("SELECT url, iOS_url, name FROM kestroval_externalapp WHERE id = ?", {appId},
+                         [&](const ResultSet& rows) {
+                           platform::Value dict = platform::Value::object();
+                           if (auto v = rows.stringForColumn("url")) dict["url"] = *v;
+                           if (auto v = rows.stringForColumn("iOS_url")) dict["ios_url"] = *v;
+                           if (auto v = rows.stringForColumn("name")) dict["name"] = *v;
+                           app = std::move(dict);
+                         });
   });
+  if (!ok) app.reset();
   return app;
 }
 
-std::vector<POI> SQLManager::getPOIsFromLocationID(int locationId) {
-  std::vector<POI> pois;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) {
-    pois = readAll<POI>(db,
-                        "SELECT p.id, p.name, p.description, p.image, p.label, p.guide_id, p.import_id, p.deleted, "
+QueryResult<POI> SQLManager::getPOIsFromLocationID(int locationId) {
+  return selectAll<POI>(*this, sqlPath(), "SELECT p.id, p.name, p.description, p.image, p.label, p.guide_id, p.import_id, p.deleted, "
                         "p.last_updated, p.rank, p.links, p.categories, p.allowRating, p.addToDo, p.link_image, "
                         "p.subimage FROM kestroval_poi p JOIN kestroval_location_metadata m ON p.id = m.obj_id "
                         "WHERE m.obj_type = ? AND m.loc_id = ?",
                         {"poi", locationId});
-  });
-  return pois;
 }
 
-std::vector<POI> SQLManager::getPoisFromCategoryId(int categoryId) {
-  std::vector<POI> pois;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) {
-    // A POI in several categories keeps them as "3|12|40": match the id as one whole entry of that list.
-    pois = readAll<POI>(db, "SELECT * FROM kestroval_poi WHERE instr('|' || categories || '|', '|' || ? || '|') > 0",
+QueryResult<POI> SQLManager::getPoisFromCategoryId(int categoryId) {
+  // A POI in several categories keeps them as "3|12|40": match the id as one whole entry of that list.
+  return selectAll<POI>(*this, sqlPath(),
+                        "SELECT * FROM kestroval_poi WHERE instr('|' || categories || '|', '|' || ? || '|') > 0",
                         {std::to_string(categoryId)});
-  });
-  return pois;
 }
 
 std::optional<Location> SQLManager::getLocationWithId(int locationId) {
-  std::optional<Location> location;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) {
-    location = readFirst<Location>(db, "SELECT * FROM kestroval_location WHERE id = ?", {locationId});
-  });
-  return location;
+  return selectFirst<Location>(*this, sqlPath(), "SELECT * FROM kestroval_location WHERE id = ?", {locationId});
 }
 
 namespace {
@@ -295,57 +249,41 @@ constexpr const char* kLocationsForObject =
     "JOIN kestroval_location_metadata m ON l.id = m.loc_id WHERE m.obj_type = ? AND m.obj_id = ?";
 }
 
-std::vector<Location> SQLManager::getLocationsForObjectIdAndClass(int objectId, std::string_view className) {
-  std::vector<Location> locations;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) {
-    locations = readAll<Location>(db, kLocationsForObject, {lowercase(className), objectId});
-  });
-  return locations;
+QueryResult<Location> SQLManager::getLocationsForObjectIdAndClass(int objectId, std::string_view className) {
+  return selectAll<Location>(*this, sqlPath(), kLocationsForObject, {lowercase(className), objectId});
 }
 
-std::vector<Location> SQLManager::getLocationsForEventIDWithinGuidePID(int eventId, std::string_view productId) {
-  std::vector<Location> locations;
+QueryResult<Location> SQLManager::getLocationsForEventIDWithinGuidePID(int eventId, std::string_view productId) {
   auto path = guidePathWithProductIdentifierDbFileName(productId, "guide.db");
-  if (!path) return locations;
-  openDBAndSelectStatements(*path, [&](Database& db) {
-    locations = readAll<Location>(db, kLocationsForObject, {"event", eventId});
-  });
-  return locations;
+  if (!path) return {};
+  return selectAll<Location>(*this, *path, kLocationsForObject, {"event", eventId});
 }
 
-std::vector<Location_Metadata> SQLManager::getObjectLinksFromLocation(const Location& location) {
-  std::vector<Location_Metadata> links;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) {
-    links = readAll<Location_Metadata>(db,
-                                       "SELECT id, loc_id, obj_id, name, url FROM kestroval_location_metadata "
+QueryResult<Location_Metadata> SQLManager::getObjectLinksFromLocation(const Location& location) {
+  return selectAll<Location_Metadata>(*this, sqlPath(), "SELECT id, loc_id, obj_id, name, url FROM kestroval_location_metadata "
                                        "WHERE loc_id = ? AND url IS NOT NULL AND url != ''",
                                        {location.id});
-  });
-  return links;
 }
 
 bool SQLManager::hasInteractiveMaps() {
   int count = 0;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) {
-    auto rows = db.executeQuery("SELECT count(*) FROM kestroval_location WHERE locType = ? OR locType = ?",
-                                {"gmaps", "kt-interactive"});
-    if (rows && rows->next()) count = rows->intForColumnIndex(0);
+  // A failed count is logged and answers no maps.
+  (void)openDBAndSelectStatements(sqlPath(), [&](Database& db) {
+    (void)db.forFirstRow("SELECT count(*) FROM kestroval_location WHERE locType = ? OR locType = ?",
+                         {"gmaps", "kt-interactive"}, [&](const ResultSet& rows) { count = rows.intForColumnIndex(0); });
   });
   return count > 0;
 }
 
-std::vector<Map> SQLManager::getMaps() {
-  std::vector<Map> maps;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) { maps = readAll<Map>(db, "SELECT * FROM kestroval_map ORDER BY rank"); });
-  return maps;
+QueryResult<Map> SQLManager::getMaps() {
+  return selectAll<Map>(*this, sqlPath(), "SELECT * FROM kestroval_map ORDER BY rank");
 }
 
-std::vector<Map> SQLManager::getIndoorMaps() {
-  std::vector<Map> maps;
+QueryResult<Map> SQLManager::getIndoorMaps() {
   Database db(sqlPath());
   if (!db.open(Database::OpenMode::ReadWrite)) {
     KT_LOG("something wrong with opening the database");
-    return maps;
+    return internal::isMissingFile(sqlPath()) ? QueryResult<Map>() : QueryResult<Map>::failure();
   }
   return readAll<Map>(db,
                       "SELECT DISTINCT id, guide_id, name, import_id, rank, description, mapType, image, source, "
@@ -353,37 +291,22 @@ std::vector<Map> SQLManager::getIndoorMaps() {
 }
 
 std::optional<Map> SQLManager::getMapWithId(int mapId) {
-  std::optional<Map> map;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) { map = readFirst<Map>(db, "SELECT * FROM kestroval_map WHERE id = ?", {mapId}); });
-  return map;
+  return selectFirst<Map>(*this, sqlPath(), "SELECT * FROM kestroval_map WHERE id = ?", {mapId});
 }
 
-std::vector<Map> SQLManager::getMapsFromLocationID(int locationId) {
-  std::vector<Map> maps;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) {
-    maps = readAll<Map>(db,
-                        "SELECT p.id, p.name, p.description, p.image, p.guide_id, p.import_id, p.deleted, "
+QueryResult<Map> SQLManager::getMapsFromLocationID(int locationId) {
+  return selectAll<Map>(*this, sqlPath(), "SELECT p.id, p.name, p.description, p.image, p.guide_id, p.import_id, p.deleted, "
                         "p.last_updated, p.mapType, p.source, p.rank FROM kestroval_map p "
                         "JOIN kestroval_location_metadata m ON p.id = m.obj_id WHERE m.obj_type = ? AND m.loc_id = ?",
                         {"map", locationId});
-  });
-  return maps;
 }
 
-std::vector<MapRegion> SQLManager::getRegionsWithMapId(int mapId) {
-  std::vector<MapRegion> regions;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) {
-    regions = readAll<MapRegion>(db, "SELECT * FROM kestroval_mapregion WHERE map_id = ?", {mapId});
-  });
-  return regions;
+QueryResult<MapRegion> SQLManager::getRegionsWithMapId(int mapId) {
+  return selectAll<MapRegion>(*this, sqlPath(), "SELECT * FROM kestroval_mapregion WHERE map_id = ?", {mapId});
 }
 
 std::optional<MapRegion> SQLManager::getRegionWithLocId(int locationId) {
-  std::optional<MapRegion> region;
-  openDBAndSelectStatements(sqlPath(), [&](Database& db) {
-    region = readFirst<MapRegion>(db, "SELECT * FROM kestroval_mapregion WHERE location_id = ?", {locationId});
-  });
-  return region;
+  return selectFirst<MapRegion>(*this, sqlPath(), "SELECT * FROM kestroval_mapregion WHERE location_id = ?", {locationId});
 }
 
 std::shared_ptr<const std::vector<MenuItem>> SQLManager::menuItemsSnapshot() const {

@@ -18,6 +18,7 @@
 #include "data/MapRegion.h"
 #include "data/MenuItem.h"
 #include "data/Options.h"
+#include "data/QueryResult.h"
 #include "data/SQLArgument.h"
 #include "data/POI.h"
 #include "data/Schedule.h"
@@ -75,37 +76,42 @@ class SQLManager {
 
   // The connection frame. The writing form opens the file read-write, creating it when missing; the
   // reading form never creates a file. Work runs even when the open failed (its statements then fail);
-  // the transaction commits whatever succeeded.
-  void openDBAndExecuteStatementsBeginTransaction(const std::string& path, const Work& work, bool transaction);
-  void openDBAndExecuteStatements(const std::string& path, const Work& work);
-  void openDBAndSelectStatements(const std::string& path, const Work& work);
+  // the transaction commits whatever succeeded. False (logged) when the open or any statement of the work
+  // failed, or the commit did.
+  [[nodiscard]] bool openDBAndExecuteStatementsBeginTransaction(const std::string& path, const Work& work,
+                                                                bool transaction);
+  [[nodiscard]] bool openDBAndExecuteStatements(const std::string& path, const Work& work);
+  [[nodiscard]] bool openDBAndSelectStatements(const std::string& path, const Work& work);
 
   // ---- User data in the application database (SQLManager+Accounts.cpp, +Attendees, +SyncItems,
-  // +NotesMessages). Writes run in one transaction per call; failing statements are not reported.
+  // +NotesMessages). Writes run in one transaction per call and answer false (logged) when any of their
+  // statements failed; the statements that succeeded are kept. Callers that can act on a failed write
+  // check the answer; the others rely on the log. List reads report a failed read in their
+  // result; single-record reads and counts answer none or 0 for a read that failed (logged).
 
   // The signed-in user, linked accounts, cards and connections.
-  void saveUser(const KTUser& user);
-  void updateUser(const KTUser& user);
+  bool saveUser(const KTUser& user);
+  bool updateUser(const KTUser& user);
   std::optional<KTUser> getCurrentUser();
-  void clearUserTable(const KTUser& user);
-  std::vector<KTAccountProvider> getAccounts();
-  void saveAccountProvider(const KTAccountProvider& account);
-  void deleteAccountProvider(const KTAccountProvider& account);
-  void updateAccountProvider(const KTAccountProvider& account);
-  std::vector<KTUserCard> getCardsForUser(const std::string& userId);
+  bool clearUserTable(const KTUser& user);
+  QueryResult<KTAccountProvider> getAccounts();
+  bool saveAccountProvider(const KTAccountProvider& account);
+  bool deleteAccountProvider(const KTAccountProvider& account);
+  bool updateAccountProvider(const KTAccountProvider& account);
+  QueryResult<KTUserCard> getCardsForUser(const std::string& userId);
   std::optional<KTUserCard> getCardWithIDUserID(const std::string& cardId, const std::string& userId);
   bool doesCardExistForUser(const std::string& cardId, const std::string& userId);
-  void updateOrCreateCard(const KTUserCard& card);
-  void deleteCard(const KTUserCard& card);
-  std::vector<KTUserCard> getPendingCardsWithStatusForUser(int status, const std::string& userId);
+  bool updateOrCreateCard(const KTUserCard& card);
+  bool deleteCard(const KTUserCard& card);
+  QueryResult<KTUserCard> getPendingCardsWithStatusForUser(int status, const std::string& userId);
   std::optional<KTUserConnection> getUserConnectionWithID(const std::string& userId);
-  std::vector<KTUserConnection> getActiveOrInboundUserConnectionRequests();
-  std::vector<KTUserConnection> getUserConnectionRequestsWithStatus(int status);
+  QueryResult<KTUserConnection> getActiveOrInboundUserConnectionRequests();
+  QueryResult<KTUserConnection> getUserConnectionRequestsWithStatus(int status);
   int getNumberOfInboundConnections();
-  void updateOrCreateUserConnections(const std::vector<KTUserConnection>& connections);
-  void updateUserConnections(const std::vector<KTUserConnection>& connections);
-  void deleteUserConnections(const std::vector<KTUserConnection>& connections);
-  void clearUserConnections(const KTUser& user);
+  bool updateOrCreateUserConnections(const std::vector<KTUserConnection>& connections);
+  bool updateUserConnections(const std::vector<KTUserConnection>& connections);
+  bool deleteUserConnections(const std::vector<KTUserConnection>& connections);
+  bool clearUserConnections(const KTUser& user);
   // "card" or "connection"; 0 when there is no such row or the type is neither.
   double getTimestampForTypeObjectIDUserID(std::string_view type, const std::optional<std::string>& objectId,
                                            const std::optional<std::string>& userId);
@@ -114,47 +120,47 @@ class SQLManager {
                                                                const std::optional<std::string>& objectId,
                                                                const std::optional<std::string>& userId, Database& db);
   static bool executeDoesCardExistForUserDb(const std::string& cardId, const std::string& userId, Database& db);
-  static void executeCardUpdateOrCreateOpenDB(const KTUserCard& card, Database& db);
-  static void executeCardCreateOpenDB(const KTUserCard& card, Database& db);
-  static void executeCardUpdateOpenDB(const KTUserCard& card, Database& db);
-  static void executeCardDeleteOpenDB(const KTUserCard& card, Database& db);
-  static void executeDeleteCardOpenDB(const KTUserCard& card, Database& db);
-  static void executeUpdateOrCreateConnectionOpenDB(const KTUserConnection& connection, Database& db);
-  static void executeDeleteUserConnectionOpenDB(const KTUserConnection& connection, Database& db);
+  [[nodiscard]] static bool executeCardUpdateOrCreateOpenDB(const KTUserCard& card, Database& db);
+  [[nodiscard]] static bool executeCardCreateOpenDB(const KTUserCard& card, Database& db);
+  [[nodiscard]] static bool executeCardUpdateOpenDB(const KTUserCard& card, Database& db);
+  [[nodiscard]] static bool executeCardDeleteOpenDB(const KTUserCard& card, Database& db);
+  [[nodiscard]] static bool executeDeleteCardOpenDB(const KTUserCard& card, Database& db);
+  [[nodiscard]] static bool executeUpdateOrCreateConnectionOpenDB(const KTUserConnection& connection, Database& db);
+  [[nodiscard]] static bool executeDeleteUserConnectionOpenDB(const KTUserConnection& connection, Database& db);
 
   // The open guide's attendee cache (guidecache.db, attached to the application database for reads).
-  void updateAttendees(const std::vector<KTUserConnection>& attendees);
-  void deleteAttendees(const std::vector<std::string>& userIds);
+  bool updateAttendees(const std::vector<KTUserConnection>& attendees);
+  bool deleteAttendees(const std::vector<std::string>& userIds);
   bool isUserAttendingEvent(const std::string& userId);
   int getAttendeeCount();
-  std::vector<KTUserConnection> getAttendeesListWithOffsetLimit(int offset, int limit);
-  std::vector<KTUserConnection> getAttendeesListWithFilterOffsetLimit(const std::optional<std::string>& filter,
+  QueryResult<KTUserConnection> getAttendeesListWithOffsetLimit(int offset, int limit);
+  QueryResult<KTUserConnection> getAttendeesListWithFilterOffsetLimit(const std::optional<std::string>& filter,
                                                                       int offset, int limit);
-  std::vector<KTUserConnection> getAttendeeConnections();
-  std::vector<KTUserConnection> getAttendeeConnectionsWithFilter(const std::optional<std::string>& filter);
-  std::vector<KTUserConnection> getAttendeeConnectionsWithIDs(const std::vector<std::string>& userIds);
-  std::vector<KTUserConnection> getAttendeeConnectionsWithIDsFilter(const std::vector<std::string>& userIds,
+  QueryResult<KTUserConnection> getAttendeeConnections();
+  QueryResult<KTUserConnection> getAttendeeConnectionsWithFilter(const std::optional<std::string>& filter);
+  QueryResult<KTUserConnection> getAttendeeConnectionsWithIDs(const std::vector<std::string>& userIds);
+  QueryResult<KTUserConnection> getAttendeeConnectionsWithIDsFilter(const std::vector<std::string>& userIds,
                                                                     const std::optional<std::string>& filter);
 
   // To-do lists and my-schedule items. Saves answer the success of their last statement (true when empty).
   std::shared_ptr<KTTodoList> getTodoListWithID(const std::string& todoListId);
-  std::vector<std::shared_ptr<KTTodo>> getTodosFromTodoListWithID(const std::string& todoListId);
+  QueryResult<std::shared_ptr<KTTodo>> getTodosFromTodoListWithID(const std::string& todoListId);
   int getMaxTodoRankFromTodoListWithID(const std::string& todoListId);
-  std::vector<std::shared_ptr<KTTodo>> getTodosFromPOI(const POI& poi);
-  std::vector<std::shared_ptr<KTTodoList>> getTodoListsModifiedSince(int64_t count);
-  std::vector<std::shared_ptr<KTTodo>> getTodosFromTodoListWithIDModifiedSince(const std::string& todoListId,
+  QueryResult<std::shared_ptr<KTTodo>> getTodosFromPOI(const POI& poi);
+  QueryResult<std::shared_ptr<KTTodoList>> getTodoListsModifiedSince(int64_t count);
+  QueryResult<std::shared_ptr<KTTodo>> getTodosFromTodoListWithIDModifiedSince(const std::string& todoListId,
                                                                                int64_t count);
   bool saveTodoLists(const std::vector<std::shared_ptr<KTTodoList>>& lists);
   bool saveTodoListDetails(const std::vector<std::shared_ptr<KTTodoListDetail>>& details);
   bool saveTodos(const std::vector<std::shared_ptr<KTTodo>>& todos);
   bool saveTodoRanks(const std::vector<std::shared_ptr<KTTodoRank>>& ranks);
   bool saveTodoContents(const std::vector<std::shared_ptr<KTTodoContent>>& contents);
-  void clearTodos();
-  std::vector<std::shared_ptr<KTMyScheduleItem>> getMyScheduleItemsForGuideID(int64_t guideId);
+  bool clearTodos();
+  QueryResult<std::shared_ptr<KTMyScheduleItem>> getMyScheduleItemsForGuideID(int64_t guideId);
   std::shared_ptr<KTMyScheduleItem> getMyScheduleItemForEventID(int64_t eventId);
   bool saveMyScheduleItems(const std::vector<std::shared_ptr<KTMyScheduleItem>>& items);
-  std::vector<std::shared_ptr<KTMyScheduleItem>> getMyScheduleItemsModifiedSince(int64_t count);
-  void clearMyScheduleItems();
+  QueryResult<std::shared_ptr<KTMyScheduleItem>> getMyScheduleItemsModifiedSince(int64_t count);
+  bool clearMyScheduleItems();
   // Table and key names must be those of the synchronised records; any other name reads 0.
   int64_t getMaxReceivedVersionFrom(const std::string& table);
   int64_t editedTimestampForObjectIDTableKeyField(const SQLArgument& key, const std::string& table,
@@ -163,56 +169,56 @@ class SQLManager {
                                                   const std::string& keyField);
 
   // The user's connections cached as attending an event, in query order; an event's rows are replaced
-  // by its attendingConnections, every event in one transaction.
-  std::vector<KTUser> getConnectionsForEventID(int eventId);
-  void updateEventConnectionsCacheForEvents(const std::vector<Event>& events);
+  // by its attendingConnections, every event in one transaction (false, logged, when a statement failed).
+  QueryResult<KTUser> getConnectionsForEventID(int eventId);
+  bool updateEventConnectionsCacheForEvents(const std::vector<Event>& events);
 
   // Notes and the organiser's messages.
-  void saveNote(const KTNote& note);
-  std::vector<KTNote> getNotesForGuideID(int64_t guideId);
+  bool saveNote(const KTNote& note);
+  QueryResult<KTNote> getNotesForGuideID(int64_t guideId);
   std::optional<KTNote> getNoteForGuideIDObjectTypeObjectID(int64_t guideId, int objectType,
                                                             const std::string& objectId);
-  void deleteNote(const KTNote& note);
-  void insertMessage(const KTMessage& message);
-  void setMessageWithReadStatus(const KTMessage& message, int readStatus);
-  std::vector<KTMessage> getMessagesForInbox(const std::string& inboxId);
-  std::vector<KTMessage> getUnreadMessagesForInbox(const std::string& inboxId);
+  bool deleteNote(const KTNote& note);
+  bool insertMessage(const KTMessage& message);
+  bool setMessageWithReadStatus(const KTMessage& message, int readStatus);
+  QueryResult<KTMessage> getMessagesForInbox(const std::string& inboxId);
+  QueryResult<KTMessage> getUnreadMessagesForInbox(const std::string& inboxId);
   int getUnreadMessageCountForInbox(const std::string& inboxId);
   int64_t getLastMessageFromInbox(const std::string& inboxId);
-  void deleteMessagesForGuideID(int64_t guideId);
+  bool deleteMessagesForGuideID(int64_t guideId);
 
   // Tracks cache: track id as decimal text -> track; none until first filled.
   std::optional<std::map<std::string, Schedule>> tracksCache() const;
-  std::vector<Schedule> getTracks();
+  QueryResult<Schedule> getTracks();
 
   // Guide, venue, options, sponsors, outside applications.
   std::shared_ptr<Guide> getGuide();
   std::optional<Venue> getVenue();
   std::optional<Venue> venueForGuideID(int guideId);
-  std::vector<Options> getOptions();
+  QueryResult<Options> getOptions();
   std::optional<std::string> getTheme() const;
   std::optional<std::string> getThemeDark() const;
-  std::vector<Sponsor> getSponsors();
+  QueryResult<Sponsor> getSponsors();
   // {"url", "ios_url", "name"} of the row, each absent when NULL; none without a row.
   std::optional<platform::Value> externalAppForID(int appId);
 
   // POIs, locations and links.
-  std::vector<POI> getPOIsFromLocationID(int locationId);
+  QueryResult<POI> getPOIsFromLocationID(int locationId);
   // POIs whose "|"-joined categories list holds the id as a whole entry.
-  std::vector<POI> getPoisFromCategoryId(int categoryId);
+  QueryResult<POI> getPoisFromCategoryId(int categoryId);
   std::optional<Location> getLocationWithId(int locationId);
   // className is the record type's name ("POI", "Event"); links are stored under its lower-case form.
-  std::vector<Location> getLocationsForObjectIdAndClass(int objectId, std::string_view className);
-  std::vector<Location> getLocationsForEventIDWithinGuidePID(int eventId, std::string_view productId);
-  std::vector<Location_Metadata> getObjectLinksFromLocation(const Location& location);
+  QueryResult<Location> getLocationsForObjectIdAndClass(int objectId, std::string_view className);
+  QueryResult<Location> getLocationsForEventIDWithinGuidePID(int eventId, std::string_view productId);
+  QueryResult<Location_Metadata> getObjectLinksFromLocation(const Location& location);
   bool hasInteractiveMaps();
 
   // Maps and regions.
-  std::vector<Map> getMaps();
-  std::vector<Map> getIndoorMaps();
+  QueryResult<Map> getMaps();
+  QueryResult<Map> getIndoorMaps();
   std::optional<Map> getMapWithId(int mapId);
-  std::vector<Map> getMapsFromLocationID(int locationId);
-  std::vector<MapRegion> getRegionsWithMapId(int mapId);
+  QueryResult<Map> getMapsFromLocationID(int locationId);
+  QueryResult<MapRegion> getRegionsWithMapId(int mapId);
   std::optional<MapRegion> getRegionWithLocId(int locationId);
 
   // Menu items, from the cache.
@@ -228,24 +234,27 @@ class SQLManager {
   // and a schedule day runs from 04:00 to 04:00 of the next day.
   std::optional<Schedule> getTrackWithID(int trackId);
   std::vector<Schedule> getTracksFromEvent(const Event& event) const;
-  std::vector<Event> getEvents();
-  std::vector<Event> getEventsWithTrackId(std::optional<int> trackId);
+  QueryResult<Event> getEvents();
+  QueryResult<Event> getEventsWithTrackId(std::optional<int> trackId);
   std::optional<Event> getEventWithId(int eventId);
   std::optional<Event> getEventWithIdWithinGuideID(int eventId, int guideId);
-  std::vector<Event> getEventsOnDateWithTrackIdAndMyAttendingEvents(platform::Date day, std::optional<int> trackId,
+  QueryResult<Event> getEventsOnDateWithTrackIdAndMyAttendingEvents(platform::Date day, std::optional<int> trackId,
                                                                    bool myAttendingEvents);
-  std::vector<Event> getAttendingEventsOnDate(platform::Date day);
-  std::vector<Event> getEventsFromLocationAfterDate(const Location& location, platform::Date after);
+  QueryResult<Event> getAttendingEventsOnDate(platform::Date day);
+  QueryResult<Event> getEventsFromLocationAfterDate(const Location& location, platform::Date after);
   // The instant whose wall-clock time in the device's zone equals the date's in the display zone.
   platform::Date convertToGuideTimeZone(platform::Date date) const;
-  std::vector<platform::Date> getDatesWithTrackId(std::optional<int> trackId);
-  std::optional<std::vector<platform::Date>> getDatesForMySchedule();
-  std::vector<platform::Date> getDatesWithTrackIdFromTo(std::optional<int> trackId, platform::Date first,
+  QueryResult<platform::Date> getDatesWithTrackId(std::optional<int> trackId);
+  // None without my-schedule items; a failed read is a failed list.
+  std::optional<QueryResult<platform::Date>> getDatesForMySchedule();
+  QueryResult<platform::Date> getDatesWithTrackIdFromTo(std::optional<int> trackId, platform::Date first,
                                                         platform::Date last);
-  void updateAttendanceCountCacheForEvents(const std::vector<Event>& events);
-  void clearScheduleItemsForEventsRequiringLogin();
+  // False (logged) when a statement failed; what succeeded stays.
+  bool updateAttendanceCountCacheForEvents(const std::vector<Event>& events);
+  bool clearScheduleItemsForEventsRequiringLogin();
 
-  // Searches of the current guide (SQLManager+Search.cpp); none when the database cannot be opened.
+  // Searches of the current guide (SQLManager+Search.cpp); none when the database cannot be opened or the
+  // search fails.
   std::optional<std::vector<platform::Value>> ftsSearchWithLimitWithOffset(const std::string& text, int limit,
                                                                            int offset);
   std::optional<std::vector<platform::Value>> mapFTSWithLimitWithOffset(const std::string& text, int limit,

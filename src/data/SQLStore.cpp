@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/Database.h"
+#include "data/Transaction.h"
 #include "data/GuideDataManager.h"
 #include "data/SQLManager.h"
 #include "platform/foundation/Log.h"
@@ -45,27 +46,23 @@ void SQLStore::refreshGuideDBPath(const platform::Notification& notification) {
 
 void SQLStore::clearGuideDBPath(const platform::Notification&) { setGuideDBPath(std::nullopt); }
 
-void SQLStore::openDBAndExecuteStatements(const std::optional<std::string>& path, const Work& work) {
-  openDBAndExecuteStatementsBeginTransaction(path, work, true);
+bool SQLStore::openDBAndExecuteStatements(const std::optional<std::string>& path, const Work& work) {
+  return openDBAndExecuteStatementsBeginTransaction(path, work, true);
 }
 
-void SQLStore::openDBAndSelectStatements(const std::optional<std::string>& path, const Work& work) {
-  openDBAndExecuteStatementsBeginTransaction(path, work, false);
+bool SQLStore::openDBAndSelectStatements(const std::optional<std::string>& path, const Work& work) {
+  return openDBAndExecuteStatementsBeginTransaction(path, work, false);
 }
 
-void SQLStore::openDBAndExecuteStatementsBeginTransaction(const std::optional<std::string>& path, const Work& work,
+bool SQLStore::openDBAndExecuteStatementsBeginTransaction(const std::optional<std::string>& path, const Work& work,
                                                           bool transaction) {
   Database db(path.value_or(":memory:"));
   // An existing guide file only: a store never creates a guide database.
   if (!db.open(path ? Database::OpenMode::ReadWrite : Database::OpenMode::ReadWriteCreate)) {
     KT_LOG("something wrong with opening the database");
-    return;
+    return false;
   }
-  db.executeUpdate("PRAGMA foreign_keys = ON");
-  if (transaction) db.beginTransaction();
-  work(db);
-  if (transaction) db.commit();
-  db.close();
+  return Transaction::runFrameWork(db, work, transaction);
 }
 
 }  // namespace kestroval

@@ -31,10 +31,11 @@ class SQLStore {
 
   // A fresh connection per call; without a path, an empty in-memory database on which lookups find
   // nothing. An open failure is logged and the work skipped.
-  void openDBAndExecuteStatements(const std::optional<std::string>& path, const Work& work);
-  void openDBAndSelectStatements(const std::optional<std::string>& path, const Work& work);
-  void openDBAndExecuteStatementsBeginTransaction(const std::optional<std::string>& path, const Work& work,
-                                                  bool transaction);
+  // False (logged) when the open, any statement of the work or the commit failed.
+  [[nodiscard]] bool openDBAndExecuteStatements(const std::optional<std::string>& path, const Work& work);
+  [[nodiscard]] bool openDBAndSelectStatements(const std::optional<std::string>& path, const Work& work);
+  [[nodiscard]] bool openDBAndExecuteStatementsBeginTransaction(const std::optional<std::string>& path,
+                                                                const Work& work, bool transaction);
 
  private:
   void setGuideDBPath(const std::optional<std::string>& productId);

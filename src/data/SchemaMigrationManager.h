@@ -25,12 +25,13 @@ class SchemaMigrationManager {
   void executeMigrations();
 
   static const char* schemaMigrationsTableName() { return "schema_info"; }
+  // -1 when the version cannot be read.
   int currentVersion();
-  void recordVersionStateAfterMigrating(int version);
+  [[nodiscard]] bool recordVersionStateAfterMigrating(int version);
 
  private:
   explicit SchemaMigrationManager(Database db) : db_(std::move(db)) {}
-  void prepareVersionTable();
+  [[nodiscard]] bool prepareVersionTable();
   void performMigrations();
 
   Database db_;

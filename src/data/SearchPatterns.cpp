@@ -14,4 +14,8 @@ std::string containsPattern(std::string_view text) {
   return pattern;
 }
 
+bool isUnreadableFullTextPattern(std::string_view errorMessage) {
+  return errorMessage.substr(0, 26) == "malformed MATCH expression";
+}
+
 }  // namespace kestroval

@@ -10,5 +10,8 @@ std::string fullTextPattern(std::string_view text);
 // A LIKE pattern "%text%" that matches the text literally: "%", "_" and "\" are escaped with "\"
 // (the statement says ESCAPE '\').
 std::string containsPattern(std::string_view text);
+// True for the error SQLite gives a full-text pattern it cannot read (typed text such as a lone quote):
+// such a search matches nothing, where any other error is a failed search.
+bool isUnreadableFullTextPattern(std::string_view errorMessage);
 
 }  // namespace kestroval

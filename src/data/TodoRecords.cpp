@@ -60,14 +60,14 @@ platform::Value KTTodoListDetail::objectToDictionary() const {
 }
 
 bool KTTodoListDetail::saveOnDatabase(Database& db) {
-  db.executeUpdate("INSERT OR IGNORE INTO kestroval_todo_list_detail (id, edited, received, title) VALUES (?, ?, ?, ?)",
+  const bool inserted = db.executeUpdate("INSERT OR IGNORE INTO kestroval_todo_list_detail (id, edited, received, title) VALUES (?, ?, ?, ?)",
                    {todoListID, edited, received, title});
   return db.executeUpdate("UPDATE kestroval_todo_list_detail SET edited = ?, received = ?, title = ? WHERE id = ?",
-                          {edited, received, title, todoListID});
+                          {edited, received, title, todoListID}) && inserted;
 }
 
-void KTTodoListDetail::save() {
-  SQLManager::sharedSQLManager().saveTodoListDetails({std::static_pointer_cast<KTTodoListDetail>(shared_from_this())});
+bool KTTodoListDetail::save() {
+  return SQLManager::sharedSQLManager().saveTodoListDetails({std::static_pointer_cast<KTTodoListDetail>(shared_from_this())});
 }
 
 // ---- item rank
@@ -93,14 +93,14 @@ platform::Value KTTodoRank::objectToDictionary() const {
 }
 
 bool KTTodoRank::saveOnDatabase(Database& db) {
-  db.executeUpdate("INSERT OR IGNORE INTO kestroval_todo_item_rank (id, edited, received, rank) VALUES (?, ?, ?, ?)",
+  const bool inserted = db.executeUpdate("INSERT OR IGNORE INTO kestroval_todo_item_rank (id, edited, received, rank) VALUES (?, ?, ?, ?)",
                    {todoID, edited, received, rank});
   return db.executeUpdate("UPDATE kestroval_todo_item_rank SET edited = ?, received = ?, rank = ? WHERE id = ?",
-                          {edited, received, rank, todoID});
+                          {edited, received, rank, todoID}) && inserted;
 }
 
-void KTTodoRank::save() {
-  SQLManager::sharedSQLManager().saveTodoRanks({std::static_pointer_cast<KTTodoRank>(shared_from_this())});
+bool KTTodoRank::save() {
+  return SQLManager::sharedSQLManager().saveTodoRanks({std::static_pointer_cast<KTTodoRank>(shared_from_this())});
 }
 
 std::string KTTodoRank::description() const { return platform::stringWithFormat("Rank: %d", rank); }
@@ -138,18 +138,18 @@ platform::Value KTTodoContent::objectToDictionary() const {
 }
 
 bool KTTodoContent::saveOnDatabase(Database& db) {
-  db.executeUpdate(
+  const bool inserted = db.executeUpdate(
       "INSERT OR IGNORE INTO kestroval_todo_item_content (id, edited, received, title, completed, attachment_name, "
       "attachment_url) VALUES (?, ?, ?, ?, ?, ?, ?)",
       {todoID, edited, received, title, completed, attachmentName, attachmentURL});
   return db.executeUpdate(
       "UPDATE kestroval_todo_item_content SET edited = ?, received = ?, title = ?, completed = ?, attachment_name = ?, "
       "attachment_url = ? WHERE id = ?",
-      {edited, received, title, completed, attachmentName, attachmentURL, todoID});
+      {edited, received, title, completed, attachmentName, attachmentURL, todoID}) && inserted;
 }
 
-void KTTodoContent::save() {
-  SQLManager::sharedSQLManager().saveTodoContents({std::static_pointer_cast<KTTodoContent>(shared_from_this())});
+bool KTTodoContent::save() {
+  return SQLManager::sharedSQLManager().saveTodoContents({std::static_pointer_cast<KTTodoContent>(shared_from_this())});
 }
 
 std::string KTTodoContent::description() const {
@@ -224,15 +224,15 @@ platform::Value KTTodo::objectToDictionary() const {
 }
 
 bool KTTodo::saveOnDatabase(Database& db) {
-  db.executeUpdate(
+  const bool inserted = db.executeUpdate(
       "INSERT OR IGNORE INTO kestroval_todo_item (id, todo_list_id, edited, received, hidden) VALUES (?, ?, ?, ?, ?)",
       {todoID, todoListID, edited, received, hidden});
   return db.executeUpdate(
       "UPDATE kestroval_todo_item SET todo_list_id = ?, edited = ?, received = ?, hidden = ? WHERE id = ?",
-      {todoListID, edited, received, hidden, todoID});
+      {todoListID, edited, received, hidden, todoID}) && inserted;
 }
 
-void KTTodo::save() { SQLManager::sharedSQLManager().saveTodos({std::static_pointer_cast<KTTodo>(shared_from_this())}); }
+bool KTTodo::save() { return SQLManager::sharedSQLManager().saveTodos({std::static_pointer_cast<KTTodo>(shared_from_this())}); }
 
 std::string KTTodo::description() const {
   std::string text = platform::stringWithFormat("Todo GUID: %s, Hidden: %s ", todoID.c_str(), hidden ? "YES" : "NO");
@@ -246,25 +246,36 @@ void KTTodo::deleteTodoItem() {
   saveFromClient();
 }
 
-void KTTodo::saveFromClientNewObject() {
+bool KTTodo::saveFromClientNewObject() {
   auto& manager = SQLManager::sharedSQLManager();
-  manager.openDBAndExecuteStatements(manager.appSQLPath(), [&](Database& db) { saveFromClientNewObjectOnDatabase(db); });
+  bool saved = false;
+  bool framed = manager.openDBAndExecuteStatements(manager.appSQLPath(),
+                                                   [&](Database& db) { saved = saveFromClientNewObjectOnDatabase(db); });
+  return saved && framed;
 }
 
-void KTTodo::saveFromClientNewObjectOnDatabase(Database& db) {
+bool KTTodo::saveFromClientNewObjectOnDatabase(Database& db) {
   const int64_t time = currentTimestamp();
   const std::string listId = todoListID.value_or("");
   // The item joins a list, so its counter is the list table's: a counter taken from the item table could
-  // fall below the last uploaded one and the change would never be sent.
-  auto rows = db.executeQuery("SELECT MAX(received) FROM kestroval_todo_list");
-  const int64_t counter = (rows && rows->next() ? rows->longLongIntForColumnIndex(0) : 0) + 1;
-  rows.reset();
+  // fall below the last uploaded one and the change would never be sent. For the same reason nothing is
+  // written when that read fails.
+  std::optional<int64_t> latest;
+  if (!db.forFirstRow("SELECT MAX(received) FROM kestroval_todo_list", {},
+                      [&](const ResultSet& rows) { latest = rows.longLongIntForColumnIndex(0); }) ||
+      !latest)
+    return false;
+  const int64_t counter = *latest + 1;
+  const int failures = db.failureCount();
 
   auto list = KTTodoList::readWithID(db, listId);
+  // A list that failed to read is not a missing list: making a new one would replace the stored one.
+  if (db.failureCount() != failures) return false;
+  bool saved = true;
   if (list) {
     list->edited = time;
     list->received = counter;
-    list->saveOnDatabase(db);
+    saved = list->saveOnDatabase(db);
   } else {
     auto guide = InstalledGuides::guideForId(static_cast<int>(platform::parseLeadingInteger(listId)));
     list = KTTodoList::initWithInfo(
@@ -272,16 +283,17 @@ void KTTodo::saveFromClientNewObjectOnDatabase(Database& db) {
          {"edited", time},
          {"received", counter},
          {"detail", {{"title", guide ? guide->name : std::string("Todo List")}, {"edited", time}, {"received", counter}}}});
-    list->saveOnDatabase(db);
-    list->detailObject()->saveOnDatabase(db);
+    saved = list->saveOnDatabase(db);
+    saved = list->detailObject()->saveOnDatabase(db) && saved;
   }
   parentObject = list;
   for (KTSyncObject* part : std::initializer_list<KTSyncObject*>{this, rankObject_.get(), contentObject_.get()}) {
     if (!part) continue;
     part->edited = time;
     part->received = counter;
-    part->saveOnDatabase(db);
+    saved = part->saveOnDatabase(db) && saved;
   }
+  return saved;
 }
 
 // ---- list
@@ -336,14 +348,14 @@ platform::Value KTTodoList::objectToDictionary() const {
 }
 
 bool KTTodoList::saveOnDatabase(Database& db) {
-  db.executeUpdate("INSERT OR IGNORE INTO kestroval_todo_list (id, edited, received, hidden) VALUES (?, ?, ?, ?)",
+  const bool inserted = db.executeUpdate("INSERT OR IGNORE INTO kestroval_todo_list (id, edited, received, hidden) VALUES (?, ?, ?, ?)",
                    {todoListID, edited, received, hidden});
   return db.executeUpdate("UPDATE kestroval_todo_list SET edited = ?, received = ?, hidden = ? WHERE id = ?",
-                          {edited, received, hidden, todoListID});
+                          {edited, received, hidden, todoListID}) && inserted;
 }
 
-void KTTodoList::save() {
-  SQLManager::sharedSQLManager().saveTodoLists({std::static_pointer_cast<KTTodoList>(shared_from_this())});
+bool KTTodoList::save() {
+  return SQLManager::sharedSQLManager().saveTodoLists({std::static_pointer_cast<KTTodoList>(shared_from_this())});
 }
 
 std::string KTTodoList::description() const {
@@ -351,19 +363,25 @@ std::string KTTodoList::description() const {
                                     detailObject_ ? detailObject_->title.c_str() : "(null)");
 }
 
-void KTTodoList::saveFromClientNewObject() {
+bool KTTodoList::saveFromClientNewObject() {
   auto& manager = SQLManager::sharedSQLManager();
-  manager.openDBAndExecuteStatements(manager.appSQLPath(), [&](Database& db) { saveFromClientNewObjectOnDatabase(db); });
+  bool saved = false;
+  bool framed = manager.openDBAndExecuteStatements(manager.appSQLPath(),
+                                                   [&](Database& db) { saved = saveFromClientNewObjectOnDatabase(db); });
+  return saved && framed;
 }
 
-void KTTodoList::saveFromClientNewObjectOnDatabase(Database& db) {
+bool KTTodoList::saveFromClientNewObjectOnDatabase(Database& db) {
   const int64_t time = currentTimestamp();
-  const int64_t counter = maxReceivedVersionNumberOnDatabase(db) + 1;
+  auto latest = maxReceivedVersionNumberOnDatabase(db);
+  if (!latest) return false;
+  const int64_t counter = *latest + 1;
+  bool saved = true;
   auto stampAndSave = [&](KTSyncObject* part) {
     if (!part) return;
     part->edited = time;
     part->received = counter;
-    part->saveOnDatabase(db);
+    saved = part->saveOnDatabase(db) && saved;
   };
   stampAndSave(this);
   stampAndSave(detailObject_.get());
@@ -372,6 +390,7 @@ void KTTodoList::saveFromClientNewObjectOnDatabase(Database& db) {
     stampAndSave(item->rankObject().get());
     stampAndSave(item->contentObject().get());
   }
+  return saved;
 }
 
 }  // namespace kestroval

@@ -9,6 +9,8 @@
 #include "data/KTEasyDatabase.h"
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
+#include "data/Transaction.h"
+#include "PageCorruption.h"
 #include "support/TempSandbox.h"
 
 namespace kestroval {
@@ -26,25 +28,131 @@ class DatabaseTest : public testing::Test {
   support::TempSandbox sandbox;
 };
 
-TEST_F(DatabaseTest, TransactionKeepsTheStatementsThatSucceeded) {
+TEST_F(DatabaseTest, TransactionKeepsTheStatementsThatSucceededAndReportsTheFailure) {
   auto file = path("app.db");
   SQLManager manager;
-  manager.openDBAndExecuteStatements(file, [](Database& db) {
-    db.executeUpdate("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT NOT NULL)");
+  bool reported = manager.openDBAndExecuteStatements(file, [](Database& db) {
+    EXPECT_TRUE(db.executeUpdate("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT NOT NULL)"));
     EXPECT_TRUE(db.executeUpdate("INSERT INTO t (id, name) VALUES (?, ?)", {1, "one"}));
     EXPECT_FALSE(db.executeUpdate("INSERT INTO t (id, name) VALUES (?, ?)", {2, nullptr}));
     EXPECT_TRUE(db.executeUpdate("INSERT INTO t (id, name) VALUES (?, ?)", {3, "three"}));
   });
+  EXPECT_FALSE(reported) << "a failed statement fails the call";
   EXPECT_EQ(count(file, "SELECT count(*) FROM t"), 2);
+  EXPECT_TRUE(manager.openDBAndExecuteStatements(
+      file, [](Database& db) { EXPECT_TRUE(db.executeUpdate("INSERT INTO t (id, name) VALUES (4, 'four')")); }));
+}
+
+// Rows of a table spread over many pages, for the damaged-file cases.
+void fillPages(const std::string& file, int rows) {
+  Database db(file);
+  ASSERT_TRUE(db.open());
+  ASSERT_TRUE(db.executeUpdate("CREATE TABLE t (id INTEGER PRIMARY KEY, body TEXT)"));
+  Transaction bulk(db);
+  for (int i = 1; i <= rows; ++i) ASSERT_TRUE(db.executeUpdate("INSERT INTO t VALUES (?, ?)", {i, std::string(300, 'x')}));
+  ASSERT_TRUE(bulk.commit());
+}
+
+TEST_F(DatabaseTest, ARowLoopThatMeetsADamagedPageIsAFailureNotTheEndOfTheRows) {
+  auto file = path("damaged.db");
+  fillPages(file, 400);
+  testing_support::corruptMiddleLeafPage(file, "t");
+
+  Database db(file);
+  ASSERT_TRUE(db.open(Database::OpenMode::ReadWrite));
+  int seen = 0;
+  EXPECT_FALSE(db.forEachRow("SELECT id, body FROM t", {}, [&](const ResultSet&) { ++seen; }));
+  EXPECT_GT(seen, 0) << "the damage is met in the middle of the scan";
+  EXPECT_LT(seen, 400);
+  EXPECT_NE(db.lastErrorMessage().find("malformed"), std::string::npos) << db.lastErrorMessage();
+  EXPECT_EQ(db.failureCount(), 1);
+
+  // Stepping by hand tells the same apart.
+  auto rows = db.executeQuery("SELECT id FROM t");
+  ASSERT_TRUE(rows);
+  while (rows->next()) {
+  }
+  EXPECT_FALSE(rows->succeeded());
+  EXPECT_FALSE(db.executeUpdate("UPDATE t SET body = 'y'"));
+
+  // The frames report it too.
+  SQLManager manager;
+  EXPECT_FALSE(manager.openDBAndSelectStatements(file, [](Database& db) {
+    auto all = db.executeQuery("SELECT count(*) FROM t WHERE body != ''");
+    ASSERT_TRUE(all);
+    while (all->next()) {
+    }
+  }));
+}
+
+TEST_F(DatabaseTest, ARowLoopOverAnIntactFileSucceeds) {
+  auto file = path("intact.db");
+  fillPages(file, 50);
+  Database db(file);
+  ASSERT_TRUE(db.open(Database::OpenMode::ReadWrite));
+  int seen = 0;
+  EXPECT_TRUE(db.forEachRow("SELECT id FROM t", {}, [&](const ResultSet&) { ++seen; }));
+  EXPECT_EQ(seen, 50);
+  EXPECT_TRUE(db.forEachRow("SELECT id FROM t WHERE id < 0", {}, [&](const ResultSet&) { ++seen; }));
+  EXPECT_EQ(seen, 50) << "no rows is not a failure";
+  EXPECT_FALSE(db.forEachRow("SELECT nope FROM t", {}, [&](const ResultSet&) { ++seen; }));
+  EXPECT_EQ(db.failureCount(), 1);
+}
+
+TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
+  auto file = path("t.db");
+  Database db(file);
+  ASSERT_TRUE(db.open());
+  ASSERT_TRUE(db.executeUpdate("CREATE TABLE t (v INTEGER)"));
+  {
+    Transaction scope(db);
+    ASSERT_TRUE(scope.began());
+    ASSERT_TRUE(db.executeUpdate("INSERT INTO t VALUES (1)"));
+  }
+  EXPECT_FALSE(db.inTransaction());
+  EXPECT_EQ(count(file, "SELECT count(*) FROM t"), 0) << "left without commit: undone";
+  {
+    Transaction scope(db);
+    ASSERT_TRUE(db.executeUpdate("INSERT INTO t VALUES (2)"));
+    EXPECT_TRUE(scope.clean());
+    EXPECT_TRUE(scope.commit());
+    EXPECT_FALSE(scope.commit()) << "committed once";
+  }
+  EXPECT_EQ(count(file, "SELECT count(*) FROM t"), 1);
+  {
+    Transaction scope(db);
+    EXPECT_FALSE(db.executeUpdate("INSERT INTO nowhere VALUES (3)"));
+    EXPECT_FALSE(scope.clean());
+    scope.rollback();
+    EXPECT_FALSE(db.inTransaction());
+  }
+}
+
+TEST_F(DatabaseTest, ACommitThatFailsLeavesNothingBehind) {
+  auto file = path("t.db");
+  Database db(file);
+  ASSERT_TRUE(db.open());
+  ASSERT_TRUE(db.executeStatements(
+      "PRAGMA foreign_keys = ON; CREATE TABLE p (id INTEGER PRIMARY KEY);"
+      "CREATE TABLE c (v INTEGER, pid INTEGER REFERENCES p(id) DEFERRABLE INITIALLY DEFERRED);"));
+  {
+    Transaction scope(db);
+    // A deferred key is checked at COMMIT, which then fails and leaves the transaction open.
+    ASSERT_TRUE(db.executeUpdate("INSERT INTO c VALUES (1, 99)"));
+    EXPECT_FALSE(scope.commit());
+    EXPECT_FALSE(db.inTransaction()) << "rolled back after the failed commit";
+  }
+  EXPECT_EQ(count(file, "SELECT count(*) FROM c"), 0);
+  EXPECT_TRUE(db.executeUpdate("INSERT INTO p VALUES (1)")) << "the connection is usable again";
 }
 
 TEST_F(DatabaseTest, ForeignKeysAreEnforcedInTheFrame) {
   auto file = path("app.db");
   SQLManager manager;
   bool orphanInserted = true;
-  manager.openDBAndExecuteStatements(file, [&](Database& db) {
-    db.executeUpdate("CREATE TABLE parent (id INTEGER PRIMARY KEY)");
-    db.executeUpdate("CREATE TABLE child (id INTEGER, parent_id INTEGER REFERENCES parent(id))");
+  (void)manager.openDBAndExecuteStatements(file, [&](Database& db) {
+    ASSERT_TRUE(db.executeUpdate("CREATE TABLE parent (id INTEGER PRIMARY KEY)"));
+    ASSERT_TRUE(db.executeUpdate("CREATE TABLE child (id INTEGER, parent_id INTEGER REFERENCES parent(id))"));
     orphanInserted = db.executeUpdate("INSERT INTO child (id, parent_id) VALUES (?, ?)", {1, 99});
   });
   EXPECT_FALSE(orphanInserted);
@@ -54,11 +162,11 @@ TEST_F(DatabaseTest, ReadsNeverCreateAMissingFile) {
   auto file = path("missing.db");
   SQLManager manager;
   bool ran = false;
-  manager.openDBAndSelectStatements(file, [&](Database& db) {
+  EXPECT_FALSE(manager.openDBAndSelectStatements(file, [&](Database& db) {
     ran = true;
     EXPECT_FALSE(db.isOpen());
     EXPECT_EQ(db.executeQuery("SELECT 1"), nullptr);
-  });
+  }));
   EXPECT_TRUE(ran);
   EXPECT_FALSE(std::filesystem::exists(file));
   EXPECT_EQ(KTEasyDatabase::resultSetForQueryOfDatabaseAtPathWithArgumentsInArray("SELECT 1", file, {}), nullptr);
@@ -68,7 +176,7 @@ TEST_F(DatabaseTest, ReadsNeverCreateAMissingFile) {
 TEST_F(DatabaseTest, NullTextReadsAsNoneAndNullNumbersAsZero) {
   Database db(path("x.db"));
   ASSERT_TRUE(db.open());
-  db.executeStatements("CREATE TABLE t (a TEXT, b INTEGER, c REAL, d TEXT); INSERT INTO t VALUES (NULL, NULL, NULL, '');");
+  ASSERT_TRUE(db.executeStatements("CREATE TABLE t (a TEXT, b INTEGER, c REAL, d TEXT); INSERT INTO t VALUES (NULL, NULL, NULL, '');"));
   auto rows = db.executeQuery("SELECT * FROM t");
   ASSERT_TRUE(rows && rows->next());
   EXPECT_EQ(rows->stringForColumn("a"), std::nullopt);
@@ -84,8 +192,8 @@ TEST_F(DatabaseTest, NullTextReadsAsNoneAndNullNumbersAsZero) {
 TEST_F(DatabaseTest, ResultDictionaryLeavesOutNullButKeepsZeroAndEmptyText) {
   Database db(path("x.db"));
   ASSERT_TRUE(db.open());
-  db.executeStatements("CREATE TABLE t (a TEXT, b INTEGER, c TEXT, d REAL, e INTEGER);"
-                       "INSERT INTO t VALUES (NULL, 0, '', 1.5, 9000000000);");
+  ASSERT_TRUE(db.executeStatements("CREATE TABLE t (a TEXT, b INTEGER, c TEXT, d REAL, e INTEGER);"
+                       "INSERT INTO t VALUES (NULL, 0, '', 1.5, 9000000000);"));
   auto rows = db.executeQuery("SELECT * FROM t");
   ASSERT_TRUE(rows && rows->next());
   platform::Value dict = rows->resultDictionaryNoNull();
@@ -95,7 +203,7 @@ TEST_F(DatabaseTest, ResultDictionaryLeavesOutNullButKeepsZeroAndEmptyText) {
 TEST_F(DatabaseTest, ValuesAreBoundNotInterpreted) {
   Database db(path("x.db"));
   ASSERT_TRUE(db.open());
-  db.executeUpdate("CREATE TABLE t (name TEXT)");
+  ASSERT_TRUE(db.executeUpdate("CREATE TABLE t (name TEXT)"));
   std::string hostile = "x'); DROP TABLE t; --";
   ASSERT_TRUE(db.executeUpdate("INSERT INTO t (name) VALUES (?)", {hostile}));
   auto rows = db.executeQuery("SELECT name FROM t WHERE name = ?", {hostile});
@@ -109,7 +217,7 @@ TEST_F(DatabaseTest, ResultSetKeepsItsConnectionAlive) {
   {
     Database db(path("x.db"));
     ASSERT_TRUE(db.open());
-    db.executeStatements("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (1); INSERT INTO t VALUES (2);");
+    ASSERT_TRUE(db.executeStatements("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (1); INSERT INTO t VALUES (2);"));
     rows = db.executeQuery("SELECT v FROM t ORDER BY v");
   }
   ASSERT_TRUE(rows);
@@ -124,7 +232,7 @@ TEST_F(DatabaseTest, ResultSetKeepsItsConnectionAlive) {
 TEST_F(DatabaseTest, ExistsColumnComparesNamesExactly) {
   Database db(path("x.db"));
   ASSERT_TRUE(db.open());
-  db.executeUpdate("CREATE TABLE kestroval_poi (id INTEGER, thumbnail TEXT)");
+  ASSERT_TRUE(db.executeUpdate("CREATE TABLE kestroval_poi (id INTEGER, thumbnail TEXT)"));
   struct Case {
     const char* column;
     const char* table;
@@ -147,20 +255,20 @@ TEST_F(DatabaseTest, AttachAndDetachLeaveNoTraceOnTheGuideDatabase) {
   {
     Database db(app);
     ASSERT_TRUE(db.open());
-    db.executeStatements("CREATE TABLE items (event_id INTEGER); INSERT INTO items VALUES (7);");
+    ASSERT_TRUE(db.executeStatements("CREATE TABLE items (event_id INTEGER); INSERT INTO items VALUES (7);"));
     Database g(guide);
     ASSERT_TRUE(g.open());
-    g.executeStatements("CREATE TABLE kestroval_event (id INTEGER); INSERT INTO kestroval_event VALUES (7);");
+    ASSERT_TRUE(g.executeStatements("CREATE TABLE kestroval_event (id INTEGER); INSERT INTO kestroval_event VALUES (7);"));
   }
   SQLManager manager;
   int joined = 0;
-  manager.openDBAndSelectStatements(guide, [&](Database& db) {
+  EXPECT_TRUE(manager.openDBAndSelectStatements(guide, [&](Database& db) {
     ASSERT_TRUE(db.executeUpdate("ATTACH DATABASE ? AS appDB", {app}));
     auto rows = db.executeQuery("SELECT count(*) FROM kestroval_event e JOIN appDB.items i ON i.event_id = e.id");
     if (rows && rows->next()) joined = rows->intForColumnIndex(0);
     rows.reset();
     EXPECT_TRUE(db.executeUpdate("DETACH DATABASE appDB"));
-  });
+  }));
   EXPECT_EQ(joined, 1);
   EXPECT_EQ(count(guide, "SELECT count(*) FROM sqlite_master WHERE name = 'items'"), 0);
 }
@@ -169,15 +277,15 @@ TEST_F(DatabaseTest, LockedFileMakesAWriterWaitInsteadOfFailing) {
   auto file = path("app.db");
   Database holder(file);
   ASSERT_TRUE(holder.open());
-  holder.executeUpdate("CREATE TABLE t (v INTEGER)");
+  ASSERT_TRUE(holder.executeUpdate("CREATE TABLE t (v INTEGER)"));
   ASSERT_TRUE(holder.beginTransaction());
-  holder.executeUpdate("INSERT INTO t VALUES (1)");
+  ASSERT_TRUE(holder.executeUpdate("INSERT INTO t VALUES (1)"));
   std::thread writer([&] {
     SQLManager manager;
-    manager.openDBAndExecuteStatements(file, [](Database& db) { db.executeUpdate("INSERT INTO t VALUES (2)"); });
+    EXPECT_TRUE(manager.openDBAndExecuteStatements(file, [](Database& db) { EXPECT_TRUE(db.executeUpdate("INSERT INTO t VALUES (2)")); }));
   });
   // The writer is blocked on the lock until the holder commits; its row must not be lost.
-  holder.commit();
+  EXPECT_TRUE(holder.commit());
   writer.join();
   EXPECT_EQ(count(file, "SELECT count(*) FROM t"), 2);
 }

@@ -14,14 +14,15 @@ class PoiListTest : public testing_support::GuideTest {
  protected:
   static void writeTodos() {
     auto path = (platform::Sandbox::documents() / "app.db").string();
-    kestroval::SQLManager::sharedSQLManager().openDBAndExecuteStatements(path, [](kestroval::Database& db) {
-      db.executeStatements(
+    bool written = kestroval::SQLManager::sharedSQLManager().openDBAndExecuteStatements(path, [](kestroval::Database& db) {
+      EXPECT_TRUE(db.executeStatements(
           "CREATE TABLE kestroval_todo_item (id TEXT PRIMARY KEY, todo_list_id TEXT, hidden BOOL);"
           "CREATE TABLE kestroval_todo_item_content (id TEXT PRIMARY KEY, title TEXT, attachment_url TEXT);"
           "INSERT INTO kestroval_todo_item VALUES ('a', 'l', 0), ('b', 'l', 1);"
           "INSERT INTO kestroval_todo_item_content VALUES ('a', 'x', 'kestroval://guide/7/poi/?id=1'),"
-          " ('b', 'y', 'kestroval://guide/7/poi/?id=2');");
+          " ('b', 'y', 'kestroval://guide/7/poi/?id=2');"));
     });
+    ASSERT_TRUE(written);
   }
   static std::vector<int> ids(const std::vector<platform::Value>& rows) {
     std::vector<int> out;

@@ -8,6 +8,9 @@
 #include "data/ResultSet.h"
 #include "data/Event.h"
 #include "data/SQLManager.h"
+#include "data/KTUser.h"
+#include "data/KTUserConnection.h"
+#include "PageCorruption.h"
 
 namespace {
 
@@ -195,6 +198,105 @@ TEST_F(ScheduleQueriesTest, DayListHoldsEachDayOnce) {
   EXPECT_EQ(SQLManager::sharedSQLManager().getDatesWithTrackId(std::nullopt), expected);
   EXPECT_EQ(SQLManager::sharedSQLManager().getDatesWithTrackIdFromTo(std::nullopt, day("2014-05-01"), day("2014-05-01")),
             expected);
+}
+
+std::vector<std::string> userIds(const std::vector<kestroval::KTUser>& users) {
+  std::vector<std::string> ids;
+  for (const auto& user : users) ids.push_back(user.userID);
+  return ids;
+}
+
+kestroval::KTUserConnection person(const std::string& id) {
+  return kestroval::KTUserConnection({{"user", {{"user_id", id}, {"firstName", "F" + id}, {"lastName", "L"}}}, {"state", 1}});
+}
+
+// The day list reads every listed event's connections in one go; each event must get exactly what the
+// lookup of that event alone gives, in the same order.
+TEST_F(ScheduleQueriesTest, DayListBringsTheConnectionsTheLookupOfEachEventGives) {
+  auto b = support::installedGuide("expo", 1, "Expo");
+  b.track({.id = 7});
+  for (int id = 1; id <= 5; ++id) b.event({.id = id, .tracks = {7}});
+  b.event({.id = 50, .startTime = "2014-06-01 09:00:00", .endTime = "2014-06-01 10:00:00"});
+  b.write();
+  open("expo", 1);
+  auto& sql = SQLManager::sharedSQLManager();
+  // Without an application database the events come without connections, and that is no failure.
+  auto bare = sql.getEventsOnDateWithTrackIdAndMyAttendingEvents(day("2014-05-01"), std::nullopt, false);
+  EXPECT_TRUE(bare.succeeded());
+  ASSERT_EQ(bare.size(), 5u);
+  for (const auto& event : bare) EXPECT_TRUE(event.attendingConnections.empty());
+
+  ASSERT_TRUE(kestroval::AppDatabase::prepare());
+  ASSERT_TRUE(sql.updateOrCreateUserConnections({person("u1"), person("u2"), person("u3")}));
+  auto attending = [](int id, std::vector<const char*> users) {
+    Event event;
+    event.id = id;
+    for (const char* user : users) event.attendingConnections.emplace_back(platform::Value{{"user_id", user}});
+    return event;
+  };
+  // Recorded out of name order; "u9" has no connection row; event 50 is on another day.
+  ASSERT_TRUE(sql.updateEventConnectionsCacheForEvents({attending(1, {"u3", "u1", "u2"}), attending(2, {"u2"}),
+                                                        attending(3, {"u9", "u1"}), attending(50, {"u1"})}));
+  ASSERT_TRUE(sql.updateEventConnectionsCacheForEvents({attending(4, {"u2", "u3"}), attending(2, {"u3", "u2"})}));
+
+  for (std::optional<int> track : {std::optional<int>(), std::optional<int>(7)}) {
+    auto events = sql.getEventsOnDateWithTrackIdAndMyAttendingEvents(day("2014-05-01"), track, false);
+    ASSERT_TRUE(events.succeeded());
+    ASSERT_EQ(events.size(), 5u);
+    for (const auto& event : events) {
+      SCOPED_TRACE("event " + std::to_string(event.id));
+      EXPECT_EQ(userIds(event.attendingConnections), userIds(sql.getConnectionsForEventID(event.id)));
+      if (event.id == 1) {
+        EXPECT_EQ(userIds(event.attendingConnections), (std::vector<std::string>{"u3", "u1", "u2"}));
+        EXPECT_EQ(event.attendingConnections[0].firstName, "Fu3");
+      }
+      if (event.id == 3) EXPECT_EQ(userIds(event.attendingConnections), std::vector<std::string>{"u1"});
+      if (event.id == 5) EXPECT_TRUE(event.attendingConnections.empty());
+    }
+  }
+}
+
+// A guide file damaged on disk makes the day lists fail, not list nothing or part of the day.
+TEST_F(ScheduleQueriesTest, ADamagedGuideFailsTheDayListsInsteadOfListingNothing) {
+  auto b = support::installedGuide("expo", 1, "Expo");
+  b.track({.id = 7});
+  for (int id = 1; id <= 300; ++id) {
+    b.event({.id = id, .description = std::string(400, 'd'), .tracks = {7}});
+  }
+  b.write();
+  open("expo", 1);
+  auto& sql = SQLManager::sharedSQLManager();
+  auto intact = sql.getEventsOnDateWithTrackIdAndMyAttendingEvents(day("2014-05-01"), std::nullopt, false);
+  ASSERT_TRUE(intact.succeeded());
+  ASSERT_EQ(intact.size(), 300u);
+  EXPECT_TRUE(sql.getEventsOnDateWithTrackIdAndMyAttendingEvents(day("2014-05-02"), std::nullopt, false).succeeded());
+  ASSERT_TRUE(sql.getDatesWithTrackId(std::nullopt).succeeded());
+
+  testing_support::corruptMiddleLeafPage(sql.sqlPath(), "kestroval_event");
+  EXPECT_TRUE(sql.getEventsOnDateWithTrackIdAndMyAttendingEvents(day("2014-05-01"), std::nullopt, false).failed());
+  EXPECT_TRUE(sql.getEventsOnDateWithTrackIdAndMyAttendingEvents(day("2014-05-01"), 7, false).failed());
+  EXPECT_TRUE(sql.getDatesWithTrackId(std::nullopt).failed());
+  EXPECT_TRUE(sql.getDatesWithTrackId(7).failed());
+  EXPECT_TRUE(sql.getEvents().failed());
+  EXPECT_TRUE(sql.getEventsWithTrackId(7).failed());
+}
+
+// The connections are part of the list: when they cannot be read, the list has failed.
+TEST_F(ScheduleQueriesTest, ADamagedConnectionCacheFailsTheDayList) {
+  auto b = support::installedGuide("expo", 1, "Expo");
+  b.event({.id = 1});
+  b.write();
+  open("expo", 1);
+  ASSERT_TRUE(kestroval::AppDatabase::prepare());
+  auto& sql = SQLManager::sharedSQLManager();
+  Event many;
+  many.id = 1;
+  for (int i = 0; i < 2000; ++i) many.attendingConnections.emplace_back(platform::Value{{"user_id", "user-" + std::to_string(i)}});
+  ASSERT_TRUE(sql.updateEventConnectionsCacheForEvents({many}));
+  ASSERT_TRUE(sql.getEventsOnDateWithTrackIdAndMyAttendingEvents(day("2014-05-01"), std::nullopt, false).succeeded());
+
+  testing_support::corruptMiddleLeafPage(sql.appSQLPath(), "kestroval_event_connection");
+  EXPECT_TRUE(sql.getEventsOnDateWithTrackIdAndMyAttendingEvents(day("2014-05-01"), std::nullopt, false).failed());
 }
 
 TEST_F(ScheduleQueriesTest, TracksOfAnEventSkipUnknownAndColourless) {

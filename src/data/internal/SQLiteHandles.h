@@ -8,6 +8,9 @@ namespace kestroval::internal {
 
 struct SQLiteConnection {
   sqlite3* db = nullptr;
+  // Statements of this connection that failed (prepare, bind or step), counted so that a frame or a
+  // transaction can tell that some of its work did not happen even where a caller read no result.
+  int failures = 0;
   ~SQLiteConnection() {
     // close_v2 defers the close until every statement of the handle is finalized.
     if (db) sqlite3_close_v2(db);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/QueryResult.h"
 #include "data/SQLArgument.h"
 
 namespace kestroval {
@@ -14,8 +15,9 @@ struct KTUserConnection;
 
 namespace kestroval::internal {
 
-std::vector<KTUserCard> readCardsForUser(Database& db, const std::string& userId);
-// Connection rows; an active connection also gets the cards its person shared.
-std::vector<KTUserConnection> readConnections(Database& db, std::string_view sql, const SQLArguments& arguments);
+QueryResult<KTUserCard> readCardsForUser(Database& db, const std::string& userId);
+// Connection rows; an active connection also gets the cards its person shared. A failure of any of the
+// reads fails the whole list.
+QueryResult<KTUserConnection> readConnections(Database& db, std::string_view sql, const SQLArguments& arguments);
 
 }  // namespace kestroval::internal
