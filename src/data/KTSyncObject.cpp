@@ -87,4 +87,21 @@ void KTSyncObject::setReceivedVersion() {
                                                                                    keyFieldName());
 }
 
+std::optional<bool> KTSyncObject::takeIfNewerOnDatabase(Database& db) {
+  auto rows = db.executeQuery("SELECT edited, received FROM " + identifier() + " WHERE " + keyFieldName() + " = ?",
+                              {keyFieldValue()});
+  if (!rows) return std::nullopt;
+  int64_t storedEdited = 0;
+  int64_t storedReceived = 0;
+  if (rows->next()) {
+    storedEdited = rows->longLongIntForColumnIndex(0);
+    storedReceived = rows->longLongIntForColumnIndex(1);
+  } else if (!rows->succeeded()) {
+    return std::nullopt;
+  }
+  if (edited <= storedEdited) return false;
+  received = storedReceived;
+  return true;
+}
+
 }  // namespace kestroval

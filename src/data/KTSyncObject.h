@@ -48,6 +48,10 @@ class KTSyncObject : public std::enable_shared_from_this<KTSyncObject> {
   // For records from the service: the stored "edited"; the stored "received" taken over (0 without a row).
   int64_t editedTimestampFromDB() const;
   void setReceivedVersion();
+  // The two steps above on a connection the caller holds in a transaction, so that no local edit can land
+  // between the comparison and the caller's write: true when this record is newer than the stored row
+  // (it then carries the stored counter), false when it is not, none when the row could not be read.
+  std::optional<bool> takeIfNewerOnDatabase(Database& db);
 
   // Milliseconds since 1970 on the application clock, rounded.
   static int64_t currentTimestamp();

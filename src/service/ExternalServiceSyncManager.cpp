@@ -172,8 +172,15 @@ void ExternalServiceSyncManager::checkSyncStatus(int guideId) {
 }
 
 void ExternalServiceSyncManager::handleSyncStatusResponseForGuideID(int httpStatus, int guideId) {
+  if (httpStatus != 202 && httpStatus != 203 && httpStatus != 504 &&
+      ++unexpectedPollReplies_[guideId] >= kMaxUnexpectedPollReplies) {
+    httpStatus = 504;  // the planner never said how the sync went: it failed, as far as the user can tell
+  }
   switch (httpStatus) {
-    case 202: setGuideSyncStatusForGuideID(kInProgress, guideId); break;
+    case 202:
+      unexpectedPollReplies_.erase(guideId);
+      setGuideSyncStatusForGuideID(kInProgress, guideId);
+      break;
     case 203:
       setGuideSyncStatusForGuideID(kDone, guideId);
       invalidateSyncStatusTimerForGuideID(guideId);
@@ -183,7 +190,7 @@ void ExternalServiceSyncManager::handleSyncStatusResponseForGuideID(int httpStat
       setGuideSyncStatusForGuideID(kFailed, guideId);
       invalidateSyncStatusTimerForGuideID(guideId);
       break;
-    default: break;  // not an answer about the sync: ask again at the next tick
+    default: break;  // not an answer about the sync: ask again at the next tick, a bounded number of times
   }
 }
 
@@ -250,6 +257,7 @@ void ExternalServiceSyncManager::setSyncStatusTimerForGuideID(int guideId) {
 }
 
 void ExternalServiceSyncManager::invalidateSyncStatusTimerForGuideID(int guideId) {
+  unexpectedPollReplies_.erase(guideId);
   auto it = guideSyncStatusTimers_.find(guideId);
   if (it == guideSyncStatusTimers_.end()) return;
   it->second->invalidate();
@@ -259,6 +267,7 @@ void ExternalServiceSyncManager::invalidateSyncStatusTimerForGuideID(int guideId
 void ExternalServiceSyncManager::invalidateAllSyncStatusTimers() {
   for (auto& [id, timer] : guideSyncStatusTimers_) timer->invalidate();
   guideSyncStatusTimers_.clear();
+  unexpectedPollReplies_.clear();
 }
 
 bool ExternalServiceSyncManager::hasSyncStatusTimerForGuideID(int guideId) const {

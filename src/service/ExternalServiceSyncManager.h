@@ -22,6 +22,9 @@ class ExternalServiceSyncManager {
  public:
   enum SyncStatus { kNone = 0, kInProgress = 1, kDone = 2, kFailed = 3 };
   static constexpr double kPollInterval = 10;
+  // A poll answered this many times in a row with a status that says nothing about the sync (five
+  // minutes of 10 s polls) ends as failed, instead of showing "in progress" for ever.
+  static constexpr int kMaxUnexpectedPollReplies = 30;
   static constexpr const char* kMapYourShow = "MapYourShow";
 
   explicit ExternalServiceSyncManager(std::string externalServiceName);
@@ -71,6 +74,7 @@ class ExternalServiceSyncManager {
   std::string externalServiceName_;
   std::string linkedKey_;
   std::map<int, std::shared_ptr<platform::Timer>> guideSyncStatusTimers_;
+  std::map<int, int> unexpectedPollReplies_;
   platform::Value guideSyncStatuses_ = platform::Value::object();
   std::shared_ptr<platform::NotificationCenter::Token> loggedOut_;
   std::shared_ptr<platform::NotificationCenter::Token> becameActive_;

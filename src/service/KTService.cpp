@@ -118,7 +118,7 @@ void KTService::scheduleRetry(double interval) {
     if (!self) return;
     self->attempt();
     // While offline the fired timer stays recorded: later failures start none, the network's return does.
-    if (self->isReachable()) self->scheduleRetry(interval + kRetryDelayGrowth);
+    if (self->isReachable()) self->scheduleRetry(std::min(interval + kRetryDelayGrowth, kMaxRetryDelay));
   });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The one queue through which every service request is sent: arrival order, at most two running, a
 // newer request replacing a queued one with the same tag, temporary failures retried on a growing timer
-// (25 s, then 30 s longer each time) or when the network comes back. Main thread only.
+// (25 s, then 30 s longer each time, at most kMaxRetryDelay) or when the network comes back. Main thread
+// only.
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,6 +20,9 @@ class KTServiceRequest;
 
 class KTService : public std::enable_shared_from_this<KTService> {
  public:
+  // A service that comes back is tried again within this many seconds, however long it was away.
+  static constexpr double kMaxRetryDelay = 300;
+
   static std::shared_ptr<KTService> sharedService();
   // A queue of its own (the shared one is made this way on first use).
   static std::shared_ptr<KTService> create();

@@ -230,7 +230,7 @@ void KTServiceRequest::connectionDidFailWithError(platform::URLConnection&, cons
     return;
   }
   // A request nobody listens to any more is dropped instead of being retried for nothing.
-  bool final = !delegate || (maxAttempts_ && attempts_ >= *maxAttempts_);
+  bool final = !delegate || attempts_ >= maxAttempts_.value_or(kDefaultMaxAttempts);
   if (final) {
     if (delegate && delegate->requestDidPermanentlyFailWithError) delegate->requestDidPermanentlyFailWithError(*this, error);
     manager->requestdidComplete(*this);

@@ -63,6 +63,9 @@ class KTServiceRequest : public platform::URLConnectionDelegate,
   const platform::URLRequest& request() const { return request_; }
   const platform::Value& params() const;
   int attempts() const { return attempts_; }
+  // Attempts allowed; without a limit of its own a request gives up after kDefaultMaxAttempts, so that one
+  // the service never answers does not wait in the queue for ever.
+  static constexpr int kDefaultMaxAttempts = 20;
   std::optional<int> maxAttempts() const { return maxAttempts_; }
   void setMaxAttempts(std::optional<int> max) { maxAttempts_ = max; }
   const std::string& tag() const { return tag_; }

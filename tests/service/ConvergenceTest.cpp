@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
+#include <vector>
 
 #include "SessionFixture.h"
 #include "SyncTestHelpers.h"
@@ -95,49 +97,182 @@ TEST_F(ConvergenceTest, OfflineEditsOnTwoDevicesConvergeWithNothingLost) {
   EXPECT_EQ(a.schedule, (std::map<int64_t, int>{{100, 1}, {200, 2}}));
 }
 
-TEST_F(ConvergenceTest, RandomEditsThroughFaultsEndEqualOnBothSides) {
-  std::mt19937 random(20261214);
-  std::map<std::string, std::string> expected;  // item -> title of its latest edit
-  std::map<int64_t, int> expectedSchedule;
-  std::vector<std::string> items;
-  const std::filesystem::path homes[] = {homeA, homeB};
-  // Short time-outs, so that a slow reply becomes a timed-out request.
-  for (const auto& manager : {data().todoSyncManager(), data().myScheduleItemManager()}) {
-    dynamic_cast<kestroval::KTRemoteStore&>(manager->remoteNode()).setTimeoutInterval(0.3);
+// The latest write of one record part wins on both sides: what each device should show once settled.
+template <class V>
+class LatestWrites {
+ public:
+  void write(const std::string& key, int64_t stamp, V value) {
+    auto [it, added] = latest_.try_emplace(key, stamp, value);
+    if (!added && stamp > it->second.first) it->second = {stamp, std::move(value)};
   }
-  for (int step = 0; step < 60; ++step) {
-    use(homes[random() % 2]);
-    time.clock().advance(1 + random() % 5);
-    const int action = random() % 6;
-    if (action == 0 || items.empty()) {
-      std::string title = "item " + std::to_string(step);
-      items.push_back(synctest::addTodo(title));
-      expected[items.back()] = title;
-    } else if (action == 1 || action == 2) {
-      const std::string& id = items[random() % items.size()];
-      std::string title = "title " + std::to_string(step);
-      if (synctest::retitleTodo(id, title)) expected[id] = title;  // the device may not have the item yet
-    } else if (action == 3) {
-      const int64_t event = 1 + random() % 4;
-      const int status = 1 + random() % 2;
-      synctest::setScheduleItem(event, status);
-      expectedSchedule[event] = status;
-    } else {
-      fake.clearFaults();
-      switch (random() % 6) {
-        case 0: fake.addFault(fakeservice::FakeFault::dropping("/ua/v2/.*", 1)); break;
-        case 1: fake.addFault(fakeservice::FakeFault::failing("/ua/v2/.*", 500, "{}", 2)); break;
-        case 2: fake.addFault(fakeservice::FakeFault::failing("/ua/v2/tolvanescheduleitems/", 503, "", 1)); break;
-        case 3: fake.addFault(fakeservice::FakeFault::delaying("/ua/v2/todolists/", 0.05, 1)); break;
-        case 4: fake.addFault(fakeservice::FakeFault::delaying("/ua/v2/.*", 0.6, 1)); break;  // times out
-        default: break;
-      }
-      syncNow();
+  const std::map<std::string, std::pair<int64_t, V>>& all() const { return latest_; }
+
+ private:
+  std::map<std::string, std::pair<int64_t, V>> latest_;
+};
+
+// Random edits, deletes and syncs on two devices whose clocks disagree, with faults on the downloads and
+// on the uploads (updates and deletes alike). Each armed fault must hit a request, and once the faults are
+// off both devices hold what the latest write of every part says.
+class RandomConvergenceTest : public ConvergenceTest, public ::testing::WithParamInterface<uint32_t> {
+ protected:
+  struct FaultKind {
+    const char* name;
+    enum Need { kNothing, kTodoChange, kScheduleChange, kDelete } need;
+    std::optional<fakeservice::FakeFault> fault;
+  };
+
+  static fakeservice::FakeFault on(const char* method, fakeservice::FakeFault fault, const char* body = "") {
+    fault.method = method;
+    fault.bodyContains = body;
+    return fault;
+  }
+
+  static std::vector<FaultKind> faultKinds() {
+    using fakeservice::FakeFault;
+    return {
+        {"download fails", FaultKind::kNothing, on("GET", FakeFault::failing("/ua/v2/todolists/", 500, "{}", 1))},
+        {"download dropped", FaultKind::kNothing, on("GET", FakeFault::dropping("/ua/v2/.*", 1))},
+        {"download times out", FaultKind::kNothing, on("GET", FakeFault::delaying("/ua/v2/tolvanescheduleitems/", 0.6, 1))},
+        {"to-do upload fails", FaultKind::kTodoChange, on("PATCH", FakeFault::failing("/ua/v2/todolists/", 500, "{}", 1))},
+        {"to-do upload dropped", FaultKind::kTodoChange, on("PATCH", FakeFault::dropping("/ua/v2/todolists/", 1))},
+        // The service stores it, but the device gives up first.
+        {"to-do upload times out", FaultKind::kTodoChange, on("PATCH", FakeFault::delaying("/ua/v2/todolists/", 0.6, 1))},
+        {"schedule upload fails", FaultKind::kScheduleChange,
+         on("PATCH", FakeFault::failing("/ua/v2/tolvanescheduleitems/", 503, "", 1))},
+        {"delete upload fails", FaultKind::kDelete, on("PATCH", FakeFault::failing("/ua/v2/.*", 500, "{}", 1), "\"hidden\":true")},
+        {"no fault", FaultKind::kNothing, std::nullopt},
+    };
+  }
+
+  // The devices' clocks: A's is right, B's runs ahead or behind by a part of a second up to three seconds.
+  void at(int device) {
+    use(homes[device]);
+    time.clock().set(now + (device == 1 ? skew : 0.0));
+    current = device;
+  }
+  int64_t stamp() const { return kestroval::KTSyncObject::currentTimestamp(); }
+
+  void addTodo(const std::string& title) {
+    const std::string id = synctest::addTodo(title);
+    items.push_back(id);
+    visible.write(id, stamp(), true);
+    titles.write(id, stamp(), title);
+  }
+  bool retitleTodo(const std::string& id, const std::string& title) {
+    if (!synctest::retitleTodo(id, title)) return false;  // the device may not have the item yet
+    visible.write(id, stamp(), true);                        // the item is written with its content
+    titles.write(id, stamp(), title);
+    return true;
+  }
+  bool deleteTodo(const std::string& id) {
+    if (!synctest::deleteTodo(id)) return false;
+    visible.write(id, stamp(), false);
+    return true;
+  }
+  void setScheduleItem(int64_t event, int status) {
+    synctest::setScheduleItem(event, status);
+    schedule.write(std::to_string(event), stamp(), status);
+  }
+  bool removeScheduleItem(int64_t event) {
+    if (!synctest::removeScheduleItem(event)) return false;
+    schedule.write(std::to_string(event), stamp(), 0);
+    return true;
+  }
+
+  // One random edit on the current device; `need` picks an edit that the next upload must carry.
+  bool edit(FaultKind::Need need, int step) {
+    const std::string title = "title " + std::to_string(step);
+    switch (need) {
+      case FaultKind::kTodoChange:
+        if (items.empty() || random() % 2 || !retitleTodo(items[random() % items.size()], title)) addTodo(title);
+        return true;
+      case FaultKind::kScheduleChange: setScheduleItem(1 + random() % 4, 1 + random() % 2); return true;
+      case FaultKind::kDelete:
+        if (!items.empty() && deleteTodo(items[random() % items.size()])) return true;
+        return removeScheduleItem(1 + random() % 4);
+      case FaultKind::kNothing: break;
+    }
+    switch (random() % 5) {
+      case 0: addTodo("item " + std::to_string(step)); break;
+      case 1: if (!items.empty()) retitleTodo(items[random() % items.size()], title); break;
+      case 2: if (!items.empty()) deleteTodo(items[random() % items.size()]); break;
+      case 3: setScheduleItem(1 + random() % 4, 1 + random() % 2); break;
+      default: removeScheduleItem(1 + random() % 4); break;
+    }
+    return true;
+  }
+
+  synctest::Snapshot expected() const {
+    synctest::Snapshot s;
+    for (const auto& [id, shown] : visible.all()) {
+      if (shown.second) s.todos[id] = titles.all().at(id).second;
+    }
+    for (const auto& [event, status] : schedule.all()) {
+      if (status.second != 0) s.schedule[std::stoll(event)] = status.second;
+    }
+    return s;
+  }
+
+  std::mt19937 random{GetParam()};
+  double now = 1.8e9;
+  double skew = 0;
+  int current = 0;
+  std::filesystem::path homes[2];
+  std::vector<std::string> items;
+  LatestWrites<bool> visible;
+  LatestWrites<std::string> titles;
+  LatestWrites<int> schedule;  // 0: taken off the schedule
+};
+
+TEST_P(RandomConvergenceTest, EditsAndDeletesThroughFaultsAndSkewedClocksEndEqualOnBothSides) {
+  homes[0] = homeA;
+  homes[1] = homeB;
+  skew = (static_cast<int>(random() % 6001) - 3000 + 0.5) / 1000.0;  // never a whole second: no equal stamps
+  for (const auto& home : homes) {
+    use(home);
+    // Short time-outs, so that a slow reply becomes a timed-out request.
+    for (const auto& manager : {data().todoSyncManager(), data().myScheduleItemManager()}) {
+      dynamic_cast<kestroval::KTRemoteStore&>(manager->remoteNode()).setTimeoutInterval(0.3);
     }
   }
-  auto a = settledSnapshot();
-  EXPECT_EQ(a.todos, expected);
-  EXPECT_EQ(a.schedule, expectedSchedule);
+  const auto kinds = faultKinds();
+  std::map<std::string, int> fired;
+  for (int step = 0; step < 50; ++step) {
+    now += 1 + random() % 5;
+    at(random() % 2);
+    if (random() % 2) {
+      edit(FaultKind::kNothing, step);
+      continue;
+    }
+    const FaultKind& kind = kinds[random() % kinds.size()];
+    SCOPED_TRACE(testing::Message() << "step " << step << ": " << kind.name);
+    fake.clearFaults();
+    const bool armed = kind.fault && (kind.need == FaultKind::kNothing || edit(kind.need, step));
+    if (armed) fake.addFault(*kind.fault);
+    const size_t before = fake.faultsFired();
+    syncNow();
+    if (armed) {
+      EXPECT_EQ(fake.faultsFired(), before + 1) << "the fault hit no request";
+      ++fired[kind.name];
+    }
+  }
+  settle();
+  use(homeA);
+  const auto a = synctest::snapshot();
+  use(homeB);
+  const auto b = synctest::snapshot();
+  const auto want = expected();
+  EXPECT_EQ(a.todos, want.todos);
+  EXPECT_EQ(a.schedule, want.schedule);
+  EXPECT_EQ(b.todos, want.todos);
+  EXPECT_EQ(b.schedule, want.schedule);
+  // The run met failed uploads, not only failed downloads.
+  EXPECT_GT(fired["to-do upload fails"] + fired["to-do upload dropped"] + fired["schedule upload fails"] +
+                fired["delete upload fails"],
+            0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomConvergenceTest, ::testing::Values(20261214u, 7u, 31337u, 4242u));
 
 }  // namespace

@@ -173,6 +173,28 @@ TEST_F(PlannerSyncTest, PollAnswersByStatus) {
   EXPECT_EQ(manager->syncStatusStringForGuideID(7), text("SYNC_ERROR"));
 }
 
+TEST_F(PlannerSyncTest, APollThatNeverHearsHowTheSyncWentEndsAsFailed) {
+  signIn();
+  const int bound = ExternalServiceSyncManager::kMaxUnexpectedPollReplies;
+  manager->setGuideSyncStatusForGuideID(1, 42);
+  manager->setSyncStatusTimerForGuideID(42);
+  // One answer short of the bound, then "in progress": the count starts again.
+  for (int i = 1; i < bound; ++i) manager->handleSyncStatusResponseForGuideID(500, 42);
+  manager->handleSyncStatusResponseForGuideID(202, 42);
+  for (int i = 1; i < bound; ++i) manager->handleSyncStatusResponseForGuideID(i % 2 ? 401 : 0, 42);
+  EXPECT_EQ(manager->syncStatusForGuideID(42), ExternalServiceSyncManager::kInProgress);
+  EXPECT_TRUE(manager->hasSyncStatusTimerForGuideID(42));
+  manager->handleSyncStatusResponseForGuideID(502, 42);
+  EXPECT_EQ(manager->syncStatusForGuideID(42), ExternalServiceSyncManager::kFailed);
+  EXPECT_FALSE(manager->hasSyncStatusTimerForGuideID(42));
+  EXPECT_EQ(manager->syncStatusStringForGuideID(42), text("SYNC_ERROR"));
+  // A new poll of the guide gets the whole bound again.
+  manager->setGuideSyncStatusForGuideID(1, 42);
+  manager->setSyncStatusTimerForGuideID(42);
+  manager->handleSyncStatusResponseForGuideID(500, 42);
+  EXPECT_TRUE(manager->hasSyncStatusTimerForGuideID(42));
+}
+
 TEST_F(PlannerSyncTest, SyncRequestFailureIsAFailureNotAPoll) {
   signIn();
   link();

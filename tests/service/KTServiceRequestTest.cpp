@@ -276,6 +276,27 @@ TEST_F(QueueTest, WithoutLimitEveryFailureIsTemporary) {
   EXPECT_EQ(queue->queuedCount(), 1u);
 }
 
+TEST_F(QueueTest, RetriesWaitAtMostFiveMinutesAndARequestGivesUpAfterItsAttempts) {
+  fake.addFault(fakeservice::FakeFault::dropping("/service/v2/flaky/"));
+  Recorder rec;
+  auto request = KTServiceRequest::serviceRequestWithGraphPath("flaky/", rec.delegate);
+  queue->queueRequestWithTag(request, "ratesrequest");
+  const int attempts = KTServiceRequest::kDefaultMaxAttempts;
+  for (int i = 1; i < attempts; ++i) {
+    ASSERT_TRUE(support::runMainLoopUntil([&] { return rec.events.size() == size_t(i); }));
+    EXPECT_EQ(queue->retryInterval(), std::min(25.0 + 30.0 * (i - 1), KTService::kMaxRetryDelay)) << "after failure " << i;
+    support::runMainLoopFor(queue->retryInterval());
+  }
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return rec.events.size() == size_t(attempts); }));
+  EXPECT_EQ(rec.count("temporary"), size_t(attempts - 1));
+  EXPECT_EQ(rec.events.back(), "permanent");
+  EXPECT_EQ(request->attempts(), attempts);
+  EXPECT_EQ(queue->queuedCount(), 0u);
+  EXPECT_EQ(queue->requestsInProgress(), 0);
+  support::runMainLoopFor(KTService::kMaxRetryDelay);
+  EXPECT_EQ(fake.requestCount(), size_t(attempts));
+}
+
 TEST_F(QueueTest, RetryWaitsTwentyFiveSecondsThenFiftyFive) {
   fake.addFault(fakeservice::FakeFault::dropping("/service/v2/flaky/", 2));
   fake.setReply("GET", "/service/v2/flaky/", fakeservice::FakeReply::json({{"done", true}}));

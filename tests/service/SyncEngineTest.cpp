@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "SessionFixture.h"
 #include "SyncTestHelpers.h"
+#include "data/Database.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/KTMyScheduleItemLocalStore.h"
 #include "service/KTSyncStatusStore.h"
@@ -81,6 +86,97 @@ TEST_F(SyncEngineTest, IncomingScheduleItemTakesTheInstalledGuideAndKeepsTheLoca
   ASSERT_TRUE(changes);
   EXPECT_EQ((*changes)["objects"].size(), 1u);
   EXPECT_EQ((*changes)["lastSynced"], 1);
+}
+
+// True when another connection holds the database's write lock (asked without waiting for it).
+bool isWriteLocked(const std::string& path) {
+  kestroval::Database db(path);
+  if (!db.open(kestroval::Database::OpenMode::ReadWrite) || !db.executeUpdate("PRAGMA busy_timeout = 0")) return false;
+  if (!db.beginTransaction()) return true;
+  db.rollback();
+  return false;
+}
+
+TEST_F(SyncEngineTest, AUserEditLandingWhileADownSyncStoresTheSameItemIsKept) {
+  synctest::setScheduleItem(7, 1);  // a local change with counter 1
+  const int64_t stored = kestroval::KTSyncObject::currentTimestamp();
+  time.clock().advance(10);
+  const int64_t userEdit = kestroval::KTSyncObject::currentTimestamp();
+  const std::string appDB = kestroval::SQLManager::sharedSQLManager().appSQLPath();
+
+  // The user's edit runs on another thread at the moment the down sync has compared the incoming item
+  // with the stored row and is about to write it (the installed-guide lookup comes in between). The down
+  // sync goes on once the edit is stored or waits for the database.
+  std::mutex mutex;
+  std::condition_variable signal;
+  bool editArrived = false;
+  std::thread editor;
+  auto arrive = [&] {
+    std::lock_guard lock(mutex);
+    editArrived = true;
+    signal.notify_all();
+  };
+  kestroval::InstalledGuides::setLookup([&](int id) -> std::optional<kestroval::InstalledGuide> {
+    if (!editor.joinable()) {
+      editor = std::thread([&] {
+        const bool waits = isWriteLocked(appDB);
+        if (waits) arrive();
+        kestroval::KTMyScheduleItem::initWithInfo(
+            {{"event_id", 7}, {"guide_id", 42}, {"product_identifier", "guide42"}, {"status", 2}, {"prior", 0}})
+            ->saveFromClientWithTimestamp(userEdit);
+        if (!waits) arrive();
+      });
+      std::unique_lock lock(mutex);
+      EXPECT_TRUE(signal.wait_for(lock, std::chrono::seconds(30), [&] { return editArrived; }));
+    }
+    return kestroval::InstalledGuide{id, "Guide 42", "guide42"};
+  });
+
+  kestroval::KTMyScheduleItemLocalStore node;
+  const bool saved = node.saveChanges(Value::array({{{"event_id", 7}, {"guide_id", 42}, {"status", 4}, {"edited", stored + 5}}}));
+  ASSERT_TRUE(editor.joinable());
+  editor.join();
+  EXPECT_TRUE(saved);
+  auto changed = kestroval::SQLManager::sharedSQLManager().getMyScheduleItemsModifiedSince(1);
+  ASSERT_EQ(changed.size(), 1u);  // still a local change to send, with a counter above the first one
+  EXPECT_EQ(changed[0]->status, 2);
+  EXPECT_EQ(changed[0]->edited, userEdit);
+}
+
+TEST_F(SyncEngineTest, AScheduleItemWithoutAProductIdentifierHoldsTheUpMarkUntilItCanGo) {
+  kestroval::InstalledGuides::setLookup([](int id) -> std::optional<kestroval::InstalledGuide> {
+    if (id == 42) return kestroval::InstalledGuide{42, "Guide 42", "guide42"};
+    return std::nullopt;
+  });
+  kestroval::KTMyScheduleItemLocalStore node;
+  synctest::setScheduleItem(5, 1);  // counter 1
+  kestroval::KTMyScheduleItem::initWithInfo({{"event_id", 6}, {"guide_id", 77}, {"status", 1}})->saveFromClient();
+  synctest::setScheduleItem(7, 1);  // counter 3
+  auto events = [](const Value& changes) {
+    std::vector<int64_t> ids;
+    for (const auto& object : changes["objects"]) ids.push_back(object["event_id"].get<int64_t>());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  auto changes = node.changesSince(0);
+  ASSERT_TRUE(changes);
+  EXPECT_EQ(events(*changes), (std::vector<int64_t>{5, 7}));
+  EXPECT_EQ((*changes)["lastSynced"], 1);  // not past event 6, which has not gone
+  // Only the unsendable item changed: nothing to send, and the mark stays.
+  kestroval::KTMyScheduleItem::initWithInfo({{"event_id", 6}, {"guide_id", 77}, {"status", 2}})->saveFromClient();
+  EXPECT_FALSE(node.changesSince(3));
+
+  // The guide arrives; a newer copy from the service gives the item its product identifier and keeps the
+  // device's counter, so the held mark lets it go.
+  kestroval::InstalledGuides::setLookup([](int id) -> std::optional<kestroval::InstalledGuide> {
+    return kestroval::InstalledGuide{id, "Guide", "guide" + std::to_string(id)};
+  });
+  const int64_t later = kestroval::KTSyncObject::currentTimestamp() + 1000;
+  ASSERT_TRUE(node.saveChanges(Value::array({{{"event_id", 6}, {"guide_id", 77}, {"status", 2}, {"edited", later}}})));
+  changes = node.changesSince(1);
+  ASSERT_TRUE(changes);
+  EXPECT_EQ(events(*changes), (std::vector<int64_t>{6, 7}));
+  EXPECT_EQ((*changes)["lastSynced"], 4);
 }
 
 TEST_F(SyncEngineTest, MarksAdvanceOnlyOnSuccess) {

@@ -40,6 +40,28 @@ inline bool retitleTodo(const std::string& id, const std::string& title) {
   return false;
 }
 
+// Deletes a visible item as the to-do screen does; false when the item is not shown on this device.
+inline bool deleteTodo(const std::string& id) {
+  auto list = kestroval::SQLManager::sharedSQLManager().getTodoListWithID(kListID);
+  if (!list) return false;
+  for (const auto& item : list->todoItems()) {
+    if (item->todoID != id) continue;
+    item->deleteTodoItem();
+    return true;
+  }
+  return false;
+}
+
+// Takes a visible event off the user's schedule; false when it is not on it on this device.
+inline bool removeScheduleItem(int64_t eventID) {
+  for (const auto& item : kestroval::SQLManager::sharedSQLManager().getMyScheduleItemsForGuideID(42)) {
+    if (item->eventID != eventID) continue;
+    item->deleteScheduleItem();
+    return true;
+  }
+  return false;
+}
+
 inline void setScheduleItem(int64_t eventID, int status) {
   auto item = kestroval::KTMyScheduleItem::initWithInfo(
       {{"event_id", eventID}, {"guide_id", 42}, {"product_identifier", "guide42"}, {"status", status}, {"prior", 600000}});

@@ -78,6 +78,7 @@ struct FakeService::Impl {
   platform::Value state = platform::Value::object();
   std::vector<std::string> sessions;
   std::vector<FakeFault> faults;
+  size_t faultsFired = 0;
   std::vector<FakeRequest> requests;
   std::optional<int64_t> fixedTime;
 
@@ -96,7 +97,9 @@ struct FakeService::Impl {
     for (auto it = faults.begin(); it != faults.end(); ++it) {
       if (!it->method.empty() && it->method != request.method) continue;
       if (!std::regex_match(request.path, std::regex(it->pathPattern))) continue;
+      if (!it->bodyContains.empty() && request.body.find(it->bodyContains) == std::string::npos) continue;
       FakeFault fault = *it;
+      ++faultsFired;
       if (it->times > 0 && --it->times == 0) faults.erase(it);
       return fault;
     }
@@ -299,6 +302,11 @@ void FakeService::addFault(FakeFault fault) {
 void FakeService::clearFaults() {
   std::lock_guard lock(impl_->mutex);
   impl_->faults.clear();
+}
+
+size_t FakeService::faultsFired() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->faultsFired;
 }
 
 std::vector<FakeRequest> FakeService::requests() const {

@@ -49,6 +49,7 @@ struct FakeReply {
 struct FakeFault {
   std::string method;
   std::string pathPattern = ".*";  // ECMAScript regular expression over the whole path
+  std::string bodyContains;        // when not empty, only requests whose body holds this text
   int status = 0;                  // answer with this status (and `body`) instead of the route
   std::string body;
   double delaySeconds = 0;         // wait before answering
@@ -123,6 +124,8 @@ class FakeService {
 
   void addFault(FakeFault fault);
   void clearFaults();
+  // How many requests a fault has hit since the service was made.
+  size_t faultsFired() const;
 
   std::vector<FakeRequest> requests() const;
   std::vector<FakeRequest> requestsTo(const std::string& method, const std::string& path) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 namespace fakeservice {
 
@@ -67,12 +68,14 @@ bool mergeTodoList(Value& stored, const Value& incoming) {
   if (incoming.contains("todos") && incoming["todos"].is_array()) {
     Value& todos = stored["todos"];
     if (!todos.is_array()) todos = Value::array();
+    // Items by id, so that a large list merges in one pass.
+    std::unordered_map<std::string, size_t> positions;
+    for (size_t i = 0; i < todos.size(); ++i) positions.emplace(todos[i].value("id", ""), i);
     for (const Value& item : incoming["todos"]) {
-      auto same = std::find_if(todos.begin(), todos.end(), [&](const Value& t) { return t.value("id", "") == item.value("id", ""); });
-      if (same == todos.end()) {
-        todos.push_back(Value{{"id", item.value("id", "")}, {"edited", 0}});
-        same = todos.end() - 1;
-      }
+      const std::string id = item.value("id", "");
+      auto [at, added] = positions.emplace(id, todos.size());
+      if (added) todos.push_back(Value{{"id", id}, {"edited", 0}});
+      Value* same = &todos[at->second];
       Value itemTop = item;
       itemTop.erase("rank");
       itemTop.erase("content");
