@@ -39,6 +39,8 @@ struct Transfer {
   }
 };
 
+constexpr const char* kAcceptedEncoding = "gzip";
+
 bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
 std::string trim(std::string_view s) {
@@ -158,7 +160,9 @@ struct CurlEngine::Impl {
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    // gzip only: "" would offer every coding libcurl knows, and a server then spends longer brotli-packing
+    // a reply of a few hundred bytes than sending it. Large JSON replies still shrink.
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, kAcceptedEncoding);
     // The time-out counts time without progress, as the request's interval promises, not the whole
     // transfer: a large download keeps going while bytes arrive. The engine's loop enforces it (libcurl's
     // own stall limit counts whole seconds only).
