@@ -39,8 +39,6 @@ struct Transfer {
   }
 };
 
-constexpr const char* kAcceptedEncoding = "gzip";
-
 bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
 std::string trim(std::string_view s) {
@@ -160,9 +158,8 @@ struct CurlEngine::Impl {
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    // gzip only: "" would offer every coding libcurl knows, and a server then spends longer brotli-packing
-    // a reply of a few hundred bytes than sending it. Large JSON replies still shrink.
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, kAcceptedEncoding);
+    // No Accept-Encoding: offering codings ("" offers every one libcurl knows) makes the server pack each
+    // reply of a few hundred bytes, and packing and unpacking cost more than the bytes they save.
     // The time-out counts time without progress, as the request's interval promises, not the whole
     // transfer: a large download keeps going while bytes arrive. The engine's loop enforces it (libcurl's
     // own stall limit counts whole seconds only).

@@ -99,7 +99,11 @@ ZipResult writeEntry(unzFile archive, const Entry& entry, const fs::path& file) 
     }
   }
   int closed = unzCloseCurrentFile(archive);  // reports a checksum mismatch
-  if (fd >= 0 && ::close(fd) != 0) written = false;
+  if (fd >= 0) {
+    // Starts writing the file out now, without waiting, so the one sync at the end has little left to do.
+    if (written) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (::close(fd) != 0) written = false;
+  }
   if (n < 0 || closed != UNZ_OK) return failure("damaged entry " + inQuotes(entry.name));
   if (!written) return failure("cannot write entry " + inQuotes(entry.name) + ": " + std::strerror(errno));
   return ZipResult{true, {}, 1};

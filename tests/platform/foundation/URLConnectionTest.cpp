@@ -64,7 +64,7 @@ TEST_F(URLConnectionTest, ResponseThenDataThenFinishOnTheStartingThread) {
   EXPECT_FALSE(rec->offThread);
 }
 
-TEST_F(URLConnectionTest, OffersGzipOnlyAndHandsOverTheDecodedBody) {
+TEST_F(URLConnectionTest, AsksForRepliesUncompressed) {
   platform::Value items = platform::Value::array();
   for (int i = 0; i < 2000; ++i) items.push_back({{"id", i}, {"title", "Keynote in the main hall"}});
   fake.setReply("GET", "/items", fakeservice::FakeReply::json({{"items", items}}));
@@ -72,9 +72,9 @@ TEST_F(URLConnectionTest, OffersGzipOnlyAndHandsOverTheDecodedBody) {
   auto connection = URLConnection::connectionWithRequest(URLRequest(url("items")), rec);
   ASSERT_TRUE(support::runMainLoopUntil([&] { return rec->ended(); }));
   ASSERT_EQ(fake.requests().size(), 1u);
-  // Brotli and the rest cost the server more on small replies than they save.
-  EXPECT_EQ(fake.requests()[0].header("Accept-Encoding"), "gzip");
-  EXPECT_EQ(rec->contentEncoding, "gzip");
+  // Packing costs the server and the client more on small replies than it saves.
+  EXPECT_FALSE(fake.requests()[0].hasHeader("Accept-Encoding")) << fake.requests()[0].header("Accept-Encoding");
+  EXPECT_EQ(rec->contentEncoding, "");
   EXPECT_EQ(platform::Value::parse(rec->body), (platform::Value{{"items", items}}));
 }
 
