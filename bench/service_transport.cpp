@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "RatioReport.h"
 #include "fake-service/FakeService.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/system/Reachability.h"
@@ -81,6 +82,9 @@ void BM_PlainLibcurlReusingOneHandle(benchmark::State& state) {
   std::string received;
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &received);
+  // The options the layer's transfers use (no Accept-Encoding, as there).
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   for (auto _ : state) {
     for (const auto& url : urls) {
       curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -98,3 +102,8 @@ void BM_PlainLibcurlReusingOneHandle(benchmark::State& state) {
 BENCHMARK(BM_PlainLibcurlReusingOneHandle)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return bench::runWithRatios(argc, argv,
+                              {{"request queue / plain libcurl", "BM_ThroughTheRequestQueue", "BM_PlainLibcurlReusingOneHandle"}});
+}

@@ -63,15 +63,24 @@ void KTService::queueRequestWithTag(std::shared_ptr<KTServiceRequest> request, c
 void KTService::attempt() {
   KT_LOG(std::to_string(queue_.size()) + " requests queued");
   if (queue_.empty()) return;
-  // Starting a request may end it at once (a cancel from a delegate); walk a copy.
-  auto snapshot = queue_;
-  for (auto& request : snapshot) {
-    if (requestsInProgress_ >= maxInProgress_) break;
-    if (request->inProgress()) continue;
-    if (std::find(queue_.begin(), queue_.end(), request) == queue_.end()) continue;
+  // Walked in place: copying the queue on every attempt made a long queue quadratic. Starting a request
+  // may end it at once and change the queue under the walk (a cancel from a delegate); the walk then goes
+  // on after the request's new place, or at its old place when it left, so none is started twice.
+  size_t i = 0;
+  while (i < queue_.size() && requestsInProgress_ < maxInProgress_) {
+    std::shared_ptr<KTServiceRequest> request = queue_[i];
+    if (request->inProgress()) {
+      ++i;
+      continue;
+    }
     running_.push_back(request);
     ++requestsInProgress_;
     request->attempt();
+    if (i < queue_.size() && queue_[i] == request) {
+      ++i;
+    } else if (auto it = std::find(queue_.begin(), queue_.end(), request); it != queue_.end()) {
+      i = size_t(it - queue_.begin()) + 1;
+    }
   }
 }
 

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/foundation/InterruptedWrites.h"
+
 namespace platform {
 
 AtomicFile::AtomicFile(std::filesystem::path target, mode_t mode) : target_(std::move(target)) {
@@ -13,15 +15,15 @@ AtomicFile::AtomicFile(std::filesystem::path target, mode_t mode) : target_(std:
     error_ = "no file name in " + target_.string();
     return;
   }
-  std::filesystem::path folder = target_.parent_path();
-  if (folder.empty()) folder = ".";
-  std::string pattern = (folder / ("." + target_.filename().string() + ".tmp-XXXXXX")).string();
-  fd_ = mkstemp(pattern.data());
+  std::string pattern = InterruptedWrites::pattern(target_, InterruptedWrites::Kind::Temporary).string();
+  fd_ = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd_ < 0) {
     error_ = "cannot create a temporary file beside " + target_.string() + ": " + std::strerror(errno);
     return;
   }
   temp_ = pattern;
+  // Held until the file is renamed or dropped: the pass at start removes only temporaries nobody holds.
+  InterruptedWrites::markBusy(fd_);
   // mkstemp makes 0600; the caller's mode is applied as given (umask is process-wide and not ours to flip).
   ::fchmod(fd_, mode);
 }
@@ -64,25 +66,26 @@ bool AtomicFile::commit() {
     fail("cannot flush");
     return false;
   }
-  int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) {
-    fail("cannot close");
-    return false;
-  }
+  // Renamed while still open: closing drops the busy lock, and an unheld temporary may be swept away.
   if (::rename(temp_.c_str(), target_.c_str()) != 0) {
     fail("cannot replace");
     return false;
   }
   temp_.clear();
-  // Make the rename itself durable; a failure here changes nothing the caller can act on.
-  std::filesystem::path folder = target_.parent_path();
-  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+  // The bytes were flushed above, so a failing close loses nothing.
+  ::close(fd_);
+  fd_ = -1;
+  syncFolder(target_.parent_path());
+  return true;
+}
+
+void AtomicFile::syncFolder(const std::filesystem::path& folder) {
+  // A failure here changes nothing the caller can act on.
+  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }
-  return true;
 }
 
 bool AtomicFile::writeFile(const std::filesystem::path& target, std::string_view contents, mode_t mode,

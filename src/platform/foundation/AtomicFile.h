@@ -1,7 +1,8 @@
 #pragma once
 // Writes a file so that readers only ever see the old contents or the complete new ones: the bytes go to a
 // temporary file in the same folder, which is flushed and renamed over the target on commit. A writer
-// destroyed without commit (an error, an exception, a failed write) removes its temporary file.
+// destroyed without commit (an error, an exception, a failed write) removes its temporary file; one that
+// a killed process left is removed at the next start (InterruptedWrites).
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ class AtomicFile {
   // The whole dance for contents already in memory.
   static bool writeFile(const std::filesystem::path& target, std::string_view contents, mode_t mode = 0644,
                         std::string* error = nullptr);
+  // Makes the renames and new names in folder durable.
+  static void syncFolder(const std::filesystem::path& folder);
 
  private:
   void fail(const std::string& what);

@@ -158,7 +158,8 @@ struct CurlEngine::Impl {
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    // No Accept-Encoding: offering codings ("" offers every one libcurl knows) makes the server pack each
+    // reply of a few hundred bytes, and packing and unpacking cost more than the bytes they save.
     // The time-out counts time without progress, as the request's interval promises, not the whole
     // transfer: a large download keeps going while bytes arrive. The engine's loop enforces it (libcurl's
     // own stall limit counts whole seconds only).

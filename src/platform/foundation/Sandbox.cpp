@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <string>
+
+#include "platform/foundation/InterruptedWrites.h"
+#include "platform/foundation/Log.h"
 
 namespace platform {
 
@@ -29,6 +33,15 @@ void createLayout(const std::filesystem::path& home) {
   std::filesystem::create_directories(home / "tmp", ec);
 }
 
+// The start of the home's use: what a killed run left half written is cleared before anything reads it.
+void clearInterruptedWrites(const std::filesystem::path& home) {
+  auto recovery = InterruptedWrites::recover(home);
+  if (recovery.removed + recovery.finished > 0) {
+    KT_LOG("cleared interrupted writes: " + std::to_string(recovery.removed) + " removed, " +
+           std::to_string(recovery.finished) + " finished");
+  }
+}
+
 }  // namespace
 
 std::filesystem::path Sandbox::defaultHome() {
@@ -38,12 +51,16 @@ std::filesystem::path Sandbox::defaultHome() {
 }
 
 std::filesystem::path Sandbox::home() {
-  std::lock_guard guard(lock());
-  if (homeSlot().empty()) {
+  std::filesystem::path chosen;
+  {
+    std::lock_guard guard(lock());
+    if (!homeSlot().empty()) return homeSlot();
     homeSlot() = defaultHome();
     createLayout(homeSlot());
+    chosen = homeSlot();
   }
-  return homeSlot();
+  clearInterruptedWrites(chosen);
+  return chosen;
 }
 
 std::filesystem::path Sandbox::documents() { return home() / "Documents"; }
@@ -64,9 +81,12 @@ std::filesystem::path Sandbox::resources() {
 }
 
 void Sandbox::setHome(const std::filesystem::path& home) {
-  std::lock_guard guard(lock());
-  homeSlot() = home;
-  createLayout(home);
+  {
+    std::lock_guard guard(lock());
+    homeSlot() = home;
+    createLayout(home);
+  }
+  clearInterruptedWrites(home);
 }
 
 void Sandbox::setResources(const std::filesystem::path& resources) {

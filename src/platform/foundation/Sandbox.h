@@ -1,6 +1,7 @@
 #pragma once
 // The application's home: Documents/, Library/Caches/, tmp/ and the read-only bundle resources.
 // The executable uses $XDG_DATA_HOME/kestroval; each test points the home at a fresh folder.
+// Choosing the home is the start of its use: writes a killed run left unfinished are cleared then.
 #include <filesystem>
 
 namespace platform {
@@ -15,7 +16,8 @@ class Sandbox {
   // Folder of the application's bundle resources (Info.plist, KTAPI.strings, images, zips).
   static std::filesystem::path resources();
 
-  // Points the home at a folder and creates Documents, Library/Caches and tmp in it.
+  // Points the home at a folder, creates Documents, Library/Caches and tmp in it, and clears what a
+  // killed run left half written there (InterruptedWrites::recover).
   static void setHome(const std::filesystem::path& home);
   static void setResources(const std::filesystem::path& resources);
   // The default home: $XDG_DATA_HOME/kestroval, else ~/.local/share/kestroval.

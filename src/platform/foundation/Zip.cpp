@@ -1,11 +1,17 @@
 #include "platform/foundation/Zip.h"
 
-#include <memory>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unzip.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/InterruptedWrites.h"
 #include "platform/foundation/SafePath.h"
 
 namespace fs = std::filesystem;
@@ -26,6 +32,15 @@ struct Entry {
 };
 
 ZipResult failure(std::string error) { return ZipResult{false, std::move(error), 0}; }
+
+std::function<void(std::string_view)>& stepHook() {
+  static std::function<void(std::string_view)> hook;
+  return hook;
+}
+
+void runStepHook(std::string_view step) {
+  if (stepHook()) stepHook()(step);
+}
 
 std::string inQuotes(const std::string& name) { return "\"" + name + "\""; }
 
@@ -68,21 +83,97 @@ ZipResult checkEntries(unzFile archive, const fs::path& target, std::vector<Entr
   return ZipResult{true, {}, 0};
 }
 
-ZipResult writeEntry(unzFile archive, const Entry& entry) {
+// Writes one entry's bytes to a new file. No flush here: the staging folder is synced once, as a whole.
+ZipResult writeEntry(unzFile archive, const Entry& entry, const fs::path& file) {
   if (unzOpenCurrentFile(archive) != UNZ_OK) return failure("cannot read entry " + inQuotes(entry.name));
-  AtomicFile out(entry.destination);
-  std::vector<char> buffer(64 * 1024);
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  std::vector<char> buffer(256 * 1024);
+  bool written = fd >= 0;
   int n;
-  while ((n = unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) {
-    if (!out.write(std::string_view(buffer.data(), static_cast<size_t>(n)))) break;
+  while ((n = unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0 && written) {
+    for (size_t done = 0; done < size_t(n) && written;) {
+      ssize_t w = ::write(fd, buffer.data() + done, size_t(n) - done);
+      if (w < 0 && errno == EINTR) continue;
+      written = w > 0;
+      if (written) done += size_t(w);
+    }
   }
   int closed = unzCloseCurrentFile(archive);  // reports a checksum mismatch
+  if (fd >= 0) {
+    // Starts writing the file out now, without waiting, so the one sync at the end has little left to do.
+    if (written) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (::close(fd) != 0) written = false;
+  }
   if (n < 0 || closed != UNZ_OK) return failure("damaged entry " + inQuotes(entry.name));
-  if (!out.commit()) return failure("cannot write entry " + inQuotes(entry.name) + ": " + out.error());
+  if (!written) return failure("cannot write entry " + inQuotes(entry.name) + ": " + std::strerror(errno));
   return ZipResult{true, {}, 1};
 }
 
+// The folder the archive is unpacked into before it joins the target, locked as busy while this process
+// works in it, and removed unless it was swapped in.
+class StagingFolder {
+ public:
+  explicit StagingFolder(const fs::path& target) {
+    std::string pattern = InterruptedWrites::pattern(target, InterruptedWrites::Kind::Staging).string();
+    if (!::mkdtemp(pattern.data())) return;
+    path_ = pattern;
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ >= 0) InterruptedWrites::markBusy(fd_);
+  }
+  ~StagingFolder() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  StagingFolder(const StagingFolder&) = delete;
+  StagingFolder& operator=(const StagingFolder&) = delete;
+
+  bool ok() const { return fd_ >= 0; }
+  const fs::path& path() const { return path_; }
+
+  // Flushes everything written, then renames the folder to its ready name: from here on the new files
+  // win, even over a crash (the start-up pass finishes the swap). Then moves them into the target.
+  bool swapIn() {
+    if (::syncfs(fd_) != 0) return false;
+    runStepHook("staged");
+    fs::path ready = InterruptedWrites::readyPathForStaging(path_);
+    if (::rename(path_.c_str(), ready.c_str()) != 0) return false;
+    path_.clear();
+    AtomicFile::syncFolder(ready.parent_path());
+    runStepHook("ready");
+    if (!InterruptedWrites::finishSwap(ready)) {
+      path_ = ready;  // whatever is left is dropped; what moved stays
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  fs::path path_;
+  int fd_ = -1;
+};
+
+// Types that differ between what was staged and what the target holds (a file where the archive has a
+// folder, or the reverse) would stop the swap half way, so they fail the extraction before it starts.
+std::optional<std::string> findConflict(const fs::path& staging, const fs::path& target) {
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(staging, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    fs::path relative = it->path().lexically_relative(staging);
+    auto existing = fs::symlink_status(target / relative, ec);
+    if (!fs::exists(existing)) {
+      if (it->is_directory()) it.disable_recursion_pending();  // moved as a whole
+      continue;
+    }
+    if (fs::is_directory(existing) != it->is_directory(ec)) return relative.generic_string();
+  }
+  if (ec) return std::string("(the staging folder cannot be read)");
+  return std::nullopt;
+}
+
 }  // namespace
+
+void Zip::setStepHookForTesting(std::function<void(std::string_view step)> hook) { stepHook() = std::move(hook); }
 
 ZipResult Zip::extract(const fs::path& zipPath, const fs::path& targetFolder, bool overwrite) {
   Archive archive(unzOpen64(zipPath.c_str()));
@@ -97,21 +188,27 @@ ZipResult Zip::extract(const fs::path& zipPath, const fs::path& targetFolder, bo
   std::vector<Entry> entries;
   if (auto checked = checkEntries(zip, target, entries); !checked) return checked;
 
+  StagingFolder staging(target);
+  if (!staging.ok()) return failure("cannot create a staging folder beside " + target.string());
   ZipResult result{true, {}, 0};
   int index = 0;
   for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip), ++index) {
     const Entry& entry = entries.at(static_cast<size_t>(index));
+    fs::path staged = staging.path() / entry.destination.lexically_relative(target);
     if (entry.isDirectory) {
-      fs::create_directories(entry.destination, ec);
-      if (!fs::is_directory(entry.destination)) return failure("cannot create folder " + inQuotes(entry.name));
+      fs::create_directories(staged, ec);
+      if (!fs::is_directory(staged)) return failure("cannot create folder " + inQuotes(entry.name));
       continue;
     }
-    fs::create_directories(entry.destination.parent_path(), ec);
     if (!overwrite && fs::exists(fs::symlink_status(entry.destination, ec))) continue;
-    ZipResult written = writeEntry(zip, entry);
+    fs::create_directories(staged.parent_path(), ec);
+    ZipResult written = writeEntry(zip, entry, staged);
     if (!written) return written;
     ++result.filesWritten;
   }
+  if (auto conflict = findConflict(staging.path(), target))
+    return failure("entry " + inQuotes(*conflict) + " clashes with what the target folder holds");
+  if (!staging.swapIn()) return failure("cannot move the extracted files into " + target.string());
   return result;
 }
 

@@ -2,10 +2,14 @@
 // Extracting zip archives (guide bundles, the database archives among the resources) into a folder.
 // Every entry is checked before anything is written: an entry that would land outside the target folder
 // (an absolute name, "..", a symbolic link, or a path through a link already in the folder) fails the
-// whole extraction and nothing is written. Each file is written atomically, so an entry that fails half
-// way leaves no partial file.
+// whole extraction and nothing is written. The archive is unpacked into a staging folder beside the
+// target, flushed to disk once, and only then moved in: an extraction that fails, or a process killed
+// before that point, leaves the target as it was; one killed after it is finished at the next start
+// (InterruptedWrites). Either all the archive's files arrive or none.
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -23,6 +27,10 @@ class Zip {
   // archive does not hold stay.
   static ZipResult extract(const std::filesystem::path& zipPath, const std::filesystem::path& targetFolder,
                            bool overwrite = true);
+
+  // Called at the steps "staged" (flushed, not yet ready) and "ready" (committed, not yet moved in), so
+  // that a test can kill a child process there. Only ever set in such a child.
+  static void setStepHookForTesting(std::function<void(std::string_view step)> hook);
 };
 
 }  // namespace platform

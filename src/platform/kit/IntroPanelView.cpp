@@ -52,7 +52,7 @@ void IntroPanelView::layoutSubviews() {
   Size s = scrollView_->bounds().size;
   for (size_t i = 0; i < panels_.size(); ++i) panels_[i]->setFrame(Rect(double(i) * s.width, 0, s.width, s.height));
   // One page of room past the last panel: scrolling there finishes the intro.
-  scrollView_->setContentSize(Size(s.width * double(panels_.size() + 1), s.height));
+  scrollView_->setContentSize(Size{s.width * double(panels_.size() + 1), s.height});
 }
 
 void IntroPanelView::showInViewAnimateDuration(const std::shared_ptr<View>& view, double duration) {

@@ -14,6 +14,7 @@ struct Recorder : platform::URLConnectionDelegate {
   std::vector<std::string> events;
   std::string body;
   int status = 0;
+  std::string contentEncoding;
   platform::Error error;
   std::vector<int64_t> sentTotals;
   int64_t sentSum = 0;
@@ -28,6 +29,7 @@ struct Recorder : platform::URLConnectionDelegate {
   }
   void connectionDidReceiveResponse(URLConnection&, const platform::URLResponse& r) override {
     status = r.statusCode;
+    contentEncoding = r.valueForHTTPHeaderField("Content-Encoding");
     note("response");
   }
   void connectionDidReceiveData(URLConnection&, const std::string& data) override {
@@ -60,6 +62,20 @@ TEST_F(URLConnectionTest, ResponseThenDataThenFinishOnTheStartingThread) {
   EXPECT_EQ(rec->status, 200);
   EXPECT_EQ(rec->body, body);
   EXPECT_FALSE(rec->offThread);
+}
+
+TEST_F(URLConnectionTest, AsksForRepliesUncompressed) {
+  platform::Value items = platform::Value::array();
+  for (int i = 0; i < 2000; ++i) items.push_back({{"id", i}, {"title", "Keynote in the main hall"}});
+  fake.setReply("GET", "/items", fakeservice::FakeReply::json({{"items", items}}));
+  auto rec = std::make_shared<Recorder>();
+  auto connection = URLConnection::connectionWithRequest(URLRequest(url("items")), rec);
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return rec->ended(); }));
+  ASSERT_EQ(fake.requests().size(), 1u);
+  // Packing costs the server and the client more on small replies than it saves.
+  EXPECT_FALSE(fake.requests()[0].hasHeader("Accept-Encoding")) << fake.requests()[0].header("Accept-Encoding");
+  EXPECT_EQ(rec->contentEncoding, "");
+  EXPECT_EQ(platform::Value::parse(rec->body), (platform::Value{{"items", items}}));
 }
 
 TEST_F(URLConnectionTest, ErrorStatusIsAReplyNotAFailure) {

@@ -45,13 +45,12 @@ class URLDownloadTest : public URLLoadingFixture {
 
 TEST_F(URLDownloadTest, ProgressThenTheWholeFileAtItsDestination) {
   std::string body = patternBytes(700 * 1024);
-  // A zip travels as it is; a text reply the server may compress, whose length on the wire is not the
-  // length written, so the expected total is unknown (-1).
+  // Nothing asks the server to pack a reply, so text travels as it is, like a zip, and its length is known.
   struct Case {
     std::string contentType;
     int64_t expected;
   };
-  const Case cases[] = {{"application/zip", int64_t(body.size())}, {"text/plain", -1}};
+  const Case cases[] = {{"application/zip", int64_t(body.size())}, {"text/plain", int64_t(body.size())}};
   for (const auto& c : cases) {
     auto reply = fakeservice::FakeReply::text(body);
     reply.contentType = c.contentType;

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "KilledChild.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "support/TempSandbox.h"
@@ -135,8 +136,68 @@ TEST_F(ZipTest, ADamagedEntryLeavesNoPartialFile) {
   auto result = Zip::extract(zipPath, target);
   EXPECT_FALSE(result);
   EXPECT_NE(result.error.find("\"guide.db\""), std::string::npos) << result.error;
-  EXPECT_FALSE(files.fileExistsAtPath(target / "guide.db"));
-  EXPECT_EQ(list(target), std::vector<std::string>{"a.txt"});  // no temporary file left behind
+  // All or nothing: the good first entry is not kept either, and no staging folder is left behind.
+  EXPECT_EQ(list(target), std::vector<std::string>{});
+  EXPECT_EQ(list(platform::Sandbox::documents()), std::vector<std::string>{"expo2026"});
+}
+
+TEST_F(ZipTest, AFileWhereTheArchiveHasAFolderFailsBeforeTheTargetChanges) {
+  ASSERT_TRUE(files.createDirectoryAtPathWithIntermediateDirectories(target, true));
+  ASSERT_TRUE(files.writeToFileAtomically(target / "images", "a file"));
+  ASSERT_TRUE(files.writeToFileAtomically(target / "guide.db", "old"));
+  ZipWriter::write(zipPath, {{"guide.db", "new"}, {"images/logo.png", "png"}});
+
+  auto result = Zip::extract(zipPath, target);
+  EXPECT_FALSE(result);
+  EXPECT_NE(result.error.find("\"images\""), std::string::npos) << result.error;
+  EXPECT_EQ(read(target / "guide.db"), "old");
+  EXPECT_EQ(read(target / "images"), "a file");
+  EXPECT_EQ(list(platform::Sandbox::documents()), std::vector<std::string>{"expo2026"});
+}
+
+// A bundle replacing an older one, killed at each step of the extraction: what the next start finds is
+// the old bundle or the new one, never some of each.
+TEST_F(ZipTest, AKilledExtractionLeavesTheOldFilesOrTheNewOnesAfterTheNextStart) {
+  const std::vector<std::string> names{"guide.db", "summary.xml", "manifest.json"};
+  struct Case {
+    const char* step;
+    int movedByHand;  // files the killed run had already moved in when it died
+    const char* expected;
+  };
+  const Case cases[] = {{"staged", 0, "old"}, {"ready", 0, "new"}, {"ready", 2, "new"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.step) + ", " + std::to_string(c.movedByHand) + " moved");
+    fs::remove_all(target);
+    ASSERT_TRUE(files.createDirectoryAtPathWithIntermediateDirectories(target / "images", true));
+    std::vector<ZipWriter::File> bundle;
+    for (const auto& name : names) {
+      ASSERT_TRUE(files.writeToFileAtomically(target / name, "old " + name));
+      bundle.push_back({name, "new " + name});
+    }
+    bundle.push_back({"images/logo.png", "new logo"});
+    ZipWriter::write(zipPath, bundle);
+
+    ASSERT_TRUE(support::runKilledChild([&] {
+      Zip::setStepHookForTesting([&](std::string_view step) {
+        if (step == c.step) support::killThisProcess();
+      });
+      (void)Zip::extract(zipPath, target);
+    }));
+    std::vector<fs::path> leftovers;
+    for (const auto& item : fs::directory_iterator(platform::Sandbox::documents())) {
+      if (item.path() != target) leftovers.push_back(item.path());
+    }
+    ASSERT_EQ(leftovers.size(), 1u);
+    for (int i = 0; i < c.movedByHand; ++i) {
+      fs::rename(leftovers[0] / names[size_t(i)], target / names[size_t(i)]);
+    }
+
+    platform::Sandbox::setHome(sandbox.home());  // the next start
+
+    EXPECT_EQ(list(platform::Sandbox::documents()), std::vector<std::string>{"expo2026"});
+    for (const auto& name : names) EXPECT_EQ(read(target / name), std::string(c.expected) + " " + name) << name;
+    EXPECT_EQ(read(target / "images" / "logo.png"), c.expected == std::string("new") ? "new logo" : "<none>");
+  }
 }
 
 }  // namespace

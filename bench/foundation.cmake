@@ -1,0 +1,1 @@
+kestroval_bench(bundle_install DEPS platform_foundation kestroval_test_support)
