@@ -257,6 +257,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   void autoresizeSubviews(Size oldSize);
   void boundsSizeChanged(Size oldSize);
   void renderTree(GraphicsContext& context, bool isRoot);
+  // What this view and its unclipped descendants cover, in this view's coordinates.
+  Rect drawnExtent() const;
   void drawLayerLook(GraphicsContext& context);
   AffineTransform transformToSuperview() const;
   AffineTransform transformToWindow() const;

@@ -15,6 +15,16 @@ void addShape(GraphicsContext& ctx, const Rect& r, double radius) {
 }
 }  // namespace
 
+Rect View::drawnExtent() const {
+  Rect extent = bounds_;
+  if (clips_) return extent;
+  for (const auto& sub : subviews_) {
+    if (sub->hidden_ || sub->alpha_ <= 0) continue;
+    extent = extent.unionWith(sub->transformToSuperview().applyToRect(sub->drawnExtent()));
+  }
+  return extent;
+}
+
 std::shared_ptr<Image> View::snapshot(double scale) {
   if (scale <= 0) scale = Screen::mainScreen().scale();
   layoutIfNeeded();
@@ -46,10 +56,11 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
   bool shadow = look.shadowOpacity() > 0 && !clips_ && !look.shadowColor().isClear();
 
   if (needsGroup || shadow) {
-    // Group opacity and shadows work on the view drawn as a whole.
+    // Group opacity and shadows work on the view drawn as a whole, children outside its bounds included.
     double scale = ctx.scale() * std::max(std::hypot(ctx.getCTM().a, ctx.getCTM().b), 1e-3);
-    auto offscreen = GraphicsContext::createBitmap(bounds_.size, scale);
-    offscreen->translateCTM(-bounds_.origin.x, -bounds_.origin.y);
+    Rect extent = drawnExtent();
+    auto offscreen = GraphicsContext::createBitmap(extent.size, scale);
+    offscreen->translateCTM(-extent.origin.x, -extent.origin.y);
     double savedAlpha = alpha_;
     alpha_ = 1;
     Color savedShadow = look.shadowColor();
@@ -66,7 +77,7 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
       // The shadow follows what the view draws (its alpha), which covers a path along its edges.
       ctx.setShadow(look.shadowOffset(), look.shadowRadius(), c);
     }
-    ctx.drawImage(*image, bounds_);
+    ctx.drawImage(*image, Rect(extent.origin, image->size()));
     ctx.restoreGState();
     ctx.restoreGState();
     return;
@@ -81,8 +92,12 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
     addShape(ctx, bounds_, radius);
     ctx.clip();
   }
+  // The view's own drawing is a layer of its bounds: clearing in it never reaches the pixels below.
   ctx.saveGState();
+  ctx.clipToRect(bounds_);
+  ctx.beginTransparencyLayer();
   drawRect(ctx, bounds_);
+  ctx.endTransparencyLayer();
   ctx.restoreGState();
   needsDisplay_ = false;
   auto subs = subviews_;
