@@ -189,7 +189,8 @@ std::vector<Art> artwork() {
          g.fillRect(Rect(0, 0, s.width, s.height));
        }},
       {"table-row-arrow", {8, 13}, [](GraphicsContext& g, Size s) { chevron(g, s, hex(0xA9B0B6), false, 2); }},
-      {"table-row-arrow-black", {8, 13}, [](GraphicsContext& g, Size s) { chevron(g, s, hex(0x1A1D20), false, 2); }},
+      // The arrow of the dark row block: light, to stand out on the dark background it is made for.
+      {"table-row-arrow-black", {8, 13}, [](GraphicsContext& g, Size s) { chevron(g, s, hex(0xFFFFFF, 0.75), false, 2); }},
       {"radio_button_bgd", {22, 22}, [](GraphicsContext& g, Size s) {
          g.setStrokeColor(hex(0xA9B0B6));
          g.setLineWidth(1.5);
@@ -213,21 +214,20 @@ std::vector<Art> artwork() {
       {"kt_load_dot_2", {30, 8}, [](GraphicsContext& g, Size s) { loadDots(g, s, 1); }},
       {"kt_load_dot_3", {30, 8}, [](GraphicsContext& g, Size s) { loadDots(g, s, 2); }},
       {"switch_background", {52, 30}, [](GraphicsContext& g, Size s) {
-         // The grab rests at the left when on, leaving the accent half in view, and covers it when off.
+         // The grab rests at the left when on, leaving the accent pill at the right in view; when off it
+         // rests at the right and covers the pill whole, so only grey shows.
          g.setFillColor(hex(0xD5DADE));
          g.addRoundedRect(Rect(0, 0, s.width, s.height), s.height / 2);
          g.fillPath();
-         g.saveGState();
-         g.clipToRect(Rect(s.width / 2 - 4, 0, s.width / 2 + 4, s.height));
          g.setFillColor(kAccent);
-         g.addRoundedRect(Rect(0, 0, s.width, s.height), s.height / 2);
+         g.addRoundedRect(Rect(s.width / 2 + 1.5, 2.5, s.width / 2 - 4, s.height - 5), (s.height - 5) / 2);
          g.fillPath();
-         g.restoreGState();
        }},
       {"switch_grab", {26, 30}, [](GraphicsContext& g, Size s) {
-         g.setShadow({0, 1}, 2, hex(0x000000, 0.3));
+         g.setShadow({0, 1}, 1.5, hex(0x000000, 0.3));
          g.setFillColor(Color::whiteColor());
-         g.fillEllipseInRect(Rect(1, 3, s.width - 2, s.width - 2));
+         g.addRoundedRect(Rect(0.5, 1, s.width - 1, s.height - 2.5), (s.height - 2.5) / 2);
+         g.fillPath();
        }},
       // Tutorial and account screens.
       {"dialog_bgd_light", {64, 24}, [](GraphicsContext& g, Size s) {

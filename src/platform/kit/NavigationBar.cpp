@@ -9,8 +9,26 @@
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationItem.h"
+#include "platform/kit/Screen.h"
 
 namespace platform {
+
+namespace {
+// The back button's arrow: a chevron as tall as the bar's text, drawn in the bar's tint.
+std::shared_ptr<Image> backChevron(const Color& tint) {
+  auto ctx = GraphicsContext::createBitmap({13, 21}, Screen::mainScreen().scale());
+  ctx->setStrokeColor(tint);
+  ctx->setLineWidth(3);
+  ctx->setLineCap(LineCap::Round);
+  ctx->setLineJoin(LineJoin::Round);
+  ctx->beginPath();
+  ctx->moveToPoint({11, 2});
+  ctx->addLineToPoint({2.5, 10.5});
+  ctx->addLineToPoint({11, 19});
+  ctx->strokePath();
+  return ctx->makeImage();
+}
+}  // namespace
 
 namespace {
 constexpr double kMargin = 8;
@@ -165,8 +183,11 @@ void NavigationBar::rebuild() {
   if (showBack) {
     auto button = Button::buttonWithType(ButtonType::System);
     std::string title = backButtonTitle();
-    button->setTitleForState("\u2039 " + title, ControlState::Normal);
+    button->setImageForState(backChevron(tint), ControlState::Normal);
+    button->setTitleForState(title, ControlState::Normal);
     button->setTitleColorForState(tint, ControlState::Normal);
+    button->setTitleEdgeInsets({0, 6, 0, -6});
+    button->setContentEdgeInsets({0, 0, 0, 6});
     button->titleLabel()->setFont(Font::systemFontOfSize(17));
     button->setAccessibilityLabel(title);
     button->sizeToFit();
@@ -249,17 +270,21 @@ void NavigationBar::layoutSubviews() {
   }
 }
 
+void NavigationBar::drawBackgroundInRect(GraphicsContext& context, const Rect& rect) const {
+  if (background_) {
+    context.drawImage(*background_, rect);
+    return;
+  }
+  Color fill = barTint_ ? *barTint_
+                        : (barStyle_ == BarStyle::Default ? Color::colorWithWhite(0.97, translucent_ ? 0.94 : 1)
+                                                          : Color::colorWithWhite(0.1, translucent_ ? 0.9 : 1));
+  context.setFillColor(fill);
+  context.fillRect(rect);
+}
+
 void NavigationBar::drawRect(GraphicsContext& context, const Rect&) {
   Rect b = bounds();
-  if (background_) {
-    context.drawImage(*background_, b);
-  } else {
-    Color fill = barTint_ ? *barTint_
-                          : (barStyle_ == BarStyle::Default ? Color::colorWithWhite(0.97, translucent_ ? 0.94 : 1)
-                                                            : Color::colorWithWhite(0.1, translucent_ ? 0.9 : 1));
-    context.setFillColor(fill);
-    context.fillRect(b);
-  }
+  drawBackgroundInRect(context, b);
   if (hasShadow_) {
     Rect line(0, b.size.height - 0.5, b.size.width, 0.5);
     if (shadowImage_) {

@@ -112,6 +112,10 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   virtual void setBackgroundColor(const Color& color);
   bool clipsToBounds() const { return clips_; }
   void setClipsToBounds(bool clips);
+  // A table row clears the backgrounds of its views while it is highlighted or selected; a view that
+  // carries meaning in its colour (a coloured marker line) keeps it.
+  bool keepsBackgroundWhenRowIsLit() const { return keepsBackgroundWhenRowIsLit_; }
+  void setKeepsBackgroundWhenRowIsLit(bool keep) { keepsBackgroundWhenRowIsLit_ = keep; }
   int tag() const { return tag_; }
   void setTag(int tag) { tag_ = tag; }
   bool isUserInteractionEnabled() const { return interaction_; }
@@ -272,6 +276,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   bool opaque_ = false;
   Color background_ = Color::clearColor();
   bool clips_ = false;
+  bool keepsBackgroundWhenRowIsLit_ = false;
   int tag_ = 0;
   bool interaction_ = true;
   bool multipleTouch_ = false;

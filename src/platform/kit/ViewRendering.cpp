@@ -2,8 +2,11 @@
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/kit/Application.h"
 #include "platform/kit/Screen.h"
+#include "platform/kit/StatusBarContent.h"
 #include "platform/kit/View.h"
+#include "platform/kit/Window.h"
 
 namespace platform {
 
@@ -43,6 +46,12 @@ void View::renderInContext(GraphicsContext& context) {
   context.translateCTM(-bounds_.origin.x, -bounds_.origin.y);
   renderTree(context, true);
   context.restoreGState();
+  // A window at the top of the screen shows the status bar's content above all of its views.
+  if (auto* window = dynamic_cast<Window*>(this); window && window->windowLevel() < WindowLevel::StatusBar) {
+    auto& app = Application::sharedApplication();
+    if (frame().origin == Point{0, 0} && app.systemMajorVersion() >= 7)
+      drawStatusBarContent(context, app.statusBarFrame(), app.statusBarStyle());
+  }
 }
 
 void View::renderTree(GraphicsContext& ctx, bool isRoot) {
@@ -58,7 +67,12 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
   if (needsGroup || shadow) {
     // Group opacity and shadows work on the view drawn as a whole, children outside its bounds included.
     double scale = ctx.scale() * std::max(std::hypot(ctx.getCTM().a, ctx.getCTM().b), 1e-3);
-    Rect extent = drawnExtent();
+    // Only what can reach the target: a faded container of a long unclipped list stays small.
+    Rect extent = drawnExtent().intersection(ctx.clipBoundingBox());
+    if (extent.isEmpty()) {
+      ctx.restoreGState();
+      return;
+    }
     auto offscreen = GraphicsContext::createBitmap(extent.size, scale);
     offscreen->translateCTM(-extent.origin.x, -extent.origin.y);
     double savedAlpha = alpha_;
