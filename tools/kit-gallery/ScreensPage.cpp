@@ -60,7 +60,6 @@ class Detail : public ViewController {
     text->setText("Session 3\nRoom 3 · 11:00");
     text->setNumberOfLines(2);
     text->setFont(Font::fontWithName("HelveticaNeue-Light", 22));
-    text->setAutoresizingMask(Autoresizing::FlexibleWidth);
     v->addSubview(text);
     setView(v);
   }

@@ -111,19 +111,19 @@ std::shared_ptr<View> themedPage() {
   auto search = KTUISearchBar::create(Rect(0, 0, 300, 44));
   g.row("Search bar", 46, {search});
 
-  auto host = View::create(Rect(0, 0, 300, 110));
+  auto host = View::create(Rect(0, 0, 300, 170));
   host->setBackgroundColor(Color::whiteColor());
-  auto anchor = View::create(Rect(130, 80, 40, 24));
+  auto anchor = View::create(Rect(130, 136, 40, 24));
   anchor->setBackgroundColor(Color::fromRGB255(0, 122, 255));
   host->addSubview(anchor);
   auto tipText = Label::create(Rect(0, 0, 180, 40));
   tipText->setText("Tap the star to add a session to your schedule.");
   tipText->setNumberOfLines(2);
   tipText->setFont(Font::fontWithName("HelveticaNeue", 13));
-  tipText->setTextColor(Color::whiteColor());
+  tipText->setTextColor(Color::darkGrayColor());
   auto tip = ToolTipView::createWithUIObjPositionAndViewAndCustomView(anchor, host, tipText);
   tip->showHide();
-  g.row("Tooltip above its anchor, arrow pointing down", 112, {host});
+  g.row("Tooltip above its anchor, arrow pointing down", 172, {host});
 
   return g.finish();
 }

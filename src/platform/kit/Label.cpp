@@ -107,7 +107,7 @@ Font Label::fittedFont() const {
   auto fits = [&](const Font& f) {
     if (numberOfLines_ == 1) return TextLayout::sizeOfLine(text_, f).width <= width;
     TextLayout layout(content(), style(f, numberOfLines_), width, bounds().size.height + 0.5);
-    return !layout.isTruncated();
+    return !layout.isTruncated() && layout.size().height <= bounds().size.height + 0.5;
   };
   Font f = font_;
   while (f.pointSize() > minimum && !fits(f)) f = f.fontWithSize(std::max(minimum, f.pointSize() - 0.5));
