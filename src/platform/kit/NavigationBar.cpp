@@ -225,33 +225,32 @@ void NavigationBar::layoutSubviews() {
     rebuild();
   }
   double w = bounds().size.width, h = std::min(bounds().size.height, kHeight);
+  // Items line up by their alignment rectangles: the frame reaches past the margin by the item's insets.
   auto centreY = [h](View& v) {
     Rect f = v.frame();
-    f.origin.y = std::floor((h - f.size.height) / 2);
+    EdgeInsets in = v.alignmentRectInsets();
+    f.origin.y = std::floor((h - (f.size.height - in.top - in.bottom)) / 2) - in.top;
     v.setFrame(f);
   };
   double leftEdge = kMargin;
-  if (backButton_) {
-    Rect f = backButton_->frame();
-    f.origin.x = leftEdge;
-    backButton_->setFrame(f);
-    centreY(*backButton_);
-    leftEdge = f.maxX() + kSpacing;
-  }
-  for (auto& [item, view] : left_) {
-    Rect f = view->frame();
-    f.origin.x = leftEdge;
-    view->setFrame(f);
-    centreY(*view);
-    leftEdge = f.maxX() + kSpacing;
-  }
+  auto placeLeft = [&](View& v) {
+    Rect f = v.frame();
+    EdgeInsets in = v.alignmentRectInsets();
+    f.origin.x = leftEdge - in.left;
+    v.setFrame(f);
+    centreY(v);
+    leftEdge = f.maxX() - in.right + kSpacing;
+  };
+  if (backButton_) placeLeft(*backButton_);
+  for (auto& [item, view] : left_) placeLeft(*view);
   double rightEdge = w - kMargin;
   for (auto& [item, view] : right_) {
     Rect f = view->frame();
-    f.origin.x = rightEdge - f.size.width;
+    EdgeInsets in = view->alignmentRectInsets();
+    f.origin.x = rightEdge + in.right - f.size.width;
     view->setFrame(f);
     centreY(*view);
-    rightEdge = f.origin.x - kSpacing;
+    rightEdge = f.origin.x + in.left - kSpacing;
   }
   double room = std::max(0.0, rightEdge - leftEdge);
   if (titleView_) {

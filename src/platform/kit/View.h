@@ -176,6 +176,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   bool needsDisplay() const { return needsDisplay_; }
   virtual Size sizeThatFits(Size size) const;
   void sizeToFit();
+  // How far the visible content lies inside the frame; bars line up the content, not the frame.
+  virtual EdgeInsets alignmentRectInsets() const { return {}; }
   // Number of layout passes run so far (for tests that count them).
   int layoutCount() const { return layoutCount_; }
 
