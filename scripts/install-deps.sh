@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev libminizip-dev zlib1g-dev libzxing-dev
   libcurl4-openssl-dev nlohmann-json3-dev libexpat1-dev libicu-dev libssl-dev
   libplist-dev libcpp-httplib-dev unzip
-  libcairo2-dev libpango1.0-dev libpng-dev libjpeg-dev fonts-liberation2
+  libcairo2-dev libpango1.0-dev libpng-dev libjpeg-dev fonts-liberation2 fonts-roboto-unhinted
   ca-certificates
 )
 

@@ -128,6 +128,10 @@ void CollapsedPickerView::setCollapsedAnimated(bool collapse, bool animated) {
       o.container->setFrame(Rect(frame().origin, {o.container->frame().size.width, L + kOpenContainerExtra}));
       o.tableView->setContentSize({200, o.tableView->contentSize().height});
     }
+    // The collapsed bar scrolled the current row to the top; the open list must reach every row.
+    double lowest = std::max(0.0, o.tableView->contentSize().height - o.tableView->bounds().size.height);
+    platform::Point offset = o.tableView->contentOffset();
+    if (offset.y > lowest) o.tableView->setContentOffset({offset.x, lowest});
     o.cover->setAlpha(0);
     o.headerBgd->setBackgroundColor(themed(&KTTheme::header_bgd, Color::clearColor()));
     if (!grayOverlay_) {

@@ -20,7 +20,8 @@ void KTCheckBox::awakeFromNib() {
 }
 
 void KTCheckBox::setup() {
-  checked_ = false;
+  // Through the setter, so an unchecked box shows its empty ring rather than nothing.
+  setChecked(false);
   if (wired_) return;
   wired_ = true;
   addTargetActionForControlEvents(

@@ -16,7 +16,7 @@ class KTColorView : public platform::View {
   void setBackgroundColor(const platform::Color&) override {}
 
  protected:
-  explicit KTColorView(const platform::Rect& frame) : View(frame) {}
+  explicit KTColorView(const platform::Rect& frame) : View(frame) { setKeepsBackgroundWhenRowIsLit(true); }
 };
 
 }  // namespace kestroval

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/DatePicker.h"
 #include "platform/kit/NavigationBar.h"
@@ -61,6 +63,22 @@ LoadedInterface genericOverlayCellInterface() {
   return {{cell}, {{"title", cell->title()}, {"subtitle", cell->subtitle()}}};
 }
 
+// The arrows of the bar's previous and next buttons: white chevrons, faint when the button is disabled.
+std::shared_ptr<platform::Image> pickerChevron(bool pointsLeft, double alpha) {
+  auto ctx = platform::GraphicsContext::createBitmap({10, 16}, platform::Screen::mainScreen().scale());
+  ctx->setStrokeColor(Color::colorWithWhite(1, alpha));
+  ctx->setLineWidth(2);
+  ctx->setLineCap(platform::LineCap::Round);
+  ctx->setLineJoin(platform::LineJoin::Round);
+  ctx->beginPath();
+  double near = pointsLeft ? 8 : 2, far = pointsLeft ? 2 : 8;
+  ctx->moveToPoint({near, 2});
+  ctx->addLineToPoint({far, 8});
+  ctx->addLineToPoint({near, 14});
+  ctx->strokePath();
+  return ctx->makeImage();
+}
+
 // The bar: previous and next buttons either side of a one-row list over the bar background, with the
 // guide's blurred cover under it and keylines around it.
 LoadedInterface collapsedPickerInterface() {
@@ -82,12 +100,10 @@ LoadedInterface collapsedPickerInterface() {
   o.tableView = platform::TableView::create(Rect(44, 0, 232, 40));
   o.prevButton = Button::create(Rect(0, 0, 44, 40));
   o.nextButton = Button::create(Rect(276, 0, 44, 40));
-  o.prevButton->setTitleForState("<", platform::ControlState::Normal);
-  o.nextButton->setTitleForState(">", platform::ControlState::Normal);
-  for (const auto& b : {o.prevButton, o.nextButton}) {
-    b->setTitleColorForState(Color::whiteColor(), platform::ControlState::Normal);
-    b->setTitleColorForState(Color::colorWithWhite(1, 0.3), platform::ControlState::Disabled);
-  }
+  o.prevButton->setImageForState(pickerChevron(true, 1), platform::ControlState::Normal);
+  o.prevButton->setImageForState(pickerChevron(true, 0.3), platform::ControlState::Disabled);
+  o.nextButton->setImageForState(pickerChevron(false, 1), platform::ControlState::Normal);
+  o.nextButton->setImageForState(pickerChevron(false, 0.3), platform::ControlState::Disabled);
   o.pickerSelectUpDownArrows = ImageView::create(Rect(252, 14, 12, 12));
   o.themeLeftShine = View::create(Rect(44, 0, 1, 40));
   o.themeRightShine = View::create(Rect(275, 0, 1, 40));

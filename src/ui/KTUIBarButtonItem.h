@@ -47,7 +47,7 @@ class KTUIBarButtonItem : public platform::Button {
   void setTitleColorForState(const platform::Color& color, unsigned state);
   // The bar's spacing: a back button in the application's bar (or in no view yet) is inset on the left,
   // every other button on the right.
-  platform::EdgeInsets alignmentRectInsets() const;
+  platform::EdgeInsets alignmentRectInsets() const override;
 
   void awakeFromNib() override;
   void layoutSubviews() override;

@@ -108,6 +108,21 @@ TEST_F(CollapsedPickerViewTest, OverlayTapCollapsesWithoutChangingTheIndex) {
   EXPECT_TRUE(days->changed.empty());
 }
 
+// Opened from a later day, the list still starts within reach of the first row.
+TEST_F(CollapsedPickerViewTest, OpeningFromALaterRowKeepsEveryRowWithinReach) {
+  struct Case { int rows; int index; double offset; };
+  for (auto c : {Case{7, 5, 0}, Case{10, 8, 100}, Case{10, 1, 40}}) {
+    auto picker = make(c.rows);
+    picker->setIndexDisableDelegate(c.index, true);
+    tapRow(*picker, c.index);
+    ASSERT_FALSE(picker->collapsed()) << c.rows;
+    auto list = picker->outlets().tableView;
+    EXPECT_EQ(list->contentOffset().y, c.offset) << c.rows << " rows from " << c.index;
+    EXPECT_LE(list->contentOffset().y + list->bounds().size.height, list->contentSize().height + 0.5);
+    picker->removeFromSuperview();
+  }
+}
+
 TEST_F(CollapsedPickerViewTest, IndexRules) {
   auto picker = make(5);
   EXPECT_FALSE(picker->setIndex(-1));

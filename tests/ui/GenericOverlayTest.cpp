@@ -8,6 +8,7 @@
 #include "support/ScreenFixture.h"
 #include "ui/GenericOverlay.h"
 #include "ui/GenericOverlayCell.h"
+#include "support/KeptSnapshot.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ TEST_F(GenericOverlayTest, SnapshotOfAnOpenOverlay) {
   auto overlay = make(3, true);
   auto image = window->snapshot();
   ASSERT_TRUE(image->writePNG(std::filesystem::path(::testing::TempDir()) / "overlay.png"));
-  if (const char* keep = std::getenv("KESTROVAL_KEEP_SNAPSHOTS")) image->writePNG(std::filesystem::path(keep) / "overlay.png");
+  support::keepSnapshot(*image, "overlay.png");
   // Dimmed screen outside the panel, light panel inside.
   auto dim = image->colorAtPixel(4, 4);
   EXPECT_NEAR(dim.red(), 0.3, 0.03);

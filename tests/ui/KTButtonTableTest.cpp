@@ -192,6 +192,22 @@ TEST_F(KTButtonTableTest, HighlightFadesInAndOutOverAThirdOfASecond) {
   EXPECT_EQ(cell->highlightImage()->alpha(), 0);
 }
 
+// The pressed row shows its title in white on the highlight picture, as the theme asks.
+TEST_F(KTButtonTableTest, PressedLinkRowShowsItsTitleInWhite) {
+  auto owner = std::make_shared<int>(0);
+  auto entry = KTObjectLink::objectLinkWithTitleSubtitleSubtitle2IconTargetSelector(
+      "Website", "www.example.org", std::nullopt, nullptr, owner, [](KTObjectLink&) {});
+  auto table = makeTable({entry});
+  auto cell = cellAt(*table, 0);
+  cell->setHighlighted(true, false);
+  EXPECT_TRUE(cell->title()->isHighlighted());
+  auto image = table->snapshot(2);
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(uitest::regionHasColour(*image, platform::Rect(50, 8, 200, 20), Color::whiteColor(), 0.05));
+  cell->setHighlighted(false, false);
+  EXPECT_FALSE(cell->title()->isHighlighted());
+}
+
 TEST_F(KTButtonTableTest, SnapshotOfALinkRowInAGuidesTheme) {
   guide.openGuide("expo", 1,
                     std::string("{\"colors\": {\"segmented_button_main_default\": \"#D01010\", "

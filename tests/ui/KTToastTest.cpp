@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ThemeChecks.h"
+#include "platform/graphics/TextLayout.h"
+#include "platform/kit/Label.h"
 #include "platform/kit/Window.h"
 #include "support/GuideFixture.h"
 #include "support/ManualClockFixture.h"
@@ -105,6 +107,19 @@ TEST_F(KTToastTest, ShowingPutsTheStripAboveViewsAddedSinceAndUsesTheDarkBand) {
   auto over = [](int c) { return (0.9 * c + 0.1 * 255) / 255; };
   EXPECT_TRUE(uitest::regionHasColour(*image, platform::Rect(0, 560, 4, 4), platform::Color(over(50), over(59), over(65)), 0.03));
   EXPECT_FALSE(uitest::regionHasColour(*image, platform::Rect(0, 500, 4, 4), platform::Color(over(50), over(59), over(65)), 0.03));
+}
+
+// A message longer than the strip is wide shrinks to show all its words instead of ending in "…".
+TEST_F(KTToastTest, LongMessageShowsAllItsWords) {
+  const std::string message = "Could not download the guide update. Check your connection and try again later.";
+  toast().showWithMessage(message);
+  auto label = toast().toastMainView()->toastMessage();
+  platform::Font font = label->fittedFont();
+  EXPECT_LT(font.pointSize(), 12);
+  platform::TextStyle style;
+  style.font = font;
+  EXPECT_FALSE(platform::TextLayout(message, style, label->bounds().size.width, label->bounds().size.height + 0.5)
+                   .isTruncated());
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "ThemeChecks.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/kit/Application.h"
+#include "platform/kit/BarButtonItem.h"
 #include "platform/kit/NavigationBar.h"
+#include "platform/kit/NavigationItem.h"
 #include "platform/kit/Touches.h"
 #include "platform/kit/Window.h"
 #include "support/GuideFixture.h"
@@ -107,6 +109,27 @@ TEST_F(KTUIBarButtonItemTest, AlignmentInsetsFollowWhereABackButtonSits) {
   auto other = platform::View::create(platform::Rect(0, 0, 100, 44));
   other->addSubview(back);
   EXPECT_EQ(back->alignmentRectInsets(), (platform::EdgeInsets{0, 0, 0, 9}));
+}
+
+TEST_F(KTUIBarButtonItemTest, BarPlacesItemsByTheirAlignmentInsets) {
+  // The bar keeps 8 points from each edge to the item's content; the insets move the frame past that.
+  auto back = KTUIBarButtonItem::createWithTitleIsLeftButtonIsBackButton("Home", true, true);
+  auto leftPlain = KTUIBarButtonItem::createWithTitleIsLeftButtonIsBackButton("Menu", true, false);
+  auto edit = KTUIBarButtonItem::createWithTitleIsLeftButtonIsBackButton("Edit", false, false);
+  auto bar = AppBar::create();
+  auto item = platform::NavigationItem::create("Title");
+  item->setLeftBarButtonItems({platform::BarButtonItem::createWithCustomView(back),
+                               platform::BarButtonItem::createWithCustomView(leftPlain)});
+  item->setRightBarButtonItem(platform::BarButtonItem::createWithCustomView(edit));
+  bar->pushNavigationItem(item);
+  bar->layoutIfNeeded();
+  ASSERT_EQ(back->superview().get(), bar.get());
+  EXPECT_EQ(back->frame().origin.x, 8 - 9);  // content of the back button at 8
+  // The next item follows the back button's content (no right inset) after 8 points; its own right inset
+  // of 9 only matters for what follows it.
+  EXPECT_EQ(leftPlain->frame().origin.x, back->frame().maxX() + 8);
+  EXPECT_EQ(edit->frame().maxX(), 320 - 8 + 9);
+  EXPECT_EQ(edit->frame().origin.y, std::floor((44 - 31) / 2.0));
 }
 
 TEST_F(KTUIBarButtonItemTest, TitleColourComesFromTheThemeUnlessTheCallerOrTheaterModeDecides) {

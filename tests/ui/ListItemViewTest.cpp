@@ -9,6 +9,7 @@
 #include "ui/KTListItemView.h"
 #include "ui/KTThemeManager.h"
 #include "ui/KTTitleSubtitleView.h"
+#include "support/KeptSnapshot.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ TEST_F(ListItemViewTest, SnapshotOfARowWithThumbnailTitleAndSubtitle) {
   auto image = cell->snapshot();
   ASSERT_NE(image, nullptr);
   ASSERT_TRUE(image->writePNG(std::filesystem::path(::testing::TempDir()) / "list-row.png"));
-  if (const char* keep = std::getenv("KESTROVAL_KEEP_SNAPSHOTS")) image->writePNG(std::filesystem::path(keep) / "list-row.png");
+  support::keepSnapshot(*image, "list-row.png");
   auto px = [&](double x, double y) { return image->colorAtPixel(int(x * 2), int(y * 2)); };
   EXPECT_NEAR(px(25, 25).green(), 140 / 255.0, 0.02) << "thumbnail";
   EXPECT_NEAR(px(9, 9).alpha(), 1, 0.02);
@@ -248,7 +249,7 @@ TEST_F(ListItemViewTest, OpenRowShowsItsButtonBesideTheSlidContent) {
   window->layoutIfNeeded();
   EXPECT_EQ(cell->actualContentView()->frame().origin.x, -66);
   auto image = cell->snapshot();
-  if (const char* keep = std::getenv("KESTROVAL_KEEP_SNAPSHOTS")) image->writePNG(std::filesystem::path(keep) / "open-row.png");
+  support::keepSnapshot(*image, "open-row.png");
   Color button = image->colorAtPixel(int(260 * 2), int(10 * 2));
   EXPECT_NEAR(button.red(), 220 / 255.0, 0.02);
   EXPECT_NEAR(button.green(), 78 / 255.0, 0.02);

@@ -130,6 +130,22 @@ TEST_F(SmallControlsTest, CheckBoxTogglesWithAPopAndADisabledOneOnlyExplains) {
   EXPECT_EQ(alert->message(), "You must link your account through User Settings");
 }
 
+TEST_F(SmallControlsTest, UncheckedBoxDrawsItsRingAndCheckedFillsIt) {
+  auto box = KTCheckBox::create(Rect(0, 0, 22, 22));
+  auto opaquePixels = [](const platform::Image& image) {
+    int count = 0;
+    for (int y = 0; y < image.pixelHeight(); ++y)
+      for (int x = 0; x < image.pixelWidth(); ++x) count += image.colorAtPixel(x, y).alpha() > 0.5 ? 1 : 0;
+    return count;
+  };
+  auto unchecked = box->snapshot(2);
+  EXPECT_GT(opaquePixels(*unchecked), 40);  // the ring
+  EXPECT_LT(unchecked->colorAtPixel(22, 22).alpha(), 0.5);  // hollow in the middle
+  box->setChecked(true);
+  auto checked = box->snapshot(2);
+  EXPECT_GT(opaquePixels(*checked), opaquePixels(*unchecked));
+}
+
 TEST_F(SmallControlsTest, PageDotsIgnoreMinusOneAndDrawTheSearchPage) {
   guide.openGuide("expo", 1,
                     std::string("{\"colors\": {\"menu_paging_indicator_default\": \"#FF0000\", "

@@ -55,13 +55,13 @@ void roundedBlock(GraphicsContext& g, Rect r, double radius, bool top, bool bott
   g.beginPath();
   g.moveToPoint({x0 + rt, y0});
   g.addLineToPoint({x1 - rt, y0});
-  if (rt > 0) g.addArc({x1 - rt, y0 + rt}, rt, -M_PI / 2, 0, false);
+  if (rt > 0) g.addArc({x1 - rt, y0 + rt}, rt, -M_PI / 2, 0, true);
   g.addLineToPoint({x1, y1 - rb});
-  if (rb > 0) g.addArc({x1 - rb, y1 - rb}, rb, 0, M_PI / 2, false);
+  if (rb > 0) g.addArc({x1 - rb, y1 - rb}, rb, 0, M_PI / 2, true);
   g.addLineToPoint({x0 + rb, y1});
-  if (rb > 0) g.addArc({x0 + rb, y1 - rb}, rb, M_PI / 2, M_PI, false);
+  if (rb > 0) g.addArc({x0 + rb, y1 - rb}, rb, M_PI / 2, M_PI, true);
   g.addLineToPoint({x0, y0 + rt});
-  if (rt > 0) g.addArc({x0 + rt, y0 + rt}, rt, M_PI, 3 * M_PI / 2, false);
+  if (rt > 0) g.addArc({x0 + rt, y0 + rt}, rt, M_PI, 3 * M_PI / 2, true);
   g.closePath();
   g.setFillColor(fill);
   g.fillPath();
@@ -84,6 +84,38 @@ void magnifier(GraphicsContext& g, Size s, double alpha) {
   g.moveToPoint({s.width * 0.62, s.height * 0.62});
   g.addLineToPoint({s.width - 0.8, s.height - 0.8});
   g.strokePath();
+}
+
+void flatButton(GraphicsContext& g, Size s, const Color& fill) {
+  g.setFillColor(fill);
+  g.addRoundedRect(Rect(0, 0, s.width, s.height), 4);
+  g.fillPath();
+}
+
+void floatingButton(GraphicsContext& g, Size s, const Color& fill) {
+  g.saveGState();
+  g.setShadow({0, 1}, 2, hex(0x000000, 0.25));
+  g.setFillColor(fill);
+  g.addRoundedRect(Rect(2, 1, s.width - 4, s.height - 4), 5);
+  g.fillPath();
+  g.restoreGState();
+}
+
+void placeholder(GraphicsContext& g, Size s) {
+  g.drawLinearGradient({hex(0xE6EAED), hex(0xD5DADE)}, {0, 1}, {0, 0}, {0, s.height});
+  // A small landscape: sun and two hills, centred.
+  double d = std::min(s.width, s.height) * 0.5;
+  Point o{(s.width - d) / 2, (s.height - d) / 2};
+  g.setFillColor(hex(0xA9B0B6));
+  g.fillEllipseInRect(Rect(o.x + d * 0.6, o.y + d * 0.05, d * 0.25, d * 0.25));
+  g.beginPath();
+  g.moveToPoint({o.x, o.y + d});
+  g.addLineToPoint({o.x + d * 0.35, o.y + d * 0.4});
+  g.addLineToPoint({o.x + d * 0.6, o.y + d * 0.75});
+  g.addLineToPoint({o.x + d * 0.75, o.y + d * 0.55});
+  g.addLineToPoint({o.x + d, o.y + d});
+  g.closePath();
+  g.fillPath();
 }
 
 std::vector<Art> artwork() {
@@ -157,7 +189,8 @@ std::vector<Art> artwork() {
          g.fillRect(Rect(0, 0, s.width, s.height));
        }},
       {"table-row-arrow", {8, 13}, [](GraphicsContext& g, Size s) { chevron(g, s, hex(0xA9B0B6), false, 2); }},
-      {"table-row-arrow-black", {8, 13}, [](GraphicsContext& g, Size s) { chevron(g, s, hex(0x1A1D20), false, 2); }},
+      // The arrow of the dark row block: light, to stand out on the dark background it is made for.
+      {"table-row-arrow-black", {8, 13}, [](GraphicsContext& g, Size s) { chevron(g, s, hex(0xFFFFFF, 0.75), false, 2); }},
       {"radio_button_bgd", {22, 22}, [](GraphicsContext& g, Size s) {
          g.setStrokeColor(hex(0xA9B0B6));
          g.setLineWidth(1.5);
@@ -181,22 +214,63 @@ std::vector<Art> artwork() {
       {"kt_load_dot_2", {30, 8}, [](GraphicsContext& g, Size s) { loadDots(g, s, 1); }},
       {"kt_load_dot_3", {30, 8}, [](GraphicsContext& g, Size s) { loadDots(g, s, 2); }},
       {"switch_background", {52, 30}, [](GraphicsContext& g, Size s) {
-         // The grab rests at the left when on, leaving the accent half in view, and covers it when off.
+         // The grab rests at the left when on, leaving the accent pill at the right in view; when off it
+         // rests at the right and covers the pill whole, so only grey shows.
          g.setFillColor(hex(0xD5DADE));
          g.addRoundedRect(Rect(0, 0, s.width, s.height), s.height / 2);
          g.fillPath();
-         g.saveGState();
-         g.clipToRect(Rect(s.width / 2 - 4, 0, s.width / 2 + 4, s.height));
          g.setFillColor(kAccent);
-         g.addRoundedRect(Rect(0, 0, s.width, s.height), s.height / 2);
+         g.addRoundedRect(Rect(s.width / 2 + 1.5, 2.5, s.width / 2 - 4, s.height - 5), (s.height - 5) / 2);
          g.fillPath();
-         g.restoreGState();
        }},
       {"switch_grab", {26, 30}, [](GraphicsContext& g, Size s) {
-         g.setShadow({0, 1}, 2, hex(0x000000, 0.3));
+         g.setShadow({0, 1}, 1.5, hex(0x000000, 0.3));
          g.setFillColor(Color::whiteColor());
-         g.fillEllipseInRect(Rect(1, 3, s.width - 2, s.width - 2));
+         g.addRoundedRect(Rect(0.5, 1, s.width - 1, s.height - 2.5), (s.height - 2.5) / 2);
+         g.fillPath();
        }},
+      // Tutorial and account screens.
+      {"dialog_bgd_light", {64, 24}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(hex(0xFFFFFF, 0.96));
+         g.addRoundedRect(Rect(0.5, 0.5, s.width - 1, s.height - 1), 6);
+         g.fillPath();
+         g.setStrokeColor(hex(0xD5DADE));
+         g.setLineWidth(1);
+         g.addRoundedRect(Rect(0.5, 0.5, s.width - 1, s.height - 1), 6);
+         g.strokePath();
+       }},
+      {"blue-button-flat", {30, 30}, [](GraphicsContext& g, Size s) { flatButton(g, s, hex(0x2A7FD4)); }},
+      {"floating_button_bgd_up_stretchable", {30, 30},
+       [](GraphicsContext& g, Size s) { floatingButton(g, s, hex(0xFFFFFF, 0.92)); }},
+      {"floating_button_bgd_down_stretchable", {30, 30},
+       [](GraphicsContext& g, Size s) { floatingButton(g, s, hex(0xD5DADE, 0.95)); }},
+      {"gesture-tutorial-header-bgd", {4, 76}, [](GraphicsContext& g, Size s) {
+         g.drawLinearGradient({hex(0x1E8C93, 0.97), hex(0x166A70, 0.97)}, {0, 1}, {0, 0}, {0, s.height});
+       }},
+      {"gesture-tutorial-success-header-bgd", {4, 76}, [](GraphicsContext& g, Size s) {
+         g.drawLinearGradient({hex(0x323B41, 0.97), hex(0x1F252A, 0.97)}, {0, 1}, {0, 0}, {0, s.height});
+       }},
+      {"tutorial-finger-indicator", {44, 44}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(Color(1, 1, 1, 0.45));
+         g.fillEllipseInRect(Rect(0, 0, s.width, s.height));
+         g.setStrokeColor(Color(1, 1, 1, 0.9));
+         g.setLineWidth(2);
+         g.strokeEllipseInRect(Rect(1, 1, s.width - 2, s.height - 2));
+       }},
+      {"tutorial-tooltip-close", {16, 16}, [](GraphicsContext& g, Size s) {
+         g.setStrokeColor(Color::whiteColor());
+         g.setLineWidth(2);
+         g.setLineCap(platform::LineCap::Round);
+         g.beginPath();
+         g.moveToPoint({2, 2});
+         g.addLineToPoint({s.width - 2, s.height - 2});
+         g.moveToPoint({s.width - 2, 2});
+         g.addLineToPoint({2, s.height - 2});
+         g.strokePath();
+       }},
+      // Stand-ins while a picture loads or when none can be read.
+      {"photo-placeholder", {60, 60}, [](GraphicsContext& g, Size s) { placeholder(g, s); }},
+      {"cover-placeholder", {320, 120}, [](GraphicsContext& g, Size s) { placeholder(g, s); }},
   };
 }
 

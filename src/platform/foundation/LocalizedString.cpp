@@ -34,7 +34,7 @@ std::string localizedString(std::string_view key, std::string_view table) {
   auto it = tables.find(slot);
   if (it == tables.end()) it = tables.emplace(slot, loadTable(resources, table)).first;
   auto entry = it->second.find(std::string(key));
-  return entry == it->second.end() ? std::string() : entry->second;
+  return entry == it->second.end() ? std::string(key) : entry->second;
 }
 
 }  // namespace platform

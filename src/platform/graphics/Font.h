@@ -1,7 +1,8 @@
 #pragma once
 // A font by name and size in points. The names the screens use (the Helvetica and Helvetica Neue faces
-// and the system fonts) map to the Liberation Sans family, whose metrics match Helvetica's; left to
-// fontconfig, "Helvetica Neue" would become DejaVu Sans, which is much wider.
+// and the system fonts) map to the Roboto family: its widths stay close to Helvetica's and it has the Light,
+// Regular, Medium and Bold faces the screens ask for. Left to fontconfig, "Helvetica Neue" would become
+// DejaVu Sans, which is much wider.
 #include <string>
 
 namespace platform {
@@ -17,7 +18,7 @@ class Font {
   static Font boldSystemFontOfSize(double pointSize);
   static Font italicSystemFontOfSize(double pointSize);
   // Families that stand for the platform's faces.
-  static constexpr const char* kSansFamily = "Liberation Sans";
+  static constexpr const char* kSansFamily = "Roboto";
 
   const std::string& fontName() const { return name_; }
   const std::string& familyName() const { return family_; }
@@ -35,7 +36,7 @@ class Font {
   // The family fontconfig actually picks for this font (to check that the mapping holds on a machine).
   std::string resolvedFamilyName() const;
 
-  // "Liberation Sans Bold 17px"-like description for pango.
+  // "Roboto Bold 17px"-like description for pango.
   std::string description() const;
 
   bool operator==(const Font& o) const {

@@ -324,6 +324,22 @@ void GraphicsContext::restoreGState() {
   cairo_restore(impl_->cr);
 }
 
+void GraphicsContext::beginTransparencyLayer() {
+  cairo_push_group(impl_->cr);
+  impl_->states.push_back(impl_->state());
+}
+
+void GraphicsContext::endTransparencyLayer() {
+  if (impl_->states.size() <= 1) return;
+  impl_->states.pop_back();
+  cairo_t* cr = impl_->cr;
+  cairo_pop_group_to_source(cr);
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
 void GraphicsContext::translateCTM(double x, double y) { cairo_translate(impl_->cr, x, y); }
 void GraphicsContext::scaleCTM(double sx, double sy) {
   if (sx != 0 && sy != 0) cairo_scale(impl_->cr, sx, sy);

@@ -36,6 +36,10 @@ class GraphicsContext {
 
   void saveGState();
   void restoreGState();
+  // Drawing until the matching end goes to a layer of its own (clip saved with it), laid over what was
+  // drawn before when the layer ends: a clear inside the layer erases only the layer's own pixels.
+  void beginTransparencyLayer();
+  void endTransparencyLayer();
   void translateCTM(double x, double y);
   void scaleCTM(double sx, double sy);
   void rotateCTM(double radians);
@@ -58,7 +62,8 @@ class GraphicsContext {
   void addLineToPoint(Point p);
   void addCurveToPoint(Point c1, Point c2, Point end);
   void addQuadCurveToPoint(Point control, Point end);
-  // Angles in radians; clockwise in the flipped (y down) space of the context.
+  // Angles in radians from the +x axis. Clockwise means clockwise as a person sees the screen (y down):
+  // with clockwise true the arc runs through increasing angles, with false through decreasing ones.
   void addArc(Point center, double radius, double startAngle, double endAngle, bool clockwise);
   void addRect(const Rect& r);
   void addEllipseInRect(const Rect& r);

@@ -2,11 +2,15 @@
 // A picker of a date, a time of day, both, or a count-down duration. The value stays within the minimum
 // and maximum dates; a person's pick snaps to whole minutes on the minute interval and sends
 // ValueChanged. Setting values in code sends nothing.
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/TimeZone.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/kit/Control.h"
 
 namespace platform {
@@ -51,6 +55,9 @@ class DatePicker : public Control {
 
   Size sizeThatFits(Size size) const override;
   void layoutSubviews() override;
+  // The wheels: one column per part of the value, the chosen row in the band across the middle and its
+  // neighbours above and below, fading towards the edges.
+  void drawRect(GraphicsContext& context, const Rect& rect) override;
 
  protected:
   explicit DatePicker(const Rect& frame);
@@ -60,6 +67,12 @@ class DatePicker : public Control {
   Date snapped(Date date) const;
   double snappedDuration(double seconds) const;
   void refresh();
+  struct Wheel {
+    double width;  // share of the picker's width
+    TextAlignment alignment;
+    std::function<std::string(int step)> rowText;  // step 0 the chosen row, negative above
+  };
+  std::vector<Wheel> wheels() const;
 
   DatePickerMode mode_ = DatePickerMode::DateAndTime;
   Date date_;

@@ -100,12 +100,17 @@ Rect Label::textRectForBoundsLimitedToNumberOfLines(const Rect& bounds, int line
 }
 
 Font Label::fittedFont() const {
-  if (!adjustsFontSize_ || numberOfLines_ != 1 || text_.empty()) return font_;
+  if (!adjustsFontSize_ || text_.empty()) return font_;
   double width = bounds().size.width;
   double minimum = minimumScaleFactor_ > 0 ? font_.pointSize() * minimumScaleFactor_ : font_.pointSize() * 0.5;
+  // One line shrinks until it fits the width; several lines until all the words fit the box.
+  auto fits = [&](const Font& f) {
+    if (numberOfLines_ == 1) return TextLayout::sizeOfLine(text_, f).width <= width;
+    TextLayout layout(content(), style(f, numberOfLines_), width, bounds().size.height + 0.5);
+    return !layout.isTruncated() && layout.size().height <= bounds().size.height + 0.5;
+  };
   Font f = font_;
-  while (f.pointSize() > minimum && TextLayout::sizeOfLine(text_, f).width > width)
-    f = f.fontWithSize(std::max(minimum, f.pointSize() - 0.5));
+  while (f.pointSize() > minimum && !fits(f)) f = f.fontWithSize(std::max(minimum, f.pointSize() - 0.5));
   return f;
 }
 

@@ -9,8 +9,26 @@
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationItem.h"
+#include "platform/kit/Screen.h"
 
 namespace platform {
+
+namespace {
+// The back button's arrow: a chevron as tall as the bar's text, drawn in the bar's tint.
+std::shared_ptr<Image> backChevron(const Color& tint) {
+  auto ctx = GraphicsContext::createBitmap({13, 21}, Screen::mainScreen().scale());
+  ctx->setStrokeColor(tint);
+  ctx->setLineWidth(3);
+  ctx->setLineCap(LineCap::Round);
+  ctx->setLineJoin(LineJoin::Round);
+  ctx->beginPath();
+  ctx->moveToPoint({11, 2});
+  ctx->addLineToPoint({2.5, 10.5});
+  ctx->addLineToPoint({11, 19});
+  ctx->strokePath();
+  return ctx->makeImage();
+}
+}  // namespace
 
 namespace {
 constexpr double kMargin = 8;
@@ -165,8 +183,11 @@ void NavigationBar::rebuild() {
   if (showBack) {
     auto button = Button::buttonWithType(ButtonType::System);
     std::string title = backButtonTitle();
-    button->setTitleForState("\u2039 " + title, ControlState::Normal);
+    button->setImageForState(backChevron(tint), ControlState::Normal);
+    button->setTitleForState(title, ControlState::Normal);
     button->setTitleColorForState(tint, ControlState::Normal);
+    button->setTitleEdgeInsets({0, 6, 0, -6});
+    button->setContentEdgeInsets({0, 0, 0, 6});
     button->titleLabel()->setFont(Font::systemFontOfSize(17));
     button->setAccessibilityLabel(title);
     button->sizeToFit();
@@ -204,33 +225,32 @@ void NavigationBar::layoutSubviews() {
     rebuild();
   }
   double w = bounds().size.width, h = std::min(bounds().size.height, kHeight);
+  // Items line up by their alignment rectangles: the frame reaches past the margin by the item's insets.
   auto centreY = [h](View& v) {
     Rect f = v.frame();
-    f.origin.y = std::floor((h - f.size.height) / 2);
+    EdgeInsets in = v.alignmentRectInsets();
+    f.origin.y = std::floor((h - (f.size.height - in.top - in.bottom)) / 2) - in.top;
     v.setFrame(f);
   };
   double leftEdge = kMargin;
-  if (backButton_) {
-    Rect f = backButton_->frame();
-    f.origin.x = leftEdge;
-    backButton_->setFrame(f);
-    centreY(*backButton_);
-    leftEdge = f.maxX() + kSpacing;
-  }
-  for (auto& [item, view] : left_) {
-    Rect f = view->frame();
-    f.origin.x = leftEdge;
-    view->setFrame(f);
-    centreY(*view);
-    leftEdge = f.maxX() + kSpacing;
-  }
+  auto placeLeft = [&](View& v) {
+    Rect f = v.frame();
+    EdgeInsets in = v.alignmentRectInsets();
+    f.origin.x = leftEdge - in.left;
+    v.setFrame(f);
+    centreY(v);
+    leftEdge = f.maxX() - in.right + kSpacing;
+  };
+  if (backButton_) placeLeft(*backButton_);
+  for (auto& [item, view] : left_) placeLeft(*view);
   double rightEdge = w - kMargin;
   for (auto& [item, view] : right_) {
     Rect f = view->frame();
-    f.origin.x = rightEdge - f.size.width;
+    EdgeInsets in = view->alignmentRectInsets();
+    f.origin.x = rightEdge + in.right - f.size.width;
     view->setFrame(f);
     centreY(*view);
-    rightEdge = f.origin.x - kSpacing;
+    rightEdge = f.origin.x + in.left - kSpacing;
   }
   double room = std::max(0.0, rightEdge - leftEdge);
   if (titleView_) {
@@ -249,17 +269,21 @@ void NavigationBar::layoutSubviews() {
   }
 }
 
+void NavigationBar::drawBackgroundInRect(GraphicsContext& context, const Rect& rect) const {
+  if (background_) {
+    context.drawImage(*background_, rect);
+    return;
+  }
+  Color fill = barTint_ ? *barTint_
+                        : (barStyle_ == BarStyle::Default ? Color::colorWithWhite(0.97, translucent_ ? 0.94 : 1)
+                                                          : Color::colorWithWhite(0.1, translucent_ ? 0.9 : 1));
+  context.setFillColor(fill);
+  context.fillRect(rect);
+}
+
 void NavigationBar::drawRect(GraphicsContext& context, const Rect&) {
   Rect b = bounds();
-  if (background_) {
-    context.drawImage(*background_, b);
-  } else {
-    Color fill = barTint_ ? *barTint_
-                          : (barStyle_ == BarStyle::Default ? Color::colorWithWhite(0.97, translucent_ ? 0.94 : 1)
-                                                            : Color::colorWithWhite(0.1, translucent_ ? 0.9 : 1));
-    context.setFillColor(fill);
-    context.fillRect(b);
-  }
+  drawBackgroundInRect(context, b);
   if (hasShadow_) {
     Rect line(0, b.size.height - 0.5, b.size.width, 0.5);
     if (shadowImage_) {

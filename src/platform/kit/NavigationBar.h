@@ -92,6 +92,9 @@ class NavigationBar : public View {
   Size sizeThatFits(Size size) const override;
   void layoutSubviews() override;
   void drawRect(GraphicsContext& context, const Rect& rect) override;
+  // The bar's background (picture, tint or style colour) over a rectangle: the bar's own and what its
+  // navigation controller shows of it under the status bar.
+  void drawBackgroundInRect(GraphicsContext& context, const Rect& rect) const;
 
  protected:
   explicit NavigationBar(const Rect& frame);

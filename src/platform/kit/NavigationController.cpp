@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "platform/foundation/Log.h"
+#include "platform/graphics/GraphicsContext.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Gestures.h"
 #include "platform/kit/NavigationBar.h"
 #include "platform/kit/NavigationItem.h"
 #include "platform/kit/Screen.h"
+#include "platform/kit/ScrollView.h"
 #include "platform/kit/Toolbar.h"
 #include "platform/kit/TransitionCoordinator.h"
 #include "platform/kit/View.h"
@@ -25,6 +27,25 @@ class ContainerView : public View {
     if (auto c = controller.lock()) c->viewDidLayoutSubviews();
   }
 };
+
+// The bar's background continued under the status bar, as the phone shows a plain navigation bar.
+class StatusBarBackdrop : public View {
+ public:
+  explicit StatusBarBackdrop(const Rect& frame) : View(frame) { setUserInteractionEnabled(false); }
+  std::weak_ptr<NavigationBar> bar;
+  void drawRect(GraphicsContext& context, const Rect&) override {
+    if (auto b = bar.lock()) b->drawBackgroundInRect(context, bounds());
+  }
+};
+
+// The scroll view whose insets a controller's layout under the bars adjusts: its view or the view's
+// first subview.
+std::shared_ptr<ScrollView> scrollViewToInset(ViewController& c) {
+  auto v = c.view();
+  if (auto scroll = std::dynamic_pointer_cast<ScrollView>(v)) return scroll;
+  if (!v->subviews().empty()) return std::dynamic_pointer_cast<ScrollView>(v->subviews().front());
+  return nullptr;
+}
 
 // The bar starts below the status bar when this stack's view reaches the top of the screen.
 double statusBarOverlap(const View& v) {
@@ -62,6 +83,10 @@ void NavigationController::loadView() {
   v->setBackgroundColor(Color::whiteColor());
   v->setClipsToBounds(true);
   setView(v);
+  auto backdrop = View::make<StatusBarBackdrop>(Rect());
+  backdrop->setHidden(true);
+  statusBackdrop_ = backdrop;
+  v->addSubview(backdrop);
   v->addSubview(navigationBar());
   v->addSubview(toolbar());
   toolbar_->setHidden(toolbarHidden_);
@@ -164,13 +189,39 @@ void NavigationController::layoutBars() {
   double barTop = statusBarOverlap(*v);
   bar_->setFrame(Rect(0, barTop, b.size.width, bar_->frame().size.height > 0 ? bar_->frame().size.height
                                                                             : NavigationBar::kHeight));
+  if (auto backdrop = std::static_pointer_cast<StatusBarBackdrop>(statusBackdrop_)) {
+    backdrop->bar = bar_;
+    backdrop->setFrame(Rect(0, 0, b.size.width, barTop));
+    backdrop->setHidden(barTop <= 0 || bar_->isHidden());
+    backdrop->setNeedsDisplay();
+  }
   toolbar()->setFrame(Rect(0, b.size.height - Toolbar::kHeight, b.size.width, Toolbar::kHeight));
 }
 
 void NavigationController::viewWillLayoutSubviews() {
   layoutBars();
   if (pending_) return;
-  if (auto top = topViewController(); top && top->isViewLoaded()) top->view()->setFrame(contentFrame());
+  if (auto top = topViewController(); top && top->isViewLoaded()) {
+    top->view()->setFrame(contentFrame());
+    adjustScrollViewInsets(*top);
+  }
+}
+
+// Content laid under translucent bars starts below them: the scroll view of the screen is inset by what
+// the bars cover, unless the screen turned that off.
+void NavigationController::adjustScrollViewInsets(ViewController& c) {
+  if (!c.automaticallyAdjustsScrollViewInsets()) return;
+  auto scroll = scrollViewToInset(c);
+  if (!scroll) return;
+  Rect content = c.view()->frame();
+  double covered = (barHidden_ ? 0 : statusBarOverlap(*view()) + NavigationBar::kHeight) - content.minY();
+  double coveredBelow = content.maxY() - (view()->bounds().size.height - (toolbarHidden_ ? 0 : Toolbar::kHeight));
+  EdgeInsets insets = scroll->contentInset();
+  insets.top = std::max(0.0, covered);
+  insets.bottom = std::max(0.0, coveredBelow);
+  if (insets == scroll->contentInset()) return;
+  scroll->setContentInset(insets);
+  scroll->setScrollIndicatorInsets(insets);
 }
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::childViewControllersForAppearance() const {

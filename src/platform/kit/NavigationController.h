@@ -94,6 +94,8 @@ class NavigationController : public ViewController {
 
   std::vector<std::shared_ptr<ViewController>> stack_;
   std::weak_ptr<NavigationControllerDelegate> delegate_;
+  void adjustScrollViewInsets(ViewController& controller);
+  std::shared_ptr<View> statusBackdrop_;
   std::shared_ptr<NavigationBar> bar_;
   std::shared_ptr<Toolbar> toolbar_;
   bool barHidden_ = false;

@@ -191,7 +191,7 @@ void ProgressOverlay::drawRect(GraphicsContext& context, const Rect& rect) {
   context.setFillColor(Color::whiteColor());
   context.beginPath();
   context.moveToPoint(c);
-  context.addArc(c, ring.size.width / 2 - 2, start, start + progress_ * 2 * M_PI, false);
+  context.addArc(c, ring.size.width / 2 - 2, start, start + progress_ * 2 * M_PI, true);
   context.closePath();
   context.fillPath();
 }

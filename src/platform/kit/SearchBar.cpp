@@ -5,6 +5,8 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Button.h"
+#include "platform/kit/ImageView.h"
+#include "platform/kit/Screen.h"
 #include "platform/kit/SegmentedControl.h"
 
 namespace platform {
@@ -12,6 +14,23 @@ namespace platform {
 namespace {
 constexpr double kMargin = 8;
 constexpr double kFieldHeight = 28;
+
+// The magnifier at the left of the field: a ring with a handle, grey like the placeholder.
+std::shared_ptr<View> magnifierView() {
+  auto ctx = GraphicsContext::createBitmap({13, 13}, Screen::mainScreen().scale());
+  ctx->setStrokeColor(Color::fromRGB255(142, 142, 147));
+  ctx->setLineWidth(1.5);
+  ctx->strokeEllipseInRect(Rect(1, 1, 8.5, 8.5));
+  ctx->setLineCap(LineCap::Round);
+  ctx->beginPath();
+  ctx->moveToPoint({8.5, 8.5});
+  ctx->addLineToPoint({12, 12});
+  ctx->strokePath();
+  auto image = ImageView::createWithImage(ctx->makeImage());
+  image->setContentMode(ContentMode::Center);
+  image->setFrame(Rect(0, 0, 27, kFieldHeight));
+  return image;
+}
 }  // namespace
 
 // The field's questions become the bar's.
@@ -53,6 +72,8 @@ SearchBar::SearchBar(const Rect& frame) : View(frame) {
   field_->setReturnKeyType(ReturnKeyType::Search);
   field_->setClearButtonMode(TextFieldViewMode::WhileEditing);
   field_->setFont(Font::systemFontOfSize(14));
+  field_->setLeftView(magnifierView());
+  field_->setLeftViewMode(TextFieldViewMode::Always);
   fieldDelegate_ = std::make_shared<FieldDelegate>();
   fieldDelegate_->bar = this;
   field_->setDelegate(fieldDelegate_);

@@ -105,11 +105,44 @@ void TableViewCell::setHighlighted(bool highlighted, bool) {
 
 void TableViewCell::updateSelectionLook() {
   bool lit = (selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None;
-  textLabel_->setHighlighted(lit && selectionStyle_ == TableViewCellSelectionStyle::Blue);
-  if (detailTextLabel_) detailTextLabel_->setHighlighted(lit && selectionStyle_ == TableViewCellSelectionStyle::Blue);
+  bool blue = lit && selectionStyle_ == TableViewCellSelectionStyle::Blue;
+  // As on the phone: every label and image view of the row takes the row's state, and backgrounds are
+  // cleared while it is lit so that the selection look shows through (views may opt out).
+  std::vector<View*> views;
+  collectRowContent(contentView_.get(), views);
+  if (accessoryView_) collectRowContent(accessoryView_.get(), views);
+  for (View* view : views) {
+    bool builtIn = view == textLabel_.get() || view == detailTextLabel_.get();
+    if (auto* label = dynamic_cast<Label*>(view)) label->setHighlighted(builtIn ? blue : lit);
+    else if (auto* image = dynamic_cast<ImageView*>(view)) image->setHighlighted(lit);
+  }
+  if (lit) clearRowBackgrounds(views);
+  else restoreRowBackgrounds();
   auto bg = selectedBackgroundView();
   bg->setHidden(!lit);
   setNeedsLayout();
+}
+
+void TableViewCell::collectRowContent(View* root, std::vector<View*>& out) {
+  for (const auto& sub : root->subviews()) {
+    out.push_back(sub.get());
+    collectRowContent(sub.get(), out);
+  }
+}
+
+void TableViewCell::clearRowBackgrounds(const std::vector<View*>& views) {
+  for (View* view : views) {
+    if (view->keepsBackgroundWhenRowIsLit() || view->backgroundColor().isClear()) continue;
+    clearedBackgrounds_.emplace_back(view->weak_from_this(), view->backgroundColor());
+    view->setBackgroundColor(Color::clearColor());
+  }
+}
+
+void TableViewCell::restoreRowBackgrounds() {
+  auto cleared = std::move(clearedBackgrounds_);
+  clearedBackgrounds_.clear();
+  for (auto& [weak, color] : cleared)
+    if (auto view = weak.lock()) view->setBackgroundColor(color);
 }
 
 void TableViewCell::setBackgroundView(std::shared_ptr<View> view) {

@@ -4,6 +4,8 @@
 // delete confirmation button a swipe or the editing control brings up.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/kit/View.h"
 
@@ -102,6 +104,11 @@ class TableViewCell : public View {
   std::shared_ptr<View> accessoryView_;
   std::shared_ptr<View> accessoryShown_;
   TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::Default;
+  static void collectRowContent(View* root, std::vector<View*>& out);
+  void clearRowBackgrounds(const std::vector<View*>& views);
+  void restoreRowBackgrounds();
+  // Backgrounds taken away while the row is lit, given back when it is not.
+  std::vector<std::pair<std::weak_ptr<View>, Color>> clearedBackgrounds_;
   bool selected_ = false;
   bool highlighted_ = false;
   std::shared_ptr<View> backgroundView_;

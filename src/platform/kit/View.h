@@ -112,6 +112,10 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   virtual void setBackgroundColor(const Color& color);
   bool clipsToBounds() const { return clips_; }
   void setClipsToBounds(bool clips);
+  // A table row clears the backgrounds of its views while it is highlighted or selected; a view that
+  // carries meaning in its colour (a coloured marker line) keeps it.
+  bool keepsBackgroundWhenRowIsLit() const { return keepsBackgroundWhenRowIsLit_; }
+  void setKeepsBackgroundWhenRowIsLit(bool keep) { keepsBackgroundWhenRowIsLit_ = keep; }
   int tag() const { return tag_; }
   void setTag(int tag) { tag_ = tag; }
   bool isUserInteractionEnabled() const { return interaction_; }
@@ -172,6 +176,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   bool needsDisplay() const { return needsDisplay_; }
   virtual Size sizeThatFits(Size size) const;
   void sizeToFit();
+  // How far the visible content lies inside the frame; bars line up the content, not the frame.
+  virtual EdgeInsets alignmentRectInsets() const { return {}; }
   // Number of layout passes run so far (for tests that count them).
   int layoutCount() const { return layoutCount_; }
 
@@ -257,6 +263,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   void autoresizeSubviews(Size oldSize);
   void boundsSizeChanged(Size oldSize);
   void renderTree(GraphicsContext& context, bool isRoot);
+  // What this view and its unclipped descendants cover, in this view's coordinates.
+  Rect drawnExtent() const;
   void drawLayerLook(GraphicsContext& context);
   AffineTransform transformToSuperview() const;
   AffineTransform transformToWindow() const;
@@ -270,6 +278,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   bool opaque_ = false;
   Color background_ = Color::clearColor();
   bool clips_ = false;
+  bool keepsBackgroundWhenRowIsLit_ = false;
   int tag_ = 0;
   bool interaction_ = true;
   bool multipleTouch_ = false;

@@ -2,8 +2,11 @@
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/kit/Application.h"
 #include "platform/kit/Screen.h"
+#include "platform/kit/StatusBarContent.h"
 #include "platform/kit/View.h"
+#include "platform/kit/Window.h"
 
 namespace platform {
 
@@ -14,6 +17,16 @@ void addShape(GraphicsContext& ctx, const Rect& r, double radius) {
   else ctx.addRect(r);
 }
 }  // namespace
+
+Rect View::drawnExtent() const {
+  Rect extent = bounds_;
+  if (clips_) return extent;
+  for (const auto& sub : subviews_) {
+    if (sub->hidden_ || sub->alpha_ <= 0) continue;
+    extent = extent.unionWith(sub->transformToSuperview().applyToRect(sub->drawnExtent()));
+  }
+  return extent;
+}
 
 std::shared_ptr<Image> View::snapshot(double scale) {
   if (scale <= 0) scale = Screen::mainScreen().scale();
@@ -33,6 +46,12 @@ void View::renderInContext(GraphicsContext& context) {
   context.translateCTM(-bounds_.origin.x, -bounds_.origin.y);
   renderTree(context, true);
   context.restoreGState();
+  // A window at the top of the screen shows the status bar's content above all of its views.
+  if (auto* window = dynamic_cast<Window*>(this); window && window->windowLevel() < WindowLevel::StatusBar) {
+    auto& app = Application::sharedApplication();
+    if (frame().origin == Point{0, 0} && app.systemMajorVersion() >= 7)
+      drawStatusBarContent(context, app.statusBarFrame(), app.statusBarStyle());
+  }
 }
 
 void View::renderTree(GraphicsContext& ctx, bool isRoot) {
@@ -46,10 +65,16 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
   bool shadow = look.shadowOpacity() > 0 && !clips_ && !look.shadowColor().isClear();
 
   if (needsGroup || shadow) {
-    // Group opacity and shadows work on the view drawn as a whole.
+    // Group opacity and shadows work on the view drawn as a whole, children outside its bounds included.
     double scale = ctx.scale() * std::max(std::hypot(ctx.getCTM().a, ctx.getCTM().b), 1e-3);
-    auto offscreen = GraphicsContext::createBitmap(bounds_.size, scale);
-    offscreen->translateCTM(-bounds_.origin.x, -bounds_.origin.y);
+    // Only what can reach the target: a faded container of a long unclipped list stays small.
+    Rect extent = drawnExtent().intersection(ctx.clipBoundingBox());
+    if (extent.isEmpty()) {
+      ctx.restoreGState();
+      return;
+    }
+    auto offscreen = GraphicsContext::createBitmap(extent.size, scale);
+    offscreen->translateCTM(-extent.origin.x, -extent.origin.y);
     double savedAlpha = alpha_;
     alpha_ = 1;
     Color savedShadow = look.shadowColor();
@@ -66,7 +91,7 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
       // The shadow follows what the view draws (its alpha), which covers a path along its edges.
       ctx.setShadow(look.shadowOffset(), look.shadowRadius(), c);
     }
-    ctx.drawImage(*image, bounds_);
+    ctx.drawImage(*image, Rect(extent.origin, image->size()));
     ctx.restoreGState();
     ctx.restoreGState();
     return;
@@ -81,8 +106,12 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
     addShape(ctx, bounds_, radius);
     ctx.clip();
   }
+  // The view's own drawing is a layer of its bounds: clearing in it never reaches the pixels below.
   ctx.saveGState();
+  ctx.clipToRect(bounds_);
+  ctx.beginTransparencyLayer();
   drawRect(ctx, bounds_);
+  ctx.endTransparencyLayer();
   ctx.restoreGState();
   needsDisplay_ = false;
   auto subs = subviews_;

@@ -79,7 +79,7 @@ TEST(StringsFileTest, SyntaxErrorsKeepEarlierEntriesAndSayWhere) {
   EXPECT_EQ(StringsFile::parse("").error, "");
 }
 
-TEST(LocalizedStringTest, LooksUpTheTableOfTheResourcesFolderWithAnEmptyDefault) {
+TEST(LocalizedStringTest, LooksUpTheTableOfTheResourcesFolderAndGivesTheKeyWhenMissing) {
   support::TempSandbox sandbox;
   auto& files = platform::FileManager::defaultManager();
   auto first = sandbox.home() / "first";
@@ -93,9 +93,9 @@ TEST(LocalizedStringTest, LooksUpTheTableOfTheResourcesFolderWithAnEmptyDefault)
   platform::Sandbox::setResources(first);
   EXPECT_EQ(platform::localizedString("MENU"), "Menu");
   EXPECT_EQ(platform::localizedString("MENU", "Other"), "Other menu");
-  EXPECT_EQ(platform::localizedString("NO_SUCH_KEY"), "");
-  EXPECT_EQ(platform::localizedString("MENU", "Missing"), "");
-  EXPECT_EQ(platform::localizedString("MENU", "../first/KTAPI"), "");
+  EXPECT_EQ(platform::localizedString("NO_SUCH_KEY"), "NO_SUCH_KEY");
+  EXPECT_EQ(platform::localizedString("MENU", "Missing"), "MENU");
+  EXPECT_EQ(platform::localizedString("MENU", "../first/KTAPI"), "MENU");
   platform::Sandbox::setResources(second);
   EXPECT_EQ(platform::localizedString("MENU"), "Start");
 }

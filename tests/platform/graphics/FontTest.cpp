@@ -5,7 +5,7 @@
 using platform::Font;
 using platform::FontWeight;
 
-TEST(Font, NamedFacesMapToLiberationSansWithTheirWeight) {
+TEST(Font, NamedFacesMapToTheSansFamilyWithTheirWeight) {
   struct Case { Font font; FontWeight weight; bool italic; } cases[] = {
       {Font::fontWithName("HelveticaNeue", 12), FontWeight::Regular, false},
       {Font::fontWithName("HelveticaNeue-Light", 17), FontWeight::Light, false},
@@ -19,11 +19,11 @@ TEST(Font, NamedFacesMapToLiberationSansWithTheirWeight) {
       {Font::fontWithName("SomethingUnknown", 10), FontWeight::Regular, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.font.familyName(), "Liberation Sans") << c.font.fontName();
+    EXPECT_EQ(c.font.familyName(), Font::kSansFamily) << c.font.fontName();
     EXPECT_EQ(c.font.weight(), c.weight) << c.font.fontName();
     EXPECT_EQ(c.font.isItalic(), c.italic) << c.font.fontName();
     // fontconfig must not substitute another family (it would turn Helvetica Neue into DejaVu Sans).
-    EXPECT_EQ(c.font.resolvedFamilyName(), "Liberation Sans") << c.font.fontName();
+    EXPECT_EQ(c.font.resolvedFamilyName(), Font::kSansFamily) << c.font.fontName();
   }
 }
 

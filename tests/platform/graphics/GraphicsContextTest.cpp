@@ -123,3 +123,47 @@ TEST(GraphicsContext, PatternColourTilesItsImage) {
   EXPECT_GT(at(*ctx, 4, 0).red(), 0.99);
   EXPECT_EQ(at(*ctx, 5, 0).alpha(), 0);
 }
+
+// One meaning of "clockwise" for every caller: as a person sees the screen, through increasing angles.
+TEST(GraphicsContext, ArcFromTopClockwiseCoversTheQuarterAtTheRight) {
+  struct Case {
+    bool clockwise;
+    double endAngle;
+    bool topRight, bottomRight, bottomLeft, topLeft;
+  };
+  const Case cases[] = {
+      {true, 0, true, false, false, false},                      // a quarter: 25 % of a progress pie
+      {true, M_PI / 2, true, true, false, false},                 // a half
+      {false, -M_PI, false, false, false, true},                  // a quarter the other way
+      {true, 3 * M_PI / 2 - 1e-9, true, true, true, true},        // almost all of it
+  };
+  for (const Case& c : cases) {
+    auto ctx = GraphicsContext::createBitmap({40, 40});
+    ctx->setFillColor(Color::blackColor());
+    ctx->beginPath();
+    ctx->moveToPoint({20, 20});
+    ctx->addArc({20, 20}, 18, -M_PI / 2, c.endAngle, c.clockwise);
+    ctx->closePath();
+    ctx->fillPath();
+    SCOPED_TRACE(testing::Message() << "clockwise " << c.clockwise << " to " << c.endAngle);
+    EXPECT_EQ(at(*ctx, 28, 12).alpha() > 0.5, c.topRight);
+    EXPECT_EQ(at(*ctx, 28, 28).alpha() > 0.5, c.bottomRight);
+    EXPECT_EQ(at(*ctx, 12, 28).alpha() > 0.5, c.bottomLeft);
+    EXPECT_EQ(at(*ctx, 12, 12).alpha() > 0.5, c.topLeft);
+  }
+}
+
+TEST(GraphicsContext, ClearInsideALayerLeavesWhatLiesBelow) {
+  auto ctx = GraphicsContext::createBitmap({20, 20});
+  ctx->setFillColor(Color::redColor());
+  ctx->fillRect(Rect(0, 0, 20, 20));
+  ctx->beginTransparencyLayer();
+  ctx->clearRect(Rect(0, 0, 20, 20));
+  ctx->setFillColor(Color::blueColor());
+  ctx->fillRect(Rect(0, 0, 5, 5));
+  ctx->endTransparencyLayer();
+  EXPECT_GT(at(*ctx, 2, 2).blue(), 0.99);
+  Color below = at(*ctx, 10, 10);
+  EXPECT_NEAR(below.alpha(), 1, 0.01);
+  EXPECT_GT(below.red(), 0.99);
+}

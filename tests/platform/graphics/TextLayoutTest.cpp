@@ -127,3 +127,22 @@ TEST(TextLayout, DrawingPutsInkInsideTheRect) {
       }
   EXPECT_GT(inked, 50);
 }
+
+// Titles keep their weight: each heavier face puts more ink on the page than the one before.
+TEST(TextLayout, LightRegularMediumAndBoldDrawApart) {
+  auto ink = [](const char* face) {
+    auto ctx = GraphicsContext::createBitmap({200, 30}, 2);
+    TextLayout layout("Schedule Mine", styleOf(Font::fontWithName(face, 20)), 200);
+    layout.draw(*ctx, {0, 0});
+    auto image = ctx->makeImage();
+    double sum = 0;
+    for (int y = 0; y < image->pixelHeight(); ++y)
+      for (int x = 0; x < image->pixelWidth(); ++x) sum += image->colorAtPixel(x, y).alpha();
+    return sum;
+  };
+  double light = ink("HelveticaNeue-Light"), regular = ink("HelveticaNeue"), medium = ink("HelveticaNeue-Medium"),
+         bold = ink("HelveticaNeue-Bold");
+  EXPECT_GT(regular, light * 1.08);
+  EXPECT_GT(medium, regular * 1.08);
+  EXPECT_GT(bold, medium * 1.08);
+}

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/graphics/TextLayout.h"
 #include "platform/kit/Label.h"
 #include "support/ScreenFixture.h"
 
@@ -51,4 +52,28 @@ TEST_F(KitTest, LabelShrinksItsFontToFitWhenAsked) {
   EXPECT_EQ(label->fittedFont().pointSize(), 8.5);  // never below the minimum
   label->setText("Hi");
   EXPECT_EQ(label->fittedFont().pointSize(), 17);
+}
+
+// With several lines the font shrinks until every word fits the box, instead of cutting with "…".
+TEST_F(KitTest, LabelOfSeveralLinesShrinksUntilAllItsWordsFit) {
+  struct Case {
+    int lines;
+    Rect frame;
+  };
+  const Case cases[] = {{0, Rect(0, 0, 120, 40)}, {2, Rect(0, 0, 120, 40)}, {0, Rect(0, 0, 310, 12)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    auto label = Label::create(c.frame);
+    label->setFont(Font::systemFontOfSize(17));
+    label->setNumberOfLines(c.lines);
+    label->setText(kText);
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(0.3);
+    Font fitted = label->fittedFont();
+    EXPECT_LT(fitted.pointSize(), 17);
+    TextStyle style;
+    style.font = fitted;
+    style.numberOfLines = c.lines;
+    EXPECT_FALSE(TextLayout(kText, style, c.frame.size.width, c.frame.size.height + 0.5).isTruncated());
+  }
 }

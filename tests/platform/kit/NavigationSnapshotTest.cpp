@@ -4,7 +4,9 @@
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationBar.h"
 #include "platform/kit/NavigationController.h"
+#include "platform/kit/TableView.h"
 #include "platform/kit/Touches.h"
+#include "support/KeptSnapshot.h"
 #include "support/ScreenFixture.h"
 
 using namespace platform;
@@ -51,7 +53,72 @@ TEST_F(NavigationSnapshotTest, APushedScreenRendersWithItsBarTitle) {
   EXPECT_EQ(bar->backButtonTitle(), "Guides");
   EXPECT_EQ(darkPixels(*shot, Rect(0, 100, 320, 400)), 0);
   EXPECT_TRUE(shot->writePNG(sandbox.home() / "pushed.png"));
-  if (const char* keep = std::getenv("KIT_SNAPSHOT_DIR")) shot->writePNG(std::filesystem::path(keep) / "pushed.png");
+  support::keepSnapshot(*shot, "pushed.png");
+}
+
+struct NamedRows : TableViewDataSource {
+  int tableViewNumberOfRowsInSection(TableView&, int) override { return 30; }
+  std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& table, const IndexPath& ip) override {
+    auto cell = table.dequeueReusableCellWithIdentifier("row");
+    if (!cell) cell = TableViewCell::create(TableViewCellStyle::Default, "row");
+    cell->textLabel()->setText("Session " + std::to_string(ip.row + 1));
+    return cell;
+  }
+};
+
+class TableScreen : public ViewController {
+ public:
+  std::shared_ptr<NamedRows> rows = std::make_shared<NamedRows>();
+  void loadView() override {
+    auto table = TableView::create(Rect(0, 0, 320, 568));
+    table->setDataSource(rows);
+    setView(table);
+  }
+};
+
+// The first row of a pushed table sits whole below the translucent bar, as on the phone; a screen that
+// turns the adjustment off keeps its content at the top, under the bar.
+TEST_F(NavigationSnapshotTest, FirstRowOfAPushedTableIsFullyVisibleBelowTheBar) {
+  for (bool adjusts : {true, false}) {
+    SCOPED_TRACE(adjusts ? "adjusted" : "not adjusted");
+    auto nav = NavigationController::create(std::make_shared<ViewController>());
+    window->setRootViewController(nav);
+    auto screen = std::make_shared<TableScreen>();
+    screen->setTitle("Schedule");
+    screen->setAutomaticallyAdjustsScrollViewInsets(adjusts);
+    nav->pushViewControllerAnimated(screen, false);
+    window->layoutIfNeeded();
+    auto table = std::static_pointer_cast<TableView>(screen->view());
+    table->layoutIfNeeded();
+    auto first = table->cellForRowAtIndexPath(IndexPath::indexPathForRowInSection(0, 0));
+    ASSERT_TRUE(first);
+    Rect row = first->convertRectToView(first->bounds(), nullptr);
+    if (adjusts) {
+      EXPECT_DOUBLE_EQ(row.minY(), 64);
+      auto shot = window->snapshot();
+      EXPECT_GT(darkPixels(*shot, Rect(0, 64, 160, 44)), 20);  // "Session 1" below the bar
+      support::keepSnapshot(*shot, "pushed-table.png");
+    } else {
+      EXPECT_DOUBLE_EQ(row.minY(), 0);
+    }
+  }
+}
+
+// The status bar shows the clock's time over the screen, and the plain bar's colour continues under it.
+TEST_F(NavigationSnapshotTest, StatusBarShowsTheTimeOverTheBarsBackground) {
+  auto nav = NavigationController::create(std::make_shared<ViewController>());
+  nav->navigationBar()->setBarTintColor(Color::fromRGB255(30, 140, 147));
+  window->setRootViewController(nav);
+  window->layoutIfNeeded();
+  auto shot = window->snapshot();
+  Color under = shot->colorAtPixel(2 * 4, 2 * 10);
+  EXPECT_NEAR(under.green(), 140 / 255.0, 0.02);
+  EXPECT_GT(darkPixels(*shot, Rect(120, 0, 80, 20)), 10);  // the time
+  EXPECT_GT(darkPixels(*shot, Rect(280, 0, 40, 20)), 10);  // the battery
+  Application::sharedApplication().setStatusBarHidden(true, false);
+  auto hidden = window->snapshot();
+  EXPECT_EQ(darkPixels(*hidden, Rect(120, 0, 200, 20)), 0);
+  Application::sharedApplication().setStatusBarHidden(false, false);
 }
 
 }  // namespace

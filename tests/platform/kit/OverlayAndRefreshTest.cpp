@@ -6,6 +6,7 @@
 #include "platform/kit/Gestures.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationController.h"
+#include "platform/graphics/Image.h"
 #include "platform/kit/ProgressOverlay.h"
 #include "platform/kit/PullToRefreshHeader.h"
 #include "platform/kit/TableView.h"
@@ -212,3 +213,24 @@ TEST_F(ProgressOverlayTest, PagesComeOverURLConnectionsFromALocalServer) {
 }
 
 }  // namespace
+
+// The pie of a determinate overlay grows clockwise from the top: a quarter fills the top-right quarter only.
+TEST_F(ProgressOverlayTest, AQuarterOfProgressCoversAQuarterOfThePie) {
+  auto host = View::create(Rect(0, 0, 200, 200));
+  window->addSubview(host);
+  auto hud = ProgressOverlay::showHUDAddedToViewAnimated(host, false);
+  hud->setMode(ProgressOverlayMode::Determinate);
+  hud->setProgress(0.25);
+  auto image = host->snapshot(2);
+  // Without texts the pie sits in the middle of the box.
+  Rect pie = hud->convertRectToView(hud->boxFrame(), host.get());
+  double r = ProgressOverlay::kIndicatorSize / 5;
+  auto lit = [&](double dx, double dy) {
+    Color c = image->colorAtPixel(int((pie.midX() + dx) * 2), int((pie.midY() + dy) * 2));
+    return c.red() > 0.9 && c.green() > 0.9 && c.blue() > 0.9;
+  };
+  EXPECT_TRUE(lit(r, -r));
+  EXPECT_FALSE(lit(r, r));
+  EXPECT_FALSE(lit(-r, r));
+  EXPECT_FALSE(lit(-r, -r));
+}

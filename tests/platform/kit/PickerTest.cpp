@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/graphics/Image.h"
 #include "platform/kit/DatePicker.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/PickerView.h"
@@ -197,3 +198,28 @@ TEST_F(DatePickerTest, CountDownPickSendsValueChangedAndShowsHoursAndMinutes) {
 }
 
 }  // namespace
+
+namespace {
+int inkIn(const Image& image, const Rect& r) {
+  int n = 0;
+  for (int y = int(r.minY() * image.scale()); y < int(r.maxY() * image.scale()); ++y)
+    for (int x = int(r.minX() * image.scale()); x < int(r.maxX() * image.scale()); ++x)
+      if (image.colorAtPixel(x, y).alpha() > 0.15) ++n;
+  return n;
+}
+}  // namespace
+
+// Every mode shows wheels: the chosen value in the middle band and its neighbours above and below it.
+TEST_F(DatePickerTest, EveryModeDrawsWheelsWithNeighboursAroundTheChosenRow) {
+  for (auto mode : {DatePickerMode::Time, DatePickerMode::Date, DatePickerMode::DateAndTime,
+                    DatePickerMode::CountDownTimer}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    picker->setDatePickerMode(mode);
+    picker->setDate(Date(kNoon));
+    picker->setCountDownDuration(90 * 60);
+    auto image = picker->snapshot(2);
+    EXPECT_GT(inkIn(*image, Rect(0, 96, 320, 24)), 200);  // the chosen row
+    EXPECT_GT(inkIn(*image, Rect(0, 60, 320, 26)), 100);  // the row above
+    EXPECT_GT(inkIn(*image, Rect(0, 132, 320, 26)), 100);  // the row below
+  }
+}

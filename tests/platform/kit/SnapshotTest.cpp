@@ -139,3 +139,67 @@ TEST_F(KitTest, WriteSnapshotWritesAPngThatReadsBack) {
   EXPECT_EQ(back->pixelWidth(), 60);
   EXPECT_TRUE(near(back->colorAtPixel(30, 20), Color::redColor()));
 }
+
+// Children that stick out of a view that does not clip stay visible when the view is faded or shadowed
+// (a tooltip's arrow hangs below its body).
+TEST_F(KitTest, ChildrenOutsideAFadedOrShadowedViewAreDrawn) {
+  struct Case {
+    const char* name;
+    std::function<void(View&)> look;
+  };
+  const Case cases[] = {
+      {"alpha", [](View& v) { v.setAlpha(0.5); }},
+      {"shadow", [](View& v) {
+         v.layer().setShadowOpacity(0.5);
+         v.layer().setShadowRadius(2);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->setBackgroundColor(Color::whiteColor());
+    auto body = View::create(Rect(40, 40, 60, 30));
+    body->setBackgroundColor(Color::blueColor());
+    auto arrow = View::create(Rect(20, 30, 20, 20));  // below the body's bottom edge
+    arrow->setBackgroundColor(Color::redColor());
+    auto left = View::create(Rect(-30, 0, 20, 10));  // left of the body
+    left->setBackgroundColor(Color::redColor());
+    body->addSubview(arrow);
+    body->addSubview(left);
+    c.look(*body);
+    window->addSubview(body);
+    auto img = window->snapshot();
+    Color below = at(*img, 70, 80), beside = at(*img, 15, 45);
+    EXPECT_GT(below.red(), 0.9);
+    EXPECT_LT(below.green(), 0.6);
+    EXPECT_GT(beside.red(), 0.9);
+    EXPECT_LT(beside.green(), 0.6);
+    body->removeFromSuperview();
+  }
+}
+
+namespace {
+// Clears its rectangle before drawing, as a control that repaints itself from scratch does.
+class Clearing : public View {
+ public:
+  static std::shared_ptr<Clearing> create(Rect f) { return make<Clearing>(f); }
+  void drawRect(GraphicsContext& ctx, const Rect&) override {
+    ctx.clearRect(bounds());
+    ctx.setFillColor(Color::blueColor());
+    ctx.fillRect(Rect(0, 0, 4, 4));
+  }
+
+ protected:
+  using View::View;
+};
+}  // namespace
+
+TEST_F(KitTest, AControlThatClearsDrawsNothingOverItsParent) {
+  window->setBackgroundColor(Color::whiteColor());
+  auto parent = View::create(Rect(0, 0, 200, 100));
+  parent->setBackgroundColor(Color::redColor());
+  parent->addSubview(Clearing::create(Rect(50, 20, 100, 40)));
+  window->addSubview(parent);
+  auto img = window->snapshot();
+  EXPECT_TRUE(near(at(*img, 100, 40), Color::redColor()));
+  EXPECT_TRUE(near(at(*img, 52, 22), Color::blueColor()));
+}

@@ -2,6 +2,7 @@
 
 #include "platform/kit/Button.h"
 #include "platform/kit/Gestures.h"
+#include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/TableView.h"
 #include "platform/kit/Touches.h"
@@ -201,3 +202,50 @@ TEST_F(TableViewTest, CellsAreReusedAndRegisteredClassesAreMadeOnDemand) {
 }
 
 }  // namespace
+
+// A lit row lights every label and image view in it and clears their backgrounds, except a view that keeps
+// its colour; everything comes back when the row is no longer lit.
+TEST(TableViewCellLook, LitRowHighlightsItsViewsAndClearsTheirBackgrounds) {
+  struct Case {
+    TableViewCellSelectionStyle style;
+    bool pressed, selected;
+    bool lit;
+  };
+  const Case cases[] = {
+      {TableViewCellSelectionStyle::Blue, true, false, true},
+      {TableViewCellSelectionStyle::Gray, false, true, true},
+      {TableViewCellSelectionStyle::None, true, true, false},
+  };
+  for (const auto& c : cases) {
+    auto cell = TableViewCell::create(TableViewCellStyle::Default);
+    cell->setSelectionStyle(c.style);
+    auto box = View::create(Rect(0, 0, 100, 40));
+    box->setBackgroundColor(Color::whiteColor());
+    auto name = Label::create(Rect(0, 0, 100, 20));
+    name->setBackgroundColor(Color::whiteColor());
+    name->setHighlightedTextColor(Color::whiteColor());
+    auto icon = ImageView::create(Rect(0, 0, 10, 10));
+    auto marker = View::create(Rect(0, 0, 4, 40));
+    marker->setBackgroundColor(Color::redColor());
+    marker->setKeepsBackgroundWhenRowIsLit(true);
+    box->addSubview(name);
+    box->addSubview(icon);
+    cell->contentView()->addSubview(box);
+    cell->contentView()->addSubview(marker);
+
+    cell->setHighlighted(c.pressed);
+    cell->setSelected(c.selected);
+    EXPECT_EQ(name->isHighlighted(), c.lit);
+    EXPECT_EQ(icon->isHighlighted(), c.lit);
+    EXPECT_EQ(box->backgroundColor().isClear(), c.lit);
+    EXPECT_EQ(name->backgroundColor().isClear(), c.lit);
+    EXPECT_EQ(marker->backgroundColor(), Color::redColor());
+
+    cell->setHighlighted(false);
+    cell->setSelected(false);
+    EXPECT_FALSE(name->isHighlighted());
+    EXPECT_FALSE(icon->isHighlighted());
+    EXPECT_EQ(box->backgroundColor(), Color::whiteColor());
+    EXPECT_EQ(name->backgroundColor(), Color::whiteColor());
+  }
+}

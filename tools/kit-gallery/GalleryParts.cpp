@@ -1,0 +1,54 @@
+#include "GalleryParts.h"
+
+#include "platform/graphics/Font.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+#include "platform/kit/Label.h"
+
+namespace gallery {
+
+using namespace platform;
+
+namespace {
+constexpr double kCaptionWidth = 150;
+}
+
+Gallery::Gallery(double width) : width_(width), root_(View::create(Rect(0, 0, width, 10))) {
+  root_->setBackgroundColor(Color::fromRGB255(242, 242, 247));
+}
+
+void Gallery::row(const std::string& caption, double height, const std::vector<std::shared_ptr<View>>& samples) {
+  auto label = Label::create(Rect(12, y_, kCaptionWidth - 16, height));
+  label->setText(caption);
+  label->setFont(Font::fontWithName("HelveticaNeue-Medium", 13));
+  label->setTextColor(Color::darkGrayColor());
+  label->setNumberOfLines(0);
+  root_->addSubview(label);
+  double x = kCaptionWidth;
+  for (const auto& s : samples) {
+    Rect f = s->frame();
+    s->setFrame(Rect(x, y_ + (height - f.size.height) / 2, f.size.width, f.size.height));
+    root_->addSubview(s);
+    x += f.size.width + 14;
+  }
+  y_ += height + 14;
+  auto line = View::create(Rect(12, y_ - 7, width_ - 24, 1));
+  line->setBackgroundColor(Color::colorWithWhite(0.85, 1));
+  root_->addSubview(line);
+}
+
+std::shared_ptr<View> Gallery::finish() {
+  root_->setFrame(Rect(0, 0, width_, y_ + 6));
+  return root_;
+}
+
+std::shared_ptr<Image> roundedImage(Color fill, Size size) {
+  auto ctx = GraphicsContext::createBitmap(size, 2);
+  ctx->setFillColor(fill);
+  ctx->beginPath();
+  ctx->addRoundedRect(Rect({0, 0}, size), 6);
+  ctx->fillPath();
+  return ctx->makeImage();
+}
+
+}  // namespace gallery
