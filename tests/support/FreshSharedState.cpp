@@ -1,6 +1,7 @@
 #include "support/FreshSharedState.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/SharedSlot.h"
 
 namespace support {
@@ -10,6 +11,8 @@ void resetSharedState() {
   platform::RunLoop::main().reset();
   platform::resetSharedObjects();
   platform::RunLoop::main().reset();
+  // A case that points the resources elsewhere must not hand that folder to the next one.
+  platform::Sandbox::setResources({});
 }
 
 }  // namespace support
