@@ -16,7 +16,7 @@ namespace {
 constexpr double kPageTime = 1797241260;
 }  // namespace
 
-std::vector<std::string> pageNames() { return {"controls", "themed", "phone-table", "tablet-split"}; }
+std::vector<std::string> pageNames() { return {"controls", "themed", "picker", "lists", "phone-table", "tablet-split"}; }
 
 void drawingConditions() {
   platform::Clock::install(std::make_shared<platform::ManualClock>(kPageTime));
@@ -30,6 +30,8 @@ std::shared_ptr<platform::Image> drawPage(const std::string& name) {
   platform::Screen::usePhone();
   if (name == "controls") return controlsPage()->snapshot(2);
   if (name == "themed") return themedPage()->snapshot(2);
+  if (name == "picker") return pickerPage()->snapshot(2);
+  if (name == "lists") return listsPage()->snapshot(2);
   if (name == "phone-table") return phoneTableScreen();
   if (name == "tablet-split") return tabletSplitScreen();
   return nullptr;

@@ -33,6 +33,8 @@ std::shared_ptr<platform::Image> roundedImage(platform::Color fill, platform::Si
 
 std::shared_ptr<platform::View> controlsPage();
 std::shared_ptr<platform::View> themedPage();
+std::shared_ptr<platform::View> pickerPage();
+std::shared_ptr<platform::View> listsPage();
 std::shared_ptr<platform::Image> phoneTableScreen();
 std::shared_ptr<platform::Image> tabletSplitScreen();
 
