@@ -1,5 +1,8 @@
 #include "GalleryParts.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/graphics/Font.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
@@ -23,6 +26,9 @@ void Gallery::row(const std::string& caption, double height, const std::vector<s
   label->setFont(Font::fontWithName("HelveticaNeue-Medium", 13));
   label->setTextColor(Color::darkGrayColor());
   label->setNumberOfLines(0);
+  // A caption longer than its samples are tall makes the row taller, so that it is never cut short.
+  height = std::max(height, std::ceil(label->sizeThatFits(Size(kCaptionWidth - 16, 10000)).height));
+  label->setFrame(Rect(12, y_, kCaptionWidth - 16, height));
   root_->addSubview(label);
   double x = kCaptionWidth;
   for (const auto& s : samples) {
