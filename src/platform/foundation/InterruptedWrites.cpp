@@ -96,7 +96,9 @@ void recoverInto(const fs::path& folder, InterruptedWrites::Recovery& recovery) 
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     const fs::path& path = entry.path();
-    bool isFolder = isRealFolder(path);
+    // The whole home is walked at start: the type the folder listing already gave saves a stat per file.
+    std::error_code typeError;
+    bool isFolder = entry.symlink_status(typeError).type() == fs::file_type::directory;
     auto kind = InterruptedWrites::kindOf(path.filename().string());
     if (!kind) {
       if (isFolder) recoverInto(path, recovery);
