@@ -13,6 +13,7 @@
 #include "app/KestrovalAppDelegate.h"
 #include "data/SQLManager.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Screen.h"
@@ -72,6 +73,25 @@ class AppLaunchFixture : public ServiceFixture {
     return titles;
   }
 
+  // A build of the shipped resources whose Info.plist carries this product identifier and these
+  // "KTFeatures" entries (dictionary entries as plist text); returns its resources folder.
+  std::filesystem::path useBuild(const std::string& productId, const std::string& features) {
+    auto resources = platform::Sandbox::home() / ("build" + std::to_string(++builds));
+    std::filesystem::create_directories(resources);
+    for (const auto& entry : std::filesystem::directory_iterator(platform::Sandbox::resources())) {
+      if (entry.path().filename() == "Info.plist") continue;
+      std::filesystem::copy(entry.path(), resources / entry.path().filename(), std::filesystem::copy_options::recursive);
+    }
+    auto& files = platform::FileManager::defaultManager();
+    std::string plist = files.contentsAtPath(platform::Sandbox::resources() / "Info.plist").value_or("");
+    replaceOnce(plist, "<key>KTProductIdentifier</key>\n\t<string></string>",
+                "<key>KTProductIdentifier</key><string>" + productId + "</string>");
+    replaceOnce(plist, "<key>KTFeatures</key>\n\t<dict/>", "<key>KTFeatures</key><dict>" + features + "</dict>");
+    EXPECT_TRUE(files.writeToFileAtomically(resources / "Info.plist", plist));
+    platform::Sandbox::setResources(resources);
+    return resources;
+  }
+
   static bool appDatabaseExists() {
     return platform::FileManager::defaultManager().fileExistsAtPath(kestroval::SQLManager::sharedSQLManager().appSQLPath());
   }
@@ -80,6 +100,12 @@ class AppLaunchFixture : public ServiceFixture {
   std::vector<LaunchedLink> links;
 
  private:
+  static void replaceOnce(std::string& text, const std::string& from, const std::string& to) {
+    auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  }
+  int builds = 0;
   void useScreen(platform::UserInterfaceIdiom idiom) {
     if (idiom == platform::UserInterfaceIdiom::Pad) {
       platform::Screen::useTablet();

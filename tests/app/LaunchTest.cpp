@@ -119,19 +119,7 @@ TEST_F(LaunchTest, StepsRunInTheirOrder) {
     return nullptr;
   };
   // The agreement is due in this build.
-  auto resources = sandbox.home() / "agreement-bundle";
-  std::filesystem::create_directories(resources);
-  for (const auto& entry : std::filesystem::directory_iterator(platform::Sandbox::resources())) {
-    if (entry.path().filename() != "Info.plist") std::filesystem::copy(entry.path(), resources / entry.path().filename(),
-                                                                       std::filesystem::copy_options::recursive);
-  }
-  std::string plist = platform::FileManager::defaultManager().contentsAtPath(platform::Sandbox::resources() / "Info.plist").value_or("");
-  const std::string emptyFeatures = "<key>KTFeatures</key>\n\t<dict/>";
-  ASSERT_NE(plist.find(emptyFeatures), std::string::npos);
-  plist.replace(plist.find(emptyFeatures), emptyFeatures.size(),
-                "<key>KTFeatures</key><dict><key>AgreementURL</key><string>agreement.html</string></dict>");
-  ASSERT_TRUE(platform::FileManager::defaultManager().writeToFileAtomically(resources / "Info.plist", plist));
-  platform::Sandbox::setResources(resources);
+  useBuild("", "<key>AgreementURL</key><string>agreement.html</string>");
 
   auto window = platform::Window::create();
   manager().setWindow(window);

@@ -3,6 +3,7 @@
 // front, carrying the application's own user info. The scheduler keeps the scheduled ones; nothing is
 // delivered by the stand-in on its own: tests and the demo hand a notification to the application.
 #include <memory>
+#include <nlohmann/json.hpp>  // the user info is held by value
 #include <string>
 #include <vector>
 

@@ -1,0 +1,1 @@
+kestroval_bench(app_launch DEPS kestroval_app kestroval_test_support)
