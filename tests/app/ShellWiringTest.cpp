@@ -5,17 +5,24 @@
 #include "AppLaunchFixture.h"
 #include "data/DataController.h"
 #include "data/GuideSummary.h"
+#include "app/KTAppShellParts.h"
+#include "data/NeighbourServices.h"
 #include "fake-service/FakeUserRoutes.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/TimeZone.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/Label.h"
+#include "platform/kit/TextField.h"
 #include "platform/kit/ProgressOverlay.h"
 #include "platform/system/CrashReporter.h"
 #include "platform/system/LocalNotification.h"
 #include "service/ExternalServiceSyncManager.h"
+#include "service/KTServiceIdentity.h"
 #include "service/KTServiceRequest.h"
+#include "service/KTSessionShell.h"
 #include "service/KTUserSessionManager.h"
+#include "support/FreshSharedState.h"
 #include "support/GuideFixture.h"
 #include "support/InstalledGuide.h"
 #include "service/KTUserDataSync.h"
@@ -117,6 +124,66 @@ TEST_F(ShellWiringTest, PlannerAlertsAndLastSyncedText) {
   platform::DateFormatter device = kestroval::KTDateUtils::date_time_last_synced_formatter();
   device.setTimeZone(platform::TimeZone::localTimeZone());
   EXPECT_NE(text->find(device.stringFromDate(platform::Date(time.now()))), std::string::npos) << *text;
+}
+
+TEST_F(ShellWiringTest, PlannerAccountFormSendsWhatTheUserTyped) {
+  support::installedGuide("expo", 7, "Expo").option("allowSyncing", "1").write();
+  support::GuideFixture guide;
+  guide.openInstalledGuide("expo", 7);
+  kestroval::ExternalServiceAlert form;
+  form.kind = kestroval::ExternalServiceAlert::Kind::AccountForm;
+  form.title = "Planner";
+  form.cancelButton = "Cancel";
+  form.otherButtons = {"OK"};
+  form.loginAndPassword = true;
+  form.loginPlaceholder = "E-mail";
+  form.passwordPlaceholder = "Password";
+  kestroval::ExternalServiceSyncShell::shared().showAlert(form);
+  ASSERT_EQ(alerts().size(), 1u);
+  auto alert = alerts()[0];
+  EXPECT_EQ(alert->textFieldAtIndex(0)->placeholder(), "E-mail");
+  alert->textFieldAtIndex(0)->setText("ann@planner.example");
+  alert->textFieldAtIndex(1)->setText("pw-1");
+  ASSERT_TRUE(alert->pressButtonAtIndex(1));
+  auto sent = [&] { return fake.requestsTo("POST", "/ua/v2/external-service-to-guideuser/"); };
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return !sent().empty(); }));
+  const std::string body = sent()[0].body;
+  EXPECT_NE(body.find("ann@planner.example"), std::string::npos) << body;
+  EXPECT_NE(body.find("pw-1"), std::string::npos);
+}
+
+TEST_F(ShellWiringTest, PlannerSignInRequestGoesOnOnceTheUserHasSignedIn) {
+  support::installedGuide("expo", 7, "Expo").option("allowSyncing", "1").write();
+  support::GuideFixture guide;
+  guide.openInstalledGuide("expo", 7);
+  manager().mapYourShowSyncManager()->displaySetupSyncFormWithPassword();
+  ASSERT_EQ(alerts().size(), 1u);
+  auto first = alerts()[0];
+  ASSERT_TRUE(first->pressButtonAtIndex(1));  // sign in
+  support::runMainLoopFor(1);
+  EXPECT_TRUE(alerts().empty());
+  platform::NotificationCenter::defaultCenter().post(kestroval::kKTUserLoggedInNotification);
+  support::runMainLoopFor(1);
+  // The planner asks again; once only, so a later sign-in asks nothing.
+  ASSERT_EQ(alerts().size(), 1u);
+  EXPECT_NE(alerts()[0], first);
+  alerts()[0]->pressButtonAtIndex(0);
+  support::runMainLoopFor(1);
+  platform::NotificationCenter::defaultCenter().post(kestroval::kKTUserLoggedInNotification);
+  support::runMainLoopFor(1);
+  EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(ShellWiringTest, FixturesUndoTheWiring) {
+  ASSERT_TRUE(kestroval::KTSessionShell::shared().showAlert);
+  kestroval::KTServiceIdentity::installId = [] { return std::string("FROM-THE-ARCHIVE"); };
+  support::resetSharedState();
+  EXPECT_FALSE(kestroval::KTSessionShell::shared().showAlert);
+  EXPECT_FALSE(kestroval::ExternalServiceSyncShell::shared().showToast);
+  EXPECT_FALSE(kestroval::NeighbourServices::shared().logEvent);
+  EXPECT_FALSE(kestroval::KTAppShellParts::shared().makeSplitViewController);
+  EXPECT_FALSE(kestroval::KTAppShell::shared().showLoginViewOfType);
+  EXPECT_EQ(kestroval::KTServiceIdentity::installId(), kestroval::KTServiceIdentity::kDefaultInstallId);
 }
 
 TEST_F(ShellWiringTest, OpeningAGuideSetsTheCrashReportersGuideKey) {
