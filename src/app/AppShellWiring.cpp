@@ -1,6 +1,7 @@
 // Every slot of the layers below the application shell, filled in one place. A slot whose owner is a
-// part of the application not built yet gets a plainly named stand-in ("...NotYetBuilt") that does
-// nothing and answers none, so the step that needs it is skipped.
+// part of the application not built yet, and that no installer of its owner has filled, gets a plainly
+// named stand-in ("...NotYetBuilt") that does nothing and answers none, so the step that needs it is
+// skipped; the platform's own containers stand in for the application's.
 #include "app/AppShellWiring.h"
 
 #include <nlohmann/json.hpp>
@@ -176,36 +177,43 @@ void dismissWhatTheMainStackPresents() {
 
 // ---- the slots, one function per holder
 
+// A part owned elsewhere is filled by its owner's installer, which may run before or after this one:
+// its stand-in goes only where the slot is still empty.
+template <class Slot, class StandIn>
+void standIn(Slot& slot, StandIn&& fill) {
+  if (!slot) slot = std::forward<StandIn>(fill);
+}
+
 void wireAppShellParts() {
   auto& parts = KTAppShellParts::shared();
-  parts.makeContextMenu = &contextMenuNotYetBuilt;
-  parts.makeSplitViewController = &makeTabletSplitView;
-  parts.rightNavigationController = &rightStackOf;
-  parts.makeModalNavigationController = [](const Controller& root) { return platform::NavigationController::create(root); };
-  parts.isModalNavigationController = [](const Controller& presented) {
+  standIn(parts.makeContextMenu, &contextMenuNotYetBuilt);
+  standIn(parts.makeSplitViewController, &makeTabletSplitView);
+  standIn(parts.rightNavigationController, &rightStackOf);
+  standIn(parts.makeModalNavigationController,
+          [](const Controller& root) { return platform::NavigationController::create(root); });
+  standIn(parts.isModalNavigationController, [](const Controller& presented) {
     return std::dynamic_pointer_cast<platform::NavigationController>(presented) != nullptr;
-  };
-  parts.presentModalAnimation = &modalAnimationNotYetBuilt;
-  parts.makeLoginViewController = &loginScreenNotYetBuilt;
-  parts.makePasscodeViewController = &passcodeScreenNotYetBuilt;
-  parts.makeUserAgreementViewController = &agreementScreenNotYetBuilt;
-  parts.isKestrovalURL = &isOwnSchemeLink;
-  parts.facebookHandleOpenURL = &signInLinkHandlerNotYetBuilt;
-  parts.googleHandleOpenURL = &googleLinkHandlerNotYetBuilt;
-  parts.facebookHandleDidBecomeActive = &facebookActivationNotYetBuilt;
+  });
+  standIn(parts.presentModalAnimation, &modalAnimationNotYetBuilt);
+  standIn(parts.makeLoginViewController, &loginScreenNotYetBuilt);
+  standIn(parts.makePasscodeViewController, &passcodeScreenNotYetBuilt);
+  standIn(parts.makeUserAgreementViewController, &agreementScreenNotYetBuilt);
+  standIn(parts.isKestrovalURL, &isOwnSchemeLink);
+  standIn(parts.facebookHandleOpenURL, &signInLinkHandlerNotYetBuilt);
+  standIn(parts.googleHandleOpenURL, &googleLinkHandlerNotYetBuilt);
+  standIn(parts.facebookHandleDidBecomeActive, &facebookActivationNotYetBuilt);
 }
 
 void wireUIShell() {
   auto& shell = KTAppShell::shared();
   shell.window = [] { return KTAppManager::sharedManager().window(); };
   shell.navigationController = [] { return KTAppManager::sharedManager().navigationController(); };
-  // The link router fills launchUrl when it is made; until then links are only logged.
-  if (!shell.launchUrl) shell.launchUrl = &linkRouterNotYetBuilt;
-  shell.isAppNavigationBar = &appNavigationBarNotYetBuilt;
+  standIn(shell.launchUrl, &linkRouterNotYetBuilt);
+  standIn(shell.isAppNavigationBar, &appNavigationBarNotYetBuilt);
   shell.showLoginViewOfType = [](const std::string& type, bool withError) {
     KTAppManager::sharedManager().showLoginViewOfTypeWithError(type, withError);
   };
-  shell.newCardTutorialView = &cardTutorialNotYetBuilt;
+  standIn(shell.newCardTutorialView, &cardTutorialNotYetBuilt);
   shell.currentUserHasCards = [] { return KTUserSessionManager::sharedManager().doesCurrentUserHaveCards(); };
 }
 
@@ -213,7 +221,7 @@ void wireSessionShell() {
   auto& shell = KTSessionShell::shared();
   shell.showHud = [](bool show, const std::string& text) { KTAppManager::sharedManager().showHudWithStr(show, text); };
   shell.showAlert = &showPlainAlert;
-  shell.refreshMenu = &contextMenuRefreshNotYetBuilt;
+  standIn(shell.refreshMenu, &contextMenuRefreshNotYetBuilt);
   shell.dismissPresentedViewController = &dismissWhatTheMainStackPresents;
   shell.clearExternalServiceAccountLinkedUserDefaults = [] {
     if (auto planner = KTAppManager::sharedManager().mapYourShowSyncManager()) {
@@ -221,8 +229,8 @@ void wireSessionShell() {
     }
   };
   shell.cancelAllLocalNotifications = [] { platform::LocalNotificationScheduler::sharedScheduler().cancelAllLocalNotifications(); };
-  shell.setLocalNotification = &myScheduleReminderNotYetBuilt;
-  shell.makeAuthorizationPage = &authorizationPageNotYetBuilt;
+  standIn(shell.setLocalNotification, &myScheduleReminderNotYetBuilt);
+  standIn(shell.makeAuthorizationPage, &authorizationPageNotYetBuilt);
 }
 
 void wirePlannerShell() {
@@ -235,10 +243,10 @@ void wirePlannerShell() {
 
 void wireNeighbourServices() {
   auto& services = NeighbourServices::shared();
-  services.setupMyScheduleNotificationsForGuideID = &myScheduleRemindersNotYetBuilt;
-  services.getRatingsForGuideIdAndResponseDelegate = &ratingsNotYetBuilt;
-  services.getRatingsForEventIdAndResponseDelegate = &ratingsNotYetBuilt;
-  services.getRatingsForPoiIdAndResponseDelegate = &ratingsNotYetBuilt;
+  standIn(services.setupMyScheduleNotificationsForGuideID, &myScheduleRemindersNotYetBuilt);
+  standIn(services.getRatingsForGuideIdAndResponseDelegate, &ratingsNotYetBuilt);
+  standIn(services.getRatingsForEventIdAndResponseDelegate, &ratingsNotYetBuilt);
+  standIn(services.getRatingsForPoiIdAndResponseDelegate, &ratingsNotYetBuilt);
 
   services.registerForPushNotifications = &KTPushChannels::registerForPushNotifications;
   services.pushChannels = [] { return KTPushManager::sharedManager().channels(); };
@@ -254,9 +262,9 @@ void wireNeighbourServices() {
   services.removeAllAlertsForConvention = &cancelRemindersOfGuide;
   services.canOpenURL = [](const std::string& url) { return platform::Application::sharedApplication().canOpenURL(url); };
 
-  services.loadMenu = &contextMenuGuideItemsNotYetBuilt;
-  services.removeAllGuideMenuItems = &contextMenuGuideItemsNotYetBuilt;
-  services.setupNavigationBar = &navigationBarThemeNotYetBuilt;
+  standIn(services.loadMenu, &contextMenuGuideItemsNotYetBuilt);
+  standIn(services.removeAllGuideMenuItems, &contextMenuGuideItemsNotYetBuilt);
+  standIn(services.setupNavigationBar, &navigationBarThemeNotYetBuilt);
   services.themeStatusBarText = [] { KTAppManager::sharedManager().themeStatusBarText(); };
 
   services.isStandalone = &KTAppInfo::isStandalone;
@@ -268,9 +276,9 @@ void wireNeighbourServices() {
   services.setCrashReporterInt = [](const std::string& key, int value) {
     platform::CrashReporter::sharedReporter().setIntValueForKey(value, key);
   };
-  services.makeUpdateManager = &guideTimerNotYetBuilt;
-  services.makeMessagesUpdateManager = &guideTimerNotYetBuilt;
-  services.initGuideSummaryWithGuide = &catalogSummaryNotYetBuilt;
+  standIn(services.makeUpdateManager, &guideTimerNotYetBuilt);
+  standIn(services.makeMessagesUpdateManager, &guideTimerNotYetBuilt);
+  standIn(services.initGuideSummaryWithGuide, &catalogSummaryNotYetBuilt);
 }
 
 void wireServiceLayer() {

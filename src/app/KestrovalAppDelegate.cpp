@@ -20,8 +20,9 @@ bool KestrovalAppDelegate::applicationDidFinishLaunchingWithOptions(platform::Ap
                                                                     const platform::LaunchOptions& options) {
   // What the main interface file supplies: the slots filled and the main navigation controller.
   installAppShellWiring();
-  platform::RemoteNotifications::sharedNotifications().setDeviceTokenHandler([this, &application](const std::string& token) {
-    applicationDidRegisterForRemoteNotificationsWithDeviceToken(application, token);
+  std::weak_ptr<KestrovalAppDelegate*> weak = self_;
+  platform::RemoteNotifications::sharedNotifications().setDeviceTokenHandler([weak, &application](const std::string& token) {
+    if (auto self = weak.lock()) (*self)->applicationDidRegisterForRemoteNotificationsWithDeviceToken(application, token);
   });
   navigationController_ = makeMainNavigationController();
   window_ = platform::Window::create();

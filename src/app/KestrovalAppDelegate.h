@@ -22,6 +22,8 @@ namespace kestroval {
 class KestrovalAppDelegate {
  public:
   KestrovalAppDelegate();
+  KestrovalAppDelegate(const KestrovalAppDelegate&) = delete;
+  KestrovalAppDelegate& operator=(const KestrovalAppDelegate&) = delete;
 
   bool applicationDidFinishLaunchingWithOptions(platform::Application& application,
                                                 const platform::LaunchOptions& options = {});
@@ -51,6 +53,8 @@ class KestrovalAppDelegate {
   std::shared_ptr<platform::NavigationController> navigationController_;
   std::optional<std::string> queuedUrl_;
   bool hasSetDeviceToken_ = false;
+  // The platform's token handler holds this weakly: a token after the delegate has gone reaches nothing.
+  std::shared_ptr<KestrovalAppDelegate*> self_ = std::make_shared<KestrovalAppDelegate*>(this);
 };
 
 }  // namespace kestroval

@@ -157,6 +157,16 @@ TEST_F(LaunchTest, PhoneDrawerLiesUnderTheMainViewAtTheRightEdge) {
   EXPECT_FALSE(manager().popOverController());
 }
 
+TEST_F(LaunchTest, PartsFilledByTheirOwnersBeforeTheLaunchAreKept) {
+  auto drawer = std::make_shared<platform::ViewController>();
+  kestroval::KTAppShellParts::shared().makeContextMenu = [drawer] { return drawer; };
+  launch();
+  EXPECT_EQ(manager().contextNavMenuController(), drawer);
+  EXPECT_EQ(links.size(), 0u);
+  kestroval::KTAppShell::shared().launchUrl("kestroval://guide/1/menu", false, nullptr, false, nullptr);
+  EXPECT_EQ(links.size(), 1u);  // the recorder set before the launch is still the router
+}
+
 TEST_F(LaunchTest, TabletShowsTheDrawerInAPopoverAndMakesTheSplitView) {
   useTablet();
   kestroval::installAppShellWiring();
