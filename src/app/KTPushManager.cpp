@@ -20,9 +20,10 @@ KTPushManager& KTPushManager::sharedManager() {
   return slot.get();
 }
 
-KTPushManager::KTPushManager() : delegate_(std::make_shared<KTQueuedRequestDelegate>()) {
+KTPushManager::KTPushManager()
+    : pushPreferences_(std::make_unique<Value>()), delegate_(std::make_shared<KTQueuedRequestDelegate>()) {
   Value stored = platform::UserDefaults::standardUserDefaults().dictionaryForKey(kKTPushPreferencesDefaultsKey);
-  pushPreferences_ = stored.is_object() ? stored : Value::object();
+  *pushPreferences_ = stored.is_object() ? stored : Value::object();
   bundleID_ = platform::stringValue(KTAppInfo::infoDictionary().value("CFBundleIdentifier", Value()));
 
   // The queue calls back on the main thread, where this manager lives; the manager outlives its delegate.
@@ -43,23 +44,23 @@ KTPushManager::KTPushManager() : delegate_(std::make_shared<KTQueuedRequestDeleg
 KTPushManager::~KTPushManager() = default;
 
 std::optional<std::vector<std::string>> KTPushManager::channels() const {
-  auto it = pushPreferences_.find(kKTPushChannelsKey);
-  if (it == pushPreferences_.end() || !it->is_array()) return std::nullopt;
+  auto it = pushPreferences_->find(kKTPushChannelsKey);
+  if (it == pushPreferences_->end() || !it->is_array()) return std::nullopt;
   std::vector<std::string> list;
   for (const auto& channel : *it) list.push_back(platform::stringValue(channel));
   return list;
 }
 
 void KTPushManager::addUniqueObjectForKey(const std::string& object, const std::string& key) {
-  Value& list = pushPreferences_[key];
+  Value& list = (*pushPreferences_)[key];
   if (!list.is_array()) list = Value::array();
   list.push_back(object);
   storePreferences();
 }
 
 void KTPushManager::removeObjectForKey(const std::string& object, const std::string& key) {
-  auto it = pushPreferences_.find(key);
-  if (it == pushPreferences_.end() || !it->is_array()) return;
+  auto it = pushPreferences_->find(key);
+  if (it == pushPreferences_->end() || !it->is_array()) return;
   Value kept = Value::array();
   for (const auto& entry : *it) {
     if (entry != object) kept.push_back(entry);
@@ -70,7 +71,7 @@ void KTPushManager::removeObjectForKey(const std::string& object, const std::str
 
 void KTPushManager::storePreferences() {
   auto& defaults = platform::UserDefaults::standardUserDefaults();
-  defaults.setObjectForKey(pushPreferences_, kKTPushPreferencesDefaultsKey);
+  defaults.setObjectForKey(*pushPreferences_, kKTPushPreferencesDefaultsKey);
   defaults.synchronize();
 }
 
@@ -91,7 +92,7 @@ void KTPushManager::didRegisterForRemoteNotificationsWithDeviceToken(const std::
 
 Value KTPushManager::subscriptionParameters() const {
   Value params = Value::object();
-  for (const auto& [key, list] : pushPreferences_.items()) {
+  for (const auto& [key, list] : pushPreferences_->items()) {
     std::string joined;
     if (list.is_array()) {
       for (const auto& entry : list) joined += (joined.empty() ? "" : ",") + platform::stringValue(entry);

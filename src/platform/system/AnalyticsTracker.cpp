@@ -12,8 +12,8 @@ struct AnalyticsTracker::State {
   std::optional<std::string> token;
   double flushInterval = 60;
   Value superProperties = Value::object();
-  std::vector<TrackedEvent> events;
-  std::function<void(const TrackedEvent&)> onTrack;
+  Value events = Value::array();
+  std::function<void(const std::string&, const Value&)> onTrack;
 };
 
 AnalyticsTracker& AnalyticsTracker::sharedTracker() {
@@ -61,24 +61,23 @@ Value AnalyticsTracker::superProperties() const {
 }
 
 void AnalyticsTracker::track(const std::string& event, const Value& properties) {
-  TrackedEvent tracked;
-  std::function<void(const TrackedEvent&)> observer;
+  std::function<void(const std::string&, const Value&)> observer;
   {
     std::lock_guard lock(state_->mutex);
     if (!state_->token) return;
-    tracked = TrackedEvent{event, properties, state_->superProperties};
-    state_->events.push_back(tracked);
+    state_->events.push_back(
+        {{"event", event}, {"properties", properties}, {"superProperties", state_->superProperties}});
     observer = state_->onTrack;
   }
-  if (observer) observer(tracked);
+  if (observer) observer(event, properties);
 }
 
-std::vector<TrackedEvent> AnalyticsTracker::trackedEvents() const {
+Value AnalyticsTracker::trackedEvents() const {
   std::lock_guard lock(state_->mutex);
   return state_->events;
 }
 
-void AnalyticsTracker::setOnTrack(std::function<void(const TrackedEvent&)> observer) {
+void AnalyticsTracker::setOnTrack(std::function<void(const std::string&, const Value&)> observer) {
   std::lock_guard lock(state_->mutex);
   state_->onTrack = std::move(observer);
 }
