@@ -28,7 +28,7 @@ class AnalyticsLoggerTest : public ::testing::Test {
  protected:
   void SetUp() override { info.useInfoEntries(kToken); }
 
-  Value tracked() { return AnalyticsTracker::sharedTracker().trackedEvents(); }
+  std::vector<platform::TrackedEvent> tracked() { return AnalyticsTracker::sharedTracker().trackedEvents(); }
 
   void signIn(const std::string& userId, const std::string& gender) {
     kestroval::KTUser user;
@@ -64,12 +64,12 @@ TEST_F(AnalyticsLoggerTest, SetUpOnceWithTokenFlushIntervalAndBuildProperties) {
   auto& tracker = AnalyticsTracker::sharedTracker();
   EXPECT_EQ(tracker.token(), "0123456789abcdef0123456789abcdef");
   EXPECT_EQ(tracker.flushInterval(), 30);
-  Value events = tracked();
+  auto events = tracked();
   ASSERT_EQ(events.size(), 1u);
   // No name, no properties: "Unnamed_Event" with an empty dictionary.
-  EXPECT_EQ(events[0]["event"], "Unnamed_Event");
-  EXPECT_EQ(events[0]["properties"], Value::object());
-  Value super = events[0]["superProperties"];
+  EXPECT_EQ(events[0].name, "Unnamed_Event");
+  EXPECT_EQ(events[0].properties, Value::object());
+  const Value& super = events[0].superProperties;
   EXPECT_EQ(super["platform_id"], "kestroval");
   std::string installId = kestroval::KTSecurity::uniqueId();
   EXPECT_EQ(super["device_id"], installId.empty() ? Value() : Value(installId));
@@ -111,14 +111,14 @@ TEST_F(AnalyticsLoggerTest, UserPropertiesAreAddedBeforeEveryEvent) {
   for (const auto& [gender, code] : genders) {
     signIn("u-" + gender, gender);
     AnalyticsLogger::logEventWithUserInfo("EventView", {{"event_id", 1}});
-    auto super = tracked().back()["superProperties"];
+    auto super = tracked().back().superProperties;
     EXPECT_EQ(super["guide_user_id"], "u-" + gender);
     EXPECT_EQ(super["guide_user_gender"], code) << gender;
   }
   kestroval::KTUserSessionManager::sharedManager().setCurrentUser(std::nullopt);
   AnalyticsLogger::logEventWithUserInfo("EventView", {{"event_id", 1}});
-  EXPECT_TRUE(tracked().back()["superProperties"]["guide_user_id"].is_null());
-  EXPECT_EQ(tracked().back()["superProperties"]["guide_user_gender"], "unknown");
+  EXPECT_TRUE(tracked().back().superProperties["guide_user_id"].is_null());
+  EXPECT_EQ(tracked().back().superProperties["guide_user_gender"], "unknown");
 }
 
 TEST_F(AnalyticsLoggerTest, MetadataIsKeptUntilRemoved) {
@@ -134,32 +134,32 @@ TEST_F(AnalyticsLoggerTest, MetadataIsKeptUntilRemoved) {
 // wait for the queue it is on.
 TEST_F(AnalyticsLoggerTest, LoggingFromTheLoggersOwnQueueRunsInPlace) {
   AnalyticsLogger::setupAnalyticsLoggerIfNeeded();
-  AnalyticsTracker::sharedTracker().setOnTrack([](const std::string& event, const Value&) {
-    if (event != "Outer") return;
+  AnalyticsTracker::sharedTracker().setOnTrack([](const platform::TrackedEvent& event) {
+    if (event.name != "Outer") return;
     AnalyticsLogger::setAnalyticsMetaDataObjectForKey(1, "inner");
     AnalyticsLogger::logEventWithUserInfo("Inner", {{"seen", AnalyticsLogger::analyticsMetaDataObjectForKey("inner").value_or(0)}});
   });
   AnalyticsLogger::logEventWithUserInfo("Outer", Value::object());
-  Value events = tracked();
+  auto events = tracked();
   ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0]["event"], "Outer");
-  EXPECT_EQ(events[1]["event"], "Inner");
-  EXPECT_EQ(events[1]["properties"], Value({{"seen", 1}}));
+  EXPECT_EQ(events[0].name, "Outer");
+  EXPECT_EQ(events[1].name, "Inner");
+  EXPECT_EQ(events[1].properties, Value({{"seen", 1}}));
 }
 
 // Durations are seconds as doubles, never rounded to whole seconds; without a start both are null.
 TEST_F(AnalyticsLoggerTest, AppSessionCarriesStartAndExactDuration) {
   AnalyticsEvents::logAppSession();
-  EXPECT_EQ(tracked().back()["properties"], Value({{"start_time", nullptr}, {"duration", nullptr}}));
+  EXPECT_EQ(tracked().back().properties, Value({{"start_time", nullptr}, {"duration", nullptr}}));
 
   time.clock().set(1.8e9 + 0.5);
   AnalyticsEvents::recordAppSessionStart();
   time.clock().advance(12.25);
   AnalyticsEvents::logAppSession();
-  Value last = tracked().back();
-  EXPECT_EQ(last["event"], "AppSession");
-  EXPECT_DOUBLE_EQ(last["properties"]["start_time"].get<double>(), 1.8e9 + 0.5);
-  EXPECT_DOUBLE_EQ(last["properties"]["duration"].get<double>(), 12.25);
+  auto last = tracked().back();
+  EXPECT_EQ(last.name, "AppSession");
+  EXPECT_DOUBLE_EQ(last.properties["start_time"].get<double>(), 1.8e9 + 0.5);
+  EXPECT_DOUBLE_EQ(last.properties["duration"].get<double>(), 12.25);
 }
 
 // Client time stamps are milliseconds, halves rounded away from zero.
@@ -175,21 +175,21 @@ TEST_F(AnalyticsLoggerTest, GuideDownloadTakesTheCatalogsMetadataOnce) {
   AnalyticsLogger::setAnalyticsMetaDataObjectForKey({{"download_method", "search"}, {"guide_id", 12}},
                                                     "guide_download_12");
   AnalyticsEvents::logGuideDownload(12, true, 4.5);
-  EXPECT_EQ(tracked().back()["event"], "GuideDownload");
-  EXPECT_EQ(tracked().back()["properties"],
+  EXPECT_EQ(tracked().back().name, "GuideDownload");
+  EXPECT_EQ(tracked().back().properties,
             Value({{"download_method", "search"}, {"guide_id", 12}, {"did_complete", true}, {"download_duration", 4.5}}));
   EXPECT_FALSE(AnalyticsLogger::analyticsMetaDataObjectForKey("guide_download_12"));
 
   AnalyticsEvents::logGuideDownload(12, false, 0.25);
-  EXPECT_EQ(tracked().back()["properties"], Value({{"did_complete", false}, {"download_duration", 0.25}}));
+  EXPECT_EQ(tracked().back().properties, Value({{"did_complete", false}, {"download_duration", 0.25}}));
 }
 
 TEST_F(AnalyticsLoggerTest, DownloadViewCancelSendsMissingSearchAsNull) {
   AnalyticsEvents::logGuideDownloadViewCancel("scan");
-  EXPECT_EQ(tracked().back()["properties"], Value({{"context", "scan"}, {"search_history", nullptr}}));
+  EXPECT_EQ(tracked().back().properties, Value({{"context", "scan"}, {"search_history", nullptr}}));
   AnalyticsLogger::setAnalyticsMetaDataObjectForKey("jazz", kestroval::kAnalyticsLoggerGuideSearchHistoryMetadataKey);
   AnalyticsEvents::logGuideDownloadViewCancel("search");
-  EXPECT_EQ(tracked().back()["properties"], Value({{"context", "search"}, {"search_history", "jazz"}}));
+  EXPECT_EQ(tracked().back().properties, Value({{"context", "search"}, {"search_history", "jazz"}}));
 }
 
 // Each guide event with its properties; a missing id is present as null.
@@ -220,8 +220,8 @@ TEST_F(AnalyticsLoggerTest, GuideEventsSendNullRatherThanOmit) {
   for (const auto& row : cases) {
     row.log();
     ASSERT_FALSE(tracked().empty());
-    EXPECT_EQ(tracked().back()["event"], row.name);
-    EXPECT_EQ(tracked().back()["properties"], row.properties) << row.name;
+    EXPECT_EQ(tracked().back().name, row.name);
+    EXPECT_EQ(tracked().back().properties, row.properties) << row.name;
   }
 }
 
@@ -239,7 +239,7 @@ TEST_F(AnalyticsLoggerTest, BannerTapReportsTimeOnPageAndIsUsedUp) {
   time.clock().advance(7.5);
   AnalyticsEvents::logBannerTapped();
   ASSERT_EQ(tracked().size(), 1u);
-  EXPECT_EQ(tracked().back()["properties"], Value({{"sponsor_id", 4}, {"guide_id", 9}, {"duration", 7.5}}));
+  EXPECT_EQ(tracked().back().properties, Value({{"sponsor_id", 4}, {"guide_id", 9}, {"duration", 7.5}}));
   AnalyticsEvents::logBannerTapped();
   EXPECT_EQ(tracked().size(), 1u);
 

@@ -12,8 +12,8 @@ struct AnalyticsTracker::State {
   std::optional<std::string> token;
   double flushInterval = 60;
   Value superProperties = Value::object();
-  Value events = Value::array();
-  std::function<void(const std::string&, const Value&)> onTrack;
+  std::vector<TrackedEvent> events;
+  std::function<void(const TrackedEvent&)> onTrack;
 };
 
 AnalyticsTracker& AnalyticsTracker::sharedTracker() {
@@ -61,23 +61,24 @@ Value AnalyticsTracker::superProperties() const {
 }
 
 void AnalyticsTracker::track(const std::string& event, const Value& properties) {
-  std::function<void(const std::string&, const Value&)> observer;
+  TrackedEvent tracked;
+  std::function<void(const TrackedEvent&)> observer;
   {
     std::lock_guard lock(state_->mutex);
     if (!state_->token) return;
-    state_->events.push_back(
-        {{"event", event}, {"properties", properties}, {"superProperties", state_->superProperties}});
+    tracked = TrackedEvent{event, properties, state_->superProperties};
+    state_->events.push_back(tracked);
     observer = state_->onTrack;
   }
-  if (observer) observer(event, properties);
+  if (observer) observer(tracked);
 }
 
-Value AnalyticsTracker::trackedEvents() const {
+std::vector<TrackedEvent> AnalyticsTracker::trackedEvents() const {
   std::lock_guard lock(state_->mutex);
   return state_->events;
 }
 
-void AnalyticsTracker::setOnTrack(std::function<void(const std::string&, const Value&)> observer) {
+void AnalyticsTracker::setOnTrack(std::function<void(const TrackedEvent&)> observer) {
   std::lock_guard lock(state_->mutex);
   state_->onTrack = std::move(observer);
 }

@@ -6,10 +6,20 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+// The full Value type: a tracked event holds its properties by value for tests to read. Only the logger's
+// implementation and tests include this header.
+#include <nlohmann/json.hpp>
 
 #include "platform/foundation/Value.h"
 
 namespace platform {
+
+struct TrackedEvent {
+  std::string name;
+  Value properties;       // as the caller gave them
+  Value superProperties;  // the super properties registered when the event was tracked
+};
 
 class AnalyticsTracker {
  public:
@@ -27,12 +37,9 @@ class AnalyticsTracker {
   // Ignored until started.
   void track(const std::string& event, const Value& properties);
 
-  // The events tracked so far, oldest first, each {"event": name, "properties": as the caller gave them,
-  // "superProperties": those registered when it was tracked}.
-  Value trackedEvents() const;
-  // Called after each tracked event (name and properties), outside the tracker's lock, on the tracking
-  // thread.
-  void setOnTrack(std::function<void(const std::string& event, const Value& properties)> observer);
+  std::vector<TrackedEvent> trackedEvents() const;
+  // Called after each tracked event, outside the tracker's lock, on the tracking thread.
+  void setOnTrack(std::function<void(const TrackedEvent&)> observer);
 
   AnalyticsTracker();
   ~AnalyticsTracker();
