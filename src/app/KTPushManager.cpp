@@ -31,8 +31,10 @@ KTPushManager::KTPushManager()
     KT_LOG("push subscription saved, status " + std::to_string(request.statusCode()));
     sendingEnded(request);
   };
-  delegate_->requestDidTemporarilyFailWithError = [](KTServiceRequest&, const platform::Error& error) {
+  delegate_->requestDidTemporarilyFailWithError = [this](KTServiceRequest& request, const platform::Error& error) {
     KT_LOG("push subscription not sent, will retry: " + error.localizedDescription);
+    // A newer list waiting for this one replaces it in the queue instead of waiting for its retry.
+    if (&request == sending_.get() && saveWaiting_) save();
     return false;
   };
   delegate_->requestDidPermanentlyFailWithError = [this](KTServiceRequest& request, const platform::Error& error) {
