@@ -26,7 +26,8 @@ KTPushManager::KTPushManager()
   *pushPreferences_ = stored.is_object() ? stored : Value::object();
   bundleID_ = platform::stringValue(KTAppInfo::infoDictionary().value("CFBundleIdentifier", Value()));
 
-  // The queue calls back on the main thread, where this manager lives; the manager outlives its delegate.
+  // The queue calls back on the main thread, where this manager lives. Requests hold the delegate weakly
+  // and the manager owns it, so no callback reaches a manager that is gone.
   delegate_->requestDidCompleteWithResponse = [this](KTServiceRequest& request, const std::string&) {
     KT_LOG("push subscription saved, status " + std::to_string(request.statusCode()));
     sendingEnded(request);
