@@ -20,18 +20,22 @@ KTPushManager& KTPushManager::sharedManager() {
   return slot.get();
 }
 
-KTPushManager::KTPushManager() : delegate_(std::make_shared<KTQueuedRequestDelegate>()) {
+KTPushManager::KTPushManager()
+    : pushPreferences_(std::make_unique<Value>()), delegate_(std::make_shared<KTQueuedRequestDelegate>()) {
   Value stored = platform::UserDefaults::standardUserDefaults().dictionaryForKey(kKTPushPreferencesDefaultsKey);
-  pushPreferences_ = stored.is_object() ? stored : Value::object();
+  *pushPreferences_ = stored.is_object() ? stored : Value::object();
   bundleID_ = platform::stringValue(KTAppInfo::infoDictionary().value("CFBundleIdentifier", Value()));
 
-  // The queue calls back on the main thread, where this manager lives; the manager outlives its delegate.
+  // The queue calls back on the main thread, where this manager lives. Requests hold the delegate weakly
+  // and the manager owns it, so no callback reaches a manager that is gone.
   delegate_->requestDidCompleteWithResponse = [this](KTServiceRequest& request, const std::string&) {
     KT_LOG("push subscription saved, status " + std::to_string(request.statusCode()));
     sendingEnded(request);
   };
-  delegate_->requestDidTemporarilyFailWithError = [](KTServiceRequest&, const platform::Error& error) {
+  delegate_->requestDidTemporarilyFailWithError = [this](KTServiceRequest& request, const platform::Error& error) {
     KT_LOG("push subscription not sent, will retry: " + error.localizedDescription);
+    // A newer list waiting for this one replaces it in the queue instead of waiting for its retry.
+    if (&request == sending_.get() && saveWaiting_) save();
     return false;
   };
   delegate_->requestDidPermanentlyFailWithError = [this](KTServiceRequest& request, const platform::Error& error) {
@@ -43,23 +47,23 @@ KTPushManager::KTPushManager() : delegate_(std::make_shared<KTQueuedRequestDeleg
 KTPushManager::~KTPushManager() = default;
 
 std::optional<std::vector<std::string>> KTPushManager::channels() const {
-  auto it = pushPreferences_.find(kKTPushChannelsKey);
-  if (it == pushPreferences_.end() || !it->is_array()) return std::nullopt;
+  auto it = pushPreferences_->find(kKTPushChannelsKey);
+  if (it == pushPreferences_->end() || !it->is_array()) return std::nullopt;
   std::vector<std::string> list;
   for (const auto& channel : *it) list.push_back(platform::stringValue(channel));
   return list;
 }
 
 void KTPushManager::addUniqueObjectForKey(const std::string& object, const std::string& key) {
-  Value& list = pushPreferences_[key];
+  Value& list = (*pushPreferences_)[key];
   if (!list.is_array()) list = Value::array();
   list.push_back(object);
   storePreferences();
 }
 
 void KTPushManager::removeObjectForKey(const std::string& object, const std::string& key) {
-  auto it = pushPreferences_.find(key);
-  if (it == pushPreferences_.end() || !it->is_array()) return;
+  auto it = pushPreferences_->find(key);
+  if (it == pushPreferences_->end() || !it->is_array()) return;
   Value kept = Value::array();
   for (const auto& entry : *it) {
     if (entry != object) kept.push_back(entry);
@@ -70,7 +74,7 @@ void KTPushManager::removeObjectForKey(const std::string& object, const std::str
 
 void KTPushManager::storePreferences() {
   auto& defaults = platform::UserDefaults::standardUserDefaults();
-  defaults.setObjectForKey(pushPreferences_, kKTPushPreferencesDefaultsKey);
+  defaults.setObjectForKey(*pushPreferences_, kKTPushPreferencesDefaultsKey);
   defaults.synchronize();
 }
 
@@ -91,7 +95,7 @@ void KTPushManager::didRegisterForRemoteNotificationsWithDeviceToken(const std::
 
 Value KTPushManager::subscriptionParameters() const {
   Value params = Value::object();
-  for (const auto& [key, list] : pushPreferences_.items()) {
+  for (const auto& [key, list] : pushPreferences_->items()) {
     std::string joined;
     if (list.is_array()) {
       for (const auto& entry : list) joined += (joined.empty() ? "" : ",") + platform::stringValue(entry);

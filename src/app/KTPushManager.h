@@ -44,7 +44,7 @@ class KTPushManager {
   void didRegisterForRemoteNotificationsWithDeviceToken(const std::string& tokenBytes);
   const std::optional<std::string>& deviceToken() const { return deviceToken_; }
   const std::string& bundleID() const { return bundleID_; }
-  const platform::Value& pushPreferences() const { return pushPreferences_; }
+  const platform::Value& pushPreferences() const { return *pushPreferences_; }
 
   // Sends the subscription: nothing without a token or before any channel list exists.
   void save();
@@ -63,7 +63,7 @@ class KTPushManager {
   void storePreferences();
   void sendingEnded(const KTServiceRequest& request);
 
-  platform::Value pushPreferences_;
+  std::unique_ptr<platform::Value> pushPreferences_;  // text key to list of texts
   std::string bundleID_;
   std::optional<std::string> deviceToken_;
   std::shared_ptr<KTQueuedRequestDelegate> delegate_;

@@ -6,6 +6,7 @@
 #include "app/AnalyticsEvents.h"
 #include "data/KTSyncObject.h"
 #include "data/KTUser.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/SharedSlot.h"
 #include "platform/system/AnalyticsTracker.h"
 #include "service/KTSecurity.h"
@@ -76,6 +77,17 @@ TEST_F(AnalyticsLoggerTest, SetUpOnceWithTokenFlushIntervalAndBuildProperties) {
   ASSERT_TRUE(super.contains("guide_user_id"));
   EXPECT_TRUE(super["guide_user_id"].is_null());
   EXPECT_EQ(super["guide_user_gender"], "unknown");
+}
+
+// The project token is a secret of the build: handed to the tracker, never written to the log.
+TEST_F(AnalyticsLoggerTest, TokenNeverReachesTheLog) {
+  platform::Log::clear();
+  AnalyticsLogger::logEventWithUserInfo("EventView", {{"event_id", 1}});
+  AnalyticsEvents::logAppSession();
+  ASSERT_EQ(tracked().size(), 2u);
+  for (const auto& line : platform::Log::breadcrumbs()) {
+    EXPECT_EQ(line.find("0123456789abcdef0123456789abcdef"), std::string::npos) << line;
+  }
 }
 
 TEST_F(AnalyticsLoggerTest, PlatformIdFollowsTheBuild) {

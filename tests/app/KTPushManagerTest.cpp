@@ -153,6 +153,21 @@ TEST_F(KTPushManagerTest, OlderListNeverOvertakesANewerOne) {
   EXPECT_EQ(posts().size(), 2u);
 }
 
+// The first list fails on its way; the newer list that waited for it goes out at once in its place
+// rather than after the older one's retry.
+TEST_F(KTPushManagerTest, WaitingListReplacesAFailedOne) {
+  platform::RemoteNotifications::sharedNotifications().deliverDeviceToken(kTokenBytes);
+  auto cut = fakeservice::FakeFault::dropping("/service/v2/pushSubscription/", 1);
+  cut.method = "POST";
+  cut.delaySeconds = 0.3;
+  fake.addFault(cut);
+  KTPushChannels::subscribeToPushNotificationsForGuideID(7);
+  KTPushChannels::subscribeToPushNotificationsForGuideID(8);
+  ASSERT_TRUE(waitForPosts(2));
+  EXPECT_EQ(subscription()["channels"], "[g7,g8]");
+  EXPECT_EQ(kestroval::KTService::sharedService()->queuedCount(), 0u);
+}
+
 TEST_F(KTPushManagerTest, PreferencesSurviveARestart) {
   KTPushChannels::subscribeToPushNotificationsForGuideID(3);
   platform::resetSharedObjects();

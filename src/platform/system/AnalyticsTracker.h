@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+// The full Value type: a tracked event holds its properties by value for tests to read. Only the logger's
+// implementation and tests include this header.
+#include <nlohmann/json.hpp>
 
 #include "platform/foundation/Value.h"
 
