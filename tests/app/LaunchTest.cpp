@@ -17,6 +17,7 @@
 #include "platform/kit/Window.h"
 #include "platform/system/CrashReporter.h"
 #include "platform/system/LocalNotification.h"
+#include "platform/system/RemoteNotifications.h"
 #include "service/KTUserActions.h"
 #include "service/KTUserDataSync.h"
 #include "service/KTUserStore.h"
@@ -67,7 +68,30 @@ TEST_F(LaunchTest, FirstLaunchUnpacksAndMigratesTheApplicationDatabaseAndShowsTh
   EXPECT_FALSE(kestroval::KTUserStore::sharedStore().isRefreshTimerValid());
   EXPECT_TRUE(fake.requests().empty());
   EXPECT_TRUE(links.empty());
+  EXPECT_EQ(platform::RemoteNotifications::sharedNotifications().registrationCount(), 0);
+  EXPECT_FALSE(delegate.navigationController()->presentedViewController());
   EXPECT_TRUE(platform::CrashReporter::sharedReporter().isStarted());
+}
+
+TEST_F(LaunchTest, AgreementIsPresentedUntilItWasShown) {
+  useBuild("", "<key>AgreementURL</key><string>https://example.org/terms</string>");
+  auto agreement = std::make_shared<platform::ViewController>();
+  kestroval::KTAppShellParts::shared().makeUserAgreementViewController = [agreement] { return agreement; };
+  launch();
+  auto presented = std::dynamic_pointer_cast<platform::NavigationController>(
+      delegate.navigationController()->presentedViewController());
+  ASSERT_TRUE(presented);
+  EXPECT_EQ(presented->topViewController(), agreement);
+
+  const auto build = platform::Sandbox::resources();
+  platform::UserDefaults::standardUserDefaults().setBoolForKey(true, "didShowUserAgreementView");
+  support::resetSharedState();
+  platform::Sandbox::setResources(build);
+  recordLinks();
+  kestroval::KTAppShellParts::shared().makeUserAgreementViewController = [agreement] { return agreement; };
+  kestroval::KestrovalAppDelegate second;
+  second.applicationDidFinishLaunchingWithOptions(app(), {});
+  EXPECT_FALSE(second.navigationController()->presentedViewController());
 }
 
 TEST_F(LaunchTest, SecondLaunchMigratesAgainWithoutUnpackingAndLosesNothing) {
