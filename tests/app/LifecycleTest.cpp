@@ -2,10 +2,13 @@
 #include <nlohmann/json.hpp>
 
 #include "AppLaunchFixture.h"
+#include "app/KTPushManager.h"
 #include "data/DataController.h"
 #include "data/KTUser.h"
 #include "fake-service/FakeUserRoutes.h"
 #include "platform/system/AnalyticsTracker.h"
+#include "platform/system/RemoteNotifications.h"
+#include "support/FreshSharedState.h"
 #include "service/KTUserActions.h"
 #include "service/KTUserDataSync.h"
 #include "service/KTUserSessionManager.h"
@@ -120,6 +123,20 @@ TEST_F(LifecycleTest, ResigningAndTerminatingLogTheSessionAndArchive) {
   EXPECT_TRUE(std::filesystem::exists(archive));
   EXPECT_EQ(tracked().size(), events + 1);
   EXPECT_EQ(tracked().back().name, "AppSession");
+}
+
+TEST_F(LifecycleTest, LaunchWithASignedInUserRegistersTheUsersPushChannel) {
+  signedInEarlier();
+  // The next process.
+  support::resetSharedState();
+  kestroval::KTServiceSettings::setServiceBaseURL(fake.baseURL());
+  recordLinks();
+  kestroval::KestrovalAppDelegate next;
+  next.applicationDidFinishLaunchingWithOptions(app(), {});
+  EXPECT_EQ(platform::RemoteNotifications::sharedNotifications().registrationCount(), 1);
+  auto channels = kestroval::KTPushManager::sharedManager().channels();
+  ASSERT_TRUE(channels);
+  EXPECT_NE(std::find(channels->begin(), channels->end(), "guu1"), channels->end());
 }
 
 TEST_F(LifecycleTest, ForegroundShowsTheStatusBar) {
