@@ -143,6 +143,7 @@ void ModularViewController::showContextMenu(const std::shared_ptr<platform::BarB
     lastContextMenuOpenItem_ = item;
     auto pop = KTScreenShell::popover();
     auto nav = navigationController();
+    if (nav) nav->navigationBar()->layoutIfNeeded();
     auto barView = item && nav ? nav->navigationBar()->viewForItem(*item) : nullptr;
     if (pop && barView) {
       Rect from = barView->convertRectToView(barView->bounds(), view().get()).offsetBy(0, -kPopoverLift);
