@@ -259,6 +259,7 @@ void ModularViewController::panGestureMoved(platform::PanGestureRecognizer& gest
 
 void ModularViewController::viewWillAppear(bool animated) {
   ThemedViewController::viewWillAppear(animated);
+  setNeedsStatusBarAppearanceUpdate();
   reapplyTitle();
   if (!KTDevice::isPad()) takeOverInteractivePopGesture();
   if (!isModal(*this)) configureContextMenu();
