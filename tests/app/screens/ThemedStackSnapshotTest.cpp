@@ -5,6 +5,7 @@
 #include "app/screens/ScreenStackFixture.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Application.h"
+#include "app/screens/PopupNavigationViewController.h"
 #include "support/KeptSnapshot.h"
 #include "ui/KTTheme.h"
 #include "ui/KTThemeManager.h"
@@ -68,6 +69,28 @@ TEST_F(ThemedStackSnapshotTest, PushedScreenShowsTheThemedBarAboveIt) {
   EXPECT_TRUE(titleDrawn);
   // White status text over the dark bar.
   EXPECT_EQ(platform::Application::sharedApplication().statusBarStyle(), platform::StatusBarStyle::LightContent);
+}
+
+TEST_F(ThemedStackSnapshotTest, TabletScreenWithBadgeAndAPopupAbove) {
+  switchToTablet();
+  kestroval::KTScreenShell::shared().numberOfInboundConnections = [] { return 3; };
+  auto screen = std::make_shared<ThemedScreen>("Exhibitors");
+  screen->setTitle("Exhibitors");
+  main->pushViewControllerAnimated(screen, false);
+  auto sheet = std::make_shared<ThemedScreen>("Task");
+  sheet->setTitle("New task");
+  auto popup = kestroval::PopupNavigationViewController::createWithRootViewController(sheet);
+  popup->showPopupViewWithSizeFromNavControllerAnimated(320, 350, main, false);
+  sheet->view()->setBackgroundColor(platform::Color::whiteColor());
+  window->layoutIfNeeded();
+  auto shot = window->snapshot();
+  ASSERT_TRUE(shot);
+  support::keepSnapshot(*shot, "themed-stack-tablet-popup.png");
+  // The popup (its sheet painted white here) sits in the middle of the screen at its size.
+  platform::Rect f = popup->view()->frame();
+  EXPECT_EQ(f.size, platform::Size(320, 350));
+  EXPECT_TRUE(near(pixel(*shot, f.midX(), f.maxY() - 20), platform::Color::whiteColor()));
+  EXPECT_FALSE(near(pixel(*shot, f.midX(), f.maxY() + 20), platform::Color::whiteColor()));
 }
 
 }  // namespace
