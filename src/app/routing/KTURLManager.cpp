@@ -43,16 +43,30 @@ std::shared_ptr<NavigationController> workingStack() {
   return KTScreenShell::mainStack();
 }
 
-// A host from the build settings; an empty setting names no host.
-std::string settingHost(const char* key) {
+// The maker's web hosts from the build settings, read once per launch; an empty setting names no host.
+struct WebHosts {
+  std::string site;
+  std::string mobile;
+};
+
+WebHosts webHosts() {
   auto info = KTAppInfo::infoDictionary();
-  if (!info.is_object()) return {};
-  auto it = info.find(key);
-  return it != info.end() && it->is_string() ? it->get<std::string>() : std::string();
+  auto text = [&info](const char* key) {
+    if (!info.is_object()) return std::string();
+    auto it = info.find(key);
+    return it != info.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  return {text("KTSiteHost"), text("KTMobileSiteHost")};
 }
 
-std::string siteHost() { return settingHost("KTSiteHost"); }
-std::string mobileSiteHost() { return settingHost("KTMobileSiteHost"); }
+bool isApplicationLink(const KTURL& url, const WebHosts& hosts) {
+  const std::string& scheme = url.scheme();
+  if (scheme == kShortScheme || scheme == kAppScheme) return true;
+  if (!hosts.site.empty() && url.host() == hosts.site) return url.url().percentEncodedPath().starts_with("/guide/");
+  if (!hosts.mobile.empty() && url.host() == hosts.mobile) return true;
+  auto own = KTAppInfo::urlSchemes();
+  return !scheme.empty() && std::find(own.begin(), own.end(), scheme) != own.end();
+}
 
 bool startsWithIgnoringCase(const std::string& text, const std::string& prefix) {
   if (text.size() < prefix.size()) return false;
@@ -125,16 +139,7 @@ KTURLManager::KTURLManager()
                       {"notes", "NoteListViewController"},
                       {"ctxshare", "ContextMenuShareViewController"}} {}
 
-bool KTURLManager::isKestrovalURL(const KTURL& url) {
-  const std::string& scheme = url.scheme();
-  if (scheme == kShortScheme || scheme == kAppScheme) return true;
-  std::string site = siteHost();
-  if (!site.empty() && url.host() == site) return url.url().percentEncodedPath().starts_with("/guide/");
-  std::string mobile = mobileSiteHost();
-  if (!mobile.empty() && url.host() == mobile) return true;
-  auto own = KTAppInfo::urlSchemes();
-  return !scheme.empty() && std::find(own.begin(), own.end(), scheme) != own.end();
-}
+bool KTURLManager::isKestrovalURL(const KTURL& url) { return isApplicationLink(url, webHosts()); }
 
 bool KTURLManager::viewControllerIsModal(const ViewController& controller) {
   return ModularViewController::isModal(controller);
@@ -151,7 +156,13 @@ std::optional<std::string> KTURLManager::getGuideId(const KTURL& url) { return u
 std::string KTURLManager::getAction(const KTURL& url) { return url.host(); }
 
 std::shared_ptr<KTURL> KTURLManager::rewriteWebHostLink(const std::shared_ptr<KTURL>& url) const {
-  for (const std::string& host : {siteHost(), mobileSiteHost()}) {
+  auto hosts = webHosts();
+  return rewriteWebHostLink(url, hosts.site, hosts.mobile);
+}
+
+std::shared_ptr<KTURL> KTURLManager::rewriteWebHostLink(const std::shared_ptr<KTURL>& url, const std::string& site,
+                                                        const std::string& mobile) const {
+  for (const std::string& host : {site, mobile}) {
     if (host.empty() || url->host() != host) continue;
     auto first = url->componentAtIndex(1);
     if (!first || std::find(actions_.begin(), actions_.end(), *first) == actions_.end()) return url;
@@ -203,8 +214,9 @@ void KTURLManager::launchUrlAnimatedInNavControllerIsModalSender(const std::shar
     if (!presenting && seams.showPasscodeScreen) seams.showPasscodeScreen(accepted);
     return;
   }
-  auto url = rewriteWebHostLink(link);
-  if (!isKestrovalURL(*url)) {
+  auto hosts = webHosts();
+  auto url = rewriteWebHostLink(link, hosts.site, hosts.mobile);
+  if (!isApplicationLink(*url, hosts)) {
     if (seams.attemptToLaunchGooglePlusNativeURL && seams.attemptToLaunchGooglePlusNativeURL(url->absoluteString()))
       return;
     openInWebView(*url, animated);

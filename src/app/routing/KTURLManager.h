@@ -36,6 +36,8 @@ class KTURLManager {
   // A link of the maker's web or mobile web host whose first path word is an action, in the
   // application's scheme; the link itself otherwise.
   std::shared_ptr<KTURL> rewriteWebHostLink(const std::shared_ptr<KTURL>& url) const;
+  std::shared_ptr<KTURL> rewriteWebHostLink(const std::shared_ptr<KTURL>& url, const std::string& siteHost,
+                                            const std::string& mobileSiteHost) const;
 
   const std::vector<std::string>& actions() const { return actions_; }
   const std::map<std::string, std::string>& dictModuleToVc() const { return dictModuleToVc_; }

@@ -1,0 +1,1 @@
+kestroval_bench(app_routing DEPS kestroval_app)
