@@ -6,7 +6,11 @@
 
 #include "app/routing/RouterFixture.h"
 #include "app/screens/ModalNavigationViewController.h"
+#include "app/screens/KTNavigationBar.h"
 #include "platform/kit/AlertView.h"
+#include "platform/kit/BarButtonItem.h"
+#include "platform/kit/Control.h"
+#include "platform/kit/NavigationItem.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/NavigationBar.h"
 
@@ -343,6 +347,46 @@ TEST_F(RouterFixture, InstallFillsTheShellSlots) {
   ASSERT_TRUE(shell.isAppNavigationBar);
   EXPECT_TRUE(shell.isAppNavigationBar(*main->navigationBar()));
   EXPECT_FALSE(shell.isAppNavigationBar(*platform::NavigationBar::create()));
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+TEST_F(RouterFixture, TabletShowsAModalScreenAsAFormSheetWithDone) {
+  switchToTablet();
+  router().launchUrlString("kestroval://guide/12/schedule?modal=true&title=Agenda");
+  support::runMainLoopFor(1);
+  auto container = std::dynamic_pointer_cast<platform::NavigationController>(main->presentedViewController());
+  ASSERT_TRUE(container);
+  EXPECT_EQ(container->modalTransitionStyle(), platform::ModalTransitionStyle::CrossDissolve);
+  auto bar = std::dynamic_pointer_cast<kestroval::KTNavigationBar>(container->navigationBar());
+  ASSERT_TRUE(bar);
+  EXPECT_TRUE(bar->headerBar()) << "the header strip is added back once presented";
+  auto screen = std::dynamic_pointer_cast<TestScreen>(container->topViewController());
+  ASSERT_TRUE(screen);
+  auto done = screen->navigationItem()->rightBarButtonItem();
+  ASSERT_TRUE(done && done->customView());
+  std::dynamic_pointer_cast<platform::Control>(done->customView())->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
+  support::runMainLoopFor(1);
+  EXPECT_EQ(main->presentedViewController(), nullptr);
+}
+
+TEST_F(RouterFixture, PhoneModalContainerSlidesUpFromBelow) {
+  kestroval::KTScreenShell::shared().showUserViewController = [this](std::shared_ptr<platform::ViewController> c) {
+    main->setModalPresentationStyle(platform::ModalPresentationStyle::CurrentContext);
+    main->presentViewControllerAnimatedCompletion(c, false);
+    std::static_pointer_cast<kestroval::ModalNavigationViewController>(c)->presentModalAnimation();
+  };
+  platform::View::clearRecordedAnimations();
+  router().launchUrlString("kestroval://guide/12/scanner");
+  auto container = std::dynamic_pointer_cast<kestroval::ModalNavigationViewController>(main->presentedViewController());
+  ASSERT_TRUE(container);
+  EXPECT_EQ(container->view()->frame().origin, platform::Point(0, 0));
+  ASSERT_FALSE(platform::View::recordedAnimations().empty());
+  EXPECT_EQ(platform::View::recordedAnimations().back().duration, kestroval::ModalNavigationViewController::kSlideDuration);
 }
 
 }  // namespace
