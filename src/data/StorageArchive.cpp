@@ -8,6 +8,23 @@
 
 namespace kestroval {
 
+void StorageArchive::setObjectWithKey(const platform::Value& object, const std::string& key) {
+  auto data = platform::KeyedArchive::archivedDataWithRootObject(object);
+  if (!data) {
+    removeObjectForKey(key);
+    return;
+  }
+  auto& defaults = platform::UserDefaults::standardUserDefaults();
+  defaults.setObjectForKey(platform::Value::binary({data->begin(), data->end()}), key);
+  defaults.synchronize();
+}
+
+void StorageArchive::removeObjectForKey(const std::string& key) {
+  auto& defaults = platform::UserDefaults::standardUserDefaults();
+  defaults.removeObjectForKey(key);
+  defaults.synchronize();
+}
+
 void StorageArchive::clearArchiveFor(const std::optional<std::string>& productIdentifier) {
   if (!productIdentifier) return;
   auto& defaults = platform::UserDefaults::standardUserDefaults();

@@ -10,6 +10,10 @@ namespace kestroval {
 
 class StorageArchive {
  public:
+  // Stores the value as keyed-archive data under the key and writes the defaults out, so arrays,
+  // dictionaries, numbers and texts all read back alike. Storing null removes the key.
+  static void setObjectWithKey(const platform::Value& object, const std::string& key);
+  static void removeObjectForKey(const std::string& key);
   // Removes the guide's home-menu order, last-update text and first-load flag, so that a guide installed
   // again starts afresh; other guides' keys and the guide's other keys stay. Nothing for none.
   static void clearArchiveFor(const std::optional<std::string>& productIdentifier);

@@ -47,6 +47,10 @@ std::shared_ptr<KTSyncManager> KTUserDataSync::myScheduleItemManager() {
 
 void KTUserDataSync::syncUserData() {
   syncDownUserData();
+  syncUpUserData();
+}
+
+void KTUserDataSync::syncUpUserData() {
   todoSyncManager()->syncUp();
   myScheduleItemManager()->syncUp();
 }

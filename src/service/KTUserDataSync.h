@@ -21,6 +21,7 @@ class KTUserDataSync {
   // Down then up for both managers.
   void syncUserData();
   void syncDownUserData();
+  void syncUpUserData();
   void beginSyncTimer();
   void cancelSyncTimer();
   bool isSyncTimerValid() const { return syncTimer_ && syncTimer_->isValid(); }

@@ -4,8 +4,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "platform/foundation/FileManager.h"
-#include "platform/foundation/Sandbox.h"
+#include "InfoListFixture.h"
 #include "support/TempSandbox.h"
 
 using kestroval::KTAppInfo;
@@ -15,23 +14,9 @@ namespace {
 
 class KTAppInfoTest : public ::testing::Test {
  protected:
-  void SetUp() override { shipped = platform::Sandbox::resources(); }
-  void TearDown() override { platform::Sandbox::setResources(shipped); }
-
-  // Points the bundle at a fresh folder whose Info.plist holds the given dictionary entries.
-  void useInfoEntries(const std::string& entries) {
-    auto resources = sandbox.home() / ("bundle" + std::to_string(++bundles));
-    auto& files = platform::FileManager::defaultManager();
-    ASSERT_TRUE(files.createDirectoryAtPathWithIntermediateDirectories(resources, true));
-    ASSERT_TRUE(files.writeToFileAtomically(resources / "Info.plist",
-                                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" +
-                                                entries + "</dict></plist>"));
-    platform::Sandbox::setResources(resources);
-  }
-
+  void useInfoEntries(const std::string& entries) { info.useInfoEntries(entries); }
   support::TempSandbox sandbox;
-  std::filesystem::path shipped;
-  int bundles = 0;
+  support::InfoListFixture info;
 };
 
 Value text(const std::optional<std::string>& value) { return value ? Value(*value) : Value(); }

@@ -62,6 +62,22 @@ void installDefaultRoutes(FakeService& service) {
     return FakeReply::json(profile.is_null() ? Value::object() : profile);
   });
 
+  // Service API v2: a device's push subscription, replaced whole by each save and kept by device token
+  // under "pushSubscriptions" as {"channels", "bundle_id"} (the channels as the "[a,b]" text sent).
+  service.addRoute("POST", "/service/v2/pushSubscription/", [](const FakeRequest& request, FakeService& s) {
+    auto fields = multipartFields(request);
+    auto field = [&](const char* name) {
+      auto it = fields.find(name);
+      return it == fields.end() ? Value() : Value(it->second);
+    };
+    std::string token = field("device_token").is_string() ? field("device_token").get<std::string>() : "";
+    if (token.empty()) return FakeReply::json({{"error", "device_token missing"}}, 400);
+    s.updateState([&](Value& state) {
+      state["pushSubscriptions"][token] = {{"channels", field("channels")}, {"bundle_id", field("bundle_id")}};
+    });
+    return FakeReply::text("true");
+  });
+
   // Sync API: the two synchronised collections; the token travels in "Authorization".
   installSyncCollection(service, "todolists");
   installSyncCollection(service, "tolvanescheduleitems");

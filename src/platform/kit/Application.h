@@ -17,7 +17,8 @@ class View;
 class Window;
 
 enum class InterfaceOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeRight = 3, LandscapeLeft = 4 };
-enum class StatusBarStyle { Default = 0, LightContent = 1 };
+// BlackOpaque: light text on a black bar.
+enum class StatusBarStyle { Default = 0, LightContent = 1, BlackOpaque = 2 };
 enum class ApplicationState { Active, Inactive, Background };
 
 inline bool isLandscape(InterfaceOrientation o) {

@@ -11,7 +11,7 @@ namespace platform {
 
 void drawStatusBarContent(GraphicsContext& context, const Rect& bar, StatusBarStyle style) {
   if (bar.size.width <= bar.size.height || bar.size.height <= 0) return;
-  Color ink = style == StatusBarStyle::LightContent ? Color::whiteColor() : Color::blackColor();
+  Color ink = style != StatusBarStyle::Default ? Color::whiteColor() : Color::blackColor();
 
   DateFormatter time;
   time.setDateStyle(DateFormatter::Style::none);

@@ -1,0 +1,314 @@
+// Every slot of the layers below the application shell, filled in one place. A slot whose owner is a
+// part of the application not built yet gets a plainly named stand-in ("...NotYetBuilt") that does
+// nothing and answers none, so the step that needs it is skipped.
+#include "app/AppShellWiring.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/AnalyticsLogger.h"
+#include "app/KTAppInfo.h"
+#include "app/KTAppManager.h"
+#include "app/KTAppShellParts.h"
+#include "app/KTPushChannels.h"
+#include "app/KTPushManager.h"
+#include "data/NeighbourServices.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SharedSlot.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/foundation/URL.h"
+#include "platform/kit/AlertView.h"
+#include "platform/kit/Application.h"
+#include "platform/kit/NavigationBar.h"
+#include "platform/kit/NavigationController.h"
+#include "platform/kit/SplitViewController.h"
+#include "platform/kit/TextField.h"
+#include "platform/system/CrashReporter.h"
+#include "platform/system/LocalNotification.h"
+#include "service/ExternalServiceSyncManager.h"
+#include "service/ExternalServiceSyncShell.h"
+#include "service/KTServiceHooks.h"
+#include "service/KTServiceIdentity.h"
+#include "service/KTServiceRequest.h"
+#include "service/KTSessionShell.h"
+#include "service/KTUserSessionManager.h"
+#include "ui/KTAppShell.h"
+#include "ui/KTDateUtils.h"
+#include "ui/KTTheme.h"
+#include "ui/KTThemeManager.h"
+#include "ui/KTToast.h"
+
+namespace kestroval {
+
+namespace {
+
+using Controller = KTAppShellParts::Controller;
+
+// ---- stand-ins for parts of the application that are not built yet
+
+Controller contextMenuNotYetBuilt() { return nullptr; }
+Controller loginScreenNotYetBuilt(bool) { return nullptr; }
+Controller passcodeScreenNotYetBuilt(std::function<void()>) { return nullptr; }
+Controller agreementScreenNotYetBuilt() { return nullptr; }
+void modalAnimationNotYetBuilt(const Controller&) {}
+bool signInLinkHandlerNotYetBuilt(const std::string&, const std::string&) { return false; }
+bool googleLinkHandlerNotYetBuilt(const std::string&, const std::string&, const platform::Value&) { return false; }
+void facebookActivationNotYetBuilt() {}
+void contextMenuRefreshNotYetBuilt() {}
+void contextMenuGuideItemsNotYetBuilt() {}
+void navigationBarThemeNotYetBuilt() {}
+bool appNavigationBarNotYetBuilt(const platform::View&) { return false; }
+std::shared_ptr<platform::View> cardTutorialNotYetBuilt(int, std::function<void()>) { return nullptr; }
+void myScheduleRemindersNotYetBuilt(int) {}
+void myScheduleReminderNotYetBuilt(const KTMyScheduleItem&) {}
+std::shared_ptr<platform::AuthorizationPage> authorizationPageNotYetBuilt() { return nullptr; }
+std::shared_ptr<KTServiceRequest> ratingsNotYetBuilt(int, std::weak_ptr<KTQueuedRequestDelegate>) { return nullptr; }
+std::shared_ptr<GuideTimerService> guideTimerNotYetBuilt(const std::string&) { return nullptr; }
+std::shared_ptr<GuideSummary> catalogSummaryNotYetBuilt(const GuideSummary&) { return nullptr; }
+void linkRouterNotYetBuilt(const std::string& url, bool, std::shared_ptr<platform::NavigationController>, bool,
+                           const void*) {
+  KT_LOG("no link router to open " + url);
+}
+
+// ---- the platform's own containers, until the application's own ones exist
+
+Controller makeTabletSplitView() {
+  auto split = platform::SplitViewController::create();
+  split->setViewControllers({platform::NavigationController::create(), platform::NavigationController::create()});
+  return split;
+}
+
+KTAppShellParts::Navigation rightStackOf(const Controller& split) {
+  auto view = std::dynamic_pointer_cast<platform::SplitViewController>(split);
+  if (!view || view->viewControllers().size() < 2) return nullptr;
+  return std::dynamic_pointer_cast<platform::NavigationController>(view->viewControllers()[1]);
+}
+
+bool isOwnSchemeLink(const std::string& link) { return KTAppManager::isOwnLinkScheme(platform::URL(link).scheme()); }
+
+// ---- alerts that the wiring answers itself
+
+// Alert delegates and one-shot observers live here until their alert is answered or their moment came;
+// the holder is a shared object, so a test's leftovers are dropped with it.
+struct WiringKeepAlive {
+  static WiringKeepAlive& shared() {
+    static platform::SharedSlot<WiringKeepAlive> slot;
+    return slot.get();
+  }
+  std::vector<std::shared_ptr<platform::AlertViewDelegate>> alertDelegates;
+  std::shared_ptr<platform::NotificationCenter::Token> signedInObserver;
+};
+
+class PlannerAlertDelegate : public platform::AlertViewDelegate {
+ public:
+  explicit PlannerAlertDelegate(ExternalServiceAlert::Kind kind) : kind_(kind) {}
+  void alertViewClickedButtonAtIndex(platform::AlertView& alert, int index) override {
+    std::string login;
+    std::optional<std::string> password;
+    if (alert.alertViewStyle() == platform::AlertViewStyle::LoginAndPasswordInput) {
+      login = alert.textFieldAtIndex(0)->text();
+      password = alert.textFieldAtIndex(1)->text();
+    }
+    if (auto manager = KTAppManager::sharedManager().mapYourShowSyncManager()) {
+      manager->alertViewClickedButtonAtIndex(kind_, index, login, password);
+    }
+  }
+  void alertViewDidDismissWithButtonIndex(platform::AlertView&, int) override {
+    std::erase_if(WiringKeepAlive::shared().alertDelegates, [this](const auto& kept) { return kept.get() == this; });
+  }
+
+ private:
+  ExternalServiceAlert::Kind kind_;
+};
+
+void showPlainAlert(const std::string& title, const std::string& message, const std::string& button) {
+  platform::AlertView::create(title, message, {}, button)->show();
+}
+
+void showPlannerAlert(const ExternalServiceAlert& request) {
+  auto delegate = std::make_shared<PlannerAlertDelegate>(request.kind);
+  WiringKeepAlive::shared().alertDelegates.push_back(delegate);
+  auto alert = platform::AlertView::create(request.title, request.message, delegate, request.cancelButton,
+                                           request.otherButtons);
+  if (request.loginAndPassword) {
+    alert->setAlertViewStyle(platform::AlertViewStyle::LoginAndPasswordInput);
+    alert->textFieldAtIndex(0)->setPlaceholder(request.loginPlaceholder);
+    alert->textFieldAtIndex(1)->setPlaceholder(request.passwordPlaceholder);
+  }
+  alert->show();
+}
+
+void presentPlannerSignIn(std::function<void()> signedIn) {
+  auto& keep = WiringKeepAlive::shared();
+  keep.signedInObserver = platform::NotificationCenter::defaultCenter().addObserver(
+      kKTUserLoggedInNotification, nullptr, [signedIn](const platform::Notification&) {
+        // Once only: the next sign-in is not the one this request waited for.
+        WiringKeepAlive::shared().signedInObserver.reset();
+        if (signedIn) signedIn();
+      });
+  KTAppManager::sharedManager().showLoginViewOfTypeWithError("SignInViewType", false);
+}
+
+std::string lastSyncedInDeviceZone(platform::Date date) {
+  platform::DateFormatter formatter = KTDateUtils::date_time_last_synced_formatter();
+  formatter.setTimeZone(platform::TimeZone::localTimeZone());
+  return formatter.stringFromDate(date);
+}
+
+// ---- reminders and the session's screens
+
+void cancelRemindersOfGuide(int guideId) {
+  auto& scheduler = platform::LocalNotificationScheduler::sharedScheduler();
+  const auto scheduled = scheduler.scheduledLocalNotifications();
+  for (const auto& reminder : scheduled) {
+    const platform::Value convention = reminder.userInfo.value("conventionId", platform::Value());
+    const bool ofGuide = (convention.is_number() && convention.get<int>() == guideId) ||
+                         (convention.is_string() && convention.get<std::string>() == std::to_string(guideId));
+    if (ofGuide) scheduler.cancelLocalNotification(reminder);
+  }
+}
+
+void dismissWhatTheMainStackPresents() {
+  auto nav = KTAppManager::sharedManager().navigationController();
+  if (nav && nav->presentedViewController()) nav->dismissViewControllerAnimatedCompletion(true);
+}
+
+// ---- the slots, one function per holder
+
+void wireAppShellParts() {
+  auto& parts = KTAppShellParts::shared();
+  parts.makeContextMenu = &contextMenuNotYetBuilt;
+  parts.makeSplitViewController = &makeTabletSplitView;
+  parts.rightNavigationController = &rightStackOf;
+  parts.makeModalNavigationController = [](const Controller& root) { return platform::NavigationController::create(root); };
+  parts.isModalNavigationController = [](const Controller& presented) {
+    return std::dynamic_pointer_cast<platform::NavigationController>(presented) != nullptr;
+  };
+  parts.presentModalAnimation = &modalAnimationNotYetBuilt;
+  parts.makeLoginViewController = &loginScreenNotYetBuilt;
+  parts.makePasscodeViewController = &passcodeScreenNotYetBuilt;
+  parts.makeUserAgreementViewController = &agreementScreenNotYetBuilt;
+  parts.isKestrovalURL = &isOwnSchemeLink;
+  parts.facebookHandleOpenURL = &signInLinkHandlerNotYetBuilt;
+  parts.googleHandleOpenURL = &googleLinkHandlerNotYetBuilt;
+  parts.facebookHandleDidBecomeActive = &facebookActivationNotYetBuilt;
+}
+
+void wireUIShell() {
+  auto& shell = KTAppShell::shared();
+  shell.window = [] { return KTAppManager::sharedManager().window(); };
+  shell.navigationController = [] { return KTAppManager::sharedManager().navigationController(); };
+  // The link router fills launchUrl when it is made; until then links are only logged.
+  if (!shell.launchUrl) shell.launchUrl = &linkRouterNotYetBuilt;
+  shell.isAppNavigationBar = &appNavigationBarNotYetBuilt;
+  shell.showLoginViewOfType = [](const std::string& type, bool withError) {
+    KTAppManager::sharedManager().showLoginViewOfTypeWithError(type, withError);
+  };
+  shell.newCardTutorialView = &cardTutorialNotYetBuilt;
+  shell.currentUserHasCards = [] { return KTUserSessionManager::sharedManager().doesCurrentUserHaveCards(); };
+}
+
+void wireSessionShell() {
+  auto& shell = KTSessionShell::shared();
+  shell.showHud = [](bool show, const std::string& text) { KTAppManager::sharedManager().showHudWithStr(show, text); };
+  shell.showAlert = &showPlainAlert;
+  shell.refreshMenu = &contextMenuRefreshNotYetBuilt;
+  shell.dismissPresentedViewController = &dismissWhatTheMainStackPresents;
+  shell.clearExternalServiceAccountLinkedUserDefaults = [] {
+    if (auto planner = KTAppManager::sharedManager().mapYourShowSyncManager()) {
+      planner->clearExternalServiceAccountLinkedUserDefaults();
+    }
+  };
+  shell.cancelAllLocalNotifications = [] { platform::LocalNotificationScheduler::sharedScheduler().cancelAllLocalNotifications(); };
+  shell.setLocalNotification = &myScheduleReminderNotYetBuilt;
+  shell.makeAuthorizationPage = &authorizationPageNotYetBuilt;
+}
+
+void wirePlannerShell() {
+  auto& shell = ExternalServiceSyncShell::shared();
+  shell.showToast = [](const std::string& text) { KTToast::sharedToast().showWithMessage(text); };
+  shell.showAlert = &showPlannerAlert;
+  shell.presentSignIn = &presentPlannerSignIn;
+  shell.lastSyncedText = &lastSyncedInDeviceZone;
+}
+
+void wireNeighbourServices() {
+  auto& services = NeighbourServices::shared();
+  services.setupMyScheduleNotificationsForGuideID = &myScheduleRemindersNotYetBuilt;
+  services.getRatingsForGuideIdAndResponseDelegate = &ratingsNotYetBuilt;
+  services.getRatingsForEventIdAndResponseDelegate = &ratingsNotYetBuilt;
+  services.getRatingsForPoiIdAndResponseDelegate = &ratingsNotYetBuilt;
+
+  services.registerForPushNotifications = &KTPushChannels::registerForPushNotifications;
+  services.pushChannels = [] { return KTPushManager::sharedManager().channels(); };
+  services.pushAddUniqueObjectForKey = [](const std::string& object, const std::string& key) {
+    KTPushManager::sharedManager().addUniqueObjectForKey(object, key);
+  };
+  services.pushRemoveObjectForKey = [](const std::string& object, const std::string& key) {
+    KTPushManager::sharedManager().removeObjectForKey(object, key);
+  };
+  services.pushSave = [] { KTPushManager::sharedManager().save(); };
+  services.unsubscribeToPushNotificationsForGuideID = &KTPushChannels::unsubscribeToPushNotificationsForGuideID;
+  services.removeFromFirstTimeSubscribedForGuide = &KTPushChannels::removeFromFirstTimeSubscribedForGuide;
+  services.removeAllAlertsForConvention = &cancelRemindersOfGuide;
+  services.canOpenURL = [](const std::string& url) { return platform::Application::sharedApplication().canOpenURL(url); };
+
+  services.loadMenu = &contextMenuGuideItemsNotYetBuilt;
+  services.removeAllGuideMenuItems = &contextMenuGuideItemsNotYetBuilt;
+  services.setupNavigationBar = &navigationBarThemeNotYetBuilt;
+  services.themeStatusBarText = [] { KTAppManager::sharedManager().themeStatusBarText(); };
+
+  services.isStandalone = &KTAppInfo::isStandalone;
+  services.guideProductId = &KTAppInfo::guideProductId;
+  services.applicationVersion = &KTAppInfo::applicationVersion;
+  services.logEvent = [](const std::string& event, const platform::Value& properties) {
+    AnalyticsLogger::logEventWithUserInfo(event, properties);
+  };
+  services.setCrashReporterInt = [](const std::string& key, int value) {
+    platform::CrashReporter::sharedReporter().setIntValueForKey(value, key);
+  };
+  services.makeUpdateManager = &guideTimerNotYetBuilt;
+  services.makeMessagesUpdateManager = &guideTimerNotYetBuilt;
+  services.initGuideSummaryWithGuide = &catalogSummaryNotYetBuilt;
+}
+
+void wireServiceLayer() {
+  // The session, the identity headers' install id and the sync up-calls.
+  installServiceHooks();
+  KTServiceIdentity::bundleVersion = [] { return KTAppInfo::bundleVersion().value_or(""); };
+  KTServiceIdentity::applicationVersion = &KTAppInfo::applicationVersion;
+  KTServiceRequest::setAlertPresenter(
+      [](const std::string& title, const std::optional<std::string>& message, const std::string& button) {
+        showPlainAlert(title, message.value_or(""), button);
+      });
+}
+
+// The service layer's hooks are plain statics rather than shared objects: put them back with the rest.
+[[maybe_unused]] const bool kServiceHooksReset = (platform::addSharedObjectReset(&kServiceHooksReset, [] {
+  KTServiceIdentity::resetToDefaults();
+  KTServiceRequest::setAlertPresenter(nullptr);
+}), true);
+
+}  // namespace
+
+std::shared_ptr<platform::NavigationController> makeMainNavigationController() {
+  // The platform's container in the application's colours, so that the status bar's light text stands
+  // on a dark bar, until the application's own navigation controller takes its place.
+  auto nav = platform::NavigationController::create();
+  auto theme = KTThemeManager::sharedManager().currentTheme();
+  nav->navigationBar()->setBarTintColor(theme->color(KTTheme::ColorName::header_bgd));
+  if (auto background = theme->color(KTTheme::ColorName::app_bgd)) nav->view()->setBackgroundColor(*background);
+  return nav;
+}
+
+void installAppShellWiring() {
+  wireAppShellParts();
+  wireUIShell();
+  wireSessionShell();
+  wirePlannerShell();
+  wireNeighbourServices();
+  wireServiceLayer();
+}
+
+}  // namespace kestroval

@@ -1,0 +1,154 @@
+// Remote and local notifications: the alerts shown while the application is in front, the jumps and
+// links when the user opened one, and the answers to the alerts.
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "app/KTAppManager.h"
+#include "data/DataController.h"
+#include "data/GuideSummary.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/URL.h"
+#include "platform/kit/AlertView.h"
+#include "platform/kit/Application.h"
+#include "platform/kit/NavigationController.h"
+#include "platform/system/RemoteNotifications.h"
+#include "ui/KTAppShell.h"
+
+namespace kestroval {
+
+namespace {
+
+constexpr const char* kViewButton = "View";
+
+// Each alert answers for its own entry, so two alerts showing at once never swap payloads.
+class NotificationAlertDelegate : public platform::AlertViewDelegate {
+ public:
+  NotificationAlertDelegate(std::weak_ptr<KTAppManager*> manager, std::uint64_t id)
+      : manager_(std::move(manager)), id_(id) {}
+  void alertViewClickedButtonAtIndex(platform::AlertView&, int index) override {
+    auto manager = manager_.lock();
+    if (manager && *manager) (*manager)->notificationAlertClickedButtonAtIndex(id_, index);
+  }
+
+ private:
+  std::weak_ptr<KTAppManager*> manager_;
+  std::uint64_t id_;
+};
+
+// Numbers or texts read as integers; anything else is 0.
+int integerOf(const platform::Value& value) {
+  if (value.is_number()) return value.get<int>();
+  if (value.is_string()) {
+    try {
+      return std::stoi(value.get<std::string>());
+    } catch (...) {
+      return 0;
+    }
+  }
+  return 0;
+}
+
+std::string stringAt(const platform::Value& dictionary, const char* key) {
+  if (!dictionary.is_object()) return {};
+  auto it = dictionary.find(key);
+  return it != dictionary.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The installed guide's name for a "guide" link, none otherwise.
+std::string guideNameForLink(const std::string& link) {
+  platform::URL url(link);
+  if (url.host() != "guide") return {};
+  auto components = url.pathComponents();
+  if (components.size() < 2) return {};
+  auto summary = DataController::sharedDataController().guideForId(integerOf(platform::Value(components[1])));
+  return summary && summary->name ? *summary->name : std::string();
+}
+
+}  // namespace
+
+void KTAppManager::applicationReceivedRemoteNotification(platform::Application& application,
+                                                         const platform::Value& payload) {
+  switch (application.applicationState()) {
+    case platform::ApplicationState::Active: {
+      std::string alertText;
+      if (payload.is_object() && payload.contains("aps")) alertText = stringAt(payload["aps"], "alert");
+      const std::string link = stringAt(payload, "u");
+      const int enabled = platform::RemoteNotifications::sharedNotifications().enabledRemoteNotificationTypes();
+      if ((enabled & platform::kRemoteNotificationTypeAlert) == 0) return;
+      if (!link.empty()) {
+        PendingNotification pending;
+        pending.tag = kRemoteNotificationAlertTag;
+        pending.remotePayload = payload;
+        pushNotificationAlert(std::move(pending), guideNameForLink(link), alertText);
+      } else {
+        platform::AlertView::create("", alertText, {}, platform::localizedString("CLOSE"))->show();
+      }
+      break;
+    }
+    case platform::ApplicationState::Inactive:
+      launchKTMessageWithInfo(payload);
+      break;
+    case platform::ApplicationState::Background:
+      break;
+  }
+}
+
+void KTAppManager::applicationReceivedLocalNotification(platform::Application& application,
+                                                        const platform::LocalNotification& notification) {
+  const auto& info = notification.userInfo;
+  if (application.applicationState() != platform::ApplicationState::Active) {
+    jumpToEventInConvention(info.value("eventId", platform::Value()), info.value("conventionId", platform::Value()));
+    return;
+  }
+  platform::Value start = info.value("eventStartTime", platform::Value());
+  if (!start.is_number() || start.get<double>() <= platform::Clock::currentTime()) return;
+  PendingNotification pending;
+  pending.tag = kLocalNotificationAlertTag;
+  pending.localNotification = notification;
+  pushNotificationAlert(std::move(pending), platform::localizedString("REMINDER_TITLE"), notification.alertBody);
+}
+
+void KTAppManager::pushNotificationAlert(PendingNotification pending, const std::string& title,
+                                         const std::string& message) {
+  pending.id = nextPendingId_++;
+  auto delegate = std::make_shared<NotificationAlertDelegate>(self_, pending.id);
+  pending.alert = platform::AlertView::create(title, message, delegate, platform::localizedString("CLOSE"), {kViewButton});
+  pending.alert->setTag(pending.tag);
+  pending.delegate = delegate;
+  auto alert = pending.alert;
+  notificationStack_.push_back(std::move(pending));
+  alert->show();
+}
+
+void KTAppManager::notificationAlertClickedButtonAtIndex(std::uint64_t pendingId, int buttonIndex) {
+  auto it = std::find_if(notificationStack_.begin(), notificationStack_.end(),
+                         [pendingId](const PendingNotification& p) { return p.id == pendingId; });
+  if (it == notificationStack_.end()) return;
+  PendingNotification answered = std::move(*it);
+  notificationStack_.erase(it);
+  if (buttonIndex == 1) actOnNotification(answered);
+}
+
+void KTAppManager::actOnNotification(const PendingNotification& pending) {
+  if (pending.tag == kRemoteNotificationAlertTag) {
+    launchKTMessageWithInfo(pending.remotePayload);
+  } else {
+    const auto& info = pending.localNotification.userInfo;
+    jumpToEventInConvention(info.value("eventId", platform::Value()), info.value("conventionId", platform::Value()));
+  }
+}
+
+void KTAppManager::launchKTMessageWithInfo(const platform::Value& payload) {
+  if (!payload.is_object() || !payload.contains("u") || !payload["u"].is_string()) return;
+  if (auto& launch = KTAppShell::shared().launchUrl) launch(stringAt(payload, "u"), false, nullptr, false, nullptr);
+}
+
+void KTAppManager::jumpToEventInConvention(const platform::Value& eventId, const platform::Value& guideId) {
+  auto nav = getNavigationController();
+  const std::string link =
+      "kestroval://guide/" + std::to_string(integerOf(guideId)) + "/event/" + std::to_string(integerOf(eventId));
+  if (auto& launch = KTAppShell::shared().launchUrl) launch(link, true, nav, false, nullptr);
+}
+
+}  // namespace kestroval
