@@ -414,16 +414,4 @@ std::shared_ptr<ViewController> KTURLManager::popNavigationToClassAnimated(
   return target;
 }
 
-void installRouter() {
-  auto& shell = KTAppShell::shared();
-  shell.launchUrl = [](const std::string& text, bool animated, std::shared_ptr<NavigationController> nav, bool isModal,
-                       const void* sender) {
-    KTURLManager::sharedManager().launchUrlAnimatedInNavControllerIsModalSender(KTURL::URLWithString(text), animated,
-                                                                               std::move(nav), isModal, sender);
-  };
-  shell.isAppNavigationBar = [](const platform::View& view) {
-    return dynamic_cast<const KTNavigationBar*>(&view) != nullptr;
-  };
-}
-
 }  // namespace kestroval

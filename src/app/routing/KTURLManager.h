@@ -98,7 +98,4 @@ class KTURLManager {
   std::function<void()> deferred_;
 };
 
-// Fills the shell's launchUrl and isAppNavigationBar slots with the router and the application's bar.
-void installRouter();
-
 }  // namespace kestroval

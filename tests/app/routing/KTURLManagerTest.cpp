@@ -6,6 +6,9 @@
 
 #include "app/routing/RouterFixture.h"
 #include "app/screens/ModalNavigationViewController.h"
+#include "app/KTAppManager.h"
+#include "app/KTAppShellParts.h"
+#include "app/routing/KTRouterInstaller.h"
 #include "app/screens/KTNavigationBar.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/BarButtonItem.h"
@@ -338,7 +341,9 @@ TEST_F(RouterFixture, PopsBackToTheFirstScreenOfAClass) {
   EXPECT_EQ(main->viewControllers().size(), 2u);
 }
 
-TEST_F(RouterFixture, InstallFillsTheShellSlots) {
+TEST_F(RouterFixture, InstallConnectsTheRouterToTheApplication) {
+  auto& manager = kestroval::KTAppManager::sharedManager();
+  manager.setNavigationController(main);
   kestroval::installRouter();
   auto& shell = kestroval::KTAppShell::shared();
   ASSERT_TRUE(shell.launchUrl);
@@ -347,6 +352,18 @@ TEST_F(RouterFixture, InstallFillsTheShellSlots) {
   ASSERT_TRUE(shell.isAppNavigationBar);
   EXPECT_TRUE(shell.isAppNavigationBar(*main->navigationBar()));
   EXPECT_FALSE(shell.isAppNavigationBar(*platform::NavigationBar::create()));
+
+  auto& parts = kestroval::KTAppShellParts::shared();
+  ASSERT_TRUE(parts.isKestrovalURL && parts.makeModalNavigationController && parts.isModalNavigationController);
+  EXPECT_TRUE(parts.isKestrovalURL("https://www.kestroval.example/guide/1/schedule"));
+  EXPECT_FALSE(parts.isKestrovalURL("https://example.com/"));
+  auto modal = parts.makeModalNavigationController(std::make_shared<TestScreen>("SignIn"));
+  EXPECT_TRUE(std::dynamic_pointer_cast<kestroval::ModalNavigationViewController>(modal));
+  EXPECT_TRUE(parts.isModalNavigationController(modal));
+
+  // A modal link now reaches the application manager's presentation of modal stacks.
+  shell.launchUrl("kestroval://guide/12/schedule?modal=true", false, nullptr, false, nullptr);
+  EXPECT_TRUE(std::dynamic_pointer_cast<kestroval::ModalNavigationViewController>(main->presentedViewController()));
 }
 
 }  // namespace
