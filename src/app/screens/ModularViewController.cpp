@@ -43,8 +43,9 @@ bool presents(const std::shared_ptr<ViewController>& presenter, const ViewContro
 ModularViewController::ModularViewController() = default;
 
 ModularViewController::~ModularViewController() {
+  // This screen can no longer be locked, so a borrowed recogniser whose delegate answers none was ours.
   if (auto g = lastInteractivePopGestureRecognizer_.lock())
-    if (g->delegate().get() == nullptr) g->setDelegate({});
+    if (!g->delegate()) g->setDelegate({});
   if (panGesture_) panGesture_->setDelegate({});
 }
 

@@ -9,6 +9,7 @@
 #include "app/screens/NonNavigationStackRotation.h"
 #include "app/screens/ScreenStackFixture.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/kit/Application.h"
 #include "platform/kit/BarButtonItem.h"
 #include "platform/kit/Gestures.h"
 #include "platform/kit/ImageView.h"
@@ -223,6 +224,24 @@ TEST_F(ModularViewControllerTest, ModalScreenTitleUsesTheBarTitleFont) {
   EXPECT_EQ(main->presentedViewController(), nullptr);
   EXPECT_EQ(disappearing, 1);
   EXPECT_EQ(main->modalPresentationStyle(), platform::ModalPresentationStyle::FullScreen);
+}
+
+TEST_F(ModularViewControllerTest, ModalStackMovesBelowAHiddenStatusBar) {
+  platform::Application::sharedApplication().setStatusBarHidden(true);
+  auto modal = std::make_shared<TestScreen>("Modal");
+  auto container = kestroval::ModalNavigationViewController::createWithRootViewController(modal);
+  main->presentViewControllerAnimatedCompletion(container, false);
+  support::runMainLoopFor(1);
+  EXPECT_EQ(container->view()->frame().origin.y, 20);
+  // A pushed screen leaves its stack where it is.
+  auto second = pushScreen("Second");
+  EXPECT_EQ(main->view()->frame().origin.y, 0);
+}
+
+TEST_F(ModularViewControllerTest, ScreenViewsStayClearOfTheBars) {
+  auto second = pushScreen("Second");
+  EXPECT_EQ(second->edgesForExtendedLayout(), platform::RectEdgeMask::None);
+  EXPECT_GE(second->view()->frame().origin.y, main->navigationBar()->frame().maxY());
 }
 
 }  // namespace
