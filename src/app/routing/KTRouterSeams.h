@@ -27,7 +27,8 @@ struct KTRouterSeams {
   std::function<bool()> shouldShowPasscodeForm;
   // Shows a new passcode screen (in a modal container) that runs the action once the passcode is right.
   std::function<void(std::function<void()> onAccepted)> showPasscodeScreen;
-  // Gives the passcode screen that is up a new action; false when no passcode screen is kept.
+  // Offers the passcode screen that is up the action for a later link; false when no passcode screen is
+  // kept. Either way the router keeps the latest link and replays it once passcodeAccepted() runs.
   std::function<bool(std::function<void()> onAccepted)> replacePasscodeSuccess;
   // The open guide's update check with its progress shown.
   std::function<void()> startUpdaterAndShowUpdate;
