@@ -1,0 +1,36 @@
+#pragma once
+// What the screens and the main stack ask of the context-menu drawer that slides in from the right on a
+// phone (and fills the tablet's popover). The drawer is built by the guide home; until it exists every
+// step that needs it is skipped.
+#include <memory>
+
+namespace platform {
+class NavigationController;
+class View;
+}  // namespace platform
+
+namespace kestroval {
+
+class KTContextDrawer {
+ public:
+  virtual ~KTContextDrawer() = default;
+
+  // The drawer's own view, lying under the main stack's view.
+  virtual std::shared_ptr<platform::View> view() = 0;
+  // The navigation stack inside the drawer (the share sheet is pushed on it).
+  virtual std::shared_ptr<platform::NavigationController> navController() { return nullptr; }
+
+  virtual bool isContextMenuEmpty() { return true; }
+  virtual void clearMenu() {}
+  virtual void refreshMenu() {}
+
+  virtual void showhideMenu() {}
+  virtual void showMenu() {}
+  virtual void showMenuWithDuration(double duration) { (void)duration; }
+  virtual void hideMenu() {}
+  virtual void hideMenuWithDuration(double duration) { (void)duration; }
+  // Rescales the drawer's content for where the main view now lies.
+  virtual void scaleView() {}
+};
+
+}  // namespace kestroval
