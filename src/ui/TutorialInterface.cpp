@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/graphics/Font.h"
+#include "platform/graphics/Image.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/InterfaceRegistry.h"
@@ -26,10 +27,14 @@ using platform::LoadedInterface;
 using platform::Rect;
 using platform::View;
 
+// The standard tutorial lies on the light dialog picture: dark text, accent buttons and dots.
+const Color kText = Color::fromRGB255(50, 59, 65);
+const Color kAccent = Color::fromRGB255(30, 140, 147);
+
 std::shared_ptr<Label> text(LoadedInterface& ui, const std::string& name, Rect frame, const Font& font) {
   auto label = Label::create(frame);
   label->setFont(font);
-  label->setTextColor(Color::whiteColor());
+  label->setTextColor(kText);
   label->setTextAlignment(platform::TextAlignment::Center);
   label->setNumberOfLines(0);
   ui.outlets[name] = label;
@@ -45,6 +50,7 @@ std::shared_ptr<ImageView> picture(LoadedInterface& ui, const std::string& name,
 
 std::shared_ptr<Button> button(LoadedInterface& ui, const std::string& name, Rect frame) {
   auto b = Button::create(frame);
+  b->setTitleColorForState(kAccent, platform::ControlState::Normal);
   ui.outlets[name] = b;
   return b;
 }
@@ -79,13 +85,17 @@ LoadedInterface tutorialInterface() {
   ui.outlets["scrollView"] = scroll;
   fade->addSubview(scroll);
   auto dots = platform::PageControl::create(Rect(0, H - 40, W, 20));
+  dots->setPageIndicatorTintColor(Color::colorWithWhite(0.8, 1));
+  dots->setCurrentPageIndicatorTintColor(kAccent);
   ui.outlets["pageControl"] = dots;
   fade->addSubview(dots);
   fade->addSubview(button(ui, "skipButton", Rect(W - 80, H - 44, 70, 34)));
   auto done = button(ui, "doneButton", Rect(W - 80, H - 44, 70, 34));
   done->setAlpha(0);
   fade->addSubview(done);
-  fade->addSubview(button(ui, "_cancelButton", Rect(W - 50, 20, 44, 44)));
+  auto cancel = button(ui, "_cancelButton", Rect(W - 50, 20, 44, 44));
+  cancel->setImageForState(platform::Image::imageNamed("dialog-close"), platform::ControlState::Normal);
+  fade->addSubview(cancel);
 
   Rect pageFrame(0, 0, W, H - 40);
   auto page0 = plain(ui, "page0", pageFrame);
@@ -112,9 +122,17 @@ LoadedInterface tutorialInterface() {
   content->addSubview(text(ui, "text1_pg3", Rect(x, 120, TutorialInterface::kTextWidth, 60), body));
   content->addSubview(text(ui, "text1_pg4", Rect(x, 330, TutorialInterface::kTextWidth, 30), body));
   content->addSubview(picture(ui, "img3", Rect((W - 120) / 2, 370, 120, 60)));
-  content->addSubview(button(ui, "_newBadge", Rect(W - 70, 80, 50, 24)));
-  content->addSubview(button(ui, "_createAccountButton", Rect((W - 226) / 2, 200, 226, 44)));
-  content->addSubview(button(ui, "_signUpButton", Rect((W - 226) / 2, H - 110, 226, 44)));
+  auto badge = button(ui, "_newBadge", Rect(20, 48, 50, 24));
+  badge->setTitleForState("New", platform::ControlState::Normal);
+  badge->titleLabel()->setFont(Font::fontWithName("HelveticaNeue-Medium", 12));
+  content->addSubview(badge);
+  auto blueButton = [&](const char* name, double y) {
+    auto b = button(ui, name, Rect((W - 226) / 2, y, 226, 44));
+    b->setTitleColorForState(Color::whiteColor(), platform::ControlState::Normal);  // on its blue picture
+    content->addSubview(b);
+  };
+  blueButton("_createAccountButton", 200);
+  blueButton("_signUpButton", H - 110);
   for (auto& p : {page0, page1, page2, page3}) p->setBackgroundColor(Color::clearColor());
 
   ui.topLevelObjects = {root};

@@ -224,9 +224,9 @@ std::shared_ptr<View> controlsPage() {
   lead->setBackgroundColor(Color::whiteColor());
   g.row("Date picker: date and time, count-down", 218, {when, lead});
 
-  auto search = SearchBar::create(Rect(0, 0, 300, 44));
+  auto search = SearchBar::create(Rect(0, 0, 280, 44));
   search->setPlaceholder("Search sessions");
-  auto searched = SearchBar::create(Rect(0, 0, 300, 44));
+  auto searched = SearchBar::create(Rect(0, 0, 280, 44));
   searched->setText("keynote");
   g.row("Search bar: placeholder, text", 46, {search, searched});
 

@@ -6,6 +6,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
 
 namespace gallery {
@@ -46,6 +47,12 @@ void Gallery::row(const std::string& caption, double height, const std::vector<s
 std::shared_ptr<View> Gallery::finish() {
   root_->setFrame(Rect(0, 0, width_, y_ + 6));
   return root_;
+}
+
+std::shared_ptr<View> pictureSample(const std::shared_ptr<Image>& image) {
+  auto view = ImageView::createWithImage(image);
+  view->setFrame(Rect({0, 0}, image->size()));
+  return view;
 }
 
 std::shared_ptr<Image> roundedImage(Color fill, Size size) {

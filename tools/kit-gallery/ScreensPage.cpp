@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GalleryParts.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationController.h"
@@ -74,27 +75,45 @@ struct MasterAlwaysShown : SplitViewControllerDelegate {
 };
 
 std::shared_ptr<Image> show(const std::shared_ptr<ViewController>& root) {
-  auto window = Window::create();
-  window->makeKeyAndVisible();
-  window->setRootViewController(root);
-  window->layoutIfNeeded();
-  window->layoutIfNeeded();
-  auto image = window->snapshot(2);
-  window->setRootViewController(nullptr);
-  return image;
+  return windowShot(root, [](const std::shared_ptr<Window>&) {}, 0);
 }
 
 }  // namespace
 
-std::shared_ptr<Image> phoneTableScreen() {
-  Screen::usePhone();
+std::shared_ptr<NavigationController> scheduleScreen() {
   auto home = std::make_shared<ViewController>();
   home->setTitle("Guide");
   auto nav = NavigationController::create(home);
   auto list = std::make_shared<SessionList>();
   list->setTitle("Schedule");
   nav->pushViewControllerAnimated(list, false);
-  return show(nav);
+  return nav;
+}
+
+std::shared_ptr<Image> windowShot(const std::shared_ptr<ViewController>& root,
+                                  const std::function<void(const std::shared_ptr<Window>&)>& over, double seconds) {
+  auto window = Window::create();
+  window->makeKeyAndVisible();
+  window->setRootViewController(root);
+  window->layoutIfNeeded();
+  over(window);
+  if (seconds > 0) RunLoop::main().runFor(seconds);
+  window->layoutIfNeeded();
+  auto image = window->snapshot(2);
+  // Whatever the sample left on the window or the loop goes with it.
+  for (const auto& sub : std::vector<std::shared_ptr<View>>(window->subviews())) sub->removeFromSuperview();
+  window->setRootViewController(nullptr);
+  RunLoop::main().reset();
+  return image;
+}
+
+std::shared_ptr<View> overSchedule(const std::function<void(const std::shared_ptr<Window>&)>& over, double seconds) {
+  return pictureSample(windowShot(scheduleScreen(), over, seconds));
+}
+
+std::shared_ptr<Image> phoneTableScreen() {
+  Screen::usePhone();
+  return show(scheduleScreen());
 }
 
 std::shared_ptr<Image> tabletSplitScreen() {
