@@ -1,5 +1,6 @@
 // What lies over a screen: the list overlay with and without its action bar, the toast, the progress box,
-// an alert and an action sheet, each over the phone's schedule screen once its entrance has ended.
+// alerts, an action sheet and the lead-time picker in its own window, each over the phone's schedule
+// screen once its entrance has ended.
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/kit/ProgressOverlay.h"
 #include "platform/kit/Window.h"
 #include "ui/GenericOverlay.h"
+#include "ui/KTDatePicker.h"
 #include "ui/KTToast.h"
 
 using namespace platform;
@@ -64,6 +66,21 @@ std::shared_ptr<View> overlaysPage() {
          overSchedule([](const std::shared_ptr<Window>& window) {
            ActionSheet::create("Share this session", {}, "Cancel", "Remove from my schedule", {"E-mail", "Message"})
                ->showInView(window);
+         })});
+  g.row("Alert with login and password fields, alert with three buttons; reminder lead-time picker", 568,
+        {overSchedule([](const std::shared_ptr<Window>&) {
+           auto alert = AlertView::create("Sign in", "Use the e-mail address of your account.", {}, "Cancel", {"Sign in"});
+           alert->setAlertViewStyle(AlertViewStyle::LoginAndPasswordInput);
+           alert->show();
+         }),
+         overSchedule([](const std::shared_ptr<Window>&) {
+           AlertView::create("Update available", "A newer version of this guide is ready.", {}, "Later",
+                             {"Update now", "What's new"})
+               ->show();
+         }),
+         overSchedule([](const std::shared_ptr<Window>&) {
+           KTDatePicker::showDatePickerWithDateCountDownDurationTypeDateChangeBlockDismissalBlock(std::nullopt, 7200, 3,
+                                                                                                 nullptr, nullptr);
          })});
   return g.finish();
 }

@@ -5,7 +5,10 @@
 
 #include "GalleryParts.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedSlot.h"
+#include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/kit/Application.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/Screen.h"
@@ -99,12 +102,24 @@ std::shared_ptr<Image> windowShot(const std::shared_ptr<ViewController>& root,
   over(window);
   if (seconds > 0) RunLoop::main().runFor(seconds);
   window->layoutIfNeeded();
-  auto image = window->snapshot(2);
-  // Whatever the sample left on the window or the loop goes with it.
+  // The screen as a person sees it: every shown window, lowest level first (a picker's own window lies
+  // above the main one).
+  auto screen = GraphicsContext::createBitmap(window->bounds().size, 2);
+  for (const auto& w : Application::sharedApplication().windows()) {
+    if (w->isHidden()) continue;
+    w->layoutIfNeeded();
+    screen->saveGState();
+    screen->translateCTM(w->frame().origin.x, w->frame().origin.y);
+    w->renderInContext(*screen);
+    screen->restoreGState();
+  }
+  // Whatever the sample left on the window, the loop or the shared objects goes with it.
   for (const auto& sub : std::vector<std::shared_ptr<View>>(window->subviews())) sub->removeFromSuperview();
   window->setRootViewController(nullptr);
   RunLoop::main().reset();
-  return image;
+  resetSharedObjects();
+  RunLoop::main().reset();
+  return screen->makeImage();
 }
 
 std::shared_ptr<View> overSchedule(const std::function<void(const std::shared_ptr<Window>&)>& over, double seconds) {
