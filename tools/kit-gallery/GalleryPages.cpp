@@ -20,7 +20,7 @@ constexpr double kPageTime = 1797241260;
 
 std::vector<std::string> pageNames() {
   return {"controls", "themed", "picker", "lists", "phone-table", "tablet-split",
-          "overlays", "tutorial", "disabled", "dark"};
+          "overlays", "tutorial", "disabled", "dark", "more"};
 }
 
 void drawingConditions() {
@@ -51,6 +51,7 @@ std::shared_ptr<platform::Image> drawPage(const std::string& name) {
   else if (name == "tutorial") page = tutorialPage()->snapshot(2);
   else if (name == "disabled") page = disabledPage()->snapshot(2);
   else if (name == "dark") page = darkPage()->snapshot(2);
+  else if (name == "more") page = morePage()->snapshot(2);
   // What the page left queued must not run into whatever comes next.
   platform::RunLoop::main().reset();
   platform::Screen::usePhone();
