@@ -1,8 +1,10 @@
 // The remaining small pieces: count badges, the three-dot loading animation, the blurrable picture at
-// three strengths, search hits highlighted in a result text, and the no-results message.
+// three strengths, search hits highlighted in a result text, the buttons with touch feedback at rest and
+// held down, and the no-results message.
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GalleryParts.h"
 #include "platform/foundation/RunLoop.h"
@@ -13,6 +15,10 @@
 #include "ui/KTActivityIndicatorView.h"
 #include "ui/KTBadge.h"
 #include "ui/KTBlurrableImageView.h"
+#include "ui/KTButton.h"
+#include "ui/KTFloatingButton.h"
+#include "ui/KTFooterButton.h"
+#include "ui/KTUIBarButtonItem.h"
 #include "ui/NoResultsViewController.h"
 #include "ui/StyledText.h"
 
@@ -78,6 +84,38 @@ std::shared_ptr<View> noResults() {
   return screen->view();
 }
 
+// A button as it looks while a finger is on it: highlighted, its touch-down feedback run.
+template <class B>
+std::shared_ptr<View> held(std::shared_ptr<B> button, bool press, Color back) {
+  if (press) {
+    button->setHighlighted(true);
+    button->sendActionsForControlEvents(ControlEvents::TouchDown);
+  }
+  auto host = View::create(Rect(0, 0, button->frame().size.width + 16, button->frame().size.height + 8));
+  host->setBackgroundColor(back);
+  button->setCenter({host->frame().size.width / 2, host->frame().size.height / 2});
+  host->addSubview(button);
+  return host;
+}
+
+// The buttons with touch feedback, each on the backdrop it is made for.
+std::vector<std::shared_ptr<View>> feedbackButtons(bool press) {
+  const Color blue = Color::fromRGB255(0, 122, 255), slate = Color::fromRGB255(50, 59, 65);
+  auto footer = KTFooterButton::create(Rect(0, 0, 110, 40));
+  footer->setTitleForState("Attend", ControlState::Normal);
+  footer->setTitleColorForState(blue, ControlState::Normal);
+  auto floating = KTFloatingButton::create(Rect(0, 0, 110, 40));
+  floating->setTitleForState("Scan", ControlState::Normal);
+  floating->setBackgroundColor(blue);
+  floating->layer().setCornerRadius(20);
+  auto plain = KTButton::create(Rect(0, 0, 110, 40));
+  plain->setTitleForState("Redeem", ControlState::Normal);
+  plain->setTitleColorForState(blue, ControlState::Normal);
+  auto bar = KTUIBarButtonItem::createWithTitleIsLeftButtonIsBackButton("Edit", false, false);
+  return {held(footer, press, Color::whiteColor()), held(floating, press, Color::whiteColor()),
+          held(plain, press, Color::whiteColor()), held(bar, press, slate)};
+}
+
 }  // namespace
 
 std::shared_ptr<View> morePage() {
@@ -87,6 +125,8 @@ std::shared_ptr<View> morePage() {
   g.row("Blurrable picture: sharp, half, fully blurred", 80, {blurred(0), blurred(0.5), blurred(1)});
   g.row("Search hits highlighted in result texts", 40,
         {hits("Opening <b>key</b>note in the main hall"), hits("<b>Key</b> figures and a <b>key</b> talk")});
+  g.row("Buttons with touch feedback: footer, floating, plain, bar button", 48, feedbackButtons(false));
+  g.row("The same buttons held down", 48, feedbackButtons(true));
   g.row("No results message", 120, {noResults()});
   return g.finish();
 }
