@@ -18,7 +18,7 @@ class Window;
 
 namespace gallery {
 
-// Rows of samples under a caption on the left, on a light grey page.
+// Rows of samples beside a caption on the left, on a light grey page; a row wider than the page widens it.
 class Gallery {
  public:
   explicit Gallery(double width = 760);
@@ -29,6 +29,8 @@ class Gallery {
   double width_;
   std::shared_ptr<platform::View> root_;
   double y_ = 12;
+  double widest_ = 0;  // right edge of the widest row
+  std::vector<std::shared_ptr<platform::View>> lines_;
 };
 
 // A filled rounded rectangle as a picture.
