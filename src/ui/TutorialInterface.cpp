@@ -18,6 +18,10 @@ namespace kestroval {
 
 namespace {
 
+// The standard tutorial lies on the light dialog picture: dark text, accent buttons and dots.
+const platform::Color kText = platform::Color::fromRGB255(50, 59, 65);
+const platform::Color kAccent = platform::Color::fromRGB255(30, 140, 147);
+
 using platform::Button;
 using platform::Color;
 using platform::Font;
@@ -26,10 +30,6 @@ using platform::Label;
 using platform::LoadedInterface;
 using platform::Rect;
 using platform::View;
-
-// The standard tutorial lies on the light dialog picture: dark text, accent buttons and dots.
-const Color kText = Color::fromRGB255(50, 59, 65);
-const Color kAccent = Color::fromRGB255(30, 140, 147);
 
 std::shared_ptr<Label> textNamed(LoadedInterface& ui, const std::string& name, Rect frame, const Font& font) {
   auto label = Label::create(frame);
