@@ -10,6 +10,7 @@
 #include "platform/kit/AlertView.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/ProgressOverlay.h"
+#include "platform/kit/Screen.h"
 #include "platform/kit/Window.h"
 #include "ui/GenericOverlay.h"
 #include "ui/KTDatePicker.h"
@@ -83,6 +84,29 @@ std::shared_ptr<View> overlaysPage() {
                                                                                                  nullptr, nullptr);
          })});
   return g.finish();
+}
+
+}  // namespace gallery
+
+namespace gallery {
+
+std::shared_ptr<View> tabletOverlaysPage() {
+  Screen::useTablet();
+  Gallery g(1800);  // two tablet screens side by side
+  g.row("Tablet: list overlay 500 wide, action sheet", 1024,
+        {overSchedule([](const std::shared_ptr<Window>& window) {
+           auto overlay = GenericOverlay::createWithFrameOverlayWidthAndDescription(
+               window->bounds(), 500, "Several places are at this spot. Pick one:");
+           for (int i = 0; i < 10; ++i)
+             overlay->addItem({{"title", "Stand " + std::to_string(i + 1)}, {"subtitle", "Hall B"}});
+           window->addSubview(overlay);
+           overlay->show();
+         }),
+         overSchedule([](const std::shared_ptr<Window>& window) {
+           ActionSheet::create("Share this session", {}, "Cancel", "", {"E-mail", "Message"})->showInView(window);
+         })});
+  auto page = g.finish();
+  return page;
 }
 
 }  // namespace gallery
