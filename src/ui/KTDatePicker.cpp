@@ -1,6 +1,7 @@
 #include "ui/KTDatePicker.h"
 
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/SharedSlot.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/BarButtonItem.h"
 #include "platform/kit/InterfaceRegistry.h"
@@ -16,7 +17,8 @@ using platform::Rect;
 using platform::View;
 
 namespace {
-// Process-wide while a picker is shown (main thread only).
+// Process-wide while a picker is shown (main thread only); dropped with the other shared objects, so a
+// picker left up does not block the next one.
 struct Shown {
   std::shared_ptr<KTDatePicker> picker;
   std::weak_ptr<platform::Window> previousKeyWindow;
@@ -25,8 +27,8 @@ struct Shown {
   std::shared_ptr<View> dimming;
 };
 Shown& shown() {
-  static Shown state;
-  return state;
+  static platform::SharedSlot<Shown> state;
+  return state.get();
 }
 }  // namespace
 
@@ -117,6 +119,8 @@ void KTDatePicker::showDatePickerWithDateCountDownDurationTypeDateChangeBlockDis
   s.window->setBackgroundColor(Color::clearColor());
   s.navigation = platform::NavigationController::create();
   s.navigation->setNavigationBarHidden(true);
+  // The screen below stays in view under the dimming.
+  s.navigation->view()->setBackgroundColor(Color::clearColor());
   s.window->setRootViewController(s.navigation);
   s.window->makeKeyAndVisible();
 

@@ -126,6 +126,8 @@ void KTGestureTutorialView::beginPathAnimation() {
     a->removedOnCompletion = false;
     return a;
   };
+  // Between cycles (and in a still picture) the finger rests where each cycle starts.
+  if (!gesturePathValues_.empty()) touchView_->setCenter(gesturePathValues_.front());
   auto& layer = touchView_->layer();
   layer.addAnimation(cycle(pathAnimation_), kPathKey);
   const std::vector<double> times = {0, 0.25, 0.625, 1};

@@ -40,6 +40,13 @@ LoadedInterface genericOverlayInterface() {
   actions->setBackgroundColor(Color::fromRGB255(226, 231, 234));
   auto left = Button::create(Rect(0, 1, 139, 45));
   auto right = Button::create(Rect(141, 1, 139, 45));
+  // A caller's own overlay width stretches the header, its text, the list and the action bar; the two
+  // buttons share the bar.
+  using platform::Autoresizing::FlexibleWidth;
+  for (const auto& v : std::initializer_list<std::shared_ptr<View>>{header, label, table, actions})
+    v->setAutoresizingMask(FlexibleWidth);
+  left->setAutoresizingMask(FlexibleWidth | platform::Autoresizing::FlexibleRightMargin);
+  right->setAutoresizingMask(FlexibleWidth | platform::Autoresizing::FlexibleLeftMargin);
   for (const auto& b : {left, right}) {
     b->setBackgroundColor(Color::whiteColor());
     b->setTitleColorForState(Color::fromRGB255(30, 140, 147), platform::ControlState::Normal);

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/graphics/Font.h"
+#include "platform/graphics/Image.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/InterfaceRegistry.h"
@@ -17,6 +18,10 @@ namespace kestroval {
 
 namespace {
 
+// The standard tutorial lies on the light dialog picture: dark text, accent buttons and dots.
+const platform::Color kText = platform::Color::fromRGB255(50, 59, 65);
+const platform::Color kAccent = platform::Color::fromRGB255(30, 140, 147);
+
 using platform::Button;
 using platform::Color;
 using platform::Font;
@@ -26,10 +31,10 @@ using platform::LoadedInterface;
 using platform::Rect;
 using platform::View;
 
-std::shared_ptr<Label> text(LoadedInterface& ui, const std::string& name, Rect frame, const Font& font) {
+std::shared_ptr<Label> textNamed(LoadedInterface& ui, const std::string& name, Rect frame, const Font& font) {
   auto label = Label::create(frame);
   label->setFont(font);
-  label->setTextColor(Color::whiteColor());
+  label->setTextColor(kText);
   label->setTextAlignment(platform::TextAlignment::Center);
   label->setNumberOfLines(0);
   ui.outlets[name] = label;
@@ -45,6 +50,7 @@ std::shared_ptr<ImageView> picture(LoadedInterface& ui, const std::string& name,
 
 std::shared_ptr<Button> button(LoadedInterface& ui, const std::string& name, Rect frame) {
   auto b = Button::create(frame);
+  b->setTitleColorForState(kAccent, platform::ControlState::Normal);
   ui.outlets[name] = b;
   return b;
 }
@@ -79,42 +85,54 @@ LoadedInterface tutorialInterface() {
   ui.outlets["scrollView"] = scroll;
   fade->addSubview(scroll);
   auto dots = platform::PageControl::create(Rect(0, H - 40, W, 20));
+  dots->setPageIndicatorTintColor(Color::colorWithWhite(0.8, 1));
+  dots->setCurrentPageIndicatorTintColor(kAccent);
   ui.outlets["pageControl"] = dots;
   fade->addSubview(dots);
   fade->addSubview(button(ui, "skipButton", Rect(W - 80, H - 44, 70, 34)));
   auto done = button(ui, "doneButton", Rect(W - 80, H - 44, 70, 34));
   done->setAlpha(0);
   fade->addSubview(done);
-  fade->addSubview(button(ui, "_cancelButton", Rect(W - 50, 20, 44, 44)));
+  auto cancel = button(ui, "_cancelButton", Rect(W - 50, 20, 44, 44));
+  cancel->setImageForState(platform::Image::imageNamed("dialog-close"), platform::ControlState::Normal);
+  fade->addSubview(cancel);
 
   Rect pageFrame(0, 0, W, H - 40);
   auto page0 = plain(ui, "page0", pageFrame);
   auto logo = picture(ui, "_page0_logo", Rect((W - 120) / 2, 60, 120, 60));
   page0->addSubview(logo);
-  page0->addSubview(text(ui, "text1_pg0", Rect(x, 140, TutorialInterface::kTextWidth, 40), title));
-  page0->addSubview(text(ui, "_text2_pg0", Rect(x, 190, TutorialInterface::kTextWidth, 40), body));
+  page0->addSubview(textNamed(ui, "text1_pg0", Rect(x, 140, TutorialInterface::kTextWidth, 40), title));
+  page0->addSubview(textNamed(ui, "_text2_pg0", Rect(x, 190, TutorialInterface::kTextWidth, 40), body));
   page0->addSubview(picture(ui, "img0", Rect((W - 200) / 2, 250, 200, 150)));
 
   auto page1 = plain(ui, "page1", pageFrame);
-  page1->addSubview(text(ui, "title_pg1", Rect(x, 60, TutorialInterface::kTextWidth, 30), title));
-  page1->addSubview(text(ui, "text3_pg1", Rect(x, 100, TutorialInterface::kTextWidth, 60), body));
+  page1->addSubview(textNamed(ui, "title_pg1", Rect(x, 60, TutorialInterface::kTextWidth, 30), title));
+  page1->addSubview(textNamed(ui, "text3_pg1", Rect(x, 100, TutorialInterface::kTextWidth, 60), body));
   page1->addSubview(picture(ui, "img1", Rect((W - 200) / 2, 170, 200, 150)));
 
   auto page2 = plain(ui, "page2", pageFrame);
-  page2->addSubview(text(ui, "title_pg2", Rect(x, 60, TutorialInterface::kTextWidth, 30), title));
-  page2->addSubview(text(ui, "_text4_pg2", Rect(x, 100, TutorialInterface::kTextWidth, 60), body));
+  page2->addSubview(textNamed(ui, "title_pg2", Rect(x, 60, TutorialInterface::kTextWidth, 30), title));
+  page2->addSubview(textNamed(ui, "_text4_pg2", Rect(x, 100, TutorialInterface::kTextWidth, 60), body));
   page2->addSubview(picture(ui, "img2", Rect((W - 200) / 2, 170, 200, 150)));
 
   auto page3 = plain(ui, "page3", pageFrame);
   auto content = plain(ui, "page3_content", pageFrame);
   page3->addSubview(content);
-  content->addSubview(text(ui, "title_pg3", Rect(x, 80, TutorialInterface::kTextWidth, 30), title));
-  content->addSubview(text(ui, "text1_pg3", Rect(x, 120, TutorialInterface::kTextWidth, 60), body));
-  content->addSubview(text(ui, "text1_pg4", Rect(x, 330, TutorialInterface::kTextWidth, 30), body));
+  content->addSubview(textNamed(ui, "title_pg3", Rect(x, 80, TutorialInterface::kTextWidth, 30), title));
+  content->addSubview(textNamed(ui, "text1_pg3", Rect(x, 120, TutorialInterface::kTextWidth, 60), body));
+  content->addSubview(textNamed(ui, "text1_pg4", Rect(x, 330, TutorialInterface::kTextWidth, 30), body));
   content->addSubview(picture(ui, "img3", Rect((W - 120) / 2, 370, 120, 60)));
-  content->addSubview(button(ui, "_newBadge", Rect(W - 70, 80, 50, 24)));
-  content->addSubview(button(ui, "_createAccountButton", Rect((W - 226) / 2, 200, 226, 44)));
-  content->addSubview(button(ui, "_signUpButton", Rect((W - 226) / 2, H - 110, 226, 44)));
+  auto badge = button(ui, "_newBadge", Rect(20, 48, 50, 24));
+  badge->setTitleForState("New", platform::ControlState::Normal);
+  badge->titleLabel()->setFont(Font::fontWithName("HelveticaNeue-Medium", 12));
+  content->addSubview(badge);
+  auto blueButton = [&](const char* name, double y) {
+    auto b = button(ui, name, Rect((W - 226) / 2, y, 226, 44));
+    b->setTitleColorForState(Color::whiteColor(), platform::ControlState::Normal);  // on its blue picture
+    content->addSubview(b);
+  };
+  blueButton("_createAccountButton", 200);
+  blueButton("_signUpButton", H - 110);
   for (auto& p : {page0, page1, page2, page3}) p->setBackgroundColor(Color::clearColor());
 
   ui.topLevelObjects = {root};

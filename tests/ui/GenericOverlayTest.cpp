@@ -79,9 +79,16 @@ TEST_F(GenericOverlayTest, HeightsForNoneAndTwentyItemsOnPhoneAndTablet) {
 TEST_F(GenericOverlayTest, FixedWidthAndAGrowingDescription) {
   platform::Screen::useTablet();
   window = platform::Window::create();
-  auto wide = make(2, false, 500);
+  auto wide = make(2, true, 500);
   EXPECT_EQ(wide->panel()->bounds().size.width, 520);
   EXPECT_EQ(wide->contentView()->frame().size.width, 500);
+  // Everything inside follows the wider panel: no list or text stops at the narrower layout's edge.
+  EXPECT_EQ(wide->headerView()->frame().size.width, 500);
+  EXPECT_EQ(wide->tableView()->frame().size.width, 500);
+  EXPECT_EQ(wide->actionsContainer()->frame().size.width, 500);
+  EXPECT_EQ(wide->descriptionLabel()->frame().size.width, 500 - 30);
+  EXPECT_EQ(wide->rightActionButton()->frame().maxX(), 500);
+  EXPECT_NEAR(wide->leftActionButton()->frame().size.width, wide->rightActionButton()->frame().size.width, 1);
 
   auto shortOne = make(0, false);
   std::string longText;

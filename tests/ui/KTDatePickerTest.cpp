@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/graphics/Image.h"
 #include "platform/kit/BarButtonItem.h"
 #include "platform/kit/Window.h"
+#include "support/FreshSharedState.h"
 #include "support/ManualClockFixture.h"
 #include "support/ScreenFixture.h"
 #include "ui/KTDatePicker.h"
@@ -70,6 +72,40 @@ TEST_F(KTDatePickerTest, ChangesGoToTheChangeBlockAndDoneWithoutBlocksStillClose
   support::runMainLoopFor(0.5);
   EXPECT_EQ(KTDatePicker::shownPicker(), nullptr);
   EXPECT_TRUE(window->isKeyWindow());
+}
+
+}  // namespace
+
+namespace {
+
+// A picker left up by one case is gone for the next: the shown picker is a shared object.
+TEST_F(KTDatePickerTest, APickerLeftUpIsDroppedWithTheSharedObjects) {
+  KTDatePicker::showDatePickerWithDateCountDownDurationTypeDateChangeBlockDismissalBlock(std::nullopt, 7200, 3, nullptr,
+                                                                                         nullptr);
+  auto first = KTDatePicker::shownPicker();
+  ASSERT_NE(first, nullptr);
+  support::resetSharedState();
+  EXPECT_EQ(KTDatePicker::shownPicker(), nullptr);
+  window->makeKeyAndVisible();
+  KTDatePicker::showDatePickerWithDateCountDownDurationTypeDateChangeBlockDismissalBlock(std::nullopt, 60, 3, nullptr,
+                                                                                         nullptr);
+  ASSERT_NE(KTDatePicker::shownPicker(), nullptr);
+  EXPECT_NE(KTDatePicker::shownPicker(), first);
+}
+
+}  // namespace
+
+namespace {
+
+// Above the wheels the picker's window is only the half-dark dimming: the screen below stays in view.
+TEST_F(KTDatePickerTest, TheScreenBelowShowsThroughTheDimming) {
+  KTDatePicker::showDatePickerWithDateCountDownDurationTypeDateChangeBlockDismissalBlock(std::nullopt, 7200, 3, nullptr,
+                                                                                         nullptr);
+  support::runMainLoopFor(1);
+  auto image = KTDatePicker::pickerWindow()->snapshot(1);
+  platform::Color above = image->colorAtPixel(160, 100);
+  EXPECT_NEAR(above.alpha(), 0.5, 0.02);
+  EXPECT_NEAR(above.red(), 0, 0.02);
 }
 
 }  // namespace

@@ -68,6 +68,8 @@ TEST_F(KTGestureTutorialViewTest, ShowingRaisesTheWindowDropsTheBannerThenStarts
   EXPECT_EQ(listener->heard, std::vector<std::string>{"shown"});
   EXPECT_EQ(hint->tutorialHeaderView()->alpha(), 1);
   EXPECT_EQ(hint->touchView()->alpha(), 1);
+  // A still picture shows the finger where its path starts, not in the banner's corner.
+  EXPECT_EQ(hint->touchView()->center(), Point(200, 200));
 
   struct Case { const char* key; std::vector<double> values; };
   const Case cases[] = {{KTGestureTutorialView::kFadeKey, {0, 1, 1, 0}},

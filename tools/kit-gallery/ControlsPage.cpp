@@ -1,6 +1,7 @@
 // The platform controls in their states, the faces of the sans family, the layer looks.
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "GalleryParts.h"
 #include "platform/foundation/Clock.h"
@@ -80,8 +81,11 @@ std::shared_ptr<View> controlsPage() {
   Gallery g;
 
   std::vector<std::shared_ptr<View>> faces;
-  for (const char* face : {"HelveticaNeue-Light", "HelveticaNeue", "HelveticaNeue-Medium", "HelveticaNeue-Bold"}) {
-    auto l = label(face, Rect(0, 0, 140, 24), 1, LineBreakMode::TruncateTail);
+  const std::pair<const char*, const char*> weights[] = {
+      {"HelveticaNeue-Light", "Light 17"}, {"HelveticaNeue", "Regular 17"}, {"HelveticaNeue-Medium", "Medium 17"},
+      {"HelveticaNeue-Bold", "Bold 17"}};
+  for (const auto& [face, shown] : weights) {
+    auto l = label(shown, Rect(0, 0, 140, 24), 1, LineBreakMode::TruncateTail);
     l->setFont(Font::fontWithName(face, 17));
     faces.push_back(l);
   }
@@ -224,9 +228,9 @@ std::shared_ptr<View> controlsPage() {
   lead->setBackgroundColor(Color::whiteColor());
   g.row("Date picker: date and time, count-down", 218, {when, lead});
 
-  auto search = SearchBar::create(Rect(0, 0, 300, 44));
+  auto search = SearchBar::create(Rect(0, 0, 280, 44));
   search->setPlaceholder("Search sessions");
-  auto searched = SearchBar::create(Rect(0, 0, 300, 44));
+  auto searched = SearchBar::create(Rect(0, 0, 280, 44));
   searched->setText("keynote");
   g.row("Search bar: placeholder, text", 46, {search, searched});
 

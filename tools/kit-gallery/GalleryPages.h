@@ -14,9 +14,10 @@ namespace gallery {
 
 // The names of the pages, in the order the tool writes them.
 std::vector<std::string> pageNames();
-// Draws one page at scale 2 (nullptr for an unknown name). Call drawingConditions() once first.
+// Draws one page at scale 2 (nullptr for an unknown name), each from the same fresh conditions.
 std::shared_ptr<platform::Image> drawPage(const std::string& name);
-// Fixes what a page's pixels depend on besides the code: clock, time zone, locale, screen.
+// Fixes what a page's pixels depend on besides the code: clock, main loop, shared objects, time zone,
+// locale, screen. drawPage calls it first.
 void drawingConditions();
 
 }  // namespace gallery

@@ -6,6 +6,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
 
 namespace gallery {
@@ -37,15 +38,26 @@ void Gallery::row(const std::string& caption, double height, const std::vector<s
     root_->addSubview(s);
     x += f.size.width + 14;
   }
+  widest_ = std::max(widest_, x - 14);
   y_ += height + 14;
   auto line = View::create(Rect(12, y_ - 7, width_ - 24, 1));
   line->setBackgroundColor(Color::colorWithWhite(0.85, 1));
   root_->addSubview(line);
+  lines_.push_back(line);
 }
 
 std::shared_ptr<View> Gallery::finish() {
-  root_->setFrame(Rect(0, 0, width_, y_ + 6));
+  // A row wider than planned widens the page rather than running off its edge.
+  double width = std::max(width_, std::ceil(widest_) + 12);
+  for (const auto& line : lines_) line->setFrame(Rect(12, line->frame().origin.y, width - 24, 1));
+  root_->setFrame(Rect(0, 0, width, y_ + 6));
   return root_;
+}
+
+std::shared_ptr<View> pictureSample(const std::shared_ptr<Image>& image) {
+  auto view = ImageView::createWithImage(image);
+  view->setFrame(Rect({0, 0}, image->size()));
+  return view;
 }
 
 std::shared_ptr<Image> roundedImage(Color fill, Size size) {

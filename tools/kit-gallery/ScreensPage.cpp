@@ -4,7 +4,11 @@
 #include <string>
 
 #include "GalleryParts.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedSlot.h"
+#include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/kit/Application.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/Screen.h"
@@ -74,27 +78,57 @@ struct MasterAlwaysShown : SplitViewControllerDelegate {
 };
 
 std::shared_ptr<Image> show(const std::shared_ptr<ViewController>& root) {
-  auto window = Window::create();
-  window->makeKeyAndVisible();
-  window->setRootViewController(root);
-  window->layoutIfNeeded();
-  window->layoutIfNeeded();
-  auto image = window->snapshot(2);
-  window->setRootViewController(nullptr);
-  return image;
+  return windowShot(root, [](const std::shared_ptr<Window>&) {}, 0);
 }
 
 }  // namespace
 
-std::shared_ptr<Image> phoneTableScreen() {
-  Screen::usePhone();
+std::shared_ptr<NavigationController> scheduleScreen() {
   auto home = std::make_shared<ViewController>();
   home->setTitle("Guide");
   auto nav = NavigationController::create(home);
   auto list = std::make_shared<SessionList>();
   list->setTitle("Schedule");
   nav->pushViewControllerAnimated(list, false);
-  return show(nav);
+  return nav;
+}
+
+std::shared_ptr<Image> windowShot(const std::shared_ptr<ViewController>& root,
+                                  const std::function<void(const std::shared_ptr<Window>&)>& over, double seconds) {
+  auto window = Window::create();
+  window->makeKeyAndVisible();
+  window->setRootViewController(root);
+  window->layoutIfNeeded();
+  over(window);
+  if (seconds > 0) RunLoop::main().runFor(seconds);
+  window->layoutIfNeeded();
+  // The screen as a person sees it: every shown window, lowest level first (a picker's own window lies
+  // above the main one).
+  auto screen = GraphicsContext::createBitmap(window->bounds().size, 2);
+  for (const auto& w : Application::sharedApplication().windows()) {
+    if (w->isHidden()) continue;
+    w->layoutIfNeeded();
+    screen->saveGState();
+    screen->translateCTM(w->frame().origin.x, w->frame().origin.y);
+    w->renderInContext(*screen);
+    screen->restoreGState();
+  }
+  // Whatever the sample left on the window, the loop or the shared objects goes with it.
+  for (const auto& sub : std::vector<std::shared_ptr<View>>(window->subviews())) sub->removeFromSuperview();
+  window->setRootViewController(nullptr);
+  RunLoop::main().reset();
+  resetSharedObjects();
+  RunLoop::main().reset();
+  return screen->makeImage();
+}
+
+std::shared_ptr<View> overSchedule(const std::function<void(const std::shared_ptr<Window>&)>& over, double seconds) {
+  return pictureSample(windowShot(scheduleScreen(), over, seconds));
+}
+
+std::shared_ptr<Image> phoneTableScreen() {
+  Screen::usePhone();
+  return show(scheduleScreen());
 }
 
 std::shared_ptr<Image> tabletSplitScreen() {

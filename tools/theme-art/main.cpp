@@ -251,11 +251,15 @@ std::vector<Art> artwork() {
          g.drawLinearGradient({hex(0x323B41, 0.97), hex(0x1F252A, 0.97)}, {0, 1}, {0, 0}, {0, s.height});
        }},
       {"tutorial-finger-indicator", {44, 44}, [](GraphicsContext& g, Size s) {
-         g.setFillColor(Color(1, 1, 1, 0.45));
-         g.fillEllipseInRect(Rect(0, 0, s.width, s.height));
+         // A grey fingertip in a white ring with a dark rim: seen on a white list as on a photo.
+         g.setFillColor(hex(0x323B41, 0.35));
+         g.fillEllipseInRect(Rect(1, 1, s.width - 2, s.height - 2));
          g.setStrokeColor(Color(1, 1, 1, 0.9));
          g.setLineWidth(2);
-         g.strokeEllipseInRect(Rect(1, 1, s.width - 2, s.height - 2));
+         g.strokeEllipseInRect(Rect(2, 2, s.width - 4, s.height - 4));
+         g.setStrokeColor(hex(0x323B41, 0.4));
+         g.setLineWidth(1);
+         g.strokeEllipseInRect(Rect(0.5, 0.5, s.width - 1, s.height - 1));
        }},
       {"tutorial-tooltip-close", {16, 16}, [](GraphicsContext& g, Size s) {
          g.setStrokeColor(Color::whiteColor());

@@ -14,6 +14,7 @@ std::shared_ptr<ActionSheet> ActionSheet::create(const std::string& title, std::
   auto sheet = View::make<ActionSheet>();
   sheet->setTitle(title);
   sheet->titleLabel()->setFont(Font::systemFontOfSize(13));
+  sheet->titleLabel()->setTextColor(Color::fromRGB255(143, 143, 143));
   sheet->delegate_ = std::move(delegate);
   if (!destructiveButtonTitle.empty()) sheet->destructiveIndex_ = sheet->addButtonWithTitle(destructiveButtonTitle);
   for (const auto& t : otherButtonTitles) sheet->addButtonWithTitle(t);
@@ -72,15 +73,31 @@ void ActionSheet::layoutSubviews() {
     titleLabel()->setFrame(Rect(15, 12, width - 30, s.height));
     y = s.height + 24;
   }
+  auto cancel = buttonAtIndex(cancelButtonIndex());
   for (int i = 0; i < numberOfButtons(); ++i) {
     auto button = buttonAtIndex(i);
-    if (!button) continue;
+    if (!button || button == cancel) continue;
     if (i == destructiveIndex_) button->setTitleColorForState(Color::fromRGB255(255, 59, 48), ControlState::Normal);
-    if (i == cancelButtonIndex()) y += 8;
-    button->setFrame(Rect(0, y, width, 57));
-    y += 57;
+    if (button->superview() != panel()) panel()->addSubview(button);
+    button->setFrame(Rect(0, y, width, kButtonHeight));
+    y += kButtonHeight;
   }
-  panel()->setFrame(Rect(8, b.size.height - 8 - y, width, y));
+  double bottom = b.size.height - 8;
+  if (cancel) {
+    if (!cancelBlock_) {
+      cancelBlock_ = createButtonGroup();
+      addSubview(cancelBlock_);
+    }
+    cancelBlock_->setHidden(false);
+    cancelBlock_->addSubview(cancel);
+    cancel->setFrame(Rect(0, 0, width, kButtonHeight));
+    cancelBlock_->setFrame(Rect(8, bottom - kButtonHeight, width, kButtonHeight));
+    bottom -= kButtonHeight + 8;
+  } else if (cancelBlock_) {
+    cancelBlock_->setHidden(true);
+  }
+  panel()->setHidden(y <= 0);
+  panel()->setFrame(Rect(8, bottom - y, width, y));
 }
 
 }  // namespace platform

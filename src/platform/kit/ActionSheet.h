@@ -26,6 +26,7 @@ class ActionSheetDelegate {
 class ActionSheet : public AlertPresentation {
  public:
   enum class Anchor { None, View, Toolbar, BarButtonItem, Rect };
+  static constexpr double kButtonHeight = 57;
   static std::shared_ptr<ActionSheet> create(const std::string& title, std::weak_ptr<ActionSheetDelegate> delegate,
                                              const std::string& cancelButtonTitle,
                                              const std::string& destructiveButtonTitle,
@@ -61,6 +62,8 @@ class ActionSheet : public AlertPresentation {
   int destructiveIndex_ = -1;
   Anchor anchor_ = Anchor::None;
   std::weak_ptr<View> anchorView_;
+  // The cancel button sits in a block of its own below the others.
+  std::shared_ptr<View> cancelBlock_;
 };
 
 }  // namespace platform

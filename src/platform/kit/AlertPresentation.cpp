@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/graphics/GraphicsContext.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"
@@ -25,13 +26,40 @@ std::shared_ptr<AlertPresentation> AlertPresentation::visiblePresentation() {
   return nullptr;
 }
 
+namespace {
+class ButtonGroup : public View {
+ public:
+  void drawRect(GraphicsContext& context, const Rect&) override {
+    context.setFillColor(Color::colorWithWhite(0.8, 1));
+    for (const auto& sub : subviews()) {
+      if (sub->isHidden() || !dynamic_cast<Button*>(sub.get())) continue;
+      Rect f = sub->frame();
+      if (f.origin.y > 0) context.fillRect(Rect(f.origin.x, f.origin.y - 0.5, f.size.width, 0.5));
+      if (f.origin.x > 0) context.fillRect(Rect(f.origin.x - 0.5, f.origin.y, 0.5, f.size.height));
+    }
+  }
+  void layoutSubviews() override {
+    View::layoutSubviews();
+    setNeedsDisplay();
+  }
+
+ protected:
+  using View::View;
+};
+}  // namespace
+
+std::shared_ptr<View> AlertPresentation::createButtonGroup() {
+  auto group = View::make<ButtonGroup>(Rect());
+  group->setBackgroundColor(Color::colorWithWhite(0.97, 1));
+  group->layer().setCornerRadius(7);
+  group->setClipsToBounds(true);
+  return group;
+}
+
 AlertPresentation::AlertPresentation() : View(Rect()) {
   setBackgroundColor(Color::colorWithWhite(0, 0.4));
   setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
-  panel_ = View::create();
-  panel_->setBackgroundColor(Color::colorWithWhite(0.97, 1));
-  panel_->layer().setCornerRadius(7);
-  panel_->setClipsToBounds(true);
+  panel_ = createButtonGroup();
   addSubview(panel_);
   titleLabel_ = Label::create();
   titleLabel_->setFont(Font::boldSystemFontOfSize(17));

@@ -39,6 +39,9 @@ class AlertPresentation : public View {
 
  protected:
   AlertPresentation();
+  // A rounded light block of buttons: a hairline runs above each button that is not at its top edge and
+  // beside each that is not at its left edge.
+  static std::shared_ptr<View> createButtonGroup();
   // Adds this view over the key window and records it; false when it is already shown.
   bool present();
   void rebuildButtons();

@@ -49,7 +49,13 @@ void AlertView::setAlertViewStyle(AlertViewStyle style) {
   int count = style == AlertViewStyle::Default ? 0 : style == AlertViewStyle::LoginAndPasswordInput ? 2 : 1;
   for (int i = 0; i < count; ++i) {
     auto field = TextField::create(Rect(0, 0, kWidth - 30, 25));
-    field->setBorderStyle(TextBorderStyle::Line);
+    // White with a faint hairline, as the panel's own separators.
+    field->setBorderStyle(TextBorderStyle::None);
+    field->setBackgroundColor(Color::whiteColor());
+    field->layer().setBorderWidth(0.5);
+    field->layer().setBorderColor(Color::colorWithWhite(0.7, 1));
+    field->setLeftView(View::create(Rect(0, 0, 6, 25)));  // the text's inset from the hairline
+    field->setLeftViewMode(TextFieldViewMode::Always);
     field->setSecureTextEntry(style == AlertViewStyle::SecureTextInput || i == 1);
     if (style == AlertViewStyle::LoginAndPasswordInput) field->setPlaceholder(i == 0 ? "Login" : "Password");
     std::weak_ptr<View> weak = weak_from_this();

@@ -108,11 +108,7 @@ void Button::refreshContent() {
   auto image = currentImage();
   imageView_->setImage(image);
   imageView_->setHidden(!image);
-  // Without an image of their own, highlighted and disabled states dim the normal image.
-  double imageAlpha = 1;
-  if (isHighlighted() && adjustsImageWhenHighlighted_ && !images_.count(ControlState::Highlighted)) imageAlpha = 0.7;
-  if (!isEnabled() && adjustsImageWhenDisabled_ && !images_.count(ControlState::Disabled)) imageAlpha = 0.5;
-  imageView_->setAlpha(imageAlpha);
+  imageView_->setAlpha(adjustedImageAlpha(images_));
   setNeedsLayout();
   setNeedsDisplay();
 }
@@ -193,8 +189,20 @@ Size Button::sizeThatFits(Size) const {
   return {std::ceil(w), std::ceil(h)};
 }
 
+// Without a picture of their own, highlighted and disabled states dim the normal one (image and background).
+double Button::adjustedImageAlpha(const std::map<unsigned, std::shared_ptr<const Image>>& pictures) const {
+  if (!isEnabled() && adjustsImageWhenDisabled_ && !pictures.count(ControlState::Disabled)) return 0.5;
+  if (isHighlighted() && adjustsImageWhenHighlighted_ && !pictures.count(ControlState::Highlighted)) return 0.7;
+  return 1;
+}
+
 void Button::drawRect(GraphicsContext& context, const Rect&) {
-  if (auto bg = currentBackgroundImage()) context.drawImage(*bg, bounds());
+  auto bg = currentBackgroundImage();
+  if (!bg) return;
+  context.saveGState();
+  context.setAlpha(adjustedImageAlpha(backgrounds_));
+  context.drawImage(*bg, bounds());
+  context.restoreGState();
 }
 
 }  // namespace platform

@@ -78,6 +78,7 @@ class Button : public Control {
   std::map<unsigned, std::string> titles_;
   std::map<unsigned, Color> titleColors_;
   std::map<unsigned, Color> titleShadowColors_;
+  double adjustedImageAlpha(const std::map<unsigned, std::shared_ptr<const Image>>& pictures) const;
   std::map<unsigned, std::shared_ptr<const Image>> images_;
   std::map<unsigned, std::shared_ptr<const Image>> backgrounds_;
   std::shared_ptr<Label> titleLabel_;

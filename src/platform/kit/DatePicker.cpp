@@ -11,6 +11,10 @@
 
 namespace platform {
 
+namespace {
+std::string hoursText(int hours) { return hours == 1 ? std::string("1 hour") : stringWithFormat("%d hours", hours); }
+}  // namespace
+
 std::shared_ptr<DatePicker> DatePicker::create(Rect frame) {
   if (frame.size.height <= 0) frame.size.height = kDefaultHeight;
   return View::make<DatePicker>(frame);
@@ -116,7 +120,7 @@ void DatePicker::pickCountDownDuration(double seconds) {
 std::string DatePicker::displayedText() const {
   if (mode_ == DatePickerMode::CountDownTimer) {
     int minutes = static_cast<int>(countDown_ / 60);
-    return stringWithFormat("%d hours %d min", minutes / 60, minutes % 60);
+    return hoursText(minutes / 60) + stringWithFormat(" %d min", minutes % 60);
   }
   DateFormatter formatter;
   formatter.setTimeZone(timeZone_.value_or(TimeZone::localTimeZone()));
@@ -157,7 +161,7 @@ std::vector<DatePicker::Wheel> DatePicker::wheels() const {
       return {{0.5, TextAlignment::Right,
                [h](int step) {
                  int v = h + step;
-                 return v < 0 || v > 23 ? std::string() : stringWithFormat("%d hours", v);
+                 return v < 0 || v > 23 ? std::string() : hoursText(v);
                }},
               {0.5, TextAlignment::Left, [m, interval](int step) {
                  int v = m + step * interval;

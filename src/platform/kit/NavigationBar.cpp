@@ -101,7 +101,13 @@ void NavigationBar::itemsChanged() {
 
 void NavigationBar::setBarStyle(BarStyle style) {
   barStyle_ = style;
+  if (titleLabel_) titleLabel_->setTextColor(titleColor());
   setNeedsDisplay();
+}
+
+Color NavigationBar::titleColor() const {
+  if (titleColor_) return *titleColor_;
+  return barStyle_ == BarStyle::Default ? Color::blackColor() : Color::whiteColor();
 }
 
 void NavigationBar::setBarTintColor(std::optional<Color> color) {
@@ -211,7 +217,7 @@ void NavigationBar::rebuild() {
   } else {
     titleLabel_ = Label::create();
     titleLabel_->setFont(titleFont_);
-    titleLabel_->setTextColor(titleColor_);
+    titleLabel_->setTextColor(titleColor());
     titleLabel_->setTextAlignment(TextAlignment::Center);
     titleLabel_->setText(top->title());
     addSubview(titleLabel_);

@@ -74,7 +74,8 @@ class NavigationBar : public View {
   std::shared_ptr<const Image> shadowImage() const { return shadowImage_; }
   void setShadowImage(std::shared_ptr<const Image> image);
   bool hasShadowImage() const { return hasShadow_; }
-  Color titleColor() const { return titleColor_; }
+  // Black on the default bar, white on the black styles, unless set.
+  Color titleColor() const;
   void setTitleColor(const Color& color);
   const Font& titleFont() const { return titleFont_; }
   void setTitleFont(const Font& font);
@@ -114,7 +115,7 @@ class NavigationBar : public View {
   std::shared_ptr<const Image> compactBackground_;
   std::shared_ptr<const Image> shadowImage_;
   bool hasShadow_ = true;
-  Color titleColor_ = Color::blackColor();
+  std::optional<Color> titleColor_;
   Font titleFont_ = Font::boldSystemFontOfSize(17);
   std::shared_ptr<Label> titleLabel_;
   std::shared_ptr<Button> backButton_;

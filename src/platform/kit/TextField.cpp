@@ -196,6 +196,15 @@ void TextField::layoutSubviews() {
   }
 }
 
+namespace {
+constexpr double kRoundedCornerRadius = 5;
+}
+
+// The rounded style's white fill stays inside its rounded border: no square corners over the parent.
+double TextField::backgroundCornerRadius() const {
+  return borderStyle_ == TextBorderStyle::RoundedRect ? kRoundedCornerRadius : 0;
+}
+
 void TextField::drawRect(GraphicsContext& context, const Rect&) {
   Rect b = bounds();
   switch (borderStyle_) {
@@ -214,7 +223,7 @@ void TextField::drawRect(GraphicsContext& context, const Rect&) {
       context.setStrokeColor(Color::colorWithWhite(0.8, 1));
       context.setLineWidth(1);
       context.beginPath();
-      context.addRoundedRect(b.insetBy(0.5, 0.5), 5);
+      context.addRoundedRect(b.insetBy(0.5, 0.5), kRoundedCornerRadius - 0.5);
       context.strokePath();
       break;
   }

@@ -117,6 +117,7 @@ class TextField : public Control {
 
  protected:
   explicit TextField(const Rect& frame = {});
+  double backgroundCornerRadius() const override;
 
  private:
   bool replace(TextRange range, const std::string& replacement);

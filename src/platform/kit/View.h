@@ -256,6 +256,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   explicit View(const Rect& frame = {});
   // Called when a property that is animatable changes (for the animation system).
   void noteAnimatableChange();
+  // A view whose own look has rounded corners (a rounded field) keeps its background colour inside them
+  // even when its layer has no corner radius.
+  virtual double backgroundCornerRadius() const { return 0; }
 
  private:
   friend class Window;

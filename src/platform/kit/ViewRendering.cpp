@@ -99,7 +99,8 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
 
   if (!background_.isClear()) {
     ctx.setFillColor(background_);
-    addShape(ctx, bounds_, radius);
+    double half = std::min(bounds_.size.width, bounds_.size.height) / 2;
+    addShape(ctx, bounds_, std::max(radius, std::min(backgroundCornerRadius(), half)));
     ctx.fillPath();
   }
   if (clips_) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/Image.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/PageControl.h"
 #include "platform/kit/SegmentedControl.h"
@@ -237,4 +238,28 @@ TEST_F(KitTest, MovingBetweenFieldsKeepsTheKeyboardUp) {
   window->endEditing(true);
   EXPECT_EQ(hides, 1);
   EXPECT_EQ(window->firstResponder(), nullptr);
+}
+
+// A button with only a normal background picture shows it faded while disabled, as its image is.
+TEST_F(KitTest, DisabledButtonFadesItsOnlyBackgroundPicture) {
+  struct Case {
+    bool enabled;
+    bool ownDisabledPicture;
+    double red;  // of a red picture over white
+  };
+  const Case cases[] = {{true, false, 1.0}, {false, false, 0.5}, {false, true, 1.0}};
+  for (const auto& c : cases) {
+    auto back = View::create(Rect(0, 0, 100, 40));
+    back->setBackgroundColor(Color::whiteColor());
+    auto button = Button::create(Rect(0, 0, 100, 40));
+    button->setBackgroundImageForState(Image::imageWithColor(Color::redColor(), {10, 10}), ControlState::Normal);
+    if (c.ownDisabledPicture)
+      button->setBackgroundImageForState(Image::imageWithColor(Color::redColor(), {10, 10}), ControlState::Disabled);
+    button->setEnabled(c.enabled);
+    back->addSubview(button);
+    auto img = back->snapshot(1);
+    Color pixel = img->colorAtPixel(50, 20);
+    EXPECT_NEAR(pixel.green(), 1 - c.red, 0.02) << c.enabled << c.ownDisabledPicture;
+    EXPECT_NEAR(pixel.red(), 1, 0.02);
+  }
 }

@@ -4,6 +4,7 @@
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationBar.h"
 #include "platform/kit/NavigationController.h"
+#include "platform/kit/NavigationItem.h"
 #include "platform/kit/TableView.h"
 #include "platform/kit/Touches.h"
 #include "support/KeptSnapshot.h"
@@ -119,6 +120,35 @@ TEST_F(NavigationSnapshotTest, StatusBarShowsTheTimeOverTheBarsBackground) {
   auto hidden = window->snapshot();
   EXPECT_EQ(darkPixels(*hidden, Rect(120, 0, 200, 20)), 0);
   Application::sharedApplication().setStatusBarHidden(false, false);
+}
+
+}  // namespace
+
+namespace {
+
+// The title reads on its bar: black on the default bar, white on the black ones, a set colour always.
+TEST_F(NavigationSnapshotTest, BarTitleTakesTheColourOfItsBarStyle) {
+  struct Case {
+    BarStyle style;
+    std::optional<Color> set;
+    Color shown;
+  };
+  const Case cases[] = {
+      {BarStyle::Default, std::nullopt, Color::blackColor()},
+      {BarStyle::Black, std::nullopt, Color::whiteColor()},
+      {BarStyle::BlackTranslucent, std::nullopt, Color::whiteColor()},
+      {BarStyle::Black, Color::redColor(), Color::redColor()},
+  };
+  for (const auto& c : cases) {
+    auto bar = NavigationBar::create();
+    if (c.set) bar->setTitleColor(*c.set);
+    bar->pushNavigationItem(NavigationItem::create("Schedule"));
+    bar->layoutIfNeeded();
+    bar->setBarStyle(c.style);  // after the title exists too
+    ASSERT_TRUE(bar->titleLabel());
+    EXPECT_EQ(bar->titleLabel()->textColor(), c.shown) << int(c.style);
+    EXPECT_EQ(bar->titleColor(), c.shown);
+  }
 }
 
 }  // namespace

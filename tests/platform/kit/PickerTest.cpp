@@ -192,7 +192,9 @@ TEST_F(DatePickerTest, CountDownPickSendsValueChangedAndShowsHoursAndMinutes) {
   picker->pickCountDownDuration(5400);
   EXPECT_EQ(changes, 1);
   EXPECT_DOUBLE_EQ(picker->countDownDuration(), 5400);
-  EXPECT_EQ(picker->displayedText(), "1 hours 30 min");
+  EXPECT_EQ(picker->displayedText(), "1 hour 30 min");
+  picker->pickCountDownDuration(7500);
+  EXPECT_EQ(picker->displayedText(), "2 hours 5 min");
   picker->setMinuteInterval(7);  // does not divide an hour
   EXPECT_EQ(picker->minuteInterval(), 1);
 }

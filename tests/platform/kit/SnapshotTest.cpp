@@ -6,6 +6,8 @@
 #include "platform/graphics/Image.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
+#include "platform/kit/SearchBar.h"
+#include "platform/kit/TextField.h"
 #include "support/ScreenFixture.h"
 
 using KitTest = support::ScreenFixture;
@@ -202,4 +204,33 @@ TEST_F(KitTest, AControlThatClearsDrawsNothingOverItsParent) {
   auto img = window->snapshot();
   EXPECT_TRUE(near(at(*img, 100, 40), Color::redColor()));
   EXPECT_TRUE(near(at(*img, 52, 22), Color::blueColor()));
+}
+
+// A rounded field's white fill stays inside its rounded edge, so its corner shows what lies beneath.
+TEST_F(KitTest, RoundedFieldsShowTheirParentAtTheirCorners) {
+  auto parent = View::create(Rect(0, 0, 320, 100));
+  parent->setBackgroundColor(Color::redColor());
+  auto field = TextField::create(Rect(10, 10, 200, 30));
+  field->setBorderStyle(TextBorderStyle::RoundedRect);
+  parent->addSubview(field);
+  auto bar = SearchBar::create(Rect(0, 50, 320, 44));
+  bar->setBarTintColor(Color::fromRGB255(201, 201, 206));
+  parent->addSubview(bar);
+  window->addSubview(parent);
+  auto img = window->snapshot();
+  bar->layoutIfNeeded();
+  Rect inBar = bar->searchField()->frame();
+  struct Case {
+    Point corner, middle;
+    Color beneath;
+  };
+  const Case cases[] = {
+      {{10.5, 10.5}, {110, 25}, Color::redColor()},
+      {{inBar.origin.x + 0.5, 50 + inBar.origin.y + 0.5}, {160, 50 + inBar.midY()}, Color::fromRGB255(201, 201, 206)},
+      {{inBar.maxX() - 0.5, 50 + inBar.maxY() - 0.5}, {200, 50 + inBar.midY()}, Color::fromRGB255(201, 201, 206)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(near(at(*img, c.corner.x, c.corner.y), c.beneath)) << c.corner.x << "," << c.corner.y;
+    EXPECT_TRUE(near(at(*img, c.middle.x, c.middle.y), Color::whiteColor())) << c.middle.x << "," << c.middle.y;
+  }
 }
