@@ -33,6 +33,9 @@ class ZipWriter {
   };
   // One call for the common case: an archive of these files.
   static void write(const std::filesystem::path& zipPath, const std::vector<File>& files);
+  // An archive of every file under folder, named by its path relative to folder, in name order (so the
+  // same folder always gives the same archive).
+  static void writeFolder(const std::filesystem::path& zipPath, const std::filesystem::path& folder);
 
  private:
   ZipWriter& add(std::string_view name, std::string_view contents, unsigned long mode);

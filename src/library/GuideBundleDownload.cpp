@@ -1,0 +1,163 @@
+#include "library/GuideBundleDownload.h"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "data/CallBackURLProtocol.h"
+#include "data/DataController.h"
+#include "data/GuideDownloadingDelegate.h"
+#include "data/GuideSummary.h"
+#include "data/NeighbourServices.h"
+#include "library/GuideBundleInstaller.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SafePath.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/kit/Application.h"
+#include "service/HTTPDownloadOperation.h"
+#include "service/KTServiceClient.h"
+#include "service/KTServiceRequest.h"
+#include "service/KTSessionShell.h"
+
+namespace kestroval {
+
+namespace {
+
+void setNetworkActivity(bool visible) { platform::Application::sharedApplication().setNetworkActivityIndicatorVisible(visible); }
+
+void postGuidesDidChange() { platform::NotificationCenter::defaultCenter().post(kGuidesDidChangeNotification); }
+
+}  // namespace
+
+void GuideBundleDownload::registerWithDataLayer() {
+  auto& services = NeighbourServices::shared();
+  services.downloadGuideBundle = [](const std::shared_ptr<GuideSummary>& summary) { start(summary); };
+  services.initGuideSummaryWithGuide = [](const GuideSummary& catalogGuide) {
+    auto summary = std::make_shared<GuideSummary>();
+    summary->configureWithConvention(catalogGuide);
+    return summary;
+  };
+}
+
+GuideBundleDownload::GuideBundleDownload(std::shared_ptr<GuideSummary> summary) : summary_(std::move(summary)) {}
+
+void GuideBundleDownload::start(const std::shared_ptr<GuideSummary>& summary) {
+  if (!summary) return;
+  std::shared_ptr<GuideBundleDownload> download(new GuideBundleDownload(summary));
+  download->begin();
+}
+
+void GuideBundleDownload::begin() {
+  startTime_ = platform::Clock::currentTime();
+  summary_->setDownloading(true);
+  std::string productId = summary_->productIdentifier.value_or("");
+  // The identifier names the temporary zip and the guide's folder: one that is not a plain folder name
+  // ends here, before anything reaches the disk or the network.
+  if (!platform::isSafeIdentifier(productId)) {
+    KT_LOG("refusing to download a guide whose product identifier is not a folder name");
+    fail();
+    return;
+  }
+  setNetworkActivity(true);
+  summary_->downloadPath = (platform::Sandbox::tmp() / (productId + ".zip")).string();
+  KT_LOG("download path: " + summary_->downloadPath);
+  std::string url = KTServiceRequest::kKTServiceURL() + "guides/" + productId + "/bundle/";
+  auto self = shared_from_this();
+  auto operation = HTTPDownloadOperation::create(
+      KTServiceRequest::makeStandardURLRequestFromURL(url), summary_->downloadPath,
+      [self](int64_t received, int64_t expected) {
+        self->progress(HTTPDownloadOperation::progressFraction(received, expected));
+      },
+      [self](const std::optional<platform::Error>& error) {
+        if (error) KT_LOG("guide download failed: " + error->localizedDescription);
+        self->downloadEnded(!error);
+      });
+  KTServiceClient::sharedClient().operationQueue().addOperation(operation);
+}
+
+void GuideBundleDownload::progress(float fraction) {
+  if (!summary_->isDownloading()) return;
+  auto delegate = summary_->delegate.lock();
+  if (delegate && delegate->respondsToDownloadProgress()) delegate->guideSummaryDownloadProgressDidUpdate(*summary_, fraction);
+}
+
+void GuideBundleDownload::downloadEnded(bool transferred) {
+  if (!transferred) {
+    fail();
+    return;
+  }
+  KT_LOG("GuideSummary finished download");
+  GuideBundleInstall install = GuideBundleInstaller::installBundle(summary_->downloadPath, summary_->description());
+  if (!install.installed) {
+    KT_LOG("guide bundle not installed: " + install.error);
+    fail();
+    return;
+  }
+  succeed(install.verdict);
+}
+
+void GuideBundleDownload::succeed(int verdict) {
+  logDownloadEvent(true);
+  summary_->setDownloading(false);
+  setNetworkActivity(false);
+  if (verdict != 0) {
+    platform::NotificationCenter::defaultCenter().post(
+        kGuideSummaryInvalidGuideBundleNotification, nullptr,
+        platform::Value{{"guideProductID", summary_->description()}, {"invalidType", verdict}});
+  }
+  postGuidesDidChange();
+  removeTemporaryZip();
+  DataController::sharedDataController().completeGuideDownload(summary_);
+  if (auto callBack = summary_->redeemDoneDelegate.lock()) {
+    callBack->performCallBackURL(callBack->callbackURL());
+    KT_LOG("Performing the call back url");
+    summary_->redeemDoneDelegate.reset();
+  }
+  auto delegate = summary_->delegate.lock();
+  if (delegate && delegate->respondsToDownloadEnd()) delegate->guideSummaryDidStopDownloadingWithSuccess(*summary_, true);
+}
+
+void GuideBundleDownload::fail() {
+  logDownloadEvent(false);
+  summary_->setDownloading(false);
+  setNetworkActivity(false);
+  removeTemporaryZip();
+  auto delegate = summary_->delegate.lock();
+  if (delegate && delegate->respondsToDownloadEnd()) delegate->guideSummaryDidStopDownloadingWithSuccess(*summary_, false);
+  auto& controller = DataController::sharedDataController();
+  controller.removeObjectFromMyGuides(summary_);
+  controller.loadMyGuides();
+  postGuidesDidChange();
+  auto& showAlert = KTSessionShell::shared().showAlert;
+  if (showAlert) {
+    showAlert(platform::localizedString("DOWNLOAD_FAILED_TITLE"), platform::localizedString("DOWNLOAD_FAILED_MSG"),
+              platform::localizedString("CLOSE"));
+  }
+}
+
+void GuideBundleDownload::logDownloadEvent(bool completed) {
+  auto& services = NeighbourServices::shared();
+  platform::Value properties = platform::Value::object();
+  std::string key = "guide_download_" + summary_->guideIDString();
+  if (services.analyticsMetaDataObjectForKey) {
+    if (auto metadata = services.analyticsMetaDataObjectForKey(key); metadata && metadata->is_object()) {
+      properties.update(*metadata);
+    }
+    if (services.removeAnalyticsMetaDataObjectForKey) services.removeAnalyticsMetaDataObjectForKey(key);
+  }
+  properties["did_complete"] = completed;
+  properties["download_duration"] = platform::Clock::currentTime() - startTime_;
+  if (services.logEvent) services.logEvent("GuideDownload", properties);
+}
+
+void GuideBundleDownload::removeTemporaryZip() {
+  if (!summary_->downloadPath.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(summary_->downloadPath, ignored);
+  }
+  summary_->downloadPath.clear();
+}
+
+}  // namespace kestroval
