@@ -1,6 +1,7 @@
 #include "library/GuideBundleDownload.h"
 
 #include <filesystem>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "data/CallBackURLProtocol.h"
@@ -15,6 +16,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SafePath.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/SharedSlot.h"
 #include "platform/kit/Application.h"
 #include "service/HTTPDownloadOperation.h"
 #include "service/KTServiceClient.h"
@@ -28,6 +30,13 @@ namespace {
 void setNetworkActivity(bool visible) { platform::Application::sharedApplication().setNetworkActivityIndicatorVisible(visible); }
 
 void postGuidesDidChange() { platform::NotificationCenter::defaultCenter().post(kGuidesDidChangeNotification); }
+
+// The guides whose bundle is on its way: each download owns <tmp>/<product identifier>.zip and the new
+// folder of its guide, so a second download of the same guide must not start while one runs.
+std::set<std::string>& runningDownloads() {
+  static platform::SharedSlot<std::set<std::string>> slot;
+  return slot.get();
+}
 
 }  // namespace
 
@@ -60,6 +69,11 @@ void GuideBundleDownload::begin() {
     fail();
     return;
   }
+  if (!runningDownloads().insert(productId).second) {
+    KT_LOG("a download of " + productId + " is already running; not starting another");
+    summary_->setDownloading(false);
+    return;
+  }
   setNetworkActivity(true);
   summary_->downloadPath = (platform::Sandbox::tmp() / (productId + ".zip")).string();
   KT_LOG("download path: " + summary_->downloadPath);
@@ -84,6 +98,7 @@ void GuideBundleDownload::progress(float fraction) {
 }
 
 void GuideBundleDownload::downloadEnded(bool transferred) {
+  runningDownloads().erase(summary_->description());
   if (!transferred) {
     fail();
     return;

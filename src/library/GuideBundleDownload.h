@@ -23,7 +23,8 @@ class GuideSummary;
 class GuideBundleDownload : public std::enable_shared_from_this<GuideBundleDownload> {
  public:
   // Starts the download of the summary's bundle; returns at once. A summary whose product identifier is
-  // not a folder name ends on the failed path without touching the disk.
+  // not a folder name ends on the failed path without touching the disk. While a download of the same
+  // guide runs, another one is not started (the summary is left not downloading).
   static void start(const std::shared_ptr<GuideSummary>& summary);
 
   // Lets every summary download through this class (the data layer's slot), and lets the catalog's

@@ -220,6 +220,25 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(GuideBundleDownloadTest, ASecondDownloadOfTheSameGuideStartsNothingWhileOneRuns) {
+  offer("expo", {});
+  fake.addFault(fakeservice::FakeFault::delaying("/service/v2/guides/expo/bundle/", 0.3, 1));
+  auto first = GuideSummary::initWithDictionary({{"name", "Expo"}, {"productIdentifier", "expo"}});
+  first->delegate = delegate;
+  first->downloadItem();
+  auto second = GuideSummary::initWithDictionary({{"name", "Expo"}, {"productIdentifier", "expo"}});
+  second->downloadItem();
+  EXPECT_FALSE(second->isDownloading());
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !first->isDownloading(); }, 20));
+  EXPECT_EQ(fake.requestsTo("GET", "/service/v2/guides/expo/bundle/").size(), 1u);
+  EXPECT_EQ(delegate->ends, std::vector<bool>{true});
+  EXPECT_EQ(kestroval::Guide::validateGuideBundleWithProductID("expo"), 0);
+  // Once it has ended, the guide can be downloaded again.
+  resetRecords();
+  download();
+  EXPECT_EQ(delegate->ends, std::vector<bool>{true});
+}
+
 TEST_F(GuideBundleDownloadTest, AnUnsafeIdentifierEndsBeforeTheNetworkOrTheDisk) {
   for (const char* productId : {"..", "../expo", "a/b", ""}) {
     resetRecords();
