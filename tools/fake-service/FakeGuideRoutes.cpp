@@ -71,6 +71,22 @@ void addCatalogCategory(FakeService& service, Value row, const std::vector<std::
   });
 }
 
+bool addCatalogFromFolder(FakeService& service, const std::string& folder) {
+  auto text = readFile(std::filesystem::path(folder) / "catalog.json");
+  Value catalog = text ? Value::parse(*text, nullptr, false) : Value();
+  if (!catalog.is_object() || !catalog["guides"].is_array()) return false;
+  std::filesystem::path base(folder);
+  for (const auto& guide : catalog["guides"]) {
+    std::string media = platform::stringForKey(guide, "media");
+    addCatalogGuide(service, guide["row"], (base / platform::stringForKey(guide, "bundle")).string(),
+                    media.empty() ? "" : (base / media).string());
+  }
+  for (const auto& category : catalog.value("categories", Value::array())) {
+    addCatalogCategory(service, category["row"], category["guides"].get<std::vector<std::string>>());
+  }
+  return true;
+}
+
 void installGuideRoutes(FakeService& service) {
   // The root listing: the categories, then the guides that no category holds.
   service.addRoute("GET", "/service/v2/categories/", [](const FakeRequest&, FakeService& s) {

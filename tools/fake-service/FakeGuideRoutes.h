@@ -20,4 +20,8 @@ void addCatalogGuide(FakeService& service, platform::Value row, const std::strin
 // guides with these product identifiers.
 void addCatalogCategory(FakeService& service, platform::Value row, const std::vector<std::string>& productIds);
 
+// Every guide and category of a catalog.json written with the demo guides (paths relative to folder).
+// False when the file is missing or not such a catalog.
+bool addCatalogFromFolder(FakeService& service, const std::string& folder);
+
 }  // namespace fakeservice

@@ -1,4 +1,4 @@
-#include "support/ZipWriter.h"
+#include "guide-builder/ZipWriter.h"
 
 #include <algorithm>
 #include <fstream>
