@@ -16,7 +16,9 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "service/HTTPDownloadOperation.h"
+#include "service/KTServiceClient.h"
 #include "service/KTSessionShell.h"
+#include "platform/system/Reachability.h"
 #include "service/ServiceFixture.h"
 
 namespace fs = std::filesystem;
@@ -237,6 +239,41 @@ TEST_F(GuideBundleDownloadTest, ASecondDownloadOfTheSameGuideStartsNothingWhileO
   resetRecords();
   download();
   EXPECT_EQ(delegate->ends, std::vector<bool>{true});
+}
+
+TEST_F(GuideBundleDownloadTest, ADownloadStartedOfflineBeginsWhenTheNetworkReturns) {
+  offer("expo", {});
+  auto& client = kestroval::KTServiceClient::sharedClient();
+  platform::Reachability::setSimulatedStatus(platform::NetworkStatus::NotReachable);
+  support::pumpMainLoop();
+  ASSERT_TRUE(client.operationQueue().isSuspended());
+  auto summary = GuideSummary::initWithDictionary({{"name", "Expo"}, {"productIdentifier", "expo"}});
+  summary->delegate = delegate;
+  summary->downloadItem();
+  support::runMainLoopUntil([] { return false; }, 0.3);
+  EXPECT_EQ(fake.requestCount(), 0u);
+  EXPECT_TRUE(summary->isDownloading());
+  platform::Reachability::setSimulatedStatus(platform::NetworkStatus::ReachableViaWiFi);
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return !summary->isDownloading(); }));
+  EXPECT_EQ(delegate->ends, std::vector<bool>{true});
+}
+
+// Signing out empties the client's queue: a download waiting there or running ends on the failure path.
+TEST_F(GuideBundleDownloadTest, EmptyingTheQueueEndsTheDownloadAsAFailure) {
+  installEarlierCopy();
+  offer("expo", {.name = "Expo Two"});
+  fake.addFault(fakeservice::FakeFault::stalling("/service/v2/guides/expo/bundle/", 1000));
+  auto summary = GuideSummary::initWithDictionary({{"name", "Expo"}, {"productIdentifier", "expo"}});
+  summary->delegate = delegate;
+  summary->downloadItem();
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return !delegate->progress.empty(); }));
+  kestroval::KTServiceClient::sharedClient().operationQueue().cancelAllOperations();
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return !summary->isDownloading(); }));
+  EXPECT_EQ(delegate->ends, std::vector<bool>{false});
+  EXPECT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(listedNames(), std::vector<std::string>{"Expo One"});
+  EXPECT_FALSE(fs::exists(platform::Sandbox::tmp() / "expo.zip"));
+  EXPECT_FALSE(fs::exists(platform::Sandbox::tmp() / "expo.zip.part"));
 }
 
 TEST_F(GuideBundleDownloadTest, AnUnsafeIdentifierEndsBeforeTheNetworkOrTheDisk) {
