@@ -1,6 +1,9 @@
 #include "data/GuideSummary.h"
 
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "data/NeighbourServices.h"
 #include "platform/foundation/InternetDate.h"
@@ -8,6 +11,7 @@
 #include "platform/foundation/SafePath.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/XMLDictionary.h"
+#include "platform/graphics/Image.h"
 
 namespace kestroval {
 
@@ -84,6 +88,16 @@ std::optional<std::string> GuideSummary::pathForResource(const std::string& file
   auto path = platform::joinUnder(platform::Sandbox::documents() / *productIdentifier, fileName);
   if (!path) return std::nullopt;
   return path->string();
+}
+
+std::shared_ptr<platform::Image> GuideSummary::icon() {
+  if (icon_) return icon_;
+  if (auto path = pathForResource("logo.png")) {
+    std::ifstream in(*path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (auto image = bytes.empty() ? nullptr : platform::Image::imageWithData(bytes, 2.0)) return icon_ = image;
+  }
+  return platform::Image::imageNamed("convention_image_blank.png");
 }
 
 void GuideSummary::downloadItem() {

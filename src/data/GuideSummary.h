@@ -13,6 +13,10 @@
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/Value.h"
 
+namespace platform {
+class Image;
+}
+
 namespace kestroval {
 
 class CallBackURLProtocol;
@@ -55,6 +59,11 @@ class GuideSummary : public std::enable_shared_from_this<GuideSummary> {
   // Documents/<product identifier>/<file name>; none for an identifier or name that would leave it.
   std::optional<std::string> pathForResource(const std::string& fileName) const;
 
+  // The guide's logo.png at double density (its size in points half its pixels), kept once read; the
+  // placeholder "convention_image_blank.png" while the folder has none (not kept: the next call looks
+  // again).
+  std::shared_ptr<platform::Image> icon();
+
   // True while the guide's bundle is being downloaded.
   virtual bool isDownloading() const { return downloading_; }
   void setDownloading(bool downloading) { downloading_ = downloading; }
@@ -66,6 +75,7 @@ class GuideSummary : public std::enable_shared_from_this<GuideSummary> {
 
  private:
   bool downloading_ = false;
+  std::shared_ptr<platform::Image> icon_;
 };
 
 }  // namespace kestroval

@@ -8,6 +8,7 @@
 #include "data/DataController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/graphics/Image.h"
 
 namespace {
 
@@ -151,6 +152,23 @@ TEST_F(GuideSummaryTest, FolderScanSkipsAFolderWhoseSummaryDoesNotParseWithOneLo
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                           [](const std::string& l) { return l.find("Exception loading a guide!") != std::string::npos; }),
             1);
+}
+
+TEST_F(GuideSummaryTest, IconIsTheLogoAtDoubleDensityOnceItExists) {
+  support::writeSummaryXML("expo", 1, "Expo");
+  auto summary = GuideSummary::initByParsingURLString((platform::Sandbox::documents() / "expo" / "summary.xml").string());
+  summary->productIdentifier = "expo";
+  auto before = summary->icon();
+  if (before) EXPECT_NE(before->pixelWidth(), 154);  // the placeholder, when the resources have one
+  auto logo = platform::Image::imageWithColor(platform::Color::colorWithWhite(0.5, 1), platform::Size{154, 126});
+  ASSERT_TRUE(logo->writePNG(platform::Sandbox::documents() / "expo" / "logo.png"));
+  // The placeholder was not kept: the same summary now finds the logo, and keeps it.
+  auto icon = summary->icon();
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->size().width, 77);
+  EXPECT_EQ(icon->size().height, 63);
+  std::filesystem::remove(platform::Sandbox::documents() / "expo" / "logo.png");
+  EXPECT_EQ(summary->icon(), icon);
 }
 
 TEST_F(GuideSummaryTest, PathForResourceStaysInsideTheGuideFolder) {

@@ -175,7 +175,7 @@ TEST_P(KilledInstallTest, NextLaunchFindsAnOpenableGuide) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was not stopped at " << step;
 
-  platform::InterruptedWrites::recover(sandbox.home());
+  platform::Sandbox::setHome(sandbox.home());  // the next launch: its start-up sweep
   EXPECT_EQ(kestroval::Guide::validateGuideBundleWithProductID("expo"), 0);
   EXPECT_EQ(installedName("expo"), GetParam().second);
   EXPECT_EQ(readFile(documents() / "expo" / "guidecache.db"), "attendee cache");
