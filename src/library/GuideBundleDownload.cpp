@@ -19,7 +19,7 @@
 #include "platform/foundation/SharedSlot.h"
 #include "platform/kit/Application.h"
 #include "service/HTTPDownloadOperation.h"
-#include "service/KTServiceClient.h"
+#include "service/KTHTTPClient.h"
 #include "service/KTServiceRequest.h"
 #include "service/KTSessionShell.h"
 
@@ -38,7 +38,18 @@ std::set<std::string>& runningDownloads() {
   return slot.get();
 }
 
+// Bundles travel on a client of their own: like the account client's, its queue waits while the service
+// cannot be reached, but signing out, which empties the account client's queue, leaves a guide download
+// going.
+KTHTTPClient& bundleClient() {
+  static platform::SharedSlot<KTHTTPClient> slot(
+      [] { return std::make_shared<KTHTTPClient>([] { return KTServiceRequest::kKTServiceURL(); }); });
+  return slot.get();
+}
+
 }  // namespace
+
+platform::OperationQueue& GuideBundleDownload::downloadQueue() { return bundleClient().operationQueue(); }
 
 void GuideBundleDownload::registerWithDataLayer() {
   auto& services = NeighbourServices::shared();
@@ -88,7 +99,7 @@ void GuideBundleDownload::begin() {
         if (error) KT_LOG("guide download failed: " + error->localizedDescription);
         self->downloadEnded(!error);
       });
-  KTServiceClient::sharedClient().operationQueue().addOperation(operation);
+  downloadQueue().addOperation(operation);
 }
 
 void GuideBundleDownload::progress(float fraction) {

@@ -1,6 +1,9 @@
 #include "service/HTTPDownloadOperation.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <unistd.h>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
@@ -54,11 +57,19 @@ HTTPDownloadOperation::HTTPDownloadOperation(platform::URLRequest request, std::
 
 HTTPDownloadOperation::~HTTPDownloadOperation() = default;
 
+// A name of this transfer's own beside the destination: a cancelled transfer's partial file is removed
+// later on the transfer thread, and must never be one that a newer download of the same file writes.
+std::string transferPath(const std::string& destination) {
+  static std::atomic<unsigned> counter{0};
+  return destination + "." + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".download";
+}
+
 void HTTPDownloadOperation::main() {
   if (isCancelled()) return;
   auto watcher = std::make_shared<DownloadWatcher>();
   watcher->progress = progress_;
-  auto download = platform::URLDownload::downloadWithRequest(request_, destination_, watcher);
+  std::string transfer = transferPath(destination_);
+  auto download = platform::URLDownload::downloadWithRequest(request_, transfer, watcher);
   auto& loop = platform::RunLoop::current();
   while (!watcher->done && !isCancelled()) loop.runUntil([&] { return watcher->done || isCancelled(); }, 1.0);
   if (!watcher->done) {
@@ -66,6 +77,11 @@ void HTTPDownloadOperation::main() {
     return;
   }
   outcome_ = watcher->error;
+  if (!outcome_ && std::rename(transfer.c_str(), destination_.c_str()) != 0) {
+    std::remove(transfer.c_str());
+    outcome_ = platform::Error{platform::kURLErrorDomain, platform::kURLErrorCannotWriteToFile,
+                               "cannot move the download to " + destination_, 0, {}};
+  }
 }
 
 void HTTPDownloadOperation::finish(std::optional<platform::Error> error) {

@@ -149,7 +149,7 @@ TEST_F(GuideBundleDownloadTest, SuccessInstallsListsAndTellsEveryone) {
   EXPECT_TRUE(properties["download_duration"].is_number_float());
   EXPECT_FALSE(metadata.contains("guide_download_7"));  // read once, then removed
   EXPECT_TRUE(summary->downloadPath.empty());
-  EXPECT_FALSE(fs::exists(platform::Sandbox::tmp() / "expo.zip"));
+  EXPECT_TRUE(fs::is_empty(platform::Sandbox::tmp()));
 }
 
 TEST_F(GuideBundleDownloadTest, AListedFileMissingInstallsWithTheTypeOneWarning) {
@@ -243,10 +243,9 @@ TEST_F(GuideBundleDownloadTest, ASecondDownloadOfTheSameGuideStartsNothingWhileO
 
 TEST_F(GuideBundleDownloadTest, ADownloadStartedOfflineBeginsWhenTheNetworkReturns) {
   offer("expo", {});
-  auto& client = kestroval::KTServiceClient::sharedClient();
   platform::Reachability::setSimulatedStatus(platform::NetworkStatus::NotReachable);
   support::pumpMainLoop();
-  ASSERT_TRUE(client.operationQueue().isSuspended());
+  ASSERT_TRUE(kestroval::GuideBundleDownload::downloadQueue().isSuspended());
   auto summary = GuideSummary::initWithDictionary({{"name", "Expo"}, {"productIdentifier", "expo"}});
   summary->delegate = delegate;
   summary->downloadItem();
@@ -258,8 +257,9 @@ TEST_F(GuideBundleDownloadTest, ADownloadStartedOfflineBeginsWhenTheNetworkRetur
   EXPECT_EQ(delegate->ends, std::vector<bool>{true});
 }
 
-// Signing out empties the client's queue: a download waiting there or running ends on the failure path.
-TEST_F(GuideBundleDownloadTest, EmptyingTheQueueEndsTheDownloadAsAFailure) {
+// Emptying the download queue (the application going away) ends a running download on the failure path,
+// with nothing half-written.
+TEST_F(GuideBundleDownloadTest, EmptyingTheDownloadQueueEndsTheDownloadAsAFailure) {
   installEarlierCopy();
   offer("expo", {.name = "Expo Two"});
   fake.addFault(fakeservice::FakeFault::stalling("/service/v2/guides/expo/bundle/", 1000));
@@ -267,13 +267,28 @@ TEST_F(GuideBundleDownloadTest, EmptyingTheQueueEndsTheDownloadAsAFailure) {
   summary->delegate = delegate;
   summary->downloadItem();
   ASSERT_TRUE(support::runMainLoopUntil([&] { return !delegate->progress.empty(); }));
-  kestroval::KTServiceClient::sharedClient().operationQueue().cancelAllOperations();
+  kestroval::GuideBundleDownload::downloadQueue().cancelAllOperations();
   ASSERT_TRUE(support::runMainLoopUntil([&] { return !summary->isDownloading(); }));
   EXPECT_EQ(delegate->ends, std::vector<bool>{false});
   EXPECT_EQ(alerts.size(), 1u);
   EXPECT_EQ(listedNames(), std::vector<std::string>{"Expo One"});
   EXPECT_FALSE(fs::exists(platform::Sandbox::tmp() / "expo.zip"));
-  EXPECT_FALSE(fs::exists(platform::Sandbox::tmp() / "expo.zip.part"));
+  // The partial file goes once the transfer thread has let go of it.
+  EXPECT_TRUE(support::runMainLoopUntil([] { return fs::is_empty(platform::Sandbox::tmp()); }));
+}
+
+// Signing out empties the account client's queue; a guide download goes on.
+TEST_F(GuideBundleDownloadTest, SigningOutLeavesAGuideDownloadGoing) {
+  offer("expo", {});
+  fake.addFault(fakeservice::FakeFault::delaying("/service/v2/guides/expo/bundle/", 0.3, 1));
+  auto summary = GuideSummary::initWithDictionary({{"name", "Expo"}, {"productIdentifier", "expo"}});
+  summary->delegate = delegate;
+  summary->downloadItem();
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return fake.requestCount() == 1; }));
+  kestroval::KTServiceClient::sharedClient().operationQueue().cancelAllOperations();
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return !summary->isDownloading(); }));
+  EXPECT_EQ(delegate->ends, std::vector<bool>{true});
+  EXPECT_TRUE(alerts.empty());
 }
 
 TEST_F(GuideBundleDownloadTest, AnUnsafeIdentifierEndsBeforeTheNetworkOrTheDisk) {
