@@ -158,8 +158,8 @@ TEST_F(GuideSummaryTest, IconIsTheLogoAtDoubleDensityOnceItExists) {
   support::writeSummaryXML("expo", 1, "Expo");
   auto summary = GuideSummary::initByParsingURLString((platform::Sandbox::documents() / "expo" / "summary.xml").string());
   summary->productIdentifier = "expo";
-  auto before = summary->icon();
-  if (before) EXPECT_NE(before->pixelWidth(), 154);  // the placeholder, when the resources have one
+  auto placeholder = summary->icon();
+  ASSERT_TRUE(placeholder);
   auto logo = platform::Image::imageWithColor(platform::Color::colorWithWhite(0.5, 1), platform::Size{154, 126});
   ASSERT_TRUE(logo->writePNG(platform::Sandbox::documents() / "expo" / "logo.png"));
   // The placeholder was not kept: the same summary now finds the logo, and keeps it.
@@ -167,6 +167,8 @@ TEST_F(GuideSummaryTest, IconIsTheLogoAtDoubleDensityOnceItExists) {
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->size().width, 77);
   EXPECT_EQ(icon->size().height, 63);
+  EXPECT_EQ(icon->pixelWidth(), 154);
+  EXPECT_NE(icon, placeholder);
   std::filesystem::remove(platform::Sandbox::documents() / "expo" / "logo.png");
   EXPECT_EQ(summary->icon(), icon);
 }
