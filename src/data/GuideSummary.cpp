@@ -55,6 +55,12 @@ std::shared_ptr<GuideSummary> GuideSummary::initWithDictionary(const platform::V
   return summary;
 }
 
+std::shared_ptr<GuideSummary> GuideSummary::initWithGuide(const GuideSummary& catalogGuide) {
+  auto summary = std::make_shared<GuideSummary>();
+  summary->configureWithConvention(catalogGuide);
+  return summary;
+}
+
 void GuideSummary::configureWithConvention(const GuideSummary& other) {
   productIdentifier = other.productIdentifier;
   name = other.name;

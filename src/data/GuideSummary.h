@@ -35,6 +35,8 @@ class GuideSummary : public std::enable_shared_from_this<GuideSummary> {
   static std::shared_ptr<GuideSummary> initByParsingXMLData(std::string_view bytes);
   // One guide row of the catalog's JSON reply, or the reply for one guide.
   static std::shared_ptr<GuideSummary> initWithDictionary(const platform::Value& row);
+  // A summary of a catalog guide whose bundle is to be fetched (copied as configureWithConvention does).
+  static std::shared_ptr<GuideSummary> initWithGuide(const GuideSummary& catalogGuide);
   // Copies identifier, name, dates, guide id and minimum version; venue and time zone stay empty.
   void configureWithConvention(const GuideSummary& other);
   // The one reader of both the XML form and the catalog row; the keys are the same.

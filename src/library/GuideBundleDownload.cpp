@@ -54,11 +54,7 @@ platform::OperationQueue& GuideBundleDownload::downloadQueue() { return bundleCl
 void GuideBundleDownload::registerWithDataLayer() {
   auto& services = NeighbourServices::shared();
   services.downloadGuideBundle = [](const std::shared_ptr<GuideSummary>& summary) { start(summary); };
-  services.initGuideSummaryWithGuide = [](const GuideSummary& catalogGuide) {
-    auto summary = std::make_shared<GuideSummary>();
-    summary->configureWithConvention(catalogGuide);
-    return summary;
-  };
+  services.initGuideSummaryWithGuide = [](const GuideSummary& catalogGuide) { return GuideSummary::initWithGuide(catalogGuide); };
 }
 
 GuideBundleDownload::GuideBundleDownload(std::shared_ptr<GuideSummary> summary) : summary_(std::move(summary)) {}

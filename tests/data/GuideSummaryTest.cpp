@@ -122,8 +122,8 @@ TEST_F(GuideSummaryTest, CatalogRowReadsTheSameKeysWithNumbersAndAFlatOrNestedAd
 
 TEST_F(GuideSummaryTest, CopyTakesIdentityButNeitherVenueNorZone) {
   auto source = parse(R"( id="3"><name>A</name><productIdentifier>a</productIdentifier><minAppVersion-iOS>7</minAppVersion-iOS><startDate>2024-01-01T00:00:00</startDate></guide>)");
-  GuideSummary copy;
-  copy.configureWithConvention(*source);
+  auto made = GuideSummary::initWithGuide(*source);
+  const GuideSummary& copy = *made;
   EXPECT_EQ(copy.guideId, 3);
   EXPECT_EQ(copy.name, "A");
   EXPECT_EQ(copy.productIdentifier, "a");
