@@ -152,6 +152,27 @@ TEST_F(GuideBundleDownloadTest, SuccessInstallsListsAndTellsEveryone) {
   EXPECT_TRUE(fs::is_empty(platform::Sandbox::tmp()));
 }
 
+// The data layer's own road from a catalog guide: a summary made from it, its download started, listed
+// while it downloads, and read afresh from the folder once installed.
+TEST_F(GuideBundleDownloadTest, DataControllerDownloadsACatalogGuide) {
+  offer("expo", {});
+  auto catalogGuide = GuideSummary::initWithDictionary({{"_id", 7}, {"name", "Expo"}, {"productIdentifier", "expo"}});
+  auto& controller = DataController::sharedDataController();
+  controller.downloadGuide(*catalogGuide);
+  auto listed = controller.myGuides();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_TRUE(listed[0]->isDownloading());
+  EXPECT_NE(listed[0], catalogGuide);
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return !listed[0]->isDownloading(); }));
+  platform::RunLoop::main().runUntilIdle();
+  auto installed = controller.guideForProdId("expo");
+  ASSERT_TRUE(installed);
+  EXPECT_FALSE(installed->isDownloading());
+  EXPECT_EQ(installed->guideId, 7);
+  ASSERT_TRUE(installed->timeZone);  // read from the folder's summary.xml, not the catalog copy
+  EXPECT_EQ(installed->timeZone->name(), "America/Los_Angeles");
+}
+
 TEST_F(GuideBundleDownloadTest, AListedFileMissingInstallsWithTheTypeOneWarning) {
   offer("expo", {.missingFiles = {"floor.png"}});
   download();

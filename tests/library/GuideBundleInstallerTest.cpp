@@ -1,9 +1,6 @@
 #include "library/GuideBundleInstaller.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <set>
@@ -15,6 +12,7 @@
 #include "platform/foundation/FolderReplacement.h"
 #include "platform/foundation/InterruptedWrites.h"
 #include "platform/foundation/Sandbox.h"
+#include "support/KilledChild.h"
 #include "support/TempSandbox.h"
 #include "support/ZipWriter.h"
 
@@ -162,18 +160,12 @@ TEST_P(KilledInstallTest, NextLaunchFindsAnOpenableGuide) {
   installFirstCopy();
   auto zip = bundle("second", {.name = "Expo Two"});
   std::string step = GetParam().first;
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  ASSERT_TRUE(support::runKilledChild([&] {
     platform::FolderReplacement::setStepHookForTesting([&](std::string_view at) {
-      if (at == step) ::raise(SIGKILL);
+      if (at == step) support::killThisProcess();
     });
     GuideBundleInstaller::installBundle(zip, "expo");
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was not stopped at " << step;
+  })) << "the child was not stopped at " << step;
 
   platform::Sandbox::setHome(sandbox.home());  // the next launch: its start-up sweep
   EXPECT_EQ(kestroval::Guide::validateGuideBundleWithProductID("expo"), 0);
