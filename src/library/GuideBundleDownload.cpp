@@ -68,7 +68,8 @@ void GuideBundleDownload::start(const std::shared_ptr<GuideSummary>& summary) {
 void GuideBundleDownload::begin() {
   startTime_ = platform::Clock::currentTime();
   summary_->setDownloading(true);
-  std::string productId = summary_->productIdentifier.value_or("");
+  productId_ = summary_->productIdentifier.value_or("");
+  const std::string& productId = productId_;
   // The identifier names the temporary zip and the guide's folder: one that is not a plain folder name
   // ends here, before anything reaches the disk or the network.
   if (!platform::isSafeIdentifier(productId)) {
@@ -105,13 +106,13 @@ void GuideBundleDownload::progress(float fraction) {
 }
 
 void GuideBundleDownload::downloadEnded(bool transferred) {
-  runningDownloads().erase(summary_->description());
+  runningDownloads().erase(productId_);
   if (!transferred) {
     fail();
     return;
   }
   KT_LOG("GuideSummary finished download");
-  GuideBundleInstall install = GuideBundleInstaller::installBundle(summary_->downloadPath, summary_->description());
+  GuideBundleInstall install = GuideBundleInstaller::installBundle(summary_->downloadPath, productId_);
   if (!install.installed) {
     KT_LOG("guide bundle not installed: " + install.error);
     fail();
@@ -127,7 +128,7 @@ void GuideBundleDownload::succeed(int verdict) {
   if (verdict != 0) {
     platform::NotificationCenter::defaultCenter().post(
         kGuideSummaryInvalidGuideBundleNotification, nullptr,
-        platform::Value{{"guideProductID", summary_->description()}, {"invalidType", verdict}});
+        platform::Value{{"guideProductID", productId_}, {"invalidType", verdict}});
   }
   postGuidesDidChange();
   removeTemporaryZip();

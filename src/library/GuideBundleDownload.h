@@ -15,6 +15,7 @@
 // Either way the analytics event "GuideDownload" is logged once and the temporary zip is deleted. Main
 // thread only.
 #include <memory>
+#include <string>
 
 namespace platform {
 class OperationQueue;
@@ -49,6 +50,8 @@ class GuideBundleDownload : public std::enable_shared_from_this<GuideBundleDownl
   void removeTemporaryZip();
 
   std::shared_ptr<GuideSummary> summary_;
+  // As it was when the download started: it names the temporary zip and the folder throughout.
+  std::string productId_;
   double startTime_ = 0;
 };
 
