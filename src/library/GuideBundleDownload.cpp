@@ -47,6 +47,9 @@ KTHTTPClient& bundleClient() {
   return slot.get();
 }
 
+// The indicator stays while any guide download runs.
+void showNetworkActivityWhileDownloading() { setNetworkActivity(!runningDownloads().empty()); }
+
 }  // namespace
 
 platform::OperationQueue& GuideBundleDownload::downloadQueue() { return bundleClient().operationQueue(); }
@@ -124,7 +127,7 @@ void GuideBundleDownload::downloadEnded(bool transferred) {
 void GuideBundleDownload::succeed(int verdict) {
   logDownloadEvent(true);
   summary_->setDownloading(false);
-  setNetworkActivity(false);
+  showNetworkActivityWhileDownloading();
   if (verdict != 0) {
     platform::NotificationCenter::defaultCenter().post(
         kGuideSummaryInvalidGuideBundleNotification, nullptr,
@@ -145,7 +148,7 @@ void GuideBundleDownload::succeed(int verdict) {
 void GuideBundleDownload::fail() {
   logDownloadEvent(false);
   summary_->setDownloading(false);
-  setNetworkActivity(false);
+  showNetworkActivityWhileDownloading();
   removeTemporaryZip();
   auto delegate = summary_->delegate.lock();
   if (delegate && delegate->respondsToDownloadEnd()) delegate->guideSummaryDidStopDownloadingWithSuccess(*summary_, false);

@@ -13,6 +13,7 @@
 #include "fake-service/FakeGuideRoutes.h"
 #include "library/TestBundles.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/kit/Application.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "service/HTTPDownloadOperation.h"
@@ -252,9 +253,11 @@ TEST_F(GuideBundleDownloadTest, ASecondDownloadOfTheSameGuideStartsNothingWhileO
   auto second = GuideSummary::initWithDictionary({{"name", "Expo"}, {"productIdentifier", "expo"}});
   second->downloadItem();
   EXPECT_FALSE(second->isDownloading());
+  EXPECT_TRUE(platform::Application::sharedApplication().isNetworkActivityIndicatorVisible());
   ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !first->isDownloading(); }, 20));
   EXPECT_EQ(fake.requestsTo("GET", "/service/v2/guides/expo/bundle/").size(), 1u);
   EXPECT_EQ(delegate->ends, std::vector<bool>{true});
+  EXPECT_FALSE(platform::Application::sharedApplication().isNetworkActivityIndicatorVisible());
   EXPECT_EQ(kestroval::Guide::validateGuideBundleWithProductID("expo"), 0);
   // Once it has ended, the guide can be downloaded again.
   resetRecords();
