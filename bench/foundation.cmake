@@ -1,1 +1,1 @@
-kestroval_bench(bundle_install DEPS platform_foundation kestroval_test_support)
+kestroval_bench(bundle_install DEPS platform_foundation kestroval_guides kestroval_fake_service platform_system kestroval_test_support PkgConfig::CURL)

@@ -215,11 +215,20 @@ void DataController::completeGuideDownload(const std::shared_ptr<GuideSummary>& 
   loadGuide(summary);
 }
 
+void DataController::removeObjectFromMyGuides(const std::shared_ptr<GuideSummary>& summary) {
+  std::lock_guard lock(mutex_);
+  std::erase(myGuides_, summary);
+}
+
 void DataController::loadGuide(const std::shared_ptr<GuideSummary>& summary) {
   if (!summary || !summary->productIdentifier) return;
   auto folder = directoryPathForGuide(*summary->productIdentifier);
   if (!folder) return;
   auto fresh = GuideSummary::initByParsingURLString(*folder + "/summary.xml");
+  if (!fresh) {
+    KT_LOG("Exception loading a guide!");
+    return;
+  }
   fresh->productIdentifier = summary->productIdentifier;
   std::lock_guard lock(mutex_);
   for (auto& entry : myGuides_) {

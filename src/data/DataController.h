@@ -51,6 +51,8 @@ class DataController {
   // False (nothing changed) while a download of the same guide runs, or for an unsafe identifier.
   bool attemptToAddGuideFromStore(std::shared_ptr<GuideSummary> summary);
   void completeGuideDownload(const std::shared_ptr<GuideSummary>& summary);
+  // Drops this very entry from the list (a failed download), without a rescan or a notification.
+  void removeObjectFromMyGuides(const std::shared_ptr<GuideSummary>& summary);
   // Re-reads the guide's summary.xml in place of its entry; no entry, no change.
   void loadGuide(const std::shared_ptr<GuideSummary>& summary);
   void loadGuideWithProdID(const std::string& productId);

@@ -245,7 +245,10 @@ std::string Guide::getGenericShareText() const { return getSMSShareText(); }
 
 int Guide::validateGuideBundleWithProductID(const std::string& productId) {
   if (!platform::isSafeIdentifier(productId)) return kBundleDatabaseMissing;
-  std::filesystem::path folder = platform::Sandbox::documents() / productId;
+  return validateGuideBundleAtPath(platform::Sandbox::documents() / productId);
+}
+
+int Guide::validateGuideBundleAtPath(const std::filesystem::path& folder) {
   std::filesystem::path manifestPath = folder / "manifest.json";
   std::error_code error;
   if (!std::filesystem::is_regular_file(manifestPath, error)) return kBundleDatabaseMissing;

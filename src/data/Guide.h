@@ -1,6 +1,7 @@
 #pragma once
 // The guide record: the one row of "kestroval_guide" with its options, venue and bundle validation.
 // Options and venue are read once per record, on first use, from any thread.
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -115,6 +116,8 @@ class Guide {
   // database is missing, 2 the manifest is missing or unreadable, lists no "guide.db", or a listed database
   // is missing. An unsafe identifier or a listed path leading outside the folder counts as missing.
   static int validateGuideBundleWithProductID(const std::string& productId);
+  // The same verdict for a guide folder anywhere (a new copy being assembled beside the installed one).
+  static int validateGuideBundleAtPath(const std::filesystem::path& folder);
 
  private:
   bool optionFlag(const char* key) const;

@@ -1,49 +1,119 @@
 #include "data/GuideSummary.h"
 
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <vector>
 
+#include "data/NeighbourServices.h"
 #include "platform/foundation/InternetDate.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/SafePath.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/XMLDictionary.h"
+#include "platform/graphics/Image.h"
 
 namespace kestroval {
 
 namespace {
+
 std::optional<std::string> text(const platform::Value& dict, const char* key) {
   auto it = dict.find(key);
   if (it == dict.end() || !it->is_string()) return std::nullopt;
   return it->get<std::string>();
 }
+
+// A trailing "Z" reads as the same wall-clock time without it, in the device's zone.
+std::optional<platform::Date> dateFor(const platform::Value& dict, const char* key) {
+  auto value = text(dict, key);
+  if (!value) return std::nullopt;
+  std::string local = *value;
+  if (!local.empty() && local.back() == 'Z') local.pop_back();
+  return platform::dateFromISO8601(local, platform::TimeZone::localTimeZone());
+}
+
+std::shared_ptr<GuideSummary> fromXMLDictionary(const std::optional<platform::Value>& dict) {
+  if (!dict || !dict->is_object()) return nullptr;
+  auto summary = std::make_shared<GuideSummary>();
+  summary->setupWithDict(*dict);
+  return summary;
+}
+
 }  // namespace
 
 std::shared_ptr<GuideSummary> GuideSummary::initByParsingURLString(const std::string& path) {
+  return fromXMLDictionary(platform::dictionaryFromXMLFile(path));
+}
+
+std::shared_ptr<GuideSummary> GuideSummary::initByParsingXMLData(std::string_view bytes) {
+  return fromXMLDictionary(platform::dictionaryFromXML(bytes));
+}
+
+std::shared_ptr<GuideSummary> GuideSummary::initWithDictionary(const platform::Value& row) {
   auto summary = std::make_shared<GuideSummary>();
-  summary->timeZone = platform::TimeZone::localTimeZone();
-  auto dict = platform::dictionaryFromXMLFile(path);
-  if (!dict || !dict->is_object()) return summary;
-  if (auto id = text(*dict, "_id")) {
-    summary->guideId = static_cast<int>(platform::parseLeadingInteger(*id));
-  } else if (auto child = text(*dict, "id")) {
-    summary->guideId = static_cast<int>(platform::parseLeadingInteger(*child));
-  }
-  summary->name = text(*dict, "name");
-  summary->productIdentifier = text(*dict, "productIdentifier");
-  if (auto version = text(*dict, "minAppVersion-iOS")) {
-    summary->minAppVersion = static_cast<int>(platform::parseLeadingInteger(*version));
-  }
-  if (auto zoneName = text(*dict, "timeZone")) {
-    if (auto zone = platform::TimeZone::timeZoneWithName(*zoneName)) summary->timeZone = *zone;
-  }
-  auto readDate = [&](const char* key) -> std::optional<platform::Date> {
-    auto value = text(*dict, key);
-    if (!value) return std::nullopt;
-    // A trailing "Z" is dropped: the text is read as the device's local time.
-    std::string local = *value;
-    if (!local.empty() && local.back() == 'Z') local.pop_back();
-    return platform::dateFromISO8601(local, platform::TimeZone::localTimeZone());
-  };
-  summary->startDate = readDate("startDate");
-  summary->endDate = readDate("endDate");
+  summary->setupWithDict(row.is_object() ? row : platform::Value::object());
   return summary;
+}
+
+std::shared_ptr<GuideSummary> GuideSummary::initWithGuide(const GuideSummary& catalogGuide) {
+  auto summary = std::make_shared<GuideSummary>();
+  summary->configureWithConvention(catalogGuide);
+  return summary;
+}
+
+void GuideSummary::configureWithConvention(const GuideSummary& other) {
+  productIdentifier = other.productIdentifier;
+  name = other.name;
+  startDate = other.startDate;
+  endDate = other.endDate;
+  guideId = other.guideId;
+  minAppVersion = other.minAppVersion;
+}
+
+void GuideSummary::setupWithDict(const platform::Value& dict) {
+  name = text(dict, "name");
+  startDate = dateFor(dict, "startDate");
+  endDate = dateFor(dict, "endDate");
+  productIdentifier = text(dict, "productIdentifier");
+  minAppVersion = static_cast<int>(platform::integerForKey(dict, "minAppVersion-iOS"));
+  auto zoneName = text(dict, "timeZone");
+  auto zone = zoneName ? platform::TimeZone::timeZoneWithName(*zoneName) : std::nullopt;
+  if (!zone) KT_LOG("WARNING: Timezone '" + zoneName.value_or("(null)") + "' not recognized");
+  timeZone = zone ? *zone : platform::TimeZone::localTimeZone();
+  auto venueEntry = dict.find("venue");
+  venue = VenueXML::initWithDict(venueEntry != dict.end() ? *venueEntry : platform::Value::object());
+  if (dict.contains("_id")) {
+    guideId = static_cast<int>(platform::integerValue(dict["_id"]));
+  } else if (dict.contains("id")) {
+    guideId = static_cast<int>(platform::integerValue(dict["id"]));
+  }
+}
+
+std::optional<std::string> GuideSummary::pathForResource(const std::string& fileName) const {
+  if (!productIdentifier || !platform::isSafeIdentifier(*productIdentifier)) return std::nullopt;
+  auto path = platform::joinUnder(platform::Sandbox::documents() / *productIdentifier, fileName);
+  if (!path) return std::nullopt;
+  return path->string();
+}
+
+std::shared_ptr<platform::Image> GuideSummary::icon() {
+  if (icon_) return icon_;
+  if (auto path = pathForResource("logo.png")) {
+    std::ifstream in(*path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (auto image = bytes.empty() ? nullptr : platform::Image::imageWithData(bytes, 2.0)) return icon_ = image;
+  }
+  return platform::Image::imageNamed("convention_image_blank.png");
+}
+
+void GuideSummary::downloadItem() {
+  auto& download = NeighbourServices::shared().downloadGuideBundle;
+  if (download) download(shared_from_this());
+}
+
+void GuideSummary::downloadItemWithCallBack(std::shared_ptr<CallBackURLProtocol> callBack) {
+  downloadItem();
+  redeemDoneDelegate = callBack;
 }
 
 }  // namespace kestroval

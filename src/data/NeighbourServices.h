@@ -77,6 +77,9 @@ struct NeighbourServices {
   std::function<std::optional<std::string>()> guideProductId;
   std::function<int()> applicationVersion;
   std::function<void(const std::string& event, const platform::Value& properties)> logEvent;
+  // The analytics metadata that screens leave for a later event (a guide download's method and id).
+  std::function<std::optional<platform::Value>(const std::string& key)> analyticsMetaDataObjectForKey;
+  std::function<void(const std::string& key)> removeAnalyticsMetaDataObjectForKey;
   std::function<void(const std::string& key, int value)> setCrashReporterInt;
 
   // Update checkers and message pollers.
@@ -86,6 +89,8 @@ struct NeighbourServices {
   // The guide library's summary of a catalog guide (product identifier, name, dates and id copied), whose
   // downloadItem fetches the bundle.
   std::function<std::shared_ptr<GuideSummary>(const GuideSummary& catalogGuide)> initGuideSummaryWithGuide;
+  // Starts the bundle download of a summary (the guide library's); returns at once.
+  std::function<void(const std::shared_ptr<GuideSummary>& summary)> downloadGuideBundle;
 
   // The up-syncs of the to-do and my-schedule sync managers, asked for after the legacy data copies.
   std::function<void()> syncUpTodos;

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fake-service/FakeService.h"
+#include "fake-service/FakeGuideRoutes.h"
 #include "fake-service/FakePlannerRoutes.h"
 #include "fake-service/FakeUserRoutes.h"
 
@@ -49,11 +50,8 @@ void installSyncCollection(FakeService& service, const std::string& name) {
 }  // namespace
 
 void installDefaultRoutes(FakeService& service) {
-  // Service API v2: the catalog's categories, as the test set them.
-  service.addRoute("GET", "/service/v2/categories/", [](const FakeRequest&, FakeService& s) {
-    Value categories = s.state("categories");
-    return FakeReply::json(categories.is_null() ? Value::array() : categories);
-  });
+  // Service API v2: the guide catalog and the guides' files, as the test set them.
+  installGuideRoutes(service);
 
   // Account API: the profile of the signed-in user; the token travels as the query pair "ktst".
   service.addRoute("GET", "/ua/v1/profile/", [](const FakeRequest& request, FakeService& s) {

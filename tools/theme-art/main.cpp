@@ -275,6 +275,7 @@ std::vector<Art> artwork() {
       // Stand-ins while a picture loads or when none can be read.
       {"photo-placeholder", {60, 60}, [](GraphicsContext& g, Size s) { placeholder(g, s); }},
       {"cover-placeholder", {320, 120}, [](GraphicsContext& g, Size s) { placeholder(g, s); }},
+      {"convention_image_blank", {77, 63}, [](GraphicsContext& g, Size s) { placeholder(g, s); }},
   };
 }
 

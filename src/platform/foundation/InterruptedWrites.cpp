@@ -22,9 +22,10 @@ struct Marker {
   InterruptedWrites::Kind kind;
   std::string_view text;
 };
-constexpr std::array<Marker, 3> kMarkers{{{InterruptedWrites::Kind::Temporary, ".tmp-"},
+constexpr std::array<Marker, 4> kMarkers{{{InterruptedWrites::Kind::Temporary, ".tmp-"},
                                           {InterruptedWrites::Kind::Staging, ".staging-"},
-                                          {InterruptedWrites::Kind::Ready, ".ready-"}}};
+                                          {InterruptedWrites::Kind::Ready, ".ready-"},
+                                          {InterruptedWrites::Kind::Discarded, ".discard-"}}};
 
 std::string_view markerOf(InterruptedWrites::Kind kind) {
   for (const auto& m : kMarkers) {
@@ -84,6 +85,10 @@ bool moveContents(const fs::path& from, const fs::path& into) {
     fs::path destination = into / entry.path().filename();
     if (isRealFolder(entry.path()) && isRealFolder(destination)) {
       ok = moveContents(entry.path(), destination) && ok;
+    } else if (std::error_code differs; fs::equivalent(entry.path(), destination, differs)) {
+      // Two links to one file (a file a new folder took over from the old one): renaming one over the
+      // other does nothing, so the source name is dropped instead.
+      ok = ::unlink(entry.path().c_str()) == 0 && ok;
     } else if (::rename(entry.path().c_str(), destination.c_str()) != 0) {
       ok = false;
     }

@@ -4,7 +4,8 @@
 // Atomic writes leave ".<name>.tmp-XXXXXX" files beside their target. Extractions leave
 // ".<name>.staging-XXXXXX" folders (incomplete: dropped, the old files stay) and ".<name>.ready-XXXXXX"
 // folders (complete and synced: their files are moved into the folder <name> beside them, finishing the
-// swap). A writer holds an exclusive lock on its temporary file or folder while it works, so the pass
+// swap). A folder replaced as a whole is first moved aside as ".<name>.discard-XXXXXX", dropped once its
+// successor is in place (or at the next start). A writer holds an exclusive lock on its temporary file or folder while it works, so the pass
 // leaves alone whatever a live writer, in this process or another, is busy with.
 #include <filesystem>
 #include <optional>
@@ -15,7 +16,7 @@ namespace platform {
 
 class InterruptedWrites {
  public:
-  enum class Kind { Temporary, Staging, Ready };
+  enum class Kind { Temporary, Staging, Ready, Discarded };
 
   // The mkstemp/mkdtemp pattern of a leftover of this kind for target, in target's folder.
   static std::filesystem::path pattern(const std::filesystem::path& target, Kind kind);

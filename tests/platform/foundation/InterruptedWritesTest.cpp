@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "KilledChild.h"
+#include "support/KilledChild.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
@@ -92,6 +92,25 @@ TEST_F(InterruptedWritesTest, OnlyNamesOfLeftoversAreTakenForLeftovers) {
   }
   platform::Sandbox::setHome(sandbox.home());
   EXPECT_EQ(list(guide).size(), 3u);
+}
+
+// A folder assembled beside its target may hold links to files of the target (files it kept): finishing
+// the swap leaves one name for each, and no ready folder behind.
+TEST_F(InterruptedWritesTest, FinishingASwapWhoseFilesAreLinksOfTheTargetsOwn) {
+  ASSERT_TRUE(files.createDirectoryAtPathWithIntermediateDirectories(guide, true));
+  ASSERT_TRUE(files.writeToFileAtomically(guide / "guidecache.db", "cache"));
+  fs::path ready = platform::Sandbox::documents() / ".expo2026.ready-a1B2c3";
+  ASSERT_TRUE(files.createDirectoryAtPathWithIntermediateDirectories(ready, true));
+  fs::create_hard_link(guide / "guidecache.db", ready / "guidecache.db");
+  ASSERT_TRUE(files.writeToFileAtomically(ready / "guide.db", "new"));
+
+  auto recovery = InterruptedWrites::recover(sandbox.home());
+
+  EXPECT_EQ(recovery.finished, 1);
+  EXPECT_FALSE(fs::exists(ready));
+  EXPECT_EQ(list(guide), (std::vector<std::string>{"guide.db", "guidecache.db"}));
+  EXPECT_EQ(files.contentsAtPath(guide / "guidecache.db"), "cache");
+  EXPECT_EQ(fs::hard_link_count(guide / "guidecache.db"), 1u);
 }
 
 TEST_F(InterruptedWritesTest, AFolderOfTheRightNameIsNotTakenForATemporaryFile) {

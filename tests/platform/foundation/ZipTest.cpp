@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "KilledChild.h"
+#include "support/KilledChild.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "support/TempSandbox.h"

@@ -1,4 +1,4 @@
-#include "support/GuideBuilder.h"
+#include "guide-builder/GuideBuilder.h"
 
 #include <sqlite3.h>
 

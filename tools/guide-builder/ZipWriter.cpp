@@ -1,5 +1,7 @@
-#include "support/ZipWriter.h"
+#include "guide-builder/ZipWriter.h"
 
+#include <algorithm>
+#include <fstream>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <zip.h>
@@ -57,6 +59,21 @@ void ZipWriter::close() {
 void ZipWriter::write(const std::filesystem::path& zipPath, const std::vector<File>& files) {
   ZipWriter writer(zipPath);
   for (const auto& file : files) writer.addFile(file.name, file.contents);
+  writer.close();
+}
+
+void ZipWriter::writeFolder(const std::filesystem::path& zipPath, const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  ZipWriter writer(zipPath);
+  for (const auto& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    writer.addFile(file.lexically_relative(folder).generic_string(), contents);
+  }
   writer.close();
 }
 

@@ -1,0 +1,102 @@
+#include "service/HTTPDownloadOperation.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <unistd.h>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URLDownload.h"
+
+namespace kestroval {
+
+namespace {
+
+platform::Error cancelledError() {
+  return platform::Error{platform::kURLErrorDomain, platform::kURLErrorCancelled, "cancelled", 0, {}};
+}
+
+// Runs on the operation's thread: the download reports to that thread's run loop.
+struct DownloadWatcher : platform::URLDownloadDelegate {
+  HTTPDownloadOperation::Progress progress;
+  bool done = false;
+  std::optional<platform::Error> error;
+
+  void downloadDidWriteData(platform::URLDownload&, int64_t, int64_t total, int64_t expected) override {
+    if (progress) platform::dispatchMain([p = progress, total, expected] { p(total, expected); });
+  }
+  void downloadDidFinishDownloadingToPath(platform::URLDownload&, const std::string&) override { done = true; }
+  void downloadDidFailWithError(platform::URLDownload&, const platform::Error& e) override {
+    error = e;
+    done = true;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<HTTPDownloadOperation> HTTPDownloadOperation::create(platform::URLRequest request,
+                                                                     std::string destinationPath, Progress progress,
+                                                                     Completion completion) {
+  std::shared_ptr<HTTPDownloadOperation> operation(new HTTPDownloadOperation(
+      std::move(request), std::move(destinationPath), std::move(progress), std::move(completion)));
+  // The completion block also runs for an operation cancelled before its turn, so the end is never lost.
+  std::weak_ptr<HTTPDownloadOperation> weak = operation;
+  operation->completionBlock = [weak] {
+    if (auto self = weak.lock()) self->finish(self->isCancelled() ? cancelledError() : self->outcome_);
+  };
+  return operation;
+}
+
+HTTPDownloadOperation::HTTPDownloadOperation(platform::URLRequest request, std::string destinationPath,
+                                             Progress progress, Completion completion)
+    : request_(std::move(request)),
+      destination_(std::move(destinationPath)),
+      progress_(std::move(progress)),
+      completion_(std::move(completion)) {}
+
+HTTPDownloadOperation::~HTTPDownloadOperation() = default;
+
+// A name of this transfer's own beside the destination: a cancelled transfer's partial file is removed
+// later on the transfer thread, and must never be one that a newer download of the same file writes.
+std::string transferPath(const std::string& destination) {
+  static std::atomic<unsigned> counter{0};
+  return destination + "." + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".download";
+}
+
+void HTTPDownloadOperation::main() {
+  if (isCancelled()) return;
+  auto watcher = std::make_shared<DownloadWatcher>();
+  watcher->progress = progress_;
+  std::string transfer = transferPath(destination_);
+  auto download = platform::URLDownload::downloadWithRequest(request_, transfer, watcher);
+  auto& loop = platform::RunLoop::current();
+  while (!watcher->done && !isCancelled()) loop.runUntil([&] { return watcher->done || isCancelled(); }, 1.0);
+  if (!watcher->done) {
+    download->cancel();
+    return;
+  }
+  outcome_ = watcher->error;
+  if (!outcome_ && std::rename(transfer.c_str(), destination_.c_str()) != 0) {
+    std::remove(transfer.c_str());
+    outcome_ = platform::Error{platform::kURLErrorDomain, platform::kURLErrorCannotWriteToFile,
+                               "cannot move the download to " + destination_, 0, {}};
+  }
+}
+
+void HTTPDownloadOperation::finish(std::optional<platform::Error> error) {
+  if (reported_.exchange(true)) return;
+  auto self = shared_from_this();
+  platform::dispatchMain([self, error] {
+    if (self->completion_) self->completion_(error);
+    self->completion_ = nullptr;
+    self->progress_ = nullptr;
+  });
+}
+
+float HTTPDownloadOperation::progressFraction(int64_t received, int64_t expected) {
+  if (expected <= 0 || received <= 0) return 0.0f;
+  return std::clamp(static_cast<float>(received) / static_cast<float>(expected), 0.0f, 1.0f);
+}
+
+}  // namespace kestroval

@@ -1,0 +1,47 @@
+#pragma once
+// A GET whose body is streamed to a file, run on a client's operation queue like its other requests (so
+// it waits while the client knows the network to be down, and ends when the queue is emptied). Progress
+// and the end are reported on the main thread; the end exactly once, also for an operation cancelled
+// before or while it ran. The file appears only after a complete 2xx reply (see URLDownload).
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/URLRequest.h"
+
+namespace kestroval {
+
+class HTTPDownloadOperation : public platform::Operation, public std::enable_shared_from_this<HTTPDownloadOperation> {
+ public:
+  // expected is -1 when the reply gives no length.
+  using Progress = std::function<void(int64_t received, int64_t expected)>;
+  // No error: the whole body is in the destination file.
+  using Completion = std::function<void(const std::optional<platform::Error>& error)>;
+
+  static std::shared_ptr<HTTPDownloadOperation> create(platform::URLRequest request, std::string destinationPath,
+                                                       Progress progress, Completion completion);
+  ~HTTPDownloadOperation() override;
+  void main() override;
+
+  // The share of the body received, within 0..1 whatever the reply announced (nothing, or too little).
+  static float progressFraction(int64_t received, int64_t expected);
+
+ private:
+  HTTPDownloadOperation(platform::URLRequest request, std::string destinationPath, Progress progress,
+                        Completion completion);
+  void finish(std::optional<platform::Error> error);
+
+  platform::URLRequest request_;
+  std::string destination_;
+  Progress progress_;
+  Completion completion_;
+  std::optional<platform::Error> outcome_;
+  std::atomic<bool> reported_{false};
+};
+
+}  // namespace kestroval

@@ -1,0 +1,260 @@
+#include "demo-guides/DemoGuides.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "guide-builder/GuideBuilder.h"
+#include "guide-builder/ZipWriter.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+
+namespace fs = std::filesystem;
+
+namespace demoguides {
+
+namespace {
+
+struct Session {
+  const char* title;
+  const char* speaker;
+};
+
+// Titles and speakers are made up; each guide takes its sessions from the same pool in its own order.
+const std::vector<Session> kSessions = {
+    {"Opening Keynote", "Mara Lindqvist"},       {"Designing for Slow Networks", "Tomas Okafor"},
+    {"Maps Inside Buildings", "Ines Carvalho"},  {"Offline First in Practice", "Priya Raman"},
+    {"Accessible Schedules", "Jonas Weber"},     {"Lightning Talks", "Various Speakers"},
+    {"Data Sync Without Tears", "Keiko Tanaka"}, {"Sponsors Showcase", "Luca Bianchi"},
+    {"Panel: The Next Five Years", "Amara Nwosu"}, {"Closing Remarks", "Mara Lindqvist"},
+    {"Hands-on Workshop", "Sven Aaltonen"},      {"Security for Mobile Guides", "Nadia Haddad"},
+};
+const std::vector<std::string> kTracks = {"Keynotes", "Engineering", "Design", "Community"};
+const std::vector<std::string> kTrackColors = {"#C0392B", "#2471A3", "#239B56", "#B9770E"};
+const std::vector<std::string> kRooms = {"Main Hall", "Room A", "Room B", "Workshop Loft"};
+const std::vector<std::string> kExhibitors = {"Northwind Labs", "Bluefin Systems", "Copperleaf Studio",
+                                              "Juniper Analytics", "Orchard Robotics", "Lantern Audio"};
+
+std::string dayAfter(const std::string& firstDay, int offset) {
+  int y = 0;
+  unsigned m = 0, d = 0;
+  if (std::sscanf(firstDay.c_str(), "%d-%u-%u", &y, &m, &d) != 3) throw std::runtime_error("bad day " + firstDay);
+  std::chrono::sys_days day = std::chrono::year_month_day{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
+  std::chrono::year_month_day next{day + std::chrono::days{offset}};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(next.year()), unsigned(next.month()), unsigned(next.day()));
+  return text;
+}
+
+std::string at(const std::string& day, int hour, int minute) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%s %02d:%02d:00", day.c_str(), hour, minute);
+  return text;
+}
+
+// A small picture: a tinted background with a few shapes, so that screens show something recognisable.
+void writePicture(const fs::path& path, double width, double height, int seed) {
+  auto context = platform::GraphicsContext::createBitmap(platform::Size{width, height}, 1.0, true);
+  double hue = double(seed % 7) / 7.0;
+  context->setFillColor(platform::Color::colorWithRGBA(0.25 + 0.5 * hue, 0.35, 0.75 - 0.5 * hue, 1));
+  context->fillRect(platform::Rect(0, 0, width, height));
+  context->setFillColor(platform::Color::colorWithWhite(1, 0.85));
+  double r = std::min(width, height) / 3;
+  context->beginPath();
+  context->addEllipseInRect(platform::Rect(width / 2 - r, height / 2 - r, 2 * r, 2 * r));
+  context->fillPath();
+  context->setFillColor(platform::Color::colorWithRGBA(hue, 0.2, 0.3, 0.9));
+  context->beginPath();
+  context->addRoundedRect(platform::Rect(width / 2 - r / 2, height / 2 - r / 2, r, r), r / 5);
+  context->fillPath();
+  auto image = context->makeImage();
+  if (!image || !image->writePNG(path)) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string summaryXML(const DemoGuide& g) {
+  std::string lastDay = dayAfter(g.firstDay, g.days - 1);
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<guide id=\"" + std::to_string(g.guideId) + "\">\n  <name>" +
+         g.name + "</name>\n  <productIdentifier>" + g.productIdentifier + "</productIdentifier>\n  <startDate>" +
+         g.firstDay + "T00:00:00</startDate>\n  <endDate>" + lastDay + "T00:00:00</endDate>\n  <timeZone>" + g.timeZone +
+         "</timeZone>\n  <minAppVersion-iOS>0</minAppVersion-iOS>\n  <venue id=\"" + std::to_string(g.guideId * 10) +
+         "\">\n    <name>" + g.venueName + "</name>\n    <address><street>" + g.street + "</street><city>" + g.city +
+         "</city><state>" + g.state + "</state><zipcode>" + g.zip + "</zipcode></address>\n  </venue>\n</guide>\n";
+}
+
+nlohmann::json catalogRow(const DemoGuide& g) {
+  return {{"_id", g.guideId},
+          {"name", g.name},
+          {"productIdentifier", g.productIdentifier},
+          {"startDate", g.firstDay + "T00:00:00"},
+          {"endDate", dayAfter(g.firstDay, g.days - 1) + "T00:00:00"},
+          {"timeZone", g.timeZone},
+          {"minAppVersion-iOS", 0},
+          {"icon", "logo.png"},
+          {"venue", {{"_id", g.guideId * 10}, {"name", g.venueName}, {"city", g.city}, {"state", g.state}}}};
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace
+
+const std::vector<DemoGuide>& demoGuides() {
+  static const std::vector<DemoGuide> guides = {
+      {"harbourfest", 101, "Harbour Tech Festival", "America/Vancouver", "2026-05-12", 3, "Vancouver", "BC",
+       "Harbour Convention Centre", "1055 Canada Pl", "V6C 0C3", "Conferences"},
+      {"riverside-expo", 102, "Riverside Design Expo", "Europe/Lisbon", "2026-06-03", 4, "Lisbon", "PT",
+       "Riverside Pavilion", "Av. Infante D. Henrique 1", "1100-053", "Trade Shows"},
+      {"summit-kyoto", 103, "Kyoto Mobile Summit", "Asia/Tokyo", "2026-09-21", 2, "Kyoto", "JP",
+       "Kyoto Garden Hall", "1 Takaragaike", "606-0001", "Conferences"},
+  };
+  return guides;
+}
+
+void writeGuideFolder(const DemoGuide& g, const fs::path& folder) {
+  fs::create_directories(folder);
+  support::GuideBuilder b(folder);
+  std::string lastDay = dayAfter(g.firstDay, g.days - 1);
+  b.guide({.id = g.guideId,
+           .productIdentifier = g.productIdentifier,
+           .name = g.name,
+           .description = "The official guide of " + g.name + ".",
+           .image = "expo-main.png",
+           .icon = "logo.png",
+           .url = "https://example.org/" + g.productIdentifier,
+           .updateDate = at(g.firstDay, 0, 0),
+           .startDate = at(g.firstDay, 0, 0),
+           .endDate = at(lastDay, 23, 59),
+           .timezone = g.timeZone,
+           .shortName = g.productIdentifier});
+  b.venue({.name = g.venueName, .street = g.street, .city = g.city, .state = g.state, .zipcode = g.zip});
+  for (size_t t = 0; t < kTracks.size(); ++t) b.track({.id = int(t) + 1, .name = kTracks[t], .hexValue = kTrackColors[t]});
+  for (size_t r = 0; r < kRooms.size(); ++r) {
+    b.location({.id = int(r) + 1, .name = kRooms[r], .mapRef = "1", .locType = "kt-interactive"});
+    b.mapRegion({.location_id = int(r) + 1, .map_id = 1, .relative_x = std::to_string(0.1 + 0.2 * double(r)),
+                 .relative_y = "0.4", .relative_width = "0.15", .relative_height = "0.2"});
+  }
+  b.map({.id = 1, .name = "Floor Plan", .image = "floor.png", .width = 1024, .height = 768, .locations = {1, 2, 3, 4}});
+
+  b.poiCategory({.id = 1, .name = "Speakers", .image = "icon_speakers.png"});
+  b.poiCategory({.id = 2, .name = "Exhibitors", .image = "icon_exhibitors.png"});
+  std::vector<std::string> speakers;
+  for (const auto& s : kSessions) {
+    if (std::find(speakers.begin(), speakers.end(), s.speaker) == speakers.end()) speakers.push_back(s.speaker);
+  }
+  int poiId = 1;
+  for (const auto& speaker : speakers) {
+    b.poi({.id = poiId++, .name = speaker, .description = speaker + " speaks at " + g.name + ".", .categories = {1}});
+  }
+  for (size_t e = 0; e < kExhibitors.size(); ++e) {
+    b.poi({.id = poiId++, .name = kExhibitors[e], .description = "Booth " + std::to_string(100 + e) + ".",
+           .label = "Booth " + std::to_string(100 + e), .categories = {2}, .locations = {int(e % kRooms.size()) + 1},
+           .thumbnail = "exhibitor_" + std::to_string(e + 1) + ".png"});
+  }
+
+  int eventId = 1;
+  for (int d = 0; d < g.days; ++d) {
+    std::string day = dayAfter(g.firstDay, d);
+    for (int slot = 0; slot < 8; ++slot) {
+      const Session& s = kSessions[size_t(d * 5 + slot + g.guideId) % kSessions.size()];
+      int track = slot == 0 ? 1 : 1 + (slot + d) % int(kTracks.size());
+      int room = slot % int(kRooms.size()) + 1;
+      int hour = 9 + slot;
+      b.event({.id = eventId++,
+               .name = std::string(s.title),
+               .description = std::string("With ") + s.speaker + ".",
+               .startTime = at(day, hour, 0),
+               .endTime = at(day, hour, 50),
+               .tracks = {track},
+               .locations = {room},
+               .allowRating = 1});
+    }
+  }
+
+  const std::string guideLink = "kestroval://guide/" + std::to_string(g.guideId) + "/";
+  struct Item {
+    const char* name;
+    const char* image;
+    std::string url;
+    const char* parent;
+  };
+  std::vector<Item> items = {
+      {"Schedule", "icon_schedule", guideLink + "schedule/", ""},
+      {"Maps", "icon_maps", guideLink + "maps/?&title=Maps&", ""},
+      {"Speakers", "icon_speakers", guideLink + "pois/?category=1&title=Speakers", ""},
+      {"Exhibitors", "icon_exhibitors", guideLink + "exhibitors/?category=2&title=Exhibitors", ""},
+      {"Notes", "icon_notes", guideLink + "notes/", ""},
+      {"Attendees", "icon_attendees", guideLink + "attendees/", ""},
+      {"Photos", "icon_photos", guideLink + "photos/?album=1&upload=1&title=Photos&", ""},
+      {"More", "icon_folder", guideLink + "folder/", ""},
+      {"About", "icon_info", guideLink + "web/?dataSource=about.html&title=About", "8"},
+      {"News", "icon_rss", guideLink + "rss/?url=https%3A%2F%2Fexample.org%2Ffeed", "8"},
+      {"Share", "icon_share", guideLink + "share/", "8"},
+  };
+  int itemId = 1;
+  for (const auto& item : items) {
+    b.menuItem({.id = itemId++, .name = std::string(item.name), .image = std::string(item.image) + ".png",
+                .parent_id = std::string(item.parent), .url = item.url});
+  }
+  for (int s = 1; s <= 3; ++s) b.sponsor({.id = s, .image = "sponsor_" + std::to_string(s) + ".png", .weight = std::to_string(s)});
+  b.option("shouldLogEvents", "1").option("allowSharing", "1").option("minAppVersion-iOS", "0");
+  b.write();
+
+  std::vector<std::string> files = {"guide.db", "summary.xml", "logo.png", "expo-main.png", "floor.png", "about.html"};
+  b.writeFile("summary.xml", summaryXML(g));
+  b.writeFile("about.html", "<html><body><h1>" + g.name + "</h1><p>" + g.venueName + ", " + g.city +
+                                "</p></body></html>\n");
+  writePicture(folder / "logo.png", 154, 126, g.guideId);
+  writePicture(folder / "expo-main.png", 640, 300, g.guideId + 1);
+  writePicture(folder / "floor.png", 1024, 768, g.guideId + 2);
+  for (const auto& item : items) {
+    std::string icon = std::string(item.image) + ".png";
+    if (std::find(files.begin(), files.end(), icon) != files.end()) continue;
+    writePicture(folder / icon, 114, 114, int(files.size()));
+    files.push_back(icon);
+  }
+  for (int s = 1; s <= 3; ++s) {
+    writePicture(folder / ("sponsor_" + std::to_string(s) + ".png"), 640, 100, s);
+    files.push_back("sponsor_" + std::to_string(s) + ".png");
+  }
+  for (size_t e = 0; e < kExhibitors.size(); ++e) {
+    std::string thumb = "exhibitor_" + std::to_string(e + 1) + ".png";
+    writePicture(folder / thumb, 120, 120, int(e));
+    files.push_back(thumb);
+  }
+  nlohmann::json manifest = {{"guideVersion", 1}, {"bundleVersion", 1}, {"files", nlohmann::json::object()}};
+  for (const auto& file : files) manifest["files"][file] = 1;
+  writeText(folder / "manifest.json", manifest.dump(2) + "\n");
+}
+
+void writeDemoGuides(const fs::path& folder) {
+  fs::create_directories(folder);
+  nlohmann::json catalog = {{"guides", nlohmann::json::array()}, {"categories", nlohmann::json::array()}};
+  std::vector<std::string> categories;
+  for (const auto& g : demoGuides()) {
+    fs::path guideFolder = folder / g.productIdentifier;
+    fs::remove_all(guideFolder);
+    writeGuideFolder(g, guideFolder);
+    fs::path zip = folder / (g.productIdentifier + ".zip");
+    fs::remove(zip);
+    support::ZipWriter::writeFolder(zip, guideFolder);
+    catalog["guides"].push_back({{"row", catalogRow(g)}, {"bundle", zip.filename().string()}, {"media", g.productIdentifier}});
+    auto found = std::find(categories.begin(), categories.end(), g.category);
+    if (found == categories.end()) {
+      categories.push_back(g.category);
+      catalog["categories"].push_back({{"row", {{"id", int(categories.size())}, {"name", g.category},
+                                                {"description", "Guides to " + g.category},
+                                                {"filters", "Upcoming,All"}}},
+                                       {"guides", nlohmann::json::array()}});
+      found = categories.end() - 1;
+    }
+    catalog["categories"][size_t(found - categories.begin())]["guides"].push_back(g.productIdentifier);
+  }
+  writeText(folder / "catalog.json", catalog.dump(2) + "\n");
+}
+
+}  // namespace demoguides

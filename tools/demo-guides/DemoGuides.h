@@ -1,0 +1,35 @@
+#pragma once
+// The demo guides: complete guide bundles made from code, the same bytes on every run, for the fake
+// service to offer (the demo and the tests that go end to end). Each guide has several days of sessions
+// in several tracks and rooms in its own time zone, speakers, exhibitors and their categories, a floor
+// map, sponsors, menu items for the module words, images, summary.xml and manifest.json.
+//
+// writeDemoGuides(folder) writes, for each guide, <folder>/<product identifier>.zip (the bundle) and
+// <folder>/<product identifier>/ (the same files, for the media base), and <folder>/catalog.json: the
+// catalog rows and categories, with the bundle and media paths relative to the folder.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace demoguides {
+
+struct DemoGuide {
+  std::string productIdentifier;
+  int guideId = 0;
+  std::string name;
+  std::string timeZone;
+  std::string firstDay;  // "yyyy-MM-dd", local to the guide
+  int days = 3;
+  std::string city, state, venueName, street, zip;
+  std::string category;  // the catalog category that lists it
+};
+
+// The guides, in catalog order.
+const std::vector<DemoGuide>& demoGuides();
+
+// Writes every guide as described above; throws std::runtime_error when a file cannot be written.
+void writeDemoGuides(const std::filesystem::path& folder);
+// One guide's files into folder (made when missing), without the zip.
+void writeGuideFolder(const DemoGuide& guide, const std::filesystem::path& folder);
+
+}  // namespace demoguides

@@ -1,0 +1,168 @@
+#include "fake-service/FakeGuideRoutes.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/foundation/SafePath.h"
+
+namespace fakeservice {
+
+using platform::Value;
+
+namespace {
+
+FakeReply notFound() { return FakeReply::json({{"error", {{"message", "Not found"}}}}, 404); }
+
+std::optional<std::string> readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// The entry of a guide named by its product identifier or by its id.
+Value findGuide(const FakeService& service, const std::string& key) {
+  Value guides = service.state("catalogGuides");
+  if (!guides.is_object()) return nullptr;
+  if (guides.contains(key)) return guides[key];
+  for (const auto& [_, guide] : guides.items()) {
+    const Value& row = guide["row"];
+    for (const char* idKey : {"_id", "id"}) {
+      if (row.contains(idKey) && std::to_string(platform::integerValue(row[idKey])) == key) return guide;
+    }
+  }
+  return nullptr;
+}
+
+Value guideRows(const FakeService& service, const std::function<bool(const std::string& pid, const Value& row)>& keep) {
+  Value rows = Value::array();
+  Value guides = service.state("catalogGuides");
+  if (!guides.is_object()) return rows;
+  for (const auto& [pid, guide] : guides.items()) {
+    if (keep(pid, guide["row"])) rows.push_back(guide["row"]);
+  }
+  return rows;
+}
+
+}  // namespace
+
+void addCatalogGuide(FakeService& service, Value row, const std::string& bundlePath, const std::string& mediaFolder) {
+  row["type"] = "guide";
+  std::string pid = row.value("productIdentifier", "");
+  service.updateState([&](Value& state) {
+    state["catalogGuides"][pid] = {{"row", row}, {"bundle", bundlePath}, {"media", mediaFolder}};
+  });
+}
+
+void addCatalogCategory(FakeService& service, Value row, const std::vector<std::string>& productIds) {
+  row["type"] = "category";
+  service.updateState([&](Value& state) {
+    if (!state["catalogCategories"].is_array()) state["catalogCategories"] = Value::array();
+    state["catalogCategories"].push_back({{"row", row}, {"guides", productIds}});
+  });
+}
+
+bool addCatalogFromFolder(FakeService& service, const std::string& folder) {
+  auto text = readFile(std::filesystem::path(folder) / "catalog.json");
+  Value catalog = text ? Value::parse(*text, nullptr, false) : Value();
+  if (!catalog.is_object() || !catalog["guides"].is_array()) return false;
+  std::filesystem::path base(folder);
+  for (const auto& guide : catalog["guides"]) {
+    std::string media = platform::stringForKey(guide, "media");
+    addCatalogGuide(service, guide["row"], (base / platform::stringForKey(guide, "bundle")).string(),
+                    media.empty() ? "" : (base / media).string());
+  }
+  for (const auto& category : catalog.value("categories", Value::array())) {
+    addCatalogCategory(service, category["row"], category["guides"].get<std::vector<std::string>>());
+  }
+  return true;
+}
+
+void installGuideRoutes(FakeService& service) {
+  // The root listing: the categories, then the guides that no category holds.
+  service.addRoute("GET", "/service/v2/categories/", [](const FakeRequest&, FakeService& s) {
+    Value data = Value::array();
+    std::vector<std::string> inCategories;
+    Value categories = s.state("catalogCategories");
+    for (const auto& category : categories.is_array() ? categories : Value::array()) {
+      data.push_back(category["row"]);
+      for (const auto& pid : category["guides"]) inCategories.push_back(pid.get<std::string>());
+    }
+    for (auto& row : guideRows(s, [&](const std::string& pid, const Value&) {
+           return std::find(inCategories.begin(), inCategories.end(), pid) == inCategories.end();
+         })) {
+      data.push_back(row);
+    }
+    return FakeReply::json({{"data", data}});
+  });
+
+  service.addRoute("GET", "/service/v2/categories/([^/]+)/", [](const FakeRequest& request, FakeService& s) {
+    Value categories = s.state("catalogCategories");
+    for (const auto& category : categories.is_array() ? categories : Value::array()) {
+      if (platform::stringForKey(category["row"], "id") != request.captures.at(0) &&
+          std::to_string(platform::integerForKey(category["row"], "id")) != request.captures.at(0)) {
+        continue;
+      }
+      std::vector<std::string> pids = category["guides"].get<std::vector<std::string>>();
+      Value reply = {{"data", guideRows(s, [&](const std::string& pid, const Value&) {
+                        return std::find(pids.begin(), pids.end(), pid) != pids.end();
+                      })}};
+      std::string filters = platform::stringForKey(category["row"], "filters");
+      if (!filters.empty()) {
+        Value list = Value::array();
+        std::stringstream parts(filters);
+        for (std::string part; std::getline(parts, part, ',');) list.push_back(part);
+        reply["filters"] = list;
+      }
+      return FakeReply::json(reply);
+    }
+    return notFound();
+  });
+
+  service.addRoute("GET", "/service/v2/search/", [](const FakeRequest& request, FakeService& s) {
+    std::string query = lower(request.param("q"));
+    return FakeReply::json({{"data", guideRows(s, [&](const std::string&, const Value& row) {
+                               return !query.empty() && lower(platform::stringForKey(row, "name")).find(query) != std::string::npos;
+                             })}});
+  });
+
+  service.addRoute("GET", "/service/v2/guides/([^/]+)/", [](const FakeRequest& request, FakeService& s) {
+    Value guide = findGuide(s, request.captures.at(0));
+    return guide.is_null() ? notFound() : FakeReply::json(guide["row"]);
+  });
+
+  service.addRoute("GET", "/service/v2/guides/([^/]+)/bundle/", [](const FakeRequest& request, FakeService& s) {
+    Value guides = s.state("catalogGuides");
+    const std::string& pid = request.captures.at(0);
+    if (!guides.is_object() || !guides.contains(pid)) return notFound();
+    auto bytes = readFile(platform::stringForKey(guides[pid], "bundle"));
+    if (!bytes) return notFound();
+    FakeReply reply = FakeReply::text(std::move(*bytes));
+    reply.contentType = "application/zip";
+    return reply;
+  });
+
+  service.addRoute("GET", "/media/service/([^/]+)/(.+)", [](const FakeRequest& request, FakeService& s) {
+    Value guides = s.state("catalogGuides");
+    const std::string& pid = request.captures.at(0);
+    if (!guides.is_object() || !guides.contains(pid)) return notFound();
+    std::string folder = platform::stringForKey(guides[pid], "media");
+    auto path = folder.empty() ? std::nullopt : platform::joinUnder(folder, request.captures.at(1));
+    auto bytes = path ? readFile(*path) : std::nullopt;
+    if (!bytes) return notFound();
+    FakeReply reply = FakeReply::text(std::move(*bytes));
+    reply.contentType = "application/octet-stream";
+    return reply;
+  });
+}
+
+}  // namespace fakeservice

@@ -1,0 +1,27 @@
+#pragma once
+// The guide catalog and the guides' files: the catalog listing ("categories/", "categories/<id>/"), its
+// search ("search/?q="), one guide's catalog entry ("guides/<product identifier or id>/"), a guide's
+// whole bundle ("guides/<product identifier>/bundle/") and single guide files under the media base
+// ("media/service/<product identifier>/<file>"). Tests and the demo add the guides the service offers.
+#include <string>
+#include <vector>
+
+#include "fake-service/FakeService.h"
+
+namespace fakeservice {
+
+void installGuideRoutes(FakeService& service);
+
+// A guide of the catalog: its catalog row ("type" "guide" is added; "productIdentifier" required), the
+// zip file served as its bundle, and the folder whose files the media base serves (may be empty).
+void addCatalogGuide(FakeService& service, platform::Value row, const std::string& bundlePath,
+                     const std::string& mediaFolder = "");
+// A category of the catalog's root listing ("type" "category" is added; "id" required), listing the
+// guides with these product identifiers.
+void addCatalogCategory(FakeService& service, platform::Value row, const std::vector<std::string>& productIds);
+
+// Every guide and category of a catalog.json written with the demo guides (paths relative to folder).
+// False when the file is missing or not such a catalog.
+bool addCatalogFromFolder(FakeService& service, const std::string& folder);
+
+}  // namespace fakeservice
