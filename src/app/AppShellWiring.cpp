@@ -12,6 +12,7 @@
 #include "app/KTAppShellParts.h"
 #include "app/KTPushChannels.h"
 #include "app/KTPushManager.h"
+#include "app/screens/KTNavigationController.h"
 #include "data/NeighbourServices.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Log.h"
@@ -301,11 +302,8 @@ void wireServiceLayer() {
 }  // namespace
 
 std::shared_ptr<platform::NavigationController> makeMainNavigationController() {
-  // The platform's container in the application's colours, so that the status bar's light text stands
-  // on a dark bar, until the application's own navigation controller takes its place.
-  auto nav = platform::NavigationController::create();
+  auto nav = KTNavigationController::createWithRootViewController(nullptr);
   auto theme = KTThemeManager::sharedManager().currentTheme();
-  nav->navigationBar()->setBarTintColor(theme->color(KTTheme::ColorName::header_bgd));
   if (auto background = theme->color(KTTheme::ColorName::app_bgd)) nav->view()->setBackgroundColor(*background);
   return nav;
 }

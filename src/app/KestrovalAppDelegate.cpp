@@ -4,6 +4,7 @@
 #include "app/KTAppManager.h"
 #include "app/KTAppShellParts.h"
 #include "app/KTPushManager.h"
+#include "app/routing/KTRouterInstaller.h"
 #include "data/DataController.h"
 #include "platform/foundation/Log.h"
 #include "platform/kit/Application.h"
@@ -20,6 +21,7 @@ bool KestrovalAppDelegate::applicationDidFinishLaunchingWithOptions(platform::Ap
                                                                     const platform::LaunchOptions& options) {
   // What the main interface file supplies: the slots filled and the main navigation controller.
   installAppShellWiring();
+  installRouter();
   std::weak_ptr<KestrovalAppDelegate*> weak = self_;
   platform::RemoteNotifications::sharedNotifications().setDeviceTokenHandler([weak, &application](const std::string& token) {
     if (auto self = weak.lock()) (*self)->applicationDidRegisterForRemoteNotificationsWithDeviceToken(application, token);

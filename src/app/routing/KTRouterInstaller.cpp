@@ -21,12 +21,15 @@ using Controller = std::shared_ptr<platform::ViewController>;
 
 void fillUIShell() {
   auto& shell = KTAppShell::shared();
-  shell.launchUrl = [](const std::string& text, bool animated, std::shared_ptr<platform::NavigationController> nav,
+  // A slot that its owner (or a test) filled before the launch keeps its filler.
+  if (!shell.launchUrl)
+    shell.launchUrl = [](const std::string& text, bool animated, std::shared_ptr<platform::NavigationController> nav,
                        bool isModal, const void* sender) {
     KTURLManager::sharedManager().launchUrlAnimatedInNavControllerIsModalSender(KTURL::URLWithString(text), animated,
                                                                                std::move(nav), isModal, sender);
   };
-  shell.isAppNavigationBar = [](const platform::View& view) {
+  if (!shell.isAppNavigationBar)
+    shell.isAppNavigationBar = [](const platform::View& view) {
     return dynamic_cast<const KTNavigationBar*>(&view) != nullptr;
   };
 }
