@@ -274,6 +274,8 @@ void wireNeighbourServices() {
   services.logEvent = [](const std::string& event, const platform::Value& properties) {
     AnalyticsLogger::logEventWithUserInfo(event, properties);
   };
+  services.analyticsMetaDataObjectForKey = &AnalyticsLogger::analyticsMetaDataObjectForKey;
+  services.removeAnalyticsMetaDataObjectForKey = &AnalyticsLogger::removeAnalyticsMetaDataObjectForKey;
   services.setCrashReporterInt = [](const std::string& key, int value) {
     platform::CrashReporter::sharedReporter().setIntValueForKey(value, key);
   };
