@@ -304,7 +304,10 @@ void wireServiceLayer() {
 }  // namespace
 
 std::shared_ptr<platform::NavigationController> makeMainNavigationController() {
-  auto nav = KTNavigationController::createWithRootViewController(nullptr);
+  // A single-guide build opens its guide at launch; a multi-guide build starts from its guide list.
+  auto& makeRoot = KTAppShellParts::shared().makeRootViewController;
+  auto root = !KTAppInfo::isStandalone() && makeRoot ? makeRoot() : nullptr;
+  auto nav = KTNavigationController::createWithRootViewController(root);
   auto theme = KTThemeManager::sharedManager().currentTheme();
   if (auto background = theme->color(KTTheme::ColorName::app_bgd)) nav->view()->setBackgroundColor(*background);
   return nav;

@@ -44,6 +44,8 @@ struct KTAppShellParts {
   std::function<bool(const std::string& url, const std::string& source, const platform::Value& annotation)>
       googleHandleOpenURL;
   std::function<void()> facebookHandleDidBecomeActive;
+  // The first screen of the main navigation controller in a multi-guide build (none: an empty stack).
+  std::function<Controller()> makeRootViewController;
 
   void reset() { *this = KTAppShellParts(); }
 };

@@ -1,0 +1,169 @@
+#include "library/GuideTableCell.h"
+
+#include <algorithm>
+
+#include "library/GuideTableCellDelegate.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Image.h"
+#include "platform/kit/Button.h"
+#include "platform/kit/Control.h"
+#include "platform/kit/ImageView.h"
+#include "platform/kit/Label.h"
+#include "platform/kit/Screen.h"
+
+namespace kestroval {
+
+namespace {
+
+constexpr double kCardInset = 8;
+constexpr double kCardTop = 5;
+constexpr double kCardHeight = GuideTableCell::kRowHeight - 10;
+constexpr double kButtonRowY = 104;
+constexpr double kButtonRowHeight = 28;
+constexpr double kTrackHeight = 12;
+
+// A stretched image from the resources, or none when the build carries no such picture.
+std::shared_ptr<platform::Image> stretched(const std::string& name, int leftCap, int topCap) {
+  auto image = platform::Image::imageNamed(name);
+  return image ? image->stretchableImageWithLeftCapWidthTopCapHeight(leftCap, topCap) : nullptr;
+}
+
+// An image view of a named picture; without the picture it is painted in the given colour instead.
+void showImageOrColour(platform::ImageView& view, std::shared_ptr<platform::Image> image, const platform::Color& colour) {
+  view.setImage(image);
+  view.setBackgroundColor(image ? platform::Color::clearColor() : colour);
+}
+
+std::shared_ptr<platform::Button> rowButton(double fontSize) {
+  auto button = platform::Button::create();
+  button->titleLabel()->setFont(platform::Font::fontWithName("HelveticaNeue-Medium", fontSize));
+  button->setTitleColorForState(platform::Color::whiteColor(), platform::ControlState::Normal);
+  button->setContentHorizontalAlignment(platform::ControlContentHorizontalAlignment::Left);
+  return button;
+}
+
+}  // namespace
+
+std::shared_ptr<GuideTableCell> GuideTableCell::create(const std::string& reuseIdentifier) {
+  auto cell = View::make<GuideTableCell>(reuseIdentifier);
+  cell->setUp();
+  return cell;
+}
+
+GuideTableCell::GuideTableCell(const std::string& reuseIdentifier)
+    : ContextMenuTableViewCell(platform::TableViewCellStyle::Default, reuseIdentifier) {}
+
+void GuideTableCell::setUp() {
+  const double width = platform::Screen::mainScreen().bounds().size.width;
+  setFrame({0, 0, width, kRowHeight});
+  contentView()->setFrame({0, 0, width, kRowHeight});
+  setBackgroundColor(platform::Color::clearColor());
+  auto content = actualContentView();
+  content->setFrame(contentView()->bounds());
+
+  const platform::Rect card{kCardInset, kCardTop, width - 2 * kCardInset, kCardHeight};
+  cellBgd_ = platform::View::create(contentView()->bounds());
+  content->addSubview(cellBgd_);
+  coverImageView_ = platform::ImageView::create(card);
+  coverImageView_->setContentMode(platform::ContentMode::ScaleAspectFill);
+  coverImageView_->setClipsToBounds(true);
+  coverImageView_->setBackgroundColor(platform::Color::fromRGB255(52, 73, 94));
+  content->addSubview(coverImageView_);
+  coverShade_ = platform::ImageView::create({card.origin.x, card.origin.y + card.size.height - 66, card.size.width, 66});
+  coverShade_->setBackgroundColor(platform::Color::colorWithWhite(0, 0.45));
+  content->addSubview(coverShade_);
+
+  iconView_ = platform::ImageView::create({card.origin.x + 10, card.origin.y + 10, 44, 44});
+  iconView_->setContentMode(platform::ContentMode::ScaleAspectFit);
+  content->addSubview(iconView_);
+  disclosureIndicator_ = platform::ImageView::create({card.origin.x + card.size.width - 24, card.origin.y + 24, 12, 18});
+  disclosureIndicator_->setContentMode(platform::ContentMode::Center);
+  content->addSubview(disclosureIndicator_);
+
+  nameLabel_ = platform::Label::create({card.origin.x + 10, card.origin.y + card.size.height - 64, card.size.width - 20, 30});
+  nameLabel_->setTag(kNameLabelTag);
+  nameLabel_->setFont(platform::Font::fontWithName("HelveticaNeue-Bold", 20));
+  nameLabel_->setTextColor(platform::Color::whiteColor());
+  nameLabel_->setShadowColor(platform::Color::colorWithWhite(0, 0.66));
+  nameLabel_->setShadowOffset({0, 1});
+  content->addSubview(nameLabel_);
+
+  dateButton_ = rowButton(12);
+  dateButton_->setFrame({card.origin.x + 10, kButtonRowY, 120, kButtonRowHeight});
+  content->addSubview(dateButton_);
+  locationButton_ = rowButton(12);
+  locationButton_->setFrame({card.origin.x + 140, kButtonRowY, 100, kButtonRowHeight});
+  content->addSubview(locationButton_);
+  // A small cross at the card's right end; the place runs up to it.
+  deleteButton_ = rowButton(22);
+  deleteButton_->setFrame({card.origin.x + card.size.width - 30, kButtonRowY, 20, kButtonRowHeight});
+  deleteButton_->setContentHorizontalAlignment(platform::ControlContentHorizontalAlignment::Center);
+  deleteButton_->setTitleForState("\u00d7", platform::ControlState::Normal);
+  deleteButton_->setAccessibilityLabel("Delete Button");
+  deleteButton_->addTargetActionForControlEvents([this](platform::Control&) { deleteButtonPressed(); },
+                                                 platform::ControlEvents::TouchUpInside);
+  content->addSubview(deleteButton_);
+
+  auto track = platform::ImageView::create({card.origin.x + 10, kButtonRowY + 8, card.size.width - 20, kTrackHeight});
+  showImageOrColour(*track, stretched("progress-track-ipad", 30, 4), platform::Color::colorWithWhite(1, 0.3));
+  content->addSubview(track);
+  progressTrackView_ = track;
+  auto bar = platform::ImageView::create({track->frame().origin.x + 1, track->frame().origin.y, kMinimumBarWidth, kTrackHeight});
+  showImageOrColour(*bar, stretched("progress-bar-ipad", 5, 4), platform::Color::fromRGB255(76, 217, 100));
+  content->addSubview(bar);
+  progressBarView_ = bar;
+
+  // The area the swipe reveals: at the row's right end, as high as the cover, one red button filling it.
+  auto area = platform::View::create(
+      {contentView()->bounds().size.width - kDeleteAreaWidth, card.origin.y, kDeleteAreaWidth, card.size.height});
+  area->setBackgroundColor(platform::Color::clearColor());
+  revealedDeleteButton_ = platform::Button::create({0, 0, kDeleteAreaWidth, card.size.height});
+  revealedDeleteButton_->setBackgroundColor(platform::Color::fromRGB255(251, 34, 38, 1));
+  revealedDeleteButton_->setTitleForState(platform::localizedString("DELETE"), platform::ControlState::Normal);
+  revealedDeleteButton_->addTargetActionForControlEvents([this](platform::Control&) { deleteButtonPressed(); },
+                                                         platform::ControlEvents::TouchUpInside);
+  area->addSubview(revealedDeleteButton_);
+  setContextMenuView(area);
+  setDisclosureToArrow();
+}
+
+void GuideTableCell::setDisclosureToArrow() { disclosureIndicator_->setImage(platform::Image::imageNamed("table-row-arrow.png")); }
+
+void GuideTableCell::setDisclosureToDownload() { disclosureIndicator_->setImage(platform::Image::imageNamed("fb-down.png")); }
+
+void GuideTableCell::deleteButtonPressed() {
+  if (auto delegate = cellDelegate()) delegate->deletedPressedOnGuide(*this);
+}
+
+void GuideTableCell::showDownloading(bool downloading) {
+  if (auto bar = progressBarView()) bar->setHidden(!downloading);
+  if (auto track = progressTrackView()) track->setHidden(!downloading);
+  deleteButton_->setHidden(downloading);
+  dateButton_->setHidden(downloading);
+  locationButton_->setHidden(downloading);
+}
+
+void GuideTableCell::guideSummaryDownloadProgressDidUpdate(GuideSummary&, float progress) {
+  auto bar = progressBarView();
+  auto track = progressTrackView();
+  if (!bar || !track) return;
+  const double fraction = std::clamp(static_cast<double>(progress), 0.0, 1.0);
+  platform::Rect frame = bar->frame();
+  frame.origin.x = track->frame().origin.x + 1;
+  // A started download always shows some bar.
+  frame.size.width = std::max(kMinimumBarWidth, track->frame().size.width * fraction - 2);
+  bar->setFrame(frame);
+}
+
+void GuideTableCell::setHighlighted(bool highlighted, bool animated) {
+  ContextMenuTableViewCell::setHighlighted(highlighted, animated);
+  auto delegate = cellDelegate();
+  const bool shrink = highlighted && delegate && delegate->guideTableCellShouldTransform(*this);
+  const auto target = shrink ? platform::AffineTransform::makeScale(kPressedScale, kPressedScale)
+                             : platform::AffineTransform::identity();
+  platform::View::animateWithDuration(kPressDuration, [this, target] { setTransform(target); });
+}
+
+}  // namespace kestroval

@@ -1,0 +1,280 @@
+#include "library/GuideSelectViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "app/AppShellWiring.h"
+#include "app/KTAppManager.h"
+#include "app/screens/KTNavigationController.h"
+#include "data/DataController.h"
+#include "data/GuideDataManager.h"
+#include "data/GuideSummary.h"
+#include "demo-guides/DemoGuides.h"
+#include "library/GuideBundleInstaller.h"
+#include "library/GuideOpeningSeams.h"
+#include "library/GuideSelectRegistration.h"
+#include "library/GuideTableCell.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/kit/AlertView.h"
+#include "platform/kit/Button.h"
+#include "platform/kit/ImageView.h"
+#include "platform/kit/NavigationController.h"
+#include "platform/kit/ViewController.h"
+#include "support/InstalledGuide.h"
+#include "support/KeptSnapshot.h"
+#include "support/ScreenFixture.h"
+
+namespace fs = std::filesystem;
+using kestroval::DataController;
+using kestroval::GuideDataManager;
+using kestroval::GuideOpeningSeams;
+using kestroval::GuideSelectViewController;
+using kestroval::GuideTableCell;
+
+namespace {
+
+class CountingTimer : public kestroval::GuideTimerService {
+ public:
+  void startTimer() override { ++starts; }
+  void stopTimer() override { ++stops; }
+  int starts = 0;
+  int stops = 0;
+};
+
+class StandInHome : public platform::ViewController {};
+
+class GuideSelectTest : public support::ScreenFixture {
+ protected:
+  void SetUp() override {
+    auto& seams = GuideOpeningSeams::shared();
+    seams.makeMenuViewController = [this](bool fromGuideSelect) {
+      EXPECT_TRUE(fromGuideSelect);
+      return std::make_shared<StandInHome>();
+    };
+    seams.reconstructGuideWithStoreNavigationController = [this](const auto& guide, const auto&) {
+      rebuilt.push_back(guide->productIdentifier.value_or(""));
+    };
+    kestroval::NeighbourServices::shared().makeUpdateManager = [this](const std::string&) { return updater; };
+  }
+
+  // A guide as a download leaves it: database, summary and manifest.
+  void install(const std::string& productId, int guideId, const std::string& name) {
+    auto builder = support::installedGuide(productId, guideId, name);
+    builder.write();
+    builder.writeManifest({"guide.db", "summary.xml"});
+  }
+
+  std::shared_ptr<GuideSelectViewController> show() {
+    DataController::sharedDataController().loadMyGuides();
+    screen = GuideSelectViewController::create();
+    nav = kestroval::KTNavigationController::createWithRootViewController(screen);
+    window->setRootViewController(nav);
+    auto& manager = kestroval::KTAppManager::sharedManager();
+    manager.setWindow(window);
+    manager.setNavigationController(nav);
+    platform::RunLoop::main().runUntilIdle();
+    return screen;
+  }
+
+  std::string visibleAlertTitle() const {
+    auto alert = platform::AlertView::visibleAlertView();
+    return alert ? alert->title() : "";
+  }
+
+  void tapRow(int row) { screen->tableViewDidSelectRowAtIndexPath(*screen->tableView(), {0, row}); }
+
+  // Lets the worker load finish, the overlay fade and the flip end.
+  void finishOpening() {
+    platform::RunLoop::main().runUntil([&] { return !screen->progressOverlay() || !screen->progressOverlay()->isExecuting(); }, 10);
+    platform::RunLoop::main().runFor(2);
+  }
+
+  bool homePushed() const { return std::dynamic_pointer_cast<StandInHome>(nav->topViewController()) != nullptr; }
+
+  std::shared_ptr<GuideSelectViewController> screen;
+  std::shared_ptr<platform::NavigationController> nav;
+  std::shared_ptr<CountingTimer> updater = std::make_shared<CountingTimer>();
+  std::vector<std::string> rebuilt;
+};
+
+TEST_F(GuideSelectTest, OpeningLoadsOnAWorkerThenFlipsToTheHomeAndStartsTheUpdater) {
+  install("expo", 7, "Expo");
+  show();
+  tapRow(0);
+  ASSERT_TRUE(screen->progressOverlay());
+  EXPECT_EQ(screen->progressOverlay()->labelText(), "Loading...");
+  finishOpening();
+  EXPECT_FALSE(screen->progressOverlay());
+  ASSERT_TRUE(GuideDataManager::sharedGuideDataManager().guideIsLoaded());
+  EXPECT_TRUE(homePushed());
+  bool flipped = false;
+  for (const auto& record : platform::View::recordedAnimations()) {
+    if (record.kind == platform::AnimationRecord::Kind::Transition && record.duration == 0.7 &&
+        (record.options & platform::AnimationOptions::TransitionFlipFromRight) != 0) {
+      flipped = true;
+    }
+  }
+  EXPECT_TRUE(flipped);
+  EXPECT_EQ(updater->starts, 1);
+
+  // Coming back closes the guide and stops the updater.
+  nav->popToRootViewControllerAnimated(false);
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_FALSE(GuideDataManager::sharedGuideDataManager().guideIsLoaded());
+  EXPECT_GE(updater->stops, 1);
+}
+
+// Each gate stops the road before the next one runs.
+TEST_F(GuideSelectTest, TheGatesStopTheOpeningInOrder) {
+  struct Case {
+    const char* name;
+    bool downloading;
+    int minAppVersion;
+    bool dropDatabase;
+    std::string alert;
+    bool rebuilds;
+  };
+  const Case cases[] = {
+      {"downloading", true, 999999, true, "", false},
+      {"too new for the application", false, 999999, true, "Update needed", false},
+      {"files missing", false, 0, true, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rebuilt.clear();
+    install("expo", 7, "Expo");
+    if (c.dropDatabase) fs::remove(platform::Sandbox::documents() / "expo" / "guide.db");
+    show();
+    auto guide = DataController::sharedDataController().myGuides().at(0);
+    guide->minAppVersion = c.minAppVersion;
+    guide->setDownloading(c.downloading);
+    tapRow(0);
+    EXPECT_FALSE(screen->progressOverlay());
+    EXPECT_EQ(visibleAlertTitle(), c.alert);
+    EXPECT_EQ(rebuilt.size(), c.rebuilds ? 1u : 0u);
+    EXPECT_FALSE(homePushed());
+    if (auto alert = platform::AlertView::visibleAlertView()) alert->pressButtonAtIndex(0);
+    platform::RunLoop::main().runFor(1);
+    guide->setDownloading(false);
+  }
+}
+
+TEST_F(GuideSelectTest, ALoadThatThrowsIsReportedAndPushesNoHome) {
+  install("expo", 7, "Expo");
+  show();
+  auto thrower = platform::NotificationCenter::defaultCenter().addObserver(
+      kestroval::kGuideLoadedNotification, nullptr,
+      [](const platform::Notification&) { throw std::runtime_error("damaged guide"); });
+  tapRow(0);
+  finishOpening();
+  EXPECT_EQ(visibleAlertTitle(), "Guide could not be opened");
+  EXPECT_FALSE(homePushed());
+  EXPECT_FALSE(GuideDataManager::sharedGuideDataManager().guideIsLoaded());
+  EXPECT_EQ(updater->starts, 0);
+}
+
+TEST_F(GuideSelectTest, DeletingAsksFirstAndYesRemovesTheGuide) {
+  install("alpha", 1, "Alpha");
+  install("beta", 2, "Beta");
+  show();
+  auto& defaults = platform::UserDefaults::standardUserDefaults();
+  defaults.setObjectForKey("x", "alpha_menu");
+  screen->deleteWithConfirmation(0);
+  ASSERT_EQ(visibleAlertTitle(), "Delete guide?");
+  platform::AlertView::visibleAlertView()->pressButtonWithTitle("No");
+  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 2);
+  EXPECT_TRUE(fs::exists(platform::Sandbox::documents() / "alpha"));
+
+  screen->deleteWithConfirmation(0);
+  platform::AlertView::visibleAlertView()->pressButtonWithTitle("Yes");
+  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 1);
+  EXPECT_FALSE(fs::exists(platform::Sandbox::documents() / "alpha"));
+  EXPECT_TRUE(defaults.objectForKey("alpha_menu").is_null());
+  EXPECT_EQ(DataController::sharedDataController().myGuides().at(0)->productIdentifier, "beta");
+  auto cell = std::dynamic_pointer_cast<GuideTableCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->tagIdentifier(), 0u);
+  // Once two guides were installed the header stays hidden.
+  EXPECT_TRUE(screen->headerContainerView()->isHidden());
+  EXPECT_TRUE(defaults.boolForKey(GuideSelectViewController::kHasHiddenMyGuidesViewKey));
+}
+
+TEST_F(GuideSelectTest, InvalidBundleTypeOneKeepsTheGuideAndTypeTwoDeletesIt) {
+  install("expo", 7, "Expo");
+  show();
+  auto post = [](int type) {
+    platform::NotificationCenter::defaultCenter().post(kestroval::kGuideSummaryInvalidGuideBundleNotification, nullptr,
+                                                       {{"guideProductID", "expo"}, {"invalidType", type}});
+  };
+  post(1);
+  EXPECT_EQ(visibleAlertTitle(), "Guide incomplete");
+  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 1);
+  platform::AlertView::visibleAlertView()->pressButtonAtIndex(0);
+  post(2);
+  EXPECT_EQ(visibleAlertTitle(), "Guide could not be installed");
+  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 0);
+  EXPECT_FALSE(fs::exists(platform::Sandbox::documents() / "expo"));
+  EXPECT_FALSE(screen->noGuidesView()->isHidden());
+}
+
+TEST_F(GuideSelectTest, ADownloadingRowShowsItsProgress) {
+  install("expo", 7, "Expo");
+  show();
+  auto downloading = kestroval::GuideSummary::initWithDictionary({{"productIdentifier", "new"}, {"name", "New"}});
+  downloading->setDownloading(true);
+  ASSERT_TRUE(DataController::sharedDataController().attemptToAddGuideFromStore(downloading));
+  platform::RunLoop::main().runUntilIdle();
+  auto cell = std::dynamic_pointer_cast<GuideTableCell>(screen->tableView()->cellForRowAtIndexPath({0, 1}));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(downloading->delegate.lock().get(), static_cast<kestroval::GuideDownloadingDelegate*>(cell.get()));
+  EXPECT_FALSE(cell->progressBarView()->isHidden());
+  EXPECT_TRUE(cell->dateButton()->isHidden());
+  EXPECT_TRUE(cell->deleteButton()->isHidden());
+  EXPECT_FALSE(screen->tableViewCanEditRowAtIndexPath(*screen->tableView(), {0, 1}));
+  const auto track = cell->progressTrackView()->frame();
+  cell->guideSummaryDownloadProgressDidUpdate(*downloading, 0);
+  EXPECT_EQ(cell->progressBarView()->frame().size.width, 10);
+  cell->guideSummaryDownloadProgressDidUpdate(*downloading, 1);
+  EXPECT_EQ(cell->progressBarView()->frame().size.width, track.size.width - 2);
+  EXPECT_EQ(cell->progressBarView()->frame().origin.x, track.origin.x + 1);
+  tapRow(1);
+  EXPECT_FALSE(screen->progressOverlay());
+}
+
+TEST_F(GuideSelectTest, IsTheFirstScreenOfAMultiGuideBuild) {
+  kestroval::registerGuideSelectScreen();
+  auto main = kestroval::makeMainNavigationController();
+  ASSERT_FALSE(main->viewControllers().empty());
+  EXPECT_TRUE(std::dynamic_pointer_cast<GuideSelectViewController>(main->viewControllers().front()));
+}
+
+TEST_F(GuideSelectTest, ListsTheDemoGuides) {
+  const fs::path demo = platform::Sandbox::home() / "demo";
+  demoguides::writeDemoGuides(demo);
+  for (const auto& guide : demoguides::demoGuides()) {
+    ASSERT_TRUE(kestroval::GuideBundleInstaller::installBundle(demo / (guide.productIdentifier + ".zip"),
+                                                               guide.productIdentifier)
+                    .installed);
+  }
+  // The first-launch tutorial has been seen.
+  platform::UserDefaults::standardUserDefaults().setObjectForKey("true", GuideSelectViewController::kAppFirstLaunchKey);
+  show();
+  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), static_cast<int>(demoguides::demoGuides().size()));
+  EXPECT_TRUE(screen->noGuidesView()->isHidden());
+  // The first screenful comes up with its covers.
+  for (int row = 0; row < 3; ++row) {
+    auto cell = std::dynamic_pointer_cast<GuideTableCell>(screen->tableView()->cellForRowAtIndexPath({0, row}));
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->coverImageView()->image()) << row;
+  }
+  auto image = window->snapshot();
+  ASSERT_TRUE(image);
+  support::keepSnapshot(*image, "guide-select-demo.png");
+}
+
+}  // namespace
