@@ -55,4 +55,6 @@ function(kestroval_header_check target root)
   add_dependencies(check_headers ${target}_header_check)
   target_link_libraries(${target}_header_check PRIVATE ${target})
   target_compile_options(${target}_header_check PRIVATE -O0)
+  # A precompiled header would supply what a header forgot to include.
+  set_target_properties(${target}_header_check PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
 endfunction()
