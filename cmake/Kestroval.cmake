@@ -1,14 +1,29 @@
 # Each folder of src/ is one static library made of the .cpp files in it (and its sub-folders).
 # DEPS are what its public headers need (users get them too); PRIVATE_DEPS only its own files.
 # kestroval_library(<target> DEPS <libraries>... PRIVATE_DEPS <libraries>...)
+# Build-time knobs. A unity batch compiles that many .cpp files of a target as one (0: off); the test
+# programs may be built with less optimisation than the libraries they test.
+set(KESTROVAL_UNITY_BATCH 0 CACHE STRING "Files per unity batch in libraries and test programs (0: no unity build)")
+set(KESTROVAL_TEST_OPTIMIZE "" CACHE STRING "Optimisation flag of the test programs, e.g. -O1 (empty: as the build type)")
+option(KESTROVAL_LIBRARY_PCH "Precompiled header in the libraries" ON)
+
+function(kestroval_unity target)
+  if(KESTROVAL_UNITY_BATCH GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KESTROVAL_UNITY_BATCH})
+  endif()
+endfunction()
+
 function(kestroval_library target)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-  target_precompile_headers(${target} PRIVATE
-    <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional> <optional> <filesystem> <mutex>)
+  if(KESTROVAL_LIBRARY_PCH)
+    target_precompile_headers(${target} PRIVATE
+      <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional> <optional> <filesystem> <mutex>)
+  endif()
+  kestroval_unity(${target})
   kestroval_header_check(${target} "${PROJECT_SOURCE_DIR}/src")
 endfunction()
 
@@ -25,6 +40,7 @@ function(kestroval_tests name)
   add_executable(test_${name} ${sources} $<TARGET_OBJECTS:kestroval_test_main>)
   target_link_libraries(test_${name} PRIVATE kestroval_test_support ${ARG_DEPS} GTest::gmock GTest::gtest)
   target_precompile_headers(test_${name} REUSE_FROM kestroval_test_support)
+  kestroval_unity(test_${name})
   add_test(NAME test_${name} COMMAND test_${name} --gtest_shuffle --gtest_random_seed=${KESTROVAL_TEST_SEED})
   set_tests_properties(test_${name} PROPERTIES TIMEOUT 900)
 endfunction()
@@ -55,6 +71,6 @@ function(kestroval_header_check target root)
   add_dependencies(check_headers ${target}_header_check)
   target_link_libraries(${target}_header_check PRIVATE ${target})
   target_compile_options(${target}_header_check PRIVATE -O0)
-  # A precompiled header would supply what a header forgot to include.
-  set_target_properties(${target}_header_check PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+  # A precompiled header, or another header in the same unity batch, would supply what a header forgot.
+  set_target_properties(${target}_header_check PROPERTIES DISABLE_PRECOMPILE_HEADERS ON UNITY_BUILD OFF)
 endfunction()

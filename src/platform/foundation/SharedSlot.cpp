@@ -25,7 +25,19 @@ Registry& registry() {
   return *shared;
 }
 
+struct KeptObjects {
+  std::mutex mutex;
+  std::vector<std::shared_ptr<void>> objects;
+};
+
 }  // namespace
+
+void keepUntilExit(std::shared_ptr<void> object) {
+  if (!object) return;
+  static KeptObjects* kept = new KeptObjects();  // never destroyed, so what it holds stays reachable
+  std::lock_guard lock(kept->mutex);
+  kept->objects.push_back(std::move(object));
+}
 
 void addSharedObjectReset(const void* owner, std::function<void()> reset) {
   auto& r = registry();
