@@ -10,6 +10,8 @@ option(KESTROVAL_LIBRARY_PCH "Precompiled header in the libraries" ON)
 function(kestroval_unity target)
   if(KESTROVAL_UNITY_BATCH GREATER 0)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KESTROVAL_UNITY_BATCH})
+    # A batch includes the .cpp files, so GCC takes their file-local types for a header's.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
 

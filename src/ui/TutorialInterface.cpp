@@ -26,7 +26,7 @@ using platform::LoadedInterface;
 using platform::Rect;
 using platform::View;
 
-std::shared_ptr<Label> text(LoadedInterface& ui, const std::string& name, Rect frame, const Font& font) {
+std::shared_ptr<Label> textNamed(LoadedInterface& ui, const std::string& name, Rect frame, const Font& font) {
   auto label = Label::create(frame);
   label->setFont(font);
   label->setTextColor(Color::whiteColor());
@@ -91,26 +91,26 @@ LoadedInterface tutorialInterface() {
   auto page0 = plain(ui, "page0", pageFrame);
   auto logo = picture(ui, "_page0_logo", Rect((W - 120) / 2, 60, 120, 60));
   page0->addSubview(logo);
-  page0->addSubview(text(ui, "text1_pg0", Rect(x, 140, TutorialInterface::kTextWidth, 40), title));
-  page0->addSubview(text(ui, "_text2_pg0", Rect(x, 190, TutorialInterface::kTextWidth, 40), body));
+  page0->addSubview(textNamed(ui, "text1_pg0", Rect(x, 140, TutorialInterface::kTextWidth, 40), title));
+  page0->addSubview(textNamed(ui, "_text2_pg0", Rect(x, 190, TutorialInterface::kTextWidth, 40), body));
   page0->addSubview(picture(ui, "img0", Rect((W - 200) / 2, 250, 200, 150)));
 
   auto page1 = plain(ui, "page1", pageFrame);
-  page1->addSubview(text(ui, "title_pg1", Rect(x, 60, TutorialInterface::kTextWidth, 30), title));
-  page1->addSubview(text(ui, "text3_pg1", Rect(x, 100, TutorialInterface::kTextWidth, 60), body));
+  page1->addSubview(textNamed(ui, "title_pg1", Rect(x, 60, TutorialInterface::kTextWidth, 30), title));
+  page1->addSubview(textNamed(ui, "text3_pg1", Rect(x, 100, TutorialInterface::kTextWidth, 60), body));
   page1->addSubview(picture(ui, "img1", Rect((W - 200) / 2, 170, 200, 150)));
 
   auto page2 = plain(ui, "page2", pageFrame);
-  page2->addSubview(text(ui, "title_pg2", Rect(x, 60, TutorialInterface::kTextWidth, 30), title));
-  page2->addSubview(text(ui, "_text4_pg2", Rect(x, 100, TutorialInterface::kTextWidth, 60), body));
+  page2->addSubview(textNamed(ui, "title_pg2", Rect(x, 60, TutorialInterface::kTextWidth, 30), title));
+  page2->addSubview(textNamed(ui, "_text4_pg2", Rect(x, 100, TutorialInterface::kTextWidth, 60), body));
   page2->addSubview(picture(ui, "img2", Rect((W - 200) / 2, 170, 200, 150)));
 
   auto page3 = plain(ui, "page3", pageFrame);
   auto content = plain(ui, "page3_content", pageFrame);
   page3->addSubview(content);
-  content->addSubview(text(ui, "title_pg3", Rect(x, 80, TutorialInterface::kTextWidth, 30), title));
-  content->addSubview(text(ui, "text1_pg3", Rect(x, 120, TutorialInterface::kTextWidth, 60), body));
-  content->addSubview(text(ui, "text1_pg4", Rect(x, 330, TutorialInterface::kTextWidth, 30), body));
+  content->addSubview(textNamed(ui, "title_pg3", Rect(x, 80, TutorialInterface::kTextWidth, 30), title));
+  content->addSubview(textNamed(ui, "text1_pg3", Rect(x, 120, TutorialInterface::kTextWidth, 60), body));
+  content->addSubview(textNamed(ui, "text1_pg4", Rect(x, 330, TutorialInterface::kTextWidth, 30), body));
   content->addSubview(picture(ui, "img3", Rect((W - 120) / 2, 370, 120, 60)));
   content->addSubview(button(ui, "_newBadge", Rect(W - 70, 80, 50, 24)));
   content->addSubview(button(ui, "_createAccountButton", Rect((W - 226) / 2, 200, 226, 44)));

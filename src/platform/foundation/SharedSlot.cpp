@@ -8,7 +8,7 @@ namespace platform {
 
 namespace {
 
-struct Entry {
+struct ResetEntry {
   const void* owner;
   std::function<void()> reset;
   uint64_t made;  // when the owner last made its instance
@@ -16,7 +16,7 @@ struct Entry {
 
 struct Registry {
   std::mutex mutex;
-  std::vector<Entry> entries;
+  std::vector<ResetEntry> entries;
   uint64_t counter = 0;
 };
 
@@ -54,14 +54,14 @@ void addSharedObjectReset(const void* owner, std::function<void()> reset) {
 }
 
 void resetSharedObjects() {
-  std::vector<Entry> entries;
+  std::vector<ResetEntry> entries;
   {
     auto& r = registry();
     std::lock_guard lock(r.mutex);
     entries = r.entries;
   }
   // An instance may use those made before it while it goes, so the latest goes first.
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.made > b.made; });
+  std::sort(entries.begin(), entries.end(), [](const ResetEntry& a, const ResetEntry& b) { return a.made > b.made; });
   for (auto& entry : entries) entry.reset();
 }
 
