@@ -1,11 +1,10 @@
-# Each folder of src/ is one static library made of the .cpp files in it (and its sub-folders).
-# DEPS are what its public headers need (users get them too); PRIVATE_DEPS only its own files.
-# kestroval_library(<target> DEPS <libraries>... PRIVATE_DEPS <libraries>...)
 # Build-time knobs. A unity batch compiles that many .cpp files of a target as one (0: off); the test
 # programs may be built with less optimisation than the libraries they test.
-set(KESTROVAL_UNITY_BATCH 0 CACHE STRING "Files per unity batch in libraries and test programs (0: no unity build)")
-set(KESTROVAL_TEST_OPTIMIZE "" CACHE STRING "Optimisation flag of the test programs, e.g. -O1 (empty: as the build type)")
-option(KESTROVAL_LIBRARY_PCH "Precompiled header in the libraries" ON)
+set(KESTROVAL_UNITY_BATCH 8 CACHE STRING "Files per unity batch in libraries and test programs (0: no unity build)")
+set(KESTROVAL_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation flag of the test programs (empty: as the build type)")
+option(KESTROVAL_LIBRARY_PCH "Precompiled header in the libraries that have enough compile units to repay it" ON)
+# Building the library header costs about as much as compiling five files with it saves.
+set(KESTROVAL_PCH_MIN_UNITS 6)
 
 function(kestroval_unity target)
   if(KESTROVAL_UNITY_BATCH GREATER 0)
@@ -15,13 +14,20 @@ function(kestroval_unity target)
   endif()
 endfunction()
 
+# Each folder of src/ is one static library made of the .cpp files in it (and its sub-folders).
+# DEPS are what its public headers need (users get them too); PRIVATE_DEPS only its own files.
+# kestroval_library(<target> DEPS <libraries>... PRIVATE_DEPS <libraries>...)
 function(kestroval_library target)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-  if(KESTROVAL_LIBRARY_PCH)
+  list(LENGTH sources units)
+  if(KESTROVAL_UNITY_BATCH GREATER 0)
+    math(EXPR units "(${units} + ${KESTROVAL_UNITY_BATCH} - 1) / ${KESTROVAL_UNITY_BATCH}")
+  endif()
+  if(KESTROVAL_LIBRARY_PCH AND units GREATER_EQUAL KESTROVAL_PCH_MIN_UNITS)
     target_precompile_headers(${target} PRIVATE
       <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional> <optional> <filesystem> <mutex>)
   endif()
