@@ -53,6 +53,12 @@ void addSharedObjectReset(const void* owner, std::function<void()> reset) {
   r.entries.push_back({owner, std::move(reset), made});
 }
 
+void removeSharedObjectReset(const void* owner) {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  std::erase_if(r.entries, [owner](const ResetEntry& entry) { return entry.owner == owner; });
+}
+
 void resetSharedObjects() {
   std::vector<ResetEntry> entries;
   {
