@@ -8,7 +8,7 @@
 namespace kestroval {
 
 namespace {
-std::optional<std::string> stringTextForKey(const platform::Value& dict, const char* key) {
+std::optional<std::string> text(const platform::Value& dict, const char* key) {
   auto it = dict.find(key);
   if (it == dict.end() || !it->is_string()) return std::nullopt;
   return it->get<std::string>();
@@ -20,21 +20,21 @@ std::shared_ptr<GuideSummary> GuideSummary::initByParsingURLString(const std::st
   summary->timeZone = platform::TimeZone::localTimeZone();
   auto dict = platform::dictionaryFromXMLFile(path);
   if (!dict || !dict->is_object()) return summary;
-  if (auto id = stringTextForKey(*dict, "_id")) {
+  if (auto id = text(*dict, "_id")) {
     summary->guideId = static_cast<int>(platform::parseLeadingInteger(*id));
-  } else if (auto child = stringTextForKey(*dict, "id")) {
+  } else if (auto child = text(*dict, "id")) {
     summary->guideId = static_cast<int>(platform::parseLeadingInteger(*child));
   }
-  summary->name = stringTextForKey(*dict, "name");
-  summary->productIdentifier = stringTextForKey(*dict, "productIdentifier");
-  if (auto version = stringTextForKey(*dict, "minAppVersion-iOS")) {
+  summary->name = text(*dict, "name");
+  summary->productIdentifier = text(*dict, "productIdentifier");
+  if (auto version = text(*dict, "minAppVersion-iOS")) {
     summary->minAppVersion = static_cast<int>(platform::parseLeadingInteger(*version));
   }
-  if (auto zoneName = stringTextForKey(*dict, "timeZone")) {
+  if (auto zoneName = text(*dict, "timeZone")) {
     if (auto zone = platform::TimeZone::timeZoneWithName(*zoneName)) summary->timeZone = *zone;
   }
   auto readDate = [&](const char* key) -> std::optional<platform::Date> {
-    auto value = stringTextForKey(*dict, key);
+    auto value = text(*dict, key);
     if (!value) return std::nullopt;
     // A trailing "Z" is dropped: the text is read as the device's local time.
     std::string local = *value;
