@@ -28,8 +28,8 @@ namespace kestroval {
 
 namespace {
 
-constexpr double kPopInDuration = 0.4;
-constexpr double kCoverFadeDuration = 0.2;
+constexpr double kGuideRowPopInDuration = 0.4;
+constexpr double kGuideCoverFadeDuration = 0.2;
 
 }  // namespace
 
@@ -75,7 +75,7 @@ void GuideSelectViewController::configureCell(GuideTableCell& cell, size_t row, 
     if (fresh) {
       cell.setTransform(platform::AffineTransform::makeScale(0.01, 0.01));
       platform::View::animateKeyframesWithDurationDelayOptionsAnimationsCompletion(
-          kPopInDuration, 0, platform::AnimationOptions::CurveEaseIn, [&cell] {
+          kGuideRowPopInDuration, 0, platform::AnimationOptions::CurveEaseIn, [&cell] {
             platform::View::addKeyframeWithRelativeStartTimeRelativeDurationAnimations(
                 0, 0.5, [&cell] { cell.setTransform(platform::AffineTransform::makeScale(1.05, 1.05)); });
             platform::View::addKeyframeWithRelativeStartTimeRelativeDurationAnimations(
@@ -156,7 +156,7 @@ void GuideSelectViewController::loadImageForGuide(const std::string& path, const
       auto cover = cell->coverImageView();
       cover->setImage(image);
       cover->setAlpha(0);
-      platform::View::animateWithDuration(kCoverFadeDuration, [cover] { cover->setAlpha(1); });
+      platform::View::animateWithDuration(kGuideCoverFadeDuration, [cover] { cover->setAlpha(1); });
     });
   });
 }

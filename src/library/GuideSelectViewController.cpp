@@ -38,10 +38,10 @@ namespace kestroval {
 
 namespace {
 
-constexpr double kHeaderHeight = 44;
-constexpr double kFooterHeight = 54;
+constexpr double kGuideListHeaderHeight = 44;
+constexpr double kGuideListFooterHeight = 54;
 
-std::shared_ptr<platform::Label> hintLabel(const std::string& key, double size, const platform::Rect& frame) {
+std::shared_ptr<platform::Label> guideListHintLabel(const std::string& key, double size, const platform::Rect& frame) {
   auto label = platform::Label::create(frame);
   label->setText(platform::localizedString(key));
   label->setFont(platform::Font::fontWithName("HelveticaNeue-Light", size));
@@ -114,23 +114,23 @@ void GuideSelectViewController::buildViews() {
     return [weak, action](platform::Control&) { if (auto self = weak.lock()) ((*self).*action)(); };
   };
 
-  auto header = platform::View::create({0, 0, width, kHeaderHeight});
+  auto header = platform::View::create({0, 0, width, kGuideListHeaderHeight});
   header->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
   headerBgd_ = platform::View::create(header->bounds());
   headerBgd_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
   header->addSubview(headerBgd_);
-  myGuidesLabel_ = platform::Label::create({12, 0, width - 24, kHeaderHeight});
+  myGuidesLabel_ = platform::Label::create({12, 0, width - 24, kGuideListHeaderHeight});
   myGuidesLabel_->setText(platform::localizedString("GUIDE_SELECTOR_TITLE"));
   myGuidesLabel_->setFont(platform::Font::fontWithName("HelveticaNeue-Medium", 16));
   header->addSubview(myGuidesLabel_);
-  headerBottomKeyline_ = platform::View::create({0, kHeaderHeight - 1, width, 1});
+  headerBottomKeyline_ = platform::View::create({0, kGuideListHeaderHeight - 1, width, 1});
   header->addSubview(headerBottomKeyline_);
   root->addSubview(header);
   headerHolder_ = header;
   headerContainerView_ = header;
 
-  const double tableHeight = bounds.size.height - kHeaderHeight - kFooterHeight;
-  tableView_ = platform::TableView::create({0, kHeaderHeight, width, tableHeight});
+  const double tableHeight = bounds.size.height - kGuideListHeaderHeight - kGuideListFooterHeight;
+  tableView_ = platform::TableView::create({0, kGuideListHeaderHeight, width, tableHeight});
   tableView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
   tableView_->setRowHeight(GuideTableCell::kRowHeight);
   tableView_->setSeparatorColor(platform::Color::colorWithWhite(1, 0.25));
@@ -140,13 +140,13 @@ void GuideSelectViewController::buildViews() {
   auto self = std::static_pointer_cast<GuideSelectViewController>(shared_from_this());
   tableView_->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
   tableView_->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
-  swipeToDelLabel_ = hintLabel("SWIPE_TO_DELETE", 13, {0, 0, width, 36});
+  swipeToDelLabel_ = guideListHintLabel("SWIPE_TO_DELETE", 13, {0, 0, width, 36});
   tableView_->setTableFooterView(swipeToDelLabel_);
   root->addSubview(tableView_);
 
   noGuidesView_ = platform::View::create(tableView_->frame());
   noGuidesView_->setAutoresizingMask(tableView_->autoresizingMask());
-  noGuidesFoundLabel_ = hintLabel("GUIDE_SELECTOR_NO_GUIDES", 20, {20, 40, width - 40, 60});
+  noGuidesFoundLabel_ = guideListHintLabel("GUIDE_SELECTOR_NO_GUIDES", 20, {20, 40, width - 40, 60});
   noGuidesView_->addSubview(noGuidesFoundLabel_);
   getFirstGuide_ = platform::Button::create({(width - 220) / 2, 120, 220, 44});
   getFirstGuide_->setTitleForState(platform::localizedString("GET_FIRST_GUIDE"), platform::ControlState::Normal);
@@ -158,20 +158,20 @@ void GuideSelectViewController::buildViews() {
   getFirstGuide_->addTargetActionForControlEvents(onTap(&GuideSelectViewController::showGuideStore),
                                                   platform::ControlEvents::TouchUpInside);
   noGuidesView_->addSubview(getFirstGuide_);
-  downloadInstructionLabel_ = hintLabel("GUIDE_SELECTOR_DOWNLOAD_BELOW", 14, {20, tableHeight - 60, width - 40, 40});
+  downloadInstructionLabel_ = guideListHintLabel("GUIDE_SELECTOR_DOWNLOAD_BELOW", 14, {20, tableHeight - 60, width - 40, 40});
   noGuidesView_->addSubview(downloadInstructionLabel_);
   root->addSubview(noGuidesView_);
 
-  footerView_ = platform::View::create({0, bounds.size.height - kFooterHeight, width, kFooterHeight});
+  footerView_ = platform::View::create({0, bounds.size.height - kGuideListFooterHeight, width, kGuideListFooterHeight});
   footerView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleTopMargin);
-  downloadGuidesButton_ = KTFooterButton::create({0, 0, width / 2, kFooterHeight});
+  downloadGuidesButton_ = KTFooterButton::create({0, 0, width / 2, kGuideListFooterHeight});
   downloadGuidesButton_->setTitleForState(" " + platform::localizedString("GUIDE_SELECTOR_DOWNLOAD_BUTTON"),
                                           platform::ControlState::Normal);
   downloadGuidesButton_->setAccessibilityLabel("Download Guides");
   downloadGuidesButton_->addTargetActionForControlEvents(onTap(&GuideSelectViewController::showGuideStore),
                                                          platform::ControlEvents::TouchUpInside);
   footerView_->addSubview(downloadGuidesButton_);
-  scanButton_ = KTFooterButton::create({width / 2, 0, width / 2, kFooterHeight});
+  scanButton_ = KTFooterButton::create({width / 2, 0, width / 2, kGuideListFooterHeight});
   scanButton_->setTitleForState(platform::localizedString("SCAN"), platform::ControlState::Normal);
   scanButton_->addTargetActionForControlEvents(onTap(&GuideSelectViewController::showScanner),
                                                platform::ControlEvents::TouchUpInside);

@@ -17,26 +17,26 @@ namespace kestroval {
 
 namespace {
 
-constexpr double kCardInset = 8;
-constexpr double kCardTop = 5;
-constexpr double kCardHeight = GuideTableCell::kRowHeight - 10;
-constexpr double kButtonRowY = 104;
-constexpr double kButtonRowHeight = 28;
-constexpr double kTrackHeight = 12;
+constexpr double kGuideCardInset = 8;
+constexpr double kGuideCardTop = 5;
+constexpr double kGuideCardHeight = GuideTableCell::kRowHeight - 10;
+constexpr double kGuideCardButtonRowY = 104;
+constexpr double kGuideCardButtonRowHeight = 28;
+constexpr double kGuideCardTrackHeight = 12;
 
 // A stretched image from the resources, or none when the build carries no such picture.
-std::shared_ptr<platform::Image> stretched(const std::string& name, int leftCap, int topCap) {
+std::shared_ptr<platform::Image> stretchedGuideCardImage(const std::string& name, int leftCap, int topCap) {
   auto image = platform::Image::imageNamed(name);
   return image ? image->stretchableImageWithLeftCapWidthTopCapHeight(leftCap, topCap) : nullptr;
 }
 
 // An image view of a named picture; without the picture it is painted in the given colour instead.
-void showImageOrColour(platform::ImageView& view, std::shared_ptr<platform::Image> image, const platform::Color& colour) {
+void showGuideCardImageOrColour(platform::ImageView& view, std::shared_ptr<platform::Image> image, const platform::Color& colour) {
   view.setImage(image);
   view.setBackgroundColor(image ? platform::Color::clearColor() : colour);
 }
 
-std::shared_ptr<platform::Button> rowButton(double fontSize) {
+std::shared_ptr<platform::Button> guideCardRowButton(double fontSize) {
   auto button = platform::Button::create();
   button->titleLabel()->setFont(platform::Font::fontWithName("HelveticaNeue-Medium", fontSize));
   button->setTitleColorForState(platform::Color::whiteColor(), platform::ControlState::Normal);
@@ -63,7 +63,7 @@ void GuideTableCell::setUp() {
   auto content = actualContentView();
   content->setFrame(contentView()->bounds());
 
-  const platform::Rect card{kCardInset, kCardTop, width - 2 * kCardInset, kCardHeight};
+  const platform::Rect card{kGuideCardInset, kGuideCardTop, width - 2 * kGuideCardInset, kGuideCardHeight};
   cellBgd_ = platform::View::create(contentView()->bounds());
   content->addSubview(cellBgd_);
   coverImageView_ = platform::ImageView::create(card);
@@ -90,15 +90,15 @@ void GuideTableCell::setUp() {
   nameLabel_->setShadowOffset({0, 1});
   content->addSubview(nameLabel_);
 
-  dateButton_ = rowButton(12);
-  dateButton_->setFrame({card.origin.x + 10, kButtonRowY, 120, kButtonRowHeight});
+  dateButton_ = guideCardRowButton(12);
+  dateButton_->setFrame({card.origin.x + 10, kGuideCardButtonRowY, 120, kGuideCardButtonRowHeight});
   content->addSubview(dateButton_);
-  locationButton_ = rowButton(12);
-  locationButton_->setFrame({card.origin.x + 140, kButtonRowY, 100, kButtonRowHeight});
+  locationButton_ = guideCardRowButton(12);
+  locationButton_->setFrame({card.origin.x + 140, kGuideCardButtonRowY, 100, kGuideCardButtonRowHeight});
   content->addSubview(locationButton_);
   // A small cross at the card's right end; the place runs up to it.
-  deleteButton_ = rowButton(22);
-  deleteButton_->setFrame({card.origin.x + card.size.width - 30, kButtonRowY, 20, kButtonRowHeight});
+  deleteButton_ = guideCardRowButton(22);
+  deleteButton_->setFrame({card.origin.x + card.size.width - 30, kGuideCardButtonRowY, 20, kGuideCardButtonRowHeight});
   deleteButton_->setContentHorizontalAlignment(platform::ControlContentHorizontalAlignment::Center);
   deleteButton_->setTitleForState("\u00d7", platform::ControlState::Normal);
   deleteButton_->setAccessibilityLabel("Delete Button");
@@ -106,12 +106,12 @@ void GuideTableCell::setUp() {
                                                  platform::ControlEvents::TouchUpInside);
   content->addSubview(deleteButton_);
 
-  auto track = platform::ImageView::create({card.origin.x + 10, kButtonRowY + 8, card.size.width - 20, kTrackHeight});
-  showImageOrColour(*track, stretched("progress-track-ipad", 30, 4), platform::Color::colorWithWhite(1, 0.3));
+  auto track = platform::ImageView::create({card.origin.x + 10, kGuideCardButtonRowY + 8, card.size.width - 20, kGuideCardTrackHeight});
+  showGuideCardImageOrColour(*track, stretchedGuideCardImage("progress-track-ipad", 30, 4), platform::Color::colorWithWhite(1, 0.3));
   content->addSubview(track);
   progressTrackView_ = track;
-  auto bar = platform::ImageView::create({track->frame().origin.x + 1, track->frame().origin.y, kMinimumBarWidth, kTrackHeight});
-  showImageOrColour(*bar, stretched("progress-bar-ipad", 5, 4), platform::Color::fromRGB255(76, 217, 100));
+  auto bar = platform::ImageView::create({track->frame().origin.x + 1, track->frame().origin.y, kMinimumBarWidth, kGuideCardTrackHeight});
+  showGuideCardImageOrColour(*bar, stretchedGuideCardImage("progress-bar-ipad", 5, 4), platform::Color::fromRGB255(76, 217, 100));
   content->addSubview(bar);
   progressBarView_ = bar;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <stdexcept>
 
@@ -105,6 +106,13 @@ class GuideSelectTest : public support::ScreenFixture {
 TEST_F(GuideSelectTest, OpeningLoadsOnAWorkerThenFlipsToTheHomeAndStartsTheUpdater) {
   install("expo", 7, "Expo");
   show();
+  // "GuideLoaded" is posted on the worker; the context menu, which is made of views, fills on the main thread.
+  std::atomic<bool> postedOnMain{true};
+  std::atomic<bool> menuOnMain{false};
+  auto loaded = platform::NotificationCenter::defaultCenter().addObserver(
+      kestroval::kGuideLoadedNotification, nullptr,
+      [&](const platform::Notification&) { postedOnMain = platform::RunLoop::isMainThread(); });
+  kestroval::NeighbourServices::shared().loadMenu = [&] { menuOnMain = platform::RunLoop::isMainThread(); };
   tapRow(0);
   ASSERT_TRUE(screen->progressOverlay());
   EXPECT_EQ(screen->progressOverlay()->labelText(), "Loading...");
@@ -121,6 +129,8 @@ TEST_F(GuideSelectTest, OpeningLoadsOnAWorkerThenFlipsToTheHomeAndStartsTheUpdat
   }
   EXPECT_TRUE(flipped);
   EXPECT_EQ(updater->starts, 1);
+  EXPECT_FALSE(postedOnMain);
+  EXPECT_TRUE(menuOnMain);
 
   // Coming back closes the guide and stops the updater.
   nav->popToRootViewControllerAnimated(false);

@@ -1,0 +1,1 @@
+kestroval_bench(guide_select_open DEPS kestroval_guides kestroval_test_support)
