@@ -256,6 +256,50 @@ TEST_F(GuideSelectTest, ADownloadingRowShowsItsProgress) {
   EXPECT_FALSE(screen->progressOverlay());
 }
 
+// One revealed delete action at a time; tapping its row closes it instead of opening the guide.
+TEST_F(GuideSelectTest, OneRevealedDeleteActionAtATime) {
+  install("alpha", 1, "Alpha");
+  install("beta", 2, "Beta");
+  show();
+  auto row = [&](int r) { return std::dynamic_pointer_cast<GuideTableCell>(screen->tableView()->cellForRowAtIndexPath({0, r})); };
+  ASSERT_TRUE(row(0) && row(1));
+  row(0)->setMenuViewHiddenAnimatedCompletionHandler(false, false);
+  screen->contextMenuCellWillShowMenu(*row(0));
+  EXPECT_EQ(screen->currentGuideExpanded(), row(0));
+  EXPECT_TRUE(screen->contextMenuCellShouldShowMenu(*row(0)));
+  EXPECT_FALSE(screen->contextMenuCellShouldShowMenu(*row(1)));
+
+  screen->contextMenuCellWillShowMenu(*row(1));
+  platform::RunLoop::main().runFor(1);
+  EXPECT_FALSE(row(0)->isMenuShown());
+  EXPECT_EQ(screen->currentGuideExpanded(), row(1));
+
+  tapRow(1);
+  platform::RunLoop::main().runFor(1);
+  EXPECT_FALSE(screen->progressOverlay());
+  EXPECT_FALSE(screen->currentGuideExpanded());
+  EXPECT_FALSE(homePushed());
+}
+
+TEST_F(GuideSelectTest, TheHeaderShowsUntilTwoGuidesWereInstalled) {
+  show();
+  EXPECT_FALSE(screen->noGuidesView()->isHidden());
+  EXPECT_FALSE(screen->headerContainerView()->isHidden());
+  install("alpha", 1, "Alpha");
+  DataController::sharedDataController().loadMyGuides();
+  EXPECT_TRUE(screen->noGuidesView()->isHidden());
+  EXPECT_FALSE(screen->headerContainerView()->isHidden());
+  install("beta", 2, "Beta");
+  DataController::sharedDataController().loadMyGuides();
+  EXPECT_TRUE(screen->headerContainerView()->isHidden());
+  EXPECT_EQ(screen->tableView()->frame().origin.y, 0);
+
+  // A later launch with one guide left keeps it hidden.
+  DataController::sharedDataController().destroyGuideAtIndex(0);
+  show();
+  EXPECT_TRUE(screen->headerContainerView()->isHidden());
+}
+
 TEST_F(GuideSelectTest, IsTheFirstScreenOfAMultiGuideBuild) {
   kestroval::registerGuideSelectScreen();
   auto main = kestroval::makeMainNavigationController();
