@@ -272,6 +272,32 @@ std::vector<Art> artwork() {
          g.addLineToPoint({2, s.height - 2});
          g.strokePath();
        }},
+      // The row button of a guide that can be downloaded: an arrow down onto a tray.
+      {"fb-down", {22, 22}, [](GraphicsContext& g, Size s) {
+         g.setStrokeColor(kAccent);
+         g.setLineWidth(2);
+         g.setLineCap(platform::LineCap::Round);
+         g.setLineJoin(platform::LineJoin::Round);
+         g.beginPath();
+         g.moveToPoint({s.width / 2, 3});
+         g.addLineToPoint({s.width / 2, s.height - 8});
+         g.moveToPoint({s.width / 2 - 5, s.height - 13});
+         g.addLineToPoint({s.width / 2, s.height - 8});
+         g.addLineToPoint({s.width / 2 + 5, s.height - 13});
+         g.moveToPoint({3, s.height - 3});
+         g.addLineToPoint({s.width - 3, s.height - 3});
+         g.strokePath();
+       }},
+      // The title mark of the installed-guides screen: a ring beside a bar, white on the dark bar.
+      {"logo", {96, 28}, [](GraphicsContext& g, Size s) {
+         g.setStrokeColor(Color::whiteColor());
+         g.setLineWidth(3);
+         g.strokeEllipseInRect(Rect(3, 3, s.height - 6, s.height - 6));
+         g.setFillColor(kAccent);
+         g.fillEllipseInRect(Rect(9, 9, s.height - 18, s.height - 18));
+         roundedBlock(g, Rect(s.height + 4, s.height / 2 - 3, s.width - s.height - 8, 6), 3, true, true,
+                      Color::whiteColor());
+       }},
       // Stand-ins while a picture loads or when none can be read.
       {"photo-placeholder", {60, 60}, [](GraphicsContext& g, Size s) { placeholder(g, s); }},
       {"cover-placeholder", {320, 120}, [](GraphicsContext& g, Size s) { placeholder(g, s); }},
