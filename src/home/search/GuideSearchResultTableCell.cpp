@@ -77,7 +77,7 @@ void GuideSearchResultTableCell::build() {
   subtitleLabel_->setFont(platform::Font::fontWithName("HelveticaNeue", 12));
   subtitleLabel_->setTextColor(platform::Color::colorWithWhite(0.4, 1));
   subtitleLabel_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
-  snippetResultView_ = platform::View::create(Rect(5, 50, kSearchCellWidth - 10, 40));
+  snippetResultView_ = platform::View::create(Rect(10, 50, kSearchCellWidth - 20, 40));
   snippetResultView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
   snippetResultView_->setBackgroundColor(platform::Color::clearColor());
   dividerRow_ = platform::View::create(Rect(10, 99, kSearchCellWidth - 20, 1));

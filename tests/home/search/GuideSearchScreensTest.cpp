@@ -42,7 +42,7 @@ class GuideSearchScreensTest : public support::ScreenFixture {
 
 TEST_F(GuideSearchScreensTest, LinkTextShowsTheFirstPageAtOnce) {
   auto screen = std::make_shared<kestroval::GuideSearchViewController>();
-  screen->setupWithParameters({{"searchText", "Keynote"}});
+  screen->setupWithParameters({{"searchText", "Lindqvist"}});
   window->setRootViewController(screen);
   auto results = screen->resultsView();
   ASSERT_TRUE(results);
