@@ -61,8 +61,11 @@ bool readsAsTrue(const std::string& text) {
   return lower == "true" || lower == "yes" || lower == "1";
 }
 
-std::string withTitlePair(std::string text, const std::string& title) {
+// The link text with "title=<title>&" added to its query. A link without a query gets one: joined with
+// "&" alone, the pair would sit in the path and the screen would never see the title.
+std::string withTitlePair(const std::string& text, const std::string& title) {
   std::string pair = "title=" + platform::percentEncodeUnreserved(title) + "&";
+  if (text.find('?') == std::string::npos) return text + "?" + pair;
   if (text.ends_with("&")) return text + pair;
   return text + "&" + pair;
 }
@@ -185,13 +188,8 @@ std::shared_ptr<KTURL> KTGuideAction::withTitle(const std::shared_ptr<KTURL>& ur
     const auto* row = static_cast<const KTObjectLink*>(sender);
     if (!row->title().empty()) return KTURL::URLWithString(withTitlePair(text, row->title()));
   }
-  for (const auto& item : SQLManager::sharedSQLManager().getMenuItems()) {
-    if (item.url && *item.url == text) {
-      std::string caption = item.caption().value_or("");
-      std::string pair = "title=" + platform::percentEncodeUnreserved(caption) + "&";
-      return KTURL::URLWithString(text.ends_with("&") ? text + pair : text + "&" + pair);
-    }
-  }
+  for (const auto& item : SQLManager::sharedSQLManager().getMenuItems())
+    if (item.url && *item.url == text) return KTURL::URLWithString(withTitlePair(text, item.caption().value_or("")));
   return url;
 }
 

@@ -181,6 +181,13 @@ void MenuViewController::loadView() {
   backgroundView_ = platform::View::create(bounds);
   backgroundView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
   root->addSubview(backgroundView_);
+  // The guide's blurred cover lies under the whole screen: the header's tint is see-through and the
+  // captions are drawn light on it.
+  blurredCoverView_ = platform::ImageView::create(bounds);
+  blurredCoverView_->setContentMode(platform::ContentMode::ScaleAspectFill);
+  blurredCoverView_->setClipsToBounds(true);
+  blurredCoverView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
+  backgroundView_->addSubview(blurredCoverView_);
   headerView_ = platform::View::create(Rect(0, 0, bounds.size.width, kHeaderHeight));
   headerView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
   conventionImageView_ = platform::ImageView::create(Rect(12, (kHeaderHeight - 60) / 2, 60, 60));
@@ -236,6 +243,7 @@ void MenuViewController::viewDidLoad() {
     headerView_->setBackgroundColor(colorOr("header_bgd_transparent", platform::Color::clearColor()));
     backgroundView_->setBackgroundColor(colorOr("app_bgd", platform::Color::blackColor()));
   }
+  blurredCoverView_->setImage(KTThemeManager::sharedManager().currentGuideBlurredCoverImage());
 }
 
 void MenuViewController::setGuideInfo() {

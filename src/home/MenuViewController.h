@@ -148,6 +148,7 @@ class MenuViewController : public ModularViewController, public ExpandedFolderVi
   std::shared_ptr<platform::View> sponsorshipContainer_;
   std::shared_ptr<platform::Button> sponsorshipButton_;
   std::shared_ptr<platform::View> backgroundView_;
+  std::shared_ptr<platform::ImageView> blurredCoverView_;
 };
 
 }  // namespace kestroval

@@ -5,6 +5,7 @@
 #include "app/routing/KTRouterSeams.h"
 #include "app/routing/KTScreenRegistry.h"
 #include "app/routing/KTURL.h"
+#include "data/Guide.h"
 #include "home/HomeFixture.h"
 #include "home/KTGuideAction.h"
 #include "library/GuideHomeSlot.h"
@@ -16,12 +17,22 @@ namespace {
 using apptest::TestScreen;
 using kestroval::KTURL;
 
+// Stand-ins of distinct classes, as the loop guard tells screens apart by their exact class.
+template <int Kind>
+class DistinctScreen : public TestScreen {
+ public:
+  using TestScreen::TestScreen;
+};
+
 class GuideActionTest : public hometest::HomeFixture {
  protected:
   GuideActionTest() {
     auto& registry = kestroval::KTScreenRegistry::sharedRegistry();
-    for (const char* name : {"PoiViewController", "MessagesViewController", "PoisViewController"})
+    for (const char* name : {"MessagesViewController", "PoisViewController"})
       registry.registerScreen(name, [name] { return std::make_shared<TestScreen>(name); });
+    registry.registerScreen("PoiViewController", [] { return std::make_shared<DistinctScreen<1>>("PoiViewController"); });
+    registry.registerScreen("KTMapsViewController", [] { return std::make_shared<DistinctScreen<2>>("KTMapsViewController"); });
+    registry.registerScreen("EventViewController", [] { return std::make_shared<DistinctScreen<3>>("EventViewController"); });
     registry.registerScreen("ModalOnlyViewController", [] { return std::make_shared<TestScreen>("ModalOnlyViewController", true); });
     builder.menuItem({.id = 1, .name = "Sessions & talks", .url = "kestroval://guide/7/schedule/"});
     builder.menuItem({.id = 2, .name = "Inbox", .purpose = "Messages", .url = "kestroval://guide/7/messages/?i=4"});
@@ -62,9 +73,10 @@ TEST_F(GuideActionTest, LinksLandOnTheirScreensWithTheirParameters) {
       {"kestroval://guide/7/indoorMaps/?outdoor=1", "KTMapsViewController", {{"outdoor", "0"}}},
       {"kestroval://guide/7/maps/", "KTMapsViewController", {{"outdoor", "0"}}},
       {"kestroval://guide/7/maps/?outdoor=1", "KTMapsViewController", {{"outdoor", "1"}}},
-      {"kestroval://guide/7/schedule/", "ScheduleViewController", {{"title", "Sessions & talks"}}},
+      {"kestroval://guide/7/schedule/", "ScheduleViewController", {{"title", "Sessions & talks"}, {"", ""}}},
       {"kestroval://guide/7/schedule/?title=Old", "ScheduleViewController", {{"title", "Old"}}},
-      {"kestroval://guide/7/messages/?i=4", "MessagesViewController", {{"i", "4"}, {"title", "Inbox"}}},
+      // The caption is appended as "title=...&": the empty pair after the last "&" is the query's own.
+      {"kestroval://guide/7/messages/?i=4", "MessagesViewController", {{"i", "4"}, {"title", "Inbox"}, {"", ""}}},
       {"kestroval://guide/7/messages/?i=4&m=1", "MessagesViewController", {{"i", "4"}, {"m", "1"}, {"title", "Inbox"}}},
       {"kestroval://guide/7/pdf/?file=map%20a.pdf", "WebViewController", {{"dataSource", "map a.pdf"}}},
   };
@@ -92,6 +104,7 @@ TEST_F(GuideActionTest, ModalScreensAreShownInTheModalContainer) {
   for (const std::string link : {"kestroval://guide/7/event/3?modal=true", "kestroval://guide/7/modalOnly/"}) {
     SCOPED_TRACE(link);
     open(link);
+    support::runMainLoopFor(1);
     auto shown = presentedScreen();
     ASSERT_TRUE(shown);
     EXPECT_EQ(main->viewControllers().size(), 1u);

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "app/routing/KTRouterInstaller.h"
 #include "app/routing/RouterFixture.h"
 #include "home/HomeInstaller.h"
 #include "home/MenuItemButton.h"
@@ -19,7 +18,6 @@ namespace hometest {
 class HomeFixture : public apptest::RouterFixture {
  protected:
   HomeFixture() : builder(support::installedGuide("expo", 7, "Expo")) {
-    kestroval::installRouter();
     kestroval::installHome();
   }
   ~HomeFixture() override { platform::DocumentInteractionController::resetForTesting(); }
