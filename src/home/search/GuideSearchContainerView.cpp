@@ -38,6 +38,10 @@ GuideSearchContainerView::GuideSearchContainerView(const Rect& frame) : platform
 
 std::shared_ptr<GuideSearchContainerView> GuideSearchContainerView::attachToHome(
     const std::shared_ptr<MenuViewController>& home) {
+  // Attached once: a home that already has its search keeps it.
+  if (auto current = home->scrollView(); std::dynamic_pointer_cast<MenuScrollView>(current)) {
+    if (auto attached = std::dynamic_pointer_cast<GuideSearchContainerView>(current->delegate())) return attached;
+  }
   auto grid = MenuScrollView::create();
   home->setScrollView(grid);
   auto root = home->view();

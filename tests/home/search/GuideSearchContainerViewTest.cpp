@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "../HomeFixture.h"
+#include "app/routing/KTScreenRegistry.h"
 #include "home/search/GuideSearchContainerView.h"
+#include "home/search/GuideSearchInstaller.h"
+#include "library/GuideHomeSlot.h"
 #include "home/search/GuideSearchResultsView.h"
 #include "home/search/MenuScrollView.h"
 #include "platform/kit/Button.h"
@@ -108,6 +111,27 @@ TEST_F(GuideSearchContainerViewTest, TouchOutsideTheResultsClosesAndKeepsTheText
   pull(-60);
   support::runMainLoopFor(GuideSearchContainerView::kOpenSeconds + GuideSearchContainerView::kResultsFadeSeconds);
   EXPECT_EQ(search->guideSearchResultsView()->alpha(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class GuideSearchInstallerTest : public hometest::HomeFixture {};
+
+TEST_F(GuideSearchInstallerTest, HomesMadeAfterTheInstallCarryThePullDownSearch) {
+  openGuide();
+  kestroval::installGuideSearch();
+  auto home = std::dynamic_pointer_cast<kestroval::MenuViewController>(
+      kestroval::GuideHomeSlot::shared().makeGuideHome(false));
+  ASSERT_TRUE(home);
+  EXPECT_TRUE(std::dynamic_pointer_cast<kestroval::MenuScrollView>(home->scrollView()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<GuideSearchContainerView>(home->scrollView()->delegate()));
+  auto linked = std::dynamic_pointer_cast<kestroval::MenuViewController>(
+      kestroval::KTScreenRegistry::sharedRegistry().makeScreen("MenuViewController"));
+  ASSERT_TRUE(linked);
+  EXPECT_TRUE(std::dynamic_pointer_cast<kestroval::MenuScrollView>(linked->scrollView()));
+  EXPECT_TRUE(kestroval::KTScreenRegistry::sharedRegistry().hasScreen("GuideSearchViewController"));
 }
 
 }  // namespace
