@@ -9,6 +9,8 @@
 #include "home/search/MenuScrollView.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/SearchBar.h"
+#include "support/KeptSnapshot.h"
+#include "platform/graphics/Image.h"
 #include "ui/KTPageControl.h"
 
 namespace {
@@ -18,7 +20,12 @@ using kestroval::GuideSearchContainerView;
 class GuideSearchContainerViewTest : public hometest::HomeFixture {
  protected:
   GuideSearchContainerViewTest() {
+    builder.menuItem({.name = "Schedule", .url = "kestroval://guide/7/schedule/"});
     for (int i = 0; i < 30; ++i) builder.menuItem({.name = "Item " + std::to_string(i), .url = "kestroval://guide/7/notes/"});
+    builder.track({.id = 1, .name = "Keynotes"})
+        .event({.name = "Robots at Work", .description = "How robot arms learn to sort parcels.", .tracks = {1}})
+        .event({.name = "Field Notes", .description = "A robot that walks the fields at night.",
+                .startTime = "2014-05-02 14:00:00", .endTime = "2014-05-02 15:30:00", .tracks = {1}});
     openGuide();
     home = std::make_shared<kestroval::MenuViewController>();
     search = GuideSearchContainerView::attachToHome(home);
@@ -111,6 +118,20 @@ TEST_F(GuideSearchContainerViewTest, TouchOutsideTheResultsClosesAndKeepsTheText
   pull(-60);
   support::runMainLoopFor(GuideSearchContainerView::kOpenSeconds + GuideSearchContainerView::kResultsFadeSeconds);
   EXPECT_EQ(search->guideSearchResultsView()->alpha(), 1);
+}
+
+TEST_F(GuideSearchContainerViewTest, OpenSearchShowsHitsOverTheHome) {
+  pull(-60);
+  support::runMainLoopFor(GuideSearchContainerView::kOpenSeconds);
+  search->searchBar()->setText("robot");
+  search->searchBarTextDidChange(*search->searchBar(), "robot");
+  auto results = search->guideSearchResultsView();
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return !results->isSearching(); }));
+  support::runMainLoopFor(1);
+  ASSERT_EQ(results->searchResults().size(), 1u);
+  EXPECT_EQ(results->searchResults()[0].items().size(), 2u);
+  window->layoutIfNeeded();
+  support::keepSnapshot(*window->snapshot(), "home-pull-down-search.png");
 }
 
 }  // namespace
