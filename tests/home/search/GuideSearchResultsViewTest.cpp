@@ -7,7 +7,9 @@
 #include "home/search/GuideSearchResultsView.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/kit/ActivityIndicatorView.h"
+#include "platform/kit/Application.h"
 #include "platform/kit/Label.h"
+#include "platform/kit/SearchBar.h"
 #include "support/ScreenFixture.h"
 
 namespace {
@@ -202,6 +204,37 @@ TEST_F(GuideSearchResultsViewTest, OwnerHandlesTheTapAndHearsEveryReply) {
   ASSERT_EQ(owner->selected.size(), 1u);
   EXPECT_EQ(owner->selected[0]["id"], "3");
   EXPECT_FALSE(view->tableView()->indexPathForSelectedRow().has_value());
+}
+
+TEST_F(GuideSearchResultsViewTest, ScrollingTakesTheKeyboardAway) {
+  auto field = platform::SearchBar::create(platform::Rect(0, 0, 320, 44));
+  window->addSubview(field);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  view->setFirstResponder(field);
+  view->updateSearchText("robot");
+  settle(1);
+  view->scrollViewDidScroll(*view->tableView());
+  EXPECT_FALSE(field->isFirstResponder());
+}
+
+TEST_F(GuideSearchResultsViewTest, RowWidthFollowsTheDevice) {
+  struct Case {
+    bool tablet;
+    platform::InterfaceOrientation orientation;
+    double width;
+  };
+  for (const Case& c : {Case{false, platform::InterfaceOrientation::Portrait, 310},
+                        Case{true, platform::InterfaceOrientation::Portrait, 520},
+                        Case{true, platform::InterfaceOrientation::LandscapeLeft, 715}}) {
+    if (c.tablet) useTablet();
+    platform::Application::sharedApplication().setStatusBarOrientation(c.orientation);
+    auto table = platform::TableView::create(platform::Rect(0, 0, 320, 480));
+    size_t calls = engine.callCount();
+    view->updateSearchText("robot" + std::to_string(int(c.width)));
+    settle(calls + 1);
+    auto cell = view->tableViewCellForRowAtIndexPath(*table, {0, 0});
+    EXPECT_EQ(cell->frame().size.width, c.width);
+  }
 }
 
 TEST_F(GuideSearchResultsViewTest, RowsAreMeasuredAtTheirFilledHeight) {
