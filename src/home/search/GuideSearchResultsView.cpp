@@ -342,6 +342,12 @@ void GuideSearchResultsView::tableViewDidSelectRowAtIndexPath(platform::TableVie
   table.deselectRowAtIndexPathAnimated(indexPath, true);
 }
 
+std::optional<std::string> GuideSearchResultsView::todoTagForGroup(const GuideSearchResultGroup& group) {
+  auto disabled = group.menuItem() ? group.menuItem()->getValueForParam("disableToDo") : std::nullopt;
+  if (disabled == "true" || disabled == "1") return std::nullopt;
+  return std::string("exhibitor");
+}
+
 void GuideSearchResultsView::scrollViewDidScroll(platform::ScrollView& scrollView) {
   if (auto responder = firstResponder_.lock(); responder && responder->isFirstResponder()) {
     responder->resignFirstResponder();

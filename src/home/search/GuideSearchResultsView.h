@@ -78,6 +78,10 @@ class GuideSearchResultsView : public platform::View,
   const std::shared_ptr<platform::ActivityIndicatorView>& loadingTableFooterView() const { return spinner_; }
   const std::shared_ptr<platform::Label>& feedbackLabel() const { return feedbackLabel_; }
 
+  // The "todoTag" a POI screen opened from a hit of the group gets: "exhibitor", none when the group's menu
+  // item sets "disableToDo" to true.
+  static std::optional<std::string> todoTagForGroup(const GuideSearchResultGroup& group);
+
   // Runs the next page (nothing while the text is shorter than the minimum).
   void reloadData();
   void resetSearchResults();

@@ -237,6 +237,22 @@ TEST_F(GuideSearchResultsViewTest, RowWidthFollowsTheDevice) {
   }
 }
 
+TEST(GuideSearchResultsViewTodoTag, DisableToDoLeavesTheTagOut) {
+  struct Case {
+    std::optional<std::string> url;
+    std::optional<std::string> tag;
+  };
+  for (const Case& c : {Case{"kestroval://guide/1/pois/?category=5", "exhibitor"},
+                        Case{"kestroval://guide/1/pois/?category=5&disableToDo=true", std::nullopt},
+                        Case{"kestroval://guide/1/pois/?category=5&disableToDo=false", "exhibitor"},
+                        Case{std::nullopt, "exhibitor"}}) {
+    kestroval::MenuItem item;
+    item.url = c.url;
+    GuideSearchResultGroup group(1, nullptr, {}, c.url ? std::optional(item) : std::nullopt);
+    EXPECT_EQ(GuideSearchResultsView::todoTagForGroup(group), c.tag) << c.url.value_or("(none)");
+  }
+}
+
 TEST_F(GuideSearchResultsViewTest, RowsAreMeasuredAtTheirFilledHeight) {
   view->updateSearchText("robot");
   settle(1);
