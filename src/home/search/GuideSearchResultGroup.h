@@ -19,6 +19,12 @@ class GuideSearchResultGroup {
 
   GuideSearchResultGroup(int type, std::shared_ptr<Guide> guide, std::vector<platform::Value> items,
                          std::optional<MenuItem> menuItem);
+  // Out of line: the rows' type is complete only in the implementation.
+  ~GuideSearchResultGroup();
+  GuideSearchResultGroup(const GuideSearchResultGroup& other);
+  GuideSearchResultGroup(GuideSearchResultGroup&& other) noexcept;
+  GuideSearchResultGroup& operator=(const GuideSearchResultGroup& other);
+  GuideSearchResultGroup& operator=(GuideSearchResultGroup&& other) noexcept;
 
   int type() const { return type_; }
   void setType(int type) { type_ = type; }
@@ -26,7 +32,7 @@ class GuideSearchResultGroup {
   void setGuide(std::shared_ptr<Guide> guide) { guide_ = std::move(guide); }
   const std::vector<platform::Value>& items() const { return items_; }
   std::vector<platform::Value>& mutableItems() { return items_; }
-  void setItems(std::vector<platform::Value> items) { items_ = std::move(items); }
+  void setItems(std::vector<platform::Value> items);
   const std::optional<MenuItem>& menuItem() const { return menuItem_; }
   void setMenuItem(std::optional<MenuItem> menuItem) { menuItem_ = std::move(menuItem); }
 
