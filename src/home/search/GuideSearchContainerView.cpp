@@ -1,6 +1,7 @@
 #include "home/search/GuideSearchContainerView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/GuideDataManager.h"
 #include "home/MenuViewController.h"
@@ -8,6 +9,8 @@
 #include "home/search/HomeGridScrolling.h"
 #include "home/search/MenuScrollView.h"
 #include "platform/kit/Button.h"
+#include "platform/kit/Gestures.h"
+#include "platform/kit/Screen.h"
 #include "ui/KTPageControl.h"
 
 namespace kestroval {
@@ -48,6 +51,19 @@ std::shared_ptr<GuideSearchContainerView> GuideSearchContainerView::attachToHome
   auto container = View::make<GuideSearchContainerView>(Rect(0, 0, root->bounds().size.width, root->bounds().size.height));
   container->build(home);
   grid->setSearchBar(container->searchBar_);
+  std::weak_ptr<GuideSearchContainerView> weakContainer = container;
+  if (platform::Screen::mainScreen().idiom() == platform::UserInterfaceIdiom::Phone) {
+    home->headerView()->addGestureRecognizer(platform::PanGestureRecognizer::create([weakContainer](auto& gesture) {
+      if (auto c = weakContainer.lock()) c->panGestureOnHeader(gesture);
+    }));
+  }
+  if (auto dots = home->pageControl()) {
+    dots->addTargetActionForControlEvents(
+        [weakContainer](platform::Control&) {
+          if (auto c = weakContainer.lock()) c->changePage();
+        },
+        platform::ControlEvents::ValueChanged);
+  }
   grid->setDelegate(std::weak_ptr<platform::ScrollViewDelegate>(container));
   return container;
 }
@@ -130,6 +146,41 @@ void GuideSearchContainerView::scrollViewDidEndDecelerating(platform::ScrollView
   });
   // The snap is no gesture of the user's: it leaves the axis undecided for the next one.
   resetAxis(scrollView);
+}
+
+void GuideSearchContainerView::panGestureOnHeader(platform::GestureRecognizer& gesture) {
+  auto home = home_.lock();
+  auto pan = dynamic_cast<platform::PanGestureRecognizer*>(&gesture);
+  if (!home || !pan) return;
+  bool ended = gesture.state() == platform::GestureRecognizerState::Ended ||
+               gesture.state() == platform::GestureRecognizerState::Cancelled;
+  panGestureOnHeaderWithTranslation(pan->translationInView(home->headerView().get()), ended);
+}
+
+void GuideSearchContainerView::panGestureOnHeaderWithTranslation(Point translation, bool ended) {
+  auto home = home_.lock();
+  if (!home || searchIsVisible_) return;
+  auto grid = home->scrollView();
+  if (scrollDirection_ == HomeGridScrolling::kUndecided && std::abs(translation.x) < std::abs(translation.y)) {
+    scrollDirection_ = HomeGridScrolling::kVertical;
+  }
+  if (ended || translation.y > home->headerView()->frame().size.height) {
+    // Released: past 40 points the search opens, even before the finger lifts once past the header.
+    scrollViewDidEndDraggingWillDecelerate(*grid, true);
+    scrollViewDidEndDecelerating(*grid);
+    return;
+  }
+  if (scrollDirection_ == HomeGridScrolling::kVertical) grid->setContentOffset({grid->contentOffset().x, -translation.y});
+  else scrollViewDidScroll(*grid);
+}
+
+void GuideSearchContainerView::changePage() {
+  auto home = home_.lock();
+  if (!home || !home->pageControl()) return;
+  auto grid = home->scrollView();
+  Rect frame = grid->frame();
+  grid->scrollRectToVisibleAnimated(
+      Rect(frame.size.width * home->pageControl()->currentPage(), 0, frame.size.width, frame.size.height), true);
 }
 
 void GuideSearchContainerView::updateSearchBarFrame() {

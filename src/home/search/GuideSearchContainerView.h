@@ -14,7 +14,8 @@
 
 namespace platform {
 class Button;
-}
+class GestureRecognizer;
+}  // namespace platform
 
 namespace kestroval {
 
@@ -45,6 +46,12 @@ class GuideSearchContainerView : public platform::View,
   void scrollViewDidScroll(platform::ScrollView& scrollView) override;
   void scrollViewDidEndDraggingWillDecelerate(platform::ScrollView& scrollView, bool decelerate) override;
   void scrollViewDidEndDecelerating(platform::ScrollView& scrollView) override;
+  // The header's pan (phone): a pull on the header works like a pull on the grid. Ignored while the
+  // search is open.
+  void panGestureOnHeader(platform::GestureRecognizer& gesture);
+  void panGestureOnHeaderWithTranslation(platform::Point translation, bool ended);
+  // The page dots were tapped: the grid shows their page.
+  void changePage();
   void updateSearchBarFrame();
   void adjustBarAndStartSearch();
   void adjustBarAndEndSearch();

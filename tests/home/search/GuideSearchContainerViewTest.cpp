@@ -120,6 +120,35 @@ TEST_F(GuideSearchContainerViewTest, TouchOutsideTheResultsClosesAndKeepsTheText
   EXPECT_EQ(search->guideSearchResultsView()->alpha(), 1);
 }
 
+TEST_F(GuideSearchContainerViewTest, HeaderPullWorksLikeAGridPull) {
+  search->panGestureOnHeaderWithTranslation({2, 30}, false);
+  EXPECT_EQ(search->scrollDirection(), 1);
+  EXPECT_EQ(home->scrollView()->contentOffset().y, -30);
+  EXPECT_EQ(home->headerView()->frame().origin.y, 30);
+  search->panGestureOnHeaderWithTranslation({2, 40}, true);  // released at exactly 40 points
+  EXPECT_FALSE(search->searchIsVisible());
+  search->panGestureOnHeaderWithTranslation({0, 80}, false);
+  EXPECT_FALSE(search->searchIsVisible());
+  search->panGestureOnHeaderWithTranslation({0, 101}, false);  // past the header's height: opens at once
+  EXPECT_TRUE(search->searchIsVisible());
+  support::runMainLoopFor(GuideSearchContainerView::kOpenSeconds);
+  double offsetY = home->scrollView()->contentOffset().y;
+  search->panGestureOnHeaderWithTranslation({0, 20}, false);  // open: header pulls do nothing
+  EXPECT_EQ(home->scrollView()->contentOffset().y, offsetY);
+}
+
+TEST_F(GuideSearchContainerViewTest, OpeningOnALaterPageKeepsThatPage) {
+  home->pageControl()->setCurrentPage(1);
+  search->changePage();
+  support::runMainLoopFor(1);
+  double width = home->scrollView()->frame().size.width;
+  EXPECT_EQ(home->scrollView()->contentOffset().x, width);
+  search->scrollViewDidEndDecelerating(*home->scrollView());
+  pull(-50);
+  support::runMainLoopFor(GuideSearchContainerView::kOpenSeconds);
+  EXPECT_EQ(home->scrollView()->contentOffset(), (platform::Point{width, 0}));
+}
+
 TEST_F(GuideSearchContainerViewTest, OpenSearchShowsHitsOverTheHome) {
   pull(-60);
   support::runMainLoopFor(GuideSearchContainerView::kOpenSeconds);
