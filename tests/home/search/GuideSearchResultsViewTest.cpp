@@ -4,6 +4,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "home/search/GuideSearchResultTableCell.h"
 #include "home/search/GuideSearchResultsView.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/kit/ActivityIndicatorView.h"
@@ -251,6 +252,20 @@ TEST(GuideSearchResultsViewTodoTag, DisableToDoLeavesTheTagOut) {
     GuideSearchResultGroup group(1, nullptr, {}, c.url ? std::optional(item) : std::nullopt);
     EXPECT_EQ(GuideSearchResultsView::todoTagForGroup(group), c.tag) << c.url.value_or("(none)");
   }
+}
+
+TEST_F(GuideSearchResultsViewTest, RowOutsideTheShownGroupsGetsAnUnfilledCell) {
+  view->updateSearchText("robot");
+  settle(1);
+  auto table = view->tableView();
+  for (platform::IndexPath outside : {platform::IndexPath{3, 0}, platform::IndexPath{0, 25}}) {
+    auto cell = std::dynamic_pointer_cast<kestroval::GuideSearchResultTableCell>(
+        view->tableViewCellForRowAtIndexPath(*table, outside));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->titleLabel()->text(), "");
+  }
+  view->tableViewDidSelectRowAtIndexPath(*table, {3, 0});  // nothing happens
+  EXPECT_EQ(shownHits(), 20u);
 }
 
 TEST_F(GuideSearchResultsViewTest, RowsAreMeasuredAtTheirFilledHeight) {
