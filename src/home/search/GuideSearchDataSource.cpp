@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "data/SQLManager.h"
+#include "home/search/SearchRowText.h"
 
 namespace kestroval {
 
@@ -24,11 +25,6 @@ std::vector<std::string> splitGroupIds(const platform::Value& row, const char* k
   return ids;
 }
 
-std::string rowText(const platform::Value& row, const char* key) {
-  auto it = row.find(key);
-  return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 struct GroupedPage {
   std::vector<GuideSearchResultGroup> groups;
   bool droppedHit = false;
@@ -47,7 +43,7 @@ GroupedPage groupRows(const std::vector<platform::Value>& rows, const char* grou
   int fallbackType = GuideSearchResultGroup::kTypeEvents;
   for (const auto& row : rows) {
     auto ids = splitGroupIds(row, groupKey);
-    std::string type = rowText(row, "type");
+    std::string type = searchRowText(row, "type");
     if (!page.groups.empty() && currentType == type && currentGroupId &&
         std::find(ids.begin(), ids.end(), *currentGroupId) != ids.end()) {
       page.groups.back().mutableItems().push_back(row);

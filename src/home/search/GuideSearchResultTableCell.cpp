@@ -7,6 +7,7 @@
 #include "platform/foundation/StringFormat.h"
 #include "platform/graphics/Font.h"
 #include "platform/kit/Label.h"
+#include "home/search/SearchRowText.h"
 #include "ui/KTDateUtils.h"
 #include "ui/StyledText.h"
 
@@ -19,12 +20,6 @@ using platform::Rect;
 constexpr double kSearchCellWidth = 310;
 constexpr double kSecondsPerDay = 86400;
 constexpr double kAllDayMinimumSeconds = 25200;
-
-std::string dictText(const platform::Value& dict, const char* key) {
-  auto it = dict.find(key);
-  if (it == dict.end() || it->is_null()) return "";
-  return it->is_string() ? it->get<std::string>() : it->dump();
-}
 
 bool dictFlag(const platform::Value& dict, const char* key) {
   auto it = dict.find(key);
@@ -90,10 +85,10 @@ void GuideSearchResultTableCell::build() {
 }
 
 std::optional<std::string> GuideSearchResultTableCell::formatEventTimes(const platform::Value& dict) {
-  if (dictText(dict, "type") != "event") return std::nullopt;
+  if (searchRowText(dict, "type") != "event") return std::nullopt;
   auto& sqlFormatter = KTDateUtils::date_time_sql_formatter();
-  auto start = sqlFormatter.dateFromString(dictText(dict, "startTime"));
-  auto end = sqlFormatter.dateFromString(dictText(dict, "endTime"));
+  auto start = sqlFormatter.dateFromString(searchRowText(dict, "startTime"));
+  auto end = sqlFormatter.dateFromString(searchRowText(dict, "endTime"));
   if (!start) return std::nullopt;
   auto& dayFormatter = KTDateUtils::date_time_monthday_formatter();
   auto& timeFormatter = KTDateUtils::date_time_ampm_formatter();
@@ -116,16 +111,16 @@ std::optional<std::string> GuideSearchResultTableCell::formatEventTimes(const pl
 
 void GuideSearchResultTableCell::layoutCellWithDictLargeCellLayout(const platform::Value& dict,
                                                                    bool largeCellLayout) {
-  titleLabel_->setText(dictText(dict, "name"));
-  std::string type = dictText(dict, "type");
+  titleLabel_->setText(searchRowText(dict, "name"));
+  std::string type = searchRowText(dict, "type");
   if (type == "event") {
     subtitleLabel_->setText(formatEventTimes(dict).value_or(""));
   } else if (type == "poi") {
-    std::string label = dictText(dict, "label");
-    subtitleLabel_->setText(label.empty() ? dictText(dict, "locName") : label);
+    std::string label = searchRowText(dict, "label");
+    subtitleLabel_->setText(label.empty() ? searchRowText(dict, "locName") : label);
   }
 
-  std::string raw = dictText(dict, "snippet");
+  std::string raw = searchRowText(dict, "snippet");
   std::string plain = withoutBoldMarks(raw);
   if (searchResult_) searchResult_->removeFromSuperview();
   Rect container = snippetResultView_->frame();

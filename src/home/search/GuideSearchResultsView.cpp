@@ -1,10 +1,15 @@
 #include "home/search/GuideSearchResultsView.h"
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "app/KTAppManager.h"
 #include "data/Guide.h"
+#include "data/Event.h"
+#include "data/PoiStoreManager.h"
 #include "data/SQLManager.h"
+#include "home/search/GuideSearchResultScreens.h"
+#include "home/search/SearchRowText.h"
 #include "home/search/GuideSearchResultTableCell.h"
 #include "home/search/GuideSearchResultTableHeader.h"
 #include "platform/foundation/Dispatch.h"
@@ -333,13 +338,28 @@ void GuideSearchResultsView::tableViewDidSelectRowAtIndexPath(platform::TableVie
   }
   const auto& group = searchResults_[indexPath.section];
   std::shared_ptr<platform::ViewController> screen;
-  if (resultScreenMaker_ && (group.type() == GuideSearchResultGroup::kTypeEvents ||
-                             group.type() == GuideSearchResultGroup::kTypePOIs)) {
-    screen = resultScreenMaker_(group, *row);
+  if (group.type() == GuideSearchResultGroup::kTypeEvents || group.type() == GuideSearchResultGroup::kTypePOIs) {
+    screen = resultScreenMaker_ ? resultScreenMaker_(group, *row) : resultScreenForRow(group, *row);
   }
   if (screen && target) target->pushViewControllerAnimated(screen, true);
   if (owner) owner->didPushViewControllerFromResultsViewPushViewController(*this, screen);
   table.deselectRowAtIndexPathAnimated(indexPath, true);
+}
+
+std::shared_ptr<platform::ViewController> GuideSearchResultsView::resultScreenForRow(const GuideSearchResultGroup& group,
+                                                                                   const platform::Value& row) {
+  std::string idText = searchRowText(row, "id");
+  char* end = nullptr;
+  long id = std::strtol(idText.c_str(), &end, 10);
+  const auto& screens = GuideSearchResultScreens::shared();
+  if (group.type() == GuideSearchResultGroup::kTypeEvents) {
+    auto event = SQLManager::sharedSQLManager().getEventWithId(static_cast<int>(id));
+    if (event && screens.makeEventScreen) return screens.makeEventScreen(*event);
+    return nullptr;
+  }
+  auto poi = PoiStoreManager::sharedManager().getPoiWithId(static_cast<int>(id));
+  if (poi && screens.makePoiScreen) return screens.makePoiScreen(*poi, todoTagForGroup(group));
+  return nullptr;
 }
 
 std::optional<std::string> GuideSearchResultsView::todoTagForGroup(const GuideSearchResultGroup& group) {

@@ -38,8 +38,8 @@ class GuideSearchResultsView : public platform::View,
  public:
   using SearchFunction = std::function<GuideSearchPage(const std::string& text, int offset, int limit, unsigned type,
                                                        const std::shared_ptr<Guide>& guide)>;
-  // Makes the screen for a tapped hit of a group; none pushes nothing. Filled by whoever builds the
-  // event and POI screens.
+  // Makes the screen for a tapped hit of a group; none pushes nothing. Unset, the shared event and POI
+  // screen makers (GuideSearchResultScreens) make it from the hit's record.
   using ResultScreenMaker = std::function<std::shared_ptr<platform::ViewController>(
       const GuideSearchResultGroup& group, const platform::Value& row)>;
 
@@ -81,6 +81,9 @@ class GuideSearchResultsView : public platform::View,
   // The "todoTag" a POI screen opened from a hit of the group gets: "exhibitor", none when the group's menu
   // item sets "disableToDo" to true.
   static std::optional<std::string> todoTagForGroup(const GuideSearchResultGroup& group);
+  // The event's or POI's screen for a hit, from the shared makers; none without a record or a maker.
+  static std::shared_ptr<platform::ViewController> resultScreenForRow(const GuideSearchResultGroup& group,
+                                                                      const platform::Value& row);
 
   // Runs the next page (nothing while the text is shorter than the minimum).
   void reloadData();

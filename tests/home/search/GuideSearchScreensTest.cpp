@@ -4,7 +4,11 @@
 
 #include "data/GuideDataManager.h"
 #include "demo-guides/DemoGuides.h"
+#include "data/Event.h"
+#include "data/POI.h"
 #include "home/search/GuideSearchDisplayController.h"
+#include "home/search/GuideSearchResultScreens.h"
+#include "platform/kit/NavigationController.h"
 #include "home/search/GuideSearchResultsView.h"
 #include "home/search/GuideSearchViewController.h"
 #include "platform/foundation/LocalizedString.h"
@@ -53,6 +57,36 @@ TEST_F(GuideSearchScreensTest, LinkTextShowsTheFirstPageAtOnce) {
   EXPECT_EQ(screen->helperText()->alpha(), 0);
   EXPECT_TRUE(results->searchResults().front().menuItem().has_value());
   support::keepSnapshot(*window->snapshot(), "guide-search-results.png");
+}
+
+TEST_F(GuideSearchScreensTest, TappedHitsOpenTheirEventAndPoiScreens) {
+  std::vector<std::string> opened;
+  auto& screens = kestroval::GuideSearchResultScreens::shared();
+  screens.makeEventScreen = [&](const kestroval::Event& event) {
+    opened.push_back("event " + std::to_string(event.id));
+    return std::make_shared<platform::ViewController>();
+  };
+  screens.makePoiScreen = [&](const kestroval::POI& poi, const std::optional<std::string>& todoTag) {
+    opened.push_back("poi " + std::to_string(poi.id) + " " + todoTag.value_or("-"));
+    return std::make_shared<platform::ViewController>();
+  };
+  auto screen = std::make_shared<kestroval::GuideSearchViewController>();
+  auto nav = platform::NavigationController::create(screen);
+  screen->setTargetNavigationController(nav);
+  screen->setupWithParameters({{"searchText", "Lindqvist"}});
+  window->setRootViewController(nav);
+  auto results = screen->resultsView();
+  settle(*results);
+  ASSERT_EQ(results->searchResults().size(), 2u);
+  const auto& eventRow = results->searchResults()[0].items()[0];
+  const auto& poiRow = results->searchResults()[1].items()[0];
+  results->tableView()->tapRowAtIndexPath({0, 0});
+  support::runMainLoopFor(1);
+  results->tableView()->tapRowAtIndexPath({1, 0});
+  support::runMainLoopFor(1);
+  EXPECT_EQ(opened, (std::vector<std::string>{"event " + eventRow["id"].get<std::string>(),
+                                              "poi " + poiRow["id"].get<std::string>() + " exhibitor"}));
+  EXPECT_EQ(nav->viewControllers().size(), 3u);
 }
 
 TEST_F(GuideSearchScreensTest, TextWithoutHitsShowsTheNoResultsHint) {
