@@ -5,7 +5,8 @@
 
 namespace kestroval {
 
-// The full-text pattern "*text*".
+// The full-text pattern: every typed word as a quoted prefix phrase ("robot*"), matched together; the
+// empty text when no word holds a letter or digit.
 std::string fullTextPattern(std::string_view text);
 // A LIKE pattern "%text%" that matches the text literally: "%", "_" and "\" are escaped with "\"
 // (the statement says ESCAPE '\').

@@ -111,7 +111,9 @@ TEST_F(SearchTest, MapSearchFindsPlacedPoisAndEventsThatHaveNotEnded) {
 
 TEST(SearchPatterns, LikePatternEscapesWildcards) {
   EXPECT_EQ(kestroval::containsPattern("a%b_c\\"), "%a\\%b\\_c\\\\%");
-  EXPECT_EQ(kestroval::fullTextPattern("robot"), "*robot*");
+  EXPECT_EQ(kestroval::fullTextPattern("robot"), "\"robot*\"");
+  EXPECT_EQ(kestroval::fullTextPattern("  two\twords "), "\"two*\" \"words*\"");
+  EXPECT_EQ(kestroval::fullTextPattern("a\"b* - NEAR"), "\"a b*\" \"NEAR*\"");
 }
 
 }  // namespace

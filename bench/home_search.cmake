@@ -1,0 +1,1 @@
+kestroval_bench(home_search DEPS kestroval_home kestroval_test_support PkgConfig::SQLITE3)

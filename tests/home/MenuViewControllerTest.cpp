@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "data/StorageArchive.h"
+#include "home/HomeFixture.h"
+#include "platform/kit/ScrollView.h"
+#include "platform/kit/View.h"
+#include "ui/KTPageControl.h"
+
+namespace {
+
+using hometest::HomeFixture;
+using kestroval::MenuItem;
+using kestroval::MenuViewController;
+using platform::Rect;
+
+TEST(HomeGridGeometry, ColumnsRowsAndSlotSizesForPhoneSizes) {
+  struct Case {
+    double width, height;
+    int columns, rows;
+    int columnWidth, rowHeight;
+  };
+  for (auto c : {Case{320, 412, 3, 4, 93, 91}, Case{320, 324, 3, 3, 93, 92}, Case{375, 500, 3, 5, 111, 90},
+                 Case{414, 600, 4, 6, 93, 92}, Case{100, 100, 0, 0, 0, 0}, Case{130, 138, 0, 0, 0, 0}, Case{131, 139, 1, 1, 91, 91}}) {
+    auto view = platform::View::create(Rect(0, 0, c.width, c.height));
+    platform::Point margin{20, 24};
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    EXPECT_EQ(MenuViewController::numberOfColumnsPerPageWithViewMargin(*view, margin), c.columns);
+    EXPECT_EQ(MenuViewController::numberOfRowsPerPageWithViewMargin(*view, margin), c.rows);
+    EXPECT_EQ(static_cast<int>(MenuViewController::columnWidthForPageWithViewMargin(*view, margin)), c.columnWidth);
+    EXPECT_EQ(static_cast<int>(MenuViewController::rowHeightForPageWithViewMargin(*view, margin)), c.rowHeight);
+  }
+}
+
+std::vector<std::shared_ptr<const MenuItem>> itemsWithIds(std::initializer_list<int> ids) {
+  std::vector<std::shared_ptr<const MenuItem>> items;
+  for (int id : ids) {
+    auto item = std::make_shared<MenuItem>();
+    item->id = id;
+    items.push_back(item);
+  }
+  return items;
+}
+
+TEST(HomeGridOrder, PlacedItemsFirstThenTheRestInRankOrder) {
+  struct Case {
+    std::map<int, int> stored;
+    std::vector<int> expected;
+  };
+  for (const auto& c : {Case{{}, {1, 2, 3}}, Case{{{1, 5}, {2, 2}}, {2, 1, 3}}, Case{{{1, 4}, {2, 4}}, {1, 2, 3}},
+                        Case{{{99, 0}, {3, 1}}, {3, 1, 2}}, Case{{{3, 0}, {1, 1}, {2, 2}}, {3, 1, 2}}}) {
+    auto sorted = MenuViewController::sortMenuArrayWithSortDict(itemsWithIds({1, 2, 3}), c.stored);
+    std::vector<int> ids;
+    for (auto& item : sorted) ids.push_back(item->id);
+    EXPECT_EQ(ids, c.expected);
+  }
+}
+
+TEST(HomeSponsors, DisplayTimeFollowsTheWeight) {
+  struct Case {
+    std::optional<std::string> weight;
+    double seconds;
+  };
+  for (const auto& c : {Case{"5", 5}, Case{"1", 10}, Case{"", 10}, Case{"heavy", 10}, Case{std::nullopt, 10},
+                        Case{"2", 2}, Case{"-3", 10}}) {
+    kestroval::Sponsor s;
+    s.weight = c.weight;
+    EXPECT_EQ(MenuViewController::sponsorDisplaySeconds(s), c.seconds) << c.weight.value_or("(none)");
+  }
+}
+
+TEST(HomeFolders, LimitDecidesTheListScreen) {
+  struct Case {
+    std::string url;
+    size_t children;
+    bool list;
+  };
+  for (const auto& c : {Case{"kestroval://guide/7/folder/3?limit=2", 7, true},
+                        Case{"kestroval://guide/7/folder/3?limit=2", 6, false},
+                        Case{"kestroval://guide/7/folder/3", 40, false}, Case{"kestroval://guide/7/folder/3?limit=", 9, false},
+                        Case{"kestroval://guide/7/folder/3?limit=-1", 1, false},
+                        Case{"kestroval://guide/7/folder/3?limit=0", 1, true}}) {
+    MenuItem folder;
+    folder.url = c.url;
+    EXPECT_EQ(MenuViewController::folderExceedsLimit(folder, c.children), c.list) << c.url << " " << c.children;
+  }
+}
+
+class HomeScreenTest : public HomeFixture {
+ protected:
+  void addItems(int count) {
+    for (int i = 1; i <= count; ++i)
+      builder.menuItem({.id = i, .name = "Item " + std::to_string(i), .url = "kestroval://guide/7/schedule/?n=" + std::to_string(i)});
+  }
+};
+
+TEST_F(HomeScreenTest, TheGridPlacesIconsByTheFormulas) {
+  addItems(13);
+  openGuide();
+  auto home = showHome();
+  auto scroll = home->scrollView();
+  int columns = MenuViewController::numberOfColumnsPerPageWithViewMargin(*scroll, {20, 24});
+  int rows = MenuViewController::numberOfRowsPerPageWithViewMargin(*scroll, {20, 24});
+  int cw = static_cast<int>(MenuViewController::columnWidthForPageWithViewMargin(*scroll, {20, 24}));
+  int rh = static_cast<int>(MenuViewController::rowHeightForPageWithViewMargin(*scroll, {20, 24}));
+  ASSERT_EQ(columns, 3);
+  int perPage = columns * rows;
+  const auto& icons = home->menuItemOrganizer()->menuItemsArray();
+  ASSERT_EQ(icons.size(), 13u);
+  for (int k = 0; k < 13; ++k) {
+    int page = k / perPage, rest = k % perPage;
+    Rect expected(20 + (rest % columns) * cw + (cw - 60) / 2 + page * 320, 24 + (rest / columns) * rh, 60, 50);
+    EXPECT_EQ(icons[static_cast<size_t>(k)]->frame(), expected) << k;
+  }
+  int pages = (13 + perPage - 1) / perPage;
+  EXPECT_EQ(home->pageControl()->numberOfPages(), pages);
+  EXPECT_EQ(home->pageControl()->isHidden(), pages == 1);
+  EXPECT_EQ(scroll->contentSize().width, 20 + pages * 320.0);
+  EXPECT_EQ(scroll->contentSize().height, scroll->frame().size.height + 20);
+}
+
+TEST_F(HomeScreenTest, AnEmptyHomeHasOneHiddenPage) {
+  openGuide();
+  auto home = showHome();
+  EXPECT_TRUE(home->menuItemOrganizer()->menuItemsArray().empty());
+  EXPECT_EQ(home->pageControl()->numberOfPages(), 1);
+  EXPECT_TRUE(home->pageControl()->isHidden());
+}
+
+TEST_F(HomeScreenTest, StoredOrderDecidesTheSlots) {
+  addItems(3);
+  openGuide();
+  kestroval::StorageArchive::setObjectWithKey({{"1", 5}, {"2", 2}}, "expo_menu");
+  auto home = showHome();
+  std::vector<std::string> captions;
+  for (auto& icon : home->menuItemOrganizer()->menuItemsArray()) captions.push_back(*icon->menuItemAR()->name);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Item 2", "Item 1", "Item 3"}));
+}
+
+TEST_F(HomeScreenTest, ADropStoresTheOrderOnlyWhenItChanged) {
+  addItems(4);
+  openGuide();
+  auto home = showHome();
+  auto organizer = home->menuItemOrganizer();
+  auto first = iconNamed(*home, "Item 1");
+  auto second = iconNamed(*home, "Item 2");
+  organizer->setAllowSwipe(false);
+  organizer->menuHeld(*first);
+  first->setCenter(second->center());
+  organizer->organizeActiveMenuItem(*first);
+  home->doneDraggedWithEvent(*first);
+  auto stored = kestroval::StorageArchive::getObjectForKey("expo_menu");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ((*stored)["1"], 1);
+  EXPECT_EQ((*stored)["2"], 0);
+  // A second drop that changes nothing writes nothing.
+  kestroval::StorageArchive::setObjectWithKey({{"sentinel", 1}}, "expo_menu");
+  organizer->menuHeld(*first);
+  home->doneDraggedWithEvent(*first);
+  EXPECT_EQ(kestroval::StorageArchive::getObjectForKey("expo_menu")->size(), 1u);
+  // The full list follows the new order.
+  EXPECT_EQ(home->menuItems().front()->id, 2);
+}
+
+TEST_F(HomeScreenTest, ATapThatEndsADragOpensNothing) {
+  addItems(2);
+  openGuide();
+  auto home = showHome();
+  auto icon = iconNamed(*home, "Item 1");
+  home->menuItemOrganizer()->menuHeld(*icon);
+  icon->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
+  support::pumpMainLoop();
+  EXPECT_EQ(main->topViewController(), home);
+  EXPECT_FALSE(icon->isInflated());
+  // The next plain tap opens the item.
+  icon->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
+  support::pumpMainLoop();
+  auto top = topScreen();
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->name(), "ScheduleViewController");
+  EXPECT_EQ(top->launchParams().at("title"), "Item 1");
+  EXPECT_EQ(top->launchParams().at("n"), "1");
+}
+
+TEST_F(HomeScreenTest, MessageIconsAlwaysGetTheBadgedFrame) {
+  builder.menuItem({.id = 1, .name = "Inbox", .purpose = "Messages", .url = "kestroval://guide/7/messages/?i=4"});
+  builder.menuItem({.id = 2, .name = "Other inbox", .purpose = "Messages", .url = "kestroval://guide/7/messages/"});
+  openGuide();
+  auto home = showHome();
+  for (const char* name : {"Inbox", "Other inbox"}) EXPECT_EQ(iconNamed(*home, name)->frame().size, (platform::Size{66, 55}));
+}
+
+TEST_F(HomeScreenTest, SponsorsRotateByWeight) {
+  builder.sponsor({.id = 1, .weight = "5"});
+  builder.sponsor({.id = 2, .weight = "1"});
+  openGuide();
+  auto home = showHome();
+  ASSERT_TRUE(home->currentSponsor());
+  std::vector<int> shown{home->currentSponsor()->id};
+  std::vector<double> waits{home->sponsorTimerInterval()};
+  for (int i = 0; i < 3; ++i) {
+    support::runMainLoopFor(waits.back() + 0.01);
+    shown.push_back(home->currentSponsor()->id);
+    waits.push_back(home->sponsorTimerInterval());
+  }
+  for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(waits[i], shown[i] == 1 ? 5 : 10);
+  EXPECT_NE(shown[0], shown[1]);
+  EXPECT_EQ(shown[0], shown[2]);
+}
+
+TEST_F(HomeScreenTest, NoSponsorsHidesTheBanner) {
+  openGuide();
+  auto home = showHome();
+  EXPECT_TRUE(home->sponsorshipContainer()->isHidden());
+  EXPECT_FALSE(home->hasSponsorTimer());
+}
+
+TEST_F(HomeScreenTest, OneSponsorStays) {
+  builder.sponsor({.id = 3, .weight = "5"});
+  openGuide();
+  auto home = showHome();
+  EXPECT_EQ(home->currentSponsor()->id, 3);
+  EXPECT_FALSE(home->hasSponsorTimer());
+}
+
+TEST_F(HomeScreenTest, FolderOverItsLimitOpensTheListScreen) {
+  kestroval::KTScreenRegistry::sharedRegistry().registerScreen(
+      "CategoryViewController", [] { return std::make_shared<apptest::TestScreen>("CategoryViewController"); });
+  builder.menuItem({.id = 1, .name = "Talks", .url = "kestroval://guide/7/folder/1?limit=2"});
+  for (int i = 10; i < 17; ++i)
+    builder.menuItem({.id = i, .name = "Talk " + std::to_string(i), .parent_id = "1", .url = "kestroval://guide/7/schedule/"});
+  openGuide();
+  auto home = showHome();
+  home->launchMenuItem(*iconNamed(*home, "Talks"));
+  auto top = topScreen();
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->name(), "CategoryViewController");
+  EXPECT_EQ(top->launchParams().at("title"), "Talks");
+  EXPECT_EQ(top->launchParams().at("menus"), "10,11,12,13,14,15,16");
+}
+
+}  // namespace
