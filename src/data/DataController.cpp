@@ -49,8 +49,14 @@ platform::Value newSettings() { return platform::Value{{"installId", platform::n
 }  // namespace
 
 DataController& DataController::sharedDataController() {
-  static platform::SharedSlot<DataController> slot([] { return std::shared_ptr<DataController>(load()); });
-  return slot.get();
+  static platform::SharedSlot<DataController> slot([] { return std::shared_ptr<DataController>(loadQuietly()); });
+  auto& controller = slot.get();
+  // Posted here rather than while the instance is being made: an observer that asks for the shared
+  // instance would otherwise wait for its own creation forever.
+  if (controller.guidesChangeNoticePending_.exchange(false)) {
+    platform::NotificationCenter::defaultCenter().post(kGuidesDidChangeNotification);
+  }
+  return controller;
 }
 
 DataController::DataController() = default;
@@ -72,6 +78,13 @@ std::optional<std::string> DataController::pathForResource(const std::string& fi
 }
 
 std::unique_ptr<DataController> DataController::load() {
+  auto controller = loadQuietly();
+  controller->guidesChangeNoticePending_ = false;
+  platform::NotificationCenter::defaultCenter().post(kGuidesDidChangeNotification);
+  return controller;
+}
+
+std::unique_ptr<DataController> DataController::loadQuietly() {
   std::unique_ptr<DataController> controller(new DataController());
   auto& files = platform::FileManager::defaultManager();
   std::optional<platform::Value> root;
@@ -117,7 +130,8 @@ void DataController::postInit() {
   for (const char* name : {"OVTasksChangedNotification", "OVAttendanceChangedNotification"}) {
     observers_.push_back(center.addObserver(name, nullptr, [this](const platform::Notification&) { archive(); }));
   }
-  loadMyGuides();
+  scanGuideFolders();
+  guidesChangeNoticePending_ = true;
 }
 
 platform::Value DataController::archiveRoot() const {
@@ -164,6 +178,11 @@ void DataController::sortGuides() {
 }
 
 void DataController::loadMyGuides() {
+  scanGuideFolders();
+  platform::NotificationCenter::defaultCenter().post(kGuidesDidChangeNotification);
+}
+
+void DataController::scanGuideFolders() {
   std::vector<std::shared_ptr<GuideSummary>> found;
   auto& files = platform::FileManager::defaultManager();
   auto documents = platform::Sandbox::documents();
@@ -184,7 +203,6 @@ void DataController::loadMyGuides() {
     myGuides_.insert(myGuides_.end(), found.begin(), found.end());
     sortGuides();
   }
-  platform::NotificationCenter::defaultCenter().post(kGuidesDidChangeNotification);
 }
 
 bool DataController::attemptToAddGuideFromStore(std::shared_ptr<GuideSummary> summary) {

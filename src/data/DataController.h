@@ -3,6 +3,7 @@
 // summary.xml), the update checkers and message pollers of guides opened in this run, and the install id.
 // Kept as the keyed archive Documents/"DataController.archive" (an older version wrote "Orvelist.archive").
 // The list is changed on the main thread but read from query threads (event zones), so it is guarded.
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -81,8 +82,12 @@ class DataController {
 
  private:
   DataController();
+  // load() without the change notice; the notice is left pending on the new controller.
+  static std::unique_ptr<DataController> loadQuietly();
   void readArchive(const platform::Value& root);
   void postInit();
+  // Reads the installed guides' folders into the list; loadMyGuides also posts the change.
+  void scanGuideFolders();
   void sortGuides();  // caller holds mutex_
   platform::Value archiveRoot() const;
 
@@ -94,6 +99,8 @@ class DataController {
   platform::Value attendanceManager_;
   platform::Value taskManager_;
   std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
+  // The first scan's change notice waits until the shared instance is in place (see sharedDataController).
+  std::atomic<bool> guidesChangeNoticePending_{false};
 };
 
 }  // namespace kestroval

@@ -1,4 +1,6 @@
 #include <fstream>
+#include <future>
+#include <thread>
 #include <nlohmann/json.hpp>
 #include <regex>
 
@@ -79,6 +81,24 @@ TEST_F(InstalledGuidesTest, ArchiveWithoutVersionExcludesDocumentsFromBackupOnce
                                                   DataController::getArchivePath());
   DataController::load();
   EXPECT_FALSE(files.isExcludedFromBackup(folder));
+}
+
+TEST_F(InstalledGuidesTest, AnObserverOfTheFirstScanMayAskForTheSharedController) {
+  support::writeSummaryXML("expo", 1, "Expo");
+  std::vector<std::string> seen;
+  auto token = platform::NotificationCenter::defaultCenter().addObserver(
+      kestroval::kGuidesDidChangeNotification, nullptr,
+      [&](const platform::Notification&) { seen = names(DataController::sharedDataController()); });
+  // On a thread of its own, so that a controller waiting for its own creation fails the test instead of
+  // hanging the program.
+  auto made = std::make_shared<std::promise<void>>();
+  auto done = made->get_future();
+  std::thread([made] {
+    DataController::sharedDataController();
+    made->set_value();
+  }).detach();
+  ASSERT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the first scan's observer deadlocked";
+  EXPECT_EQ(seen, std::vector<std::string>{"Expo"});
 }
 
 TEST_F(InstalledGuidesTest, ScanListsGuideFoldersSortedByNameIgnoringCase) {
