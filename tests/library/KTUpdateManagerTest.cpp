@@ -7,6 +7,7 @@
 
 #include "app/routing/KTURL.h"
 #include "app/routing/KTURLManager.h"
+#include "data/AppDatabase.h"
 #include "data/Event.h"
 #include "data/GuideSummary.h"
 #include "data/KTMyScheduleItem.h"
@@ -39,6 +40,7 @@ class KTUpdateManagerTest : public ServiceFixture {
  protected:
   void SetUp() override {
     ServiceFixture::SetUp();
+    ASSERT_TRUE(kestroval::AppDatabase::prepare());
     librarytest::writeGuideVersion(guideFolder(), 1);
     librarytest::writeGuideVersion(served(), 2);
     fakeservice::addCatalogGuide(fake, {{"_id", 7}, {"name", "Expo"}, {"productIdentifier", "expo"}}, "", served().string());
@@ -199,6 +201,7 @@ TEST_F(KTUpdateManagerTest, AnsweringThePrompt) {
     SCOPED_TRACE(c.button);
     fakeservice::setGuideVersionReply(fake, "expo", {{"message", "New sessions"}, {"mandatory", c.mandatory}});
     fake.clearRequests();
+    librarytest::writeGuideVersion(guideFolder(), 1);
     platform::Application::sharedApplication().resetForTesting();
     updater = KTUpdateManager::initWithGuideProductId("expo");
     updater->startTimer();
@@ -225,9 +228,12 @@ TEST_F(KTUpdateManagerTest, AVersionReplyAfterTheWatchdogIsIgnored) {
   updater->startTimer();
   support::runMainLoopFor(KTUpdateManager::kVersionWatchdogInterval + 1);
   EXPECT_EQ(toast(), localized("UPDATE_FAILED_TITLE"));
+  // The request reached the service; whatever it answers after the watchdog changes nothing.
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return fake.faultsFired() == 1; }, 10));
+  support::runMainLoopUntil([] { return false; }, 1.0);
   waitForService();
-  EXPECT_EQ(versionRequests(), 1u);
   EXPECT_EQ(manifestRequests(), 0u);
+  EXPECT_FALSE(alert());
   EXPECT_EQ(toast(), localized("UPDATE_FAILED_TITLE"));
   EXPECT_FALSE(updater->isUpdating());
   EXPECT_EQ(installedGuideVersion(), 1);
