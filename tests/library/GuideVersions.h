@@ -21,8 +21,8 @@ inline std::string storedBytes(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-inline std::string updatedGuideSummaryXML() {
-  return "<guide id=\"7\"><name>Expo</name><productIdentifier>expo</productIdentifier>"
+inline std::string updatedGuideSummaryXML(const std::string& productId = kUpdatedGuidePid) {
+  return "<guide id=\"7\"><name>Expo</name><productIdentifier>" + productId + "</productIdentifier>"
          "<timeZone>America/Los_Angeles</timeZone><startDate>2014-05-01T00:00:00</startDate></guide>\n";
 }
 
@@ -35,16 +35,17 @@ inline platform::Value manifestOfVersion(int version) {
 
 // Writes the guide's files of a version into folder; the first version also gets the files a user's
 // device adds (the attendee cache) and a manifest key of its own.
-inline void writeGuideVersion(const std::filesystem::path& folder, int version) {
+inline void writeGuideVersion(const std::filesystem::path& folder, int version,
+                              const std::string& productId = kUpdatedGuidePid) {
   std::filesystem::create_directories(folder);
   support::GuideBuilder builder(folder);
-  builder.guide({.id = kUpdatedGuideId, .productIdentifier = kUpdatedGuidePid, .name = "Expo"})
+  builder.guide({.id = kUpdatedGuideId, .productIdentifier = productId, .name = "Expo"})
       .event({.id = kMovingEventId,
               .name = version == 1 ? "Opening" : "Opening moved",
               .startTime = version == 1 ? "2014-05-01 09:00:00" : "2014-05-01 11:00:00",
               .endTime = "2014-05-01 12:00:00"});
   builder.write();
-  builder.writeFile("summary.xml", updatedGuideSummaryXML());
+  builder.writeFile("summary.xml", updatedGuideSummaryXML(productId));
   builder.writeFile("logo.png", "logo of version " + std::to_string(version));
   platform::Value manifest = manifestOfVersion(version);
   if (version == 1) {

@@ -226,10 +226,10 @@ TEST_F(KTUpdateManagerTest, AStalledPromptNeverLeavesTheUpdaterBusyForGood) {
 TEST_F(KTUpdateManagerTest, AVersionReplyAfterTheWatchdogIsIgnored) {
   fake.addFault(FakeFault::delaying("/service/v2/guides/expo/version/", 0.5, 1));
   updater->startTimer();
+  // The request has reached the service, which answers only after the watchdog has run out.
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return fake.faultsFired() == 1; }, 10));
   support::runMainLoopFor(KTUpdateManager::kVersionWatchdogInterval + 1);
   EXPECT_EQ(toast(), localized("UPDATE_FAILED_TITLE"));
-  // The request reached the service; whatever it answers after the watchdog changes nothing.
-  ASSERT_TRUE(support::runMainLoopUntil([&] { return fake.faultsFired() == 1; }, 10));
   support::runMainLoopUntil([] { return false; }, 1.0);
   waitForService();
   EXPECT_EQ(manifestRequests(), 0u);
@@ -368,7 +368,25 @@ TEST_F(KTUpdateManagerTest, AStoppedRunIgnoresRepliesStillOnTheirWay) {
   support::runMainLoopFor(KTUpdateManager::kApplyDelay);
   EXPECT_EQ(installedGuideVersion(), 1);
   EXPECT_EQ(completed, 0);
+  EXPECT_FALSE(fs::exists(platform::Sandbox::tmp() / "expo")) << "a reply of the stopped run was saved";
   EXPECT_FALSE(updater->isUpdating());
+}
+
+// Two guides list files of the same names; each request is its own, so neither replaces the other's in
+// the queue and both runs complete without a watchdog.
+TEST_F(KTUpdateManagerTest, TwoGuidesUpdatingAtOnceKeepTheirOwnRequests) {
+  fs::path fairServed = platform::Sandbox::home() / "served-fair";
+  librarytest::writeGuideVersion(platform::Sandbox::documents() / "fair", 1, "fair");
+  librarytest::writeGuideVersion(fairServed, 2, "fair");
+  fakeservice::addCatalogGuide(fake, {{"_id", 8}, {"name", "Fair"}, {"productIdentifier", "fair"}}, "", fairServed.string());
+  auto fair = KTUpdateManager::initWithGuideProductId("fair");
+  updater->startTimer();
+  fair->startTimer();
+  waitForService();
+  EXPECT_EQ(installedGuideVersion(), 2);
+  EXPECT_EQ(librarytest::storedBytes(platform::Sandbox::documents() / "fair" / "new.png"), "added by the second version");
+  EXPECT_FALSE(fair->isUpdating());
+  fair->stopTimer();
 }
 
 TEST_F(KTUpdateManagerTest, TheGutsOfAGuideAreItsManifestAndItsDatabase) {
