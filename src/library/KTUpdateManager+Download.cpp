@@ -6,6 +6,7 @@
 #include "app/KTAppManager.h"
 #include "app/screens/ModularViewController.h"
 #include "library/GuideManifest.h"
+#include "library/KTUpdateRunManifests.h"
 #include "library/GuideUpdateInstaller.h"
 #include "library/KTUpdateManager.h"
 #include "platform/foundation/AtomicFile.h"
@@ -38,17 +39,17 @@ std::string joinedNames(const std::vector<std::string>& names) {
 
 void KTUpdateManager::manifestReplied(const std::string& body) {
   KT_LOG("KTUpdateManager - Retrieved the new manifest");
-  retrievedManifest_ = GuideManifest::parse(body);
+  manifests_->retrievedManifest = GuideManifest::parse(body);
   KT_LOG("KTUpdateManager - syncing manifest");
-  if (GuideManifest::intForKey(currentManifestDict_, "guideVersion") == GuideManifest::intForKey(retrievedManifest_, "guideVersion")) {
+  if (GuideManifest::intForKey(manifests_->currentManifestDict, "guideVersion") == GuideManifest::intForKey(manifests_->retrievedManifest, "guideVersion")) {
     KT_LOG("KTUpdateManager - Nothing to do!  The versions are the same.");
     setPercentage(1.0);
     KTToast::sharedToast().showWithMessage(platform::localizedString("UPDATES_NONE"));
     endCheck();
     return;
   }
-  retrievedManifestFiles_ = GuideManifest::filesWithoutOmitted(retrievedManifest_);
-  for (const auto& [name, _] : retrievedManifestFiles_.items()) {
+  manifests_->retrievedManifestFiles = GuideManifest::filesWithoutOmitted(manifests_->retrievedManifest);
+  for (const auto& [name, _] : manifests_->retrievedManifestFiles.items()) {
     // Names become paths under the guide's folder: one that could reach anywhere else ends the update.
     if (!GuideManifest::isPlainFileName(name)) {
       KT_LOG("KTUpdateManager - refusing a manifest that lists a name that is not a plain file name");
@@ -57,7 +58,7 @@ void KTUpdateManager::manifestReplied(const std::string& body) {
     }
   }
   fs::path guideFolder = platform::Sandbox::documents() / guidePid_;
-  auto list = GuideManifest::fetchList(GuideManifest::filesWithoutOmitted(currentManifestDict_), retrievedManifestFiles_,
+  auto list = GuideManifest::fetchList(GuideManifest::filesWithoutOmitted(manifests_->currentManifestDict), manifests_->retrievedManifestFiles,
                                        GuideManifest::folderEntries(guideFolder));
   fetchList_ = list.toFetch();
   removedEntries_ = list.removed;
@@ -105,13 +106,13 @@ void KTUpdateManager::cleanupConnection() {
   KT_LOG("KTUpdateManager - cleanupConnect: current download count: " + std::to_string(currentDownloadCount_) +
          " vs total download count: " + std::to_string(totalDownloads_));
   if (currentDownloadCount_ < totalDownloads_) return;
-  platform::Value manifest = GuideManifest::rewritten(currentManifestDict_, retrievedManifest_, retrievedManifestFiles_);
+  platform::Value manifest = GuideManifest::rewritten(manifests_->currentManifestDict, manifests_->retrievedManifest, manifests_->retrievedManifestFiles);
   auto result = GuideUpdateInstaller::installUpdate(guidePid_, runFolderOf(guidePid_), fetchList_, removedEntries_, manifest);
   if (!result.installed) {
     errorOccurredStopUpdate();
     return;
   }
-  currentManifestDict_ = manifest;
+  manifests_->currentManifestDict = manifest;
   installedUpdate();
 }
 

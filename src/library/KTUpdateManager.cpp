@@ -9,6 +9,7 @@
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
 #include "library/GuideManifest.h"
+#include "library/KTUpdateRunManifests.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
@@ -72,7 +73,11 @@ std::shared_ptr<KTUpdateManager> KTUpdateManager::initWithGuideProductId(const s
 }
 
 KTUpdateManager::KTUpdateManager(std::string productId)
-    : guidePid_(std::move(productId)), requestDelegate_(std::make_shared<KTQueuedRequestDelegate>()) {}
+    : guidePid_(std::move(productId)),
+      requestDelegate_(std::make_shared<KTQueuedRequestDelegate>()),
+      manifests_(std::make_unique<KTUpdateRunManifests>()) {}
+
+const platform::Value& KTUpdateManager::retrievedManifest() const { return manifests_->retrievedManifest; }
 
 KTUpdateManager::~KTUpdateManager() {
   KT_LOG("KTUpdateManager - dealloc (THIS SHOULD NEVER HAPPEN)");
@@ -147,7 +152,7 @@ void KTUpdateManager::hideProgressBar() {
 bool KTUpdateManager::isGuideOpen() const { return openGuideProductId() == guidePid_; }
 
 bool KTUpdateManager::isMinAppVersionMet() const {
-  int required = GuideManifest::intForKey(retrievedManifest_, "minAppVersion-iOS");
+  int required = GuideManifest::intForKey(manifests_->retrievedManifest, "minAppVersion-iOS");
   if (required <= 0) {
     auto guide = GuideDataManager::sharedGuideDataManager().currentGuide();
     required = guide ? guide->optionsMinAppVersion() : 0;
@@ -197,9 +202,9 @@ void KTUpdateManager::checkVersion() {
 void KTUpdateManager::versionReplied(const std::string& body) {
   if (!checkUpdateTimer_) return;  // the watchdog ran out, or a stop came first
   cancelTimer(checkUpdateTimer_);
-  currentManifestDict_ = GuideManifest::readFromFolder(platform::Sandbox::documents() / guidePid_);
-  int localGuideVersion = GuideManifest::intForKey(currentManifestDict_, "guideVersion");
-  int localBundleVersion = GuideManifest::intForKey(currentManifestDict_, "bundleVersion");
+  manifests_->currentManifestDict = GuideManifest::readFromFolder(platform::Sandbox::documents() / guidePid_);
+  int localGuideVersion = GuideManifest::intForKey(manifests_->currentManifestDict, "guideVersion");
+  int localBundleVersion = GuideManifest::intForKey(manifests_->currentManifestDict, "bundleVersion");
 
   auto reply = platform::parseJSON(body);
   if (!reply) {

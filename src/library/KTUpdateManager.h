@@ -27,6 +27,7 @@ struct Error;
 namespace kestroval {
 
 class GuideSummary;
+struct KTUpdateRunManifests;
 class KTServiceRequest;
 struct KTQueuedRequestDelegate;
 
@@ -74,7 +75,8 @@ class KTUpdateManager : public GuideTimerService,
   const std::string& updateMessage() const { return updateMessage_; }
   int totalDownloads() const { return totalDownloads_; }
   int currentDownloadCount() const { return currentDownloadCount_; }
-  const platform::Value& retrievedManifest() const { return retrievedManifest_; }
+  // The service's manifest of the last run (an empty object before any).
+  const platform::Value& retrievedManifest() const;
 
   void startUpdateCheck();
   void beginUpdate();
@@ -149,9 +151,7 @@ class KTUpdateManager : public GuideTimerService,
   std::shared_ptr<platform::AlertView> appUpdateAlert_;
   std::shared_ptr<platform::AlertView> errorAlertView_;
   std::shared_ptr<platform::AlertView> scheduleTimesChangedAlert_;
-  platform::Value currentManifestDict_;
-  platform::Value retrievedManifest_;
-  platform::Value retrievedManifestFiles_;
+  std::unique_ptr<KTUpdateRunManifests> manifests_;
   std::vector<std::string> fetchList_;
   std::vector<std::string> removedEntries_;
   int totalDownloads_ = 0;

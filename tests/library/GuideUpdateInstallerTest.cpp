@@ -17,7 +17,7 @@
 namespace fs = std::filesystem;
 using kestroval::GuideUpdateInstaller;
 using librarytest::manifestOfVersion;
-using librarytest::storedBytes;
+using librarytest::readFile;
 using platform::Value;
 
 namespace {
@@ -26,7 +26,7 @@ namespace {
 std::map<std::string, std::string> filesUnder(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) files[entry.path().lexically_relative(folder).string()] = storedBytes(entry.path());
+    if (entry.is_regular_file()) files[entry.path().lexically_relative(folder).string()] = readFile(entry.path());
   }
   return files;
 }
@@ -60,7 +60,7 @@ TEST_F(GuideUpdateInstallerTest, PutsFetchedFilesInPlaceDropsUnlistedOnesAndKeep
   ASSERT_TRUE(result.installed) << result.error;
   EXPECT_EQ(result.verdict, 0);
   auto files = filesUnder(guideFolder());
-  EXPECT_EQ(files["guide.db"], storedBytes(secondVersion() / "guide.db"));
+  EXPECT_EQ(files["guide.db"], readFile(secondVersion() / "guide.db"));
   EXPECT_EQ(files["logo.png"], "logo of version 2");
   EXPECT_EQ(files["new.png"], "added by the second version");
   EXPECT_EQ(files["guidecache.db"], "attendee cache");
@@ -97,7 +97,7 @@ TEST_F(GuideUpdateInstallerTest, NamesThatAreNotPlainFileNamesRefuseTheUpdate) {
 class KilledUpdateTest : public GuideUpdateInstallerTest, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
 
 TEST_P(KilledUpdateTest, NextLaunchFindsAnOpenableGuide) {
-  std::string firstDatabase = storedBytes(guideFolder() / "guide.db");
+  std::string firstDatabase = readFile(guideFolder() / "guide.db");
   std::string step = GetParam().first;
   ASSERT_TRUE(support::runKilledChild([&] {
     platform::FolderReplacement::setStepHookForTesting([&](std::string_view at) {
@@ -110,7 +110,7 @@ TEST_P(KilledUpdateTest, NextLaunchFindsAnOpenableGuide) {
   EXPECT_EQ(kestroval::Guide::validateGuideBundleWithProductID("expo"), 0);
   int version = GetParam().second;
   auto files = filesUnder(guideFolder());
-  EXPECT_EQ(files["guide.db"], version == 1 ? firstDatabase : storedBytes(secondVersion() / "guide.db"));
+  EXPECT_EQ(files["guide.db"], version == 1 ? firstDatabase : readFile(secondVersion() / "guide.db"));
   EXPECT_EQ(files["logo.png"], "logo of version " + std::to_string(version));
   EXPECT_EQ(files["guidecache.db"], "attendee cache");
   EXPECT_EQ(platform::integerValue(Value::parse(files["manifest.json"])["guideVersion"]), version);

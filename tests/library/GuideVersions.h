@@ -2,11 +2,11 @@
 // Two versions of one guide for the update tests. The second changes guide.db (its event moves from
 // 09:00 to 11:00 and is renamed) and logo.png, adds new.png and no longer lists old.png.
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "library/TestBundles.h"
 #include "support/GuideBuilder.h"
 
 namespace librarytest {
@@ -14,12 +14,6 @@ namespace librarytest {
 inline constexpr const char* kUpdatedGuidePid = "expo";
 inline constexpr int kUpdatedGuideId = 7;
 inline constexpr int kMovingEventId = 1;
-
-// A file's bytes; empty when it cannot be read.
-inline std::string storedBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 inline std::string updatedGuideSummaryXML(const std::string& productId = kUpdatedGuidePid) {
   return "<guide id=\"7\"><name>Expo</name><productIdentifier>" + productId + "</productIdentifier>"

@@ -81,7 +81,7 @@ class KTUpdateManagerTest : public ServiceFixture {
     support::runMainLoopFor(platform::AlertPresentation::kFadeDuration);
   }
   int installedGuideVersion() const {
-    return static_cast<int>(platform::integerValue(Value::parse(librarytest::storedBytes(guideFolder() / "manifest.json"))["guideVersion"]));
+    return static_cast<int>(platform::integerValue(Value::parse(librarytest::readFile(guideFolder() / "manifest.json"))["guideVersion"]));
   }
 
   support::GuideFixture guide;
@@ -110,11 +110,11 @@ TEST_F(KTUpdateManagerTest, AnUpdateFetchesOnlyWhatChangedSwapsItInAndAppliesIt)
   EXPECT_EQ(manifestRequests(), 1u);
   for (const char* name : {"guide.db", "logo.png", "new.png"}) EXPECT_EQ(fileRequests(name), 1u) << name;
   EXPECT_EQ(fileRequests("summary.xml"), 0u);
-  EXPECT_EQ(librarytest::storedBytes(guideFolder() / "logo.png"), "logo of version 2");
-  EXPECT_EQ(librarytest::storedBytes(guideFolder() / "new.png"), "added by the second version");
-  EXPECT_EQ(librarytest::storedBytes(guideFolder() / "guidecache.db"), "attendee cache");
+  EXPECT_EQ(librarytest::readFile(guideFolder() / "logo.png"), "logo of version 2");
+  EXPECT_EQ(librarytest::readFile(guideFolder() / "new.png"), "added by the second version");
+  EXPECT_EQ(librarytest::readFile(guideFolder() / "guidecache.db"), "attendee cache");
   EXPECT_FALSE(fs::exists(guideFolder() / "old.png"));
-  Value manifest = Value::parse(librarytest::storedBytes(guideFolder() / "manifest.json"));
+  Value manifest = Value::parse(librarytest::readFile(guideFolder() / "manifest.json"));
   EXPECT_EQ(manifest["files"], librarytest::manifestOfVersion(2)["files"]);
   EXPECT_EQ(manifest["guideVersion"], 2);
   EXPECT_EQ(manifest["custom"], "kept");
@@ -295,7 +295,7 @@ TEST_F(KTUpdateManagerTest, AFileAnsweredWithAnErrorStatusIsNeverWritten) {
   fake.addFault(FakeFault::failing("/media/service/expo/logo.png", 500, "<html>server error</html>"));
   updater->manualUpdateCheck();
   waitForService();
-  EXPECT_EQ(librarytest::storedBytes(guideFolder() / "logo.png"), "logo of version 1");
+  EXPECT_EQ(librarytest::readFile(guideFolder() / "logo.png"), "logo of version 1");
   EXPECT_EQ(installedGuideVersion(), 1);
   EXPECT_FALSE(fs::exists(guideFolder() / "new.png"));
   EXPECT_FALSE(fs::exists(platform::Sandbox::tmp() / "expo"));
@@ -335,7 +335,7 @@ TEST_F(KTUpdateManagerTest, AnUpdateWithNothingToFetchCompletesAtOnce) {
   waitForService();
   EXPECT_EQ(toast(), localized("UPDATES_COMPLETE"));
   EXPECT_EQ(installedGuideVersion(), 2);
-  EXPECT_EQ(librarytest::storedBytes(guideFolder() / "old.png"), "dropped by the second version");
+  EXPECT_EQ(librarytest::readFile(guideFolder() / "old.png"), "dropped by the second version");
 }
 
 TEST_F(KTUpdateManagerTest, AManifestNamingAFileOutsideTheGuideIsRefused) {
@@ -356,7 +356,7 @@ TEST_F(KTUpdateManagerTest, AListedFileMissingFromTheFolderIsFetchedAgain) {
   updater->startTimer();
   waitForService();
   EXPECT_EQ(fileRequests("summary.xml"), 1u);
-  EXPECT_EQ(librarytest::storedBytes(guideFolder() / "summary.xml"), librarytest::updatedGuideSummaryXML());
+  EXPECT_EQ(librarytest::readFile(guideFolder() / "summary.xml"), librarytest::updatedGuideSummaryXML());
 }
 
 TEST_F(KTUpdateManagerTest, AStoppedRunIgnoresRepliesStillOnTheirWay) {
@@ -384,7 +384,7 @@ TEST_F(KTUpdateManagerTest, TwoGuidesUpdatingAtOnceKeepTheirOwnRequests) {
   fair->startTimer();
   waitForService();
   EXPECT_EQ(installedGuideVersion(), 2);
-  EXPECT_EQ(librarytest::storedBytes(platform::Sandbox::documents() / "fair" / "new.png"), "added by the second version");
+  EXPECT_EQ(librarytest::readFile(platform::Sandbox::documents() / "fair" / "new.png"), "added by the second version");
   EXPECT_FALSE(fair->isUpdating());
   fair->stopTimer();
 }
