@@ -6,7 +6,10 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "data/AppDatabase.h"
 #include "data/Guide.h"
+#include "data/KTMyScheduleItem.h"
+#include "data/SQLManager.h"
 #include "library/GuideVersions.h"
 #include "platform/foundation/FolderReplacement.h"
 #include "platform/foundation/InterruptedWrites.h"
@@ -97,6 +100,10 @@ TEST_F(GuideUpdateInstallerTest, NamesThatAreNotPlainFileNamesRefuseTheUpdate) {
 class KilledUpdateTest : public GuideUpdateInstallerTest, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
 
 TEST_P(KilledUpdateTest, NextLaunchFindsAnOpenableGuide) {
+  auto& sql = kestroval::SQLManager::sharedSQLManager();
+  ASSERT_TRUE(kestroval::AppDatabase::prepare());
+  ASSERT_TRUE(sql.saveMyScheduleItems({kestroval::KTMyScheduleItem::initWithInfo(
+      {{"event_id", librarytest::kMovingEventId}, {"guide_id", librarytest::kUpdatedGuideId}, {"product_identifier", "expo"}})}));
   std::string firstDatabase = readFile(guideFolder() / "guide.db");
   std::string step = GetParam().first;
   ASSERT_TRUE(support::runKilledChild([&] {
@@ -113,6 +120,9 @@ TEST_P(KilledUpdateTest, NextLaunchFindsAnOpenableGuide) {
   EXPECT_EQ(files["guide.db"], version == 1 ? firstDatabase : readFile(secondVersion() / "guide.db"));
   EXPECT_EQ(files["logo.png"], "logo of version " + std::to_string(version));
   EXPECT_EQ(files["guidecache.db"], "attendee cache");
+  auto items = sql.getMyScheduleItemsForGuideID(librarytest::kUpdatedGuideId);
+  ASSERT_EQ(items.size(), 1u) << "the user's schedule outlives the update";
+  EXPECT_EQ(items[0]->eventID, librarytest::kMovingEventId);
   EXPECT_EQ(platform::integerValue(Value::parse(files["manifest.json"])["guideVersion"]), version);
   for (const auto& entry : fs::directory_iterator(platform::Sandbox::documents())) {
     EXPECT_FALSE(platform::InterruptedWrites::kindOf(entry.path().filename().string())) << entry.path();
