@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/KTAppManager.h"
+#include "app/routing/KTScreenRegistry.h"
 #include "app/screens/ModularViewController.h"
 #include "data/DataController.h"
 #include "data/Event.h"
@@ -16,6 +17,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/NavigationController.h"
+#include "platform/kit/NavigationItem.h"
 #include "platform/system/LocalNotification.h"
 #include "service/KTSessionShell.h"
 #include "service/KTSyncManager.h"
@@ -24,6 +26,9 @@
 namespace kestroval {
 
 namespace {
+
+// The installed-guides screen stays as the root of the phone's stack; it is never made afresh.
+constexpr const char* kInstalledGuidesScreenClass = "GuideSelectViewController";
 
 // Whether a scheduled reminder of the event still fires for the event's start time.
 bool reminderMovedForEvent(const Event& event, int eventId) {
@@ -75,7 +80,40 @@ void KTUpdateManager::applyUpdate() {
 }
 
 void KTUpdateManager::rebuildTargetStack() {
-  // The open screens keep what they showed until they are opened again; the stack stays as it is.
+  auto& manager = KTAppManager::sharedManager();
+  auto nav = manager.getNavigationController();
+  if (!nav || nav->viewControllers().empty()) return;
+  auto& registry = KTScreenRegistry::sharedRegistry();
+  std::vector<std::shared_ptr<platform::ViewController>> screens;
+  std::vector<std::string> titles;
+  for (const auto& old : nav->viewControllers()) {
+    auto modular = std::dynamic_pointer_cast<ModularViewController>(old);
+    auto className = modular ? registry.classNameOf(*modular) : std::nullopt;
+    auto fresh = className && *className != kInstalledGuidesScreenClass
+                     ? std::dynamic_pointer_cast<ModularViewController>(registry.makeScreen(*className))
+                     : nullptr;
+    if (fresh) {
+      fresh->setupWithParameters(modular->launchParams());
+      screens.push_back(fresh);
+    } else {
+      screens.push_back(old);
+    }
+    titles.push_back(old->navigationItem()->title());
+  }
+  auto root = nav->viewControllers().front();
+  nav->popToRootViewControllerAnimated(false);
+  // A root made afresh (the tablet's right stack) replaces the old one; the installed-guides screen stays.
+  if (screens.front() != root) nav->setViewControllers({screens.front()}, false);
+  for (size_t i = 1; i < screens.size(); ++i) {
+    const auto& screen = screens[i];
+    screen->viewWillAppear(false);
+    nav->pushViewControllerAnimated(screen, false);
+    // The back button names the screen below by the title it had before the update.
+    if (auto modular = std::dynamic_pointer_cast<ModularViewController>(screen)) {
+      modular->setUpBackButtonWithTitle(titles[i - 1]);
+      modular->updateContextMenuButton();
+    }
+  }
 }
 
 void KTUpdateManager::checkScheduleChanges() {

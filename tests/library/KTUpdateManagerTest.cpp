@@ -5,7 +5,12 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/KTAppManager.h"
+#include "app/routing/KTScreenRegistry.h"
 #include "app/routing/KTURL.h"
+#include "app/screens/ModularViewController.h"
+#include "platform/kit/NavigationController.h"
+#include "platform/kit/NavigationItem.h"
 #include "app/routing/KTURLManager.h"
 #include "data/AppDatabase.h"
 #include "data/Event.h"
@@ -387,6 +392,44 @@ TEST_F(KTUpdateManagerTest, TwoGuidesUpdatingAtOnceKeepTheirOwnRequests) {
   EXPECT_EQ(librarytest::readFile(platform::Sandbox::documents() / "fair" / "new.png"), "added by the second version");
   EXPECT_FALSE(fair->isUpdating());
   fair->stopTimer();
+}
+
+struct HomeScreenForUpdate : kestroval::ModularViewController {};
+struct ScheduleScreenForUpdate : kestroval::ModularViewController {};
+
+// The open screens are made afresh from their launch parameters, above the installed-guides screen that
+// stays, each with a back button and the context-menu button.
+TEST_F(KTUpdateManagerTest, ApplyingRebuildsTheOpenScreensFromTheirLaunchParameters) {
+  auto& registry = kestroval::KTScreenRegistry::sharedRegistry();
+  registry.registerScreen("MenuViewController", [] { return std::make_shared<HomeScreenForUpdate>(); });
+  registry.registerScreen("ScheduleViewController", [] { return std::make_shared<ScheduleScreenForUpdate>(); });
+  auto installedGuides = std::make_shared<platform::ViewController>();
+  installedGuides->navigationItem()->setTitle("My Guides");
+  auto nav = platform::NavigationController::create(installedGuides);
+  kestroval::KTAppManager::sharedManager().setNavigationController(nav);
+  std::vector<std::shared_ptr<kestroval::ModularViewController>> old;
+  for (auto [name, title, id] : {std::tuple{"MenuViewController", "Expo", "1"}, std::tuple{"ScheduleViewController", "Schedule", "3"}}) {
+    auto screen = std::dynamic_pointer_cast<kestroval::ModularViewController>(registry.makeScreen(name));
+    ASSERT_TRUE(screen);
+    screen->setupWithParameters({{"title", title}, {"id", id}});
+    nav->pushViewControllerAnimated(screen, false);
+    old.push_back(screen);
+  }
+
+  updater->applyUpdate();
+
+  const auto& stack = nav->viewControllers();
+  ASSERT_EQ(stack.size(), 3u);
+  EXPECT_EQ(stack[0], installedGuides);
+  EXPECT_NE(stack[1], old[0]);
+  EXPECT_NE(stack[2], old[1]);
+  EXPECT_TRUE(std::dynamic_pointer_cast<HomeScreenForUpdate>(stack[1]));
+  auto schedule = std::dynamic_pointer_cast<ScheduleScreenForUpdate>(stack[2]);
+  ASSERT_TRUE(schedule);
+  EXPECT_EQ(schedule->launchParams(), old[1]->launchParams());
+  EXPECT_EQ(schedule->navigationItem()->title(), "Schedule");
+  for (size_t i = 1; i < stack.size(); ++i) EXPECT_TRUE(stack[i]->navigationItem()->leftBarButtonItem()) << i;
+  EXPECT_EQ(completed, 1);
 }
 
 TEST_F(KTUpdateManagerTest, TheGutsOfAGuideAreItsManifestAndItsDatabase) {
