@@ -8,7 +8,10 @@
 #include "app/KTAppManager.h"
 #include "app/routing/KTScreenRegistry.h"
 #include "app/routing/KTURL.h"
+#include "app/screens/KTNavigationBar.h"
+#include "app/screens/KTNavigationController.h"
 #include "app/screens/ModularViewController.h"
+#include "platform/kit/ImageView.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/NavigationItem.h"
 #include "app/routing/KTURLManager.h"
@@ -430,6 +433,25 @@ TEST_F(KTUpdateManagerTest, ApplyingRebuildsTheOpenScreensFromTheirLaunchParamet
   EXPECT_EQ(schedule->navigationItem()->title(), "Schedule");
   for (size_t i = 1; i < stack.size(); ++i) EXPECT_TRUE(stack[i]->navigationItem()->leftBarButtonItem()) << i;
   EXPECT_EQ(completed, 1);
+}
+
+// The strip of the main navigation bar follows the update of the open guide only.
+TEST_F(KTUpdateManagerTest, ProgressShowsInTheMainBarWhileItsGuideIsOpen) {
+  auto nav = kestroval::KTNavigationController::createWithRootViewController(std::make_shared<platform::ViewController>());
+  kestroval::KTAppManager::sharedManager().setNavigationController(nav);
+  auto bar = std::dynamic_pointer_cast<kestroval::KTNavigationBar>(nav->navigationBar());
+  ASSERT_TRUE(bar);
+  updater->setPercentage(0.5);
+  EXPECT_DOUBLE_EQ(updater->currentPercentage(), 0.5);
+  EXPECT_FALSE(bar->progressBarView()->isHidden());
+  EXPECT_EQ(bar->progressBarView()->alpha(), 1);
+  updater->stopUpdate();
+  EXPECT_EQ(bar->progressBarView()->alpha(), 0);
+
+  auto other = KTUpdateManager::initWithGuideProductId("fair");
+  other->setPercentage(0.7);
+  EXPECT_DOUBLE_EQ(other->currentPercentage(), 0.7);
+  EXPECT_EQ(bar->progressBarView()->alpha(), 0) << "another guide's update leaves the strip alone";
 }
 
 TEST_F(KTUpdateManagerTest, TheGutsOfAGuideAreItsManifestAndItsDatabase) {
