@@ -14,6 +14,9 @@
 #include "platform/kit/ImageView.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/NavigationItem.h"
+#include "platform/kit/Window.h"
+#include "platform/graphics/Image.h"
+#include "support/KeptSnapshot.h"
 #include "app/routing/KTURLManager.h"
 #include "data/AppDatabase.h"
 #include "data/Event.h"
@@ -433,6 +436,36 @@ TEST_F(KTUpdateManagerTest, ApplyingRebuildsTheOpenScreensFromTheirLaunchParamet
   EXPECT_EQ(schedule->navigationItem()->title(), "Schedule");
   for (size_t i = 1; i < stack.size(); ++i) EXPECT_TRUE(stack[i]->navigationItem()->leftBarButtonItem()) << i;
   EXPECT_EQ(completed, 1);
+}
+
+TEST_F(KTUpdateManagerTest, TheOptionalPromptAsAPersonSeesIt) {
+  auto window = platform::Window::create();
+  window->makeKeyAndVisible();
+  fakeservice::setGuideVersionReply(fake, "expo", {{"message", "Two new sessions on Friday."}});
+  updater->startTimer();
+  waitForService();
+  ASSERT_TRUE(alert());
+  EXPECT_EQ(alert()->message(), localized("MENU_UPDATE") + "\n\nTwo new sessions on Friday.");
+  EXPECT_EQ(alert()->tag(), KTUpdateManager::kUpdatePromptTag);
+  auto picture = window->snapshot();
+  ASSERT_TRUE(picture);
+  support::keepSnapshot(*picture, "update-prompt.png");
+}
+
+// The user cannot swipe back from the top screen between the installation and the application.
+TEST_F(KTUpdateManagerTest, SwipeBackIsOffUntilTheUpdateIsApplied) {
+  auto top = std::make_shared<ScheduleScreenForUpdate>();
+  auto nav = platform::NavigationController::create(std::make_shared<platform::ViewController>());
+  nav->pushViewControllerAnimated(top, false);
+  kestroval::KTAppManager::sharedManager().setNavigationController(nav);
+  top->setAllowsInteractivePopGesture(true);
+  updater->startTimer();
+  waitForService();
+  ASSERT_EQ(installedGuideVersion(), 2);
+  EXPECT_FALSE(top->allowsInteractivePopGesture());
+  support::runMainLoopFor(KTUpdateManager::kApplyDelay);
+  EXPECT_EQ(completed, 1);
+  EXPECT_TRUE(top->allowsInteractivePopGesture());
 }
 
 // The strip of the main navigation bar follows the update of the open guide only.
