@@ -56,6 +56,8 @@ void showPlainUpdaterAlert(const std::string& title, const std::string& message,
 }  // namespace
 
 std::shared_ptr<KTUpdateManager> KTUpdateManager::initWithGuideProductId(const std::string& productId) {
+  // The identifier names the guide's folder and the run's temporary folder.
+  if (!platform::isSafeIdentifier(productId)) return nullptr;
   std::shared_ptr<KTUpdateManager> updater(new KTUpdateManager(productId));
   std::weak_ptr<KTUpdateManager> weak = updater;
   auto& delegate = *updater->requestDelegate_;
@@ -90,7 +92,6 @@ KTUpdateManager::~KTUpdateManager() {
 
 void KTUpdateManager::registerWithDataLayer() {
   NeighbourServices::shared().makeUpdateManager = [](const std::string& productId) -> std::shared_ptr<GuideTimerService> {
-    if (!platform::isSafeIdentifier(productId)) return nullptr;
     return initWithGuideProductId(productId);
   };
 }

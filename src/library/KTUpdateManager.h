@@ -44,6 +44,7 @@ class KTUpdateManager : public GuideTimerService,
   static constexpr int kUpdatePromptTag = 101;
   static constexpr int kPreviewAlertTag = 501;
 
+  // None for an identifier that is not a plain folder name.
   static std::shared_ptr<KTUpdateManager> initWithGuideProductId(const std::string& productId);
   ~KTUpdateManager() override;
 
