@@ -1,6 +1,7 @@
 // The incremental part of an update: the new manifest, the fetch list, the files from the media base and
 // the one swap that puts them in place.
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "app/KTAppManager.h"
@@ -9,7 +10,6 @@
 #include "library/KTUpdateRunManifests.h"
 #include "library/GuideUpdateInstaller.h"
 #include "library/KTUpdateManager.h"
-#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -28,6 +28,13 @@ namespace kestroval {
 namespace {
 
 fs::path runFolderOf(const std::string& productId) { return platform::Sandbox::tmp() / productId; }
+
+bool writeFetchedFile(const fs::path& path, const std::string& body) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(body.data(), static_cast<std::streamsize>(body.size()));
+  out.close();
+  return !out.fail();
+}
 
 std::string joinedNames(const std::vector<std::string>& names) {
   std::string joined;
@@ -93,7 +100,8 @@ void KTUpdateManager::fileReplied(const std::string& name, const std::string& bo
   std::error_code ec;
   fs::create_directories(folder, ec);
   auto path = platform::joinUnder(folder, name);
-  if (ec || !path || !platform::AtomicFile::writeFile(*path, body)) {
+  // A plain write: the run's folder is scratch, and the swap flushes what it moves into the guide.
+  if (ec || !path || !writeFetchedFile(*path, body)) {
     errorOccurredStopUpdate();
     return;
   }
