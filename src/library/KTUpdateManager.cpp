@@ -364,6 +364,7 @@ std::optional<KTUpdateManager::OutstandingRequest> KTUpdateManager::takeOutstand
 }
 
 void KTUpdateManager::cancelOutstanding() {
+  if (outstanding_.empty()) return;  // nothing to withdraw: the shared queue is left alone
   auto requests = std::move(outstanding_);
   outstanding_.clear();
   auto service = KTService::sharedService();
