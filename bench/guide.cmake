@@ -1,1 +1,2 @@
 kestroval_bench(guide_schedule DEPS kestroval_data kestroval_test_support PkgConfig::SQLITE3)
+kestroval_bench(guide_update DEPS kestroval_guides kestroval_fake_service platform_system kestroval_test_support)

@@ -24,8 +24,9 @@ class GuideTimerService {
   virtual void startTimer() = 0;
   virtual void stopTimer() = 0;
   virtual bool isCurrentlyUpdating() const { return false; }
-  virtual int currentPercentage() const { return 0; }
-  virtual void setPercentage(int) {}
+  // Progress of a running update, 0 to 1.
+  virtual double currentPercentage() const { return 0; }
+  virtual void setPercentage(double) {}
   virtual void manualUpdateCheck() {}
 };
 

@@ -2,6 +2,7 @@
 
 #include "data/DataController.h"
 #include "data/Guide.h"
+#include "library/GuideFolderCarryOver.h"
 #include "platform/foundation/FolderReplacement.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SafePath.h"
@@ -15,36 +16,6 @@ namespace kestroval {
 namespace {
 
 GuideBundleInstall refused(int verdict, std::string error) { return GuideBundleInstall{false, verdict, std::move(error)}; }
-
-// The installed files that the archive does not replace join the new folder. Hard links cost nothing and
-// leave the installed copy untouched; a file system without them gets copies.
-bool carryOverInstalledFiles(const fs::path& installed, const fs::path& assembled, std::string& error) {
-  std::error_code ec;
-  if (!fs::is_directory(fs::symlink_status(installed, ec))) return true;
-  for (const auto& entry : fs::directory_iterator(installed, ec)) {
-    fs::path destination = assembled / entry.path().filename();
-    if (fs::exists(fs::symlink_status(destination, ec))) continue;
-    auto type = entry.symlink_status(ec).type();
-    std::error_code copyError;
-    if (type == fs::file_type::regular) {
-      fs::create_hard_link(entry.path(), destination, copyError);
-      if (copyError) {
-        copyError.clear();
-        fs::copy_file(entry.path(), destination, copyError);
-      }
-    } else if (type == fs::file_type::directory) {
-      fs::copy(entry.path(), destination, fs::copy_options::recursive, copyError);
-    } else {
-      continue;  // links and the like are never carried into a guide folder
-    }
-    if (copyError) {
-      error = "cannot keep " + entry.path().filename().string() + ": " + copyError.message();
-      return false;
-    }
-  }
-  if (ec) error = "cannot read " + installed.string() + ": " + ec.message();
-  return !ec;
-}
 
 }  // namespace
 

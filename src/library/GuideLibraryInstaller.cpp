@@ -2,12 +2,14 @@
 
 #include "library/GuideBundleDownload.h"
 #include "library/GuideSelectRegistration.h"
+#include "library/KTUpdateManager.h"
 
 namespace kestroval {
 
 void installGuideLibrary() {
   GuideBundleDownload::registerWithDataLayer();
   registerGuideSelectScreen();
+  KTUpdateManager::registerWithDataLayer();
 }
 
 }  // namespace kestroval

@@ -307,8 +307,8 @@ struct FakeTimer : kestroval::GuideTimerService {
   void startTimer() override { calls->push_back("start"); }
   void stopTimer() override { calls->push_back("stop"); }
   bool isCurrentlyUpdating() const override { return updating; }
-  int currentPercentage() const override { return 40; }
-  void setPercentage(int p) override { calls->push_back("percent " + std::to_string(p)); }
+  double currentPercentage() const override { return 0.4; }
+  void setPercentage(double p) override { calls->push_back("percent " + std::to_string(static_cast<int>(p * 100))); }
   void manualUpdateCheck() override { calls->push_back("manual"); }
 };
 

@@ -11,6 +11,10 @@
 #include "data/SQLManager.h"
 #include "fake-service/FakeGuideRoutes.h"
 #include "library/GuideBundleDownload.h"
+#include "library/GuideBundleInstaller.h"
+#include "library/KTUpdateManager.h"
+#include "data/Event.h"
+#include "service/KTService.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URLConnection.h"
@@ -99,6 +103,43 @@ TEST_F(DemoGuidesTest, TheCatalogListsCategoriesGuidesAndSearchHits) {
   platform::URLConnection::sendSynchronousRequest(
       platform::URLRequest(fake.baseURL() + "media/service/summit-kyoto/..%2Fcatalog.json"), &response, nullptr);
   EXPECT_EQ(response.statusCode, 404);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo guide that serves a second version updates in place: its first session moves an hour, a page
+// changes, one is added and an image no longer listed goes.
+TEST_F(DemoGuidesTest, TheGuideWithASecondVersionUpdatesFromTheMediaBase) {
+  demoguides::writeDemoGuides(demo);
+  ASSERT_TRUE(fakeservice::addCatalogFromFolder(fake, demo.string()));
+  std::string productId;
+  int guideId = 0;
+  for (const auto& guide : demoguides::demoGuides()) {
+    if (guide.servesSecondVersion) std::tie(productId, guideId) = std::tie(guide.productIdentifier, guide.guideId);
+  }
+  ASSERT_FALSE(productId.empty());
+  ASSERT_TRUE(kestroval::GuideBundleInstaller::installBundle(demo / (productId + ".zip"), productId).installed);
+  kestroval::GuideDataManager::sharedGuideDataManager().loadGuide(productId, guideId);
+  auto& sql = kestroval::SQLManager::sharedSQLManager();
+  auto before = sql.getEventWithId(1)->startTime;
+
+  auto updater = kestroval::KTUpdateManager::initWithGuideProductId(productId);
+  updater->startTimer();
+  auto service = kestroval::KTService::sharedService();
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return service->requestsInProgress() == 0 && service->queuedCount() == 0; }, 20));
+  support::runMainLoopFor(kestroval::KTUpdateManager::kApplyDelay);
+
+  fs::path folder = platform::Sandbox::documents() / productId;
+  EXPECT_EQ(fake.requestsTo("GET", "/media/service/" + productId + "/logo.png").size(), 0u);
+  EXPECT_TRUE(fs::exists(folder / "news.html"));
+  EXPECT_FALSE(fs::exists(folder / "sponsor_3.png"));
+  EXPECT_NE(librarytest::readFile(folder / "about.html").find("an hour later"), std::string::npos);
+  ASSERT_TRUE(before);
+  EXPECT_EQ(sql.getEventWithId(1)->startTime->timeIntervalSince1970(), before->timeIntervalSince1970() + 3600);
+  kestroval::GuideDataManager::sharedGuideDataManager().unloadGuide();
+  updater->stopTimer();
 }
 
 }  // namespace

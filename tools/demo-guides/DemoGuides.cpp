@@ -108,14 +108,15 @@ const std::vector<DemoGuide>& demoGuides() {
       {"harbourfest", 101, "Harbour Tech Festival", "America/Vancouver", "2026-05-12", 3, "Vancouver", "BC",
        "Harbour Convention Centre", "1055 Canada Pl", "V6C 0C3", "Conferences"},
       {"riverside-expo", 102, "Riverside Design Expo", "Europe/Lisbon", "2026-06-03", 4, "Lisbon", "PT",
-       "Riverside Pavilion", "Av. Infante D. Henrique 1", "1100-053", "Trade Shows"},
+       "Riverside Pavilion", "Av. Infante D. Henrique 1", "1100-053", "Trade Shows", true},
       {"summit-kyoto", 103, "Kyoto Mobile Summit", "Asia/Tokyo", "2026-09-21", 2, "Kyoto", "JP",
        "Kyoto Garden Hall", "1 Takaragaike", "606-0001", "Conferences"},
   };
   return guides;
 }
 
-void writeGuideFolder(const DemoGuide& g, const fs::path& folder) {
+void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
+  const bool second = version == 2;
   fs::create_directories(folder);
   support::GuideBuilder b(folder);
   std::string lastDay = dayAfter(g.firstDay, g.days - 1);
@@ -163,7 +164,7 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder) {
       const Session& s = kSessions[size_t(d * 5 + slot + g.guideId) % kSessions.size()];
       int track = slot == 0 ? 1 : 1 + (slot + d) % int(kTracks.size());
       int room = slot % int(kRooms.size()) + 1;
-      int hour = 9 + slot;
+      int hour = 9 + slot + (second && eventId == 1 ? 1 : 0);
       b.event({.id = eventId++,
                .name = std::string(s.title),
                .description = std::string("With ") + s.speaker + ".",
@@ -200,14 +201,19 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder) {
     b.menuItem({.id = itemId++, .name = std::string(item.name), .image = std::string(item.image) + ".png",
                 .parent_id = std::string(item.parent), .url = item.url});
   }
-  for (int s = 1; s <= 3; ++s) b.sponsor({.id = s, .image = "sponsor_" + std::to_string(s) + ".png", .weight = std::to_string(s)});
+  const int sponsors = second ? 2 : 3;
+  for (int s = 1; s <= sponsors; ++s) b.sponsor({.id = s, .image = "sponsor_" + std::to_string(s) + ".png", .weight = std::to_string(s)});
   b.option("shouldLogEvents", "1").option("allowSharing", "1").option("minAppVersion-iOS", "0");
   b.write();
 
   std::vector<std::string> files = {"guide.db", "summary.xml", "logo.png", "expo-main.png", "floor.png", "about.html"};
   b.writeFile("summary.xml", summaryXML(g));
-  b.writeFile("about.html", "<html><body><h1>" + g.name + "</h1><p>" + g.venueName + ", " + g.city +
-                                "</p></body></html>\n");
+  b.writeFile("about.html", "<html><body><h1>" + g.name + "</h1><p>" + g.venueName + ", " + g.city + "</p>" +
+                                (second ? "<p>The first session now starts an hour later.</p>" : "") + "</body></html>\n");
+  if (second) {
+    b.writeFile("news.html", "<html><body><h1>News</h1><p>The programme has been updated.</p></body></html>\n");
+    files.push_back("news.html");
+  }
   writePicture(folder / "logo.png", 154, 126, g.guideId);
   writePicture(folder / "expo-main.png", 640, 300, g.guideId + 1);
   writePicture(folder / "floor.png", 1024, 768, g.guideId + 2);
@@ -217,7 +223,7 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder) {
     writePicture(folder / icon, 114, 114, int(files.size()));
     files.push_back(icon);
   }
-  for (int s = 1; s <= 3; ++s) {
+  for (int s = 1; s <= sponsors; ++s) {
     writePicture(folder / ("sponsor_" + std::to_string(s) + ".png"), 640, 100, s);
     files.push_back("sponsor_" + std::to_string(s) + ".png");
   }
@@ -226,8 +232,9 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder) {
     writePicture(folder / thumb, 120, 120, int(e));
     files.push_back(thumb);
   }
-  nlohmann::json manifest = {{"guideVersion", 1}, {"bundleVersion", 1}, {"files", nlohmann::json::object()}};
+  nlohmann::json manifest = {{"guideVersion", version}, {"bundleVersion", 1}, {"files", nlohmann::json::object()}};
   for (const auto& file : files) manifest["files"][file] = 1;
+  if (second) manifest["files"]["guide.db"] = manifest["files"]["about.html"] = 2;
   writeText(folder / "manifest.json", manifest.dump(2) + "\n");
 }
 
@@ -242,7 +249,13 @@ void writeDemoGuides(const fs::path& folder) {
     fs::path zip = folder / (g.productIdentifier + ".zip");
     fs::remove(zip);
     support::ZipWriter::writeFolder(zip, guideFolder);
-    catalog["guides"].push_back({{"row", catalogRow(g)}, {"bundle", zip.filename().string()}, {"media", g.productIdentifier}});
+    std::string media = g.productIdentifier;
+    if (g.servesSecondVersion) {
+      media += "-v2";
+      fs::remove_all(folder / media);
+      writeGuideFolder(g, folder / media, 2);
+    }
+    catalog["guides"].push_back({{"row", catalogRow(g)}, {"bundle", zip.filename().string()}, {"media", media}});
     auto found = std::find(categories.begin(), categories.end(), g.category);
     if (found == categories.end()) {
       categories.push_back(g.category);

@@ -5,7 +5,8 @@
 // map, sponsors, menu items for the module words, images, summary.xml and manifest.json.
 //
 // writeDemoGuides(folder) writes, for each guide, <folder>/<product identifier>.zip (the bundle) and
-// <folder>/<product identifier>/ (the same files, for the media base), and <folder>/catalog.json: the
+// <folder>/<product identifier>/ (the same files, for the media base, or the second version for a guide
+// that serves one), and <folder>/catalog.json: the
 // catalog rows and categories, with the bundle and media paths relative to the folder.
 #include <filesystem>
 #include <string>
@@ -22,6 +23,10 @@ struct DemoGuide {
   int days = 3;
   std::string city, state, venueName, street, zip;
   std::string category;  // the catalog category that lists it
+  // Its media base serves a second version (<folder>/<product identifier>-v2/), so that an installed
+  // copy updates: the first session moves an hour later, about.html changes, news.html is added and the
+  // third sponsor's image is no longer listed.
+  bool servesSecondVersion = false;
 };
 
 // The guides, in catalog order.
@@ -29,7 +34,8 @@ const std::vector<DemoGuide>& demoGuides();
 
 // Writes every guide as described above; throws std::runtime_error when a file cannot be written.
 void writeDemoGuides(const std::filesystem::path& folder);
-// One guide's files into folder (made when missing), without the zip.
-void writeGuideFolder(const DemoGuide& guide, const std::filesystem::path& folder);
+// One guide's files into folder (made when missing), without the zip; version 2 is the second version
+// described above.
+void writeGuideFolder(const DemoGuide& guide, const std::filesystem::path& folder, int version = 1);
 
 }  // namespace demoguides

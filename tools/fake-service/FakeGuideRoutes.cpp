@@ -87,6 +87,10 @@ bool addCatalogFromFolder(FakeService& service, const std::string& folder) {
   return true;
 }
 
+void setGuideVersionReply(FakeService& service, const std::string& productId, Value fields) {
+  service.updateState([&](Value& state) { state["catalogGuides"][productId]["version"] = std::move(fields); });
+}
+
 void installGuideRoutes(FakeService& service) {
   // The root listing: the categories, then the guides that no category holds.
   service.addRoute("GET", "/service/v2/categories/", [](const FakeRequest&, FakeService& s) {
@@ -149,6 +153,30 @@ void installGuideRoutes(FakeService& service) {
     FakeReply reply = FakeReply::text(std::move(*bytes));
     reply.contentType = "application/zip";
     return reply;
+  });
+
+  // The served version is the one in the media folder: its manifest, and the versions that it names.
+  service.addRoute("GET", "/service/v2/guides/([^/]+)/bundle/manifest.json", [](const FakeRequest& request, FakeService& s) {
+    Value guides = s.state("catalogGuides");
+    const std::string& pid = request.captures.at(0);
+    std::string folder = guides.is_object() && guides.contains(pid) ? platform::stringForKey(guides[pid], "media") : "";
+    auto bytes = folder.empty() ? std::nullopt : readFile(std::filesystem::path(folder) / "manifest.json");
+    return bytes ? FakeReply::text(std::move(*bytes)) : notFound();
+  });
+
+  service.addRoute("GET", "/service/v2/guides/([^/]+)/version/", [](const FakeRequest& request, FakeService& s) {
+    Value guides = s.state("catalogGuides");
+    const std::string& pid = request.captures.at(0);
+    if (!guides.is_object() || !guides.contains(pid)) return notFound();
+    std::string folder = platform::stringForKey(guides[pid], "media");
+    auto text = folder.empty() ? std::nullopt : readFile(std::filesystem::path(folder) / "manifest.json");
+    Value manifest = text ? Value::parse(*text, nullptr, false) : Value();
+    Value reply = {{"message", ""}, {"mandatory", false}};
+    for (const char* key : {"bundleVersion", "guideVersion", "minAppVersion-iOS"}) {
+      if (manifest.is_object() && manifest.contains(key)) reply[key] = manifest[key];
+    }
+    if (guides[pid].contains("version") && guides[pid]["version"].is_object()) reply.update(guides[pid]["version"]);
+    return FakeReply::json(reply);
   });
 
   service.addRoute("GET", "/media/service/([^/]+)/(.+)", [](const FakeRequest& request, FakeService& s) {

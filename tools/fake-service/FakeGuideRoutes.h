@@ -1,7 +1,8 @@
 #pragma once
 // The guide catalog and the guides' files: the catalog listing ("categories/", "categories/<id>/"), its
 // search ("search/?q="), one guide's catalog entry ("guides/<product identifier or id>/"), a guide's
-// whole bundle ("guides/<product identifier>/bundle/") and single guide files under the media base
+// whole bundle ("guides/<product identifier>/bundle/"), its current version and manifest
+// ("guides/<product identifier>/version/", "guides/<product identifier>/bundle/manifest.json") and single guide files under the media base
 // ("media/service/<product identifier>/<file>"). Tests and the demo add the guides the service offers.
 #include <string>
 #include <vector>
@@ -23,5 +24,9 @@ void addCatalogCategory(FakeService& service, platform::Value row, const std::ve
 // Every guide and category of a catalog.json written with the demo guides (paths relative to folder).
 // False when the file is missing or not such a catalog.
 bool addCatalogFromFolder(FakeService& service, const std::string& folder);
+
+// What "guides/<product identifier>/version/" answers beside the versions of the manifest.json in the
+// guide's media folder: "message", "mandatory", or versions that override the manifest's.
+void setGuideVersionReply(FakeService& service, const std::string& productId, platform::Value fields);
 
 }  // namespace fakeservice

@@ -18,7 +18,16 @@ bool KTScreenRegistry::hasScreen(const std::string& className) const { return fa
 
 std::shared_ptr<platform::ViewController> KTScreenRegistry::makeScreen(const std::string& className) const {
   auto it = factories_.find(className);
-  return it == factories_.end() ? nullptr : it->second();
+  if (it == factories_.end()) return nullptr;
+  auto screen = it->second();
+  if (screen) madeClasses_[std::type_index(typeid(*screen))] = className;
+  return screen;
+}
+
+std::optional<std::string> KTScreenRegistry::classNameOf(const platform::ViewController& screen) const {
+  auto it = madeClasses_.find(std::type_index(typeid(screen)));
+  if (it == madeClasses_.end()) return std::nullopt;
+  return it->second;
 }
 
 }  // namespace kestroval

@@ -4,6 +4,8 @@
 // opens nothing, so no link can construct an arbitrary class.
 #include <functional>
 #include <map>
+#include <optional>
+#include <typeindex>
 #include <memory>
 #include <string>
 
@@ -24,9 +26,13 @@ class KTScreenRegistry {
   bool hasScreen(const std::string& className) const;
   // A new screen of the class made with its plain initialiser; none for a name that is not registered.
   std::shared_ptr<platform::ViewController> makeScreen(const std::string& className) const;
+  // The class name a screen made here was made under (so that it can be made afresh); none for a screen
+  // of a class this registry has not made.
+  std::optional<std::string> classNameOf(const platform::ViewController& screen) const;
 
  private:
   std::map<std::string, Factory> factories_;
+  mutable std::map<std::type_index, std::string> madeClasses_;
 };
 
 }  // namespace kestroval

@@ -26,6 +26,7 @@ enum URLErrorCode : int {
   kURLErrorCannotFindHost = -1003,
   kURLErrorCannotConnectToHost = -1004,
   kURLErrorNetworkConnectionLost = -1005,
+  kURLErrorNotConnectedToInternet = -1009,
   kURLErrorBadServerResponse = -1011,
   kURLErrorSecureConnectionFailed = -1200,
   kURLErrorServerCertificateUntrusted = -1202,
