@@ -166,8 +166,39 @@ void AboutViewController::buildStandardContent() {
   webTable_->addEntry(aboutRow(makerSetting("KTMakerSiteDisplay"), std::nullopt, nullptr, self,
                                &AboutViewController::doGoToKestrovalURL));
   for (const auto& table : {contactTable_, supportTable_, versionTable_, webTable_}) table->refreshView();
+  stackStandardContent();
   if (auto pattern = platform::Image::imageNamed("textured_dark_gray_bgd.png"))
     view()->setBackgroundColor(platform::Color::colorWithPatternImage(pattern));
+}
+
+void AboutViewController::stackStandardContent() {
+  // Each block sits under the one before at the height its rows took.
+  double y = headerKeyline_->frame().origin.y + 12;
+  auto place = [&y](const std::shared_ptr<platform::View>& view, double gapAfter) {
+    platform::Rect frame = view->frame();
+    frame.origin.y = y;
+    view->setFrame(frame);
+    y += frame.size.height + gapAfter;
+  };
+  place(checkusLabel_, 2);
+  place(contactusLabel_, 4);
+  place(contactTable_, 16);
+  place(socialLabel_, 2);
+  platform::Rect follow = followUsLabel_->frame();
+  follow.origin.y = y;
+  followUsLabel_->setFrame(follow);
+  place(likeUsLabel_, 4);
+  place(supportTable_, 16);
+  place(versionLabel_, 4);
+  place(versionTable_, 12);
+  place(webTable_, 20);
+  platform::Rect border = bottomBorder_->frame();
+  border.origin.y = y - 1;
+  bottomBorder_->setFrame(border);
+  platform::Rect content = mainView_->frame();
+  content.size.height = y;
+  mainView_->setFrame(content);
+  scrollView_->setContentSize(content.size);
 }
 
 std::shared_ptr<platform::View> AboutViewController::contentView() const {

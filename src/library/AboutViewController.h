@@ -59,6 +59,7 @@ class AboutViewController : public ModularViewController, public platform::MailC
   AboutViewController() = default;
   void buildStandardContent();
   void buildEnterpriseContent();
+  void stackStandardContent();
   std::shared_ptr<platform::View> contentView() const;
 
   std::shared_ptr<platform::ScrollView> scrollView_;
