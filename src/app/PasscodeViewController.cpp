@@ -96,8 +96,13 @@ void PasscodeViewController::viewDidLoad() {
     if (auto self = std::static_pointer_cast<PasscodeViewController>(weak.lock())) self->submitPressed();
   }));
   layoutLogo();
-  if (auto background = platform::Image::imageNamed("blocked-content-bgd"))
+  if (auto background = platform::Image::imageNamed("blocked-content-bgd")) {
     inputBgd_->setImage(background->stretchableImageWithLeftCapWidthTopCapHeight(31, 10));
+  } else {
+    // Without the build's field image the field still shows where to type.
+    inputBgd_->setBackgroundColor(platform::Color::whiteColor());
+    inputBgd_->layer().setCornerRadius(6);
+  }
 }
 
 void PasscodeViewController::fillAgreementLine() {
