@@ -8,9 +8,11 @@
 
 #include "app/AnalyticsEvents.h"
 #include "app/AnalyticsLogger.h"
+#include "app/InfoListFixture.h"
 #include "app/web/KTContextMenuRows.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/kit/ActionSheet.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/DocumentInteractionController.h"
 #include "platform/kit/NavigationItem.h"
@@ -242,6 +244,35 @@ TEST_F(WebTestFixture, GooglePlusLinksOpenTheirApplicationOnlyWhenTheBuildAndDev
   EXPECT_FALSE(WebViewController::attemptToLaunchGooglePlusNativeURL("https://plus.google.com/+Kestroval"))
       << "the shipped build does not enable native Google+ links";
   EXPECT_TRUE(application.openedURLs().empty());
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+TEST_F(WebTestFixture, TheToolbarsMenuOffersToOpenThePageInTheBrowser) {
+  openGuide({});
+  auto web = showWeb({{"dataSource", "http://guide.example/a"}, {"toolBarConfig", "2"}});
+  web->presentMenuOptions();
+  auto sheet = platform::ActionSheet::visibleActionSheet();
+  ASSERT_TRUE(sheet);
+  ASSERT_TRUE(sheet->pressButtonWithTitle(platform::localizedString("OPEN_IN_SAFARI")));
+  EXPECT_EQ(platform::Application::sharedApplication().openedURLs(), std::vector<std::string>{"http://guide.example/a"});
+}
+
+TEST_F(WebTestFixture, GooglePlusLinksOpenTheirApplicationWhenTheBuildEnablesItAndItIsInstalled) {
+  support::InfoListFixture info;
+  info.useInfoEntries("<key>KTGooglePlusSiteHost</key><string>plus.google.com</string>"
+                      "<key>KTFeatures</key><dict><key>GooglePlusNativeURL</key><true/></dict>");
+  auto& application = platform::Application::sharedApplication();
+  EXPECT_FALSE(WebViewController::attemptToLaunchGooglePlusNativeURL("https://plus.google.com/+Kestroval"))
+      << "not installed";
+  application.registerOpenableScheme("gplus");
+  EXPECT_FALSE(WebViewController::attemptToLaunchGooglePlusNativeURL("https://other.example/plus.google.com"));
+  EXPECT_TRUE(WebViewController::attemptToLaunchGooglePlusNativeURL("https://plus.google.com/+Kestroval"));
+  EXPECT_EQ(application.openedURLs(), std::vector<std::string>{"gplus://plus.google.com/+Kestroval"});
 }
 
 }  // namespace
