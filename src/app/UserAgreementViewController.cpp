@@ -25,7 +25,7 @@ constexpr double kAgreementLogoHeight = 70;
 constexpr double kAgreementButtonHeight = 44;
 constexpr double kAgreementDisclaimerHeight = 60;
 
-bool isWebAddress(const std::string& text) { return text.starts_with("http://") || text.starts_with("https://"); }
+bool isAgreementWebAddress(const std::string& text) { return text.starts_with("http://") || text.starts_with("https://"); }
 
 }  // namespace
 
@@ -85,7 +85,7 @@ void UserAgreementViewController::viewDidLoad() {
 
 void UserAgreementViewController::loadAgreement() {
   const std::string address = KTAppInfo::userAgreementURL().value_or("");
-  if (isWebAddress(address)) {
+  if (isAgreementWebAddress(address)) {
     agreementWebView_->loadRequest(address);
     return;
   }

@@ -163,7 +163,11 @@ TEST_F(AboutViewControllerTest, TwitterRowFollowsTheMakerThroughTheFeedsHelper) 
 
 TEST_F(AboutViewControllerTest, TheLibraryMakesTheAboutLinkReachable) {
   kestroval::installGuideLibrary();
-  EXPECT_TRUE(kestroval::KTScreenRegistry::sharedRegistry().hasScreen("AboutViewController"));
+  router().launchUrlString("kestroval://guide/0/about?title=Kestroval");
+  auto about = std::dynamic_pointer_cast<AboutViewController>(main->topViewController());
+  ASSERT_TRUE(about);
+  EXPECT_EQ(about->launchParams(), (kestroval::KTParameters{{"title", "Kestroval"}}));
+  EXPECT_EQ(about->title(), "") << "the logo stays the title";
 }
 
 }  // namespace

@@ -41,15 +41,15 @@ constexpr const char* kPDFMimeType = "application/pdf";
 constexpr double kWebViewFadeInDuration = 0.5;
 constexpr double kModalStatusBarOffset = 20;
 
-bool isWebAddress(const std::string& text) { return text.starts_with("http://") || text.starts_with("https://"); }
+bool isWebPageAddress(const std::string& text) { return text.starts_with("http://") || text.starts_with("https://"); }
 
-bool isTrue(const KTParameters& parameters, const char* key) {
+bool parameterIsTrue(const KTParameters& parameters, const char* key) {
   auto it = parameters.find(key);
   return it != parameters.end() && it->second == "true";
 }
 
 // The platform's reading of a text as a boolean: "true", "yes" or a non-zero number.
-bool readsAsTrue(const KTParameters& parameters, const char* key) {
+bool parameterReadsAsTrue(const KTParameters& parameters, const char* key) {
   auto it = parameters.find(key);
   if (it == parameters.end()) return false;
   const std::string value = platform::lowercaseString(it->second);
@@ -57,7 +57,7 @@ bool readsAsTrue(const KTParameters& parameters, const char* key) {
   return std::atoi(value.c_str()) != 0;
 }
 
-bool isApplicationLink(const std::string& url) {
+bool isOwnApplicationLink(const std::string& url) {
   auto link = KTURL::URLWithString(url);
   return link && KTURLManager::isKestrovalURL(*link);
 }
@@ -146,9 +146,9 @@ void WebViewController::setupWithParameters(const KTParameters& parameters) {
   auto rule = parameters.find("toolBarConfig");
   toolBarConfig_ = rule == parameters.end() ? kToolbarUnset : std::atoi(rule->second.c_str());
   openInExternal_ = toolBarConfig_ == kToolbarOpenLinksOutside;
-  hasToolbar_ = isTrue(parameters, "navigationBar");
-  opensLinksInNewView_ = isTrue(parameters, "opensLinksInNewView");
-  isModal_ = readsAsTrue(parameters, "modal");
+  hasToolbar_ = parameterIsTrue(parameters, "navigationBar");
+  opensLinksInNewView_ = parameterIsTrue(parameters, "opensLinksInNewView");
+  isModal_ = parameterReadsAsTrue(parameters, "modal");
   auto zoom = parameters.find("allowZoom");
   allowZoom_ = zoom == parameters.end() || zoom->second != "false";
 }
@@ -189,7 +189,7 @@ std::optional<std::string> WebViewController::firstPageAddress() {
     KT_LOG("no page to load");
     return std::nullopt;
   }
-  if (isWebAddress(dataSource_)) return dataSource_;
+  if (isWebPageAddress(dataSource_)) return dataSource_;
   // A guide file, optionally with a query after its name. Only a file inside the open guide's folder
   // loads, so it alone skips the domain check.
   const size_t mark = dataSource_.find('?');
@@ -246,7 +246,7 @@ void WebViewController::showToolbar(bool shown) {
 bool WebViewController::webViewShouldStartLoadWithRequestNavigationType(platform::WebView&, const std::string& url,
                                                                         platform::WebViewNavigationType type) {
   request_ = url;
-  const bool applicationLink = isApplicationLink(url);
+  const bool applicationLink = isOwnApplicationLink(url);
   const bool linkTap = type == platform::WebViewNavigationType::LinkClicked;
   if (!applicationLink && isFirstLoad_ && shouldCheckURLWhitelist_ &&
       !KTAppManager::sharedManager().isValidExternalURL(url)) {
@@ -366,7 +366,7 @@ void WebViewController::configureContextMenuManual() {
           if (auto self = std::static_pointer_cast<WebViewController>(weak.lock())) ((*self).*action)();
         }));
   };
-  const bool applicationLink = isApplicationLink(request_);
+  const bool applicationLink = isOwnApplicationLink(request_);
   if ((!request_.empty() && !applicationLink) || (applicationLink && !hasFileParameters(request_)))
     row("OPEN_IN_SAFARI", &WebViewController::openSafari);
   if (isPDF_) row("DOWNLOAD_PDF", &WebViewController::downloadPDF);
