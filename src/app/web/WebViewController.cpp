@@ -231,7 +231,10 @@ void WebViewController::viewDidLoad() {
   }
   webView_->setDelegate(std::dynamic_pointer_cast<platform::WebViewDelegate>(shared_from_this()));
   webView_->setScalesPageToFit(allowZoom_);
-  if (address) webView_->loadRequest(*address, kLoadTimeout);
+  if (!address) return;
+  // Shown once the page has loaded.
+  webView_->setAlpha(0);
+  webView_->loadRequest(*address, kLoadTimeout);
 }
 
 void WebViewController::showToolbar(bool shown) {

@@ -17,6 +17,7 @@
 #include "platform/kit/Application.h"
 #include "platform/kit/BarButtonItem.h"
 #include "platform/kit/Control.h"
+#include "platform/kit/Label.h"
 #include "platform/kit/NavigationItem.h"
 
 namespace apptest {
@@ -224,6 +225,20 @@ TEST_F(PasscodeRouterTest, AfterAcceptanceTheGateIsNoLongerDue) {
   // Deleting the user defaults brings the gate back.
   platform::UserDefaults::standardUserDefaults().removeObjectForKey(PasscodeViewController::kKTPasscodeEnteredKey);
   EXPECT_TRUE(kestroval::KTAppManager::sharedManager().shouldShowPasscodeForm());
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+TEST_F(PasscodeScreenTest, WithoutTheBuildsLogoTheFieldSectionMovesToTheTop) {
+  auto gate = showGate();
+  EXPECT_EQ(gate->logoSection()->frame().origin.y, 20);
+  EXPECT_EQ(gate->title(), platform::localizedString("PASSWORD_PLACEHOLDER"));
+  EXPECT_EQ(gate->passcodeTextField()->placeholder(), platform::localizedString("PASSWORD_PLACEHOLDER"));
+  EXPECT_EQ(gate->passwordRequiredLabel()->text(), platform::localizedString("PASSWORD_REQUIRED"));
 }
 
 }  // namespace
