@@ -11,6 +11,7 @@
 #include "art-common/Artwork.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/TextLayout.h"
 
 using platform::Color;
 using platform::GraphicsContext;
@@ -49,6 +50,15 @@ void chevron(GraphicsContext& g, Size s, const Color& color, bool pointsLeft, do
 }
 
 // A rounded block whose corners are rounded only at the top, the bottom, both or neither.
+// A small two-tone tile that repeats without a seam.
+void weave(GraphicsContext& g, Size s, const Color& base, const Color& thread) {
+  g.setFillColor(base);
+  g.fillRect(Rect(0, 0, s.width, s.height));
+  g.setFillColor(thread);
+  g.fillRect(Rect(0, 0, s.width / 2, 1));
+  g.fillRect(Rect(s.width / 2, s.height / 2, s.width / 2, 1));
+}
+
 void roundedBlock(GraphicsContext& g, Rect r, double radius, bool top, bool bottom, const Color& fill) {
   double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
   double rt = top ? radius : 0, rb = bottom ? radius : 0;
@@ -276,6 +286,34 @@ std::vector<Art> artwork() {
       {"photo-placeholder", {60, 60}, [](GraphicsContext& g, Size s) { placeholder(g, s); }},
       {"cover-placeholder", {320, 120}, [](GraphicsContext& g, Size s) { placeholder(g, s); }},
       {"convention_image_blank", {77, 63}, [](GraphicsContext& g, Size s) { placeholder(g, s); }},
+      // The web, passcode and about screens: two faint woven backgrounds, the context rows' pin, the
+      // passcode field's plate and the wordmark in the about screen's title.
+      {"textured_gray_bgd", {8, 8}, [](GraphicsContext& g, Size s) { weave(g, s, hex(0xE6E9EC), hex(0xDCE0E4)); }},
+      {"textured_dark_gray_bgd", {8, 8}, [](GraphicsContext& g, Size s) { weave(g, s, hex(0x3A4248), hex(0x343B41)); }},
+      {"location", {24, 24}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(kAccent);
+         g.fillEllipseInRect(Rect(s.width / 2 - 7, 3, 14, 14));
+         g.beginPath();
+         g.moveToPoint({s.width / 2 - 6, 13});
+         g.addLineToPoint({s.width / 2, s.height - 2});
+         g.addLineToPoint({s.width / 2 + 6, 13});
+         g.closePath();
+         g.fillPath();
+         g.setFillColor(Color::whiteColor());
+         g.fillEllipseInRect(Rect(s.width / 2 - 3, 7, 6, 6));
+       }},
+      {"blocked-content-bgd", {62, 44}, [](GraphicsContext& g, Size s) {
+         roundedBlock(g, Rect(0, 0, s.width, s.height), 8, true, true, hex(0xC9CFD4));
+         roundedBlock(g, Rect(1, 1, s.width - 2, s.height - 2), 7, true, true, Color::whiteColor());
+       }},
+      {"logo", {120, 30}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(kAccent);
+         g.fillEllipseInRect(Rect(2, 5, 20, 20));
+         platform::TextStyle style;
+         style.font = platform::Font::fontWithName("HelveticaNeue-Bold", 17);
+         style.color = Color::whiteColor();
+         platform::TextLayout::drawInRect(g, "Kestroval", style, Rect(28, 4, s.width - 28, s.height - 4));
+       }},
   };
 }
 
