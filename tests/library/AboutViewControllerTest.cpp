@@ -56,6 +56,10 @@ TEST_F(AboutViewControllerTest, StandardLayoutListsTheMakersContactsAndTheVersio
   EXPECT_EQ(about->versionLabel()->text(), "3.2");
   EXPECT_EQ(titlesOf(*about->contactTable()), (std::vector<std::string>{"comments@maker.example", "+1 (555) 010-0199"}));
   EXPECT_EQ(titlesOf(*about->supportTable()), (std::vector<std::string>{"Follow @maker", "Kestroval on Facebook"}));
+  for (const auto& row : about->supportTable()->entries()) {
+    EXPECT_TRUE(row->icon()) << row->title();
+    EXPECT_FALSE(row->hasCover()) << row->title();
+  }
   EXPECT_EQ(titlesOf(*about->versionTable()), std::vector<std::string>{platform::localizedString("VERSION")});
   EXPECT_EQ(about->versionTable()->entries()[0]->subtitle2(), "417");
   EXPECT_FALSE(about->versionTable()->entries()[0]->hasAction());

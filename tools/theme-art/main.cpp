@@ -59,6 +59,9 @@ void weave(GraphicsContext& g, Size s, const Color& base, const Color& thread) {
   g.fillRect(Rect(s.width / 2, s.height / 2, s.width / 2, 1));
 }
 
+// A round or square badge in a brand colour with one white letter: the social rows' icons.
+void letterBadge(GraphicsContext& g, Size s, const Color& fill, const char* letter, bool round);
+
 void roundedBlock(GraphicsContext& g, Rect r, double radius, bool top, bool bottom, const Color& fill) {
   double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
   double rt = top ? radius : 0, rb = bottom ? radius : 0;
@@ -75,6 +78,20 @@ void roundedBlock(GraphicsContext& g, Rect r, double radius, bool top, bool bott
   g.closePath();
   g.setFillColor(fill);
   g.fillPath();
+}
+
+void letterBadge(GraphicsContext& g, Size s, const Color& fill, const char* letter, bool round) {
+  if (round) {
+    g.setFillColor(fill);
+    g.fillEllipseInRect(Rect(0, 0, s.width, s.height));
+  } else {
+    roundedBlock(g, Rect(0, 0, s.width, s.height), 4, true, true, fill);
+  }
+  platform::TextStyle style;
+  style.font = platform::Font::fontWithName("HelveticaNeue-Bold", s.height * 0.7);
+  style.color = Color::whiteColor();
+  style.alignment = platform::TextAlignment::Center;
+  platform::TextLayout::drawInRect(g, letter, style, Rect(0, s.height * 0.1, s.width, s.height * 0.9));
 }
 
 void loadDots(GraphicsContext& g, Size s, int lit) {
@@ -306,6 +323,8 @@ std::vector<Art> artwork() {
          roundedBlock(g, Rect(0, 0, s.width, s.height), 8, true, true, hex(0xC9CFD4));
          roundedBlock(g, Rect(1, 1, s.width - 2, s.height - 2), 7, true, true, Color::whiteColor());
        }},
+      {"icon_twitter", {24, 24}, [](GraphicsContext& g, Size s) { letterBadge(g, s, hex(0x1DA1F2), "t", true); }},
+      {"share_fb_icon", {24, 24}, [](GraphicsContext& g, Size s) { letterBadge(g, s, hex(0x3B5998), "f", false); }},
       {"logo", {120, 30}, [](GraphicsContext& g, Size s) {
          g.setFillColor(kAccent);
          g.fillEllipseInRect(Rect(2, 5, 20, 20));
