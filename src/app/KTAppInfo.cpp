@@ -38,6 +38,10 @@ std::optional<std::string> KTAppInfo::appShareName() { return textOf(infoValue("
 
 std::optional<std::string> KTAppInfo::bundleVersion() { return textOf(infoValue("CFBundleVersion")); }
 
+std::optional<std::string> KTAppInfo::shortVersion() { return textOf(infoValue("CFBundleShortVersionString")); }
+
+std::optional<std::string> KTAppInfo::textSetting(const char* key) { return textOf(infoValue(key)); }
+
 std::optional<std::string> KTAppInfo::guideProductId() { return textOf(infoValue("KTProductIdentifier")); }
 
 bool KTAppInfo::isStandalone() {

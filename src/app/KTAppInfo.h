@@ -35,6 +35,10 @@ class KTAppInfo {
   static bool isEnterprise();
   // "KTEnableRedeem".
   static bool isRedeemAvailable();
+  // "CFBundleShortVersionString": the version shown to the user.
+  static std::optional<std::string> shortVersion();
+  // Any other text setting of the information property list (addresses and contacts of the maker).
+  static std::optional<std::string> textSetting(const char* key);
   // "CFBundleDisplayName".
   static std::optional<std::string> productName();
   // "CFBundleURLSchemes" of the first entry of "CFBundleURLTypes"; empty when there is none.

@@ -1,5 +1,6 @@
 #include "app/KestrovalAppDelegate.h"
 
+#include "app/AppScreensInstaller.h"
 #include "app/AppShellWiring.h"
 #include "app/KTAppManager.h"
 #include "app/KTAppShellParts.h"
@@ -20,6 +21,7 @@ KestrovalAppDelegate::KestrovalAppDelegate() = default;
 bool KestrovalAppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application& application,
                                                                     const platform::LaunchOptions& options) {
   // What the main interface file supplies: the slots filled and the main navigation controller.
+  installAppScreens();
   installAppShellWiring();
   installRouter();
   std::weak_ptr<KestrovalAppDelegate*> weak = self_;

@@ -1,5 +1,6 @@
 #include "library/GuideLibraryInstaller.h"
 
+#include "library/AboutScreenRegistration.h"
 #include "library/GuideBundleDownload.h"
 #include "library/GuideSelectRegistration.h"
 #include "library/KTUpdateManager.h"
@@ -10,6 +11,7 @@ void installGuideLibrary() {
   GuideBundleDownload::registerWithDataLayer();
   registerGuideSelectScreen();
   KTUpdateManager::registerWithDataLayer();
+  registerAboutScreen();
 }
 
 }  // namespace kestroval

@@ -106,6 +106,8 @@ TEST_F(SingleGuideLaunchTest, AcceptedPasscodeOpensTheGuideAtOnce) {
 
 TEST_F(SingleGuideLaunchTest, WithoutAPasscodeScreenTheProtectedGuideStaysClosed) {
   useSingleGuideBuild("<key>PasscodeProtection</key><string>" + std::string(64, 'a') + "</string>");
+  // A passcode slot that makes no screen (filled before the launch, so it keeps its filler).
+  kestroval::KTAppShellParts::shared().makePasscodeViewController = [](std::function<void()>) { return nullptr; };
   launch();
   EXPECT_TRUE(links.empty());
   EXPECT_FALSE(manager().navigationController()->presentedViewController());

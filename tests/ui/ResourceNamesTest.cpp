@@ -62,6 +62,8 @@ TEST(ResourceNames, EveryPictureTheCodeNamesExists) {
   for (const auto& n : namesInSources(std::regex(R"re(ImageName = "([A-Za-z0-9_.@-]+)")re"))) names.insert(n);
   // The custom tutorial's pictures come only with builds that have one; the code asks whether they exist.
   for (const char* optional : {"tutorial_0", "tutorial_1", "tutorial_2", "tutorial_3"}) names.erase(optional);
+  // So do the passcode and agreement logos: without one the screen closes the gap it would fill.
+  for (const char* optional : {"passcode_logo", "agreement_splash_logo"}) names.erase(optional);
   EXPECT_GT(names.size(), 30u);
   for (const auto& name : names) EXPECT_TRUE(platform::Image::imageNamed(name)) << "missing picture " << name;
 }

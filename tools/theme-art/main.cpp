@@ -11,6 +11,7 @@
 #include "art-common/Artwork.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/TextLayout.h"
 
 using platform::Color;
 using platform::GraphicsContext;
@@ -49,6 +50,18 @@ void chevron(GraphicsContext& g, Size s, const Color& color, bool pointsLeft, do
 }
 
 // A rounded block whose corners are rounded only at the top, the bottom, both or neither.
+// A small two-tone tile that repeats without a seam.
+void weave(GraphicsContext& g, Size s, const Color& base, const Color& thread) {
+  g.setFillColor(base);
+  g.fillRect(Rect(0, 0, s.width, s.height));
+  g.setFillColor(thread);
+  g.fillRect(Rect(0, 0, s.width / 2, 1));
+  g.fillRect(Rect(s.width / 2, s.height / 2, s.width / 2, 1));
+}
+
+// A round or square badge in a brand colour with one white letter: the social rows' icons.
+void letterBadge(GraphicsContext& g, Size s, const Color& fill, const char* letter, bool round);
+
 void roundedBlock(GraphicsContext& g, Rect r, double radius, bool top, bool bottom, const Color& fill) {
   double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
   double rt = top ? radius : 0, rb = bottom ? radius : 0;
@@ -65,6 +78,20 @@ void roundedBlock(GraphicsContext& g, Rect r, double radius, bool top, bool bott
   g.closePath();
   g.setFillColor(fill);
   g.fillPath();
+}
+
+void letterBadge(GraphicsContext& g, Size s, const Color& fill, const char* letter, bool round) {
+  if (round) {
+    g.setFillColor(fill);
+    g.fillEllipseInRect(Rect(0, 0, s.width, s.height));
+  } else {
+    roundedBlock(g, Rect(0, 0, s.width, s.height), 4, true, true, fill);
+  }
+  platform::TextStyle style;
+  style.font = platform::Font::fontWithName("HelveticaNeue-Bold", s.height * 0.7);
+  style.color = Color::whiteColor();
+  style.alignment = platform::TextAlignment::Center;
+  platform::TextLayout::drawInRect(g, letter, style, Rect(0, s.height * 0.1, s.width, s.height * 0.9));
 }
 
 void loadDots(GraphicsContext& g, Size s, int lit) {
@@ -288,20 +315,40 @@ std::vector<Art> artwork() {
          g.addLineToPoint({s.width - 3, s.height - 3});
          g.strokePath();
        }},
-      // The title mark of the installed-guides screen: a ring beside a bar, white on the dark bar.
-      {"logo", {96, 28}, [](GraphicsContext& g, Size s) {
-         g.setStrokeColor(Color::whiteColor());
-         g.setLineWidth(3);
-         g.strokeEllipseInRect(Rect(3, 3, s.height - 6, s.height - 6));
-         g.setFillColor(kAccent);
-         g.fillEllipseInRect(Rect(9, 9, s.height - 18, s.height - 18));
-         roundedBlock(g, Rect(s.height + 4, s.height / 2 - 3, s.width - s.height - 8, 6), 3, true, true,
-                      Color::whiteColor());
-       }},
       // Stand-ins while a picture loads or when none can be read.
       {"photo-placeholder", {60, 60}, [](GraphicsContext& g, Size s) { placeholder(g, s); }},
       {"cover-placeholder", {320, 120}, [](GraphicsContext& g, Size s) { placeholder(g, s); }},
       {"convention_image_blank", {77, 63}, [](GraphicsContext& g, Size s) { placeholder(g, s); }},
+      // The web, passcode and about screens: two faint woven backgrounds, the context rows' pin, the
+      // passcode field's plate and the wordmark in the about screen's title.
+      {"textured_gray_bgd", {8, 8}, [](GraphicsContext& g, Size s) { weave(g, s, hex(0xE6E9EC), hex(0xDCE0E4)); }},
+      {"textured_dark_gray_bgd", {8, 8}, [](GraphicsContext& g, Size s) { weave(g, s, hex(0x3A4248), hex(0x343B41)); }},
+      {"location", {24, 24}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(kAccent);
+         g.fillEllipseInRect(Rect(s.width / 2 - 7, 3, 14, 14));
+         g.beginPath();
+         g.moveToPoint({s.width / 2 - 6, 13});
+         g.addLineToPoint({s.width / 2, s.height - 2});
+         g.addLineToPoint({s.width / 2 + 6, 13});
+         g.closePath();
+         g.fillPath();
+         g.setFillColor(Color::whiteColor());
+         g.fillEllipseInRect(Rect(s.width / 2 - 3, 7, 6, 6));
+       }},
+      {"blocked-content-bgd", {62, 44}, [](GraphicsContext& g, Size s) {
+         roundedBlock(g, Rect(0, 0, s.width, s.height), 8, true, true, hex(0xC9CFD4));
+         roundedBlock(g, Rect(1, 1, s.width - 2, s.height - 2), 7, true, true, Color::whiteColor());
+       }},
+      {"icon_twitter", {24, 24}, [](GraphicsContext& g, Size s) { letterBadge(g, s, hex(0x1DA1F2), "t", true); }},
+      {"share_fb_icon", {24, 24}, [](GraphicsContext& g, Size s) { letterBadge(g, s, hex(0x3B5998), "f", false); }},
+      {"logo", {120, 30}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(kAccent);
+         g.fillEllipseInRect(Rect(2, 5, 20, 20));
+         platform::TextStyle style;
+         style.font = platform::Font::fontWithName("HelveticaNeue-Bold", 17);
+         style.color = Color::whiteColor();
+         platform::TextLayout::drawInRect(g, "Kestroval", style, Rect(28, 4, s.width - 28, s.height - 4));
+       }},
   };
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
+#include <filesystem>
 
 #include "platform/foundation/SharedSlot.h"
 
@@ -10,19 +10,19 @@ namespace platform {
 
 namespace {
 
-struct OpenInRecord {
-  std::set<std::string> extensions;
-  std::vector<std::filesystem::path> presented;
+struct DocumentHandlers {
+  std::vector<std::string> extensions;
+  std::vector<std::string> presented;
 };
 
-OpenInRecord& openInRecord() {
-  static SharedSlot<OpenInRecord> slot;
+DocumentHandlers& documentHandlers() {
+  static SharedSlot<DocumentHandlers> slot;
   return slot.get();
 }
 
-std::string lowerExtension(const std::filesystem::path& file) {
-  std::string ext = file.extension().string();
-  if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+std::string lowercaseExtension(const std::string& url) {
+  std::string ext = std::filesystem::path(url).extension().string();
+  if (!ext.empty()) ext.erase(0, 1);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return ext;
 }
@@ -30,28 +30,43 @@ std::string lowerExtension(const std::filesystem::path& file) {
 }  // namespace
 
 std::shared_ptr<DocumentInteractionController> DocumentInteractionController::interactionControllerWithURL(
-    std::filesystem::path file) {
-  return std::shared_ptr<DocumentInteractionController>(new DocumentInteractionController(std::move(file)));
+    std::string fileURL) {
+  return std::shared_ptr<DocumentInteractionController>(new DocumentInteractionController(std::move(fileURL)));
 }
 
-bool DocumentInteractionController::presentOpenInMenuFromRectInViewAnimated(Rect, const std::shared_ptr<View>&, bool) {
-  auto& record = openInRecord();
-  if (!record.extensions.count(lowerExtension(file_))) return false;
-  record.presented.push_back(file_);
+bool DocumentInteractionController::presentMenu() {
+  auto& handlers = documentHandlers();
+  const std::string ext = lowercaseExtension(url_);
+  if (std::find(handlers.extensions.begin(), handlers.extensions.end(), ext) == handlers.extensions.end()) return false;
+  handlers.presented.push_back(url_);
   return true;
 }
 
+bool DocumentInteractionController::presentOpenInMenuFromRectInViewAnimated(const Rect&, const std::shared_ptr<View>&,
+                                                                            bool) {
+  return presentMenu();
+}
+
+bool DocumentInteractionController::presentOptionsMenuFromRectInViewAnimated(const Rect&, const std::shared_ptr<View>&,
+                                                                             bool) {
+  return presentMenu();
+}
+
+void DocumentInteractionController::setHandledExtensions(std::vector<std::string> extensions) {
+  documentHandlers().extensions = std::move(extensions);
+}
+
 void DocumentInteractionController::registerOpenableExtension(const std::string& extension) {
-  openInRecord().extensions.insert(extension);
+  documentHandlers().extensions.push_back(extension);
 }
 
-const std::vector<std::filesystem::path>& DocumentInteractionController::presentedFiles() {
-  return openInRecord().presented;
+const std::vector<std::string>& DocumentInteractionController::presentedFiles() { return documentHandlers().presented; }
+
+std::string DocumentInteractionController::lastPresentedURL() {
+  const auto& presented = documentHandlers().presented;
+  return presented.empty() ? std::string() : presented.back();
 }
 
-void DocumentInteractionController::resetForTesting() {
-  openInRecord().extensions.clear();
-  openInRecord().presented.clear();
-}
+void DocumentInteractionController::resetForTesting() { documentHandlers() = DocumentHandlers(); }
 
 }  // namespace platform

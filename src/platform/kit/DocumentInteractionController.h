@@ -1,8 +1,7 @@
 #pragma once
-// The open-in menu for a file: offers the file to the applications that registered its extension. No other
-// application exists here, so the menu records what it offered; tests register an extension to pretend an
-// application takes it.
-#include <filesystem>
+// The open-in and options menus of a file: the applications that take files of its type. No other
+// application exists here, so which types some application takes is set by tests (none unless set), and
+// every menu shown is recorded where tests read it.
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,21 +14,26 @@ class View;
 
 class DocumentInteractionController {
  public:
-  static std::shared_ptr<DocumentInteractionController> interactionControllerWithURL(std::filesystem::path file);
+  // A file path or a "file://" address.
+  static std::shared_ptr<DocumentInteractionController> interactionControllerWithURL(std::string fileURL);
 
-  const std::filesystem::path& URL() const { return file_; }
-  // False (and nothing shown) when no application opens files of this extension.
-  bool presentOpenInMenuFromRectInViewAnimated(Rect rect, const std::shared_ptr<View>& view, bool animated);
+  const std::string& URL() const { return url_; }
+  // Each shows its menu when some application takes the file's type; false (and nothing shown) otherwise.
+  bool presentOpenInMenuFromRectInViewAnimated(const Rect& rect, const std::shared_ptr<View>& view, bool animated);
+  bool presentOptionsMenuFromRectInViewAnimated(const Rect& rect, const std::shared_ptr<View>& view, bool animated);
 
-  // Extensions (lower case, without the dot) that some application opens.
+  // The file extensions ("pdf", lower case, no dot) that some application takes.
+  static void setHandledExtensions(std::vector<std::string> extensions);
   static void registerOpenableExtension(const std::string& extension);
-  // Files whose open-in menu was shown, oldest first.
-  static const std::vector<std::filesystem::path>& presentedFiles();
+  // The files whose menu was shown, oldest first; the last one, empty when none was.
+  static const std::vector<std::string>& presentedFiles();
+  static std::string lastPresentedURL();
   static void resetForTesting();
 
  private:
-  explicit DocumentInteractionController(std::filesystem::path file) : file_(std::move(file)) {}
-  std::filesystem::path file_;
+  explicit DocumentInteractionController(std::string url) : url_(std::move(url)) {}
+  bool presentMenu();
+  std::string url_;
 };
 
 }  // namespace platform

@@ -236,7 +236,7 @@ void TextField::drawRect(GraphicsContext& context, const Rect&) {
   if (shown.empty()) return;
   TextStyle style;
   style.font = font_;
-  style.color = showPlaceholder ? Color::colorWithWhite(0.7, 1) : textColor_;
+  style.color = showPlaceholder ? placeholderColor_ : textColor_;
   style.alignment = alignment_;
   style.lineBreakMode = LineBreakMode::Clip;
   style.numberOfLines = 1;

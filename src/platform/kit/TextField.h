@@ -65,6 +65,12 @@ class TextField : public Control {
   void setFont(const Font& font);
   Color textColor() const { return textColor_; }
   void setTextColor(const Color& color);
+  // The placeholder's colour; a light grey unless set.
+  Color placeholderColor() const { return placeholderColor_; }
+  void setPlaceholderColor(const Color& color) {
+    placeholderColor_ = color;
+    setNeedsDisplay();
+  }
   TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment alignment);
   TextBorderStyle borderStyle() const { return borderStyle_; }
@@ -126,6 +132,7 @@ class TextField : public Control {
   std::string placeholder_;
   Font font_ = Font::systemFontOfSize(17);
   Color textColor_ = Color::blackColor();
+  Color placeholderColor_ = Color::colorWithWhite(0.7, 1);
   TextAlignment alignment_ = TextAlignment::Left;
   TextBorderStyle borderStyle_ = TextBorderStyle::None;
   TextInputTraits traits_;

@@ -142,6 +142,8 @@ void WebView::loadHTMLStringBaseURL(const std::string& html, const std::string& 
 
 void WebView::showPage(const std::string& url, const std::string& mimeType, const std::string& body) {
   requestURL_ = url;
+  mimeType_ = mimeType;
+  pageData_ = body;
   links_.clear();
   if (mimeType == "text/html" || mimeType.empty()) {
     auto parsed = parseHTML(body);

@@ -71,6 +71,9 @@ class WebView : public View {
   bool scalesPageToFit() const { return scalesPageToFit_; }
   void setScalesPageToFit(bool on) { scalesPageToFit_ = on; }
 
+  // The last reply as it came: its type and its bytes (a PDF's bytes, for instance).
+  const std::string& mimeType() const { return mimeType_; }
+  const std::string& pageData() const { return pageData_; }
   // The page as shown.
   const std::string& pageTitle() const { return title_; }
   const std::string& pageText() const { return text_; }
@@ -105,6 +108,8 @@ class WebView : public View {
   std::string requestURL_;
   std::string fileRootFolder_;
   bool scalesPageToFit_ = false;
+  std::string mimeType_;
+  std::string pageData_;
   std::string title_;
   std::string text_;
   std::vector<Link> links_;

@@ -1,0 +1,30 @@
+#include "app/AppScreensInstaller.h"
+
+#include "app/KTAppShellParts.h"
+#include "app/PasscodeViewController.h"
+#include "app/UserAgreementViewController.h"
+#include "app/routing/KTRouterSeams.h"
+#include "app/routing/KTScreenRegistry.h"
+#include "app/web/WebViewController.h"
+
+namespace kestroval {
+
+void installAppScreens() {
+  auto& parts = KTAppShellParts::shared();
+  if (!parts.makePasscodeViewController)
+    parts.makePasscodeViewController = [](std::function<void()> success) -> KTAppShellParts::Controller {
+      return PasscodeViewController::createWithSuccessBlock(std::move(success));
+    };
+  if (!parts.makeUserAgreementViewController)
+    parts.makeUserAgreementViewController = []() -> KTAppShellParts::Controller {
+      return UserAgreementViewController::create();
+    };
+  auto& registry = KTScreenRegistry::sharedRegistry();
+  if (!registry.hasScreen("WebViewController"))
+    registry.registerScreen("WebViewController", [] { return WebViewController::create(); });
+  auto& seams = KTRouterSeams::shared();
+  if (!seams.attemptToLaunchGooglePlusNativeURL)
+    seams.attemptToLaunchGooglePlusNativeURL = &WebViewController::attemptToLaunchGooglePlusNativeURL;
+}
+
+}  // namespace kestroval
