@@ -87,10 +87,9 @@ void KestrovalAppDelegate::applicationDidReceiveMemoryWarning(platform::Applicat
 
 void KestrovalAppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(platform::Application&,
                                                                                       const std::string& deviceToken) {
-  if (hasSetDeviceToken_) return;
-  auto& push = KTPushManager::sharedManager();
-  push.setDeviceTokenFromData(deviceToken);
-  push.save();
+  // The push manager sends a token only when it differs from the one it holds, so a repeated token goes
+  // out once and a token the system changed reaches the service.
+  KTPushManager::sharedManager().didRegisterForRemoteNotificationsWithDeviceToken(deviceToken);
   hasSetDeviceToken_ = true;
 }
 

@@ -73,4 +73,25 @@ TEST_F(DelegateTest, ADeviceTokenDeliveredTwiceIsSentOnce) {
   EXPECT_EQ(fake.state("pushSubscriptions").value("01ab", platform::Value())["channels"], "[g7]");
 }
 
+TEST_F(DelegateTest, ADeviceTokenTheSystemChangedReachesTheService) {
+  launch();
+  kestroval::KTPushManager::sharedManager().addUniqueObjectForKey("g7", "channels");
+  auto& remote = platform::RemoteNotifications::sharedNotifications();
+  auto posts = [&] { return fake.requestsTo("POST", "/service/v2/pushSubscription/"); };
+  auto settled = [&](size_t count) {
+    return support::runMainLoopUntil([&] {
+      auto service = kestroval::KTService::sharedService();
+      return posts().size() >= count && service->requestsInProgress() == 0 && service->queuedCount() == 0;
+    });
+  };
+  remote.setDeviceToken(std::string("\x01\xab", 2));
+  kestroval::KTPushChannels::registerForPushNotifications();
+  ASSERT_TRUE(settled(1));
+  remote.setDeviceToken(std::string("\x02\xcd", 2));
+  kestroval::KTPushChannels::registerForPushNotifications();
+  ASSERT_TRUE(settled(2));
+  EXPECT_EQ(posts().size(), 2u);
+  EXPECT_EQ(fake.state("pushSubscriptions").value("02cd", platform::Value())["channels"], "[g7]");
+}
+
 }  // namespace

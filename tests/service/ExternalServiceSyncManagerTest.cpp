@@ -57,8 +57,8 @@ class PlannerSyncTest : public SessionFixture {
                                    toasts.size() > before + 1 || !plannerAlerts.empty(); }));
   }
   // One poll tick on the clock, then the planner's answer.
-  void tick(size_t expectedRequests) {
-    support::runMainLoopFor(ExternalServiceSyncManager::kPollInterval);
+  void tick(size_t expectedRequests, double seconds = ExternalServiceSyncManager::kPollInterval) {
+    support::runMainLoopFor(seconds);
     ASSERT_TRUE(until([&] { return sent(kStatus) >= expectedRequests; }));
     support::runMainLoopUntil([] { return false; }, 0.2);  // the reply's hop back to the main thread
   }
@@ -137,13 +137,15 @@ TEST_F(PlannerSyncTest, SyncPollsEveryTenSecondsUntilDoneThenStops) {
   EXPECT_EQ(manager->syncStatusStringForGuideID(42), text("SYNC_IN_PROGRESS"));
   support::runMainLoopFor(9.9);
   EXPECT_EQ(sent(kStatus), 0u);
-  tick(1);
+  // From here each step ends on a poll's own instant, so the clock reads the poll's time whether its
+  // reply comes back before or after the step ends.
+  tick(1, 0.1);
   EXPECT_EQ(manager->syncStatusStringForGuideID(42), text("SYNC_IN_PROGRESS"));
   tick(2);
   EXPECT_EQ(manager->syncStatusForGuideID(42), ExternalServiceSyncManager::kInProgress);
   double doneAt = platform::Date::now().timeIntervalSince1970() + 10;
   tick(3);
-  ASSERT_EQ(manager->syncStatusForGuideID(42), ExternalServiceSyncManager::kDone);
+  ASSERT_TRUE(until([&] { return manager->syncStatusForGuideID(42) == ExternalServiceSyncManager::kDone; }));
   EXPECT_NEAR(manager->guideSyncStatuses()["42"]["data"].get<double>(), doneAt, 1);
   EXPECT_FALSE(manager->hasSyncStatusTimerForGuideID(42));
   ASSERT_TRUE(manager->syncStatusStringForGuideID(42));
