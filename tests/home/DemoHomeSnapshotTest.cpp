@@ -7,6 +7,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/kit/ScrollView.h"
 #include "support/KeptSnapshot.h"
+#include "ui/KTTutorialManager.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ class DemoHomeSnapshotTest : public hometest::HomeFixture {
     const auto& demo = demoguides::demoGuides().front();
     demoguides::writeGuideFolder(demo, platform::Sandbox::documents() / demo.productIdentifier);
     guide.openInstalledGuide(demo.productIdentifier, demo.guideId);
+    // The first-visit hint would lie over the grid.
+    kestroval::KTTutorialManager::sharedManager().setShouldSkipPullToSearchTutorial(true);
     return showHome();
   }
   // Whether the window's picture at a point of a view differs from the picture's background there.

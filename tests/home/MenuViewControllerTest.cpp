@@ -7,6 +7,9 @@
 #include "platform/kit/ScrollView.h"
 #include "platform/kit/View.h"
 #include "ui/KTPageControl.h"
+#include "ui/KTTutorialManager.h"
+#include "platform/kit/Label.h"
+#include "platform/graphics/Font.h"
 
 namespace {
 
@@ -238,6 +241,45 @@ TEST_F(HomeScreenTest, FolderOverItsLimitOpensTheListScreen) {
   EXPECT_EQ(top->name(), "CategoryViewController");
   EXPECT_EQ(top->launchParams().at("title"), "Talks");
   EXPECT_EQ(top->launchParams().at("menus"), "10,11,12,13,14,15,16");
+}
+
+TEST_F(HomeScreenTest, ThePullDownHintIsOfferedUntilSeen) {
+  openGuide();
+  auto home = showHome();
+  ASSERT_TRUE(home->searchTutorialView());
+  home->gestureTutorialViewDidHideWithSuccess(*home->searchTutorialView(), true);
+  EXPECT_FALSE(home->searchTutorialView());
+  EXPECT_TRUE(kestroval::KTTutorialManager::sharedManager().shouldSkipPullToSearchTutorial());
+  home->showSwipeToSearchHintIfNeeded();
+  EXPECT_FALSE(home->searchTutorialView());
+}
+
+TEST_F(HomeScreenTest, AHintLeftWithoutATransitionIsOfferedAgain) {
+  openGuide();
+  auto home = showHome();
+  ASSERT_TRUE(home->searchTutorialView());
+  home->viewWillDisappear(false);
+  EXPECT_FALSE(kestroval::KTTutorialManager::sharedManager().shouldSkipPullToSearchTutorial());
+}
+
+TEST_F(HomeScreenTest, ALongHeaderIsSetSmaller) {
+  struct Case {
+    std::string name;
+    double titleSize;
+  };
+  for (const auto& c : {Case{"Expo", 20}, Case{"The International Festival of Very Long Conference Names and Their Friends", 16}}) {
+    builder.guide({.id = 7, .productIdentifier = "expo", .name = c.name});
+    openGuide();
+    auto home = showHome();
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(home->headerTitleLabel()->font().pointSize(), c.titleSize);
+    auto title = home->headerTitleLabel()->frame();
+    auto subtitle = home->headerSubtitleLabel()->frame();
+    // Centred in the header.
+    EXPECT_NEAR(title.origin.y + (title.size.height + subtitle.size.height) / 2, MenuViewController::kHeaderHeight / 2, 0.5);
+    main->popToRootViewControllerAnimated(false);
+    guide.closeGuide();
+  }
 }
 
 }  // namespace
