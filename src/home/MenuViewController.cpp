@@ -18,6 +18,7 @@
 #include "data/GuideDataManager.h"
 #include "data/SQLManager.h"
 #include "data/StorageArchive.h"
+#include "home/CategoryViewController.h"
 #include "home/ExpandedFolderView.h"
 #include "home/MenuItemButton.h"
 #include "home/MenuItemOrganizer.h"
@@ -501,14 +502,12 @@ void MenuViewController::menuItemPressed(MenuItemButton& icon) {
 
 void MenuViewController::openFolderScreen(const MenuItem& folder,
                                           const std::vector<std::shared_ptr<const MenuItem>>& children) {
-  auto screen = KTScreenRegistry::sharedRegistry().makeScreen("CategoryViewController");
   auto nav = navigationController();
-  if (!screen || !nav) return;
-  if (auto modular = std::dynamic_pointer_cast<ModularViewController>(screen)) {
-    std::string ids;
-    for (const auto& child : children) ids += (ids.empty() ? "" : ",") + std::to_string(child->id);
-    modular->setupWithParameters({{"menus", ids}, {"title", folder.name.value_or("")}});
-  }
+  if (!nav) return;
+  auto screen = std::make_shared<CategoryViewController>();
+  std::string ids;
+  for (const auto& child : children) ids += (ids.empty() ? "" : ",") + std::to_string(child->id);
+  screen->setupWithParameters({{"menus", ids}, {"title", folder.name.value_or("")}});
   nav->pushViewControllerAnimated(screen, true);
 }
 

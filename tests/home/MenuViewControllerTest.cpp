@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/StorageArchive.h"
+#include "home/CategoryViewController.h"
 #include "home/HomeFixture.h"
 #include "platform/kit/ScrollView.h"
 #include "platform/kit/View.h"
@@ -228,19 +229,51 @@ TEST_F(HomeScreenTest, OneSponsorStays) {
 }
 
 TEST_F(HomeScreenTest, FolderOverItsLimitOpensTheListScreen) {
-  kestroval::KTScreenRegistry::sharedRegistry().registerScreen(
-      "CategoryViewController", [] { return std::make_shared<apptest::TestScreen>("CategoryViewController"); });
   builder.menuItem({.id = 1, .name = "Talks", .url = "kestroval://guide/7/folder/1?limit=2"});
   for (int i = 10; i < 17; ++i)
     builder.menuItem({.id = i, .name = "Talk " + std::to_string(i), .parent_id = "1", .url = "kestroval://guide/7/schedule/"});
   openGuide();
   auto home = showHome();
   home->launchMenuItem(*iconNamed(*home, "Talks"));
+  support::runMainLoopFor(1);
+  auto list = std::dynamic_pointer_cast<kestroval::CategoryViewController>(main->topViewController());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->title(), "Talks");
+  std::vector<int> ids;
+  for (const auto& item : list->menuArray()) ids.push_back(item.id);
+  EXPECT_EQ(ids, (std::vector<int>{10, 11, 12, 13, 14, 15, 16}));
+  // A row opens its item's link; the row stays lit for a second.
+  list->view()->layoutIfNeeded();
+  auto table = list->trackTableView();
+  table->reloadData();
+  list->tableViewDidSelectRowAtIndexPath(*table, {0, 0});
+  support::runMainLoopFor(1);
   auto top = topScreen();
   ASSERT_TRUE(top);
-  EXPECT_EQ(top->name(), "CategoryViewController");
-  EXPECT_EQ(top->launchParams().at("title"), "Talks");
-  EXPECT_EQ(top->launchParams().at("menus"), "10,11,12,13,14,15,16");
+  EXPECT_EQ(top->name(), "ScheduleViewController");
+}
+
+TEST_F(HomeScreenTest, AFolderInsideAFolderAlwaysOpensTheList) {
+  builder.menuItem({.id = 1, .name = "Outer", .url = "kestroval://guide/7/folder/1"});
+  builder.menuItem({.id = 2, .name = "Inner", .parent_id = "1", .url = "kestroval://guide/7/folder/2"});
+  builder.menuItem({.id = 3, .name = "Deep", .parent_id = "2", .url = "kestroval://guide/7/schedule/"});
+  openGuide();
+  auto home = showHome();
+  auto inner = home->menuItemsWithParent(std::string("1")).front();
+  auto icon = kestroval::MenuItemButton::createWithFrameImageRecordIsInFolderMaxContentWidth({}, nullptr, inner, true, 0);
+  home->launchMenuItem(*icon);
+  auto list = std::dynamic_pointer_cast<kestroval::CategoryViewController>(main->topViewController());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->title(), "Inner");
+  ASSERT_EQ(list->menuArray().size(), 1u);
+  EXPECT_EQ(*list->menuArray()[0].name, "Deep");
+}
+
+TEST(HomeFolderList, RowHeightGrowsWithTheName) {
+  EXPECT_EQ(kestroval::CategoryViewController::rowHeightForCaptionInWidth("Talks", 320), 50);
+  double twoLines = kestroval::CategoryViewController::rowHeightForCaptionInWidth(
+      "A very long folder entry name that wraps over several lines of the list", 320);
+  EXPECT_GT(twoLines, 50);
 }
 
 TEST_F(HomeScreenTest, ThePullDownHintIsOfferedUntilSeen) {
