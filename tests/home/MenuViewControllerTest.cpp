@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "data/StorageArchive.h"
+#include "app/AnalyticsLogger.h"
 #include "home/CategoryViewController.h"
+#include "platform/system/AnalyticsTracker.h"
 #include "home/HomeFixture.h"
 #include "platform/kit/ScrollView.h"
 #include "platform/kit/View.h"
@@ -314,5 +316,45 @@ TEST_F(HomeScreenTest, ALongHeaderIsSetSmaller) {
     guide.closeGuide();
   }
 }
+
+}  // namespace
+
+namespace {
+
+class HomeAnalyticsTest : public HomeScreenTest {
+ protected:
+  HomeAnalyticsTest() {
+    useBuildSettings("<key>KTAnalyticsToken</key><string>0123456789abcdef0123456789abcdef</string>");
+  }
+  static std::vector<std::string> trackedNames() {
+    std::vector<std::string> names;
+    for (const auto& e : platform::AnalyticsTracker::sharedTracker().trackedEvents()) names.push_back(e.name);
+    return names;
+  }
+
+  void launchAndTapBanner(bool allowed) {
+    builder.option("shouldLogEvents", allowed ? "1" : "0");
+    builder.sponsor({.id = 4, .url = "https://sponsor.example/", .weight = "5"});
+    addItems(1);
+    openGuide();
+    auto home = showHome();
+    support::runMainLoopFor(1);
+    home->launchMenuItem(*iconNamed(*home, "Item 1"));
+    auto names = trackedNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "GuideMenuItemLaunch"), allowed ? 1 : 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "BannerPresented"), allowed ? 1 : 0);
+    // The banner tap keeps its record for the web screen either way.
+    home->showSponsorshipDetail();
+    auto record = kestroval::AnalyticsLogger::analyticsMetaDataObjectForKey("banner_tapped_key");
+    ASSERT_TRUE(record);
+    EXPECT_EQ((*record)["sponsor_id"], 4);
+    EXPECT_EQ((*record)["guide_id"], 7);
+    EXPECT_TRUE((*record)["bannert_tapped_time_key"].is_number());
+  }
+};
+
+TEST_F(HomeAnalyticsTest, LaunchesAndBannersAreLoggedWhenTheGuideAllowsIt) { launchAndTapBanner(true); }
+
+TEST_F(HomeAnalyticsTest, NothingIsLoggedWhenTheGuideForbidsItButTheBannerRecordIsKept) { launchAndTapBanner(false); }
 
 }  // namespace
