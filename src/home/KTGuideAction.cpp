@@ -303,7 +303,16 @@ void KTGuideAction::handleActionGuideUrlAnimateInNavControllerIsModalSender(
     handleLoopingPenultimateClassAndEndClass("KTMapsViewController", "PoiViewController");
     handleLoopingPenultimateClassAndEndClass("KTMapsViewController", "EventViewController");
   }
+  auto before = nav ? nav->topViewController() : nullptr;
   router.showModuleScreen(url, animated, nav, isModal);
+  // From the tablet's left menu a screen replaces the right stack and has no way back.
+  bool fromLeftMenu = KTDevice::isPad() && sender && sender == tabletLeftMenuSender;
+  auto shown = nav ? nav->topViewController() : nullptr;
+  if (fromLeftMenu && shown && shown != before) {
+    nav->setViewControllers({shown}, false);
+    shown->navigationItem()->setLeftBarButtonItem(nullptr);
+    shown->navigationItem()->setHidesBackButton(true);
+  }
 }
 
 void installGuideAction() {
