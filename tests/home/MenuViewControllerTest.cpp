@@ -8,6 +8,7 @@
 #include "platform/system/AnalyticsTracker.h"
 #include "home/HomeFixture.h"
 #include "platform/kit/ScrollView.h"
+#include "platform/kit/Touches.h"
 #include "platform/kit/View.h"
 #include "ui/KTPageControl.h"
 #include "ui/KTTutorialManager.h"
@@ -356,5 +357,34 @@ class HomeAnalyticsTest : public HomeScreenTest {
 TEST_F(HomeAnalyticsTest, LaunchesAndBannersAreLoggedWhenTheGuideAllowsIt) { launchAndTapBanner(true); }
 
 TEST_F(HomeAnalyticsTest, NothingIsLoggedWhenTheGuideForbidsItButTheBannerRecordIsKept) { launchAndTapBanner(false); }
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeScreenTest, APersonDragsAnIconOntoAnotherAndTheOrderIsKept) {
+  addItems(4);
+  openGuide();
+  auto home = showHome();
+  auto first = iconNamed(*home, "Item 1");
+  auto second = iconNamed(*home, "Item 2");
+  auto from = first->convertPointToView({30, 25}, nullptr);
+  auto to = second->convertPointToView({30, 25}, nullptr);
+  auto touch = platform::Touches::begin(*window, from);
+  platform::Touches::wait(0.8);
+  EXPECT_TRUE(first->isInflated());
+  for (int step = 1; step <= 10; ++step)
+    platform::Touches::move(*window, touch, {from.x + (to.x - from.x) * step / 10, from.y + (to.y - from.y) * step / 10});
+  platform::Touches::end(*window, touch);
+  support::runMainLoopFor(1);
+  // The lift and drop opened nothing, and the two icons changed places.
+  EXPECT_EQ(main->topViewController(), home);
+  EXPECT_EQ(first->placement(), 1);
+  EXPECT_EQ(second->placement(), 0);
+  auto stored = kestroval::StorageArchive::getObjectForKey("expo_menu");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ((*stored)["1"], 1);
+  EXPECT_EQ((*stored)["2"], 0);
+}
 
 }  // namespace
