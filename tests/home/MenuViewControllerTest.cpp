@@ -9,6 +9,8 @@
 #include "home/HomeFixture.h"
 #include "platform/kit/ScrollView.h"
 #include "platform/kit/Touches.h"
+#include "platform/kit/NavigationItem.h"
+#include "platform/kit/BarButtonItem.h"
 #include "platform/kit/View.h"
 #include "ui/KTPageControl.h"
 #include "ui/KTTutorialManager.h"
@@ -385,6 +387,26 @@ TEST_F(HomeScreenTest, APersonDragsAnIconOntoAnotherAndTheOrderIsKept) {
   ASSERT_TRUE(stored);
   EXPECT_EQ((*stored)["1"], 1);
   EXPECT_EQ((*stored)["2"], 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeScreenTest, ASingleGuideBuildsHomeHasNoWayBack) {
+  for (bool single : {false, true}) {
+    SCOPED_TRACE(single);
+    useBuildSettings(single ? "<key>KTProductIdentifier</key><string>expo</string>" : "");
+    openGuide();
+    auto home = showHome();
+    EXPECT_EQ(home->navigationItem()->hidesBackButton(), single);
+    auto left = home->navigationItem()->leftBarButtonItem();
+    bool emptyLeft = left && left->customView() && left->customView()->subviews().empty() &&
+                     left->customView()->frame().size == platform::Size{29, 29};
+    EXPECT_EQ(emptyLeft, single);
+    main->popToRootViewControllerAnimated(false);
+    guide.closeGuide();
+  }
 }
 
 }  // namespace
