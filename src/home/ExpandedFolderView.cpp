@@ -28,12 +28,12 @@ using platform::Rect;
 namespace {
 
 constexpr double kCutBelowIcon = 5;
-constexpr double kPanelPadding = 40;
-constexpr double kTitleArea = 35;
-constexpr double kBottomGap = 10;
-constexpr double kArrowHeight = 25;
-constexpr double kPageDotsHeight = 8;
-constexpr double kShadeAlpha = 0.6;
+constexpr double kFolderPanelPadding = 40;
+constexpr double kFolderTitleArea = 35;
+constexpr double kFolderBottomGap = 10;
+constexpr double kFolderArrowHeight = 25;
+constexpr double kFolderPageDotsHeight = 8;
+constexpr double kFolderShadeAlpha = 0.6;
 const Point kFolderIconMargin{8, 5};
 
 platform::Color folderColor(const char* name, platform::Color fallback) {
@@ -71,7 +71,7 @@ std::shared_ptr<platform::View> lineView(Rect frame, const char* colorName) {
   return line;
 }
 
-void moveBy(platform::View& view, double dy) {
+void moveViewDown(platform::View& view, double dy) {
   auto f = view.frame();
   f.origin.y += dy;
   view.setFrame(f);
@@ -88,8 +88,8 @@ ExpandedFolderView::Geometry ExpandedFolderView::geometryFor(int rows, int colum
   g.column = (placement % perPage) % cols;
   g.cutLine = iconY + kIconHeight + kLabelPaddingTop + kCutBelowIcon;
   int folderRows = std::min(2, static_cast<int>((childCount + cols - 1) / cols));
-  g.height = rowHeight * folderRows + kPanelPadding;
-  g.upwardShift = std::max(0.0, g.cutLine + g.height - viewHeight + kBottomGap);
+  g.height = rowHeight * folderRows + kFolderPanelPadding;
+  g.upwardShift = std::max(0.0, g.cutLine + g.height - viewHeight + kFolderBottomGap);
   g.pages = std::max(1, static_cast<int>((childCount + 2 * cols - 1) / (2 * cols)));
   return g;
 }
@@ -157,18 +157,18 @@ void ExpandedFolderView::expandFolderWithMenuItemButton(MenuItemButton& button) 
   lowerPart_->addSubview(lowerButton);
 
   folderView_ = platform::ScrollView::create(
-      Rect(0, std::floor(P + kTitleArea), pageWidth_, std::floor(H - kTitleArea)));
+      Rect(0, std::floor(P + kFolderTitleArea), pageWidth_, std::floor(H - kFolderTitleArea)));
   folderView_->setClipsToBounds(false);
   folderView_->setDelegate(weakSelf);
   menu->layoutMenuItemsInViewWithMarginIconsPerPage(children, folderView_, kFolderIconMargin, 2 * std::max(1, columns));
   for (const auto& sub : folderView_->subviews()) {
     double caption = 0;
     if (auto icon = std::dynamic_pointer_cast<MenuItemButton>(sub)) caption = icon->captionLabel()->frame().size.height;
-    H = std::max(H, sub->frame().origin.y + sub->frame().size.height + caption + kPanelPadding);
+    H = std::max(H, sub->frame().origin.y + sub->frame().size.height + caption + kFolderPanelPadding);
   }
   auto folderBackground = folderColor("folder_bgd", platform::Color(0.15, 0.15, 0.15, 1));
   auto fv = folderView_->frame();
-  fv.size.height = H - kTitleArea;
+  fv.size.height = H - kFolderTitleArea;
   folderView_->setFrame(fv);
   folderView_->setOpaque(true);
   folderView_->setBackgroundColor(folderBackground);
@@ -190,7 +190,7 @@ void ExpandedFolderView::expandFolderWithMenuItemButton(MenuItemButton& button) 
   titleLabel_->setMinimumScaleFactor(12.0 / 14.0);
   titleLabel_->setBackgroundColor(platform::Color::clearColor());
 
-  pageControl_ = KTPageControl::create(Rect(fv.origin.x, fv.origin.y, fv.size.width, kPageDotsHeight));
+  pageControl_ = KTPageControl::create(Rect(fv.origin.x, fv.origin.y, fv.size.width, kFolderPageDotsHeight));
   pageControl_->setNumberOfPages(N);
   pageControl_->setAlpha(0);
   pageControl_->setHidden(N == 1);
@@ -203,16 +203,16 @@ void ExpandedFolderView::expandFolderWithMenuItemButton(MenuItemButton& button) 
   double w = MenuViewController::columnWidthForPageWithViewMargin(*this, pageMargin_);
   Point notchCenter{(geometry_.column + 0.5) * w + 3 + (w - kIconWidth) / 2, 0};
   auto notch = platform::ImageView::create();
-  notch->setImage(arrowImageWithHeightColorStrokeColor(kArrowHeight, folderBackground,
+  notch->setImage(arrowImageWithHeightColorStrokeColor(kFolderArrowHeight, folderBackground,
                                                        folderColor("folder_border", platform::Color::grayColor())));
   notch->setTag(kNotchTag);
-  auto notchSize = notch->image() ? notch->image()->size() : platform::Size{kArrowHeight, kArrowHeight};
+  auto notchSize = notch->image() ? notch->image()->size() : platform::Size{kFolderArrowHeight, kFolderArrowHeight};
   notch->setFrame(Rect(0, 0, notchSize.width, notchSize.height));
   notchCenter.y = P - notchSize.height / 2 + 1;
   notch->setCenter(notchCenter);
   auto secondArrow = platform::ImageView::create(Rect(0, 0, notchSize.width, notchSize.height));
   secondArrow->setImage(arrowImageWithHeightColorStrokeColor(
-      kArrowHeight, folderColor("app_bgd", platform::Color::blackColor()), platform::Color::clearColor()));
+      kFolderArrowHeight, folderColor("app_bgd", platform::Color::blackColor()), platform::Color::clearColor()));
   secondArrow->setTag(kSecondArrowTag);
   secondArrow->setCenter(notchCenter);
 
@@ -228,7 +228,7 @@ void ExpandedFolderView::expandFolderWithMenuItemButton(MenuItemButton& button) 
   addSubview(lowerPart_);
 
   folderAnimationEnded_ = false;
-  double lowerDrop = H + kPageDotsHeight - U;
+  double lowerDrop = H + kFolderPageDotsHeight - U;
   double dotsDrop = fv.size.height - 6 - U;
   View::animateWithDurationDelayOptionsAnimationsCompletion(
       kAnimationDuration, 0, platform::AnimationOptions::CurveEaseInOut,
@@ -236,12 +236,12 @@ void ExpandedFolderView::expandFolderWithMenuItemButton(MenuItemButton& button) 
         for (auto* moved : {static_cast<View*>(upperPart_.get()), static_cast<View*>(titleLabel_.get()),
                             static_cast<View*>(keyline_.get()), static_cast<View*>(upperBorder.get()),
                             static_cast<View*>(lowerBorder.get()), static_cast<View*>(folderView_.get())})
-          moveBy(*moved, -U);
-        upperShade_->setAlpha(kShadeAlpha);
-        lowerShade_->setAlpha(kShadeAlpha);
-        moveBy(*lowerPart_, lowerDrop);
+          moveViewDown(*moved, -U);
+        upperShade_->setAlpha(kFolderShadeAlpha);
+        lowerShade_->setAlpha(kFolderShadeAlpha);
+        moveViewDown(*lowerPart_, lowerDrop);
         lowerPart_->setContentOffset({0, kLabelHeight});
-        moveBy(*pageControl_, dotsDrop);
+        moveViewDown(*pageControl_, dotsDrop);
         pageControl_->setAlpha(1);
         secondArrow->setCenter({secondArrow->center().x, lowerPart_->frame().origin.y + notchSize.height / 2});
       },
@@ -276,13 +276,13 @@ void ExpandedFolderView::closeFolder() {
         l.origin.y = upperPart_->frame().size.height;
         lowerPart_->setFrame(l);
         double rise = folderView_->frame().origin.y - P;
-        moveBy(*folderView_, -rise);
-        moveBy(*titleLabel_, -rise);
-        moveBy(*keyline_, -rise);
+        moveViewDown(*folderView_, -rise);
+        moveViewDown(*titleLabel_, -rise);
+        moveViewDown(*keyline_, -rise);
         upperShade_->setAlpha(0);
         lowerShade_->setAlpha(0);
         pageControl_->setAlpha(0);
-        moveBy(*pageControl_, -folderView_->frame().size.height);
+        moveViewDown(*pageControl_, -folderView_->frame().size.height);
         if (auto arrow = viewWithTag(kSecondArrowTag)) {
           auto a = arrow->frame();
           a.origin.y = P - a.size.height;
@@ -294,7 +294,7 @@ void ExpandedFolderView::closeFolder() {
         if (!self) return;
         if (auto notch = std::dynamic_pointer_cast<platform::ImageView>(self->viewWithTag(kNotchTag)))
           notch->setImage(arrowImageWithHeightColorStrokeColor(
-              kArrowHeight, folderColor("folder_bgd", platform::Color(0.15, 0.15, 0.15, 1)),
+              kFolderArrowHeight, folderColor("folder_bgd", platform::Color(0.15, 0.15, 0.15, 1)),
               platform::Color::clearColor()));
         self->folderAnimationEnded_ = true;
         if (auto d = self->delegate_.lock()) d->folderFinishedClosing(*self);

@@ -49,13 +49,13 @@ std::optional<long> guideLinkNumber(const std::optional<std::string>& text) {
 }
 
 // The stack that module screens go to: the tablet's right stack, the phone's main stack.
-std::shared_ptr<NavigationController> workingStack() {
+std::shared_ptr<NavigationController> guideActionWorkingStack() {
   if (KTDevice::isPad())
     if (auto& right = KTScreenShell::shared().rightNavigationController) return right();
   return KTScreenShell::mainStack();
 }
 
-bool readsAsTrue(const std::string& text) {
+bool linkFlagReadsAsTrue(const std::string& text) {
   std::string lower = text;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return lower == "true" || lower == "yes" || lower == "1";
@@ -70,7 +70,7 @@ std::string withTitlePair(const std::string& text, const std::string& title) {
   return text + "&" + pair;
 }
 
-std::optional<std::string> param(KTURL& url, const std::string& key) {
+std::optional<std::string> queryParam(KTURL& url, const std::string& key) {
   auto& params = url.queryParams();
   auto it = params.find(key);
   if (it == params.end()) return std::nullopt;
@@ -149,7 +149,7 @@ void KTGuideAction::pushMenuViewController(bool) {
 }
 
 void KTGuideAction::handleLoopingPenultimateClassAndEndClass(const std::string& penultimate, const std::string& end) {
-  auto nav = workingStack();
+  auto nav = guideActionWorkingStack();
   if (!nav) return;
   auto stack = nav->viewControllers();
   if (stack.size() > 1 && screenIsOfClass(*stack[stack.size() - 2], penultimate) &&
@@ -248,7 +248,7 @@ void KTGuideAction::handleActionGuideUrlAnimateInNavControllerIsModalSender(
   if (!url) return;
   int openId = open ? open->guideId() : 0;
   if (module == "externalApp") {
-    auto id = guideLinkNumber(param(*url, "i"));
+    auto id = guideLinkNumber(queryParam(*url, "i"));
     auto record = id ? SQLManager::sharedSQLManager().externalAppForID(static_cast<int>(*id)) : std::nullopt;
     if (!record || !record->is_object()) return;
     std::string native = record->value("ios_url", "");
@@ -265,17 +265,17 @@ void KTGuideAction::handleActionGuideUrlAnimateInNavControllerIsModalSender(
     return;
   }
   if (module == "web" && seams.attemptToLaunchGooglePlusNativeURL) {
-    if (auto page = param(*url, "dataSource"); page && seams.attemptToLaunchGooglePlusNativeURL(*page)) return;
+    if (auto page = queryParam(*url, "dataSource"); page && seams.attemptToLaunchGooglePlusNativeURL(*page)) return;
   }
   auto& params = url->queryParams();
   if (module == "googleMaps") params["outdoor"] = "1";
   if (module == "indoorMaps") params["outdoor"] = "0";
   if ((module == "maps" || module == "map") && !params.count("outdoor")) params["outdoor"] = "0";
   if (module == "messages") {
-    auto inbox = param(*url, "i").value_or("");
+    auto inbox = queryParam(*url, "i").value_or("");
     auto inboxes = SQLManager::sharedSQLManager().messagesInboxIDs();
     if (std::find(inboxes.begin(), inboxes.end(), inbox) == inboxes.end()) return;
-    if (param(*url, "m")) {
+    if (queryParam(*url, "m")) {
       for (const auto& item : SQLManager::sharedSQLManager().getMenuItems()) {
         if (item.getValueForParam("i") != inbox) continue;
         auto rebuilt = KTURL::URLWithString(url->absoluteString() + "&title=" +
@@ -286,8 +286,8 @@ void KTGuideAction::handleActionGuideUrlAnimateInNavControllerIsModalSender(
     }
   }
   if (module == "pdf") {
-    auto file = param(*url, "file").value_or("");
-    if (readsAsTrue(param(*url, "ext").value_or(""))) {
+    auto file = queryParam(*url, "file").value_or("");
+    if (linkFlagReadsAsTrue(queryParam(*url, "ext").value_or(""))) {
       launchPDFWithFileInNav(file, nav);
       return;
     }
@@ -303,7 +303,16 @@ void KTGuideAction::handleActionGuideUrlAnimateInNavControllerIsModalSender(
     handleLoopingPenultimateClassAndEndClass("KTMapsViewController", "PoiViewController");
     handleLoopingPenultimateClassAndEndClass("KTMapsViewController", "EventViewController");
   }
+  auto before = nav ? nav->topViewController() : nullptr;
   router.showModuleScreen(url, animated, nav, isModal);
+  // From the tablet's left menu a screen replaces the right stack and has no way back.
+  bool fromLeftMenu = KTDevice::isPad() && sender && sender == tabletLeftMenuSender;
+  auto shown = nav ? nav->topViewController() : nullptr;
+  if (fromLeftMenu && shown && shown != before) {
+    nav->setViewControllers({shown}, false);
+    shown->navigationItem()->setLeftBarButtonItem(nullptr);
+    shown->navigationItem()->setHidesBackButton(true);
+  }
 }
 
 void installGuideAction() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +18,7 @@
 #include "data/GuideDataManager.h"
 #include "data/SQLManager.h"
 #include "data/StorageArchive.h"
+#include "home/CategoryViewController.h"
 #include "home/ExpandedFolderView.h"
 #include "home/MenuItemButton.h"
 #include "home/MenuItemOrganizer.h"
@@ -37,6 +39,12 @@
 #include "ui/KTPageControl.h"
 #include "ui/KTTheme.h"
 #include "ui/KTThemeManager.h"
+#include "ui/KTTutorialManager.h"
+#include "app/KTAppInfo.h"
+#include "platform/graphics/TextLayout.h"
+#include "platform/kit/NavigationItem.h"
+#include "platform/kit/BarButtonItem.h"
+#include "platform/kit/Screen.h"
 
 namespace kestroval {
 
@@ -45,12 +53,12 @@ using platform::Rect;
 
 namespace {
 
-constexpr double kSlotLength = 100;
-constexpr double kSlotMinimum = 90;
+constexpr double kHomeSlotLength = 100;
+constexpr double kHomeSlotMinimum = 90;
 constexpr double kFolderGridTopInset = 15;
-constexpr double kPullRoom = 20;
-constexpr double kPageDotsHeight = 37;
-constexpr double kPageDotsBelowBanner = 8;
+constexpr double kHomePullRoom = 20;
+constexpr double kHomePageDotsHeight = 37;
+constexpr double kHomePageDotsBelowBanner = 8;
 
 std::shared_ptr<MenuItem> sponsorLinkItem(const Sponsor& sponsor) {
   auto item = std::make_shared<MenuItem>();
@@ -78,8 +86,8 @@ MenuViewController::~MenuViewController() {
 
 int MenuViewController::slotsForLength(double length) {
   if (length <= 0) return 0;
-  int n = static_cast<int>(length / kSlotLength);
-  return kSlotMinimum * (n + 1) < length ? n + 1 : n;
+  int n = static_cast<int>(length / kHomeSlotLength);
+  return kHomeSlotMinimum * (n + 1) < length ? n + 1 : n;
 }
 
 int MenuViewController::numberOfColumnsPerPageWithViewMargin(const platform::View& view, Point margin) {
@@ -202,8 +210,8 @@ void MenuViewController::loadView() {
   root->addSubview(headerView_);
   scrollView_->setFrame(Rect(0, kHeaderHeight, bounds.size.width, bounds.size.height - kHeaderHeight));
   root->addSubview(scrollView_);
-  pageControl_ = KTPageControl::create(Rect(0, bounds.size.height - kBannerHeight - kPageDotsHeight,
-                                            bounds.size.width, kPageDotsHeight));
+  pageControl_ = KTPageControl::create(Rect(0, bounds.size.height - kBannerHeight - kHomePageDotsHeight,
+                                            bounds.size.width, kHomePageDotsHeight));
   root->addSubview(pageControl_);
   sponsorshipContainer_ = platform::View::create(
       Rect(0, bounds.size.height - kBannerHeight, bounds.size.width, kBannerHeight));
@@ -236,6 +244,13 @@ void MenuViewController::viewDidLoad() {
   pageControl_->setCurrentPage(0);
   setAllowsInteractivePopGesture(false);
   menuItemsOrderingDict_.clear();
+  if (KTAppInfo::isStandalone()) {
+    // A single-guide build's home has no way back.
+    auto item = navigationItem();
+    item->setLeftBarButtonItem(
+        platform::BarButtonItem::createWithCustomView(platform::View::create(Rect(0, 0, 29, 29))));
+    item->setHidesBackButton(true);
+  }
   if (auto theme = KTThemeManager::sharedManager().currentTheme()) {
     auto colorOr = [&](const char* name, platform::Color fallback) { return theme->colorNamed(name).value_or(fallback); };
     titleLabel_->setTextColor(colorOr("header_text_main", platform::Color::whiteColor()));
@@ -259,14 +274,40 @@ void MenuViewController::setGuideInfo() {
         "%@\n%@", {venue_ ? venue_->streetString() : "", venue_ ? venue_->cityStateString() : ""});
   }
   subtitleLabel_->setText(second);
-  titleLabel_->setFont(platform::Font::fontWithName("HelveticaNeue", 20));
-  subtitleLabel_->setFont(platform::Font::fontWithName("HelveticaNeue-Light", 13));
+  adjustConventionNameLocationDateView();
   std::shared_ptr<const platform::Image> icon;
   if (guide_->icon)
     if (auto path = SQLManager::sharedSQLManager().pathForResource(*guide_->icon))
       icon = imageWithContentsOfResolutionIndependentFile(*path);
   if (!icon) icon = platform::Image::imageNamed("convention_image_blank");
   conventionImageView_->setImage(icon);
+}
+
+void MenuViewController::adjustConventionNameLocationDateView() {
+  double available = headerView_->frame().size.height - 16;
+  double width = titleLabel_->frame().size.width;
+  auto needed = [&](double titleSize, double subtitleSize) {
+    platform::TextStyle title{platform::Font::fontWithName("HelveticaNeue", titleSize)};
+    title.numberOfLines = 2;
+    platform::TextStyle subtitle{platform::Font::fontWithName("HelveticaNeue-Light", subtitleSize)};
+    subtitle.numberOfLines = 2;
+    double t = std::ceil(platform::TextLayout::boundingSize(titleLabel_->text(), title, {width, 0}).height);
+    double s = std::ceil(platform::TextLayout::boundingSize(subtitleLabel_->text(), subtitle, {width, 0}).height);
+    return std::make_pair(t, s);
+  };
+  double titleSize = 20, subtitleSize = 13;
+  auto [t, s] = needed(titleSize, subtitleSize);
+  if (t + s > available) {
+    titleSize = 16;
+    subtitleSize = 12;
+    std::tie(t, s) = needed(titleSize, subtitleSize);
+  }
+  titleLabel_->setFont(platform::Font::fontWithName("HelveticaNeue", titleSize));
+  subtitleLabel_->setFont(platform::Font::fontWithName("HelveticaNeue-Light", subtitleSize));
+  // Centred in the header even when it still does not fit.
+  double top = headerView_->frame().size.height / 2 - (t + s) / 2;
+  titleLabel_->setFrame(Rect(titleLabel_->frame().origin.x, top, width, t));
+  subtitleLabel_->setFrame(Rect(subtitleLabel_->frame().origin.x, top + t, width, s));
 }
 
 void MenuViewController::viewWillLayoutSubviews() {
@@ -279,7 +320,7 @@ void MenuViewController::viewWillLayoutSubviews() {
   scrollView_->setFrame(Rect(0, header, bounds.size.width, bounds.size.height - header - banner));
   auto dots = pageControl_->frame();
   dots.origin.x = scrollView_->center().x - dots.size.width / 2;
-  if (sponsors_.empty()) dots.origin.y += sponsorshipContainer_->frame().size.height + kPageDotsBelowBanner;
+  if (sponsors_.empty()) dots.origin.y += sponsorshipContainer_->frame().size.height + kHomePageDotsBelowBanner;
   pageControl_->setFrame(dots);
   menuItemOrganizer_ = MenuItemOrganizer::initWithRowsAndColumnsAndView(
       numberOfRowsPerPageWithViewMargin(*scrollView_, kGridMargin),
@@ -297,12 +338,60 @@ void MenuViewController::viewWillAppear(bool animated) {
   if (sponsorshipButton_) chooseSponsor();
   else viewDidLoadShouldChooseSponsor_ = true;
   configureContextMenu();
+  std::shared_ptr<const platform::Image> themeImage;
+  if (auto name = SQLManager::sharedSQLManager().getTheme())
+    if (auto path = SQLManager::sharedSQLManager().pathForResource(*name))
+      themeImage = platform::Image::imageWithContentsOfFile(*path);
+  if (!themeImage) themeImage = platform::Image::imageNamed("logo.png");
+  if (themeImage) {
+    auto titleView = platform::ImageView::create(Rect(0, 0, 160, 32));
+    titleView->setContentMode(platform::ContentMode::ScaleAspectFit);
+    titleView->setImage(themeImage);
+    navigationItem()->setTitleView(titleView);
+  }
+}
+
+void MenuViewController::viewDidAppear(bool animated) {
+  ModularViewController::viewDidAppear(animated);
+  if (searchIsVisible_) return;
+  if (!openingFromGuideSelect_) {
+    showSwipeToSearchHintIfNeeded();
+    return;
+  }
+  openingFromGuideSelect_ = false;
+  std::weak_ptr<MenuViewController> weakSelf = std::static_pointer_cast<MenuViewController>(shared_from_this());
+  platform::dispatchMainAfter(0.7, [weakSelf] {
+    if (auto self = weakSelf.lock()) self->showSwipeToSearchHintIfNeeded();
+  });
+}
+
+void MenuViewController::showSwipeToSearchHintIfNeeded() {
+  if (KTTutorialManager::sharedManager().shouldSkipPullToSearchTutorial() || searchTutorialView_) return;
+  auto hint = KTGestureTutorialView::create(platform::Screen::mainScreen().bounds());
+  hint->setTutorialText(platform::localizedString("PULL_DOWN_TO_SEARCH"));
+  hint->setSuccessText(platform::localizedString("PULL_DOWN_TO_SEARCH_SUCCESS"));
+  hint->setGesturePathValues({{200, 200}, {200, view()->bounds().size.height}});
+  hint->setDelegate(std::static_pointer_cast<MenuViewController>(shared_from_this()));
+  searchTutorialView_ = hint;
+  hint->show(true);
+}
+
+void MenuViewController::gestureTutorialViewDidShow(KTGestureTutorialView&) {}
+
+void MenuViewController::gestureTutorialViewDidHideWithSuccess(KTGestureTutorialView&, bool) {
+  searchTutorialView_.reset();
+  KTTutorialManager::sharedManager().setShouldSkipPullToSearchTutorial(true);
 }
 
 void MenuViewController::viewWillDisappear(bool animated) {
   ModularViewController::viewWillDisappear(animated);
   if (sponsorTimer_) sponsorTimer_->invalidate();
   sponsorTimer_.reset();
+  if (auto hint = searchTutorialView_) {
+    hint->hideSuccess(animated, false);
+    // Left without a transition: the hint is offered again next time.
+    if (!animated) KTTutorialManager::sharedManager().setShouldSkipPullToSearchTutorial(false);
+  }
 }
 
 void MenuViewController::configureContextMenu() { ModularViewController::configureContextMenu(); }
@@ -386,7 +475,7 @@ void MenuViewController::layoutMenuItemsInViewWithMarginIconsPerPage(
   }
   int pages = lastPage + 1;
   if (auto scroll = std::dynamic_pointer_cast<platform::ScrollView>(view))
-    scroll->setContentSize({margin.x + pages * view->frame().size.width, scrollView_->frame().size.height + kPullRoom});
+    scroll->setContentSize({margin.x + pages * view->frame().size.width, scrollView_->frame().size.height + kHomePullRoom});
   if (!inFolder && pageControl_) {
     pageControl_->setNumberOfPages(pages);
     pageControl_->setFirstPageIsSearch(false);
@@ -413,14 +502,12 @@ void MenuViewController::menuItemPressed(MenuItemButton& icon) {
 
 void MenuViewController::openFolderScreen(const MenuItem& folder,
                                           const std::vector<std::shared_ptr<const MenuItem>>& children) {
-  auto screen = KTScreenRegistry::sharedRegistry().makeScreen("CategoryViewController");
   auto nav = navigationController();
-  if (!screen || !nav) return;
-  if (auto modular = std::dynamic_pointer_cast<ModularViewController>(screen)) {
-    std::string ids;
-    for (const auto& child : children) ids += (ids.empty() ? "" : ",") + std::to_string(child->id);
-    modular->setupWithParameters({{"menus", ids}, {"title", folder.name.value_or("")}});
-  }
+  if (!nav) return;
+  auto screen = std::make_shared<CategoryViewController>();
+  std::string ids;
+  for (const auto& child : children) ids += (ids.empty() ? "" : ",") + std::to_string(child->id);
+  screen->setupWithParameters({{"menus", ids}, {"title", folder.name.value_or("")}});
   nav->pushViewControllerAnimated(screen, true);
 }
 

@@ -15,6 +15,7 @@
 #include "data/Venue.h"
 #include "home/ExpandedFolderViewDelegate.h"
 #include "platform/graphics/Geometry.h"
+#include "ui/KTGestureTutorialView.h"
 
 namespace platform {
 class Button;
@@ -33,10 +34,12 @@ class KTPageControl;
 class MenuItemButton;
 class MenuItemOrganizer;
 
-class MenuViewController : public ModularViewController, public ExpandedFolderViewDelegate {
+class MenuViewController : public ModularViewController,
+                           public ExpandedFolderViewDelegate,
+                           public KTGestureTutorialViewDelegate {
  public:
   static constexpr const char* kMenuOrderKeyFormat = "%@_menu";
-  static constexpr double kHeaderHeight = 100;
+  static constexpr double kHeaderHeight = 88;
   static constexpr double kBannerHeight = 50;
   static constexpr double kIconWidth = 60;
   static constexpr double kIconHeight = 50;
@@ -109,10 +112,21 @@ class MenuViewController : public ModularViewController, public ExpandedFolderVi
   bool didLayoutMenuItems() const { return didLayoutMenuItems_; }
   const std::map<int, int>& menuItemsOrderingDict() const { return menuItemsOrderingDict_; }
 
+  // The pull-down search is open (set by the grid's scrolling); no hint is offered then.
+  bool searchIsVisible() const { return searchIsVisible_; }
+  void setSearchIsVisible(bool visible) { searchIsVisible_ = visible; }
+  void showSwipeToSearchHintIfNeeded();
+  std::shared_ptr<KTGestureTutorialView> searchTutorialView() const { return searchTutorialView_; }
+  void gestureTutorialViewDidShow(KTGestureTutorialView& view) override;
+  void gestureTutorialViewDidHideWithSuccess(KTGestureTutorialView& view, bool success) override;
+  // Fits the guide's name and second line into the header, smaller when they need more room.
+  void adjustConventionNameLocationDateView();
+
   void loadView() override;
   void viewDidLoad() override;
   void viewWillLayoutSubviews() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   void configureContextMenu() override;
 
@@ -138,6 +152,8 @@ class MenuViewController : public ModularViewController, public ExpandedFolderVi
   bool openingFromGuideSelect_ = false;
   bool viewDidLoadShouldChooseSponsor_ = false;
   bool didLayoutMenuItems_ = false;
+  bool searchIsVisible_ = false;
+  std::shared_ptr<KTGestureTutorialView> searchTutorialView_;
 
   std::shared_ptr<platform::View> headerView_;
   std::shared_ptr<platform::Label> titleLabel_;

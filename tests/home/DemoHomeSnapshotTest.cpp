@@ -7,6 +7,10 @@
 #include "platform/graphics/Image.h"
 #include "platform/kit/ScrollView.h"
 #include "support/KeptSnapshot.h"
+#include "data/AppDatabase.h"
+#include "data/KTMessage.h"
+#include "data/SQLManager.h"
+#include "ui/KTTutorialManager.h"
 
 namespace {
 
@@ -16,6 +20,8 @@ class DemoHomeSnapshotTest : public hometest::HomeFixture {
     const auto& demo = demoguides::demoGuides().front();
     demoguides::writeGuideFolder(demo, platform::Sandbox::documents() / demo.productIdentifier);
     guide.openInstalledGuide(demo.productIdentifier, demo.guideId);
+    // The first-visit hint would lie over the grid.
+    kestroval::KTTutorialManager::sharedManager().setShouldSkipPullToSearchTutorial(true);
     return showHome();
   }
   // Whether the window's picture at a point of a view differs from the picture's background there.
@@ -94,6 +100,48 @@ TEST(ExpandedFolderGeometry, PanelShapeFromTheGrid) {
   EXPECT_EQ(ExpandedFolderView::geometryFor(3, 4, 14, 100, 1, 90, 568).column, 2);
   EXPECT_EQ(ExpandedFolderView::pageForOffset(0.6 * 320, 320), 1);
   EXPECT_EQ(ExpandedFolderView::pageForOffset(0.4 * 320, 320), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a red badge shows in the top-right quarter of an icon in the window's picture.
+bool redBadgeOn(const platform::Image& shot, const kestroval::MenuItemButton& icon) {
+  auto frame = icon.frame();
+  for (double y = 0; y < frame.size.height / 2; y += 1)
+    for (double x = frame.size.width / 2; x < frame.size.width; x += 1) {
+      auto p = icon.convertPointToView({x, y}, nullptr);
+      auto c = shot.colorAtPixel(static_cast<int>(p.x * shot.scale()), static_cast<int>(p.y * shot.scale()));
+      if (c.red() > 0.7 && c.green() < 0.3 && c.blue() < 0.3) return true;
+    }
+  return false;
+}
+
+TEST_F(DemoHomeSnapshotTest, AnInboxIconShowsItsUnreadCount) {
+  builder.menuItem({.id = 1, .name = "Schedule", .image = "schedule.png", .url = "kestroval://guide/7/schedule/"});
+  builder.menuItem({.id = 2, .name = "Messages", .image = "messages.png", .purpose = "Messages",
+                    .url = "kestroval://guide/7/messages/?i=4"});
+  openGuide();
+  auto folder = platform::Sandbox::documents() / "expo";
+  platform::Image::imageWithColor(platform::Color(0.1, 0.5, 0.3, 1), {50, 50})->writePNG(folder / "schedule.png");
+  platform::Image::imageWithColor(platform::Color(0.2, 0.3, 0.7, 1), {50, 50})->writePNG(folder / "messages.png");
+  ASSERT_TRUE(kestroval::AppDatabase::prepare({}));
+  for (int64_t id = 1; id <= 12; ++id) {
+    kestroval::KTMessage message;
+    message.id = id;
+    message.title = "Hello";
+    message.has_read = 0;
+    message.guide_id = 7;
+    message.inbox_id = 4;
+    ASSERT_TRUE(kestroval::SQLManager::sharedSQLManager().insertMessage(message));
+  }
+  kestroval::KTTutorialManager::sharedManager().setShouldSkipPullToSearchTutorial(true);
+  auto home = showHome();
+  auto shot = window->snapshot();
+  support::keepSnapshot(*shot, "home-inbox-badge.png");
+  EXPECT_TRUE(redBadgeOn(*shot, *iconNamed(*home, "Messages")));
+  EXPECT_FALSE(redBadgeOn(*shot, *iconNamed(*home, "Schedule")));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "home/KTGuideAction.h"
 #include "library/GuideHomeSlot.h"
 #include "platform/kit/Application.h"
+#include "platform/kit/NavigationItem.h"
+#include "app/screens/KTScreenShell.h"
 #include "ui/KTObjectLink.h"
 
 namespace {
@@ -197,6 +199,28 @@ TEST_F(GuideActionTest, TheOpeningSequenceGetsAHomeForTheOpenGuide) {
   ASSERT_TRUE(home);
   EXPECT_TRUE(home->openingFromGuideSelect());
   EXPECT_EQ(home->currentGuide()->guideId(), 7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GuideActionTest, OnATabletTheLeftMenuReplacesTheRightStack) {
+  switchToTablet();
+  openGuide();
+  auto rightRoot = std::make_shared<TestScreen>("Right");
+  auto right = platform::NavigationController::create(rightRoot);
+  kestroval::KTScreenShell::shared().rightNavigationController = [right] { return right; };
+  int leftMenu = 0;
+  kestroval::KTGuideAction::shared().tabletLeftMenuSender = &leftMenu;
+  open("kestroval://guide/7/event/3");
+  EXPECT_EQ(right->viewControllers().size(), 2u);
+  open("kestroval://guide/7/poi/4", &leftMenu);
+  ASSERT_EQ(right->viewControllers().size(), 1u);
+  auto only = std::dynamic_pointer_cast<TestScreen>(right->topViewController());
+  ASSERT_TRUE(only);
+  EXPECT_EQ(only->name(), "PoiViewController");
+  EXPECT_TRUE(only->navigationItem()->hidesBackButton());
 }
 
 }  // namespace

@@ -3,10 +3,19 @@
 #include <nlohmann/json.hpp>
 
 #include "data/StorageArchive.h"
+#include "app/AnalyticsLogger.h"
+#include "home/CategoryViewController.h"
+#include "platform/system/AnalyticsTracker.h"
 #include "home/HomeFixture.h"
 #include "platform/kit/ScrollView.h"
+#include "platform/kit/Touches.h"
+#include "platform/kit/NavigationItem.h"
+#include "platform/kit/BarButtonItem.h"
 #include "platform/kit/View.h"
 #include "ui/KTPageControl.h"
+#include "ui/KTTutorialManager.h"
+#include "platform/kit/Label.h"
+#include "platform/graphics/Font.h"
 
 namespace {
 
@@ -225,19 +234,179 @@ TEST_F(HomeScreenTest, OneSponsorStays) {
 }
 
 TEST_F(HomeScreenTest, FolderOverItsLimitOpensTheListScreen) {
-  kestroval::KTScreenRegistry::sharedRegistry().registerScreen(
-      "CategoryViewController", [] { return std::make_shared<apptest::TestScreen>("CategoryViewController"); });
   builder.menuItem({.id = 1, .name = "Talks", .url = "kestroval://guide/7/folder/1?limit=2"});
   for (int i = 10; i < 17; ++i)
     builder.menuItem({.id = i, .name = "Talk " + std::to_string(i), .parent_id = "1", .url = "kestroval://guide/7/schedule/"});
   openGuide();
   auto home = showHome();
   home->launchMenuItem(*iconNamed(*home, "Talks"));
+  support::runMainLoopFor(1);
+  auto list = std::dynamic_pointer_cast<kestroval::CategoryViewController>(main->topViewController());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->title(), "Talks");
+  std::vector<int> ids;
+  for (const auto& item : list->menuArray()) ids.push_back(item.id);
+  EXPECT_EQ(ids, (std::vector<int>{10, 11, 12, 13, 14, 15, 16}));
+  // A row opens its item's link; the row stays lit for a second.
+  list->view()->layoutIfNeeded();
+  auto table = list->trackTableView();
+  table->reloadData();
+  list->tableViewDidSelectRowAtIndexPath(*table, {0, 0});
+  support::runMainLoopFor(1);
   auto top = topScreen();
   ASSERT_TRUE(top);
-  EXPECT_EQ(top->name(), "CategoryViewController");
-  EXPECT_EQ(top->launchParams().at("title"), "Talks");
-  EXPECT_EQ(top->launchParams().at("menus"), "10,11,12,13,14,15,16");
+  EXPECT_EQ(top->name(), "ScheduleViewController");
+}
+
+TEST_F(HomeScreenTest, AFolderInsideAFolderAlwaysOpensTheList) {
+  builder.menuItem({.id = 1, .name = "Outer", .url = "kestroval://guide/7/folder/1"});
+  builder.menuItem({.id = 2, .name = "Inner", .parent_id = "1", .url = "kestroval://guide/7/folder/2"});
+  builder.menuItem({.id = 3, .name = "Deep", .parent_id = "2", .url = "kestroval://guide/7/schedule/"});
+  openGuide();
+  auto home = showHome();
+  auto inner = home->menuItemsWithParent(std::string("1")).front();
+  auto icon = kestroval::MenuItemButton::createWithFrameImageRecordIsInFolderMaxContentWidth({}, nullptr, inner, true, 0);
+  home->launchMenuItem(*icon);
+  auto list = std::dynamic_pointer_cast<kestroval::CategoryViewController>(main->topViewController());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->title(), "Inner");
+  ASSERT_EQ(list->menuArray().size(), 1u);
+  EXPECT_EQ(*list->menuArray()[0].name, "Deep");
+}
+
+TEST(HomeFolderList, RowHeightGrowsWithTheName) {
+  EXPECT_EQ(kestroval::CategoryViewController::rowHeightForCaptionInWidth("Talks", 320), 50);
+  double twoLines = kestroval::CategoryViewController::rowHeightForCaptionInWidth(
+      "A very long folder entry name that wraps over several lines of the list", 320);
+  EXPECT_GT(twoLines, 50);
+}
+
+TEST_F(HomeScreenTest, ThePullDownHintIsOfferedUntilSeen) {
+  openGuide();
+  auto home = showHome();
+  ASSERT_TRUE(home->searchTutorialView());
+  home->gestureTutorialViewDidHideWithSuccess(*home->searchTutorialView(), true);
+  EXPECT_FALSE(home->searchTutorialView());
+  EXPECT_TRUE(kestroval::KTTutorialManager::sharedManager().shouldSkipPullToSearchTutorial());
+  home->showSwipeToSearchHintIfNeeded();
+  EXPECT_FALSE(home->searchTutorialView());
+}
+
+TEST_F(HomeScreenTest, AHintLeftWithoutATransitionIsOfferedAgain) {
+  openGuide();
+  auto home = showHome();
+  ASSERT_TRUE(home->searchTutorialView());
+  home->viewWillDisappear(false);
+  EXPECT_FALSE(kestroval::KTTutorialManager::sharedManager().shouldSkipPullToSearchTutorial());
+}
+
+TEST_F(HomeScreenTest, ALongHeaderIsSetSmaller) {
+  struct Case {
+    std::string name;
+    double titleSize;
+  };
+  for (const auto& c : {Case{"Expo", 20}, Case{"The International Festival of Very Long Conference Names and Their Friends", 16}}) {
+    builder.guide({.id = 7, .productIdentifier = "expo", .name = c.name});
+    openGuide();
+    auto home = showHome();
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(home->headerTitleLabel()->font().pointSize(), c.titleSize);
+    auto title = home->headerTitleLabel()->frame();
+    auto subtitle = home->headerSubtitleLabel()->frame();
+    // Centred in the header.
+    EXPECT_NEAR(title.origin.y + (title.size.height + subtitle.size.height) / 2, MenuViewController::kHeaderHeight / 2, 0.5);
+    main->popToRootViewControllerAnimated(false);
+    guide.closeGuide();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class HomeAnalyticsTest : public HomeScreenTest {
+ protected:
+  HomeAnalyticsTest() {
+    useBuildSettings("<key>KTAnalyticsToken</key><string>0123456789abcdef0123456789abcdef</string>");
+  }
+  static std::vector<std::string> trackedNames() {
+    std::vector<std::string> names;
+    for (const auto& e : platform::AnalyticsTracker::sharedTracker().trackedEvents()) names.push_back(e.name);
+    return names;
+  }
+
+  void launchAndTapBanner(bool allowed) {
+    builder.option("shouldLogEvents", allowed ? "1" : "0");
+    builder.sponsor({.id = 4, .url = "https://sponsor.example/", .weight = "5"});
+    addItems(1);
+    openGuide();
+    auto home = showHome();
+    support::runMainLoopFor(1);
+    home->launchMenuItem(*iconNamed(*home, "Item 1"));
+    auto names = trackedNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "GuideMenuItemLaunch"), allowed ? 1 : 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "BannerPresented"), allowed ? 1 : 0);
+    // The banner tap keeps its record for the web screen either way.
+    home->showSponsorshipDetail();
+    auto record = kestroval::AnalyticsLogger::analyticsMetaDataObjectForKey("banner_tapped_key");
+    ASSERT_TRUE(record);
+    EXPECT_EQ((*record)["sponsor_id"], 4);
+    EXPECT_EQ((*record)["guide_id"], 7);
+    EXPECT_TRUE((*record)["bannert_tapped_time_key"].is_number());
+  }
+};
+
+TEST_F(HomeAnalyticsTest, LaunchesAndBannersAreLoggedWhenTheGuideAllowsIt) { launchAndTapBanner(true); }
+
+TEST_F(HomeAnalyticsTest, NothingIsLoggedWhenTheGuideForbidsItButTheBannerRecordIsKept) { launchAndTapBanner(false); }
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeScreenTest, APersonDragsAnIconOntoAnotherAndTheOrderIsKept) {
+  addItems(4);
+  openGuide();
+  auto home = showHome();
+  auto first = iconNamed(*home, "Item 1");
+  auto second = iconNamed(*home, "Item 2");
+  auto from = first->convertPointToView({30, 25}, nullptr);
+  auto to = second->convertPointToView({30, 25}, nullptr);
+  auto touch = platform::Touches::begin(*window, from);
+  platform::Touches::wait(0.8);
+  EXPECT_TRUE(first->isInflated());
+  for (int step = 1; step <= 10; ++step)
+    platform::Touches::move(*window, touch, {from.x + (to.x - from.x) * step / 10, from.y + (to.y - from.y) * step / 10});
+  platform::Touches::end(*window, touch);
+  support::runMainLoopFor(1);
+  // The lift and drop opened nothing, and the two icons changed places.
+  EXPECT_EQ(main->topViewController(), home);
+  EXPECT_EQ(first->placement(), 1);
+  EXPECT_EQ(second->placement(), 0);
+  auto stored = kestroval::StorageArchive::getObjectForKey("expo_menu");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ((*stored)["1"], 1);
+  EXPECT_EQ((*stored)["2"], 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeScreenTest, ASingleGuideBuildsHomeHasNoWayBack) {
+  for (bool single : {false, true}) {
+    SCOPED_TRACE(single);
+    useBuildSettings(single ? "<key>KTProductIdentifier</key><string>expo</string>" : "");
+    openGuide();
+    auto home = showHome();
+    EXPECT_EQ(home->navigationItem()->hidesBackButton(), single);
+    auto left = home->navigationItem()->leftBarButtonItem();
+    bool emptyLeft = left && left->customView() && left->customView()->subviews().empty() &&
+                     left->customView()->frame().size == platform::Size{29, 29};
+    EXPECT_EQ(emptyLeft, single);
+    main->popToRootViewControllerAnimated(false);
+    guide.closeGuide();
+  }
 }
 
 }  // namespace

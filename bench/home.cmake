@@ -1,0 +1,1 @@
+kestroval_bench(home_grid DEPS kestroval_home kestroval_test_support)
