@@ -27,19 +27,10 @@ constexpr double kBadgeFontSize = 15;
 // Wrapped from the top in the box; the last visible line truncated.
 constexpr int kCaptionMeasureOptions = KTStringDrawingUsesLineFragmentOrigin | 32;
 
-// The stretchable badge picture; the application's own image when it has one, else a red pill of the
-// same caps so that a badge is always visible.
+// The stretchable badge picture.
 std::shared_ptr<const platform::Image> menuItemBadgeImage() {
-  if (auto named = platform::Image::imageNamed("menu-item-badge"))
-    return named->stretchableImageWithLeftCapWidthTopCapHeight(11, 0);
-  auto canvas = platform::GraphicsContext::createBitmap({23, 24}, platform::Screen::mainScreen().scale());
-  canvas->setFillColor(platform::Color::whiteColor());
-  canvas->addRoundedRect(Rect(0, 0, 23, 24), 12);
-  canvas->fillPath();
-  canvas->setFillColor(platform::Color(0.86, 0.1, 0.1, 1));
-  canvas->addRoundedRect(Rect(1.5, 1.5, 20, 21), 10.5);
-  canvas->fillPath();
-  return canvas->makeImage()->stretchableImageWithLeftCapWidthTopCapHeight(11, 0);
+  auto named = platform::Image::imageNamed("menu-item-badge");
+  return named ? named->stretchableImageWithLeftCapWidthTopCapHeight(11, 0) : nullptr;
 }
 
 }  // namespace

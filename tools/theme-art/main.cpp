@@ -128,6 +128,23 @@ void floatingButton(GraphicsContext& g, Size s, const Color& fill) {
   g.restoreGState();
 }
 
+// A disc with a white ring and a white cross: the delete button of an icon being edited.
+void closeDisc(GraphicsContext& g, Size s, const Color& fill) {
+  g.setFillColor(Color::whiteColor());
+  g.fillEllipseInRect(Rect(1, 1, s.width - 2, s.height - 2));
+  g.setFillColor(fill);
+  g.fillEllipseInRect(Rect(3, 3, s.width - 6, s.height - 6));
+  g.setStrokeColor(Color::whiteColor());
+  g.setLineWidth(2.5);
+  g.setLineCap(platform::LineCap::Round);
+  g.beginPath();
+  g.moveToPoint({s.width * 0.35, s.height * 0.35});
+  g.addLineToPoint({s.width * 0.65, s.height * 0.65});
+  g.moveToPoint({s.width * 0.65, s.height * 0.35});
+  g.addLineToPoint({s.width * 0.35, s.height * 0.65});
+  g.strokePath();
+}
+
 void placeholder(GraphicsContext& g, Size s) {
   g.drawLinearGradient({hex(0xE6EAED), hex(0xD5DADE)}, {0, 1}, {0, 0}, {0, s.height});
   // A small landscape: sun and two hills, centred.
@@ -315,6 +332,18 @@ std::vector<Art> artwork() {
          g.addLineToPoint({s.width - 3, s.height - 3});
          g.strokePath();
        }},
+      // The unread badge of a home icon, stretched sideways between its round caps.
+      {"menu-item-badge", {23, 24}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(Color::whiteColor());
+         g.addRoundedRect(Rect(0, 0, s.width, s.height), 12);
+         g.fillPath();
+         g.setFillColor(Color(0.86, 0.1, 0.1, 1));
+         g.addRoundedRect(Rect(1.5, 1.5, s.width - 3, s.height - 3), 10.5);
+         g.fillPath();
+       }},
+      // The delete button of a home or guide icon in edit mode, and its pressed look.
+      {"close-dialog", {30, 30}, [](GraphicsContext& g, Size s) { closeDisc(g, s, kSlate); }},
+      {"ic_overlay_close", {30, 30}, [](GraphicsContext& g, Size s) { closeDisc(g, s, hex(0x151A1D)); }},
       // Stand-ins while a picture loads or when none can be read.
       {"photo-placeholder", {60, 60}, [](GraphicsContext& g, Size s) { placeholder(g, s); }},
       {"cover-placeholder", {320, 120}, [](GraphicsContext& g, Size s) { placeholder(g, s); }},
