@@ -22,6 +22,8 @@ struct DemoGuide {
   int days = 3;
   std::string city, state, venueName, street, zip;
   std::string category;  // the catalog category that lists it
+  std::string redeemCode;  // set for a private guide: reached only by this code, listed in no category
+  int minAppVersion = 0;   // the application version code the guide needs
 };
 
 // The guides, in catalog order.
