@@ -96,6 +96,8 @@ void StoreNavigationController::viewWillAppear(bool animated) {
 
 void StoreNavigationController::flipOpenWithCompletion(std::function<void(bool)> completion) {
   if (isFlippedOpen_) return;
+  // Made first: making the view clears the flag.
+  loadViewIfNeeded();
   isFlippedOpen_ = true;
   if (!redeemViewController_) {
     redeemViewController_ = std::make_shared<RedeemViewController>();

@@ -83,17 +83,20 @@ TEST_F(StoreListingTest, LimitedBuildAsksForItsCategoryAndNarrowsTheSearch) {
       {"<key>KTDefaultStoreCategory</key><integer>0</integer>", "categories/", nullptr},
       {"", "categories/", nullptr},
   };
+  fakeservice::addCatalogCategory(fake, {{"id", 7}, {"name", "Members"}}, {"harbourfest"});
   for (const auto& c : cases) {
     info.useInfoEntries(c.entries);
     fake.clearRequests();
     EXPECT_EQ(StoreListingViewController::rootDataPath(), c.listingPath) << c.entries;
-    auto listing = StoreListingViewController::create();
-    listing->startContentsRequest();
-    ASSERT_TRUE(waitFor([&] { return listing->loaded(); })) << c.entries;
+    auto listing = openCatalog();
     EXPECT_EQ(requestsTo(c.listingPath).size(), 1u) << c.entries;
-    listing->searchTextChanged("Kyoto");
-    listing->doSearch();  // no search bar: nothing is sent without its text
-    EXPECT_TRUE(requestsTo("search/").empty());
+    typeInSearch(listing, "Harbour");
+    support::runMainLoopFor(StoreListingViewController::kSearchDelay);
+    ASSERT_TRUE(waitFor([&] { return !requestsTo("search/").empty(); })) << c.entries;
+    auto search = requestsTo("search/").front();
+    EXPECT_EQ(search.hasParam("catid"), c.catid != nullptr) << c.entries;
+    if (c.catid) EXPECT_EQ(search.param("catid"), c.catid);
+    ASSERT_TRUE(waitFor([&] { return listing->searchData().size() == 1; })) << c.entries;
   }
 }
 
@@ -134,13 +137,13 @@ TEST_F(StoreListingTest, CategoryFiltersAreSentAndChangedBySegment) {
   auto first = requestsTo("categories/1/");
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(first[0].param("filter"), "Upcoming");
-  EXPECT_EQ(rowNames(category->data()), std::vector<std::string>{"Kyoto Mobile Summit"});
+  EXPECT_EQ(rowNames(category->data()), (std::vector<std::string>{"Future Forum", "Kyoto Mobile Summit"}));
   ASSERT_NE(category->filterView(), nullptr);
   EXPECT_FALSE(category->filterView()->isHidden());
   EXPECT_EQ(category->redeemButtonContainer(), nullptr) << "only the root listing has the bottom bar";
 
   category->filterChanged(1);
-  ASSERT_TRUE(waitFor([&] { return category->data().size() == 3; }));
+  ASSERT_TRUE(waitFor([&] { return category->data().size() == 3; })) << "every conference";
   auto all = requestsTo("categories/1/");
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[1].param("filter"), "All");
@@ -151,11 +154,13 @@ TEST_F(StoreListingTest, CategoryFiltersAreSentAndChangedBySegment) {
 }
 
 TEST_F(StoreListingTest, CategoryWithEmptyFiltersHasNoFilterBar) {
+  fakeservice::addCatalogCategory(fake, {{"id", 9}, {"name", "Workshops"}}, {"harbourfest"});
   auto listing = openCatalog();
-  listing->selectRow({{"type", "category"}, {"id", 2}, {"name", "Trade Shows"}, {"filters", ""}}, false);
+  listing->selectRow({{"type", "category"}, {"id", 9}, {"name", "Workshops"}, {"filters", ""}}, false);
   auto category = topListing();
   ASSERT_TRUE(waitFor([&] { return category->loaded(); }));
-  auto sent = requestsTo("categories/2/");
+  EXPECT_FALSE(category->filterStrings());
+  auto sent = requestsTo("categories/9/");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_FALSE(sent[0].hasParam("filter"));
   EXPECT_TRUE(category->filterView()->isHidden());

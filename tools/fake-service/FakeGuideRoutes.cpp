@@ -177,8 +177,9 @@ void installGuideRoutes(FakeService& service) {
   // A redeem code unlocks a private guide: its summary XML, or {"error": text}.
   service.addRoute("GET", "/service/v2/redeem/", [](const FakeRequest& request, FakeService& s) {
     Value guides = s.state("catalogGuides");
+    if (!guides.is_object()) guides = Value::object();
     std::string code = request.param("code");
-    for (const auto& [_, guide] : (guides.is_object() ? guides : Value::object()).items()) {
+    for (const auto& [_, guide] : guides.items()) {
       if (guide.contains("code") && !code.empty() && guide["code"] == code) {
         FakeReply reply = FakeReply::text(platform::stringForKey(guide, "summary"));
         reply.contentType = "application/xml";
