@@ -9,6 +9,7 @@
 #include "platform/kit/TextField.h"
 #include "platform/kit/View.h"
 #include "ui/KTTheme.h"
+#include "ui/KTThemeManager.h"
 #include "app/screens/KTTitledBarButtonItem.h"
 #include "platform/kit/BarButtonItem.h"
 
@@ -55,7 +56,8 @@ void RedeemViewController::viewDidLoad() {
   cancel->setAccessibilityLabel("Cancel");
   navigationItem()->setRightBarButtonItem(cancel);
   navigationItem()->setLeftBarButtonItem(nullptr);
-  navigationItem()->setHidesBackButton(true);
+  navigationItem()->setHidesBackButton(true);  // The base applied the theme before these views existed.
+  if (auto theme = KTThemeManager::sharedManager().currentTheme()) applyTheme(*theme);
 }
 
 void RedeemViewController::viewDidAppear(bool animated) {

@@ -104,6 +104,7 @@ void StoreListingViewController::viewDidLoad() {
   platform::Rect bounds = view()->bounds();
   auto searchBar = platform::SearchBar::create({{0, 0}, {bounds.size.width, kListingSearchBarHeight}});
   searchBar->setPlaceholder(platform::localizedString("GUIDE_SEARCH_BAR_PLACEHOLDER"));
+  searchBar->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
   view()->addSubview(searchBar);
   searchDisplay_ = platform::SearchDisplayController::create(searchBar, shared_from_this());
   searchDisplay_->setDelegate(weakSelf);
@@ -115,10 +116,12 @@ void StoreListingViewController::viewDidLoad() {
   tableView_->setDataSource(weakSelf);
   tableView_->setDelegate(weakSelf);
   tableView_->setAccessibilityLabel("Category table");
+  tableView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
   view()->addSubview(tableView_);
 
   redeemButtonContainer_ = platform::View::create(
       {{0, bounds.size.height - kListingBottomBarHeight}, {bounds.size.width, kListingBottomBarHeight}});
+  redeemButtonContainer_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleTopMargin);
   auto scanButton = KTFooterButton::create({{0, 0}, {bounds.size.width, kListingBottomBarHeight}});
   scanButton->setTitleForState(platform::localizedString("SCAN"), platform::ControlState::Normal);
   scanButton->addTargetActionForControlEvents([weakSelf](platform::Control&) {
@@ -141,6 +144,7 @@ void StoreListingViewController::viewDidLoad() {
 
   filterView_ = platform::View::create({{0, bounds.size.height}, {bounds.size.width, kListingFilterBarHeight}});
   filterView_->setHidden(true);
+  filterView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleTopMargin);
   filterControl_ = platform::SegmentedControl::create({{8, 6}, {bounds.size.width - 16, kListingFilterBarHeight - 12}});
   filterControl_->addTargetActionForControlEvents([weakSelf](platform::Control& control) {
     if (auto self = weakSelf.lock()) self->filterChanged(static_cast<platform::SegmentedControl&>(control).selectedSegmentIndex());
@@ -173,11 +177,13 @@ void StoreListingViewController::viewDidLoad() {
                           {bounds.size.width, tableView_->frame().size.height + kListingBottomBarHeight}});
     redeemButtonContainer_->removeFromSuperview();
     redeemButtonContainer_.reset();
-  }
+  }  // The base applied the theme before these views existed.
+  if (auto theme = KTThemeManager::sharedManager().currentTheme()) applyTheme(*theme);
 }
 
 void StoreListingViewController::applyTheme(const KTTheme& theme) {
   if (auto background = theme.app_bgd()) view()->setBackgroundColor(*background);
+  if (auto bar = theme.header_bgd(); bar && redeemButtonContainer_) redeemButtonContainer_->setBackgroundColor(*bar);
   if (auto tint = theme.footer_button_text(); tint && filterControl_) filterControl_->setTintColor(*tint);
 }
 

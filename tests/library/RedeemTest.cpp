@@ -80,6 +80,7 @@ TEST_F(RedeemTest, TypedCodeDownloadsAsCodeAndClosesTheCatalog) {
   container->flipOpenWithCompletion({});
   support::runMainLoopFor(StoreNavigationController::kFlipDuration);
   container->redeemViewController()->redeemField()->setText(kLakesideCode);
+  support::keepSnapshot(*window->snapshot(), "catalog-redeem-typed.png");
   container->redeemViewController()->doRedeemCode();
   ASSERT_TRUE(waitFor([&] { return lakeside() != nullptr; }));
   EXPECT_EQ(AnalyticsLogger::analyticsMetaDataObjectForKey("guide_download_104"),
