@@ -1,3 +1,19 @@
+# Build-time knobs. A unity batch compiles that many .cpp files of a target as one (0: off); the test
+# programs may be built with less optimisation than the libraries they test.
+set(KESTROVAL_UNITY_BATCH 8 CACHE STRING "Files per unity batch in libraries and test programs (0: no unity build)")
+set(KESTROVAL_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation flag of the test programs (empty: as the build type)")
+option(KESTROVAL_LIBRARY_PCH "Precompiled header in the libraries that have enough compile units to repay it" ON)
+# Building the library header costs about as much as compiling five files with it saves.
+set(KESTROVAL_PCH_MIN_UNITS 6)
+
+function(kestroval_unity target)
+  if(KESTROVAL_UNITY_BATCH GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KESTROVAL_UNITY_BATCH})
+    # A batch includes the .cpp files, so GCC takes their file-local types for a header's.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # Each folder of src/ is one static library made of the .cpp files in it (and its sub-folders).
 # DEPS are what its public headers need (users get them too); PRIVATE_DEPS only its own files.
 # kestroval_library(<target> DEPS <libraries>... PRIVATE_DEPS <libraries>...)
@@ -7,8 +23,15 @@ function(kestroval_library target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-  target_precompile_headers(${target} PRIVATE
-    <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional> <optional> <filesystem> <mutex>)
+  list(LENGTH sources units)
+  if(KESTROVAL_UNITY_BATCH GREATER 0)
+    math(EXPR units "(${units} + ${KESTROVAL_UNITY_BATCH} - 1) / ${KESTROVAL_UNITY_BATCH}")
+  endif()
+  if(KESTROVAL_LIBRARY_PCH AND units GREATER_EQUAL KESTROVAL_PCH_MIN_UNITS)
+    target_precompile_headers(${target} PRIVATE
+      <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional> <optional> <filesystem> <mutex>)
+  endif()
+  kestroval_unity(${target})
   kestroval_header_check(${target} "${PROJECT_SOURCE_DIR}/src")
 endfunction()
 
@@ -25,6 +48,7 @@ function(kestroval_tests name)
   add_executable(test_${name} ${sources} $<TARGET_OBJECTS:kestroval_test_main>)
   target_link_libraries(test_${name} PRIVATE kestroval_test_support ${ARG_DEPS} GTest::gmock GTest::gtest)
   target_precompile_headers(test_${name} REUSE_FROM kestroval_test_support)
+  kestroval_unity(test_${name})
   add_test(NAME test_${name} COMMAND test_${name} --gtest_shuffle --gtest_random_seed=${KESTROVAL_TEST_SEED})
   set_tests_properties(test_${name} PROPERTIES TIMEOUT 900)
 endfunction()
@@ -55,4 +79,6 @@ function(kestroval_header_check target root)
   add_dependencies(check_headers ${target}_header_check)
   target_link_libraries(${target}_header_check PRIVATE ${target})
   target_compile_options(${target}_header_check PRIVATE -O0)
+  # A precompiled header, or another header in the same unity batch, would supply what a header forgot.
+  set_target_properties(${target}_header_check PROPERTIES DISABLE_PRECOMPILE_HEADERS ON UNITY_BUILD OFF)
 endfunction()

@@ -9,6 +9,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/URL.h"
+#include "platform/foundation/Value.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/NavigationController.h"
@@ -36,19 +37,6 @@ class NotificationAlertDelegate : public platform::AlertViewDelegate {
   std::uint64_t id_;
 };
 
-// Numbers or texts read as integers; anything else is 0.
-int integerOf(const platform::Value& value) {
-  if (value.is_number()) return value.get<int>();
-  if (value.is_string()) {
-    try {
-      return std::stoi(value.get<std::string>());
-    } catch (...) {
-      return 0;
-    }
-  }
-  return 0;
-}
-
 std::string stringAt(const platform::Value& dictionary, const char* key) {
   if (!dictionary.is_object()) return {};
   auto it = dictionary.find(key);
@@ -61,7 +49,7 @@ std::string guideNameForLink(const std::string& link) {
   if (url.host() != "guide") return {};
   auto components = url.pathComponents();
   if (components.size() < 2) return {};
-  auto summary = DataController::sharedDataController().guideForId(integerOf(platform::Value(components[1])));
+  auto summary = DataController::sharedDataController().guideForId(static_cast<int>(platform::parseLeadingInteger(components[1])));
   return summary && summary->name ? *summary->name : std::string();
 }
 
@@ -147,7 +135,7 @@ void KTAppManager::launchKTMessageWithInfo(const platform::Value& payload) {
 void KTAppManager::jumpToEventInConvention(const platform::Value& eventId, const platform::Value& guideId) {
   auto nav = getNavigationController();
   const std::string link =
-      "kestroval://guide/" + std::to_string(integerOf(guideId)) + "/event/" + std::to_string(integerOf(eventId));
+      "kestroval://guide/" + std::to_string(static_cast<int>(platform::integerValue(guideId))) + "/event/" + std::to_string(static_cast<int>(platform::integerValue(eventId)));
   if (auto& launch = KTAppShell::shared().launchUrl) launch(link, true, nav, false, nullptr);
 }
 

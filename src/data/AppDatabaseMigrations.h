@@ -2,6 +2,7 @@
 // The schema history of the application database app.db, run at every launch, and the two copies of the
 // legacy archived managers' data into the new tables.
 #include <functional>
+#include <nlohmann/json.hpp>  // members hold a Value by value
 
 #include "data/SchemaMigrationManager.h"
 #include "platform/foundation/Value.h"

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <nlohmann/json.hpp>  // members hold a Value by value
 
 #include "data/NeighbourServices.h"
 #include "platform/foundation/NotificationCenter.h"

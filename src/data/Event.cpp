@@ -27,7 +27,7 @@ struct EventRow {
   bool waitlist = false, require_login = false;
 };
 
-const internal::RecordColumns<EventRow>& columns() {
+const internal::RecordColumns<EventRow>& eventColumns() {
   static const internal::RecordColumns<EventRow> c{
       {{"id", &EventRow::id},
        {"guide_id", &EventRow::guide_id},
@@ -55,7 +55,7 @@ const internal::RecordColumns<EventRow>& columns() {
 
 Event::Event(const platform::Value& info) {
   EventRow row;
-  columns().assign(row, info);
+  eventColumns().assign(row, info);
   id = row.id;
   guide_id = row.guide_id;
   import_id = row.import_id;
@@ -92,7 +92,7 @@ Event::Event(const platform::Value& info) {
 }
 
 platform::Value Event::dictionaryFromResultSet(const ResultSet& rows) {
-  platform::Value info = columns().read(rows);
+  platform::Value info = eventColumns().read(rows);
   platform::Value users = platform::Value::array();
   for (const auto& user : SQLManager::sharedSQLManager().getConnectionsForEventID(rows.intForColumn("id"))) {
     users.push_back(user.userToDict());

@@ -23,7 +23,7 @@ namespace kestroval {
 
 namespace {
 
-const internal::RecordColumns<Guide>& columns() {
+const internal::RecordColumns<Guide>& guideColumns() {
   static const internal::RecordColumns<Guide> c{
       {{"id", &Guide::id}, {"rank", &Guide::rank}},
       {{"productIdentifier", &Guide::productIdentifier},
@@ -61,7 +61,7 @@ bool nonZero(const std::optional<std::string>& text) {
 }  // namespace
 
 Guide::Guide(const platform::Value& info) {
-  columns().assign(*this, info);
+  guideColumns().assign(*this, info);
   // The zone is stored first so that the dates are read in it.
   platform::DateFormatter format;
   format.setDateFormat("yyyy-MM-dd HH:mm:ss");
@@ -76,7 +76,7 @@ Guide::Guide(const platform::Value& info) {
 }
 
 platform::Value Guide::dictionaryFromResultSet(const ResultSet& rows) {
-  platform::Value info = columns().read(rows);
+  platform::Value info = guideColumns().read(rows);
   for (const char* column : kDateColumns) {
     if (auto text = rows.stringForColumn(column)) info[column] = *text;
   }

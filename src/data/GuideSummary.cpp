@@ -17,7 +17,7 @@ namespace kestroval {
 
 namespace {
 
-std::optional<std::string> text(const platform::Value& dict, const char* key) {
+std::optional<std::string> summaryText(const platform::Value& dict, const char* key) {
   auto it = dict.find(key);
   if (it == dict.end() || !it->is_string()) return std::nullopt;
   return it->get<std::string>();
@@ -25,7 +25,7 @@ std::optional<std::string> text(const platform::Value& dict, const char* key) {
 
 // A trailing "Z" reads as the same wall-clock time without it, in the device's zone.
 std::optional<platform::Date> dateFor(const platform::Value& dict, const char* key) {
-  auto value = text(dict, key);
+  auto value = summaryText(dict, key);
   if (!value) return std::nullopt;
   std::string local = *value;
   if (!local.empty() && local.back() == 'Z') local.pop_back();
@@ -71,12 +71,12 @@ void GuideSummary::configureWithConvention(const GuideSummary& other) {
 }
 
 void GuideSummary::setupWithDict(const platform::Value& dict) {
-  name = text(dict, "name");
+  name = summaryText(dict, "name");
   startDate = dateFor(dict, "startDate");
   endDate = dateFor(dict, "endDate");
-  productIdentifier = text(dict, "productIdentifier");
+  productIdentifier = summaryText(dict, "productIdentifier");
   minAppVersion = static_cast<int>(platform::integerForKey(dict, "minAppVersion-iOS"));
-  auto zoneName = text(dict, "timeZone");
+  auto zoneName = summaryText(dict, "timeZone");
   auto zone = zoneName ? platform::TimeZone::timeZoneWithName(*zoneName) : std::nullopt;
   if (!zone) KT_LOG("WARNING: Timezone '" + zoneName.value_or("(null)") + "' not recognized");
   timeZone = zone ? *zone : platform::TimeZone::localTimeZone();

@@ -19,6 +19,8 @@ platform::Value numberOrNull(const std::optional<int64_t>& v) { return v ? platf
 
 }  // namespace
 
+std::shared_ptr<KTMyScheduleItem> KTMyScheduleItem::initWithInfo() { return initWithInfo(platform::Value()); }
+
 std::shared_ptr<KTMyScheduleItem> KTMyScheduleItem::initWithInfo(const platform::Value& info) {
   std::shared_ptr<KTMyScheduleItem> item(new KTMyScheduleItem(info));
   item->eventID = optionalInteger(info, "event_id");

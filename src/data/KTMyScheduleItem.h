@@ -23,7 +23,8 @@ class KTMyScheduleItem : public KTSyncObject {
   static constexpr int32_t kStatusUnregistering = -2;
 
   // Reads "event_id", "guide_id", "hidden", "prior", "product_identifier", "status", "edited", "received".
-  static std::shared_ptr<KTMyScheduleItem> initWithInfo(const platform::Value& info = nullptr);
+  static std::shared_ptr<KTMyScheduleItem> initWithInfo(const platform::Value& info);
+  static std::shared_ptr<KTMyScheduleItem> initWithInfo();
   // The "msi_" columns of a my-schedule query.
   static platform::Value dictionaryFromResultSet(const ResultSet& rows);
   static std::shared_ptr<KTMyScheduleItem> modelFromResultSet(const ResultSet& rows);

@@ -17,7 +17,8 @@ class KTTodo : public KTSyncObject {
  public:
   static constexpr const char* kIdentifier = "kestroval_todo_item";
   // Reads "id" (a new id when absent), "todo_list_id", "hidden", "edited", "received", "rank", "content".
-  static std::shared_ptr<KTTodo> initWithInfo(const platform::Value& info = nullptr);
+  static std::shared_ptr<KTTodo> initWithInfo(const platform::Value& info);
+  static std::shared_ptr<KTTodo> initWithInfo();
   // The "ti_" columns with the rank and content parts of the same row.
   static platform::Value dictionaryFromResultSet(const ResultSet& rows);
   static std::shared_ptr<KTTodo> modelFromResultSet(const ResultSet& rows);

@@ -16,7 +16,8 @@ class KTTodoList : public KTSyncObject {
  public:
   static constexpr const char* kIdentifier = "kestroval_todo_list";
   // Reads "todo_list_id" (a new id when absent), "hidden", "edited", "received", "detail" and "todos".
-  static std::shared_ptr<KTTodoList> initWithInfo(const platform::Value& info = nullptr);
+  static std::shared_ptr<KTTodoList> initWithInfo(const platform::Value& info);
+  static std::shared_ptr<KTTodoList> initWithInfo();
   // The "til_" columns with the title part of the same row; the items are read by the caller.
   static platform::Value dictionaryFromResultSet(const ResultSet& rows);
   // The stored list with its title and visible items, on a connection the caller opened; none when the

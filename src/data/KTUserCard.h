@@ -2,6 +2,7 @@
 // A contact card: what a user chooses to share with a connection. Carries the bookkeeping of pending
 // changes: the operation waiting for the service, the request status and the time of the last change.
 #include <string>
+#include <nlohmann/json.hpp>  // members hold a Value by value
 
 #include "platform/foundation/Value.h"
 

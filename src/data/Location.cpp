@@ -15,7 +15,7 @@
 namespace kestroval {
 
 namespace {
-const internal::RecordColumns<Location>& columns() {
+const internal::RecordColumns<Location>& locationColumns() {
   static const internal::RecordColumns<Location> c{
       {{"id", &Location::id}},
       {{"name", &Location::name},
@@ -43,8 +43,8 @@ void sortByName(std::vector<Record>& records) {
 bool nonEmpty(const std::optional<std::string>& text) { return text && !text->empty(); }
 }  // namespace
 
-Location::Location(const platform::Value& info) { columns().assign(*this, info); }
-platform::Value Location::dictionaryFromResultSet(const ResultSet& rows) { return columns().read(rows); }
+Location::Location(const platform::Value& info) { locationColumns().assign(*this, info); }
+platform::Value Location::dictionaryFromResultSet(const ResultSet& rows) { return locationColumns().read(rows); }
 Location Location::modelFromResultSet(const ResultSet& rows) { return Location(dictionaryFromResultSet(rows)); }
 
 platform::LocationCoordinate2D Location::longlat() const {

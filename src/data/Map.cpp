@@ -6,7 +6,7 @@
 namespace kestroval {
 
 namespace {
-const internal::RecordColumns<Map>& columns() {
+const internal::RecordColumns<Map>& mapColumns() {
   static const internal::RecordColumns<Map> c{
       {{"id", &Map::id}},
       {{"name", &Map::name},
@@ -24,8 +24,8 @@ const internal::RecordColumns<Map>& columns() {
 }
 }  // namespace
 
-Map::Map(const platform::Value& info) { columns().assign(*this, info); }
-platform::Value Map::dictionaryFromResultSet(const ResultSet& rows) { return columns().read(rows); }
+Map::Map(const platform::Value& info) { mapColumns().assign(*this, info); }
+platform::Value Map::dictionaryFromResultSet(const ResultSet& rows) { return mapColumns().read(rows); }
 Map Map::modelFromResultSet(const ResultSet& rows) { return Map(dictionaryFromResultSet(rows)); }
 
 std::string Map::KTURL() const { return contentLink("map", id); }

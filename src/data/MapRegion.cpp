@@ -6,7 +6,7 @@
 namespace kestroval {
 
 namespace {
-const internal::RecordColumns<MapRegion>& columns() {
+const internal::RecordColumns<MapRegion>& mapRegionColumns() {
   static const internal::RecordColumns<MapRegion> c{
       {{"id", &MapRegion::id}},
       {{"guide_id", &MapRegion::guide_id},
@@ -21,8 +21,8 @@ const internal::RecordColumns<MapRegion>& columns() {
 }
 }  // namespace
 
-MapRegion::MapRegion(const platform::Value& info) { columns().assign(*this, info); }
-platform::Value MapRegion::dictionaryFromResultSet(const ResultSet& rows) { return columns().read(rows); }
+MapRegion::MapRegion(const platform::Value& info) { mapRegionColumns().assign(*this, info); }
+platform::Value MapRegion::dictionaryFromResultSet(const ResultSet& rows) { return mapRegionColumns().read(rows); }
 MapRegion MapRegion::modelFromResultSet(const ResultSet& rows) { return MapRegion(dictionaryFromResultSet(rows)); }
 
 MapRegion::Rect MapRegion::rect() const {

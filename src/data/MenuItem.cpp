@@ -5,7 +5,7 @@
 namespace kestroval {
 
 namespace {
-const internal::RecordColumns<MenuItem>& columns() {
+const internal::RecordColumns<MenuItem>& menuItemColumns() {
   static const internal::RecordColumns<MenuItem> c{
       {{"id", &MenuItem::id}},
       {{"name", &MenuItem::name},
@@ -48,8 +48,8 @@ std::map<std::string, std::string> dictionaryFromQueryComponents(const std::opti
 }
 }  // namespace
 
-MenuItem::MenuItem(const platform::Value& info) { columns().assign(*this, info); }
-platform::Value MenuItem::dictionaryFromResultSet(const ResultSet& rows) { return columns().read(rows); }
+MenuItem::MenuItem(const platform::Value& info) { menuItemColumns().assign(*this, info); }
+platform::Value MenuItem::dictionaryFromResultSet(const ResultSet& rows) { return menuItemColumns().read(rows); }
 MenuItem MenuItem::modelFromResultSet(const ResultSet& rows) { return MenuItem(dictionaryFromResultSet(rows)); }
 
 const std::vector<std::string>& MenuItem::getMenuComponents() const {

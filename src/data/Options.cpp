@@ -5,7 +5,7 @@
 namespace kestroval {
 
 namespace {
-const internal::RecordColumns<Options>& columns() {
+const internal::RecordColumns<Options>& optionsColumns() {
   static const internal::RecordColumns<Options> c{
       {{"id", &Options::id}},
       {{"key", &Options::key}, {"value", &Options::value}},
@@ -14,8 +14,8 @@ const internal::RecordColumns<Options>& columns() {
 }
 }  // namespace
 
-Options::Options(const platform::Value& info) { columns().assign(*this, info); }
-platform::Value Options::dictionaryFromResultSet(const ResultSet& rows) { return columns().read(rows); }
+Options::Options(const platform::Value& info) { optionsColumns().assign(*this, info); }
+platform::Value Options::dictionaryFromResultSet(const ResultSet& rows) { return optionsColumns().read(rows); }
 Options Options::modelFromResultSet(const ResultSet& rows) { return Options(dictionaryFromResultSet(rows)); }
 
 }  // namespace kestroval

@@ -9,7 +9,7 @@
 namespace kestroval {
 
 namespace {
-const internal::RecordColumns<POI>& columns() {
+const internal::RecordColumns<POI>& poiColumns() {
   static const internal::RecordColumns<POI> c{
       {{"id", &POI::id}},
       {{"name", &POI::name},
@@ -32,8 +32,8 @@ const internal::RecordColumns<POI>& columns() {
 }
 }  // namespace
 
-POI::POI(const platform::Value& info) { columns().assign(*this, info); }
-platform::Value POI::dictionaryFromResultSet(const ResultSet& rows) { return columns().read(rows); }
+POI::POI(const platform::Value& info) { poiColumns().assign(*this, info); }
+platform::Value POI::dictionaryFromResultSet(const ResultSet& rows) { return poiColumns().read(rows); }
 POI POI::modelFromResultSet(const ResultSet& rows) { return POI(dictionaryFromResultSet(rows)); }
 
 bool POI::enabledTodo() const { return internal::integerFromText(addToDo) != 0; }

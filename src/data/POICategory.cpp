@@ -5,7 +5,7 @@
 namespace kestroval {
 
 namespace {
-const internal::RecordColumns<POICategory>& columns() {
+const internal::RecordColumns<POICategory>& poiCategoryColumns() {
   static const internal::RecordColumns<POICategory> c{
       {{"id", &POICategory::id}, {"guide_id", &POICategory::guide_id}},
       {{"name", &POICategory::name},
@@ -16,8 +16,8 @@ const internal::RecordColumns<POICategory>& columns() {
 }
 }  // namespace
 
-POICategory::POICategory(const platform::Value& info) { columns().assign(*this, info); }
-platform::Value POICategory::dictionaryFromResultSet(const ResultSet& rows) { return columns().read(rows); }
+POICategory::POICategory(const platform::Value& info) { poiCategoryColumns().assign(*this, info); }
+platform::Value POICategory::dictionaryFromResultSet(const ResultSet& rows) { return poiCategoryColumns().read(rows); }
 POICategory POICategory::modelFromResultSet(const ResultSet& rows) {
   return POICategory(dictionaryFromResultSet(rows));
 }

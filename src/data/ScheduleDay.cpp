@@ -5,8 +5,8 @@
 namespace kestroval {
 
 namespace {
-constexpr double kFourHours = 14400;
-constexpr double kOneDay = 86400;
+constexpr double kDayStartOffset = 14400;
+constexpr double kSecondsPerDay = 86400;
 }  // namespace
 
 ScheduleDay::ScheduleDay(const platform::TimeZone& zone) : calendar_(zone, platform::Locale("en_US")) {
@@ -50,8 +50,8 @@ std::optional<int> ScheduleDay::schedulingTypeForDay(platform::Date start, platf
 // work per event except for the rare events around 00:00 to 04:00.
 std::optional<int> ScheduleDay::schedulingTypeForDay(platform::Date start, platform::Date end, bool allday,
                                                      const Bounds& bounds) const {
-  auto startShifted = start.dateByAddingTimeInterval(-kFourHours);
-  auto endShifted = end.dateByAddingTimeInterval(-kFourHours);
+  auto startShifted = start.dateByAddingTimeInterval(-kDayStartOffset);
+  auto endShifted = end.dateByAddingTimeInterval(-kDayStartOffset);
   bool endOnDay = bounds.contains(end);
   if (bounds.contains(startShifted) && bounds.contains(endShifted)) {
     int type = kEventWithinDay;
@@ -97,14 +97,14 @@ std::vector<platform::Date> ScheduleDay::daysOfEvent(platform::Date start, platf
     // A day's events that end before 04:00 of the next day belong to the day before. The step back is one
     // calendar day, not 86,400 s: on the day after a daylight-saving change 86,400 s before midnight is
     // 23:00 or 01:00 of the wrong day, which names another day or none of the list's days.
-    bool endsLate = isSameDay(end.dateByAddingTimeInterval(-kFourHours), endDay);
+    bool endsLate = isSameDay(end.dateByAddingTimeInterval(-kDayStartOffset), endDay);
     days.push_back(endsLate ? startDay : addDays(startDay, -1));
     return days;
   }
   int count = calendar_.daysBetween(start, end);
   for (int i = 0; i <= count; ++i) days.push_back(addDays(startDay, i));
-  bool shorterThanADay = static_cast<long long>(end.timeIntervalSinceDate(start) / kOneDay) < 1;
-  bool endsBeforeFour = !isSameDay(end.dateByAddingTimeInterval(-kFourHours), endDay);
+  bool shorterThanADay = static_cast<long long>(end.timeIntervalSinceDate(start) / kSecondsPerDay) < 1;
+  bool endsBeforeFour = !isSameDay(end.dateByAddingTimeInterval(-kDayStartOffset), endDay);
   if (!days.empty() && (shorterThanADay || endsBeforeFour)) days.pop_back();
   return days;
 }

@@ -5,7 +5,7 @@
 namespace kestroval {
 
 namespace {
-const internal::RecordColumns<Sponsor>& columns() {
+const internal::RecordColumns<Sponsor>& sponsorColumns() {
   static const internal::RecordColumns<Sponsor> c{
       {{"id", &Sponsor::id}},
       {{"image", &Sponsor::image},
@@ -20,8 +20,8 @@ const internal::RecordColumns<Sponsor>& columns() {
 }
 }  // namespace
 
-Sponsor::Sponsor(const platform::Value& info) { columns().assign(*this, info); }
-platform::Value Sponsor::dictionaryFromResultSet(const ResultSet& rows) { return columns().read(rows); }
+Sponsor::Sponsor(const platform::Value& info) { sponsorColumns().assign(*this, info); }
+platform::Value Sponsor::dictionaryFromResultSet(const ResultSet& rows) { return sponsorColumns().read(rows); }
 Sponsor Sponsor::modelFromResultSet(const ResultSet& rows) { return Sponsor(dictionaryFromResultSet(rows)); }
 
 }  // namespace kestroval

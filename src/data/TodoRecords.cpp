@@ -159,6 +159,8 @@ std::string KTTodoContent::description() const {
 
 // ---- item
 
+std::shared_ptr<KTTodo> KTTodo::initWithInfo() { return initWithInfo(platform::Value()); }
+
 std::shared_ptr<KTTodo> KTTodo::initWithInfo(const platform::Value& info) {
   std::shared_ptr<KTTodo> todo(new KTTodo(info));
   auto id = internal::optionalText(info, "id");
@@ -297,6 +299,8 @@ bool KTTodo::saveFromClientNewObjectOnDatabase(Database& db) {
 }
 
 // ---- list
+
+std::shared_ptr<KTTodoList> KTTodoList::initWithInfo() { return initWithInfo(platform::Value()); }
 
 std::shared_ptr<KTTodoList> KTTodoList::initWithInfo(const platform::Value& info) {
   std::shared_ptr<KTTodoList> list(new KTTodoList(info));

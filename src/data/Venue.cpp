@@ -6,7 +6,7 @@
 namespace kestroval {
 
 namespace {
-const internal::RecordColumns<Venue>& columns() {
+const internal::RecordColumns<Venue>& venueColumns() {
   static const internal::RecordColumns<Venue> c{
       {{"id", &Venue::id}, {"guide_id", &Venue::guide_id}},
       {{"name", &Venue::name},
@@ -24,22 +24,22 @@ const internal::RecordColumns<Venue>& columns() {
   return c;
 }
 
-std::string text(const std::optional<std::string>& v) { return v.value_or(""); }
+std::string textOrEmpty(const std::optional<std::string>& v) { return v.value_or(""); }
 }  // namespace
 
-Venue::Venue(const platform::Value& info) { columns().assign(*this, info); }
-platform::Value Venue::dictionaryFromResultSet(const ResultSet& rows) { return columns().read(rows); }
+Venue::Venue(const platform::Value& info) { venueColumns().assign(*this, info); }
+platform::Value Venue::dictionaryFromResultSet(const ResultSet& rows) { return venueColumns().read(rows); }
 Venue Venue::modelFromResultSet(const ResultSet& rows) { return Venue(dictionaryFromResultSet(rows)); }
 
 platform::LocationCoordinate2D Venue::longlat() const {
   return {internal::floatFromText(latitude), internal::floatFromText(longitude)};
 }
 
-std::string Venue::streetString() const { return text(street); }
-std::string Venue::cityStateString() const { return text(city) + ", " + text(state); }
-std::string Venue::cityStateZipcodeString() const { return text(city) + ", " + text(state) + " " + text(zipcode); }
+std::string Venue::streetString() const { return textOrEmpty(street); }
+std::string Venue::cityStateString() const { return textOrEmpty(city) + ", " + textOrEmpty(state); }
+std::string Venue::cityStateZipcodeString() const { return textOrEmpty(city) + ", " + textOrEmpty(state) + " " + textOrEmpty(zipcode); }
 std::string Venue::addressString() const {
-  return text(street) + ", " + text(city) + ", " + text(state) + " " + text(zipcode);
+  return textOrEmpty(street) + ", " + textOrEmpty(city) + ", " + textOrEmpty(state) + " " + textOrEmpty(zipcode);
 }
 
 }  // namespace kestroval

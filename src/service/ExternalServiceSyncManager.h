@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <nlohmann/json.hpp>  // members hold a Value by value
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"

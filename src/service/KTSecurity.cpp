@@ -11,14 +11,14 @@
 namespace kestroval {
 
 namespace {
-std::mutex gMutex;
+std::mutex gSecurityMutex;
 std::optional<std::string> gSecureId;
 }  // namespace
 
 std::string KTSecurity::uniqueId() { return KTServiceIdentity::installId(); }
 
 std::string KTSecurity::secureUniqueId() {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gSecurityMutex);
   if (!gSecureId) gSecureId = sha1HashFromString(uniqueId() + KTServiceSettings::deviceIdentitySalt());
   return *gSecureId;
 }
@@ -32,7 +32,7 @@ namespace {
 }  // namespace
 
 void KTSecurity::resetForTesting() {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gSecurityMutex);
   gSecureId.reset();
 }
 

@@ -21,7 +21,7 @@ Overrides& overrides() {
 }
 
 // Each test case starts from the shipped settings.
-[[maybe_unused]] const bool kOverridesReset = (platform::addSharedObjectReset(&overrides(), [] {
+[[maybe_unused]] const bool kServiceOverridesReset = (platform::addSharedObjectReset(&overrides(), [] {
   std::lock_guard lock(overrides().mutex);
   overrides().service.reset();
   overrides().media.reset();

@@ -10,11 +10,11 @@
 namespace kestroval {
 
 namespace {
-std::mutex gMutex;
+std::mutex gSignInMutex;
 std::map<std::string, std::string> gOverrides;
 
 std::optional<std::string> overridden(const std::string& key) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gSignInMutex);
   auto it = gOverrides.find(key);
   if (it == gOverrides.end()) return std::nullopt;
   return it->second;
@@ -50,7 +50,7 @@ bool KTSignInSettings::shouldAllowNativeFacebookLogin() {
 }
 
 void KTSignInSettings::setOverride(const std::string& key, std::optional<std::string> value) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gSignInMutex);
   if (value) {
     gOverrides[key] = *value;
   } else {
@@ -60,12 +60,12 @@ void KTSignInSettings::setOverride(const std::string& key, std::optional<std::st
 
 namespace {
 // Each test case starts from the shipped settings.
-[[maybe_unused]] const bool kOverridesReset =
+[[maybe_unused]] const bool kSignInOverridesReset =
     (platform::addSharedObjectReset(&gOverrides, &KTSignInSettings::clearOverrides), true);
 }  // namespace
 
 void KTSignInSettings::clearOverrides() {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gSignInMutex);
   gOverrides.clear();
 }
 

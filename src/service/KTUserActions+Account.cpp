@@ -35,7 +35,7 @@ Value dataOnly(const Value& reply) {
 
 // Sends on a client and reports to the completion: success with the chosen part of the reply, failure
 // with the error, wrapped (an expired session signs out instead) when asked.
-void send(HTTPClient& client, const platform::URLRequest& request, KTUserCompletion completion, ResultOf result,
+void sendAccountRequest(HTTPClient& client, const platform::URLRequest& request, KTUserCompletion completion, ResultOf result,
           bool wrapped, std::function<void(const Value&)> beforeSuccess = nullptr) {
   HTTPFailureBlock failure = [completion](HTTPRequestOperation&, const platform::Error& error) {
     if (completion) completion(Value(), &error);
@@ -62,7 +62,7 @@ bool reachable(HTTPClient& client, KTUserActions& actions, bool alert = true) {
 void KTUserActions::authenticateOnKTWithParamsCompletion(const Value& params, KTUserCompletion completion) {
   if (!reachable(account(), *this)) return;
   auto request = account().multipartFormRequestWithMethodPathParameters("POST", "login/", params);
-  send(account(), request, std::move(completion), dataOnly, false);
+  sendAccountRequest(account(), request, std::move(completion), dataOnly, false);
 }
 
 void KTUserActions::createKTUserAccountCompletion(const Value& params, KTUserCompletion completion,
@@ -76,20 +76,20 @@ void KTUserActions::createKTUserAccountCompletion(const Value& params, KTUserCom
     KTUser::setCachedProfileImage(avatar);
   }
   auto request = account().multipartFormRequestWithMethodPathParameters("POST", "user/", fields);
-  send(account(), request, std::move(completion), dataOnly, false);
+  sendAccountRequest(account(), request, std::move(completion), dataOnly, false);
 }
 
 void KTUserActions::resetPasswordCompletion(const std::string& email, KTUserCompletion completion) {
   if (!reachable(account(), *this)) return;
   auto request = account().requestWithMethodPathParameters("POST", "startresetpassword/", Value{{"email", email}});
-  send(account(), request, std::move(completion), whole, false);
+  sendAccountRequest(account(), request, std::move(completion), whole, false);
 }
 
 void KTUserActions::linkAccountCompletion(const Value& params, KTUserCompletion completion) {
   if (!reachable(account(), *this)) return;
   auto request = account().multipartFormRequestWithMethodPathParameters("POST", "profile/account/", params);
   account().attachSessionTokenToRequest(request);
-  send(account(), request, std::move(completion), whole, true, [](const Value& reply) {
+  sendAccountRequest(account(), request, std::move(completion), whole, true, [](const Value& reply) {
     SQLManager::sharedSQLManager().saveAccountProvider(KTAccountProvider(dataOnly(reply)));
     KTUserSessionManager::sharedManager().clearCurrentUserMemoryCache();
   });
@@ -100,7 +100,7 @@ void KTUserActions::unlinkAccountCompletion(const KTAccountProvider& linked, KTU
   const Value params = linked.providerToDict();
   auto request = account().requestWithMethodPathParameters("DELETE", "profile/account/", params);
   account().attachSessionTokenToRequest(request);
-  send(account(), request, std::move(completion), whole, true, [params](const Value&) {
+  sendAccountRequest(account(), request, std::move(completion), whole, true, [params](const Value&) {
     SQLManager::sharedSQLManager().deleteAccountProvider(KTAccountProvider(params));
     KTUserSessionManager::sharedManager().clearCurrentUserMemoryCache();
   });
@@ -110,14 +110,14 @@ void KTUserActions::changeAccountPasswordCompletion(const Value& params, KTUserC
   if (!reachable(account(), *this)) return;
   auto request = account().multipartFormRequestWithMethodPathParameters("POST", "profile/account/kt/", params);
   account().attachSessionTokenToRequest(request);
-  send(account(), request, std::move(completion), nothing, true);
+  sendAccountRequest(account(), request, std::move(completion), nothing, true);
 }
 
 void KTUserActions::deleteAccountWithCompletion(KTUserCompletion completion) {
   if (!reachable(account(), *this)) return;
   auto request = account().requestWithMethodPathParameters("DELETE", "profile/", Value());
   account().attachSessionTokenToRequest(request);
-  send(account(), request, std::move(completion), nothing, true);
+  sendAccountRequest(account(), request, std::move(completion), nothing, true);
 }
 
 void KTUserActions::logoutWithCompletion(KTUserCompletion completion, std::vector<platform::URLRequest> sendFirst) {
@@ -150,21 +150,21 @@ void KTUserActions::changeAttendanceCompletion(bool attending, KTUserCompletion 
   auto request = account().postRequestWithPathUrlParamsBodyParams(
       "attendance/" + std::to_string(guideId) + "/", Value{{"attending", attending ? "true" : "false"}}, Value());
   account().attachSessionTokenToRequest(request);
-  send(account(), request, std::move(completion), nothing, true);
+  sendAccountRequest(account(), request, std::move(completion), nothing, true);
 }
 
 void KTUserActions::setupExternalServiceSyncingCompletion(const Value& params, KTUserCompletion completion) {
   if (!reachable(sync(), *this)) return;
   auto request = sync().requestWithMethodPathParameters("POST", "ua/v2/external-service-to-guideuser/", params);
   sync().attachSessionTokenToRequest(request);
-  send(sync(), request, std::move(completion), whole, false);
+  sendAccountRequest(sync(), request, std::move(completion), whole, false);
 }
 
 void KTUserActions::syncWithExternalServiceCompletion(const Value& params, KTUserCompletion completion) {
   if (!reachable(sync(), *this)) return;
   auto request = sync().requestWithMethodPathParameters("POST", "ua/v2/external-service-sync-request/", params);
   sync().attachSessionTokenToRequest(request);
-  send(sync(), request, std::move(completion), whole, false);
+  sendAccountRequest(sync(), request, std::move(completion), whole, false);
 }
 
 void KTUserActions::checkSyncStatusCompletion(const Value& params,

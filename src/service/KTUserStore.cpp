@@ -22,8 +22,8 @@ using platform::Value;
 
 namespace {
 
-KTServiceClient& account() { return KTServiceClient::sharedClient(); }
-SQLManager& sql() { return SQLManager::sharedSQLManager(); }
+KTServiceClient& accountClient() { return KTServiceClient::sharedClient(); }
+SQLManager& storeSQL() { return SQLManager::sharedSQLManager(); }
 platform::UserDefaults& defaults() { return platform::UserDefaults::standardUserDefaults(); }
 
 Value connectionList(const std::vector<KTUserConnection>& connections) {
@@ -47,7 +47,7 @@ Value sinceValue(double since) {
   return since;
 }
 
-void enqueue(HTTPClient& client, const platform::URLRequest& request, HTTPSuccessBlock success, HTTPFailureBlock failure) {
+void enqueueAccountRequest(HTTPClient& client, const platform::URLRequest& request, HTTPSuccessBlock success, HTTPFailureBlock failure) {
   client.enqueueHTTPRequestOperation(
       client.HTTPRequestOperationWithRequestSuccessFailure(request, std::move(success), std::move(failure)));
 }
@@ -61,28 +61,28 @@ KTUserStore& KTUserStore::sharedStore() {
 
 void KTUserStore::updateKTUserAccountCompletion(const KTUser& user, KTUserCompletion completion) {
   auto& session = KTUserSessionManager::sharedManager();
-  if (!account().isNetworkReachable()) {
+  if (!accountClient().isNetworkReachable()) {
     KT_LOG("Need Network Connection");
     session.clearCurrentUserMemoryCache();
     platform::Error offline{platform::kURLErrorDomain, -1009, "The network cannot be reached", 0, {}};
     if (completion) completion(Value(), &offline);
     return;
   }
-  sql().updateUser(user);
+  storeSQL().updateUser(user);
   platform::NotificationCenter::defaultCenter().post(kRefreshContextMenuNotification, this);
   Value fields = user.userToDict();
   // A newly picked image travels as the file part in place of its old address.
   if (auto picked = user.profileImage()) fields["avatar"] = jpegFileParameter(*picked);
   if (auto picked = user.coverImage()) fields["cover"] = jpegFileParameter(*picked);
-  auto request = account().multipartFormRequestWithMethodPathParameters("POST", "profile/", fields);
-  account().attachSessionTokenToRequest(request);
+  auto request = accountClient().multipartFormRequestWithMethodPathParameters("POST", "profile/", fields);
+  accountClient().attachSessionTokenToRequest(request);
   session.clearCurrentUserMemoryCache();
-  enqueue(
-      account(), request,
+  enqueueAccountRequest(
+      accountClient(), request,
       [completion](HTTPRequestOperation&, const Value& reply) {
         Value data = reply.value("data", Value::object());
         if (data.is_object() && data.contains("user") && data["user"].is_object()) {
-          sql().updateUser(KTUser(data["user"]));
+          storeSQL().updateUser(KTUser(data["user"]));
           KTUserSessionManager::sharedManager().clearCurrentUserMemoryCache();
         }
         if (completion) completion(Value(), nullptr);
@@ -98,14 +98,14 @@ void KTUserStore::getCurrentUserWithCompletion(KTUserCompletion completion) {
     auto user = KTUserSessionManager::sharedManager().currentUser();
     completion(Value{{"user", user ? userValue(*user) : Value()}, {"cached", true}}, nullptr);
   }
-  if (!account().isNetworkReachable()) {
+  if (!accountClient().isNetworkReachable()) {
     KT_LOG("Need Network Connection");
     return;
   }
-  auto request = account().requestWithMethodPathParameters("GET", "profile/", Value());
-  account().attachSessionTokenToRequest(request);
-  enqueue(
-      account(), request,
+  auto request = accountClient().requestWithMethodPathParameters("GET", "profile/", Value());
+  accountClient().attachSessionTokenToRequest(request);
+  enqueueAccountRequest(
+      accountClient(), request,
       [this, completion](HTTPRequestOperation&, const Value& reply) {
         Value data = reply.is_object() ? reply.value("data", Value()) : Value();
         if (!data.is_object() || !data.contains("user") || !data["user"].is_object()) {
@@ -115,7 +115,7 @@ void KTUserStore::getCurrentUserWithCompletion(KTUserCompletion completion) {
         KTUser fetched(data["user"]);
         KTUser::setCachedProfileImageWithURL(fetched.profileImageURL);
         KTUser::setCachedCoverImageWithURL(fetched.coverImageURL);
-        sql().updateUser(fetched);
+        storeSQL().updateUser(fetched);
         auto& session = KTUserSessionManager::sharedManager();
         session.setCurrentUser(std::nullopt);
         if (auto user = session.currentUser()) {
@@ -131,19 +131,19 @@ void KTUserStore::getCurrentUserWithCompletion(KTUserCompletion completion) {
 
 void KTUserStore::getUserConnectionsCompletion(const Value& params, KTUserCompletion completion) {
   if (completion) {
-    completion(Value{{"users", connectionList(sql().getActiveOrInboundUserConnectionRequests())}, {"cached", true}},
+    completion(Value{{"users", connectionList(storeSQL().getActiveOrInboundUserConnectionRequests())}, {"cached", true}},
                nullptr);
   }
   if (params.is_object() && platform::boolForKey(params, "cache_only")) return;
   if (defaults().objectForKey(kUserConnectionsTimestampKey).is_null()) defaults().setDoubleForKey(0, kUserConnectionsTimestampKey);
   const double since = defaults().doubleForKey(kUserConnectionsTimestampKey);
-  auto request = account().requestWithMethodPathParameters("GET", "connection/", Value{{"since", sinceValue(since)}});
-  account().attachSessionTokenToRequest(request);
-  enqueue(
-      account(), request,
+  auto request = accountClient().requestWithMethodPathParameters("GET", "connection/", Value{{"since", sinceValue(since)}});
+  accountClient().attachSessionTokenToRequest(request);
+  enqueueAccountRequest(
+      accountClient(), request,
       [this, completion](HTTPRequestOperation&, const Value& reply) {
-        std::vector<KTUserConnection> local = sql().getUserConnectionRequestsWithStatus(KTUserConnection::kNetworkFailed);
-        for (auto& pending : sql().getUserConnectionRequestsWithStatus(KTUserConnection::kNetworkPending)) {
+        std::vector<KTUserConnection> local = storeSQL().getUserConnectionRequestsWithStatus(KTUserConnection::kNetworkFailed);
+        for (auto& pending : storeSQL().getUserConnectionRequestsWithStatus(KTUserConnection::kNetworkPending)) {
           local.push_back(std::move(pending));
         }
         std::vector<KTUserConnection> updates, removals;
@@ -162,12 +162,12 @@ void KTUserStore::getUserConnectionsCompletion(const Value& params, KTUserComple
             }
           }
         }
-        sql().updateOrCreateUserConnections(updates);
-        sql().deleteUserConnections(removals);
+        storeSQL().updateOrCreateUserConnections(updates);
+        storeSQL().deleteUserConnections(removals);
         defaults().setDoubleForKey(reply.is_object() ? platform::doubleForKey(reply, "server_time") : 0,
                                    kUserConnectionsTimestampKey);
         platform::NotificationCenter::defaultCenter().post(kConnectionsChangedNotification, this);
-        if (completion) completion(Value{{"users", connectionList(sql().getActiveOrInboundUserConnectionRequests())}}, nullptr);
+        if (completion) completion(Value{{"users", connectionList(storeSQL().getActiveOrInboundUserConnectionRequests())}}, nullptr);
       },
       KTUserUtilities::errorResponseBlock([completion](HTTPRequestOperation&, const platform::Error& error) {
         defaults().setDoubleForKey(0, kUserConnectionsTimestampKey);
@@ -192,11 +192,11 @@ void KTUserStore::getAttendeesWithCompletion(KTUserCompletion completion) {
     defaults().synchronize();
   }
   const double since = platform::doubleForKey(stamps, key);
-  auto request = account().requestWithMethodPathParameters("GET", "guide/" + key + "/attendees/",
+  auto request = accountClient().requestWithMethodPathParameters("GET", "guide/" + key + "/attendees/",
                                                            Value{{"since", sinceValue(since)}});
-  account().attachSessionTokenToRequest(request);
-  enqueue(
-      account(), request,
+  accountClient().attachSessionTokenToRequest(request);
+  enqueueAccountRequest(
+      accountClient(), request,
       [key, completion](HTTPRequestOperation&, const Value& reply) {
         std::vector<KTUserConnection> updates;
         std::vector<std::string> removals;
@@ -213,8 +213,8 @@ void KTUserStore::getAttendeesWithCompletion(KTUserCompletion completion) {
             }
           }
         }
-        sql().deleteAttendees(removals);
-        sql().updateAttendees(updates);
+        storeSQL().deleteAttendees(removals);
+        storeSQL().updateAttendees(updates);
         Value stamps = defaults().dictionaryForKey(kAttendeesTimestampKey);
         if (!stamps.is_object()) stamps = Value::object();
         stamps[key] = reply.is_object() ? platform::doubleForKey(reply, "server_time") : 0.0;
@@ -233,7 +233,7 @@ void KTUserStore::getUserConnectionsForEventCompletionBlock(
   auto request = client.requestWithMethodPathParameters(
       "GET", "ua/v2/event-connections/" + std::to_string(eventID) + "/", Value());
   client.attachSessionTokenToRequest(request);
-  enqueue(
+  enqueueAccountRequest(
       client, request,
       [completion](HTTPRequestOperation&, const Value& reply) {
         std::vector<KTUser> users;

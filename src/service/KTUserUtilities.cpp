@@ -7,17 +7,17 @@
 namespace kestroval {
 
 namespace {
-std::mutex gMutex;
+std::mutex gUtilitiesMutex;
 KTUserUtilities::SessionHooks gHooks;
 
 KTUserUtilities::SessionHooks hooks() {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gUtilitiesMutex);
   return gHooks;
 }
 }  // namespace
 
 void KTUserUtilities::setSessionHooks(SessionHooks hooks) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gUtilitiesMutex);
   gHooks = std::move(hooks);
 }
 

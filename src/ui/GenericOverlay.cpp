@@ -19,7 +19,7 @@ using platform::Point;
 using platform::Rect;
 using platform::Size;
 using platform::View;
-namespace Options = platform::AnimationOptions;
+namespace AnimationOptions = platform::AnimationOptions;
 
 std::shared_ptr<GenericOverlay> GenericOverlay::createWithFrameAndDescription(const Rect& frame,
                                                                               const std::string& description) {
@@ -200,7 +200,7 @@ void GenericOverlay::shouldPanView(platform::PanGestureRecognizer& recognizer) {
     Point projected(centre.x + kProjection * v.x, centre.y + kProjection * v.y);
     auto dim = dimView();
     View::animateWithDurationDelayOptionsAnimationsCompletion(
-        kThrowDuration, 0, Options::CurveEaseOut,
+        kThrowDuration, 0, AnimationOptions::CurveEaseOut,
         [&] {
           panel->setCenter(projected);
           if (dim) dim->setAlpha(0);
@@ -213,9 +213,9 @@ void GenericOverlay::shouldPanView(platform::PanGestureRecognizer& recognizer) {
   Point home = initialPosition_;
   if (platform::Application::sharedApplication().systemMajorVersion() >= 7) {
     View::animateWithDurationDelayUsingSpringWithDampingInitialSpringVelocityOptionsAnimationsCompletion(
-        0.4, 0, 0.4, 0, Options::CurveLinear, [&] { panel->setCenter(home); });
+        0.4, 0, 0.4, 0, AnimationOptions::CurveLinear, [&] { panel->setCenter(home); });
   } else {
-    View::animateWithDurationDelayOptionsAnimationsCompletion(0.6, 0, Options::CurveEaseOut,
+    View::animateWithDurationDelayOptionsAnimationsCompletion(0.6, 0, AnimationOptions::CurveEaseOut,
                                                               [&] { panel->setCenter(home); });
   }
 }

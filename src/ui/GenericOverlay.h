@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <nlohmann/json.hpp>  // members hold a Value by value
 
 #include "platform/foundation/Value.h"
 #include "platform/kit/Gestures.h"

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <nlohmann/json.hpp>  // members hold a Value by value
 
 #include "platform/foundation/Value.h"
 #include "platform/kit/TableView.h"

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "platform/foundation/Log.h"
 #include "platform/graphics/GraphicsContext.h"

@@ -13,12 +13,12 @@ namespace kestroval {
 
 namespace {
 
-std::mutex& singletonMutex() {
+std::mutex& toastMutex() {
   static std::mutex mutex;
   return mutex;
 }
 
-std::unique_ptr<KTToast>& singletonSlot() {
+std::unique_ptr<KTToast>& toastSlot() {
   static std::unique_ptr<KTToast> toast;
   return toast;
 }
@@ -33,8 +33,8 @@ std::shared_ptr<platform::Window> applicationWindow() {
 }  // namespace
 
 KTToast& KTToast::sharedToast() {
-  std::lock_guard lock(singletonMutex());
-  auto& slot = singletonSlot();
+  std::lock_guard lock(toastMutex());
+  auto& slot = toastSlot();
   if (!slot) {
     slot.reset(new KTToast());
     platform::addSharedObjectReset(&slot, &KTToast::resetForTesting);
@@ -43,8 +43,8 @@ KTToast& KTToast::sharedToast() {
 }
 
 void KTToast::resetForTesting() {
-  std::lock_guard lock(singletonMutex());
-  auto& slot = singletonSlot();
+  std::lock_guard lock(toastMutex());
+  auto& slot = toastSlot();
   if (slot) {
     if (slot->toastVisibilityTimer_) slot->toastVisibilityTimer_->invalidate();
     if (slot->toastMainView_) slot->toastMainView_->removeFromSuperview();

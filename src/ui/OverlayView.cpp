@@ -17,7 +17,7 @@ using platform::ImageView;
 using platform::Rect;
 using platform::Size;
 using platform::View;
-namespace Options = platform::AnimationOptions;
+namespace AnimationOptions = platform::AnimationOptions;
 
 namespace {
 std::function<int(int)>& randomSource() {
@@ -134,7 +134,7 @@ void OverlayView::runEntryStage(int stage) {
     default: break;
   }
   double duration = stage == 1 ? animationDuration_ : stage == 2 ? 0.14 : 0.07;
-  unsigned options = stage == 1 ? unsigned(Options::LayoutSubviews) : 0u;
+  unsigned options = stage == 1 ? unsigned(AnimationOptions::LayoutSubviews) : 0u;
   auto panel = panel_;
   Rect target = panelFrameShifted(dx, dy);
   std::weak_ptr<View> weak = shared_from_this();
@@ -178,7 +178,7 @@ void OverlayView::hide(bool animated) {
   int exit = transitionExit_;
   std::weak_ptr<View> weak = shared_from_this();
   View::animateWithDurationDelayOptionsAnimationsCompletion(
-      1.5 * animationDuration_, 0, Options::LayoutSubviews,
+      1.5 * animationDuration_, 0, AnimationOptions::LayoutSubviews,
       [&] {
         panel->setTransform(AffineTransform::identity());
         panel->setFrame(target);

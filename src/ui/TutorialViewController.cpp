@@ -40,7 +40,7 @@ namespace {
 constexpr unsigned kNormal = platform::ControlState::Normal;
 constexpr double kImageTurn = 0.026166666;  // 1.5 degrees
 
-std::string text(const char* key) { return platform::localizedString(key); }
+std::string localText(const char* key) { return platform::localizedString(key); }
 
 // The build's share name, the one argument of the two formatted texts.
 std::string appShareName() {
@@ -48,7 +48,7 @@ std::string appShareName() {
 }
 
 std::string formatted(const char* key) {
-  return platform::stringWithObjectFormat(text(key), {appShareName()});
+  return platform::stringWithObjectFormat(localText(key), {appShareName()});
 }
 
 std::shared_ptr<Image> stretchable(const char* name, int left, int top) {
@@ -151,8 +151,8 @@ void TutorialViewController::viewDidLoad() {
   pageControl_->addTargetActionForControlEvents(onTap(&TutorialViewController::pageControlValueChanged),
                                                 platform::ControlEvents::ValueChanged);
 
-  doneButton_->setTitleForState(text("GOT_IT"), kNormal);
-  skipButton_->setTitleForState(text("SKIP"), kNormal);
+  doneButton_->setTitleForState(localText("GOT_IT"), kNormal);
+  skipButton_->setTitleForState(localText("SKIP"), kNormal);
   buttonsDisabled_ = launchParams_.is_object() && platform::boolValue(launchParams_.value("disableButton", Value()));
   if (buttonsDisabled_) {
     doneButton_->setHidden(true);
@@ -172,16 +172,16 @@ void TutorialViewController::viewDidLoad() {
       outlet(name)->setHidden(true);
   } else {
     get<Label>("text1_pg0")->setText(formatted("TUTORIAL_PG0_PT0"));
-    get<Label>("_text2_pg0")->setText(text("TUTORIAL_PG0_PT1"));
-    get<Label>("title_pg1")->setText(text("TUTORIAL_PG1_PT0"));
-    get<Label>("text3_pg1")->setText(text("TUTORIAL_PG1_PT1"));
+    get<Label>("_text2_pg0")->setText(localText("TUTORIAL_PG0_PT1"));
+    get<Label>("title_pg1")->setText(localText("TUTORIAL_PG1_PT0"));
+    get<Label>("text3_pg1")->setText(localText("TUTORIAL_PG1_PT1"));
     get<Label>("title_pg2")->setText(formatted("TUTORIAL_PG2_PT0"));
-    get<Label>("_text4_pg2")->setText(text("TUTORIAL_PG2_PT1"));
+    get<Label>("_text4_pg2")->setText(localText("TUTORIAL_PG2_PT1"));
     get<ImageView>("tutBgd")->setImage(stretchable("dialog_bgd_light", 31, 10));
   }
   auto signUp = get<Button>("_signUpButton");
   signUp->setBackgroundImageForState(stretchable("blue-button-flat", 14, 14), kNormal);
-  signUp->setTitleForState(text("SIGN_UP"), kNormal);
+  signUp->setTitleForState(localText("SIGN_UP"), kNormal);
   tutorialPageViews_ = {outlet("page0"), outlet("page1"), outlet("page2"), outlet("page3")};
   if (isTablet()) outlet("_cancelButton")->setHidden(true);
 }
@@ -326,8 +326,8 @@ void TutorialViewController::setupPage3() {
 void TutorialViewController::setupPage4() {
   auto title = get<Label>("title_pg3");
   auto text1 = get<Label>("text1_pg3");
-  title->setText(text("TUTORIAL_PG3_PT0"));
-  text1->setText(text("TUTORIAL_PG3_PT1"));
+  title->setText(localText("TUTORIAL_PG3_PT0"));
+  text1->setText(localText("TUTORIAL_PG3_PT1"));
   Size s = measured(title);
   title->setFrame(Rect(view()->bounds().size.width / 2 - s.width / 2, title->frame().origin.y, s.width, s.height));
   centreBelow(text1, title);
@@ -337,7 +337,7 @@ void TutorialViewController::setupPage4() {
   c.origin.y = t.origin.y + t.size.height + 20;
   create->setFrame(c);
   create->setBackgroundImageForState(stretchable("blue-button-flat", 14, 14), kNormal);
-  create->setTitleForState(text("CREATE_ACCOUNT"), kNormal);
+  create->setTitleForState(localText("CREATE_ACCOUNT"), kNormal);
   auto badge = get<Button>("_newBadge");
   badge->setBackgroundImageForState(stretchable("floating_button_bgd_up_stretchable", 14, 14), kNormal);
   badge->setBackgroundImageForState(stretchable("floating_button_bgd_down_stretchable", 14, 14),

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <nlohmann/json.hpp>  // members hold a Value by value
 
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/Value.h"

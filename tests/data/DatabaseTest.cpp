@@ -16,7 +16,7 @@
 namespace kestroval {
 namespace {
 
-class DatabaseTest : public testing::Test {
+class DatabaseTest : public ::testing::Test {
  protected:
   std::string path(const char* name) const { return (sandbox.documents() / name).string(); }
 

@@ -19,7 +19,7 @@
 namespace kestroval {
 namespace {
 
-class RecordTest : public testing::Test {
+class RecordTest : public ::testing::Test {
  protected:
   void SetUp() override { GuideDataManager::sharedGuideDataManager().setCurrentGuide(nullptr); }
   void TearDown() override {

@@ -26,7 +26,7 @@ std::vector<std::string> names(const auto& records) {
   return out;
 }
 
-class SQLManagerTest : public testing::Test {
+class SQLManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     GuideDataManager::sharedGuideDataManager().setCurrentGuide(nullptr);

@@ -41,7 +41,7 @@ int scalar(const std::string& file, const std::string& sql) {
   return rows && rows->next() ? rows->intForColumnIndex(0) : -99;
 }
 
-class SchemaMigrationTest : public testing::Test {
+class SchemaMigrationTest : public ::testing::Test {
  protected:
   std::string file() const { return (sandbox.documents() / "test.db").string(); }
   support::TempSandbox sandbox;
@@ -92,7 +92,7 @@ TEST_F(SchemaMigrationTest, UnopenableFileRunsNothing) {
   EXPECT_TRUE(ran.empty());
 }
 
-class GuideMigrationTest : public testing::Test {
+class GuideMigrationTest : public ::testing::Test {
  protected:
   support::TempSandbox sandbox;
   support::GuideBuilder builder = support::GuideBuilder::inDocuments("demo");

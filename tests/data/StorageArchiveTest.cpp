@@ -10,7 +10,7 @@
 namespace kestroval {
 namespace {
 
-class StorageArchiveTest : public testing::Test {
+class StorageArchiveTest : public ::testing::Test {
  protected:
   support::TempSandbox sandbox;
   platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();

@@ -15,16 +15,12 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URLConnection.h"
 #include "platform/foundation/URLRequest.h"
+#include "library/TestBundles.h"
 #include "service/ServiceFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 class DemoGuidesTest : public ServiceFixture {
  protected:
@@ -39,9 +35,9 @@ TEST_F(DemoGuidesTest, TheSameBytesOnEveryRun) {
   for (const auto& guide : demoguides::demoGuides()) {
     std::string zip = guide.productIdentifier + ".zip";
     EXPECT_GT(fs::file_size(demo / zip), 10000u);
-    EXPECT_EQ(readFile(demo / zip), readFile(again / zip)) << zip;
+    EXPECT_EQ(librarytest::readFile(demo / zip), librarytest::readFile(again / zip)) << zip;
   }
-  EXPECT_EQ(readFile(demo / "catalog.json"), readFile(again / "catalog.json"));
+  EXPECT_EQ(librarytest::readFile(demo / "catalog.json"), librarytest::readFile(again / "catalog.json"));
 }
 
 // Each demo guide downloads from the service, installs as usable and opens with its content in its own
@@ -99,7 +95,7 @@ TEST_F(DemoGuidesTest, TheCatalogListsCategoriesGuidesAndSearchHits) {
   auto logo = platform::URLConnection::sendSynchronousRequest(
       platform::URLRequest(fake.baseURL() + "media/service/summit-kyoto/logo.png"), &response, nullptr);
   EXPECT_EQ(response.statusCode, 200);
-  EXPECT_EQ(logo, readFile(demo / "summit-kyoto" / "logo.png"));
+  EXPECT_EQ(logo, librarytest::readFile(demo / "summit-kyoto" / "logo.png"));
   platform::URLConnection::sendSynchronousRequest(
       platform::URLRequest(fake.baseURL() + "media/service/summit-kyoto/..%2Fcatalog.json"), &response, nullptr);
   EXPECT_EQ(response.statusCode, 404);

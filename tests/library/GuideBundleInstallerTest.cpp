@@ -22,11 +22,6 @@ using librarytest::BundleSpec;
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Every name in the home, so a test can see that a refused bundle wrote nothing anywhere.
 std::set<std::string> everythingUnder(const fs::path& folder) {
   std::set<std::string> names;
@@ -73,7 +68,7 @@ TEST_F(GuideBundleInstallerTest, ReDownloadReplacesBundleFilesAndKeepsTheInstall
   auto result = GuideBundleInstaller::installBundle(bundle("second", {.name = "Expo Two"}), "expo");
   ASSERT_TRUE(result.installed) << result.error;
   EXPECT_EQ(installedName("expo"), "Expo Two");
-  EXPECT_EQ(readFile(documents() / "expo" / "guidecache.db"), "attendee cache");
+  EXPECT_EQ(librarytest::readFile(documents() / "expo" / "guidecache.db"), "attendee cache");
 }
 
 TEST_F(GuideBundleInstallerTest, AListedFileMissingInstallsWithVerdictOne) {
@@ -94,7 +89,7 @@ class RefusedBundleTest : public GuideBundleInstallerTest, public ::testing::Wit
 TEST_P(RefusedBundleTest, InstallsNothingAndLeavesTheInstalledCopy) {
   installFirstCopy();
   auto before = everythingUnder(sandbox.home());
-  auto beforeSummary = readFile(documents() / "expo" / "summary.xml");
+  auto beforeSummary = librarytest::readFile(documents() / "expo" / "summary.xml");
   fs::path zip = platform::Sandbox::tmp() / "refused.zip";
   GetParam().write(zip);
   before.insert(zip.lexically_relative(sandbox.home()).string());
@@ -104,8 +99,8 @@ TEST_P(RefusedBundleTest, InstallsNothingAndLeavesTheInstalledCopy) {
   EXPECT_EQ(result.verdict, 2);
   EXPECT_FALSE(result.error.empty());
   EXPECT_EQ(everythingUnder(sandbox.home()), before);
-  EXPECT_EQ(readFile(documents() / "expo" / "summary.xml"), beforeSummary);
-  EXPECT_EQ(readFile(documents() / "expo" / "guidecache.db"), "attendee cache");
+  EXPECT_EQ(librarytest::readFile(documents() / "expo" / "summary.xml"), beforeSummary);
+  EXPECT_EQ(librarytest::readFile(documents() / "expo" / "guidecache.db"), "attendee cache");
   EXPECT_EQ(kestroval::Guide::validateGuideBundleWithProductID("expo"), 0);
 }
 
@@ -170,7 +165,7 @@ TEST_P(KilledInstallTest, NextLaunchFindsAnOpenableGuide) {
   platform::Sandbox::setHome(sandbox.home());  // the next launch: its start-up sweep
   EXPECT_EQ(kestroval::Guide::validateGuideBundleWithProductID("expo"), 0);
   EXPECT_EQ(installedName("expo"), GetParam().second);
-  EXPECT_EQ(readFile(documents() / "expo" / "guidecache.db"), "attendee cache");
+  EXPECT_EQ(librarytest::readFile(documents() / "expo" / "guidecache.db"), "attendee cache");
   for (const auto& name : fs::directory_iterator(documents())) {
     EXPECT_FALSE(platform::InterruptedWrites::kindOf(name.path().filename().string())) << name.path();
   }

@@ -1,6 +1,8 @@
 #pragma once
 // Guide bundles for the install tests: a complete one, and ones that break a single rule.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,12 @@
 #include "support/ZipWriter.h"
 
 namespace librarytest {
+
+// A file's whole contents, or "" when it cannot be read.
+inline std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 struct BundleSpec {
   std::string productId = "expo";

@@ -15,14 +15,14 @@ using platform::Value;
 namespace {
 
 // Records what a delegate hears.
-struct Recorder {
+struct RequestRecorder {
   std::shared_ptr<KTQueuedRequestDelegate> delegate = std::make_shared<KTQueuedRequestDelegate>();
   std::vector<std::string> events;
   Value object;
   std::string text;
   platform::Error error;
 
-  explicit Recorder(bool temporary = true) {
+  explicit RequestRecorder(bool temporary = true) {
     delegate->requestDidPermanentlyFailWithError = [this](KTServiceRequest&, const platform::Error& e) {
       events.push_back("permanent");
       error = e;
@@ -144,7 +144,7 @@ TEST_F(ServiceFixture, PostBodyArrivesUnchangedWithIdentityHeaders) {
   kestroval::KTServiceIdentity::installId = [] { return std::string("ABCDEF0123456789ABCDEF0123456789"); };
   kestroval::KTSecurity::resetForTesting();
   fake.setReply("POST", "/service/v2/photos/", fakeservice::FakeReply::json({{"ok", 1}}));
-  Recorder rec;
+  RequestRecorder rec;
   auto request = KTServiceRequest::serviceRequestWithGraphPath(
       "photos/", Value{{"caption", "hi"}, {"p.jpg", KTServiceRequest::imageParameter("JPEGDATA")}}, "POST", "", rec.delegate);
   request->start();
@@ -177,7 +177,7 @@ TEST_F(ServiceFixture, RepliesReachTheDelegateInThreeForms) {
   };
   for (const auto& c : cases) {
     fake.setReply("GET", "/service/v2/reply/", fakeservice::FakeReply::text(c.body));
-    Recorder rec;
+    RequestRecorder rec;
     auto request = KTServiceRequest::serviceRequestWithGraphPath("reply/", rec.delegate);
     request->start();
     ASSERT_TRUE(support::runMainLoopUntil([&] { return rec.ended(); }));
@@ -202,7 +202,7 @@ TEST_F(ServiceFixture, ErrorEntryShowsAlertAndStillReachesDelegate) {
     Alerts alerts;
     Value reply{{"error", c.error}, {"extra", 1}};
     fake.setReply("GET", "/service/v2/redeem/", fakeservice::FakeReply::json(reply, 400));
-    Recorder rec;
+    RequestRecorder rec;
     auto request = KTServiceRequest::serviceRequestWithGraphPath("redeem/", rec.delegate);
     request->start();
     ASSERT_TRUE(support::runMainLoopUntil([&] { return rec.ended(); }));
@@ -227,7 +227,7 @@ class QueueTest : public ServiceFixture {
 };
 
 TEST_F(QueueTest, NotFoundIsPermanentEvenWithAttemptsLeft) {
-  Recorder rec;
+  RequestRecorder rec;
   auto request = KTServiceRequest::serviceRequestWithGraphPath("guides/missing/", rec.delegate);
   request->setMaxAttempts(5);
   queue->queueRequestWithTag(request, "versionCheck");
@@ -245,7 +245,7 @@ TEST_F(QueueTest, NotFoundIsPermanentEvenWithAttemptsLeft) {
 
 TEST_F(QueueTest, MaxAttemptsTwoFailsTemporarilyThenPermanently) {
   fake.addFault(fakeservice::FakeFault::dropping("/service/v2/flaky/"));
-  Recorder rec;
+  RequestRecorder rec;
   auto request = KTServiceRequest::serviceRequestWithGraphPath("flaky/", rec.delegate);
   request->setMaxAttempts(2);
   queue->queueRequestWithTag(request, "storelisting");
@@ -262,7 +262,7 @@ TEST_F(QueueTest, MaxAttemptsTwoFailsTemporarilyThenPermanently) {
 
 TEST_F(QueueTest, WithoutLimitEveryFailureIsTemporary) {
   fake.addFault(fakeservice::FakeFault::dropping("/service/v2/flaky/"));
-  Recorder rec;
+  RequestRecorder rec;
   auto request = KTServiceRequest::serviceRequestWithGraphPath("flaky/", rec.delegate);
   queue->queueRequestWithTag(request, "ratesrequest");
   double delay = 25;
@@ -278,7 +278,7 @@ TEST_F(QueueTest, WithoutLimitEveryFailureIsTemporary) {
 
 TEST_F(QueueTest, RetriesWaitAtMostFiveMinutesAndARequestGivesUpAfterItsAttempts) {
   fake.addFault(fakeservice::FakeFault::dropping("/service/v2/flaky/"));
-  Recorder rec;
+  RequestRecorder rec;
   auto request = KTServiceRequest::serviceRequestWithGraphPath("flaky/", rec.delegate);
   queue->queueRequestWithTag(request, "ratesrequest");
   const int attempts = KTServiceRequest::kDefaultMaxAttempts;
@@ -300,7 +300,7 @@ TEST_F(QueueTest, RetriesWaitAtMostFiveMinutesAndARequestGivesUpAfterItsAttempts
 TEST_F(QueueTest, RetryWaitsTwentyFiveSecondsThenFiftyFive) {
   fake.addFault(fakeservice::FakeFault::dropping("/service/v2/flaky/", 2));
   fake.setReply("GET", "/service/v2/flaky/", fakeservice::FakeReply::json({{"done", true}}));
-  Recorder rec;
+  RequestRecorder rec;
   queue->queueRequestWithTag(KTServiceRequest::serviceRequestWithGraphPath("flaky/", rec.delegate), "t");
   ASSERT_TRUE(support::runMainLoopUntil([&] { return rec.events.size() == 1; }));
   EXPECT_EQ(queue->retryInterval(), 25.0);
@@ -323,7 +323,7 @@ TEST_F(QueueTest, RetryWaitsTwentyFiveSecondsThenFiftyFive) {
 
 TEST_F(QueueTest, CancelledRequestStaysSilent) {
   fake.addFault(fakeservice::FakeFault::delaying("/service/v2/slow/", 0.3));
-  Recorder rec;
+  RequestRecorder rec;
   auto request = KTServiceRequest::serviceRequestWithGraphPath("slow/", rec.delegate);
   queue->queueRequestWithTag(request, "fetchImageUrls");
   EXPECT_TRUE(request->inProgress());
@@ -339,10 +339,10 @@ TEST_F(QueueTest, CancelledRequestStaysSilent) {
 
 TEST_F(QueueTest, ThreeRequestsShareTwoSlots) {
   fake.addFault(fakeservice::FakeFault::delaying("/service/v2/slow/.*", 0.2));
-  std::vector<std::unique_ptr<Recorder>> recs;
+  std::vector<std::unique_ptr<RequestRecorder>> recs;
   std::vector<std::shared_ptr<KTServiceRequest>> requests;
   for (int i = 0; i < 3; ++i) {
-    recs.push_back(std::make_unique<Recorder>());
+    recs.push_back(std::make_unique<RequestRecorder>());
     requests.push_back(KTServiceRequest::serviceRequestWithGraphPath("slow/" + std::to_string(i) + "/", recs[i]->delegate));
     queue->queueRequestWithTag(requests[i], "t" + std::to_string(i));
   }
@@ -359,7 +359,7 @@ TEST_F(QueueTest, ThreeRequestsShareTwoSlots) {
 
 TEST_F(QueueTest, SameTagReplacesWaitingRequestSilently) {
   platform::Reachability::setSimulatedStatus(platform::NetworkStatus::NotReachable);
-  Recorder first, second;
+  RequestRecorder first, second;
   queue->queueRequestWithTag(KTServiceRequest::serviceRequestWithGraphPath("categories/", first.delegate), "storelisting");
   queue->queueRequestWithTag(KTServiceRequest::serviceRequestWithGraphPath("categories/", second.delegate), "storelisting");
   EXPECT_EQ(queue->queuedCount(), 1u);
@@ -372,7 +372,7 @@ TEST_F(QueueTest, SameTagReplacesWaitingRequestSilently) {
 TEST_F(QueueTest, NothingSentOfflineAndAllSentWhenNetworkReturns) {
   platform::Reachability::setSimulatedStatus(platform::NetworkStatus::NotReachable);
   EXPECT_FALSE(KTService::hasConnection());
-  Recorder a, b, c;
+  RequestRecorder a, b, c;
   for (auto* rec : {&a, &b, &c}) {
     queue->queueRequestWithTag(KTServiceRequest::serviceRequestWithGraphPath("categories/", rec->delegate), "");
   }
@@ -387,7 +387,7 @@ TEST_F(QueueTest, NothingSentOfflineAndAllSentWhenNetworkReturns) {
 
 TEST_F(QueueTest, FailureWhileOfflineStartsNoTimerAndRetriesWhenOnline) {
   fake.addFault(fakeservice::FakeFault::dropping("/service/v2/flaky/", 1));
-  Recorder rec;
+  RequestRecorder rec;
   queue->queueRequestWithTag(KTServiceRequest::serviceRequestWithGraphPath("flaky/", rec.delegate), "t");
   platform::Reachability::setSimulatedStatus(platform::NetworkStatus::NotReachable);
   ASSERT_TRUE(support::runMainLoopUntil([&] { return rec.heard(); }));
@@ -410,7 +410,7 @@ TEST_F(QueueTest, TransportFailureFreesTheSlotWhateverTheDelegate) {
     fake.clearRequests();
     fake.addFault(fakeservice::FakeFault::dropping("/service/v2/flaky/"));
     auto service = KTService::create();
-    auto rec = std::make_unique<Recorder>(false);
+    auto rec = std::make_unique<RequestRecorder>(false);
     service->queueRequestWithTag(KTServiceRequest::serviceRequestWithGraphPath("flaky/", rec->delegate), "t");
     ASSERT_EQ(service->requestsInProgress(), 1) << c.name;
     if (c.delegateGone) rec->delegate.reset();
@@ -441,7 +441,7 @@ TEST_F(QueueTest, RunningRequestReplacedByTagIsHeardButNeverRetried) {
     slow.dropConnection = c.fails;
     fake.addFault(slow);
     auto service = KTService::create();
-    Recorder older, newer;
+    RequestRecorder older, newer;
     auto first = KTServiceRequest::serviceRequestWithGraphPath("old/", older.delegate);
     service->queueRequestWithTag(first, "fetchImageUrls");
     ASSERT_TRUE(first->inProgress()) << c.name;
@@ -473,7 +473,7 @@ TEST_F(QueueTest, CancellingAWaitingRequestFreesNoSlot) {
     fake.addFault(fakeservice::FakeFault::stalling("/service/v2/slow/.*", 0));
     fake.addFault(fakeservice::FakeFault::dropping("/service/v2/flaky/"));
     auto service = KTService::create();
-    Recorder blocker1, blocker2, waiting;
+    RequestRecorder blocker1, blocker2, waiting;
     service->queueRequestWithTag(KTServiceRequest::serviceRequestWithGraphPath("slow/1/", blocker1.delegate), "s1");
     if (!c.failedFirst) {
       service->queueRequestWithTag(KTServiceRequest::serviceRequestWithGraphPath("slow/2/", blocker2.delegate), "s2");
@@ -506,7 +506,7 @@ TEST_F(QueueTest, SlotFreedByATemporaryFailureWaitsForTheNextStart) {
   // The failing request fails once, then hangs on its retry; the second hangs from the start.
   fake.addFault(fakeservice::FakeFault::dropping("/service/v2/flaky/", 1));
   fake.addFault(fakeservice::FakeFault::stalling("/service/v2/(flaky|slow)/", 0));
-  Recorder first, second, third;
+  RequestRecorder first, second, third;
   auto a = KTServiceRequest::serviceRequestWithGraphPath("flaky/", first.delegate);
   auto b = KTServiceRequest::serviceRequestWithGraphPath("slow/", second.delegate);
   auto c = KTServiceRequest::serviceRequestWithGraphPath("third/", third.delegate);

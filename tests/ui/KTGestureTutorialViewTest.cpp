@@ -15,7 +15,7 @@ using platform::Point;
 using platform::Rect;
 using platform::View;
 
-class Listener : public kestroval::KTGestureTutorialViewDelegate {
+class GestureTutorialListener : public kestroval::KTGestureTutorialViewDelegate {
  public:
   std::vector<std::string> heard;
   void gestureTutorialViewDidShow(KTGestureTutorialView&) override { heard.push_back("shown"); }
@@ -39,7 +39,7 @@ class KTGestureTutorialViewTest : public support::ScreenFixture {
   static std::shared_ptr<platform::KeyframeAnimation> keyframes(View& view, const char* key) {
     return std::dynamic_pointer_cast<platform::KeyframeAnimation>(view.layer().animationForKey(key));
   }
-  std::shared_ptr<Listener> listener = std::make_shared<Listener>();
+  std::shared_ptr<GestureTutorialListener> listener = std::make_shared<GestureTutorialListener>();
 };
 
 TEST_F(KTGestureTutorialViewTest, BannerLayout) {

@@ -18,7 +18,7 @@ using kestroval::KTTutorialManager;
 using platform::Rect;
 using platform::View;
 
-class Listener : public kestroval::KTTutorialDelegate {
+class TutorialListener : public kestroval::KTTutorialDelegate {
  public:
   std::vector<std::string> heard;
   void tutorialWasClosed() override { heard.push_back("closed"); }
@@ -56,7 +56,7 @@ class KTTutorialManagerTest : public support::ScreenFixture {
   }
   static platform::UserDefaults& defaults() { return platform::UserDefaults::standardUserDefaults(); }
 
-  std::shared_ptr<Listener> listener = std::make_shared<Listener>();
+  std::shared_ptr<TutorialListener> listener = std::make_shared<TutorialListener>();
   std::shared_ptr<platform::Button> createCard;
   int signedInCards = 0;
 };

@@ -13,7 +13,7 @@ using platform::Point;
 using platform::Rect;
 using platform::View;
 
-class Listener : public kestroval::ToolTipViewProtocol {
+class ToolTipListener : public kestroval::ToolTipViewProtocol {
  public:
   std::vector<std::string> heard;
   void toolTipAdded() override { heard.push_back("added"); }
@@ -76,7 +76,7 @@ TEST_F(ToolTipViewTest, ScrolledParentMovesTheTopLimit) {
 
 TEST_F(ToolTipViewTest, TapOutsideHidesAndShowHideBringsItBack) {
   auto tip = tipFor(Rect(100, 300, 40, 30), 100, 40);
-  auto listener = std::make_shared<Listener>();
+  auto listener = std::make_shared<ToolTipListener>();
   tip->setDelegate(listener);
   tip->showHide();
   double shownY = tip->view()->frame().minY();
@@ -101,7 +101,7 @@ TEST_F(ToolTipViewTest, TapOutsideHidesAndShowHideBringsItBack) {
 
 TEST_F(ToolTipViewTest, ToggleDuringAnimationIsIgnored) {
   auto tip = tipFor(Rect(100, 60, 40, 30), 100, 40);  // below the anchor: slides down when shown
-  auto listener = std::make_shared<Listener>();
+  auto listener = std::make_shared<ToolTipListener>();
   tip->setDelegate(listener);
   tip->showHide();
   double y = tip->view()->frame().minY();

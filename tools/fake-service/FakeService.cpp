@@ -216,8 +216,10 @@ bool FakeService::start(int port) {
   server.Put(".*", withBody);
   server.Patch(".*", withBody);
   server.Delete(".*", withBody);
-  // No keep-alive wait on stop; the client reconnects as needed.
-  server.set_keep_alive_timeout(1);
+  // One request per connection: the reply says "Connection: close", so the client never leaves an idle
+  // connection behind that the server's workers would sit waiting on when it stops (httplib checks for
+  // a stop only between requests, after its keep-alive timeout).
+  server.set_keep_alive_max_count(1);
   // Small replies leave at once instead of waiting for the client's delayed acknowledgement.
   server.set_tcp_nodelay(true);
   if (port == 0) {

@@ -1,5 +1,7 @@
 #include "app/screens/ModularViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/screens/KTContextDrawer.h"
 #include "app/screens/KTDevice.h"
 #include "app/screens/KTNavigationBar.h"

@@ -1,5 +1,6 @@
 #include "app/screens/NonNavigationStackRotation.h"
 
+#include <nlohmann/json.hpp>
 #include <map>
 #include <vector>
 

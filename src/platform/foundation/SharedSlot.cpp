@@ -8,7 +8,7 @@ namespace platform {
 
 namespace {
 
-struct Entry {
+struct ResetEntry {
   const void* owner;
   std::function<void()> reset;
   uint64_t made;  // when the owner last made its instance
@@ -16,7 +16,7 @@ struct Entry {
 
 struct Registry {
   std::mutex mutex;
-  std::vector<Entry> entries;
+  std::vector<ResetEntry> entries;
   uint64_t counter = 0;
 };
 
@@ -25,7 +25,19 @@ Registry& registry() {
   return *shared;
 }
 
+struct KeptObjects {
+  std::mutex mutex;
+  std::vector<std::shared_ptr<void>> objects;
+};
+
 }  // namespace
+
+void keepUntilExit(std::shared_ptr<void> object) {
+  if (!object) return;
+  static KeptObjects* kept = new KeptObjects();  // never destroyed, so what it holds stays reachable
+  std::lock_guard lock(kept->mutex);
+  kept->objects.push_back(std::move(object));
+}
 
 void addSharedObjectReset(const void* owner, std::function<void()> reset) {
   auto& r = registry();
@@ -41,15 +53,21 @@ void addSharedObjectReset(const void* owner, std::function<void()> reset) {
   r.entries.push_back({owner, std::move(reset), made});
 }
 
+void removeSharedObjectReset(const void* owner) {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  std::erase_if(r.entries, [owner](const ResetEntry& entry) { return entry.owner == owner; });
+}
+
 void resetSharedObjects() {
-  std::vector<Entry> entries;
+  std::vector<ResetEntry> entries;
   {
     auto& r = registry();
     std::lock_guard lock(r.mutex);
     entries = r.entries;
   }
   // An instance may use those made before it while it goes, so the latest goes first.
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.made > b.made; });
+  std::sort(entries.begin(), entries.end(), [](const ResetEntry& a, const ResetEntry& b) { return a.made > b.made; });
   for (auto& entry : entries) entry.reset();
 }
 

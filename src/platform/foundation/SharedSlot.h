@@ -14,13 +14,21 @@ void resetSharedObjects();
 // Registers (or renews) the reset step of an owner of shared state, as made now; a step stays registered
 // and runs at every resetSharedObjects(), so it must do nothing when there is nothing to drop.
 void addSharedObjectReset(const void* owner, std::function<void()> reset);
+// Forgets the reset step of an owner that goes away.
+void removeSharedObjectReset(const void* owner);
+// Keeps an instance alive, and reachable, for the rest of the process: static slots hand theirs here as
+// they are destroyed at exit.
+void keepUntilExit(std::shared_ptr<void> object);
 
 template <class T>
 class SharedSlot {
  public:
   using Factory = std::function<std::shared_ptr<T>()>;
   explicit SharedSlot(Factory make = [] { return std::shared_ptr<T>(new T()); }) : make_(std::move(make)) {}
-  ~SharedSlot() { new std::shared_ptr<T>(std::move(object_)); }  // left alive on purpose (see above)
+  ~SharedSlot() {
+    removeSharedObjectReset(this);
+    keepUntilExit(std::move(object_));  // left alive on purpose (see above)
+  }
   SharedSlot(const SharedSlot&) = delete;
   SharedSlot& operator=(const SharedSlot&) = delete;
 

@@ -1,12 +1,13 @@
 #include "platform/graphics/ImageCodec.h"
 
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>  // before jpeglib.h, which uses FILE without including it
+#include <cstring>
+
 #include <jpeglib.h>
 #include <png.h>
-
-#include <algorithm>
-#include <csetjmp>
-#include <cstdio>
-#include <cstring>
 
 namespace platform::detail {
 

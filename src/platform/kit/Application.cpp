@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <nlohmann/json.hpp>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SharedSlot.h"

@@ -31,8 +31,8 @@ std::shared_ptr<Image> backChevron(const Color& tint) {
 }  // namespace
 
 namespace {
-constexpr double kMargin = 8;
-constexpr double kSpacing = 8;
+constexpr double kNavigationBarMargin = 8;
+constexpr double kNavigationBarSpacing = 8;
 }  // namespace
 
 NavigationBar::Appearance& NavigationBar::appearance() {
@@ -238,25 +238,25 @@ void NavigationBar::layoutSubviews() {
     f.origin.y = std::floor((h - (f.size.height - in.top - in.bottom)) / 2) - in.top;
     v.setFrame(f);
   };
-  double leftEdge = kMargin;
+  double leftEdge = kNavigationBarMargin;
   auto placeLeft = [&](View& v) {
     Rect f = v.frame();
     EdgeInsets in = v.alignmentRectInsets();
     f.origin.x = leftEdge - in.left;
     v.setFrame(f);
     centreY(v);
-    leftEdge = f.maxX() - in.right + kSpacing;
+    leftEdge = f.maxX() - in.right + kNavigationBarSpacing;
   };
   if (backButton_) placeLeft(*backButton_);
   for (auto& [item, view] : left_) placeLeft(*view);
-  double rightEdge = w - kMargin;
+  double rightEdge = w - kNavigationBarMargin;
   for (auto& [item, view] : right_) {
     Rect f = view->frame();
     EdgeInsets in = view->alignmentRectInsets();
     f.origin.x = rightEdge + in.right - f.size.width;
     view->setFrame(f);
     centreY(*view);
-    rightEdge = f.origin.x + in.left - kSpacing;
+    rightEdge = f.origin.x + in.left - kNavigationBarSpacing;
   }
   double room = std::max(0.0, rightEdge - leftEdge);
   if (titleView_) {

@@ -12,7 +12,7 @@
 namespace platform {
 
 namespace {
-constexpr double kMargin = 8;
+constexpr double kSearchBarMargin = 8;
 constexpr double kFieldHeight = 28;
 
 // The magnifier at the left of the field: a ring with a handle, grey like the placeholder.
@@ -171,10 +171,10 @@ Size SearchBar::sizeThatFits(Size size) const {
 void SearchBar::layoutSubviews() {
   View::layoutSubviews();
   double w = bounds().size.width;
-  double right = w - kMargin - (showsCancel_ ? kCancelButtonWidth : 0);
-  field_->setFrame(Rect(kMargin, (kHeight - kFieldHeight) / 2, std::max(0.0, right - kMargin), kFieldHeight));
+  double right = w - kSearchBarMargin - (showsCancel_ ? kCancelButtonWidth : 0);
+  field_->setFrame(Rect(kSearchBarMargin, (kHeight - kFieldHeight) / 2, std::max(0.0, right - kSearchBarMargin), kFieldHeight));
   cancel_->setFrame(Rect(w - kCancelButtonWidth, 0, kCancelButtonWidth, kHeight));
-  scopeBar_->setFrame(Rect(kMargin, kHeight + 8, std::max(0.0, w - 2 * kMargin), kScopeBarHeight - 16));
+  scopeBar_->setFrame(Rect(kSearchBarMargin, kHeight + 8, std::max(0.0, w - 2 * kSearchBarMargin), kScopeBarHeight - 16));
 }
 
 void SearchBar::drawRect(GraphicsContext& context, const Rect& rect) {

@@ -9,8 +9,8 @@
 namespace platform {
 
 namespace {
-constexpr double kMargin = 12;
-constexpr double kSpacing = 10;
+constexpr double kToolbarMargin = 12;
+constexpr double kToolbarSpacing = 10;
 }  // namespace
 
 std::shared_ptr<Toolbar> Toolbar::create(Rect frame) { return View::make<Toolbar>(frame); }
@@ -63,15 +63,15 @@ void Toolbar::layoutSubviews() {
     else
       fixed += views_[i]->frame().size.width;
   }
-  double gaps = items_.size() > 1 ? kSpacing * static_cast<double>(items_.size() - 1) : 0;
-  double spare = std::max(0.0, bounds().size.width - 2 * kMargin - fixed - gaps);
-  double x = kMargin;
+  double gaps = items_.size() > 1 ? kToolbarSpacing * static_cast<double>(items_.size() - 1) : 0;
+  double spare = std::max(0.0, bounds().size.width - 2 * kToolbarMargin - fixed - gaps);
+  double x = kToolbarMargin;
   for (size_t i = 0; i < items_.size(); ++i) {
     Rect f = views_[i]->frame();
     if (items_[i]->systemItem() == BarButtonSystemItem::FlexibleSpace) f.size.width = spare / flexible;
     f.origin = {std::round(x), std::floor((h - f.size.height) / 2)};
     views_[i]->setFrame(f);
-    x += f.size.width + kSpacing;
+    x += f.size.width + kToolbarSpacing;
   }
 }
 

@@ -11,7 +11,7 @@
 namespace platform {
 
 namespace {
-std::mutex gMutex;
+std::mutex gFetcherMutex;
 std::shared_ptr<WebPageFetcher> gShared;
 bool gSharedSet = false;
 
@@ -25,7 +25,7 @@ std::string mimeTypeForExtension(const std::string& ext) {
 }  // namespace
 
 std::shared_ptr<WebPageFetcher> WebPageFetcher::shared() {
-  std::lock_guard<std::mutex> lock(gMutex);
+  std::lock_guard<std::mutex> lock(gFetcherMutex);
   if (!gSharedSet) {
     gShared = std::make_shared<URLConnectionPageFetcher>();
     gSharedSet = true;
@@ -34,7 +34,7 @@ std::shared_ptr<WebPageFetcher> WebPageFetcher::shared() {
 }
 
 void WebPageFetcher::setShared(std::shared_ptr<WebPageFetcher> fetcher) {
-  std::lock_guard<std::mutex> lock(gMutex);
+  std::lock_guard<std::mutex> lock(gFetcherMutex);
   gShared = std::move(fetcher);
   gSharedSet = true;
 }

@@ -7,7 +7,7 @@
 namespace platform {
 
 namespace {
-std::mutex gMutex;
+std::mutex gDeviceMutex;
 std::string gSystemVersion = "8.4";
 }  // namespace
 
@@ -23,12 +23,12 @@ std::string Device::systemName() const {
 }
 
 std::string Device::systemVersion() const {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gDeviceMutex);
   return gSystemVersion;
 }
 
 void Device::setSystemVersion(const std::string& version) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gDeviceMutex);
   gSystemVersion = version;
 }
 

@@ -17,7 +17,7 @@ namespace platform {
 
 namespace {
 
-std::mutex gMutex;
+std::mutex gKeychainMutex;
 
 std::filesystem::path itemsFile() { return Sandbox::library() / "Keychain" / "items.json"; }
 
@@ -50,7 +50,7 @@ KeychainStore& KeychainStore::defaultStore() {
 }
 
 std::optional<std::string> KeychainStore::stringForKey(std::string_view key) const {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gKeychainMutex);
   Value items = readItems();
   auto it = items.find(std::string(key));
   if (it == items.end() || !it->is_string()) return std::nullopt;
@@ -58,7 +58,7 @@ std::optional<std::string> KeychainStore::stringForKey(std::string_view key) con
 }
 
 bool KeychainStore::setStringForKey(std::string_view value, std::string_view key) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gKeychainMutex);
   Value items = readItems();
   items[std::string(key)] = std::string(value);
   bool ok = writeItems(items);
@@ -67,7 +67,7 @@ bool KeychainStore::setStringForKey(std::string_view value, std::string_view key
 }
 
 bool KeychainStore::removeItemForKey(std::string_view key) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gKeychainMutex);
   Value items = readItems();
   if (!items.contains(std::string(key))) return true;
   items.erase(std::string(key));

@@ -9,7 +9,7 @@ using namespace platform;
 
 namespace {
 
-TimeZone zone(const char* name) { return *TimeZone::timeZoneWithName(name); }
+TimeZone namedZone(const char* name) { return *TimeZone::timeZoneWithName(name); }
 
 struct FormatCase {
   const char* zone;
@@ -27,7 +27,7 @@ TEST_P(DateFormatterFormatTest, FormatsAndReadsBack) {
   const auto& c = GetParam();
   DateFormatter formatter;
   formatter.setLocale(Locale::posix());
-  formatter.setTimeZone(zone(c.zone));
+  formatter.setTimeZone(namedZone(c.zone));
   formatter.setDateFormat(c.pattern);
   EXPECT_EQ(formatter.stringFromDate(Date(c.seconds)), c.text);
   if (c.fullInstant) {
@@ -53,9 +53,9 @@ TEST(DateFormatterTest, SameWallClockTextIsADifferentInstantInAnotherZone) {
   DateFormatter formatter;
   formatter.setLocale(Locale::posix());
   formatter.setDateFormat("yyyy-MM-dd HH:mm:ss");
-  formatter.setTimeZone(zone("America/New_York"));
+  formatter.setTimeZone(namedZone("America/New_York"));
   auto newYork = formatter.dateFromString("2024-03-09 12:00:00");
-  formatter.setTimeZone(zone("Europe/Berlin"));
+  formatter.setTimeZone(namedZone("Europe/Berlin"));
   auto berlin = formatter.dateFromString("2024-03-09 12:00:00");
   ASSERT_TRUE(newYork && berlin);
   EXPECT_EQ(*newYork, Date(1710003600));
@@ -81,7 +81,7 @@ TEST(DateFormatterTest, NoPatternFormatsAsEmpty) {
 
 TEST(DateFormatterTest, StylesFollowTheLocale) {
   DateFormatter formatter;
-  formatter.setTimeZone(zone("America/New_York"));
+  formatter.setTimeZone(namedZone("America/New_York"));
   formatter.setLocale(Locale("en_US"));
   formatter.setDateFormat("d");
   formatter.setTimeStyle(DateFormatter::Style::shortStyle);  // a style replaces the pattern
@@ -132,7 +132,7 @@ TEST(DateFormatterTest, CopiesAreIndependent) {
 TEST(DateFormatterTest, OneFormatterServesManyThreads) {
   DateFormatter formatter;
   formatter.setLocale(Locale::posix());
-  formatter.setTimeZone(zone("Europe/Berlin"));
+  formatter.setTimeZone(namedZone("Europe/Berlin"));
   formatter.setDateFormat("yyyy-MM-dd HH:mm:ss");
   std::vector<std::thread> threads;
   std::vector<int> failures(4, 0);

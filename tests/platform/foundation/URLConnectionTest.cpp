@@ -10,7 +10,7 @@ using platform::URLRequest;
 namespace {
 
 // Records the callbacks in the order they arrive, and the thread they arrive on.
-struct Recorder : platform::URLConnectionDelegate {
+struct ConnectionRecorder : platform::URLConnectionDelegate {
   std::vector<std::string> events;
   std::string body;
   int status = 0;
@@ -54,7 +54,7 @@ class URLConnectionTest : public URLLoadingFixture {};
 TEST_F(URLConnectionTest, ResponseThenDataThenFinishOnTheStartingThread) {
   std::string body = patternBytes(300 * 1024);
   fake.setReply("GET", "/big", fakeservice::FakeReply::text(body));
-  auto rec = std::make_shared<Recorder>();
+  auto rec = std::make_shared<ConnectionRecorder>();
   auto connection = URLConnection::connectionWithRequest(URLRequest(url("big")), rec);
   ASSERT_TRUE(support::runMainLoopUntil([&] { return rec->ended(); }));
   support::pumpMainLoop();
@@ -68,7 +68,7 @@ TEST_F(URLConnectionTest, AsksForRepliesUncompressed) {
   platform::Value items = platform::Value::array();
   for (int i = 0; i < 2000; ++i) items.push_back({{"id", i}, {"title", "Keynote in the main hall"}});
   fake.setReply("GET", "/items", fakeservice::FakeReply::json({{"items", items}}));
-  auto rec = std::make_shared<Recorder>();
+  auto rec = std::make_shared<ConnectionRecorder>();
   auto connection = URLConnection::connectionWithRequest(URLRequest(url("items")), rec);
   ASSERT_TRUE(support::runMainLoopUntil([&] { return rec->ended(); }));
   ASSERT_EQ(fake.requests().size(), 1u);
@@ -80,7 +80,7 @@ TEST_F(URLConnectionTest, AsksForRepliesUncompressed) {
 
 TEST_F(URLConnectionTest, ErrorStatusIsAReplyNotAFailure) {
   fake.setReply("GET", "/gone", fakeservice::FakeReply::json({{"code", 9}}, 500));
-  auto rec = std::make_shared<Recorder>();
+  auto rec = std::make_shared<ConnectionRecorder>();
   auto connection = URLConnection::connectionWithRequest(URLRequest(url("gone")), rec);
   ASSERT_TRUE(support::runMainLoopUntil([&] { return rec->ended(); }));
   EXPECT_EQ(rec->events, (std::vector<std::string>{"response", "data", "finish"}));
@@ -95,7 +95,7 @@ TEST_F(URLConnectionTest, BodyUploadProgressComesBeforeTheResponse) {
   request.setHTTPMethod("POST");
   request.setValueForHTTPHeaderField("application/octet-stream", "Content-Type");
   request.setHTTPBody(upload);
-  auto rec = std::make_shared<Recorder>();
+  auto rec = std::make_shared<ConnectionRecorder>();
   auto connection = URLConnection::connectionWithRequest(request, rec);
   ASSERT_TRUE(support::runMainLoopUntil([&] { return rec->ended(); }));
   EXPECT_EQ(rec->events, (std::vector<std::string>{"sent", "response", "data", "finish"}));
@@ -128,7 +128,7 @@ TEST_F(URLConnectionTest, TransportFailuresEndWithOneFailure) {
       {"not an http address", "ftp://127.0.0.1/x", 5, {"fail"}, platform::kURLErrorUnsupportedURL},
   };
   for (const auto& c : cases) {
-    auto rec = std::make_shared<Recorder>();
+    auto rec = std::make_shared<ConnectionRecorder>();
     auto connection = URLConnection::connectionWithRequest(URLRequest(c.url, c.timeout), rec);
     ASSERT_TRUE(support::runMainLoopUntil([&] { return rec->ended(); }, 5)) << c.name;
     support::pumpMainLoop();
@@ -144,12 +144,12 @@ TEST_F(URLConnectionTest, CancelledConnectionStaysSilentAndLetsGoOfItsDelegate) 
   fake.setReply("GET", "/quick", fakeservice::FakeReply::text("quick"));
 
   // Cancelled before any callback could run, and cancelled after the response arrived.
-  auto early = std::make_shared<Recorder>();
+  auto early = std::make_shared<ConnectionRecorder>();
   auto earlyConnection = URLConnection::connectionWithRequest(URLRequest(url("quick")), early);
   earlyConnection->cancel();
   EXPECT_EQ(early.use_count(), 1);
 
-  auto late = std::make_shared<Recorder>();
+  auto late = std::make_shared<ConnectionRecorder>();
   auto lateConnection = URLConnection::connectionWithRequest(URLRequest(url("stall"), 0.3), late);
   ASSERT_TRUE(support::runMainLoopUntil([&] { return !late->events.empty(); }));
   lateConnection->cancel();
@@ -159,7 +159,7 @@ TEST_F(URLConnectionTest, CancelledConnectionStaysSilentAndLetsGoOfItsDelegate) 
   // A later connection on the same loop finishing, beyond the stalled one's time-out, shows the earlier
   // ones have nothing more to say.
   fake.addFault(fakeservice::FakeFault::delaying("/quick", 0.4, 1));
-  auto sentinel = std::make_shared<Recorder>();
+  auto sentinel = std::make_shared<ConnectionRecorder>();
   auto sentinelConnection = URLConnection::connectionWithRequest(URLRequest(url("quick")), sentinel);
   ASSERT_TRUE(support::runMainLoopUntil([&] { return sentinel->ended(); }));
   support::pumpMainLoop();

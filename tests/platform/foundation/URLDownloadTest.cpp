@@ -9,7 +9,7 @@ using platform::URLRequest;
 
 namespace {
 
-struct Recorder : platform::URLDownloadDelegate {
+struct DownloadRecorder : platform::URLDownloadDelegate {
   std::vector<std::string> events;
   std::vector<int64_t> totals;
   int64_t sum = 0;
@@ -55,7 +55,7 @@ TEST_F(URLDownloadTest, ProgressThenTheWholeFileAtItsDestination) {
     auto reply = fakeservice::FakeReply::text(body);
     reply.contentType = c.contentType;
     fake.setReply("GET", "/guide.zip", reply);
-    auto rec = std::make_shared<Recorder>();
+    auto rec = std::make_shared<DownloadRecorder>();
     auto download = URLDownload::downloadWithRequest(URLRequest(url("guide.zip")), destination().string(), rec);
     ASSERT_TRUE(support::runMainLoopUntil([&] { return rec->ended(); })) << c.contentType;
     EXPECT_EQ(rec->events, (std::vector<std::string>{"response", "write", "finish"})) << c.contentType;
@@ -89,7 +89,7 @@ TEST_F(URLDownloadTest, FailuresLeaveNoFileBehind) {
   for (const auto& c : cases) {
     // An older file at the destination is kept when the new download fails.
     ASSERT_TRUE(platform::FileManager::defaultManager().writeToFileAtomically(destination(), "old"));
-    auto rec = std::make_shared<Recorder>();
+    auto rec = std::make_shared<DownloadRecorder>();
     auto download = URLDownload::downloadWithRequest(URLRequest(url(c.path), 0.3), destination().string(), rec);
     ASSERT_TRUE(support::runMainLoopUntil([&] { return rec->ended(); }, 5)) << c.name;
     EXPECT_EQ(rec->events.back(), "fail") << c.name;
@@ -104,7 +104,7 @@ TEST_F(URLDownloadTest, FailuresLeaveNoFileBehind) {
 TEST_F(URLDownloadTest, CancelMidwayRemovesThePartialFileSilently) {
   fake.setReply("GET", "/stall.zip", fakeservice::FakeReply::text(patternBytes(64 * 1024)));
   fake.addFault(fakeservice::FakeFault::stalling("/stall.zip", 20 * 1024));
-  auto rec = std::make_shared<Recorder>();
+  auto rec = std::make_shared<DownloadRecorder>();
   bool partialSeen = false;
   rec->onFirstWrite = [&](URLDownload& d) {
     partialSeen = fs::exists(partial());
@@ -119,7 +119,7 @@ TEST_F(URLDownloadTest, CancelMidwayRemovesThePartialFileSilently) {
   // Beyond the stalled reply's time-out nothing more arrives.
   fake.setReply("GET", "/quick", fakeservice::FakeReply::text("quick"));
   fake.addFault(fakeservice::FakeFault::delaying("/quick", 0.4, 1));
-  auto sentinel = std::make_shared<Recorder>();
+  auto sentinel = std::make_shared<DownloadRecorder>();
   auto other = URLDownload::downloadWithRequest(URLRequest(url("quick")), (sandbox.documents() / "q").string(), sentinel);
   ASSERT_TRUE(support::runMainLoopUntil([&] { return sentinel->ended(); }));
   support::pumpMainLoop();
@@ -129,7 +129,7 @@ TEST_F(URLDownloadTest, CancelMidwayRemovesThePartialFileSilently) {
 
 TEST_F(URLDownloadTest, EmptyBodyStillMakesAnEmptyFile) {
   fake.setReply("GET", "/empty", fakeservice::FakeReply::text(""));
-  auto rec = std::make_shared<Recorder>();
+  auto rec = std::make_shared<DownloadRecorder>();
   auto download = URLDownload::downloadWithRequest(URLRequest(url("empty")), destination().string(), rec);
   ASSERT_TRUE(support::runMainLoopUntil([&] { return rec->ended(); }));
   EXPECT_EQ(rec->events, (std::vector<std::string>{"response", "finish"}));

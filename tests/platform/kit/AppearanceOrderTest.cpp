@@ -14,12 +14,12 @@ using kittest::RecordingController;
 
 namespace {
 
-struct Stage : kittest::KitFixture {
+struct AppearanceStage : kittest::KitFixture {
   std::shared_ptr<Journal> journal = std::make_shared<Journal>();
   std::shared_ptr<RecordingController> a = std::make_shared<RecordingController>("A", journal);
   std::shared_ptr<RecordingController> b = std::make_shared<RecordingController>("B", journal);
   std::shared_ptr<NavigationController> nav = NavigationController::create(a);
-  Stage() {
+  AppearanceStage() {
     window->setRootViewController(nav);
     journal->clear();
   }
@@ -28,15 +28,15 @@ struct Stage : kittest::KitFixture {
 struct OrderCase {
   const char* name;
   bool animated;
-  std::function<void(Stage&)> prepare;
-  std::function<void(Stage&)> act;
+  std::function<void(AppearanceStage&)> prepare;
+  std::function<void(AppearanceStage&)> act;
   Journal expected;
 };
 
 class AppearanceOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(AppearanceOrder, ControllersHearTheirAppearanceInThePlatformsOrder) {
-  Stage s;
+  AppearanceStage s;
   const auto& c = GetParam();
   if (c.prepare) {
     c.prepare(s);
@@ -53,34 +53,34 @@ TEST_P(AppearanceOrder, ControllersHearTheirAppearanceInThePlatformsOrder) {
 }
 
 const OrderCase kCases[] = {
-    {"PushAnimated", true, nullptr, [](Stage& s) { s.nav->pushViewControllerAnimated(s.b, true); },
+    {"PushAnimated", true, nullptr, [](AppearanceStage& s) { s.nav->pushViewControllerAnimated(s.b, true); },
      {"B willMoveToParent", "B load", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear",
       "B didMoveToParent"}},
-    {"PushNotAnimated", false, nullptr, [](Stage& s) { s.nav->pushViewControllerAnimated(s.b, false); },
+    {"PushNotAnimated", false, nullptr, [](AppearanceStage& s) { s.nav->pushViewControllerAnimated(s.b, false); },
      {"B willMoveToParent", "B load", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear",
       "B didMoveToParent"}},
-    {"PopAnimated", true, [](Stage& s) { s.nav->pushViewControllerAnimated(s.b, false); },
-     [](Stage& s) { s.nav->popViewControllerAnimated(true); },
+    {"PopAnimated", true, [](AppearanceStage& s) { s.nav->pushViewControllerAnimated(s.b, false); },
+     [](AppearanceStage& s) { s.nav->popViewControllerAnimated(true); },
      {"B willMoveToNoParent", "B willDisappear", "A willAppear", "B didDisappear", "A didAppear",
       "B didMoveToNoParent"}},
     {"PresentFullScreen", true, nullptr,
-     [](Stage& s) { s.a->presentViewControllerAnimatedCompletion(s.b, true); },
+     [](AppearanceStage& s) { s.a->presentViewControllerAnimatedCompletion(s.b, true); },
      {"B load", "A willDisappear", "B willAppear", "B didAppear", "A didDisappear"}},
-    {"DismissFullScreen", true, [](Stage& s) { s.a->presentViewControllerAnimatedCompletion(s.b, false); },
-     [](Stage& s) { s.b->dismissViewControllerAnimatedCompletion(true); },
+    {"DismissFullScreen", true, [](AppearanceStage& s) { s.a->presentViewControllerAnimatedCompletion(s.b, false); },
+     [](AppearanceStage& s) { s.b->dismissViewControllerAnimatedCompletion(true); },
      {"B willDisappear", "A willAppear", "A didAppear", "B didDisappear"}},
     {"PresentOverCurrentContextKeepsPresenter", true, nullptr,
-     [](Stage& s) {
+     [](AppearanceStage& s) {
        s.b->setModalPresentationStyle(ModalPresentationStyle::OverCurrentContext);
        s.a->presentViewControllerAnimatedCompletion(s.b, true);
      },
      {"B load", "B willAppear", "B didAppear"}},
     {"DismissCrossDissolve", true,
-     [](Stage& s) {
+     [](AppearanceStage& s) {
        s.b->setModalTransitionStyle(ModalTransitionStyle::CrossDissolve);
        s.a->presentViewControllerAnimatedCompletion(s.b, true);
      },
-     [](Stage& s) { s.a->dismissViewControllerAnimatedCompletion(true); },
+     [](AppearanceStage& s) { s.a->dismissViewControllerAnimatedCompletion(true); },
      {"B willDisappear", "A willAppear", "A didAppear", "B didDisappear"}},
 };
 
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Kit, AppearanceOrder, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NavigationStack, PopReturnsThePoppedControllerAndKeepsTheRoot) {
-  Stage s;
+  AppearanceStage s;
   EXPECT_EQ(s.nav->popViewControllerAnimated(false), nullptr);
   auto c = std::make_shared<RecordingController>("C", s.journal);
   s.nav->pushViewControllerAnimated(s.b, false);
@@ -108,7 +108,7 @@ TEST(NavigationStack, PopReturnsThePoppedControllerAndKeepsTheRoot) {
 }
 
 TEST(NavigationStack, PushingAControllerTwiceIsRefused) {
-  Stage s;
+  AppearanceStage s;
   s.nav->pushViewControllerAnimated(s.b, false);
   s.nav->pushViewControllerAnimated(s.b, false);
   s.nav->pushViewControllerAnimated(s.a, false);
@@ -125,7 +125,7 @@ TEST(NavigationStack, TheDelegateHearsWillShowAndDidShowAfterTheTransition) {
       heard.push_back("did " + c.title());
     }
   };
-  Stage s;
+  AppearanceStage s;
   auto d = std::make_shared<Delegate>();
   s.nav->setDelegate(d);
   s.nav->pushViewControllerAnimated(s.b, true);
@@ -137,7 +137,7 @@ TEST(NavigationStack, TheDelegateHearsWillShowAndDidShowAfterTheTransition) {
 }
 
 TEST(NavigationStack, ACancelledInteractivePopPutsEverythingBack) {
-  Stage s;
+  AppearanceStage s;
   s.nav->pushViewControllerAnimated(s.b, false);
   s.journal->clear();
   ASSERT_TRUE(s.nav->beginInteractivePop());
@@ -156,7 +156,7 @@ TEST(NavigationStack, ACancelledInteractivePopPutsEverythingBack) {
 }
 
 TEST(NavigationStack, TheBarShowsTheTopTitleAndABackButtonNamedAfterTheScreenBelow) {
-  Stage s;
+  AppearanceStage s;
   s.nav->pushViewControllerAnimated(s.b, false);
   s.window->layoutIfNeeded();
   auto bar = s.nav->navigationBar();
@@ -174,7 +174,7 @@ TEST(NavigationStack, TheBarShowsTheTopTitleAndABackButtonNamedAfterTheScreenBel
 }
 
 TEST(NavigationStack, ContentSitsBelowAnOpaqueBarAndUnderATranslucentOne) {
-  Stage s;
+  AppearanceStage s;
   s.window->layoutIfNeeded();
   EXPECT_EQ(s.a->view()->frame(), Rect(0, 0, 320, 568));
   s.a->setEdgesForExtendedLayout(RectEdgeMask::None);
@@ -188,7 +188,7 @@ TEST(NavigationStack, ContentSitsBelowAnOpaqueBarAndUnderATranslucentOne) {
 }
 
 TEST(Presentation, OnlyOneControllerIsPresentedAtATime) {
-  Stage s;
+  AppearanceStage s;
   auto c = std::make_shared<RecordingController>("C", s.journal);
   bool done = false;
   s.a->presentViewControllerAnimatedCompletion(s.b, false, [&] { done = true; });

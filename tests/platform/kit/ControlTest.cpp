@@ -172,7 +172,7 @@ TEST_F(KitTest, PageControlStepsTowardTheTappedSide) {
 }
 
 namespace {
-struct Recorder : TextFieldDelegate {
+struct TextFieldRecorder : TextFieldDelegate {
   std::vector<std::string> calls;
   bool allowChange = true;
   bool allowEnd = true;
@@ -191,7 +191,7 @@ struct Recorder : TextFieldDelegate {
 TEST_F(KitTest, TextFieldEditsThroughItsDelegateAndShowsTheKeyboard) {
   auto field = TextField::create(Rect(10, 10, 200, 30));
   window->addSubview(field);
-  auto delegate = std::make_shared<Recorder>();
+  auto delegate = std::make_shared<TextFieldRecorder>();
   field->setDelegate(delegate);
   std::vector<std::string> notes;
   auto show = NotificationCenter::defaultCenter().addObserver(kKeyboardWillShowNotification, nullptr,

@@ -76,7 +76,7 @@ class CountingDelegate : public PopoverControllerDelegate {
 
 // A phone window with a host view at (50, 100) and a button that may be a passthrough view; the popover
 // is 200 × 100 and shows at (5, 143) under a rectangle at (10, 10) in the host.
-struct Stage : kittest::KitFixture {
+struct PopoverStage : kittest::KitFixture {
   std::shared_ptr<Journal> journal = std::make_shared<Journal>();
   std::shared_ptr<RecordingController> content = std::make_shared<RecordingController>("Content", journal);
   std::shared_ptr<AppPopover> popover = std::make_shared<AppPopover>();
@@ -84,7 +84,7 @@ struct Stage : kittest::KitFixture {
   std::shared_ptr<View> host = View::create(Rect(50, 100, 200, 200));
   std::shared_ptr<Button> other = Button::create(Rect(200, 400, 80, 40));
   int otherTaps = 0;
-  Stage() {
+  PopoverStage() {
     window->addSubview(host);
     window->addSubview(other);
     other->addTargetActionForControlEvents([this](Control&) { ++otherTaps; }, ControlEvents::TouchUpInside);
@@ -98,7 +98,7 @@ struct Stage : kittest::KitFixture {
 };
 
 TEST(Popover, PresentedFromARectInAViewItShowsItsContentUnderTheRect) {
-  Stage s;
+  PopoverStage s;
   s.present();
   EXPECT_TRUE(s.popover->isPopoverVisible());
   EXPECT_EQ(s.popover->popoverArrowDirection(), Arrow::Up);
@@ -108,7 +108,7 @@ TEST(Popover, PresentedFromARectInAViewItShowsItsContentUnderTheRect) {
 }
 
 TEST(Popover, PresentedAgainWhileShowingItMovesWithoutTheContentAppearingAgain) {
-  Stage s;
+  PopoverStage s;
   s.present();
   s.journal->clear();
   s.popover->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(Rect(10, 110, 20, 20), s.host, Arrow::Up,
@@ -122,7 +122,7 @@ TEST(Popover, PresentedAgainWhileShowingItMovesWithoutTheContentAppearingAgain) 
   EXPECT_EQ(s.content->view()->window(), nullptr);
 }
 
-struct TapCase {
+struct PopoverTapCase {
   const char* name;
   Point where;
   bool delegateAllows;
@@ -133,11 +133,11 @@ struct TapCase {
   int otherTaps;
 };
 
-class PopoverTap : public ::testing::TestWithParam<TapCase> {};
+class PopoverTap : public ::testing::TestWithParam<PopoverTapCase> {};
 
 TEST_P(PopoverTap, ATapOutsideDismissesUnlessTheDelegateOrAPassthroughViewKeepsIt) {
   const auto& c = GetParam();
-  Stage s;
+  PopoverStage s;
   s.delegate->allow = c.delegateAllows;
   if (c.passthrough) s.popover->setPassthroughViews({s.other});
   s.present();
@@ -154,16 +154,16 @@ TEST_P(PopoverTap, ATapOutsideDismissesUnlessTheDelegateOrAPassthroughViewKeepsI
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PopoverTap,
-    ::testing::Values(TapCase{"InsideThePopover", {100, 190}, true, false, true, 0, 0, 0},
-                      TapCase{"OutsideOnEmptyWindow", {160, 520}, true, false, false, 1, 1, 0},
-                      TapCase{"OutsideButTheDelegateRefuses", {160, 520}, false, false, true, 1, 0, 0},
+    ::testing::Values(PopoverTapCase{"InsideThePopover", {100, 190}, true, false, true, 0, 0, 0},
+                      PopoverTapCase{"OutsideOnEmptyWindow", {160, 520}, true, false, false, 1, 1, 0},
+                      PopoverTapCase{"OutsideButTheDelegateRefuses", {160, 520}, false, false, true, 1, 0, 0},
                       // The tap that closes a popover does not also press what lies under it.
-                      TapCase{"OnAViewThatIsNotPassthrough", {240, 420}, true, false, false, 1, 1, 0},
-                      TapCase{"OnAPassthroughView", {240, 420}, true, true, true, 0, 0, 1}),
+                      PopoverTapCase{"OnAViewThatIsNotPassthrough", {240, 420}, true, false, false, 1, 1, 0},
+                      PopoverTapCase{"OnAPassthroughView", {240, 420}, true, true, true, 0, 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Popover, DismissedInCodeItTellsTheDelegateNothingAndLetsTapsThroughAgain) {
-  Stage s;
+  PopoverStage s;
   s.present();
   s.journal->clear();
   s.popover->dismissPopoverAnimated(true);
@@ -179,7 +179,7 @@ TEST(Popover, DismissedInCodeItTellsTheDelegateNothingAndLetsTapsThroughAgain) {
 }
 
 TEST(Popover, ContentSizeComesFromTheCallerElseTheContentElseTheDefault) {
-  Stage s;
+  PopoverStage s;
   EXPECT_EQ(s.popover->popoverContentSize(), (Size{200, 100}));
   s.content->setPreferredContentSize({});
   EXPECT_EQ(s.popover->popoverContentSize(), (Size{320, 480}));
@@ -192,7 +192,7 @@ TEST(Popover, ContentSizeComesFromTheCallerElseTheContentElseTheDefault) {
 }
 
 TEST(Popover, FromABarItemOnABottomToolbarItOpensUpwardsWithTheArrowDown) {
-  Stage s;
+  PopoverStage s;
   auto item = BarButtonItem::createWithTitle("Menu");
   auto unshown = BarButtonItem::createWithTitle("Nowhere");
   auto toolbar = Toolbar::create(Rect(0, 524, 320, Toolbar::kHeight));
@@ -217,7 +217,7 @@ TEST(Popover, FromABarItemOnABottomToolbarItOpensUpwardsWithTheArrowDown) {
 }
 
 TEST(Popover, ReplacingTheContentWhileShowingMovesTheAppearance) {
-  Stage s;
+  PopoverStage s;
   s.present();
   auto next = std::make_shared<RecordingController>("Next", s.journal);
   s.journal->clear();

@@ -65,9 +65,9 @@ class ForwardingNavigation : public NavigationController {
   }
 };
 
-struct Stage : kittest::KitFixture {
+struct RotationStage : kittest::KitFixture {
   std::shared_ptr<Journal> journal = std::make_shared<Journal>();
-  explicit Stage(bool tablet) {
+  explicit RotationStage(bool tablet) {
     if (tablet) {
       Screen::useTablet();
       window = Window::create();
@@ -77,7 +77,7 @@ struct Stage : kittest::KitFixture {
 };
 
 TEST(Rotation, ControllersHearWillRotateWillAnimateAndDidRotateInOrderWithTheNewSize) {
-  Stage s(true);
+  RotationStage s(true);
   auto top = std::make_shared<RotationRecorder>("Top", s.journal);
   auto nav = NavigationController::create(top);
   s.window->setRootViewController(nav);
@@ -102,7 +102,7 @@ TEST(Rotation, ControllersHearWillRotateWillAnimateAndDidRotateInOrderWithTheNew
 }
 
 TEST(Rotation, TurningBetweenTheTwoLandscapesKeepsTheSize) {
-  Stage s(true);
+  RotationStage s(true);
   auto top = std::make_shared<RotationRecorder>("Top", s.journal);
   s.window->setRootViewController(top);
   ASSERT_TRUE(ViewController::rotateWindowToInterfaceOrientation(*s.window, InterfaceOrientation::LandscapeLeft));
@@ -128,7 +128,7 @@ class RotationRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RotationRefusal, TheTopControllerOfTheStackDecides) {
   const auto& c = GetParam();
-  Stage s(c.tablet);
+  RotationStage s(c.tablet);
   auto root = std::make_shared<RotationRecorder>("Root", s.journal);
   auto top = std::make_shared<RotationRecorder>("Top", s.journal, c.topMask);
   auto nav = NavigationController::create(root);
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Rotation, ApplicationPostsWillChangeWithTheNewOrientationAndDidChangeWithTheOldBetweenTheCallbacks) {
-  Stage s(true);
+  RotationStage s(true);
   auto top = std::make_shared<RotationRecorder>("Top", s.journal);
   s.window->setRootViewController(top);
   auto& app = Application::sharedApplication();
@@ -184,7 +184,7 @@ TEST(Rotation, ApplicationPostsWillChangeWithTheNewOrientationAndDidChangeWithTh
 }
 
 TEST(Rotation, ChildrenAndFullScreenPresentedControllersHearTheTurnAfterTheirParent) {
-  Stage s(true);
+  RotationStage s(true);
   auto top = std::make_shared<RotationRecorder>("Top", s.journal);
   auto nav = NavigationController::create(top);
   s.window->setRootViewController(nav);
@@ -205,7 +205,7 @@ TEST(Rotation, ChildrenAndFullScreenPresentedControllersHearTheTurnAfterTheirPar
 // A form sheet keeps its size on a tablet, so it hears of a size change only from a container that
 // hands it on: once, never twice.
 TEST(Rotation, ATabletFormSheetHearsOfTheSizeChangeOnlyFromItsPresenter) {
-  Stage s(true);
+  RotationStage s(true);
   auto root = std::make_shared<RotationRecorder>("Root", s.journal);
   auto nav = std::make_shared<ForwardingNavigation>();
   nav->setViewControllers({root}, false);

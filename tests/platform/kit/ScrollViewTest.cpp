@@ -9,7 +9,7 @@ using namespace platform;
 
 namespace {
 
-struct Listener : ScrollViewDelegate {
+struct ScrollListener : ScrollViewDelegate {
   std::vector<std::string> heard;
   Point velocity;
   std::optional<Point> overrideTarget;
@@ -29,7 +29,7 @@ struct Listener : ScrollViewDelegate {
 class ScrollViewTest : public support::ScreenFixture {
  protected:
   std::shared_ptr<ScrollView> pager = ScrollView::create(Rect(0, 0, 320, 200));
-  std::shared_ptr<Listener> listener = std::make_shared<Listener>();
+  std::shared_ptr<ScrollListener> listener = std::make_shared<ScrollListener>();
   void SetUp() override {
     pager->setContentSize({320 * 5, 200});
     pager->setPagingEnabled(true);

@@ -25,7 +25,7 @@ struct Names : TableViewDataSource {
   }
 };
 
-struct Listener : SearchDisplayDelegate, SearchBarDelegate {
+struct SearchListener : SearchDisplayDelegate, SearchBarDelegate {
   std::vector<std::string> heard;
   std::shared_ptr<Names> names;
   bool reload = true;
@@ -57,7 +57,7 @@ class SearchDisplayTest : public support::ScreenFixture {
   std::shared_ptr<NavigationController> nav = NavigationController::create(screen);
   std::shared_ptr<SearchBar> bar = SearchBar::create(Rect(0, 0, 320, 44));
   std::shared_ptr<SearchDisplayController> search;
-  std::shared_ptr<Listener> listener = std::make_shared<Listener>();
+  std::shared_ptr<SearchListener> listener = std::make_shared<SearchListener>();
   std::shared_ptr<Names> names = std::make_shared<Names>();
   void SetUp() override {
     window->setRootViewController(nav);
@@ -130,7 +130,7 @@ TEST_F(SearchDisplayTest, CancelAndDimmingTapBothEndTheSearchAndRestoreTheScreen
 }
 
 TEST_F(SearchDisplayTest, ScopeChangesAskBeforeReloading) {
-  struct Scoped : Listener {
+  struct Scoped : SearchListener {
     int askedScope = -1;
     bool searchDisplayControllerShouldReloadTableForSearchScope(SearchDisplayController&, int scope) override {
       askedScope = scope;

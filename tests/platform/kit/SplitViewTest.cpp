@@ -43,7 +43,7 @@ class SplitDelegate : public SplitViewControllerDelegate {
 
 // A tablet window holding a split view of a master "M" and a detail "D" whose view carries a toolbar for
 // the item the delegate is offered.
-struct Stage : kittest::KitFixture {
+struct SplitStage : kittest::KitFixture {
   std::shared_ptr<Journal> journal = std::make_shared<Journal>();
   std::shared_ptr<RecordingController> master = std::make_shared<RecordingController>("M", journal);
   std::shared_ptr<RecordingController> detail = std::make_shared<RecordingController>("D", journal);
@@ -51,7 +51,7 @@ struct Stage : kittest::KitFixture {
   std::shared_ptr<SplitViewController> split = SplitViewController::create();
   std::shared_ptr<Toolbar> toolbar;
 
-  explicit Stage(bool landscape, bool hidesInPortrait = true) {
+  explicit SplitStage(bool landscape, bool hidesInPortrait = true) {
     Screen::useTablet();
     if (landscape) Application::sharedApplication().setStatusBarOrientation(InterfaceOrientation::LandscapeLeft);
     window = Window::create(landscape ? Rect(0, 0, 1024, 768) : Rect(0, 0, 768, 1024));
@@ -74,7 +74,7 @@ struct Stage : kittest::KitFixture {
 };
 
 TEST(SplitView, InLandscapeTheMasterSitsBesideTheDetail) {
-  Stage s(true);
+  SplitStage s(true);
   EXPECT_TRUE(s.split->isMasterShown());
   EXPECT_EQ(s.split->masterBarButtonItem(), nullptr);
   EXPECT_EQ(s.master->view()->frame(), Rect(0, 0, 320, 768));
@@ -85,7 +85,7 @@ TEST(SplitView, InLandscapeTheMasterSitsBesideTheDetail) {
 }
 
 TEST(SplitView, InPortraitTheMasterIsHiddenAndOfferedThroughABarItem) {
-  Stage s(false);
+  SplitStage s(false);
   EXPECT_FALSE(s.split->isMasterShown());
   EXPECT_FALSE(s.masterOnScreen());
   // A master that is not on screen never hears that it appears.
@@ -99,7 +99,7 @@ TEST(SplitView, InPortraitTheMasterIsHiddenAndOfferedThroughABarItem) {
 }
 
 TEST(SplitView, TheBarItemShowsTheMasterInAPopoverAndATapOutsideClosesIt) {
-  Stage s(false);
+  SplitStage s(false);
   ASSERT_TRUE(s.delegate->item && s.delegate->item->view());
   s.journal->clear();
   Touches::tap(*s.delegate->item->view());
@@ -117,7 +117,7 @@ TEST(SplitView, TheBarItemShowsTheMasterInAPopoverAndATapOutsideClosesIt) {
 }
 
 TEST(SplitView, TurningToLandscapeClosesThePopoverAndPutsTheMasterBesideTheDetail) {
-  Stage s(false);
+  SplitStage s(false);
   Touches::tap(*s.delegate->item->view());
   ASSERT_TRUE(s.delegate->popover->isPopoverVisible());
   s.journal->clear();
@@ -140,7 +140,7 @@ TEST(SplitView, TurningToLandscapeClosesThePopoverAndPutsTheMasterBesideTheDetai
 }
 
 TEST(SplitView, TurningToPortraitHidesTheMasterWhichHearsItDisappear) {
-  Stage s(true);
+  SplitStage s(true);
   s.journal->clear();
   ASSERT_TRUE(ViewController::rotateWindowToInterfaceOrientation(*s.window, InterfaceOrientation::Portrait));
   s.settle();
@@ -163,7 +163,7 @@ TEST(SplitView, TurningToPortraitHidesTheMasterWhichHearsItDisappear) {
 }
 
 TEST(SplitView, ADelegateThatNeverHidesKeepsTheMasterInPortrait) {
-  Stage s(false, false);
+  SplitStage s(false, false);
   EXPECT_TRUE(s.split->isMasterShown());
   EXPECT_TRUE(s.master->isVisible());
   EXPECT_EQ(s.master->view()->frame(), Rect(0, 0, 320, 1024));

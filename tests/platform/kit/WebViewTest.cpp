@@ -32,7 +32,7 @@ struct FakeFetcher : WebPageFetcher {
   }
 };
 
-struct Recorder : WebViewDelegate {
+struct WebViewRecorder : WebViewDelegate {
   std::vector<std::string> heard;
   std::vector<std::string> refused;
   bool webViewShouldStartLoadWithRequestNavigationType(WebView&, const std::string& url,
@@ -50,7 +50,7 @@ struct Recorder : WebViewDelegate {
 class WebViewTest : public support::ScreenFixture {
  protected:
   std::shared_ptr<FakeFetcher> fetcher = std::make_shared<FakeFetcher>();
-  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+  std::shared_ptr<WebViewRecorder> recorder = std::make_shared<WebViewRecorder>();
   std::shared_ptr<WebView> web = WebView::create(Rect(0, 0, 320, 400));
   void SetUp() override {
     WebPageFetcher::setShared(fetcher);
