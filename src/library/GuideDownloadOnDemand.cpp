@@ -1,5 +1,7 @@
 #include "library/GuideDownloadOnDemand.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 
 #include "app/KTAppInfo.h"

@@ -1,5 +1,7 @@
 #include "library/RedeemViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/AnalyticsLogger.h"
 #include "library/StoreNavigationController.h"
 #include "platform/foundation/LocalizedString.h"

@@ -1,5 +1,7 @@
 #include "library/StoreListingViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/AnalyticsLogger.h"
 #include "app/KTAppInfo.h"
 #include "app/routing/KTRouterSeams.h"
@@ -10,6 +12,7 @@
 #include "app/screens/ModularViewController.h"
 #include "data/GuideSummary.h"
 #include "library/CatalogDownload.h"
+#include "library/CategoryTableCell.h"
 #include "library/StoreNavigationController.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
@@ -65,6 +68,8 @@ std::vector<std::string> splitFilters(const std::string& text) {
 }
 
 }  // namespace
+
+StoreListingViewController::StoreListingViewController() = default;
 
 std::shared_ptr<StoreListingViewController> StoreListingViewController::create() {
   return std::make_shared<StoreListingViewController>();
@@ -190,7 +195,7 @@ void StoreListingViewController::applyTheme(const KTTheme& theme) {
 void StoreListingViewController::startContentsRequest() {
   if (contentsRequest_) contentsRequest_->cancel();
   if (!dataPath_) dataPath_ = rootDataPath();
-  data_ = Value::array();
+  data_.clear();
   if (tableView_) tableView_->reloadData();
   Value params = Value::object();
   if (filterStrings_ && filterIndex_ >= 0 && static_cast<size_t>(filterIndex_) < filterStrings_->size()) {
@@ -210,7 +215,8 @@ void StoreListingViewController::requestDidComplete(KTServiceRequest& request, c
   }
   // Only the first reply builds the filter bar.
   if (filterStrings_ && !loaded_) showFilterBar();
-  Value rows = reply.is_object() && reply.contains("data") && reply["data"].is_array() ? reply["data"] : Value::array();
+  Rows rows;
+  if (reply.is_object() && reply.contains("data") && reply["data"].is_array()) rows.assign(reply["data"].begin(), reply["data"].end());
   if (&request == contentsRequest_.get()) {
     data_ = rows;
     if (tableView_) {
@@ -264,7 +270,7 @@ std::shared_ptr<platform::TableView> StoreListingViewController::resultsTable() 
   return searchDisplay_->searchResultsTableView();
 }
 
-const Value& StoreListingViewController::rowsOf(const platform::TableView& table) const {
+const StoreListingViewController::Rows& StoreListingViewController::rowsOf(const platform::TableView& table) const {
   return &table == tableView_.get() ? data_ : searchData_;
 }
 
@@ -274,21 +280,29 @@ int StoreListingViewController::tableViewNumberOfRowsInSection(platform::TableVi
 
 std::shared_ptr<platform::TableViewCell> StoreListingViewController::tableViewCellForRowAtIndexPath(
     platform::TableView& table, const platform::IndexPath& indexPath) {
-  const Value& rows = rowsOf(table);
+  const Rows& rows = rowsOf(table);
   Value row = static_cast<size_t>(indexPath.row) < rows.size() ? rows[static_cast<size_t>(indexPath.row)] : Value();
   std::string type = row.is_object() ? platform::stringForKey(row, "type") : std::string();
   if (type != "category" && type != "guide") {
     auto cell = table.dequeueReusableCellWithIdentifier("EmptyCell");
     return cell ? cell : platform::TableViewCell::create(platform::TableViewCellStyle::Default, "EmptyCell");
   }
+  if (type == "category") {
+    auto cell = std::dynamic_pointer_cast<CategoryTableCell>(table.dequeueReusableCellWithIdentifier(CategoryTableCell::kReuseIdentifier));
+    if (!cell) cell = CategoryTableCell::create();
+    cell->nameLabel()->setText(platform::stringForKey(row, "name"));
+    cell->descriptionLabel()->setText(platform::stringForKey(row, "description"));
+    auto placeholder = platform::Image::imageNamed("category_icon_placeholder");
+    if (placeholder) placeholder = placeholder->stretchableImageWithLeftCapWidthTopCapHeight(6, 6);
+    platform::RemoteImageLoader::shared().setImageWithURL(cell->iconView(), platform::stringForKey(row, "image"), placeholder);
+    return cell;
+  }
   auto cell = table.dequeueReusableCellWithIdentifier(type);
   if (!cell) cell = platform::TableViewCell::create(platform::TableViewCellStyle::Subtitle, type);
   cell->textLabel()->setText(platform::stringForKey(row, "name"));
-  bool isCategory = type == "category";
-  cell->detailTextLabel()->setText(isCategory ? platform::stringForKey(row, "description") : catalogRowSubtitle(row));
-  std::string icon = platform::stringForKey(row, isCategory ? "image" : "icon");
-  platform::RemoteImageLoader::shared().setImageWithURL(
-      cell->imageView(), icon, platform::Image::imageNamed(isCategory ? "category_icon_placeholder" : "convention_image_blank.png"));
+  cell->detailTextLabel()->setText(catalogRowSubtitle(row));
+  platform::RemoteImageLoader::shared().setImageWithURL(cell->imageView(), platform::stringForKey(row, "icon"),
+                                                        platform::Image::imageNamed("convention_image_blank.png"));
   if (auto theme = KTThemeManager::sharedManager().currentTheme()) {
     if (auto main = theme->row_main_text()) cell->textLabel()->setTextColor(*main);
     if (auto sub = theme->row_sub_text()) cell->detailTextLabel()->setTextColor(*sub);
@@ -305,7 +319,7 @@ void StoreListingViewController::tableViewDidSelectRowAtIndexPath(platform::Tabl
       if (auto c = weakCell.lock()) c->setHighlighted(false);
     });
   }
-  const Value& rows = rowsOf(table);
+  const Rows& rows = rowsOf(table);
   if (static_cast<size_t>(indexPath.row) >= rows.size()) return;
   selectRow(rows[static_cast<size_t>(indexPath.row)], &table != tableView_.get());
 }
@@ -344,7 +358,7 @@ void StoreListingViewController::selectRow(const Value& row, bool fromSearch) {
 
 void StoreListingViewController::searchTextChanged(const std::string& text) {
   if (text.empty()) {
-    searchData_ = Value::array();
+    searchData_.clear();
     if (searchRequest_) searchRequest_->cancel();
     searchRequest_.reset();
     if (delayTimer_) delayTimer_->invalidate();
@@ -354,7 +368,7 @@ void StoreListingViewController::searchTextChanged(const std::string& text) {
   }
   if (AnalyticsLogger::analyticsMetaDataObjectForKey("redeem_code")) AnalyticsLogger::removeAnalyticsMetaDataObjectForKey("redeem_code");
   AnalyticsLogger::setAnalyticsMetaDataObjectForKey(text, "guide_search_history_key");
-  searchData_ = Value::array();
+  searchData_.clear();
   if (searchRequest_) searchRequest_->cancel();
   Value params = {{"q", text}};
   if (KTAppInfo::isEnterprise()) params["catid"] = std::to_string(KTAppInfo::defaultStoreCategory());
@@ -368,7 +382,7 @@ void StoreListingViewController::searchTextChanged(const std::string& text) {
 }
 
 void StoreListingViewController::doSearch() {
-  searchData_ = Value::array();
+  searchData_.clear();
   if (!searchRequest_ || !searchDisplay_ || searchDisplay_->searchBar()->text().empty()) return;
   if (auto results = resultsTable()) {
     results->reloadData();

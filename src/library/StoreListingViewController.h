@@ -44,14 +44,16 @@ class StoreListingViewController : public ThemedViewController,
   const std::optional<std::vector<std::string>>& filterStrings() const { return filterStrings_; }
   void setFilterStrings(std::vector<std::string> filters) { filterStrings_ = std::move(filters); }
   int filterIndex() const { return filterIndex_; }
-  const platform::Value& data() const { return data_; }
-  const platform::Value& searchData() const { return searchData_; }
+  using Rows = std::vector<platform::Value>;
+  const Rows& data() const { return data_; }
+  const Rows& searchData() const { return searchData_; }
   bool loaded() const { return loaded_; }
   std::shared_ptr<platform::TableView> tableView() const { return tableView_; }
   std::shared_ptr<platform::View> filterView() const { return filterView_; }
   std::shared_ptr<platform::View> redeemButtonContainer() const { return redeemButtonContainer_; }
   std::shared_ptr<platform::SearchDisplayController> searchDisplay() const { return searchDisplay_; }
 
+  StoreListingViewController();
   void viewDidLoad() override;
   void applyTheme(const KTTheme& theme) override;
 
@@ -89,15 +91,15 @@ class StoreListingViewController : public ThemedViewController,
   void showFilterBar();
   void endSearchLoading();
   bool isRootListing() const;
-  const platform::Value& rowsOf(const platform::TableView& table) const;
+  const Rows& rowsOf(const platform::TableView& table) const;
   std::shared_ptr<platform::TableView> resultsTable() const;
 
   std::optional<std::string> dataPath_;
   std::optional<std::string> categoryName_;
   std::optional<std::vector<std::string>> filterStrings_;
   int filterIndex_ = 0;
-  platform::Value data_ = platform::Value::array();
-  platform::Value searchData_ = platform::Value::array();
+  Rows data_;
+  Rows searchData_;
   std::shared_ptr<KTServiceRequest> contentsRequest_;
   std::shared_ptr<KTServiceRequest> searchRequest_;
   std::shared_ptr<platform::Timer> delayTimer_;

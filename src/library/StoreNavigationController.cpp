@@ -1,5 +1,7 @@
 #include "library/StoreNavigationController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/AnalyticsLogger.h"
 #include "app/KTAppInfo.h"
 #include "app/screens/KTContextDrawer.h"

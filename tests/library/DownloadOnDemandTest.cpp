@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/routing/KTRouterSeams.h"
 #include "app/routing/KTURL.h"
 #include "app/routing/KTURLManager.h"

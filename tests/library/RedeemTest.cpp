@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/AnalyticsLogger.h"
 #include "data/DataController.h"
 #include "data/GuideSummary.h"
@@ -117,6 +119,17 @@ TEST_F(RedeemTest, ReplyAfterTheCatalogClosedChangesNothing) {
   EXPECT_TRUE(fake.requestsTo("GET", "/service/v2/guides/lakeside-members/bundle/").empty());
   EXPECT_TRUE(alertTitles().empty());
   EXPECT_EQ(eventsNamed("GuideDownloadViewCancel").size(), 1u);
+}
+
+TEST_F(RedeemTest, SummaryWhoseProductIdentifierIsNoFolderNameDownloadsNothing) {
+  fakeservice::addPrivateCatalogGuide(fake, {{"_id", 9}, {"name", "Escape"}, {"productIdentifier", "escape"}}, "", "EVIL",
+                                      "<guide id=\"9\"><name>Escape</name><productIdentifier>../../escape</productIdentifier></guide>");
+  auto container = StoreNavigationController::storeNavigationController();
+  container->redeemWithCodeRedeemType("EVIL", StoreNavigationController::kRedeemTypeTyped);
+  ASSERT_TRUE(waitFor([&] { return !container->isRedeeming(); }));
+  platform::RunLoop::main().runUntil([] { return false; }, 0.3);
+  EXPECT_TRUE(DataController::sharedDataController().myGuides().empty());
+  EXPECT_EQ(fake.requestCount(), 1u) << "only the redeem request";
 }
 
 TEST_F(RedeemTest, NoConnectionShowsTheWarning) {

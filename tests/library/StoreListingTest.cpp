@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/AnalyticsLogger.h"
 #include "data/DataController.h"
 #include "data/GuideSummary.h"
@@ -11,6 +13,7 @@
 #include "platform/kit/SearchBar.h"
 #include "platform/kit/TableViewCell.h"
 #include "platform/kit/Label.h"
+#include "ui/KTKitAdditions.h"
 #include "support/KeptSnapshot.h"
 #include "support/ManualClockFixture.h"
 
@@ -22,13 +25,13 @@ using platform::Value;
 
 namespace {
 
-std::vector<std::string> rowNames(const Value& rows) {
+std::vector<std::string> rowNames(const StoreListingViewController::Rows& rows) {
   std::vector<std::string> names;
   for (const auto& row : rows) names.push_back(platform::stringForKey(row, "name"));
   return names;
 }
 
-Value rowNamed(const Value& rows, const std::string& name) {
+Value rowNamed(const StoreListingViewController::Rows& rows, const std::string& name) {
   for (const auto& row : rows) {
     if (platform::stringForKey(row, "name") == name) return row;
   }
@@ -95,7 +98,9 @@ TEST_F(StoreListingTest, LimitedBuildAsksForItsCategoryAndNarrowsTheSearch) {
     ASSERT_TRUE(waitFor([&] { return !requestsTo("search/").empty(); })) << c.entries;
     auto search = requestsTo("search/").front();
     EXPECT_EQ(search.hasParam("catid"), c.catid != nullptr) << c.entries;
-    if (c.catid) EXPECT_EQ(search.param("catid"), c.catid);
+    if (c.catid) {
+      EXPECT_EQ(search.param("catid"), c.catid);
+    }
     ASSERT_TRUE(waitFor([&] { return listing->searchData().size() == 1; })) << c.entries;
   }
 }
@@ -173,7 +178,7 @@ TEST_F(StoreListingTest, GuideRowSubtitleHasTheDateRangeOnlyWithAStartDate) {
                                "");
   auto listing = openCatalog();
   auto subtitleOf = [&](const std::string& name) {
-    const Value& rows = listing->data();
+    const auto& rows = listing->data();
     for (size_t i = 0; i < rows.size(); ++i) {
       if (platform::stringForKey(rows[i], "name") == name) {
         return listing->tableViewCellForRowAtIndexPath(*listing->tableView(), {0, static_cast<int>(i)})
@@ -189,7 +194,7 @@ TEST_F(StoreListingTest, GuideRowSubtitleHasTheDateRangeOnlyWithAStartDate) {
   ASSERT_TRUE(waitFor([&] { return category->loaded(); }));
   category->filterChanged(1);
   ASSERT_TRUE(waitFor([&] { return category->data().size() == 3; }));
-  const Value& rows = category->data();
+  const auto& rows = category->data();
   for (size_t i = 0; i < rows.size(); ++i) {
     if (platform::stringForKey(rows[i], "name") != "Harbour Tech Festival") continue;
     std::string subtitle =
@@ -238,6 +243,32 @@ TEST_F(StoreListingTest, PickingAGuideDownloadsItOnceAndClosesTheCatalog) {
   EXPECT_EQ(fake.requestsTo("GET", "/service/v2/guides/summit-kyoto/bundle/").size(), 1u);
   EXPECT_EQ(DataController::sharedDataController().myGuides().size(), 1u);
   EXPECT_TRUE(eventsNamed("GuideDownloadViewCancel").empty()) << "picking a guide is no cancel";
+}
+
+TEST_F(StoreListingTest, ListingThatCannotBeLoadedSaysSoAndAFilterChangeAsksAgain) {
+  fake.addFault(fakeservice::FakeFault::failing("/service/v2/categories/1/", 404, "{}", 1));
+  auto listing = openCatalog();
+  listing->selectRow(rowNamed(listing->data(), "Conferences"), false);
+  auto category = topListing();
+  ASSERT_TRUE(waitFor([&] { return category->tableView()->viewWithTag(kestroval::kTableStatusViewTag) != nullptr; }));
+  auto message = std::dynamic_pointer_cast<platform::Label>(category->tableView()->viewWithTag(kestroval::kTableStatusViewTag));
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->text(), platform::localizedString("COMM_ERROR"));
+  EXPECT_EQ(topListing(), category) << "the screen stays";
+  category->filterChanged(1);
+  ASSERT_TRUE(waitFor([&] { return category->data().size() == 3; }));
+}
+
+TEST_F(StoreListingTest, GuideRowWhoseProductIdentifierIsNoFolderNameStartsNothing) {
+  auto listing = openCatalog();
+  fake.clearRequests();
+  for (const char* productId : {"../escape", "..", "a/b"}) {
+    listing->selectRow({{"type", "guide"}, {"_id", 9}, {"name", "Bad"}, {"productIdentifier", productId}}, false);
+  }
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(DataController::sharedDataController().myGuides().empty());
+  EXPECT_EQ(fake.requestCount(), 0u);
+  EXPECT_EQ(root->presentedViewController(), container) << "the catalog stays open";
 }
 
 TEST_F(StoreListingTest, RowOfUnknownTypeIsEmptyAndPicksNothing) {
