@@ -37,6 +37,7 @@ void RedeemViewController::viewDidLoad() {
   redeemField_ = platform::TextField::create({{kRedeemMargin, y}, {width, kRedeemFieldHeight}});
   redeemField_->setPlaceholder(platform::localizedString("REDEEM_HINT"));
   redeemField_->setBackgroundColor(platform::Color::whiteColor());
+  redeemField_->setDelegate(std::static_pointer_cast<RedeemViewController>(shared_from_this()));
   y += kRedeemFieldHeight + 16;
   redeemButton_ = platform::Button::create({{kRedeemMargin, y}, {width, kRedeemFieldHeight}});
   redeemButton_->setTitleForState(platform::localizedString("REDEEM_BUTTON"), platform::ControlState::Normal);
@@ -79,8 +80,8 @@ void RedeemViewController::doRedeemCode() {
   if (auto container = delegate()) container->redeemViewControllerRequestsToRedeemCode(*this, code);
 }
 
-bool RedeemViewController::textFieldShouldReturn() {
-  if (auto container = delegate()) container->redeemViewControllerRequestsToRedeemCode(*this, redeemField_->text());
+bool RedeemViewController::textFieldShouldReturn(platform::TextField& field) {
+  if (auto container = delegate()) container->redeemViewControllerRequestsToRedeemCode(*this, field.text());
   return true;
 }
 

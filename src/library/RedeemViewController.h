@@ -5,18 +5,18 @@
 #include <string>
 
 #include "app/screens/ModularViewController.h"
+#include "platform/kit/TextField.h"
 
 namespace platform {
 class Button;
 class Label;
-class TextField;
 }  // namespace platform
 
 namespace kestroval {
 
 class StoreNavigationController;
 
-class RedeemViewController : public ModularViewController {
+class RedeemViewController : public ModularViewController, public platform::TextFieldDelegate {
  public:
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
@@ -26,7 +26,8 @@ class RedeemViewController : public ModularViewController {
   void doRedeemCode();
   // The cancel button.
   void flip();
-  bool textFieldShouldReturn();
+  // The keyboard's return key redeems the code as the button does, without remembering it for analytics.
+  bool textFieldShouldReturn(platform::TextField& field) override;
 
   std::shared_ptr<StoreNavigationController> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<StoreNavigationController> delegate) { delegate_ = std::move(delegate); }

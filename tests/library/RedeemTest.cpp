@@ -92,6 +92,20 @@ TEST_F(RedeemTest, TypedCodeDownloadsAsCodeAndClosesTheCatalog) {
   ASSERT_TRUE(waitForInstalledLakeside());
 }
 
+TEST_F(RedeemTest, ReturnKeyRedeemsWithoutRememberingTheCode) {
+  auto container = presentCatalog();
+  container->flipOpenWithCompletion({});
+  support::runMainLoopFor(StoreNavigationController::kFlipDuration);
+  auto field = container->redeemViewController()->redeemField();
+  field->setText(kLakesideCode);
+  field->pressReturnKey();
+  ASSERT_TRUE(waitFor([&] { return lakeside() != nullptr; }));
+  ASSERT_EQ(redeemRequests().size(), 1u);
+  EXPECT_EQ(redeemRequests()[0].param("code"), kLakesideCode);
+  EXPECT_FALSE(AnalyticsLogger::analyticsMetaDataObjectForKey("redeem_code"));
+  ASSERT_TRUE(waitForInstalledLakeside());
+}
+
 TEST_F(RedeemTest, SecondCodeCancelsTheFirst) {
   fake.addFault(fakeservice::FakeFault::delaying("/service/v2/redeem/", 0.6, 1));
   auto container = StoreNavigationController::storeNavigationController();

@@ -7,7 +7,11 @@
 #include "app/AnalyticsLogger.h"
 #include "data/DataController.h"
 #include "data/GuideSummary.h"
+#include "app/routing/KTRouterSeams.h"
+#include "app/routing/KTScreenRegistry.h"
+#include "app/screens/ModularViewController.h"
 #include "library/CatalogFixture.h"
+#include "ui/KTAppShell.h"
 #include "library/StoreNavigationController.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/kit/SearchBar.h"
@@ -269,6 +273,24 @@ TEST_F(StoreListingTest, GuideRowWhoseProductIdentifierIsNoFolderNameStartsNothi
   EXPECT_TRUE(DataController::sharedDataController().myGuides().empty());
   EXPECT_EQ(fake.requestCount(), 0u);
   EXPECT_EQ(root->presentedViewController(), container) << "the catalog stays open";
+}
+
+TEST_F(StoreListingTest, ScanButtonNeedsACameraAndOpensTheRegisteredScanner) {
+  auto listing = openCatalog();
+  listing->showScanner();
+  ASSERT_NE(lastAlert(), nullptr);
+  EXPECT_EQ(lastAlert()->title(), platform::localizedString("DEVICE_QR_NOT_SUPPORTED_TITLE"));
+  EXPECT_EQ(root->presentedViewController(), container);
+
+  kestroval::KTAppShell::shared().navigationController = [this] { return root; };
+  kestroval::KTRouterSeams::shared().deviceHasCamera = [] { return true; };
+  auto scanner = std::make_shared<kestroval::ModularViewController>();
+  kestroval::KTScreenRegistry::sharedRegistry().registerScreen("ScannerViewController", [scanner] { return scanner; });
+  size_t cancelsBefore = eventsNamed("GuideDownloadViewCancel").size();
+  listing->showScanner();
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(root->presentedViewController(), scanner) << "the catalog gives way to the scanner";
+  EXPECT_EQ(eventsNamed("GuideDownloadViewCancel").size(), cancelsBefore) << "opening the scanner is no cancel";
 }
 
 TEST_F(StoreListingTest, RowOfUnknownTypeIsEmptyAndPicksNothing) {
