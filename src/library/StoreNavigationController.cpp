@@ -5,6 +5,7 @@
 #include "app/AnalyticsLogger.h"
 #include "app/KTAppInfo.h"
 #include "app/screens/KTContextDrawer.h"
+#include "app/screens/KTDevice.h"
 #include "app/screens/KTScreenShell.h"
 #include "data/CallBackURLProtocol.h"
 #include "data/GuideSummary.h"
@@ -94,6 +95,14 @@ void StoreNavigationController::viewWillAppear(bool animated) {
   if (auto drawer = KTScreenShell::drawer()) {
     if (auto drawerView = drawer->view()) drawerView->setHidden(true);
   }
+}
+
+unsigned StoreNavigationController::supportedInterfaceOrientations() const {
+  return KTDevice::isPad() ? platform::InterfaceOrientationMask::All : platform::InterfaceOrientationMask::Portrait;
+}
+
+bool StoreNavigationController::shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation orientation) {
+  return KTDevice::isPad() || orientation == platform::InterfaceOrientation::Portrait;
 }
 
 void StoreNavigationController::flipOpenWithCompletion(std::function<void(bool)> completion) {

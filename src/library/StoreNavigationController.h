@@ -37,6 +37,9 @@ class StoreNavigationController : public platform::NavigationController {
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  // Every orientation on a tablet, portrait on a phone.
+  unsigned supportedInterfaceOrientations() const override;
+  bool shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation orientation) override;
 
   void flipOpenWithCompletion(std::function<void(bool finished)> completion);
   void flipClosedWithCompletion(std::function<void(bool finished)> completion);

@@ -47,6 +47,7 @@ class CatalogFixture : public ServiceFixture {
   }
   void TearDown() override {
     window.reset();
+    platform::Screen::usePhone();
     platform::Application::sharedApplication().resetForTesting();
     ServiceFixture::TearDown();
   }

@@ -157,6 +157,17 @@ TEST_F(RedeemTest, NoConnectionShowsTheWarning) {
   EXPECT_EQ(alert->message(), platform::localizedString("REDEEM_NO_CONNECTION"));
 }
 
+TEST_F(RedeemTest, CatalogTurnsWithATabletOnly) {
+  auto phone = StoreNavigationController::storeNavigationController();
+  EXPECT_EQ(phone->supportedInterfaceOrientations(), platform::InterfaceOrientationMask::Portrait);
+  EXPECT_FALSE(phone->shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation::LandscapeLeft));
+  platform::Screen::useTablet();
+  auto tablet = StoreNavigationController::storeNavigationController();
+  EXPECT_EQ(tablet->supportedInterfaceOrientations(), platform::InterfaceOrientationMask::All);
+  EXPECT_TRUE(tablet->shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation::LandscapeLeft));
+  platform::Screen::usePhone();
+}
+
 TEST_F(RedeemTest, RedeemSideTurnsInByOrientation) {
   struct Case {
     platform::InterfaceOrientation orientation;

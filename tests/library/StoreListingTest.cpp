@@ -254,9 +254,12 @@ TEST_F(StoreListingTest, ListingThatCannotBeLoadedSaysSoAndAFilterChangeAsksAgai
   auto listing = openCatalog();
   listing->selectRow(rowNamed(listing->data(), "Conferences"), false);
   auto category = topListing();
-  ASSERT_TRUE(waitFor([&] { return category->tableView()->viewWithTag(kestroval::kTableStatusViewTag) != nullptr; }));
-  auto message = std::dynamic_pointer_cast<platform::Label>(category->tableView()->viewWithTag(kestroval::kTableStatusViewTag));
-  ASSERT_NE(message, nullptr);
+  // The loading indicator holds the status place until the failure replaces it with the message.
+  auto statusLabel = [&] {
+    return std::dynamic_pointer_cast<platform::Label>(category->tableView()->viewWithTag(kestroval::kTableStatusViewTag));
+  };
+  ASSERT_TRUE(waitFor([&] { return statusLabel() != nullptr; }));
+  auto message = statusLabel();
   EXPECT_EQ(message->text(), platform::localizedString("COMM_ERROR"));
   EXPECT_EQ(topListing(), category) << "the screen stays";
   category->filterChanged(1);
