@@ -162,6 +162,20 @@ TEST_F(StoreListingTest, CategoryFiltersAreSentAndChangedBySegment) {
   support::keepSnapshot(*window->snapshot(), "catalog-category-listing.png");
 }
 
+TEST_F(StoreListingTest, OnlyTheFirstReplyBuildsTheFilterBar) {
+  auto listing = openCatalog();
+  EXPECT_TRUE(listing->filterView()->isHidden());
+  fake.setReply("GET", "/service/v2/categories/",
+                fakeservice::FakeReply::json({{"data", Value::array()}, {"filters", {"Near", "Far"}}}));
+  listing->startContentsRequest();
+  ASSERT_TRUE(waitFor([&] { return listing->filterStrings().has_value(); }));
+  EXPECT_TRUE(listing->filterView()->isHidden()) << "a later reply's filters build no bar";
+  fake.clearRequests();
+  listing->startContentsRequest();
+  ASSERT_TRUE(waitFor([&] { return !requestsTo("categories/").empty(); }));
+  EXPECT_EQ(requestsTo("categories/")[0].param("filter"), "Near") << "but they are sent with the next request";
+}
+
 TEST_F(StoreListingTest, CategoryWithEmptyFiltersHasNoFilterBar) {
   fakeservice::addCatalogCategory(fake, {{"id", 9}, {"name", "Workshops"}}, {"harbourfest"});
   auto listing = openCatalog();
