@@ -1,6 +1,7 @@
 #include "library/GuideLibraryInstaller.h"
 
 #include "library/AboutScreenRegistration.h"
+#include "library/CatalogInstaller.h"
 #include "library/GuideBundleDownload.h"
 #include "library/GuideSelectRegistration.h"
 #include "library/KTUpdateManager.h"
@@ -12,6 +13,7 @@ void installGuideLibrary() {
   registerGuideSelectScreen();
   KTUpdateManager::registerWithDataLayer();
   registerAboutScreen();
+  installCatalog();
 }
 
 }  // namespace kestroval

@@ -78,21 +78,24 @@ std::string summaryXML(const DemoGuide& g) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<guide id=\"" + std::to_string(g.guideId) + "\">\n  <name>" +
          g.name + "</name>\n  <productIdentifier>" + g.productIdentifier + "</productIdentifier>\n  <startDate>" +
          g.firstDay + "T00:00:00</startDate>\n  <endDate>" + lastDay + "T00:00:00</endDate>\n  <timeZone>" + g.timeZone +
-         "</timeZone>\n  <minAppVersion-iOS>0</minAppVersion-iOS>\n  <venue id=\"" + std::to_string(g.guideId * 10) +
+         "</timeZone>\n  <minAppVersion-iOS>" + std::to_string(g.minAppVersion) + "</minAppVersion-iOS>\n  <venue id=\"" + std::to_string(g.guideId * 10) +
          "\">\n    <name>" + g.venueName + "</name>\n    <address><street>" + g.street + "</street><city>" + g.city +
          "</city><state>" + g.state + "</state><zipcode>" + g.zip + "</zipcode></address>\n  </venue>\n</guide>\n";
 }
 
 nlohmann::json catalogRow(const DemoGuide& g) {
-  return {{"_id", g.guideId},
+  nlohmann::json row = {{"_id", g.guideId},
           {"name", g.name},
           {"productIdentifier", g.productIdentifier},
           {"startDate", g.firstDay + "T00:00:00"},
           {"endDate", dayAfter(g.firstDay, g.days - 1) + "T00:00:00"},
           {"timeZone", g.timeZone},
-          {"minAppVersion-iOS", 0},
+          {"minAppVersion-iOS", g.minAppVersion},
           {"icon", "logo.png"},
           {"venue", {{"_id", g.guideId * 10}, {"name", g.venueName}, {"city", g.city}, {"state", g.state}}}};
+  // The categories' "Upcoming" filter keeps the guides of the autumn and later.
+  if (g.firstDay >= "2026-09-01") row["filterTags"] = {"Upcoming"};
+  return row;
 }
 
 void writeText(const fs::path& path, const std::string& text) {
@@ -111,6 +114,10 @@ const std::vector<DemoGuide>& demoGuides() {
        "Riverside Pavilion", "Av. Infante D. Henrique 1", "1100-053", "Trade Shows", true},
       {"summit-kyoto", 103, "Kyoto Mobile Summit", "Asia/Tokyo", "2026-09-21", 2, "Kyoto", "JP",
        "Kyoto Garden Hall", "1 Takaragaike", "606-0001", "Conferences"},
+      {"lakeside-members", 104, "Lakeside Members Day", "Europe/Zurich", "2026-10-08", 1, "Zurich", "CH",
+       "Lakeside Hall", "Seestrasse 1", "8002", "", "LAKE 2026 & #1"},
+      {"future-forum", 105, "Future Forum", "America/New_York", "2027-02-10", 2, "Boston", "MA",
+       "Harbor Forum", "1 Seaport Ln", "02210", "Conferences", "", 999},
   };
   return guides;
 }
@@ -256,6 +263,11 @@ void writeDemoGuides(const fs::path& folder) {
       writeGuideFolder(g, folder / media, 2);
     }
     catalog["guides"].push_back({{"row", catalogRow(g)}, {"bundle", zip.filename().string()}, {"media", media}});
+    if (!g.redeemCode.empty()) {
+      catalog["guides"].back()["code"] = g.redeemCode;
+      catalog["guides"].back()["summary"] = summaryXML(g);
+      continue;
+    }
     auto found = std::find(categories.begin(), categories.end(), g.category);
     if (found == categories.end()) {
       categories.push_back(g.category);

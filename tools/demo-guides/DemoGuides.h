@@ -27,6 +27,8 @@ struct DemoGuide {
   // copy updates: the first session moves an hour later, about.html changes, news.html is added and the
   // third sponsor's image is no longer listed.
   bool servesSecondVersion = false;
+  std::string redeemCode;  // set for a private guide: reached only by this code, listed in no category
+  int minAppVersion = 0;   // the application version code the guide needs
 };
 
 // The guides, in catalog order.

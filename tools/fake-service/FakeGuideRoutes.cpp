@@ -43,11 +43,32 @@ Value findGuide(const FakeService& service, const std::string& key) {
   return nullptr;
 }
 
+// A guide row passes a category's filter when it names the filter among its "filterTags", or when the
+// filter is empty or "All".
+bool matchesFilter(const Value& row, const std::string& filter) {
+  if (filter.empty() || filter == "All") return true;
+  const Value tags = row.value("filterTags", Value::array());
+  return std::any_of(tags.begin(), tags.end(), [&](const Value& tag) { return tag.is_string() && tag == filter; });
+}
+
+// Whether the guide with this product identifier is listed by the category with this id.
+bool categoryHolds(const FakeService& service, const std::string& categoryId, const std::string& pid) {
+  Value categories = service.state("catalogCategories");
+  for (const auto& category : categories.is_array() ? categories : Value::array()) {
+    if (std::to_string(platform::integerForKey(category["row"], "id")) != categoryId) continue;
+    for (const auto& held : category["guides"]) {
+      if (held == pid) return true;
+    }
+  }
+  return false;
+}
+
 Value guideRows(const FakeService& service, const std::function<bool(const std::string& pid, const Value& row)>& keep) {
   Value rows = Value::array();
   Value guides = service.state("catalogGuides");
   if (!guides.is_object()) return rows;
   for (const auto& [pid, guide] : guides.items()) {
+    if (guide.contains("code")) continue;  // a private guide is reached only by its redeem code
     if (keep(pid, guide["row"])) rows.push_back(guide["row"]);
   }
   return rows;
@@ -60,6 +81,16 @@ void addCatalogGuide(FakeService& service, Value row, const std::string& bundleP
   std::string pid = row.value("productIdentifier", "");
   service.updateState([&](Value& state) {
     state["catalogGuides"][pid] = {{"row", row}, {"bundle", bundlePath}, {"media", mediaFolder}};
+  });
+}
+
+void addPrivateCatalogGuide(FakeService& service, Value row, const std::string& bundlePath, const std::string& code,
+                            const std::string& summaryXml) {
+  row["type"] = "guide";
+  std::string pid = row.value("productIdentifier", "");
+  service.updateState([&](Value& state) {
+    state["catalogGuides"][pid] = {{"row", row}, {"bundle", bundlePath}, {"media", ""}, {"code", code},
+                                   {"summary", summaryXml}};
   });
 }
 
@@ -78,6 +109,11 @@ bool addCatalogFromFolder(FakeService& service, const std::string& folder) {
   std::filesystem::path base(folder);
   for (const auto& guide : catalog["guides"]) {
     std::string media = platform::stringForKey(guide, "media");
+    if (guide.contains("code")) {
+      addPrivateCatalogGuide(service, guide["row"], (base / platform::stringForKey(guide, "bundle")).string(),
+                             platform::stringForKey(guide, "code"), platform::stringForKey(guide, "summary"));
+      continue;
+    }
     addCatalogGuide(service, guide["row"], (base / platform::stringForKey(guide, "bundle")).string(),
                     media.empty() ? "" : (base / media).string());
   }
@@ -117,8 +153,9 @@ void installGuideRoutes(FakeService& service) {
         continue;
       }
       std::vector<std::string> pids = category["guides"].get<std::vector<std::string>>();
-      Value reply = {{"data", guideRows(s, [&](const std::string& pid, const Value&) {
-                        return std::find(pids.begin(), pids.end(), pid) != pids.end();
+      std::string filter = request.param("filter");
+      Value reply = {{"data", guideRows(s, [&](const std::string& pid, const Value& row) {
+                        return std::find(pids.begin(), pids.end(), pid) != pids.end() && matchesFilter(row, filter);
                       })}};
       std::string filters = platform::stringForKey(category["row"], "filters");
       if (!filters.empty()) {
@@ -134,14 +171,33 @@ void installGuideRoutes(FakeService& service) {
 
   service.addRoute("GET", "/service/v2/search/", [](const FakeRequest& request, FakeService& s) {
     std::string query = lower(request.param("q"));
-    return FakeReply::json({{"data", guideRows(s, [&](const std::string&, const Value& row) {
+    std::string categoryId = request.param("catid");
+    return FakeReply::json({{"data", guideRows(s, [&](const std::string& pid, const Value& row) {
+                               if (!categoryId.empty() && !categoryHolds(s, categoryId, pid)) return false;
                                return !query.empty() && lower(platform::stringForKey(row, "name")).find(query) != std::string::npos;
                              })}});
   });
 
+  // A redeem code unlocks a private guide: its summary XML, or {"error": text}.
+  service.addRoute("GET", "/service/v2/redeem/", [](const FakeRequest& request, FakeService& s) {
+    Value guides = s.state("catalogGuides");
+    if (!guides.is_object()) guides = Value::object();
+    std::string code = request.param("code");
+    for (const auto& [_, guide] : guides.items()) {
+      if (guide.contains("code") && !code.empty() && guide["code"] == code) {
+        FakeReply reply = FakeReply::text(platform::stringForKey(guide, "summary"));
+        reply.contentType = "application/xml";
+        return reply;
+      }
+    }
+    return FakeReply::json({{"error", "The code \"" + code + "\" is not valid."}});
+  });
+
   service.addRoute("GET", "/service/v2/guides/([^/]+)/", [](const FakeRequest& request, FakeService& s) {
     Value guide = findGuide(s, request.captures.at(0));
-    return guide.is_null() ? notFound() : FakeReply::json(guide["row"]);
+    if (guide.is_null()) return notFound();
+    if (guide.contains("code")) return FakeReply::json({{"private", true}});
+    return FakeReply::json(guide["row"]);
   });
 
   service.addRoute("GET", "/service/v2/guides/([^/]+)/bundle/", [](const FakeRequest& request, FakeService& s) {

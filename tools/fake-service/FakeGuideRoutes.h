@@ -1,9 +1,12 @@
 #pragma once
 // The guide catalog and the guides' files: the catalog listing ("categories/", "categories/<id>/"), its
-// search ("search/?q="), one guide's catalog entry ("guides/<product identifier or id>/"), a guide's
+// search ("search/?q=", narrowed to a category by "catid"), the redeem of a private guide's code
+// ("redeem/?code="), one guide's catalog entry ("guides/<product identifier or id>/"), a guide's
 // whole bundle ("guides/<product identifier>/bundle/"), its current version and manifest
-// ("guides/<product identifier>/version/", "guides/<product identifier>/bundle/manifest.json") and single guide files under the media base
-// ("media/service/<product identifier>/<file>"). Tests and the demo add the guides the service offers.
+// ("guides/<product identifier>/version/", "guides/<product identifier>/bundle/manifest.json") and single
+// guide files under the media base ("media/service/<product identifier>/<file>"). A category listing
+// narrowed by "filter" keeps the guides whose row lists that filter in "filterTags" ("All" keeps every
+// guide). Tests and the demo add the guides the service offers.
 #include <string>
 #include <vector>
 
@@ -17,6 +20,11 @@ void installGuideRoutes(FakeService& service);
 // zip file served as its bundle, and the folder whose files the media base serves (may be empty).
 void addCatalogGuide(FakeService& service, platform::Value row, const std::string& bundlePath,
                      const std::string& mediaFolder = "");
+// A private guide: left out of the listings and the search, its catalog entry reads {"private": true},
+// and "redeem/?code=<code>" answers its summary XML (any other code answers {"error": text}). Its bundle
+// is served as any other's.
+void addPrivateCatalogGuide(FakeService& service, platform::Value row, const std::string& bundlePath,
+                            const std::string& code, const std::string& summaryXml);
 // A category of the catalog's root listing ("type" "category" is added; "id" required), listing the
 // guides with these product identifiers.
 void addCatalogCategory(FakeService& service, platform::Value row, const std::vector<std::string>& productIds);

@@ -36,6 +36,9 @@ struct KTRouterSeams {
   std::function<bool()> deviceHasCamera;
   // True when the Google+ application took the link.
   std::function<bool(const std::string& url)> attemptToLaunchGooglePlusNativeURL;
+  // The guide action's way to a guide that is not installed: asks the service for the guide's catalog
+  // entry and downloads it; the router's callback link is launched again once the download succeeded.
+  std::function<void(int guideId)> redeemGuideWithId;
 };
 
 }  // namespace kestroval

@@ -1,0 +1,354 @@
+#include "library/StoreListingViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/AnalyticsLogger.h"
+#include "data/DataController.h"
+#include "data/GuideSummary.h"
+#include "app/routing/KTRouterSeams.h"
+#include "app/routing/KTScreenRegistry.h"
+#include "app/screens/ModularViewController.h"
+#include "library/CatalogFixture.h"
+#include "ui/KTAppShell.h"
+#include "library/StoreNavigationController.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/kit/SearchBar.h"
+#include "platform/kit/TableViewCell.h"
+#include "platform/kit/Label.h"
+#include "ui/KTKitAdditions.h"
+#include "support/KeptSnapshot.h"
+#include "support/ManualClockFixture.h"
+
+using kestroval::AnalyticsLogger;
+using kestroval::DataController;
+using kestroval::StoreListingViewController;
+using kestroval::StoreNavigationController;
+using platform::Value;
+
+namespace {
+
+std::vector<std::string> rowNames(const StoreListingViewController::Rows& rows) {
+  std::vector<std::string> names;
+  for (const auto& row : rows) names.push_back(platform::stringForKey(row, "name"));
+  return names;
+}
+
+Value rowNamed(const StoreListingViewController::Rows& rows, const std::string& name) {
+  for (const auto& row : rows) {
+    if (platform::stringForKey(row, "name") == name) return row;
+  }
+  return Value();
+}
+
+class StoreListingTest : public CatalogFixture {
+ public:
+  // The catalog as the installed-guides screen shows it: presented over the main stack.
+  std::shared_ptr<StoreListingViewController> openCatalog() {
+    root = platform::NavigationController::create(std::make_shared<platform::ViewController>());
+    window->setRootViewController(root);
+    container = StoreNavigationController::storeNavigationController();
+    root->presentViewControllerAnimatedCompletion(container, false);
+    platform::RunLoop::main().runUntilIdle();
+    auto listing = topListing();
+    EXPECT_TRUE(waitFor([&] { return listing->loaded(); }));
+    return listing;
+  }
+  std::shared_ptr<StoreListingViewController> topListing() const {
+    return std::dynamic_pointer_cast<StoreListingViewController>(container->topViewController());
+  }
+  std::vector<fakeservice::FakeRequest> requestsTo(const std::string& path) const {
+    return fake.requestsTo("GET", "/service/v2/" + path);
+  }
+  void typeInSearch(const std::shared_ptr<StoreListingViewController>& listing, const std::string& text) {
+    listing->searchDisplay()->searchBar()->typeText(text);
+  }
+
+  std::shared_ptr<platform::NavigationController> root;
+  std::shared_ptr<StoreNavigationController> container;
+};
+
+TEST_F(StoreListingTest, RootListingShowsCategoriesAndLeavesPrivateGuidesOut) {
+  auto listing = openCatalog();
+  EXPECT_EQ(listing->dataPath(), "categories/");
+  auto names = rowNames(listing->data());
+  EXPECT_EQ(names, (std::vector<std::string>{"Conferences", "Trade Shows"}));
+  EXPECT_EQ(listing->tableView()->numberOfRowsInSection(0), 2);
+  ASSERT_NE(listing->redeemButtonContainer(), nullptr) << "the root listing has the redeem and scan bar";
+  support::keepSnapshot(*window->snapshot(), "catalog-root-listing.png");
+}
+
+TEST_F(StoreListingTest, LimitedBuildAsksForItsCategoryAndNarrowsTheSearch) {
+  struct Case {
+    const char* entries;
+    const char* listingPath;
+    const char* catid;  // none when the search carries no "catid"
+  };
+  const Case cases[] = {
+      {"<key>KTDefaultStoreCategory</key><integer>7</integer>", "categories/7/", "7"},
+      {"<key>KTDefaultStoreCategory</key><integer>0</integer>", "categories/", nullptr},
+      {"", "categories/", nullptr},
+  };
+  fakeservice::addCatalogCategory(fake, {{"id", 7}, {"name", "Members"}}, {"harbourfest"});
+  for (const auto& c : cases) {
+    info.useInfoEntries(c.entries);
+    fake.clearRequests();
+    EXPECT_EQ(StoreListingViewController::rootDataPath(), c.listingPath) << c.entries;
+    auto listing = openCatalog();
+    EXPECT_EQ(requestsTo(c.listingPath).size(), 1u) << c.entries;
+    typeInSearch(listing, "Harbour");
+    support::runMainLoopFor(StoreListingViewController::kSearchDelay);
+    ASSERT_TRUE(waitFor([&] { return !requestsTo("search/").empty(); })) << c.entries;
+    auto search = requestsTo("search/").front();
+    EXPECT_EQ(search.hasParam("catid"), c.catid != nullptr) << c.entries;
+    if (c.catid) {
+      EXPECT_EQ(search.param("catid"), c.catid);
+    }
+    ASSERT_TRUE(waitFor([&] { return listing->searchData().size() == 1; })) << c.entries;
+  }
+}
+
+TEST_F(StoreListingTest, ThreeKeystrokesWithinTheDelaySendOneSearch) {
+  auto listing = openCatalog();
+  for (const char* key : {"K", "y", "o"}) {
+    typeInSearch(listing, key);
+    support::runMainLoopFor(0.2);
+  }
+  EXPECT_TRUE(requestsTo("search/").empty()) << "0.4 s have not passed since the last keystroke";
+  support::runMainLoopFor(0.25);
+  ASSERT_TRUE(waitFor([&] { return listing->searchData().size() == 1; }));
+  auto searches = requestsTo("search/");
+  ASSERT_EQ(searches.size(), 1u);
+  EXPECT_EQ(searches[0].param("q"), "Kyo");
+  EXPECT_FALSE(searches[0].hasParam("catid"));
+  EXPECT_EQ(rowNames(listing->searchData()), std::vector<std::string>{"Kyoto Mobile Summit"});
+  EXPECT_EQ(AnalyticsLogger::analyticsMetaDataObjectForKey("guide_search_history_key"), Value("Kyo"));
+}
+
+TEST_F(StoreListingTest, ClearingTheSearchSendsNothingAndEmptiesTheResults) {
+  auto listing = openCatalog();
+  typeInSearch(listing, "Kyo");
+  listing->searchTextChanged("");
+  support::runMainLoopFor(1.0);
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(requestsTo("search/").empty());
+  EXPECT_TRUE(listing->searchData().empty());
+}
+
+TEST_F(StoreListingTest, CategoryFiltersAreSentAndChangedBySegment) {
+  auto listing = openCatalog();
+  listing->selectRow(rowNamed(listing->data(), "Conferences"), false);
+  auto category = topListing();
+  ASSERT_NE(category, listing);
+  ASSERT_TRUE(waitFor([&] { return category->loaded(); }));
+  EXPECT_EQ(category->title(), "Conferences");
+  auto first = requestsTo("categories/1/");
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].param("filter"), "Upcoming");
+  EXPECT_EQ(rowNames(category->data()), (std::vector<std::string>{"Future Forum", "Kyoto Mobile Summit"}));
+  ASSERT_NE(category->filterView(), nullptr);
+  EXPECT_FALSE(category->filterView()->isHidden());
+  EXPECT_EQ(category->redeemButtonContainer(), nullptr) << "only the root listing has the bottom bar";
+
+  category->filterChanged(1);
+  ASSERT_TRUE(waitFor([&] { return category->data().size() == 3; })) << "every conference";
+  auto all = requestsTo("categories/1/");
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[1].param("filter"), "All");
+  category->filterChanged(1);
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(requestsTo("categories/1/").size(), 2u) << "the same segment sends nothing";
+  support::keepSnapshot(*window->snapshot(), "catalog-category-listing.png");
+}
+
+TEST_F(StoreListingTest, OnlyTheFirstReplyBuildsTheFilterBar) {
+  auto listing = openCatalog();
+  EXPECT_TRUE(listing->filterView()->isHidden());
+  fake.setReply("GET", "/service/v2/categories/",
+                fakeservice::FakeReply::json({{"data", Value::array()}, {"filters", {"Near", "Far"}}}));
+  listing->startContentsRequest();
+  ASSERT_TRUE(waitFor([&] { return listing->filterStrings().has_value(); }));
+  EXPECT_TRUE(listing->filterView()->isHidden()) << "a later reply's filters build no bar";
+  fake.clearRequests();
+  listing->startContentsRequest();
+  ASSERT_TRUE(waitFor([&] { return !requestsTo("categories/").empty(); }));
+  EXPECT_EQ(requestsTo("categories/")[0].param("filter"), "Near") << "but they are sent with the next request";
+}
+
+TEST_F(StoreListingTest, CategoryWithEmptyFiltersHasNoFilterBar) {
+  fakeservice::addCatalogCategory(fake, {{"id", 9}, {"name", "Workshops"}}, {"harbourfest"});
+  auto listing = openCatalog();
+  listing->selectRow({{"type", "category"}, {"id", 9}, {"name", "Workshops"}, {"filters", ""}}, false);
+  auto category = topListing();
+  ASSERT_TRUE(waitFor([&] { return category->loaded(); }));
+  EXPECT_FALSE(category->filterStrings());
+  auto sent = requestsTo("categories/9/");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_FALSE(sent[0].hasParam("filter"));
+  EXPECT_TRUE(category->filterView()->isHidden());
+}
+
+TEST_F(StoreListingTest, GuideRowSubtitleHasTheDateRangeOnlyWithAStartDate) {
+  fakeservice::addCatalogGuide(fake,
+                               {{"_id", 301}, {"name", "Undated Meetup"}, {"productIdentifier", "undated"},
+                                {"startDate", nullptr}, {"endDate", nullptr}, {"venue", {{"city", "Oslo"}, {"state", "NO"}}}},
+                               "");
+  auto listing = openCatalog();
+  auto subtitleOf = [&](const std::string& name) {
+    const auto& rows = listing->data();
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (platform::stringForKey(rows[i], "name") == name) {
+        return listing->tableViewCellForRowAtIndexPath(*listing->tableView(), {0, static_cast<int>(i)})
+            ->detailTextLabel()
+            ->text();
+      }
+    }
+    return std::string("(missing)");
+  };
+  EXPECT_EQ(subtitleOf("Undated Meetup"), "Oslo, NO");
+  listing->selectRow(rowNamed(listing->data(), "Conferences"), false);
+  auto category = topListing();
+  ASSERT_TRUE(waitFor([&] { return category->loaded(); }));
+  category->filterChanged(1);
+  ASSERT_TRUE(waitFor([&] { return category->data().size() == 3; }));
+  const auto& rows = category->data();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (platform::stringForKey(rows[i], "name") != "Harbour Tech Festival") continue;
+    std::string subtitle =
+        category->tableViewCellForRowAtIndexPath(*category->tableView(), {0, static_cast<int>(i)})->detailTextLabel()->text();
+    EXPECT_NE(subtitle.find("May"), std::string::npos) << subtitle;
+    EXPECT_NE(subtitle.find("\u2022 Vancouver, BC"), std::string::npos) << subtitle;
+  }
+}
+
+TEST_F(StoreListingTest, GuideNeedingANewerApplicationShowsTheUpdateAlertAndStartsNothing) {
+  auto listing = openCatalog();
+  listing->selectRow(rowNamed(listing->data(), "Conferences"), false);
+  auto category = topListing();
+  ASSERT_TRUE(waitFor([&] { return category->loaded(); }));
+  Value future = rowNamed(category->data(), "Future Forum");
+  ASSERT_TRUE(future.is_object());
+  category->selectRow(future, false);
+  auto alert = lastAlert();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->title(), platform::localizedString("APP_UPDATE_TITLE"));
+  EXPECT_EQ(alert->message(), platform::localizedString("APP_UPDATE_MSG") + " (999). " +
+                                  platform::localizedString("APP_UPDATE_MSG_INSTR"));
+  EXPECT_EQ(DataController::sharedDataController().guideForProdId("future-forum"), nullptr);
+  EXPECT_TRUE(fake.requestsTo("GET", "/service/v2/guides/future-forum/bundle/").empty());
+  EXPECT_EQ(root->presentedViewController(), container) << "the catalog stays open";
+}
+
+TEST_F(StoreListingTest, PickingAGuideDownloadsItOnceAndClosesTheCatalog) {
+  fake.addFault(fakeservice::FakeFault::delaying("/service/v2/guides/.*/bundle/", 0.5, 1));
+  auto listing = openCatalog();
+  listing->selectRow(rowNamed(listing->data(), "Conferences"), false);
+  auto category = topListing();
+  ASSERT_TRUE(waitFor([&] { return category->loaded(); }));
+  Value kyoto = rowNamed(category->data(), "Kyoto Mobile Summit");
+  category->selectRow(kyoto, false);
+  EXPECT_EQ(AnalyticsLogger::analyticsMetaDataObjectForKey("guide_download_103"),
+            Value({{"download_method", "browse"}, {"guide_id", 103}}));
+  auto listed = DataController::sharedDataController().guideForProdId("summit-kyoto");
+  ASSERT_NE(listed, nullptr);
+  EXPECT_TRUE(listed->isDownloading());
+  // The same guide picked again while its bundle is on its way: nothing more is fetched.
+  category->selectRow(kyoto, true);
+  EXPECT_EQ(DataController::sharedDataController().guideForProdId("summit-kyoto"), listed);
+  ASSERT_TRUE(waitFor([&] { return !listed->isDownloading(); }));
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(fake.requestsTo("GET", "/service/v2/guides/summit-kyoto/bundle/").size(), 1u);
+  EXPECT_EQ(DataController::sharedDataController().myGuides().size(), 1u);
+  EXPECT_TRUE(eventsNamed("GuideDownloadViewCancel").empty()) << "picking a guide is no cancel";
+}
+
+TEST_F(StoreListingTest, ListingThatCannotBeLoadedSaysSoAndAFilterChangeAsksAgain) {
+  fake.addFault(fakeservice::FakeFault::failing("/service/v2/categories/1/", 404, "{}", 1));
+  auto listing = openCatalog();
+  listing->selectRow(rowNamed(listing->data(), "Conferences"), false);
+  auto category = topListing();
+  // The loading indicator holds the status place until the failure replaces it with the message.
+  auto statusLabel = [&] {
+    return std::dynamic_pointer_cast<platform::Label>(category->tableView()->viewWithTag(kestroval::kTableStatusViewTag));
+  };
+  ASSERT_TRUE(waitFor([&] { return statusLabel() != nullptr; }));
+  auto message = statusLabel();
+  EXPECT_EQ(message->text(), platform::localizedString("COMM_ERROR"));
+  EXPECT_EQ(topListing(), category) << "the screen stays";
+  category->filterChanged(1);
+  ASSERT_TRUE(waitFor([&] { return category->data().size() == 3; }));
+}
+
+TEST_F(StoreListingTest, GuideRowWhoseProductIdentifierIsNoFolderNameStartsNothing) {
+  auto listing = openCatalog();
+  fake.clearRequests();
+  for (const char* productId : {"../escape", "..", "a/b"}) {
+    listing->selectRow({{"type", "guide"}, {"_id", 9}, {"name", "Bad"}, {"productIdentifier", productId}}, false);
+  }
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(DataController::sharedDataController().myGuides().empty());
+  EXPECT_EQ(fake.requestCount(), 0u);
+  EXPECT_EQ(root->presentedViewController(), container) << "the catalog stays open";
+}
+
+TEST_F(StoreListingTest, ScanButtonNeedsACameraAndOpensTheRegisteredScanner) {
+  auto listing = openCatalog();
+  listing->showScanner();
+  ASSERT_NE(lastAlert(), nullptr);
+  EXPECT_EQ(lastAlert()->title(), platform::localizedString("DEVICE_QR_NOT_SUPPORTED_TITLE"));
+  EXPECT_EQ(root->presentedViewController(), container);
+
+  kestroval::KTAppShell::shared().navigationController = [this] { return root; };
+  kestroval::KTRouterSeams::shared().deviceHasCamera = [] { return true; };
+  auto scanner = std::make_shared<kestroval::ModularViewController>();
+  kestroval::KTScreenRegistry::sharedRegistry().registerScreen("ScannerViewController", [scanner] { return scanner; });
+  size_t cancelsBefore = eventsNamed("GuideDownloadViewCancel").size();
+  listing->showScanner();
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(root->presentedViewController(), scanner) << "the catalog gives way to the scanner";
+  EXPECT_EQ(eventsNamed("GuideDownloadViewCancel").size(), cancelsBefore) << "opening the scanner is no cancel";
+}
+
+TEST_F(StoreListingTest, RowOfUnknownTypeIsEmptyAndPicksNothing) {
+  auto listing = openCatalog();
+  listing->selectRow({{"type", "poster"}, {"name", "Poster"}}, false);
+  EXPECT_EQ(topListing(), listing);
+  EXPECT_TRUE(DataController::sharedDataController().myGuides().empty());
+}
+
+TEST_F(StoreListingTest, ClosingTheCatalogLogsWhereTheUserGaveUp) {
+  struct Case {
+    const char* name;
+    std::function<void(StoreListingTest&)> prepare;
+    Value context;
+    Value history;
+  };
+  const Case cases[] = {
+      {"root", [](StoreListingTest&) {}, "root", nullptr},
+      {"searched", [](StoreListingTest&) { AnalyticsLogger::setAnalyticsMetaDataObjectForKey("expo", "guide_search_history_key"); },
+       "search", "expo"},
+      {"redeem cancelled", [](StoreListingTest&) { AnalyticsLogger::setAnalyticsMetaDataObjectForKey("", "redeem_code"); }, "code",
+       nullptr},
+      {"category",
+       [](StoreListingTest& t) {
+         t.topListing()->selectRow(rowNamed(t.topListing()->data(), "Trade Shows"), false);
+         AnalyticsLogger::setAnalyticsMetaDataObjectForKey("expo", "guide_search_history_key");
+       },
+       "Trade Shows", "expo"},
+  };
+  for (const auto& c : cases) {
+    size_t before = eventsNamed("GuideDownloadViewCancel").size();
+    openCatalog();
+    c.prepare(*this);
+    container->dismiss();
+    platform::RunLoop::main().runUntilIdle();
+    auto cancels = eventsNamed("GuideDownloadViewCancel");
+    ASSERT_EQ(cancels.size(), before + 1) << c.name;
+    EXPECT_EQ(cancels.back().properties, Value({{"context", c.context}, {"search_history", c.history}})) << c.name;
+    EXPECT_FALSE(AnalyticsLogger::analyticsMetaDataObjectForKey("guide_search_history_key")) << c.name;
+    EXPECT_FALSE(AnalyticsLogger::analyticsMetaDataObjectForKey("redeem_code")) << c.name;
+  }
+}
+
+}  // namespace
