@@ -1,9 +1,14 @@
 #include "home/HomeInstaller.h"
 
 #include "home/KTGuideAction.h"
+#include "home/search/GuideSearchInstaller.h"
 
 namespace kestroval {
 
-void installHome() { installGuideAction(); }
+void installHome() {
+  installGuideAction();
+  // After the guide action: the search wraps the home maker that the guide action puts in place.
+  installGuideSearch();
+}
 
 }  // namespace kestroval

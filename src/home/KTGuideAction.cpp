@@ -19,7 +19,7 @@
 #include "data/GuideSummary.h"
 #include "data/SQLManager.h"
 #include "home/MenuViewController.h"
-#include "library/GuideHomeSlot.h"
+#include "library/GuideOpeningSeams.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SharedSlot.h"
@@ -209,7 +209,7 @@ void KTGuideAction::handleActionGuideUrlAnimateInNavControllerIsModalSender(
   if (guideId != (open ? open->guideId() : 0)) {
     router.setCallbackURL(link);
     if (!isGuideDownloaded(static_cast<int>(guideId))) {
-      if (seams.redeemGuide) seams.redeemGuide(link);
+      if (seams.redeemGuideWithId) seams.redeemGuideWithId(static_cast<int>(guideId));
       return;
     }
     pushGuide(static_cast<int>(guideId));
@@ -322,7 +322,7 @@ void installGuideAction() {
     KTGuideAction::shared().handleActionGuideUrlAnimateInNavControllerIsModalSender(url, animated, std::move(nav),
                                                                                      isModal, sender);
   };
-  GuideHomeSlot::shared().makeGuideHome = [](bool openingFromGuideSelect) -> std::shared_ptr<ViewController> {
+  GuideOpeningSeams::shared().makeMenuViewController = [](bool openingFromGuideSelect) -> std::shared_ptr<ViewController> {
     auto open = GuideDataManager::sharedGuideDataManager().currentGuide();
     if (!open) return nullptr;
     auto home = std::make_shared<MenuViewController>();

@@ -18,6 +18,8 @@
 
 #include "app/screens/ModularViewController.h"
 #include "library/GuideTableCellDelegate.h"
+#include "library/StoreHost.h"
+#include "library/StoreNavigationController.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/ProgressOverlay.h"
 #include "platform/kit/TableView.h"
@@ -41,7 +43,8 @@ class GuideSelectViewController : public ModularViewController,
                                   public platform::ProgressOverlayDelegate,
                                   public platform::AlertViewDelegate,
                                   public ContextMenuTableViewCellDelegate,
-                                  public GuideTableCellDelegate {
+                                  public GuideTableCellDelegate,
+                                  public StoreHost {
  public:
   static constexpr const char* kAppFirstLaunchKey = "appFirstLaunch";
   static constexpr const char* kHasHiddenMyGuidesViewKey = "kKTHasHiddenMyGuidesView";
@@ -56,8 +59,10 @@ class GuideSelectViewController : public ModularViewController,
   // ---- catalog, redeem, scanner, about
   void showGuideStore();
   void showGuideStoreWithAnimation(bool animated);
-  void showRedeemCodeViewWithAnimation(bool animated);
-  std::shared_ptr<platform::ViewController> storeNavigationController() const { return storeNavigationController_; }
+  void showRedeemCodeViewWithAnimation(bool animated) override;
+  std::shared_ptr<StoreNavigationController> storeNavigationController() const override {
+    return std::dynamic_pointer_cast<StoreNavigationController>(storeNavigationController_);
+  }
   void showAboutPage();
   void showScanner();
   // A row's own button whose tag is its row.

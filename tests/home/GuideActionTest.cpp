@@ -8,7 +8,7 @@
 #include "data/Guide.h"
 #include "home/HomeFixture.h"
 #include "home/KTGuideAction.h"
-#include "library/GuideHomeSlot.h"
+#include "library/GuideOpeningSeams.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/NavigationItem.h"
 #include "app/screens/KTScreenShell.h"
@@ -144,10 +144,10 @@ TEST_F(GuideActionTest, GuideIdZeroOrNotANumberGoesBackToTheGuidesScreen) {
 
 TEST_F(GuideActionTest, AGuideThatIsNotInstalledIsDownloadedOnDemand) {
   openGuide();
-  std::string redeemed;
-  kestroval::KTRouterSeams::shared().redeemGuide = [&](const std::shared_ptr<KTURL>& url) { redeemed = url->absoluteString(); };
+  int redeemed = 0;
+  kestroval::KTRouterSeams::shared().redeemGuideWithId = [&](int guideId) { redeemed = guideId; };
   open("kestroval://guide/55/event/3");
-  EXPECT_EQ(redeemed, "kestroval://guide/55/event/3");
+  EXPECT_EQ(redeemed, 55);
   EXPECT_EQ(router().callbackURL()->absoluteString(), "kestroval://guide/55/event/3");
   EXPECT_EQ(stackNames(), std::vector<std::string>{"Home"});
 }
@@ -191,7 +191,7 @@ TEST_F(GuideActionTest, AFileNoApplicationOpensSaysSo) {
 }
 
 TEST_F(GuideActionTest, TheOpeningSequenceGetsAHomeForTheOpenGuide) {
-  auto& make = kestroval::GuideHomeSlot::shared().makeGuideHome;
+  auto& make = kestroval::GuideOpeningSeams::shared().makeMenuViewController;
   ASSERT_TRUE(make);
   EXPECT_FALSE(make(true));
   openGuide();

@@ -13,10 +13,13 @@
 #include "data/GuideDataManager.h"
 #include "data/GuideSummary.h"
 #include "demo-guides/DemoGuides.h"
+#include "library/CatalogInstaller.h"
 #include "library/GuideBundleInstaller.h"
 #include "library/GuideOpeningSeams.h"
 #include "library/GuideSelectRegistration.h"
 #include "library/GuideTableCell.h"
+#include "library/StoreHost.h"
+#include "library/StoreNavigationController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -305,6 +308,19 @@ TEST_F(GuideSelectTest, IsTheFirstScreenOfAMultiGuideBuild) {
   auto main = kestroval::makeMainNavigationController();
   ASSERT_FALSE(main->viewControllers().empty());
   EXPECT_TRUE(std::dynamic_pointer_cast<GuideSelectViewController>(main->viewControllers().front()));
+}
+
+TEST_F(GuideSelectTest, DownloadGuidesPresentsTheCatalogItKeepsForTheRouter) {
+  kestroval::installCatalog();
+  show();
+  screen->showGuideStoreWithAnimation(false);
+  platform::RunLoop::main().runUntilIdle();
+  auto store = std::dynamic_pointer_cast<kestroval::StoreNavigationController>(screen->presentedViewController());
+  ASSERT_TRUE(store) << "the catalog container is presented";
+  // The router finds its way back to the catalog through the first screen that hosts it.
+  auto* host = dynamic_cast<kestroval::StoreHost*>(screen.get());
+  ASSERT_TRUE(host);
+  EXPECT_EQ(host->storeNavigationController(), store);
 }
 
 TEST_F(GuideSelectTest, ListsTheDemoGuides) {

@@ -115,9 +115,9 @@ const std::vector<DemoGuide>& demoGuides() {
       {"summit-kyoto", 103, "Kyoto Mobile Summit", "Asia/Tokyo", "2026-09-21", 2, "Kyoto", "JP",
        "Kyoto Garden Hall", "1 Takaragaike", "606-0001", "Conferences"},
       {"lakeside-members", 104, "Lakeside Members Day", "Europe/Zurich", "2026-10-08", 1, "Zurich", "CH",
-       "Lakeside Hall", "Seestrasse 1", "8002", "", "LAKE 2026 & #1"},
+       "Lakeside Hall", "Seestrasse 1", "8002", "", false, "LAKE 2026 & #1"},
       {"future-forum", 105, "Future Forum", "America/New_York", "2027-02-10", 2, "Boston", "MA",
-       "Harbor Forum", "1 Seaport Ln", "02210", "Conferences", "", 999},
+       "Harbor Forum", "1 Seaport Ln", "02210", "Conferences", false, "", 999},
   };
   return guides;
 }

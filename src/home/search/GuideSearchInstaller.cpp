@@ -4,7 +4,7 @@
 #include "home/MenuViewController.h"
 #include "home/search/GuideSearchContainerView.h"
 #include "home/search/GuideSearchViewController.h"
-#include "library/GuideHomeSlot.h"
+#include "library/GuideOpeningSeams.h"
 
 namespace kestroval {
 
@@ -19,9 +19,9 @@ std::shared_ptr<platform::ViewController> withPullDownSearch(std::shared_ptr<pla
 
 void installGuideSearch() {
   registerGuideSearchScreens();
-  auto& homeSlot = GuideHomeSlot::shared();
-  if (auto makeHome = homeSlot.makeGuideHome) {
-    homeSlot.makeGuideHome = [makeHome](bool openingFromGuideSelect) {
+  auto& homeSlot = GuideOpeningSeams::shared();
+  if (auto makeHome = homeSlot.makeMenuViewController) {
+    homeSlot.makeMenuViewController = [makeHome](bool openingFromGuideSelect) {
       return withPullDownSearch(makeHome(openingFromGuideSelect));
     };
   }

@@ -4,7 +4,7 @@
 #include "app/routing/KTScreenRegistry.h"
 #include "home/search/GuideSearchContainerView.h"
 #include "home/search/GuideSearchInstaller.h"
-#include "library/GuideHomeSlot.h"
+#include "library/GuideOpeningSeams.h"
 #include "home/search/GuideSearchResultsView.h"
 #include "home/search/MenuScrollView.h"
 #include "platform/kit/Button.h"
@@ -173,7 +173,7 @@ TEST_F(GuideSearchInstallerTest, HomesMadeAfterTheInstallCarryThePullDownSearch)
   openGuide();
   kestroval::installGuideSearch();
   auto home = std::dynamic_pointer_cast<kestroval::MenuViewController>(
-      kestroval::GuideHomeSlot::shared().makeGuideHome(false));
+      kestroval::GuideOpeningSeams::shared().makeMenuViewController(false));
   ASSERT_TRUE(home);
   EXPECT_TRUE(std::dynamic_pointer_cast<kestroval::MenuScrollView>(home->scrollView()));
   EXPECT_TRUE(std::dynamic_pointer_cast<GuideSearchContainerView>(home->scrollView()->delegate()));
