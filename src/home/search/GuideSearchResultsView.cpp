@@ -306,7 +306,8 @@ std::shared_ptr<platform::View> GuideSearchResultsView::tableViewViewForHeaderIn
   if (!menuItem) return header;
   if (auto title = loaded->outlet<platform::Label>("titleLabel")) title->setText(menuItem->caption().value_or(""));
   if (auto imageView = loaded->outlet<platform::ImageView>("imageView"); imageView && menuItem->image) {
-    std::string name = *menuItem->image + ".png";
+    // Guides name an item's picture with or without its extension; the picture is a PNG either way.
+    std::string name = menuItem->image->ends_with(".png") ? *menuItem->image : *menuItem->image + ".png";
     std::shared_ptr<const platform::Image> image = platform::Image::imageNamed(name);
     if (!image) {
       if (auto path = SQLManager::sharedSQLManager().pathForResource(name)) {

@@ -11,6 +11,7 @@
 #include "platform/kit/Application.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/SearchBar.h"
+#include "platform/kit/ImageView.h"
 #include "support/ScreenFixture.h"
 
 namespace {
@@ -37,6 +38,7 @@ struct FakeEngine {
   bool holding = false;
   bool released = false;
   int hitsPerPage = 20;
+  std::optional<std::string> itemImage;
 
   GuideSearchPage search(const std::string& text, int offset, int limit) {
     std::unique_lock lock(mutex);
@@ -53,7 +55,9 @@ struct FakeEngine {
                       {"id", std::to_string(offset + i)}});
     }
     GuideSearchPage page;
-    if (!rows.empty()) page.searchResults.emplace_back(0, nullptr, rows, trackItem(7));
+    auto item = trackItem(7);
+    item.image = itemImage;
+    if (!rows.empty()) page.searchResults.emplace_back(0, nullptr, rows, item);
     page.currentOffset = offset + limit;
     return page;
   }
@@ -127,6 +131,28 @@ TEST_F(GuideSearchResultsViewTest, MinimumLengthZeroSearchesTheEmptyText) {
   settle(1);
   EXPECT_EQ(engine.calls.at(0).first, "");
   EXPECT_EQ(shownHits(), 20u);
+}
+
+// The first image view in a view's tree, depth first.
+std::shared_ptr<platform::ImageView> firstImageViewIn(const std::shared_ptr<platform::View>& view) {
+  if (auto image = std::dynamic_pointer_cast<platform::ImageView>(view)) return image;
+  for (const auto& child : view->subviews()) {
+    if (auto found = firstImageViewIn(child)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(GuideSearchResultsViewTest, SectionHeaderShowsTheItemsPictureNamedWithOrWithoutItsExtension) {
+  for (const char* name : {"ctx-badge", "ctx-badge.png"}) {
+    engine.itemImage = name;
+    view->updateSearchText(std::string("robot ") + name);
+    settle(engine.callCount() + 1);
+    auto header = view->tableViewViewForHeaderInSection(*view->tableView(), 0);
+    ASSERT_TRUE(header) << name;
+    auto imageView = firstImageViewIn(header);
+    ASSERT_TRUE(imageView) << name;
+    EXPECT_TRUE(imageView->image()) << name;
+  }
 }
 
 TEST_F(GuideSearchResultsViewTest, FullPageKeepsGoingAndShortPageEnds) {
