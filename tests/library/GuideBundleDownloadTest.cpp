@@ -46,7 +46,7 @@ struct RecordingCallBack : kestroval::CallBackURLProtocol {
   std::vector<std::string> performed;
 };
 
-// The service offers a bundle built to the spec under the guide's product identifier.
+// The service offers a bundle built from the given description under the guide's product identifier.
 void offerBundle(fakeservice::FakeService& fake, const std::string& file, const librarytest::BundleSpec& spec) {
   auto zip = librarytest::writeBundle(platform::Sandbox::home() / (file + ".zip"), spec);
   fakeservice::addCatalogGuide(fake, {{"_id", spec.guideId}, {"name", spec.name}, {"productIdentifier", spec.productId}},
