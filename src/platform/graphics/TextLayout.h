@@ -28,10 +28,10 @@ struct TextRun {
   std::optional<Color> backgroundColor;
   // The bold face of the run's font (or the base font).
   bool bold = false;
-  // A single line under the run's glyphs.
-  bool underline = false;
   // Named values the caller reads back from the runs (a flag is 1); the layout does not draw them.
   std::map<std::string, double> customAttributes;
+  // A single line under the run's glyphs (last, so runs written as brace lists keep their order).
+  bool underline = false;
   // True when the run carries the named attribute with a non-zero value.
   bool boolAttribute(const std::string& name) const;
 };
