@@ -85,19 +85,17 @@ void PasscodeViewController::viewDidLoad() {
   passwordRequiredLabel_->setText(platform::localizedString("PASSWORD_REQUIRED"));
   fillAgreementLine();
 
+  // One tap for the whole screen: it ends editing, and on a link's words it also opens the link (a
+  // recogniser of the label's own would take its taps from this one and keep the keyboard up).
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  auto tap = platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer&) {
-    if (auto self = std::static_pointer_cast<PasscodeViewController>(weak.lock())) self->dismissKeyboard();
+  auto tap = platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer& recognizer) {
+    auto self = std::static_pointer_cast<PasscodeViewController>(weak.lock());
+    if (!self) return;
+    self->dismissKeyboard();
+    self->agreementLineTappedAtPoint(recognizer.locationInView(self->readUserAgreementLabel_.get()));
   });
   tap->setCancelsTouchesInView(false);
   view()->addGestureRecognizer(tap);
-
-  readUserAgreementLabel_->setUserInteractionEnabled(true);
-  auto linkTap = platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer& recognizer) {
-    auto self = std::static_pointer_cast<PasscodeViewController>(weak.lock());
-    if (self) self->agreementLineTappedAtPoint(recognizer.locationInView(self->readUserAgreementLabel_.get()));
-  });
-  readUserAgreementLabel_->addGestureRecognizer(linkTap);
 
   // The only button submits: the screen cannot be closed without the passcode.
   navigationItem()->setLeftBarButtonItem(nullptr);
@@ -146,8 +144,9 @@ void PasscodeViewController::fillAgreementLine() {
 
 void PasscodeViewController::agreementLineTappedAtPoint(platform::Point point) {
   const auto& line = readUserAgreementLabel_->attributedText();
+  if (!line || !readUserAgreementLabel_->bounds().containsPoint(point)) return;
   const auto index = readUserAgreementLabel_->characterIndexAtPoint(point);
-  if (!line || !index) return;
+  if (!index) return;
   for (const auto& run : line->runs) {
     const auto found = run.customAttributes.find(kAgreementLinkAttribute);
     if (found == run.customAttributes.end() || *index < run.range.location ||

@@ -208,9 +208,12 @@ TEST_F(PasscodeScreenTest, ATapOnALinksWordsOpensThatLinkAndATapOnPlainWordsOpen
       {"agree", {}},
   };
   const auto& opened = platform::Application::sharedApplication().openedURLs();
+  // Each tap also ends editing, as a tap anywhere on the screen does.
   auto openedBy = [&](platform::Point point) {
     const size_t before = opened.size();
+    gate->passcodeTextField()->becomeFirstResponder();
     platform::Touches::tap(*window, point);
+    EXPECT_FALSE(gate->passcodeTextField()->isFirstResponder());
     return std::vector<std::string>(opened.begin() + long(before), opened.end());
   };
   for (const auto& tap : taps) {
@@ -223,6 +226,8 @@ TEST_F(PasscodeScreenTest, ATapOnALinksWordsOpensThatLinkAndATapOnPlainWordsOpen
   const double rightEdge = label.convertPointToView({label.bounds().size.width - 1, 0}, nullptr).x;
   EXPECT_GT(rightEdge, last.x + 10);
   EXPECT_TRUE(openedBy({rightEdge, last.y}).empty());
+  // Far below the line, on the empty screen.
+  EXPECT_TRUE(openedBy(label.convertPointToView({10, label.bounds().size.height + 200}, nullptr)).empty());
 }
 
 // The links are drawn bold and underlined; pressing them changes nothing of their look.
