@@ -1,5 +1,7 @@
 #include "app/PasscodeViewController.h"
 
+#include <algorithm>
+
 #include "app/KTAppInfo.h"
 #include "app/KTUtilities.h"
 #include "app/routing/KTURLManager.h"
@@ -83,9 +85,14 @@ void PasscodeViewController::viewDidLoad() {
   passwordRequiredLabel_->setText(platform::localizedString("PASSWORD_REQUIRED"));
   fillAgreementLine();
 
+  // One tap for the whole screen: it ends editing, and on a link's words it also opens the link (a
+  // recogniser of the label's own would take its taps from this one and keep the keyboard up).
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  auto tap = platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer&) {
-    if (auto self = std::static_pointer_cast<PasscodeViewController>(weak.lock())) self->dismissKeyboard();
+  auto tap = platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer& recognizer) {
+    auto self = std::static_pointer_cast<PasscodeViewController>(weak.lock());
+    if (!self) return;
+    self->dismissKeyboard();
+    self->agreementLineTappedAtPoint(recognizer.locationInView(self->readUserAgreementLabel_.get()));
   });
   tap->setCancelsTouchesInView(false);
   view()->addGestureRecognizer(tap);
@@ -110,23 +117,45 @@ void PasscodeViewController::fillAgreementLine() {
   const std::string terms = platform::localizedString("TERMS_AND_CONDITIONS");
   platform::AttributedString line(
       platform::stringWithObjectFormat(platform::localizedString("READ_USER_AGREEMENT"), {privacy, terms}));
-  agreementLinks_.clear();
-  const platform::Font linkFont = platform::Font::fontWithName("HelveticaNeue-Bold", 11);
+  struct Found {
+    size_t at;
+    std::string text, url;
+  };
+  std::vector<Found> found;
   for (const auto& [text, url] : {std::pair{privacy, privacyPolicyURL()}, std::pair{terms, tosURL()}}) {
     const size_t at = text.empty() ? std::string::npos : line.text.find(text);
-    if (at == std::string::npos) continue;
-    platform::TextRun run;
-    run.range = utf16RangeOf(line.text, at, text.size());
-    run.font = linkFont;
-    run.customAttributes["underline"] = 1;
-    run.customAttributes[kAgreementLinkAttribute] = static_cast<double>(agreementLinks_.size());
-    line.runs.push_back(run);
-    agreementLinks_.emplace_back(text, url);
+    if (at != std::string::npos) found.push_back({at, text, url});
   }
-  std::sort(agreementLinks_.begin(), agreementLinks_.end(), [&](const auto& a, const auto& b) {
-    return line.text.find(a.first) < line.text.find(b.first);
-  });
+  // Numbered in reading order, so a run's number is its place in agreementLinks().
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.at < b.at; });
+  agreementLinks_.clear();
+  const platform::Font linkFont = platform::Font::fontWithName("HelveticaNeue-Bold", 11);
+  for (const auto& link : found) {
+    platform::TextRun run;
+    run.range = utf16RangeOf(line.text, link.at, link.text.size());
+    run.font = linkFont;
+    run.underline = true;
+    run.customAttributes[kAgreementLinkAttribute] = static_cast<double>(agreementLinks_.size() + 1);
+    line.runs.push_back(run);
+    agreementLinks_.emplace_back(link.text, link.url);
+  }
   readUserAgreementLabel_->setAttributedText(line);
+}
+
+void PasscodeViewController::agreementLineTappedAtPoint(platform::Point point) {
+  const auto& line = readUserAgreementLabel_->attributedText();
+  if (!line || !readUserAgreementLabel_->bounds().containsPoint(point)) return;
+  const auto index = readUserAgreementLabel_->characterIndexAtPoint(point);
+  if (!index) return;
+  for (const auto& run : line->runs) {
+    const auto found = run.customAttributes.find(kAgreementLinkAttribute);
+    if (found == run.customAttributes.end() || *index < run.range.location ||
+        *index >= run.range.location + run.range.length)
+      continue;
+    const auto number = static_cast<size_t>(found->second);
+    if (number >= 1 && number <= agreementLinks_.size()) attributedLabelDidSelectLinkWithURL(agreementLinks_[number - 1].second);
+    return;
+  }
 }
 
 void PasscodeViewController::layoutLogo() {

@@ -6,8 +6,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/screens/ModalViewController.h"
+#include "platform/graphics/Geometry.h"
 #include "platform/kit/TextField.h"
 
 namespace platform {
@@ -52,6 +55,8 @@ class PasscodeViewController : public ModalViewController, public platform::Text
   PasscodeViewController() = default;
   void layoutLogo();
   void fillAgreementLine();
+  // Opens the link whose words are under a point of the agreement line; plain words open nothing.
+  void agreementLineTappedAtPoint(platform::Point point);
 
   std::function<void()> successBlock_;
   std::shared_ptr<platform::TextField> passcodeTextField_;

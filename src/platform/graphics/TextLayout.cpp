@@ -132,6 +132,7 @@ TextLayout::TextLayout(const AttributedString& source, const TextStyle& style, d
     } else if (run.bold) {
       insertAttr(attrs, pango_attr_weight_new(PANGO_WEIGHT_BOLD), start, end);
     }
+    if (run.underline) insertAttr(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
     if (run.color) {
       const Color& c = *run.color;
       insertAttr(attrs, pango_attr_foreground_new(channel(c.red()), channel(c.green()), channel(c.blue())), start, end);
@@ -238,6 +239,23 @@ std::vector<Rect> TextLayout::rectsForRange(TextRange range) const {
     g_free(ranges);
   }
   return out;
+}
+
+std::optional<size_t> TextLayout::characterIndexAtPoint(Point point) const {
+  for (const auto& l : impl_->lineList()) {
+    const double top = fromPango(l.logical.y), bottom = fromPango(l.logical.y + l.logical.height);
+    if (point.y < top || point.y >= bottom) continue;
+    PangoRectangle ext;
+    pango_layout_line_get_extents(l.line, nullptr, &ext);
+    // Lines are drawn from their logical left (see draw), so x is measured from there.
+    int x = int(std::lround((point.x - fromPango(l.logical.x)) * PANGO_SCALE)) + ext.x;
+    if (x < ext.x || x >= ext.x + ext.width) return std::nullopt;
+    int index = 0, trailing = 0;
+    if (!pango_layout_line_x_to_index(l.line, x, &index, &trailing)) return std::nullopt;
+    if (index < l.line->start_index || index >= l.line->start_index + l.line->length) return std::nullopt;
+    return byteToUtf16Offset(impl_->text, size_t(index));
+  }
+  return std::nullopt;
 }
 
 void TextLayout::draw(GraphicsContext& context, Point origin) const {

@@ -30,6 +30,8 @@ struct TextRun {
   bool bold = false;
   // Named values the caller reads back from the runs (a flag is 1); the layout does not draw them.
   std::map<std::string, double> customAttributes;
+  // A single line under the run's glyphs (last, so runs written as brace lists keep their order).
+  bool underline = false;
   // True when the run carries the named attribute with a non-zero value.
   bool boolAttribute(const std::string& name) const;
 };
@@ -79,6 +81,9 @@ class TextLayout {
   std::vector<LineMetrics> lines() const;
   // Boxes covering a range of the source text, one per line it spans.
   std::vector<Rect> rectsForRange(TextRange range) const;
+  // The UTF-16 index of the character whose glyph box holds a point (relative to the layout's top left,
+  // as drawn); none when the point is beside, above or below every kept line's text.
+  std::optional<size_t> characterIndexAtPoint(Point point) const;
   // Draws with the top left of the layout at origin; alignment uses the layout's width.
   void draw(GraphicsContext& context, Point origin) const;
 

@@ -114,6 +114,16 @@ Font Label::fittedFont() const {
   return f;
 }
 
+std::optional<size_t> Label::characterIndexAtPoint(Point point) const {
+  if (text_.empty()) return std::nullopt;
+  const Rect rect = textRectForBoundsLimitedToNumberOfLines(bounds(), numberOfLines_);
+  return textLayoutInRect(rect)->characterIndexAtPoint({point.x - rect.origin.x, point.y - rect.origin.y});
+}
+
+std::unique_ptr<TextLayout> Label::textLayoutInRect(const Rect& rect) const {
+  return std::make_unique<TextLayout>(content(), style(fittedFont(), numberOfLines_), rect.size.width, rect.size.height + 0.5);
+}
+
 void Label::drawRect(GraphicsContext& context, const Rect& rect) {
   (void)rect;
   drawTextInRect(context, textRectForBoundsLimitedToNumberOfLines(bounds(), numberOfLines_));
@@ -121,14 +131,15 @@ void Label::drawRect(GraphicsContext& context, const Rect& rect) {
 
 void Label::drawTextInRect(GraphicsContext& context, const Rect& rect) {
   if (text_.empty()) return;
-  TextLayout layout(content(), style(fittedFont(), numberOfLines_), rect.size.width, rect.size.height + 0.5);
+  // Laid out as the hit test lays it out, so a point finds the character drawn under it.
+  const auto layout = textLayoutInRect(rect);
   if (shadowColor_) {
     context.saveGState();
     context.setShadow(shadowOffset_, 0, *shadowColor_);
-    layout.draw(context, rect.origin);
+    layout->draw(context, rect.origin);
     context.restoreGState();
   } else {
-    layout.draw(context, rect.origin);
+    layout->draw(context, rect.origin);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Read-only text: one line by default, truncated at the tail, centred vertically in its bounds.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -53,6 +54,8 @@ class Label : public View {
   Rect textRectForBoundsLimitedToNumberOfLines(const Rect& bounds, int lines) const;
   // The font after shrinking to fit the width (the font itself when no shrinking applies).
   Font fittedFont() const;
+  // The UTF-16 index of the character drawn under a point of the label's bounds; none off the text.
+  std::optional<size_t> characterIndexAtPoint(Point point) const;
   void drawRect(GraphicsContext& context, const Rect& rect) override;
   virtual void drawTextInRect(GraphicsContext& context, const Rect& rect);
 
@@ -62,6 +65,7 @@ class Label : public View {
  private:
   AttributedString content() const;
   TextStyle style(const Font& font, int lines) const;
+  std::unique_ptr<TextLayout> textLayoutInRect(const Rect& rect) const;
   std::string text_;
   std::optional<AttributedString> attributed_;
   Font font_ = Font::systemFontOfSize(17);

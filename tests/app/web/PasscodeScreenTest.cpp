@@ -18,6 +18,8 @@
 #include "platform/kit/BarButtonItem.h"
 #include "platform/kit/Control.h"
 #include "platform/kit/Label.h"
+#include "platform/graphics/TextLayout.h"
+#include "platform/kit/Touches.h"
 #include "platform/kit/NavigationItem.h"
 
 namespace apptest {
@@ -170,6 +172,79 @@ TEST_F(PasscodeScreenTest, TheAgreementLineLinksThePrivacyAndTermsPagesOutside) 
   EXPECT_EQ(gate->agreementLinks()[1].second, "https://m.example/terms");
   gate->attributedLabelDidSelectLinkWithURL(gate->agreementLinks()[1].second);
   EXPECT_EQ(platform::Application::sharedApplication().openedURLs(), std::vector<std::string>{"https://m.example/terms"});
+}
+
+// Where a character of the agreement line is drawn, in window coordinates: laid out on its own from the
+// label's text, font and box, so the screen's hit test is checked against an independent layout.
+platform::Point agreementCharacterInWindow(const platform::Label& label, size_t index) {
+  const platform::Rect textRect = label.textRectForBoundsLimitedToNumberOfLines(label.bounds(), 0);
+  platform::TextStyle style;
+  style.font = label.font();
+  platform::TextLayout layout(*label.attributedText(), style, textRect.size.width);
+  const auto boxes = layout.rectsForRange({index, 1});
+  if (boxes.empty()) return {-100, -100};
+  const platform::Point inLabel{textRect.origin.x + boxes[0].origin.x + boxes[0].size.width / 2,
+                                textRect.origin.y + boxes[0].origin.y + boxes[0].size.height / 2};
+  return label.convertPointToView(inLabel, nullptr);
+}
+
+TEST_F(PasscodeScreenTest, ATapOnALinksWordsOpensThatLinkAndATapOnPlainWordsOpensNothing) {
+  platform::Locale::setPreferredLanguages({"en"});
+  auto gate = showGate();
+  window->layoutIfNeeded();
+  const auto& label = *gate->readUserAgreementLabel();
+  const std::string text = label.text();
+  ASSERT_NE(text.find("Privacy Policy"), std::string::npos);
+  struct Tap {
+    std::string word;  // a word of the line, tapped on its second letter
+    std::vector<std::string> opened;
+  };
+  const std::vector<Tap> taps = {
+      {"Privacy", {"https://m.example/privacy"}},
+      {"Policy", {"https://m.example/privacy"}},
+      {"Terms", {"https://m.example/terms"}},
+      {"Conditions", {"https://m.example/terms"}},
+      {"continuing", {}},
+      {"agree", {}},
+  };
+  const auto& opened = platform::Application::sharedApplication().openedURLs();
+  // Each tap also ends editing, as a tap anywhere on the screen does.
+  auto openedBy = [&](platform::Point point) {
+    const size_t before = opened.size();
+    gate->passcodeTextField()->becomeFirstResponder();
+    platform::Touches::tap(*window, point);
+    EXPECT_FALSE(gate->passcodeTextField()->isFirstResponder());
+    return std::vector<std::string>(opened.begin() + long(before), opened.end());
+  };
+  for (const auto& tap : taps) {
+    const size_t at = text.find(tap.word);
+    ASSERT_NE(at, std::string::npos) << tap.word;
+    EXPECT_EQ(openedBy(agreementCharacterInWindow(label, at + 1)), tap.opened) << tap.word;
+  }
+  // Beside the line's end, on the height of its last line.
+  const platform::Point last = agreementCharacterInWindow(label, text.size() - 1);
+  const double rightEdge = label.convertPointToView({label.bounds().size.width - 1, 0}, nullptr).x;
+  EXPECT_GT(rightEdge, last.x + 10);
+  EXPECT_TRUE(openedBy({rightEdge, last.y}).empty());
+  // Far below the line, on the empty screen.
+  EXPECT_TRUE(openedBy(label.convertPointToView({10, label.bounds().size.height + 200}, nullptr)).empty());
+}
+
+// The links are drawn bold and underlined; pressing them changes nothing of their look.
+TEST_F(PasscodeScreenTest, TheAgreementLinksAreBoldAndUnderlined) {
+  platform::Locale::setPreferredLanguages({"en"});
+  auto gate = showGate();
+  const auto& line = *gate->readUserAgreementLabel()->attributedText();
+  int links = 0;
+  for (const auto& run : line.runs) {
+    if (!run.boolAttribute("link")) continue;
+    ++links;
+    EXPECT_TRUE(run.underline);
+    ASSERT_TRUE(run.font);
+    EXPECT_EQ(run.font->pointSize(), 11);
+    EXPECT_EQ(run.font->fontName(), "HelveticaNeue-Bold");
+  }
+  EXPECT_EQ(links, 2);
 }
 
 class PasscodeRouterTest : public PasscodeScreenTest {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/TextLayout.h"
@@ -145,4 +148,64 @@ TEST(TextLayout, LightRegularMediumAndBoldDrawApart) {
   EXPECT_GT(regular, light * 1.08);
   EXPECT_GT(medium, regular * 1.08);
   EXPECT_GT(bold, medium * 1.08);
+}
+
+// A point finds the character drawn under it, on every line and with centred lines; points beside,
+// above or below the text find none.
+TEST(TextLayout, CharacterIndexAtPointFindsTheCharacterUnderIt) {
+  Font f = Font::fontWithName("HelveticaNeue", 14);
+  for (TextAlignment alignment : {TextAlignment::Left, TextAlignment::Center}) {
+    TextStyle s = styleOf(f);
+    s.alignment = alignment;
+    TextLayout layout(kLong, s, 150);
+    ASSERT_GT(layout.lineCount(), 2);
+    const std::string text = kLong;
+    for (size_t word : {text.find("quick"), text.find("lazy"), text.find("stage")}) {
+      auto boxes = layout.rectsForRange({word + 1, 1});
+      ASSERT_EQ(boxes.size(), 1u);
+      Point middle{boxes[0].origin.x + boxes[0].size.width / 2, boxes[0].origin.y + boxes[0].size.height / 2};
+      EXPECT_EQ(layout.characterIndexAtPoint(middle), std::optional<size_t>(word + 1)) << text.substr(word, 5);
+    }
+    const auto first = layout.lines().front().rect;
+    EXPECT_EQ(layout.characterIndexAtPoint({first.origin.x - 2, first.origin.y + 2}), std::nullopt);
+    EXPECT_EQ(layout.characterIndexAtPoint({first.origin.x + first.size.width + 2, first.origin.y + 2}), std::nullopt);
+    EXPECT_EQ(layout.characterIndexAtPoint({first.origin.x + 2, -1}), std::nullopt);
+    EXPECT_EQ(layout.characterIndexAtPoint({first.origin.x + 2, layout.size().height + 1}), std::nullopt);
+  }
+}
+
+TEST(TextLayout, CharacterIndexCountsUtf16UnitsAndSkipsDroppedLines) {
+  Font f = Font::fontWithName("HelveticaNeue", 14);
+  const std::string text = "\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80 fin";  // ete, an emoji, fin
+  TextLayout layout(text, styleOf(f));
+  auto boxes = layout.rectsForRange({6, 1});  // the f of fin, after the emoji's two units
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(layout.characterIndexAtPoint({boxes[0].origin.x + 1, boxes[0].origin.y + 2}), std::optional<size_t>(6));
+
+  TextLayout twoLines(kLong, styleOf(f, LineBreakMode::WordWrap, 2), 150);
+  ASSERT_EQ(twoLines.lineCount(), 2);
+  EXPECT_EQ(twoLines.characterIndexAtPoint({5, twoLines.size().height + 5}), std::nullopt);
+}
+
+TEST(TextLayout, UnderlinedRunsDrawALineBelowTheirText) {
+  Font f = Font::fontWithName("HelveticaNeue", 20);
+  auto inkBelowBaseline = [&](bool underline) {
+    AttributedString s("ooo");
+    TextRun run;
+    run.range = {0, 3};
+    run.underline = underline;
+    s.runs.push_back(run);
+    TextLayout layout(s, styleOf(f));
+    auto ctx = GraphicsContext::createBitmap({100, 40}, 1);
+    layout.draw(*ctx, {0, 0});
+    auto img = ctx->makeImage();
+    int inked = 0;
+    const int below = int(std::ceil(layout.lines().front().baseline)) + 1;
+    for (int y = below; y < 40; ++y)
+      for (int x = 0; x < 100; ++x)
+        if ((img->pixelAt(x, y) >> 24) > 100) ++inked;
+    return inked;
+  };
+  EXPECT_EQ(inkBelowBaseline(false), 0);
+  EXPECT_GT(inkBelowBaseline(true), 20);
 }

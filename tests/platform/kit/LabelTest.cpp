@@ -77,3 +77,28 @@ TEST_F(KitTest, LabelOfSeveralLinesShrinksUntilAllItsWordsFit) {
     EXPECT_FALSE(TextLayout(kText, style, c.frame.size.width, c.frame.size.height + 0.5).isTruncated());
   }
 }
+
+// The hit test follows the text where it is drawn: centred vertically, aligned, wrapped.
+TEST_F(KitTest, LabelFindsTheCharacterDrawnUnderAPoint) {
+  auto label = Label::create(Rect(0, 0, 150, 120));
+  label->setFont(Font::fontWithName("HelveticaNeue", 14));
+  label->setNumberOfLines(0);
+  label->setTextAlignment(TextAlignment::Center);
+  label->setText(kText);
+  const Rect textRect = label->textRectForBoundsLimitedToNumberOfLines(label->bounds(), 0);
+  ASSERT_GT(textRect.origin.y, 5);
+  TextStyle style;
+  style.font = label->font();
+  style.alignment = TextAlignment::Center;
+  TextLayout layout(kText, style, textRect.size.width);
+  const size_t coffee = std::string(kText).find("coffee");
+  auto boxes = layout.rectsForRange({coffee + 2, 1});
+  ASSERT_EQ(boxes.size(), 1u);
+  const Point middle{textRect.origin.x + boxes[0].origin.x + boxes[0].size.width / 2,
+                     textRect.origin.y + boxes[0].origin.y + boxes[0].size.height / 2};
+  EXPECT_EQ(label->characterIndexAtPoint(middle), std::optional<size_t>(coffee + 2));
+  // The empty band above the centred text holds no character.
+  EXPECT_EQ(label->characterIndexAtPoint({75, textRect.origin.y - 3}), std::nullopt);
+  label->setText("");
+  EXPECT_EQ(label->characterIndexAtPoint(middle), std::nullopt);
+}
