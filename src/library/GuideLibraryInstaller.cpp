@@ -5,10 +5,13 @@
 #include "library/GuideBundleDownload.h"
 #include "library/GuideSelectRegistration.h"
 #include "library/KTUpdateManager.h"
+#include "platform/foundation/Sandbox.h"
+#include "service/HTTPDownloadOperation.h"
 
 namespace kestroval {
 
 void installGuideLibrary() {
+  HTTPDownloadOperation::removeLeftoverTransfersInFolder(platform::Sandbox::tmp().string());
   GuideBundleDownload::registerWithDataLayer();
   registerGuideSelectScreen();
   KTUpdateManager::registerWithDataLayer();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
+#include <regex>
 #include <unistd.h>
 
 #include "platform/foundation/Dispatch.h"
@@ -62,6 +64,18 @@ HTTPDownloadOperation::~HTTPDownloadOperation() = default;
 std::string transferPath(const std::string& destination) {
   static std::atomic<unsigned> counter{0};
   return destination + "." + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".download";
+}
+
+void HTTPDownloadOperation::removeLeftoverTransfersInFolder(const std::string& folder) {
+  static const std::regex transferName(R"(.*\.([0-9]+)-[0-9]+\.download(\.part)?)");
+  const std::string ownId = std::to_string(::getpid());
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    std::smatch match;
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file(error) || !std::regex_match(name, match, transferName) || match[1] == ownId) continue;
+    std::filesystem::remove(entry.path(), error);
+  }
 }
 
 void HTTPDownloadOperation::main() {

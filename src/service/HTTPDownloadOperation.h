@@ -30,6 +30,9 @@ class HTTPDownloadOperation : public platform::Operation, public std::enable_sha
 
   // The share of the body received, within 0..1 whatever the reply announced (nothing, or too little).
   static float progressFraction(int64_t received, int64_t expected);
+  // Removes the partial files that transfers of an ended (killed) process left in a folder. Each
+  // transfer's file carries its process's id, so this process's own transfers are never touched.
+  static void removeLeftoverTransfersInFolder(const std::string& folder);
 
  private:
   HTTPDownloadOperation(platform::URLRequest request, std::string destinationPath, Progress progress,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 
 #include "data/CallBackURLProtocol.h"
 #include "data/DataController.h"
@@ -11,6 +12,7 @@
 #include "data/GuideSummary.h"
 #include "data/NeighbourServices.h"
 #include "fake-service/FakeGuideRoutes.h"
+#include "library/GuideLibraryInstaller.h"
 #include "library/TestBundles.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/Application.h"
@@ -339,3 +341,24 @@ TEST(HTTPDownloadProgressTest, StaysWithinZeroAndOne) {
 }
 
 }  // namespace
+
+TEST_F(GuideBundleDownloadTest, StartingTheLibraryRemovesTransfersThatAKilledProcessLeft) {
+  const auto tmp = platform::Sandbox::tmp();
+  std::filesystem::create_directories(tmp);
+  const std::string own = std::to_string(::getpid());
+  const std::string other = std::to_string(::getpid() + 1);
+  struct Case {
+    std::string name;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"expo.zip." + other + "-3.download.part", false},  // a killed process's bytes in flight
+      {"expo.zip." + other + "-4.download", false},       // its finished transfer, never moved in place
+      {"expo.zip." + own + "-1.download.part", true},     // this process's own transfer
+      {"expo.zip", true},
+      {"notes.download.part", true},                      // not a transfer's name
+  };
+  for (const auto& c : cases) std::ofstream(tmp / c.name) << "bytes";
+  kestroval::installGuideLibrary();
+  for (const auto& c : cases) EXPECT_EQ(std::filesystem::exists(tmp / c.name), c.kept) << c.name;
+}
