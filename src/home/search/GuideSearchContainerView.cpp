@@ -202,6 +202,9 @@ void GuideSearchContainerView::adjustBarAndStartSearch() {
   auto home = home_.lock();
   if (!home) return;
   searchIsVisible_ = true;
+  home->setSearchIsVisible(true);
+  // The user found the search: a pull-down hint still showing ends as done.
+  if (auto hint = home->searchTutorialView(); hint && hint->superview()) hint->hideSuccess(true, true);
   auto root = home->view();
   auto grid = home->scrollView();
   double headerHeight = home->headerView()->frame().size.height;
@@ -254,6 +257,7 @@ void GuideSearchContainerView::adjustBarAndEndSearch() {
   auto home = home_.lock();
   if (!home) return;
   searchIsVisible_ = false;
+  home->setSearchIsVisible(false);
   auto root = home->view();
   auto grid = home->scrollView();
   double headerHeight = home->headerView()->frame().size.height;

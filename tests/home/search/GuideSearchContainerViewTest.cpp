@@ -75,6 +75,17 @@ TEST_F(GuideSearchContainerViewTest, PullOfFortyPointsSnapsBackAndFortyOneOpens)
   EXPECT_EQ(home->view()->subviews().back(), search);
 }
 
+TEST_F(GuideSearchContainerViewTest, OpeningTheSearchEndsAPullDownHintAsDone) {
+  home->showSwipeToSearchHintIfNeeded();
+  auto hint = home->searchTutorialView();
+  ASSERT_TRUE(hint);
+  ASSERT_TRUE(hint->superview()) << "the hint is on screen";
+  pull(-41);
+  EXPECT_TRUE(home->searchIsVisible());
+  support::runMainLoopFor(10);
+  EXPECT_FALSE(hint->superview()) << "the hint went once the search opened";
+}
+
 TEST_F(GuideSearchContainerViewTest, SidewaysStepLocksVerticalMovementAndMovesTheDots) {
   auto grid = home->scrollView();
   double width = grid->frame().size.width;
