@@ -13,6 +13,7 @@
 #include "data/GuideSummary.h"
 #include "library/CatalogDownload.h"
 #include "library/CategoryTableCell.h"
+#include "library/GuideTableCell.h"
 #include "library/StoreNavigationController.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
@@ -30,6 +31,7 @@
 #include "ui/KTKitAdditions.h"
 #include "ui/KTTheme.h"
 #include "ui/KTThemeManager.h"
+#include "ui/KTTitleSubtitleView.h"
 #include "platform/graphics/Image.h"
 #include "ui/KTUIBarButtonItem.h"
 
@@ -297,16 +299,13 @@ std::shared_ptr<platform::TableViewCell> StoreListingViewController::tableViewCe
     platform::RemoteImageLoader::shared().setImageWithURL(cell->iconView(), platform::stringForKey(row, "image"), placeholder);
     return cell;
   }
-  auto cell = table.dequeueReusableCellWithIdentifier(type);
-  if (!cell) cell = platform::TableViewCell::create(platform::TableViewCellStyle::Subtitle, type);
-  cell->textLabel()->setText(platform::stringForKey(row, "name"));
-  cell->detailTextLabel()->setText(catalogRowSubtitle(row));
-  platform::RemoteImageLoader::shared().setImageWithURL(cell->imageView(), platform::stringForKey(row, "icon"),
+  auto cell = std::dynamic_pointer_cast<GuideTableCell>(table.dequeueReusableCellWithIdentifier(GuideTableCell::kPlainReuseIdentifier));
+  if (!cell) cell = GuideTableCell::createPlainRow();
+  cell->setDisclosureToDownload();
+  cell->titleSubtitleView()->setTitle(platform::stringForKey(row, "name"));
+  cell->titleSubtitleView()->setSubtitle(catalogRowSubtitle(row));
+  platform::RemoteImageLoader::shared().setImageWithURL(cell->iconView(), platform::stringForKey(row, "icon"),
                                                         platform::Image::imageNamed("convention_image_blank.png"));
-  if (auto theme = KTThemeManager::sharedManager().currentTheme()) {
-    if (auto main = theme->row_main_text()) cell->textLabel()->setTextColor(*main);
-    if (auto sub = theme->row_sub_text()) cell->detailTextLabel()->setTextColor(*sub);
-  }
   return cell;
 }
 
