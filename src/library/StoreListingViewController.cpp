@@ -19,6 +19,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Timer.h"
 #include "platform/kit/AlertView.h"
+#include "platform/kit/Gestures.h"
 #include "platform/kit/NavigationItem.h"
 #include "platform/kit/RemoteImageLoader.h"
 #include "platform/kit/SearchBar.h"
@@ -89,12 +90,14 @@ StoreListingViewController::~StoreListingViewController() {
     contentsRequest_->cancel();
   }
   if (delayTimer_) delayTimer_->invalidate();
+  swipeBackRole_.forget();
 }
 
 bool StoreListingViewController::isRootListing() const { return dataPath_.value_or(rootDataPath()) == rootDataPath(); }
 
 void StoreListingViewController::viewDidLoad() {
   ThemedViewController::viewDidLoad();
+  setAllowsInteractivePopGesture(true);
   std::weak_ptr<StoreListingViewController> weakSelf = std::static_pointer_cast<StoreListingViewController>(shared_from_this());
   requestDelegate_ = std::make_shared<KTQueuedRequestDelegate>();
   requestDelegate_->requestDidCompleteWithObject = [weakSelf](KTServiceRequest& request, const Value& reply) {
@@ -192,6 +195,55 @@ void StoreListingViewController::applyTheme(const KTTheme& theme) {
   if (auto background = theme.app_bgd()) view()->setBackgroundColor(*background);
   if (auto bar = theme.header_bgd(); bar && redeemButtonContainer_) redeemButtonContainer_->setBackgroundColor(*bar);
   if (auto tint = theme.footer_button_text(); tint && filterControl_) filterControl_->setTintColor(*tint);
+}
+
+void StoreListingViewController::viewWillAppear(bool animated) {
+  ThemedViewController::viewWillAppear(animated);
+  takeOverInteractivePopGesture();
+}
+
+void StoreListingViewController::viewWillDisappear(bool animated) {
+  releaseInteractivePopGesture();
+  ThemedViewController::viewWillDisappear(animated);
+}
+
+void StoreListingViewController::setAllowsInteractivePopGesture(bool allows) {
+  if (allows == allowsInteractivePopGesture_) return;
+  allowsInteractivePopGesture_ = allows;
+  takeOverInteractivePopGesture();
+}
+
+void StoreListingViewController::takeOverInteractivePopGesture() {
+  swipeBackRole_.takeOver(navigationController(), std::static_pointer_cast<StoreListingViewController>(shared_from_this()));
+}
+
+void StoreListingViewController::releaseInteractivePopGesture() { swipeBackRole_.release(this); }
+
+bool StoreListingViewController::isSwipeBack(const platform::GestureRecognizer& gesture) const {
+  auto nav = navigationController();
+  return nav && &gesture == nav->interactivePopGestureRecognizer().get();
+}
+
+bool StoreListingViewController::gestureRecognizerShouldBegin(platform::GestureRecognizer& gesture) {
+  auto nav = navigationController();
+  if (dynamic_cast<platform::ScreenEdgePanGestureRecognizer*>(&gesture) && (!nav || nav->viewControllers().size() < 2)) {
+    return false;
+  }
+  return !(isSwipeBack(gesture) && !allowsInteractivePopGesture_);
+}
+
+bool StoreListingViewController::gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(
+    platform::GestureRecognizer& a, platform::GestureRecognizer& b) {
+  auto isEdgePan = [](platform::GestureRecognizer& g) { return dynamic_cast<platform::ScreenEdgePanGestureRecognizer*>(&g) != nullptr; };
+  auto isTablePan = [this](platform::GestureRecognizer& g) { return tableView_ && &g == tableView_->panGestureRecognizer().get(); };
+  return (isEdgePan(a) && isTablePan(b)) || (isEdgePan(b) && isTablePan(a));
+}
+
+bool StoreListingViewController::gestureRecognizerShouldBeRequiredToFailByGestureRecognizer(platform::GestureRecognizer& gesture,
+                                                                                          platform::GestureRecognizer& other) {
+  // Another edge swipe waits until swipe-back has failed.
+  return isSwipeBack(gesture) && !isSwipeBack(other) &&
+         dynamic_cast<platform::ScreenEdgePanGestureRecognizer*>(&other) != nullptr;
 }
 
 void StoreListingViewController::startContentsRequest() {

@@ -15,6 +15,7 @@
 #include "library/GuideTableCell.h"
 #include "library/StoreNavigationController.h"
 #include "platform/graphics/Image.h"
+#include "platform/kit/Gestures.h"
 #include "platform/kit/ImageView.h"
 #include "ui/KTTitleSubtitleView.h"
 #include "platform/foundation/LocalizedString.h"
@@ -255,6 +256,45 @@ TEST_F(StoreListingTest, GuideRowIsThePlainGuideRowWithTheDownloadMark) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->titleSubtitleView()->title(), "Future Forum");
   EXPECT_TRUE(showsPicture(*again->disclosureIndicator(), "fb-down.png"));
+}
+
+TEST_F(StoreListingTest, SwipeBackFollowsTheTopListingAndItsRules) {
+  auto listing = openCatalog();
+  auto swipeBack = container->interactivePopGestureRecognizer();
+  ASSERT_NE(swipeBack, nullptr);
+  auto delegateIs = [&](const std::shared_ptr<StoreListingViewController>& screen) {
+    return swipeBack->delegate().get() == static_cast<platform::GestureRecognizerDelegate*>(screen.get());
+  };
+  EXPECT_TRUE(listing->allowsInteractivePopGesture());
+  EXPECT_TRUE(delegateIs(listing));
+  EXPECT_FALSE(listing->gestureRecognizerShouldBegin(*swipeBack)) << "nothing to go back to";
+
+  listing->selectRow(rowNamed(listing->data(), "Conferences"), false);
+  auto category = topListing();
+  ASSERT_TRUE(waitFor([&] { return category->loaded(); }));
+  support::runMainLoopFor(1.0);
+  EXPECT_TRUE(delegateIs(category));
+  EXPECT_TRUE(category->gestureRecognizerShouldBegin(*swipeBack));
+  category->setAllowsInteractivePopGesture(false);
+  EXPECT_TRUE(delegateIs(category));
+  EXPECT_FALSE(category->gestureRecognizerShouldBegin(*swipeBack));
+  category->setAllowsInteractivePopGesture(true);
+  EXPECT_TRUE(category->gestureRecognizerShouldBegin(*swipeBack));
+
+  auto otherEdgePan = platform::ScreenEdgePanGestureRecognizer::create();
+  auto otherPan = platform::PanGestureRecognizer::create();
+  auto tablePan = category->tableView()->panGestureRecognizer();
+  EXPECT_TRUE(category->gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(*swipeBack, *tablePan));
+  EXPECT_TRUE(category->gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(*tablePan, *otherEdgePan));
+  EXPECT_FALSE(category->gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(*swipeBack, *otherPan));
+  EXPECT_TRUE(category->gestureRecognizerShouldBeRequiredToFailByGestureRecognizer(*swipeBack, *otherEdgePan))
+      << "another edge swipe waits for swipe-back to fail";
+  EXPECT_FALSE(category->gestureRecognizerShouldBeRequiredToFailByGestureRecognizer(*swipeBack, *otherPan));
+
+  container->popViewControllerAnimated(false);
+  support::runMainLoopFor(1.0);
+  EXPECT_FALSE(delegateIs(category)) << "a listing that left gives the role back";
+  EXPECT_TRUE(delegateIs(listing));
 }
 
 TEST_F(StoreListingTest, GuideNeedingANewerApplicationShowsTheUpdateAlertAndStartsNothing) {
