@@ -193,7 +193,12 @@ void StoreListingViewController::viewDidLoad() {
 
 void StoreListingViewController::applyTheme(const KTTheme& theme) {
   if (auto background = theme.app_bgd()) view()->setBackgroundColor(*background);
-  if (auto bar = theme.header_bgd(); bar && redeemButtonContainer_) redeemButtonContainer_->setBackgroundColor(*bar);
+  // The filter bar sits on the bottom bar's colour, which its footer-coloured segments are drawn for.
+  if (auto bar = theme.header_bgd()) {
+    if (redeemButtonContainer_) redeemButtonContainer_->setBackgroundColor(*bar);
+    if (filterView_) filterView_->setBackgroundColor(*bar);
+    if (filterControl_) filterControl_->setBackgroundColor(*bar);
+  }
   if (auto tint = theme.footer_button_text(); tint && filterControl_) filterControl_->setTintColor(*tint);
 }
 
@@ -316,6 +321,8 @@ void StoreListingViewController::showFilterBar() {
 void StoreListingViewController::filterChanged(int selectedIndex) {
   if (selectedIndex == filterIndex_) return;
   filterIndex_ = selectedIndex;
+  // A change made from code shows on the bar too.
+  if (filterControl_) filterControl_->setSelectedSegmentIndex(selectedIndex);
   startContentsRequest();
 }
 
