@@ -146,6 +146,14 @@ TEST_F(StoreListingTest, ThreeKeystrokesWithinTheDelaySendOneSearch) {
   EXPECT_FALSE(searches[0].hasParam("catid"));
   EXPECT_EQ(rowNames(listing->searchData()), std::vector<std::string>{"Kyoto Mobile Summit"});
   EXPECT_EQ(AnalyticsLogger::analyticsMetaDataObjectForKey("guide_search_history_key"), Value("Kyo"));
+  auto results = listing->searchDisplay()->searchResultsTableView();
+  ASSERT_NE(results, nullptr);
+  ASSERT_EQ(results->numberOfRowsInSection(0), 1);
+  auto found = std::dynamic_pointer_cast<GuideTableCell>(listing->tableViewCellForRowAtIndexPath(*results, {0, 0}));
+  ASSERT_NE(found, nullptr) << "search results show guides in the same row as the listing";
+  EXPECT_EQ(found->titleSubtitleView()->title(), "Kyoto Mobile Summit");
+  platform::RunLoop::main().runUntilIdle();
+  support::keepSnapshot(*window->snapshot(), "catalog-search-results.png");
 }
 
 TEST_F(StoreListingTest, ClearingTheSearchSendsNothingAndEmptiesTheResults) {
