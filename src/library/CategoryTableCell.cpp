@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "library/CatalogRowTheme.h"
 #include "platform/graphics/Font.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
@@ -32,19 +33,7 @@ CategoryTableCell::CategoryTableCell() : TableViewCell(platform::TableViewCellSt
 }
 
 void CategoryTableCell::applyTheme(const KTTheme& theme) {
-  if (auto main = theme.row_main_text()) {
-    nameLabel_->setTextColor(*main);
-    nameLabel_->setHighlightedTextColor(*main);
-  }
-  if (auto sub = theme.row_sub_text()) {
-    descriptionLabel_->setTextColor(*sub);
-    descriptionLabel_->setHighlightedTextColor(*sub);
-  }
-  if (auto background = theme.row_bgd()) {
-    auto backdrop = platform::View::create(bounds());
-    backdrop->setBackgroundColor(*background);
-    setBackgroundView(backdrop);
-  }
+  applyCatalogRowTheme(theme, *nameLabel_, *descriptionLabel_, *this);
 }
 
 void CategoryTableCell::layoutSubviews() {

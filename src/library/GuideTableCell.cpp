@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "library/CatalogRowTheme.h"
 #include "library/GuideTableCellDelegate.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/graphics/Color.h"
@@ -12,6 +13,8 @@
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/Screen.h"
+#include "ui/KTThemeManager.h"
+#include "ui/KTTitleSubtitleView.h"
 
 namespace kestroval {
 
@@ -23,6 +26,9 @@ constexpr double kGuideCardHeight = GuideTableCell::kRowHeight - 10;
 constexpr double kGuideCardButtonRowY = 104;
 constexpr double kGuideCardButtonRowHeight = 28;
 constexpr double kGuideCardTrackHeight = 12;
+constexpr double kPlainRowIconInset = 8;
+constexpr double kPlainRowIconSize = 56;
+constexpr double kPlainRowDisclosureWidth = 32;
 
 // A stretched image from the resources, or none when the build carries no such picture.
 std::shared_ptr<platform::Image> stretchedGuideCardImage(const std::string& name, int leftCap, int topCap) {
@@ -49,6 +55,12 @@ std::shared_ptr<platform::Button> guideCardRowButton(double fontSize) {
 std::shared_ptr<GuideTableCell> GuideTableCell::create(const std::string& reuseIdentifier) {
   auto cell = View::make<GuideTableCell>(reuseIdentifier);
   cell->setUp();
+  return cell;
+}
+
+std::shared_ptr<GuideTableCell> GuideTableCell::createPlainRow() {
+  auto cell = View::make<GuideTableCell>(std::string(kPlainReuseIdentifier));
+  cell->setUpPlainRow();
   return cell;
 }
 
@@ -129,6 +141,41 @@ void GuideTableCell::setUp() {
   setDisclosureToArrow();
 }
 
+void GuideTableCell::setUpPlainRow() {
+  const double width = platform::Screen::mainScreen().bounds().size.width;
+  setFrame({0, 0, width, kPlainRowHeight});
+  contentView()->setFrame({0, 0, width, kPlainRowHeight});
+  auto content = actualContentView();
+  content->setFrame(contentView()->bounds());
+  const auto flexibleWidth = platform::Autoresizing::FlexibleWidth;
+  const auto flexibleLeft = platform::Autoresizing::FlexibleLeftMargin;
+
+  cellBgd_ = platform::View::create(contentView()->bounds());
+  cellBgd_->setAutoresizingMask(flexibleWidth);
+  content->addSubview(cellBgd_);
+  const double iconTop = (kPlainRowHeight - kPlainRowIconSize) / 2;
+  iconView_ = platform::ImageView::create({kPlainRowIconInset, iconTop, kPlainRowIconSize, kPlainRowIconSize});
+  iconView_->setContentMode(platform::ContentMode::ScaleAspectFit);
+  content->addSubview(iconView_);
+  const double textX = 2 * kPlainRowIconInset + kPlainRowIconSize;
+  titleSubtitleView_ = KTTitleSubtitleView::create({textX, 0, width - textX - kPlainRowDisclosureWidth, kPlainRowHeight});
+  titleSubtitleView_->setAutoresizingMask(flexibleWidth);
+  titleSubtitleView_->setMaximumNumberOfTitleLines(2);
+  titleSubtitleView_->setVerticalAlignment(KTTitleSubtitleView::kCenter);
+  content->addSubview(titleSubtitleView_);
+  disclosureIndicator_ = platform::ImageView::create({width - kPlainRowDisclosureWidth, 0, kPlainRowDisclosureWidth, kPlainRowHeight});
+  disclosureIndicator_->setContentMode(platform::ContentMode::Center);
+  disclosureIndicator_->setAutoresizingMask(flexibleLeft);
+  content->addSubview(disclosureIndicator_);
+  if (auto theme = KTThemeManager::sharedManager().currentTheme()) applyTheme(*theme);
+  setDisclosureToArrow();
+}
+
+void GuideTableCell::applyTheme(const KTTheme& theme) {
+  if (coverImageView_ || !titleSubtitleView_) return;
+  applyCatalogRowTheme(theme, *titleSubtitleView_->titleLabel(), *titleSubtitleView_->subtitleLabel(), *this);
+}
+
 void GuideTableCell::setDisclosureToArrow() { disclosureIndicator_->setImage(platform::Image::imageNamed("table-row-arrow.png")); }
 
 void GuideTableCell::setDisclosureToDownload() { disclosureIndicator_->setImage(platform::Image::imageNamed("fb-down.png")); }
@@ -140,9 +187,9 @@ void GuideTableCell::deleteButtonPressed() {
 void GuideTableCell::showDownloading(bool downloading) {
   if (auto bar = progressBarView()) bar->setHidden(!downloading);
   if (auto track = progressTrackView()) track->setHidden(!downloading);
-  deleteButton_->setHidden(downloading);
-  dateButton_->setHidden(downloading);
-  locationButton_->setHidden(downloading);
+  for (const auto& button : {deleteButton_, dateButton_, locationButton_}) {
+    if (button) button->setHidden(downloading);
+  }
 }
 
 void GuideTableCell::guideSummaryDownloadProgressDidUpdate(GuideSummary&, float progress) {

@@ -2,7 +2,8 @@
 // One guide of the installed-guides list (and of the catalog listing): a card with the guide's cover,
 // name, date range and place, or, while the guide's bundle downloads, a progress bar in place of the date
 // and place. Swiping the card to the left reveals a red delete button at its right end. It follows the
-// download of the guide it shows as that summary's downloading delegate.
+// download of the guide it shows as that summary's downloading delegate. The catalog uses the plain row:
+// icon, title over subtitle and a disclosure mark, with no cover, buttons or progress bar.
 #include <cstddef>
 #include <memory>
 
@@ -18,10 +19,14 @@ class Label;
 namespace kestroval {
 
 class GuideTableCellDelegate;
+class KTTheme;
+class KTTitleSubtitleView;
 
 class GuideTableCell : public ContextMenuTableViewCell, public GuideDownloadingDelegate {
  public:
   static constexpr const char* kReuseIdentifier = "GuideCardTableCell";
+  static constexpr const char* kPlainReuseIdentifier = "GuideTableCell";
+  static constexpr double kPlainRowHeight = 72;
   static constexpr double kRowHeight = 150;
   static constexpr double kDeleteAreaWidth = 100;
   static constexpr double kMinimumBarWidth = 10;
@@ -31,8 +36,11 @@ class GuideTableCell : public ContextMenuTableViewCell, public GuideDownloadingD
   static constexpr int kNameLabelTag = 1;
 
   static std::shared_ptr<GuideTableCell> create(const std::string& reuseIdentifier = kReuseIdentifier);
+  static std::shared_ptr<GuideTableCell> createPlainRow();
 
   std::shared_ptr<platform::Label> nameLabel() const { return nameLabel_; }
+  // Title and subtitle of a plain row; none on a card.
+  std::shared_ptr<KTTitleSubtitleView> titleSubtitleView() const { return titleSubtitleView_; }
   std::shared_ptr<platform::ImageView> iconView() const { return iconView_; }
   std::shared_ptr<platform::ImageView> disclosureIndicator() const { return disclosureIndicator_; }
   std::shared_ptr<platform::ImageView> coverImageView() const { return coverImageView_; }
@@ -54,6 +62,8 @@ class GuideTableCell : public ContextMenuTableViewCell, public GuideDownloadingD
   void setDisclosureToArrow();
   void setDisclosureToDownload();
   void deleteButtonPressed();
+  // Row colours of a plain row; a card keeps its own colours over the cover.
+  void applyTheme(const KTTheme& theme);
   // Shows or hides what belongs to a finished guide and what belongs to a download.
   void showDownloading(bool downloading);
 
@@ -67,6 +77,7 @@ class GuideTableCell : public ContextMenuTableViewCell, public GuideDownloadingD
 
  private:
   void setUp();
+  void setUpPlainRow();
 
   std::shared_ptr<platform::View> cellBgd_;
   std::shared_ptr<platform::ImageView> coverImageView_;
@@ -74,6 +85,7 @@ class GuideTableCell : public ContextMenuTableViewCell, public GuideDownloadingD
   std::shared_ptr<platform::ImageView> iconView_;
   std::shared_ptr<platform::ImageView> disclosureIndicator_;
   std::shared_ptr<platform::Label> nameLabel_;
+  std::shared_ptr<KTTitleSubtitleView> titleSubtitleView_;
   std::shared_ptr<platform::Button> dateButton_;
   std::shared_ptr<platform::Button> locationButton_;
   std::shared_ptr<platform::Button> deleteButton_;

@@ -13,11 +13,13 @@
 #include "data/GuideSummary.h"
 #include "library/CatalogDownload.h"
 #include "library/CategoryTableCell.h"
+#include "library/GuideTableCell.h"
 #include "library/StoreNavigationController.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Timer.h"
 #include "platform/kit/AlertView.h"
+#include "platform/kit/Gestures.h"
 #include "platform/kit/NavigationItem.h"
 #include "platform/kit/RemoteImageLoader.h"
 #include "platform/kit/SearchBar.h"
@@ -30,6 +32,7 @@
 #include "ui/KTKitAdditions.h"
 #include "ui/KTTheme.h"
 #include "ui/KTThemeManager.h"
+#include "ui/KTTitleSubtitleView.h"
 #include "platform/graphics/Image.h"
 #include "ui/KTUIBarButtonItem.h"
 
@@ -87,12 +90,14 @@ StoreListingViewController::~StoreListingViewController() {
     contentsRequest_->cancel();
   }
   if (delayTimer_) delayTimer_->invalidate();
+  swipeBackRole_.forget();
 }
 
 bool StoreListingViewController::isRootListing() const { return dataPath_.value_or(rootDataPath()) == rootDataPath(); }
 
 void StoreListingViewController::viewDidLoad() {
   ThemedViewController::viewDidLoad();
+  setAllowsInteractivePopGesture(true);
   std::weak_ptr<StoreListingViewController> weakSelf = std::static_pointer_cast<StoreListingViewController>(shared_from_this());
   requestDelegate_ = std::make_shared<KTQueuedRequestDelegate>();
   requestDelegate_->requestDidCompleteWithObject = [weakSelf](KTServiceRequest& request, const Value& reply) {
@@ -188,8 +193,62 @@ void StoreListingViewController::viewDidLoad() {
 
 void StoreListingViewController::applyTheme(const KTTheme& theme) {
   if (auto background = theme.app_bgd()) view()->setBackgroundColor(*background);
-  if (auto bar = theme.header_bgd(); bar && redeemButtonContainer_) redeemButtonContainer_->setBackgroundColor(*bar);
+  // The filter bar sits on the bottom bar's colour, which its footer-coloured segments are drawn for.
+  if (auto bar = theme.header_bgd()) {
+    if (redeemButtonContainer_) redeemButtonContainer_->setBackgroundColor(*bar);
+    if (filterView_) filterView_->setBackgroundColor(*bar);
+    if (filterControl_) filterControl_->setBackgroundColor(*bar);
+  }
   if (auto tint = theme.footer_button_text(); tint && filterControl_) filterControl_->setTintColor(*tint);
+}
+
+void StoreListingViewController::viewWillAppear(bool animated) {
+  ThemedViewController::viewWillAppear(animated);
+  takeOverInteractivePopGesture();
+}
+
+void StoreListingViewController::viewWillDisappear(bool animated) {
+  releaseInteractivePopGesture();
+  ThemedViewController::viewWillDisappear(animated);
+}
+
+void StoreListingViewController::setAllowsInteractivePopGesture(bool allows) {
+  if (allows == allowsInteractivePopGesture_) return;
+  allowsInteractivePopGesture_ = allows;
+  takeOverInteractivePopGesture();
+}
+
+void StoreListingViewController::takeOverInteractivePopGesture() {
+  swipeBackRole_.takeOver(navigationController(), std::static_pointer_cast<StoreListingViewController>(shared_from_this()));
+}
+
+void StoreListingViewController::releaseInteractivePopGesture() { swipeBackRole_.release(this); }
+
+bool StoreListingViewController::isSwipeBack(const platform::GestureRecognizer& gesture) const {
+  auto nav = navigationController();
+  return nav && &gesture == nav->interactivePopGestureRecognizer().get();
+}
+
+bool StoreListingViewController::gestureRecognizerShouldBegin(platform::GestureRecognizer& gesture) {
+  auto nav = navigationController();
+  if (dynamic_cast<platform::ScreenEdgePanGestureRecognizer*>(&gesture) && (!nav || nav->viewControllers().size() < 2)) {
+    return false;
+  }
+  return !(isSwipeBack(gesture) && !allowsInteractivePopGesture_);
+}
+
+bool StoreListingViewController::gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(
+    platform::GestureRecognizer& a, platform::GestureRecognizer& b) {
+  auto isEdgePan = [](platform::GestureRecognizer& g) { return dynamic_cast<platform::ScreenEdgePanGestureRecognizer*>(&g) != nullptr; };
+  auto isTablePan = [this](platform::GestureRecognizer& g) { return tableView_ && &g == tableView_->panGestureRecognizer().get(); };
+  return (isEdgePan(a) && isTablePan(b)) || (isEdgePan(b) && isTablePan(a));
+}
+
+bool StoreListingViewController::gestureRecognizerShouldBeRequiredToFailByGestureRecognizer(platform::GestureRecognizer& gesture,
+                                                                                          platform::GestureRecognizer& other) {
+  // Another edge swipe waits until swipe-back has failed.
+  return isSwipeBack(gesture) && !isSwipeBack(other) &&
+         dynamic_cast<platform::ScreenEdgePanGestureRecognizer*>(&other) != nullptr;
 }
 
 void StoreListingViewController::startContentsRequest() {
@@ -262,6 +321,8 @@ void StoreListingViewController::showFilterBar() {
 void StoreListingViewController::filterChanged(int selectedIndex) {
   if (selectedIndex == filterIndex_) return;
   filterIndex_ = selectedIndex;
+  // A change made from code shows on the bar too.
+  if (filterControl_) filterControl_->setSelectedSegmentIndex(selectedIndex);
   startContentsRequest();
 }
 
@@ -297,16 +358,13 @@ std::shared_ptr<platform::TableViewCell> StoreListingViewController::tableViewCe
     platform::RemoteImageLoader::shared().setImageWithURL(cell->iconView(), platform::stringForKey(row, "image"), placeholder);
     return cell;
   }
-  auto cell = table.dequeueReusableCellWithIdentifier(type);
-  if (!cell) cell = platform::TableViewCell::create(platform::TableViewCellStyle::Subtitle, type);
-  cell->textLabel()->setText(platform::stringForKey(row, "name"));
-  cell->detailTextLabel()->setText(catalogRowSubtitle(row));
-  platform::RemoteImageLoader::shared().setImageWithURL(cell->imageView(), platform::stringForKey(row, "icon"),
+  auto cell = std::dynamic_pointer_cast<GuideTableCell>(table.dequeueReusableCellWithIdentifier(GuideTableCell::kPlainReuseIdentifier));
+  if (!cell) cell = GuideTableCell::createPlainRow();
+  cell->setDisclosureToDownload();
+  cell->titleSubtitleView()->setTitle(platform::stringForKey(row, "name"));
+  cell->titleSubtitleView()->setSubtitle(catalogRowSubtitle(row));
+  platform::RemoteImageLoader::shared().setImageWithURL(cell->iconView(), platform::stringForKey(row, "icon"),
                                                         platform::Image::imageNamed("convention_image_blank.png"));
-  if (auto theme = KTThemeManager::sharedManager().currentTheme()) {
-    if (auto main = theme->row_main_text()) cell->textLabel()->setTextColor(*main);
-    if (auto sub = theme->row_sub_text()) cell->detailTextLabel()->setTextColor(*sub);
-  }
   return cell;
 }
 

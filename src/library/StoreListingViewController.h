@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/screens/SwipeBackDelegateRole.h"
 #include "app/screens/ThemedViewController.h"
 #include "platform/foundation/Value.h"
+#include "platform/kit/GestureRecognizer.h"
 #include "platform/kit/SearchDisplayController.h"
 #include "platform/kit/TableView.h"
 
@@ -26,7 +28,8 @@ struct KTQueuedRequestDelegate;
 class StoreListingViewController : public ThemedViewController,
                                    public platform::TableViewDataSource,
                                    public platform::TableViewDelegate,
-                                   public platform::SearchDisplayDelegate {
+                                   public platform::SearchDisplayDelegate,
+                                   public platform::GestureRecognizerDelegate {
  public:
   static constexpr double kSearchDelay = 0.4;
   static constexpr double kRowHeight = 72;
@@ -52,10 +55,14 @@ class StoreListingViewController : public ThemedViewController,
   std::shared_ptr<platform::View> filterView() const { return filterView_; }
   std::shared_ptr<platform::View> redeemButtonContainer() const { return redeemButtonContainer_; }
   std::shared_ptr<platform::SearchDisplayController> searchDisplay() const { return searchDisplay_; }
+  bool allowsInteractivePopGesture() const { return allowsInteractivePopGesture_; }
+  void setAllowsInteractivePopGesture(bool allows);
 
   StoreListingViewController();
   void viewDidLoad() override;
   void applyTheme(const KTTheme& theme) override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
 
   void startContentsRequest();
   void filterChanged(int selectedIndex);
@@ -82,6 +89,12 @@ class StoreListingViewController : public ThemedViewController,
   void searchDisplayControllerDidLoadSearchResultsTableView(platform::SearchDisplayController&,
                                                             platform::TableView& table) override;
   void searchDisplayControllerWillEndSearch(platform::SearchDisplayController&) override;
+  // Swipe-back, as the delegate of the container's swipe-back recogniser.
+  bool gestureRecognizerShouldBegin(platform::GestureRecognizer& gesture) override;
+  bool gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(platform::GestureRecognizer& a,
+                                                                           platform::GestureRecognizer& b) override;
+  bool gestureRecognizerShouldBeRequiredToFailByGestureRecognizer(platform::GestureRecognizer& gesture,
+                                                                  platform::GestureRecognizer& other) override;
 
   ~StoreListingViewController() override;
 
@@ -93,6 +106,10 @@ class StoreListingViewController : public ThemedViewController,
   bool isRootListing() const;
   const Rows& rowsOf(const platform::TableView& table) const;
   std::shared_ptr<platform::TableView> resultsTable() const;
+  // Phone only: becomes the delegate of the container's swipe-back recogniser, or gives that role back.
+  void takeOverInteractivePopGesture();
+  void releaseInteractivePopGesture();
+  bool isSwipeBack(const platform::GestureRecognizer& gesture) const;
 
   std::optional<std::string> dataPath_;
   std::optional<std::string> categoryName_;
@@ -104,6 +121,8 @@ class StoreListingViewController : public ThemedViewController,
   std::shared_ptr<KTServiceRequest> searchRequest_;
   std::shared_ptr<platform::Timer> delayTimer_;
   bool loaded_ = false;
+  bool allowsInteractivePopGesture_ = false;
+  SwipeBackDelegateRole swipeBackRole_;
   std::shared_ptr<KTQueuedRequestDelegate> requestDelegate_;
   std::shared_ptr<platform::TableView> tableView_;
   std::shared_ptr<platform::View> filterView_;

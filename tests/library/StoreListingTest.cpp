@@ -12,7 +12,12 @@
 #include "app/screens/ModularViewController.h"
 #include "library/CatalogFixture.h"
 #include "ui/KTAppShell.h"
+#include "library/GuideTableCell.h"
 #include "library/StoreNavigationController.h"
+#include "platform/graphics/Image.h"
+#include "platform/kit/Gestures.h"
+#include "platform/kit/ImageView.h"
+#include "ui/KTTitleSubtitleView.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/kit/SearchBar.h"
 #include "platform/kit/TableViewCell.h"
@@ -23,6 +28,7 @@
 
 using kestroval::AnalyticsLogger;
 using kestroval::DataController;
+using kestroval::GuideTableCell;
 using kestroval::StoreListingViewController;
 using kestroval::StoreNavigationController;
 using platform::Value;
@@ -40,6 +46,22 @@ Value rowNamed(const StoreListingViewController::Rows& rows, const std::string& 
     if (platform::stringForKey(row, "name") == name) return row;
   }
   return Value();
+}
+
+// The listing's cell for the row of that name, when it is a guide row.
+std::shared_ptr<GuideTableCell> guideCellNamed(StoreListingViewController& listing, const std::string& name) {
+  const auto& rows = listing.data();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (platform::stringForKey(rows[i], "name") != name) continue;
+    return std::dynamic_pointer_cast<GuideTableCell>(
+        listing.tableViewCellForRowAtIndexPath(*listing.tableView(), {0, static_cast<int>(i)}));
+  }
+  return nullptr;
+}
+
+bool showsPicture(const platform::ImageView& view, const std::string& name) {
+  auto expected = platform::Image::imageNamed(name);
+  return expected && view.image() && view.image()->pixels() == expected->pixels();
 }
 
 class StoreListingTest : public CatalogFixture {
@@ -124,6 +146,14 @@ TEST_F(StoreListingTest, ThreeKeystrokesWithinTheDelaySendOneSearch) {
   EXPECT_FALSE(searches[0].hasParam("catid"));
   EXPECT_EQ(rowNames(listing->searchData()), std::vector<std::string>{"Kyoto Mobile Summit"});
   EXPECT_EQ(AnalyticsLogger::analyticsMetaDataObjectForKey("guide_search_history_key"), Value("Kyo"));
+  auto results = listing->searchDisplay()->searchResultsTableView();
+  ASSERT_NE(results, nullptr);
+  ASSERT_EQ(results->numberOfRowsInSection(0), 1);
+  auto found = std::dynamic_pointer_cast<GuideTableCell>(listing->tableViewCellForRowAtIndexPath(*results, {0, 0}));
+  ASSERT_NE(found, nullptr) << "search results show guides in the same row as the listing";
+  EXPECT_EQ(found->titleSubtitleView()->title(), "Kyoto Mobile Summit");
+  platform::RunLoop::main().runUntilIdle();
+  support::keepSnapshot(*window->snapshot(), "catalog-search-results.png");
 }
 
 TEST_F(StoreListingTest, ClearingTheSearchSendsNothingAndEmptiesTheResults) {
@@ -195,18 +225,9 @@ TEST_F(StoreListingTest, GuideRowSubtitleHasTheDateRangeOnlyWithAStartDate) {
                                 {"startDate", nullptr}, {"endDate", nullptr}, {"venue", {{"city", "Oslo"}, {"state", "NO"}}}},
                                "");
   auto listing = openCatalog();
-  auto subtitleOf = [&](const std::string& name) {
-    const auto& rows = listing->data();
-    for (size_t i = 0; i < rows.size(); ++i) {
-      if (platform::stringForKey(rows[i], "name") == name) {
-        return listing->tableViewCellForRowAtIndexPath(*listing->tableView(), {0, static_cast<int>(i)})
-            ->detailTextLabel()
-            ->text();
-      }
-    }
-    return std::string("(missing)");
-  };
-  EXPECT_EQ(subtitleOf("Undated Meetup"), "Oslo, NO");
+  auto undated = guideCellNamed(*listing, "Undated Meetup");
+  ASSERT_NE(undated, nullptr);
+  EXPECT_EQ(undated->titleSubtitleView()->subtitle(), "Oslo, NO");
   listing->selectRow(rowNamed(listing->data(), "Conferences"), false);
   auto category = topListing();
   ASSERT_TRUE(waitFor([&] { return category->loaded(); }));
@@ -215,11 +236,73 @@ TEST_F(StoreListingTest, GuideRowSubtitleHasTheDateRangeOnlyWithAStartDate) {
   const auto& rows = category->data();
   for (size_t i = 0; i < rows.size(); ++i) {
     if (platform::stringForKey(rows[i], "name") != "Harbour Tech Festival") continue;
-    std::string subtitle =
-        category->tableViewCellForRowAtIndexPath(*category->tableView(), {0, static_cast<int>(i)})->detailTextLabel()->text();
+    auto cell = std::dynamic_pointer_cast<GuideTableCell>(
+        category->tableViewCellForRowAtIndexPath(*category->tableView(), {0, static_cast<int>(i)}));
+    ASSERT_NE(cell, nullptr);
+    std::string subtitle = cell->titleSubtitleView()->subtitle();
     EXPECT_NE(subtitle.find("May"), std::string::npos) << subtitle;
     EXPECT_NE(subtitle.find("\u2022 Vancouver, BC"), std::string::npos) << subtitle;
   }
+}
+
+TEST_F(StoreListingTest, GuideRowIsThePlainGuideRowWithTheDownloadMark) {
+  auto listing = openCatalog();
+  listing->selectRow(rowNamed(listing->data(), "Conferences"), false);
+  auto category = topListing();
+  ASSERT_TRUE(waitFor([&] { return category->loaded(); }));
+  auto cell = guideCellNamed(*category, "Kyoto Mobile Summit");
+  ASSERT_NE(cell, nullptr) << "a guide row is a guide cell";
+  EXPECT_EQ(cell->reuseIdentifier(), GuideTableCell::kPlainReuseIdentifier);
+  EXPECT_EQ(cell->coverImageView(), nullptr) << "the plain row has no cover";
+  EXPECT_EQ(cell->titleSubtitleView()->title(), "Kyoto Mobile Summit");
+  EXPECT_TRUE(showsPicture(*cell->disclosureIndicator(), "fb-down.png")) << "the download mark, not the arrow";
+  EXPECT_EQ(category->tableViewHeightForRowAtIndexPath(*category->tableView(), {0, 0}), 72);
+  EXPECT_EQ(category->tableView()->numberOfRowsInSection(0), 2);
+  category->tableView()->layoutIfNeeded();
+  // A cell taken back from the reuse queue is filled with its new row.
+  auto again = guideCellNamed(*category, "Future Forum");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->titleSubtitleView()->title(), "Future Forum");
+  EXPECT_TRUE(showsPicture(*again->disclosureIndicator(), "fb-down.png"));
+}
+
+TEST_F(StoreListingTest, SwipeBackFollowsTheTopListingAndItsRules) {
+  auto listing = openCatalog();
+  auto swipeBack = container->interactivePopGestureRecognizer();
+  ASSERT_NE(swipeBack, nullptr);
+  auto delegateIs = [&](const std::shared_ptr<StoreListingViewController>& screen) {
+    return swipeBack->delegate().get() == static_cast<platform::GestureRecognizerDelegate*>(screen.get());
+  };
+  EXPECT_TRUE(listing->allowsInteractivePopGesture());
+  EXPECT_TRUE(delegateIs(listing));
+  EXPECT_FALSE(listing->gestureRecognizerShouldBegin(*swipeBack)) << "nothing to go back to";
+
+  listing->selectRow(rowNamed(listing->data(), "Conferences"), false);
+  auto category = topListing();
+  ASSERT_TRUE(waitFor([&] { return category->loaded(); }));
+  support::runMainLoopFor(1.0);
+  EXPECT_TRUE(delegateIs(category));
+  EXPECT_TRUE(category->gestureRecognizerShouldBegin(*swipeBack));
+  category->setAllowsInteractivePopGesture(false);
+  EXPECT_TRUE(delegateIs(category));
+  EXPECT_FALSE(category->gestureRecognizerShouldBegin(*swipeBack));
+  category->setAllowsInteractivePopGesture(true);
+  EXPECT_TRUE(category->gestureRecognizerShouldBegin(*swipeBack));
+
+  auto otherEdgePan = platform::ScreenEdgePanGestureRecognizer::create();
+  auto otherPan = platform::PanGestureRecognizer::create();
+  auto tablePan = category->tableView()->panGestureRecognizer();
+  EXPECT_TRUE(category->gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(*swipeBack, *tablePan));
+  EXPECT_TRUE(category->gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(*tablePan, *otherEdgePan));
+  EXPECT_FALSE(category->gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(*swipeBack, *otherPan));
+  EXPECT_TRUE(category->gestureRecognizerShouldBeRequiredToFailByGestureRecognizer(*swipeBack, *otherEdgePan))
+      << "another edge swipe waits for swipe-back to fail";
+  EXPECT_FALSE(category->gestureRecognizerShouldBeRequiredToFailByGestureRecognizer(*swipeBack, *otherPan));
+
+  container->popViewControllerAnimated(false);
+  support::runMainLoopFor(1.0);
+  EXPECT_FALSE(delegateIs(category)) << "a listing that left gives the role back";
+  EXPECT_TRUE(delegateIs(listing));
 }
 
 TEST_F(StoreListingTest, GuideNeedingANewerApplicationShowsTheUpdateAlertAndStartsNothing) {

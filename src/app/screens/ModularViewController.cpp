@@ -46,8 +46,7 @@ ModularViewController::ModularViewController() = default;
 
 ModularViewController::~ModularViewController() {
   // This screen can no longer be locked, so a borrowed recogniser whose delegate answers none was ours.
-  if (auto g = lastInteractivePopGestureRecognizer_.lock())
-    if (!g->delegate()) g->setDelegate({});
+  swipeBackRole_.forget();
   if (panGesture_) panGesture_->setDelegate({});
 }
 
@@ -193,20 +192,9 @@ std::shared_ptr<platform::GestureRecognizerDelegate> ModularViewController::self
   return std::dynamic_pointer_cast<ModularViewController>(shared_from_this());
 }
 
-void ModularViewController::takeOverInteractivePopGesture() {
-  auto nav = navigationController();
-  if (!nav || KTDevice::isPad()) return;
-  releaseInteractivePopGesture();
-  auto recognizer = nav->interactivePopGestureRecognizer();
-  if (!recognizer) return;
-  lastInteractivePopGestureRecognizer_ = recognizer;
-  recognizer->setDelegate(selfAsGestureDelegate());
-}
+void ModularViewController::takeOverInteractivePopGesture() { swipeBackRole_.takeOver(navigationController(), selfAsGestureDelegate()); }
 
-void ModularViewController::releaseInteractivePopGesture() {
-  auto held = lastInteractivePopGestureRecognizer_.lock();
-  if (held && held->delegate().get() == static_cast<platform::GestureRecognizerDelegate*>(this)) held->setDelegate({});
-}
+void ModularViewController::releaseInteractivePopGesture() { swipeBackRole_.release(this); }
 
 void ModularViewController::setAllowsInteractivePopGesture(bool allows) {
   if (allows == allowsInteractivePopGesture_) return;

@@ -11,6 +11,7 @@
 #include "app/routing/KTURL.h"
 #include "app/screens/KTSharable.h"
 #include "app/screens/ThemedViewController.h"
+#include "app/screens/SwipeBackDelegateRole.h"
 #include "platform/kit/GestureRecognizer.h"
 
 namespace platform {
@@ -118,7 +119,7 @@ class ModularViewController : public ThemedViewController,
   std::shared_ptr<platform::PanGestureRecognizer> panGesture_;
   bool wasPopoverVisibleBeforeRotation_ = false;
   std::weak_ptr<platform::BarButtonItem> lastContextMenuOpenItem_;
-  std::weak_ptr<platform::GestureRecognizer> lastInteractivePopGestureRecognizer_;
+  SwipeBackDelegateRole swipeBackRole_;
   std::shared_ptr<void> connectionsObserver_;
 };
 

@@ -144,7 +144,9 @@ void SegmentedControl::drawRect(GraphicsContext& ctx, const Rect&) {
       ctx.fillRect(Rect(r.origin.x - 0.5, b.origin.y, 1, b.size.height));
     }
     const auto& s = segments_[i];
-    Color fg = selected ? Color::whiteColor() : tint;
+    // The selected title shows through the tint fill in the control's own colour when it has one, so a
+    // light tint on a dark bar still reads.
+    Color fg = selected ? (backgroundColor().alpha() >= 1 ? backgroundColor() : Color::whiteColor()) : tint;
     if (!s.enabled || !isEnabled()) fg = fg.colorWithAlphaComponent(0.4);
     if (s.image) {
       Size is = s.image->size();
