@@ -5,6 +5,7 @@
 #include "app/AnalyticsLogger.h"
 #include "library/StoreNavigationController.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/kit/Gestures.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationItem.h"
@@ -52,6 +53,12 @@ void RedeemViewController::viewDidLoad() {
        std::initializer_list<std::shared_ptr<platform::View>>{redeemCodeSubTitle_, redeemDescription_, redeemField_, redeemButton_}) {
     view()->addSubview(part);
   }
+  // A touch anywhere else on the screen takes the keyboard away.
+  auto tap = platform::TapGestureRecognizer::create([weakSelf](platform::GestureRecognizer&) {
+    if (auto self = weakSelf.lock(); self && self->redeemField_) self->redeemField_->resignFirstResponder();
+  });
+  tap->setCancelsTouchesInView(false);
+  view()->addGestureRecognizer(tap);
   setTitle(platform::localizedString("REDEEM_BUTTON"));
   auto cancel = makeTitledBarButtonItem(platform::localizedString("CANCEL"), [weakSelf] {
     if (auto self = weakSelf.lock()) self->flip();

@@ -9,8 +9,11 @@
 #include "library/RedeemViewController.h"
 #include "library/StoreNavigationController.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/kit/Button.h"
 #include "platform/kit/TextField.h"
 #include "service/KTServiceSettings.h"
+#include "platform/kit/Touches.h"
 #include "support/KeptSnapshot.h"
 #include "support/ManualClockFixture.h"
 
@@ -104,6 +107,21 @@ TEST_F(RedeemTest, ReturnKeyRedeemsWithoutRememberingTheCode) {
   EXPECT_EQ(redeemRequests()[0].param("code"), kLakesideCode);
   EXPECT_FALSE(AnalyticsLogger::analyticsMetaDataObjectForKey("redeem_code"));
   ASSERT_TRUE(waitForInstalledLakeside());
+}
+
+TEST_F(RedeemTest, TheFieldTakesTheKeyboardAndATouchElsewhereTakesItAway) {
+  auto container = presentCatalog();
+  container->flipOpenWithCompletion({});
+  support::runMainLoopFor(StoreNavigationController::kFlipDuration);
+  auto screen = container->redeemViewController();
+  auto field = screen->redeemField();
+  EXPECT_TRUE(field->isFirstResponder()) << "shown, the field takes the keyboard";
+  // Below the redeem button: plain screen.
+  auto button = screen->redeemButton();
+  auto below = screen->view()->convertPointToView({button->frame().midX(), button->frame().maxY() + 60}, nullptr);
+  platform::Touches::tap(*window, below);
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_FALSE(field->isFirstResponder());
 }
 
 TEST_F(RedeemTest, SecondCodeCancelsTheFirst) {
