@@ -57,8 +57,7 @@ std::shared_ptr<View> searchHint(bool success) {
 
 // The card pages belong to the account screens; stand-ins with a line of text show the pager around them.
 std::shared_ptr<View> cardTutorial() {
-  auto& shell = KTAppShell::shared();
-  shell.newCardTutorialView = [](int page, std::function<void()>) {
+  KTAppShell::shared().newCardTutorialView = [](int page, std::function<void()>) {
     auto view = View::create(Rect(0, 0, 320, 568));
     auto text = Label::create(Rect(20, 240, 280, 60));
     text->setText("Card page " + std::to_string(page));
@@ -75,7 +74,7 @@ std::shared_ptr<View> cardTutorial() {
         KTTutorialManager::sharedManager().showCardTutorialInViewWithDelegate(screen, {});
       },
       1);
-  shell.newCardTutorialView = nullptr;
+  // The shot ends by dropping the shared objects, the card pages' maker with them.
   return sample;
 }
 
