@@ -49,9 +49,9 @@ struct RecordingCallBack : kestroval::CallBackURLProtocol {
 };
 
 // The service offers a bundle built from the given description under the guide's product identifier.
-void offerBundle(fakeservice::FakeService& fake, const std::string& file, const librarytest::BundleSpec& spec) {
-  auto zip = librarytest::writeBundle(platform::Sandbox::home() / (file + ".zip"), spec);
-  fakeservice::addCatalogGuide(fake, {{"_id", spec.guideId}, {"name", spec.name}, {"productIdentifier", spec.productId}},
+void offerBundle(fakeservice::FakeService& fake, const std::string& file, const librarytest::BundleContents& contents) {
+  auto zip = librarytest::writeBundle(platform::Sandbox::home() / (file + ".zip"), contents);
+  fakeservice::addCatalogGuide(fake, {{"_id", contents.guideId}, {"name", contents.name}, {"productIdentifier", contents.productId}},
                                zip.string());
 }
 
@@ -80,7 +80,7 @@ class GuideBundleDownloadTest : public ServiceFixture {
     }
   }
 
-  void offer(const std::string& file, const librarytest::BundleSpec& spec) { offerBundle(fake, file, spec); }
+  void offer(const std::string& file, const librarytest::BundleContents& contents) { offerBundle(fake, file, contents); }
   void installEarlierCopy() {
     offer("earlier", {.name = "Expo One"});
     download();

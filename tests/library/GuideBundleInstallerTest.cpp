@@ -18,7 +18,7 @@
 
 namespace fs = std::filesystem;
 using kestroval::GuideBundleInstaller;
-using librarytest::BundleSpec;
+using librarytest::BundleContents;
 
 namespace {
 
@@ -38,8 +38,8 @@ std::optional<std::string> installedName(const std::string& productId) {
 class GuideBundleInstallerTest : public ::testing::Test {
  protected:
   fs::path documents() const { return platform::Sandbox::documents(); }
-  fs::path bundle(const std::string& name, const BundleSpec& spec = {}) {
-    return librarytest::writeBundle(platform::Sandbox::tmp() / (name + ".zip"), spec);
+  fs::path bundle(const std::string& name, const BundleContents& contents = {}) {
+    return librarytest::writeBundle(platform::Sandbox::tmp() / (name + ".zip"), contents);
   }
   // The first install of "expo" with an attendee cache beside it, as a guide that has been used.
   void installFirstCopy() {

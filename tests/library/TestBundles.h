@@ -18,7 +18,7 @@ inline std::string readFile(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-struct BundleSpec {
+struct BundleContents {
   std::string productId = "expo";
   int guideId = 7;
   std::string name = "Expo";
@@ -30,30 +30,30 @@ struct BundleSpec {
   std::vector<support::ZipWriter::File> extraFiles;
 };
 
-inline std::string summaryXML(const BundleSpec& spec) {
-  return "<guide id=\"" + std::to_string(spec.guideId) + "\"><name>" + spec.name + "</name><productIdentifier>" +
-         spec.productId + "</productIdentifier><timeZone>America/Los_Angeles</timeZone>"
+inline std::string summaryXML(const BundleContents& contents) {
+  return "<guide id=\"" + std::to_string(contents.guideId) + "\"><name>" + contents.name + "</name><productIdentifier>" +
+         contents.productId + "</productIdentifier><timeZone>America/Los_Angeles</timeZone>"
          "<startDate>2014-05-01T00:00:00</startDate></guide>\n";
 }
 
 // Builds the bundle's folder under tmp and zips it to zipPath.
-inline std::filesystem::path writeBundle(const std::filesystem::path& zipPath, const BundleSpec& spec) {
-  auto folder = platform::Sandbox::tmp() / ("bundle-" + spec.productId + "-" + zipPath.stem().string());
+inline std::filesystem::path writeBundle(const std::filesystem::path& zipPath, const BundleContents& contents) {
+  auto folder = platform::Sandbox::tmp() / ("bundle-" + contents.productId + "-" + zipPath.stem().string());
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   support::GuideBuilder builder(folder);
-  builder.guide({.id = spec.guideId, .productIdentifier = spec.productId, .name = spec.name})
-      .event({.name = spec.eventName});
+  builder.guide({.id = contents.guideId, .productIdentifier = contents.productId, .name = contents.name})
+      .event({.name = contents.eventName});
   std::vector<std::string> listed = {"summary.xml", "logo.png"};
-  if (spec.withGuideDb) builder.write();
+  if (contents.withGuideDb) builder.write();
   listed.push_back("guide.db");
-  builder.writeFile("summary.xml", summaryXML(spec));
+  builder.writeFile("summary.xml", summaryXML(contents));
   builder.writeFile("logo.png", "not really a png");
-  for (const auto& extra : spec.extraFiles) {
+  for (const auto& extra : contents.extraFiles) {
     builder.writeFile(extra.name, extra.contents);
     listed.push_back(extra.name);
   }
-  for (const auto& missing : spec.missingFiles) listed.push_back(missing);
+  for (const auto& missing : contents.missingFiles) listed.push_back(missing);
   builder.writeManifest(listed);
   support::ZipWriter::writeFolder(zipPath, folder);
   std::filesystem::remove_all(folder);
