@@ -37,12 +37,6 @@ class NotificationAlertDelegate : public platform::AlertViewDelegate {
   std::uint64_t id_;
 };
 
-std::string stringAt(const platform::Value& dictionary, const char* key) {
-  if (!dictionary.is_object()) return {};
-  auto it = dictionary.find(key);
-  return it != dictionary.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 // The installed guide's name for a "guide" link, none otherwise.
 std::string guideNameForLink(const std::string& link) {
   platform::URL url(link);
@@ -60,8 +54,8 @@ void KTAppManager::applicationReceivedRemoteNotification(platform::Application& 
   switch (application.applicationState()) {
     case platform::ApplicationState::Active: {
       std::string alertText;
-      if (payload.is_object() && payload.contains("aps")) alertText = stringAt(payload["aps"], "alert");
-      const std::string link = stringAt(payload, "u");
+      if (payload.is_object() && payload.contains("aps")) alertText = platform::stringForKey(payload["aps"], "alert");
+      const std::string link = platform::stringForKey(payload, "u");
       const int enabled = platform::RemoteNotifications::sharedNotifications().enabledRemoteNotificationTypes();
       if ((enabled & platform::kRemoteNotificationTypeAlert) == 0) return;
       if (!link.empty()) {
@@ -129,7 +123,7 @@ void KTAppManager::actOnNotification(const PendingNotification& pending) {
 
 void KTAppManager::launchKTMessageWithInfo(const platform::Value& payload) {
   if (!payload.is_object() || !payload.contains("u") || !payload["u"].is_string()) return;
-  if (auto& launch = KTAppShell::shared().launchUrl) launch(stringAt(payload, "u"), false, nullptr, false, nullptr);
+  if (auto& launch = KTAppShell::shared().launchUrl) launch(platform::stringForKey(payload, "u"), false, nullptr, false, nullptr);
 }
 
 void KTAppManager::jumpToEventInConvention(const platform::Value& eventId, const platform::Value& guideId) {
