@@ -6,35 +6,15 @@
 #include "app/routing/KTURL.h"
 #include "app/routing/KTURLManager.h"
 #include "data/SQLManager.h"
+#include "home/CategoryTableViewCell.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/graphics/Font.h"
-#include "platform/graphics/Image.h"
-#include "platform/kit/ImageView.h"
-#include "platform/kit/Label.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/TableViewCell.h"
-#include "ui/KTImageAdditions.h"
 #include "ui/KTStringAdditions.h"
 #include "ui/KTTheme.h"
-#include "ui/KTThemeManager.h"
 
 namespace kestroval {
-
-namespace {
-
-constexpr double kCategoryIconColumn = 54;
-constexpr double kCategoryTextInset = 20;
-
-std::shared_ptr<const platform::Image> categoryRowImage(const MenuItem& item) {
-  if (!item.image) return nullptr;
-  std::shared_ptr<const platform::Image> image;
-  if (auto path = SQLManager::sharedSQLManager().pathForResource(*item.image))
-    image = imageWithContentsOfResolutionIndependentFile(*path);
-  if (!image) image = platform::Image::imageNamed(*item.image + ".png");
-  return image;
-}
-
-}  // namespace
 
 CategoryViewController::CategoryViewController() = default;
 
@@ -63,16 +43,18 @@ void CategoryViewController::loadView() {
   trackTableView_->setDataSource(self);
   trackTableView_->setDelegate(self);
   view()->addSubview(trackTableView_);
-  if (auto theme = KTThemeManager::sharedManager().currentTheme())
-    if (auto background = theme->colorNamed("app_bgd")) view()->setBackgroundColor(*background);
+}
+
+void CategoryViewController::applyTheme(const KTTheme& theme) {
+  if (auto background = theme.app_bgd()) view()->setBackgroundColor(*background);
 }
 
 double CategoryViewController::rowHeightForCaptionInWidth(const std::string& caption, double tableWidth) {
-  double width = tableWidth - kCategoryIconColumn - kCategoryTextInset;
-  double h = ktSizeWithFontConstrainedToSize(caption, platform::Font::fontWithName("HelveticaNeue-Medium", 16),
-                                             {width, 100000})
-                 .height;
-  return std::max(kMinimumRowHeight, h + 20);
+  double width = CategoryTableViewCell::captionWidthForTableWidth(tableWidth);
+  platform::Font font = platform::Font::fontWithName(CategoryTableViewCell::kCaptionFontName,
+                                                     CategoryTableViewCell::kCaptionFontSize);
+  double h = ktSizeWithFontConstrainedToSize(caption, font, {width, 100000}).height;
+  return std::max(kMinimumRowHeight, h + 2 * CategoryTableViewCell::kCaptionVerticalInset);
 }
 
 int CategoryViewController::tableViewNumberOfRowsInSection(platform::TableView&, int) {
@@ -87,20 +69,10 @@ std::optional<double> CategoryViewController::tableViewHeightForRowAtIndexPath(p
 
 std::shared_ptr<platform::TableViewCell> CategoryViewController::tableViewCellForRowAtIndexPath(
     platform::TableView& table, const platform::IndexPath& path) {
-  auto cell = table.dequeueReusableCellWithIdentifier(kCellIdentifier);
-  if (!cell) cell = platform::TableViewCell::create(platform::TableViewCellStyle::Default, kCellIdentifier);
-  const auto& item = menuArray_.at(static_cast<size_t>(path.row));
-  cell->textLabel()->setText(item.caption().value_or(""));
-  cell->textLabel()->setFont(platform::Font::fontWithName("HelveticaNeue-Medium", 16));
-  cell->textLabel()->setNumberOfLines(0);
-  if (auto theme = KTThemeManager::sharedManager().currentTheme()) {
-    if (auto text = theme->colorNamed("row_main_text")) {
-      cell->textLabel()->setTextColor(*text);
-      cell->textLabel()->setHighlightedTextColor(*text);
-    }
-    if (auto row = theme->colorNamed("row_bgd")) cell->setBackgroundColor(*row);
-  }
-  cell->imageView()->setImage(categoryRowImage(item));
+  auto cell = std::dynamic_pointer_cast<CategoryTableViewCell>(
+      table.dequeueReusableCellWithIdentifier(CategoryTableViewCell::kReuseIdentifier));
+  if (!cell) cell = CategoryTableViewCell::create();
+  cell->layoutForMenuItem(menuArray_.at(static_cast<size_t>(path.row)));
   return cell;
 }
 
@@ -121,10 +93,15 @@ void CategoryViewController::tableViewDidSelectRowAtIndexPath(platform::TableVie
   auto cell = table.cellForRowAtIndexPath(path);
   if (!cell) return;
   cell->setHighlighted(true);
+  std::weak_ptr<CategoryViewController> weakSelf = std::static_pointer_cast<CategoryViewController>(shared_from_this());
   std::weak_ptr<platform::TableViewCell> weakCell = cell;
-  platform::dispatchMainAfter(kHighlightSeconds, [weakCell] {
-    if (auto lit = weakCell.lock()) lit->setHighlighted(false);
+  platform::dispatchMainAfter(kHighlightSeconds, [weakSelf, weakCell] {
+    auto self = weakSelf.lock();
+    auto lit = weakCell.lock();
+    if (self && lit) self->removeCellHighlight(*lit);
   });
 }
+
+void CategoryViewController::removeCellHighlight(platform::TableViewCell& cell) { cell.setHighlighted(false); }
 
 }  // namespace kestroval

@@ -15,7 +15,6 @@ class CategoryViewController : public ModularViewController,
                                public platform::TableViewDataSource,
                                public platform::TableViewDelegate {
  public:
-  static constexpr const char* kCellIdentifier = "CategoryTableViewCell";
   static constexpr double kMinimumRowHeight = 50;
   static constexpr double kHighlightSeconds = 1;
 
@@ -28,12 +27,14 @@ class CategoryViewController : public ModularViewController,
   static double rowHeightForCaptionInWidth(const std::string& caption, double tableWidth);
 
   void loadView() override;
+  void applyTheme(const KTTheme& theme) override;
   int tableViewNumberOfRowsInSection(platform::TableView& table, int section) override;
   std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
                                                                           const platform::IndexPath& path) override;
   std::optional<double> tableViewHeightForRowAtIndexPath(platform::TableView& table,
                                                          const platform::IndexPath& path) override;
   void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
+  void removeCellHighlight(platform::TableViewCell& cell);
 
  private:
   std::vector<MenuItem> menuArray_;

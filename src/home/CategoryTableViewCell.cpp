@@ -1,0 +1,70 @@
+#include "home/CategoryTableViewCell.h"
+
+#include <algorithm>
+
+#include "data/MenuItem.h"
+#include "data/SQLManager.h"
+#include "platform/graphics/Font.h"
+#include "platform/kit/ImageView.h"
+#include "platform/kit/Label.h"
+#include "ui/KTImageAdditions.h"
+#include "ui/KTTheme.h"
+#include "ui/KTThemeManager.h"
+
+namespace kestroval {
+
+std::shared_ptr<CategoryTableViewCell> CategoryTableViewCell::create() { return View::make<CategoryTableViewCell>(); }
+
+CategoryTableViewCell::CategoryTableViewCell()
+    : TableViewCell(platform::TableViewCellStyle::Default, kReuseIdentifier) {
+  menuImageView_ = platform::ImageView::create();
+  menuImageView_->setContentMode(platform::ContentMode::ScaleAspectFit);
+  menuCaptionLabel_ = platform::Label::create();
+  menuCaptionLabel_->setFont(platform::Font::fontWithName(kCaptionFontName, kCaptionFontSize));
+  menuCaptionLabel_->setNumberOfLines(0);
+  menuCaptionLabel_->setBackgroundColor(platform::Color::clearColor());
+  contentView()->addSubview(menuImageView_);
+  contentView()->addSubview(menuCaptionLabel_);
+  applyTheme();
+}
+
+void CategoryTableViewCell::applyTheme() {
+  auto theme = KTThemeManager::sharedManager().currentTheme();
+  if (!theme) return;
+  if (auto text = theme->row_main_text()) {
+    menuCaptionLabel_->setTextColor(*text);
+    menuCaptionLabel_->setHighlightedTextColor(*text);
+  }
+  if (auto row = theme->row_bgd()) {
+    auto backdrop = platform::View::create(bounds());
+    backdrop->setBackgroundColor(*row);
+    setBackgroundView(backdrop);
+  }
+}
+
+std::shared_ptr<const platform::Image> CategoryTableViewCell::imageForMenuItem(const MenuItem& item) {
+  if (!item.image || item.image->empty()) return nullptr;
+  std::shared_ptr<const platform::Image> image;
+  if (auto path = SQLManager::sharedSQLManager().pathForResource(*item.image))
+    image = imageWithContentsOfResolutionIndependentFile(*path);
+  if (!image) image = platform::Image::imageNamed(*item.image + ".png");
+  return image;
+}
+
+void CategoryTableViewCell::layoutForMenuItem(const MenuItem& item) {
+  menuCaptionLabel_->setText(item.caption().value_or(""));
+  menuImageView_->setImage(imageForMenuItem(item));
+  setNeedsLayout();
+}
+
+void CategoryTableViewCell::layoutSubviews() {
+  TableViewCell::layoutSubviews();
+  platform::Rect area = contentView()->bounds();
+  menuImageView_->setFrame({(kIconColumnWidth - kIconSize) / 2, (area.size.height - kIconSize) / 2, kIconSize, kIconSize});
+  // The caption gets exactly the width the row height was measured for.
+  double width = std::max(0.0, captionWidthForTableWidth(bounds().size.width));
+  menuCaptionLabel_->setFrame({kIconColumnWidth, kCaptionVerticalInset, width,
+                               std::max(0.0, area.size.height - 2 * kCaptionVerticalInset)});
+}
+
+}  // namespace kestroval
