@@ -123,4 +123,24 @@ TEST_F(RemoteImageLoaderTest, BrokenDataAndFailuresAreErrorsAndLeaveNoCacheFile)
   }
 }
 
+TEST_F(RemoteImageLoaderTest, AViewReleasedWithItsDownloadInFlightIsFreedAndTheDroppedDownloadCallsNobody) {
+  service.addFault(fakeservice::FakeFault::delaying("/img/slow\\.png", 0.5));
+  auto view = platform::ImageView::create(platform::Rect(0, 0, 40, 40));
+  std::weak_ptr<platform::ImageView> weakView = view;
+  // Stands for whatever a row's completion holds on to.
+  auto held = std::make_shared<int>(0);
+  std::weak_ptr<int> weakHeld = held;
+  int replies = 0;
+  loader().setImageWithURL(view, url("img/slow.png"), nullptr, [held, &replies](auto, const platform::Error*, bool) { ++replies; });
+  held.reset();
+  view.reset();
+  EXPECT_TRUE(weakView.expired()) << "the loader never keeps a view alive";
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return service.requestsTo("GET", "/img/slow.png").size() == 1; }));
+  loader().resetForTesting();
+  EXPECT_TRUE(weakHeld.expired()) << "a dropped download frees its waiters while the transfer still runs";
+  support::runMainLoopUntil([] { return false; }, 1.0);
+  EXPECT_EQ(replies, 0);
+  EXPECT_FALSE(loader().imageFromMemoryCache(url("img/slow.png")));
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/SharedSlot.h"
 #include "platform/foundation/URLDownload.h"
 #include "platform/kit/ImageView.h"
 
@@ -25,19 +26,45 @@ Error imageError(const std::string& description) { return Error{"RemoteImageLoad
 
 }  // namespace
 
-struct RemoteImageLoader::Pending : URLDownloadDelegate {
+// One address being fetched and the requests waiting for it. The loader owns the entry and the entry owns
+// its download; the download's listener holds the entry only weakly, so an entry the loader drops goes
+// away with its waiters (and whatever their completions hold) even while the transfer is still running.
+struct RemoteImageLoader::Pending : std::enable_shared_from_this<Pending> {
   RemoteImageLoader* loader = nullptr;
   std::string url;
   std::vector<Waiter> waiters;
   std::shared_ptr<URLDownload> download;
 
-  void downloadDidWriteData(URLDownload&, int64_t, int64_t total, int64_t expected) override {
+  struct Listener : URLDownloadDelegate {
+    std::weak_ptr<Pending> pending;
+    void downloadDidWriteData(URLDownload&, int64_t, int64_t total, int64_t expected) override {
+      if (auto p = pending.lock()) p->didWriteData(total, expected);
+    }
+    void downloadDidFinishDownloadingToPath(URLDownload&, const std::string& path) override {
+      if (auto p = pending.lock()) p->didFinishDownloadingToPath(path);
+    }
+    void downloadDidFailWithError(URLDownload&, const Error& error) override {
+      if (auto p = pending.lock()) p->loader->finish(p->url, nullptr, &error, false);
+    }
+  };
+
+  void startDownloadTo(const std::filesystem::path& path) {
+    auto listener = std::make_shared<Listener>();
+    listener->pending = weak_from_this();
+    download = URLDownload::downloadWithRequest(URLRequest(url), path.string(), listener);
+  }
+  // A transfer nobody waits for any more is stopped (a finished one ignores this).
+  ~Pending() {
+    if (download) download->cancel();
+  }
+
+  void didWriteData(int64_t total, int64_t expected) {
     auto copy = waiters;
     for (const auto& w : copy) {
       if (!w.request->isCancelled() && w.progress) w.progress(total, expected);
     }
   }
-  void downloadDidFinishDownloadingToPath(URLDownload&, const std::string& path) override {
+  void didFinishDownloadingToPath(const std::string& path) {
     auto image = readImageFile(path);
     if (!image) {
       std::error_code ec;
@@ -48,12 +75,20 @@ struct RemoteImageLoader::Pending : URLDownloadDelegate {
     }
     loader->finish(url, image, nullptr, false);
   }
-  void downloadDidFailWithError(URLDownload&, const Error& error) override { loader->finish(url, nullptr, &error, false); }
 };
 
 RemoteImageLoader& RemoteImageLoader::shared() {
   static RemoteImageLoader loader;
+  static bool resettable = (addSharedObjectReset(&loader, [] { loader.resetForTesting(); }), true);
+  (void)resettable;
   return loader;
+}
+
+void RemoteImageLoader::resetForTesting() {
+  auto pending = std::move(pending_);  // their downloads stop as the entries go
+  pending_.clear();
+  views_.clear();
+  clearMemory();
 }
 
 std::filesystem::path RemoteImageLoader::diskCachePathForURL(const std::string& url) const {
@@ -124,12 +159,12 @@ std::shared_ptr<RemoteImageLoader::Request> RemoteImageLoader::loadImageWithURL(
       std::filesystem::remove(path);
       auto it = pending_.find(url);
       if (it == pending_.end()) return;
-      it->second->download = URLDownload::downloadWithRequest(URLRequest(url), path.string(), it->second);
+      it->second->startDownloadTo(path);
     });
     return request;
   }
   std::filesystem::create_directories(path.parent_path(), ec);
-  pending->download = URLDownload::downloadWithRequest(URLRequest(url), path.string(), pending);
+  pending->startDownloadTo(path);
   return request;
 }
 

@@ -42,6 +42,9 @@ class RemoteImageLoader {
   std::filesystem::path diskCachePathForURL(const std::string& url) const;
   void clearMemory();
   void clearDisk();
+  // Forgets every address in flight (their downloads stop), every view's address and the memory cache;
+  // tests start each case this way.
+  void resetForTesting();
 
   // Fills the image view from the address: the placeholder now, the image when it arrives, unless the
   // view has since been given another address or image.
