@@ -183,9 +183,15 @@ void SearchBar::drawRect(GraphicsContext& context, const Rect& rect) {
     context.drawImage(*backgroundImage_, bounds());
     return;
   }
-  if (style_ == SearchBarStyle::Minimal) return;
-  context.setFillColor(barTint_.value_or(Color::fromRGB255(201, 201, 206)));
-  context.fillRect(bounds());
+  if (auto fill = backgroundFillColor()) {
+    context.setFillColor(*fill);
+    context.fillRect(bounds());
+  }
+}
+
+std::optional<Color> SearchBar::backgroundFillColor() const {
+  if (backgroundImage_ || style_ == SearchBarStyle::Minimal) return std::nullopt;
+  return barTint_.value_or(Color::fromRGB255(201, 201, 206));
 }
 
 }  // namespace platform

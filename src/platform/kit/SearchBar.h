@@ -69,6 +69,8 @@ class SearchBar : public View {
   void setBarTintColor(std::optional<Color> color) { barTint_ = color; setNeedsDisplay(); }
   std::shared_ptr<const Image> backgroundImage() const { return backgroundImage_; }
   void setBackgroundImage(std::shared_ptr<const Image> image) { backgroundImage_ = std::move(image); setNeedsDisplay(); }
+  // The plain colour the bar fills itself with: none when it draws a background picture or no background.
+  std::optional<Color> backgroundFillColor() const;
 
   std::shared_ptr<SearchBarDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<SearchBarDelegate> delegate) { delegate_ = std::move(delegate); }

@@ -1,5 +1,6 @@
 #include "platform/kit/SearchDisplayController.h"
 
+#include "platform/kit/Application.h"
 #include "platform/kit/Gestures.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/ViewController.h"
@@ -43,6 +44,7 @@ SearchDisplayController::SearchDisplayController(std::shared_ptr<SearchBar> sear
 SearchDisplayController::~SearchDisplayController() {
   if (results_) results_->removeFromSuperview();
   if (dimming_) dimming_->removeFromSuperview();
+  restoreSearchBarPosition();
 }
 
 std::shared_ptr<TableView> SearchDisplayController::searchResultsTableView() {
@@ -76,6 +78,34 @@ Rect SearchDisplayController::coveredFrame() {
   return Rect(b.minX(), top, b.size.width, std::max(0.0, b.maxY() - top));
 }
 
+// From version 7 the status bar lies over the top of the screen: a search bar that reaches up under it
+// moves down by what it covers.
+void SearchDisplayController::moveSearchBarBelowStatusBar() {
+  auto& app = Application::sharedApplication();
+  if (!searchBar_ || !searchBar_->window() || !searchBar_->superview() || app.systemMajorVersion() < 7) return;
+  double covered = app.statusBarFrame().maxY() - searchBar_->convertPointToView({0, 0}, nullptr).y;
+  if (covered <= 0) return;
+  Rect frame = searchBar_->frame();
+  searchBarShift_ = covered;
+  searchBar_->setFrame(Rect(frame.minX(), frame.minY() + covered, frame.size.width, frame.size.height));
+  statusBarBackdrop_ = View::create(Rect(frame.minX(), frame.minY(), frame.size.width, covered));
+  statusBarBackdrop_->setUserInteractionEnabled(false);
+  statusBarBackdrop_->setAutoresizingMask(Autoresizing::FlexibleWidth);
+  statusBarBackdrop_->setBackgroundColor(searchBar_->backgroundFillColor().value_or(Color::clearColor()));
+  searchBar_->superview()->insertSubviewBelowSubview(statusBarBackdrop_, searchBar_);
+  searchBar_->superview()->setNeedsLayout();
+}
+
+void SearchDisplayController::restoreSearchBarPosition() {
+  if (statusBarBackdrop_) statusBarBackdrop_->removeFromSuperview();
+  statusBarBackdrop_.reset();
+  if (searchBarShift_ == 0 || !searchBar_) return;
+  Rect frame = searchBar_->frame();
+  searchBar_->setFrame(Rect(frame.minX(), frame.minY() - searchBarShift_, frame.size.width, frame.size.height));
+  searchBarShift_ = 0;
+  if (auto parent = searchBar_->superview()) parent->setNeedsLayout();
+}
+
 void SearchDisplayController::setActiveAnimated(bool active, bool animated) {
   if (active == active_) return;
   auto keep = shared_from_this();
@@ -88,7 +118,10 @@ void SearchDisplayController::setActiveAnimated(bool active, bool animated) {
     if (auto nav = contents ? contents->navigationController() : nullptr; nav && !nav->isNavigationBarHidden()) {
       nav->setNavigationBarHidden(true, animated);
       hidNavigationBar_ = true;
+      // The screen takes the bar's place now, so that the search bar's place on screen is known.
+      if (nav->isViewLoaded()) nav->view()->layoutIfNeeded();
     }
+    moveSearchBarBelowStatusBar();
     if (searchBar_) searchBar_->setShowsCancelButton(true, animated);
     if (contents) {
       if (!dimming_) {
@@ -123,6 +156,7 @@ void SearchDisplayController::setActiveAnimated(bool active, bool animated) {
       if (!self || !self->active_) dimming->removeFromSuperview();
     });
   }
+  restoreSearchBarPosition();
   if (hidNavigationBar_) {
     hidNavigationBar_ = false;
     if (auto nav = contents ? contents->navigationController() : nullptr) nav->setNavigationBarHidden(false, animated);

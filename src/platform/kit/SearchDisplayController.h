@@ -2,7 +2,9 @@
 // Runs a search over a screen: a search bar, the screen whose content is searched, a dimming view over
 // that content while the search is active and the text is empty, and a results table over it once text
 // is typed. Beginning to edit the bar starts the search; the cancel button or a tap on the dimming view
-// ends it. Each change of text or scope asks the delegate whether to reload the results.
+// ends it. Each change of text or scope asks the delegate whether to reload the results. While the search
+// is active the navigation bar is hidden, and a search bar that would then lie under the status bar moves
+// down below it, with a backdrop in the bar's colour behind the status bar.
 #include <memory>
 #include <string>
 
@@ -49,6 +51,8 @@ class SearchDisplayController : public std::enable_shared_from_this<SearchDispla
   bool isSearchResultsTableViewLoaded() const { return static_cast<bool>(results_); }
   bool isShowingSearchResults() const { return resultsShown_; }
   std::shared_ptr<View> dimmingView() const { return dimming_; }
+  // Behind the status bar above the moved search bar while the search is active; none otherwise.
+  std::shared_ptr<View> statusBarBackdrop() const { return statusBarBackdrop_; }
 
   void setSearchResultsDataSource(std::weak_ptr<TableViewDataSource> dataSource);
   std::shared_ptr<TableViewDataSource> searchResultsDataSource() const { return resultsDataSource_.lock(); }
@@ -75,12 +79,16 @@ class SearchDisplayController : public std::enable_shared_from_this<SearchDispla
   void showResults();
   void hideResults();
   Rect coveredFrame();
+  void moveSearchBarBelowStatusBar();
+  void restoreSearchBarPosition();
 
   std::shared_ptr<SearchBar> searchBar_;
   std::weak_ptr<ViewController> contents_;
   std::shared_ptr<BarDelegate> barDelegate_;
   std::shared_ptr<TableView> results_;
   std::shared_ptr<View> dimming_;
+  std::shared_ptr<View> statusBarBackdrop_;
+  double searchBarShift_ = 0;
   std::weak_ptr<TableViewDataSource> resultsDataSource_;
   std::weak_ptr<TableViewDelegate> resultsDelegate_;
   std::weak_ptr<SearchDisplayDelegate> delegate_;

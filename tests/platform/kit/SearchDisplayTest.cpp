@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/kit/Application.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/SearchDisplayController.h"
 #include "platform/kit/Touches.h"
@@ -79,7 +80,7 @@ TEST_F(SearchDisplayTest, TypingStartsTheSearchAndShowsResultsOverTheDimmedConte
   ASSERT_TRUE(search->isShowingSearchResults());
   auto results = search->searchResultsTableView();
   EXPECT_EQ(results->superview(), screen->view());
-  EXPECT_EQ(results->frame().minY(), 44) << "below the search bar";
+  EXPECT_EQ(results->frame().minY(), bar->frame().maxY()) << "below the search bar";
   EXPECT_EQ(results->numberOfRowsInSection(0), 2);
   Touches::wait(SearchDisplayController::kAnimationDuration);
   EXPECT_EQ(listener->heard, (std::vector<std::string>{"willBegin", "text A", "didLoad", "willShow", "reload? A",
@@ -127,6 +128,45 @@ TEST_F(SearchDisplayTest, CancelAndDimmingTapBothEndTheSearchAndRestoreTheScreen
     EXPECT_EQ(search->dimmingView()->superview(), nullptr);
     EXPECT_EQ(listener->heard.back(), "didEnd");
   }
+}
+
+TEST_F(SearchDisplayTest, AnActiveSearchBarSitsBelowTheStatusBarAndGoesBackAfterwards) {
+  struct Case {
+    const char* name;
+    bool statusBarHidden;
+    const char* systemVersion;
+    double barTop;  // where the active bar sits in the screen's view
+  };
+  auto& app = Application::sharedApplication();
+  for (const auto& c : {Case{"status bar over the screen", false, "8.4", 20}, Case{"status bar hidden", true, "8.4", 0},
+                        Case{"status bar beside the screen", false, "6.1", 0}}) {
+    SCOPED_TRACE(c.name);
+    app.setStatusBarHidden(c.statusBarHidden);
+    app.setSystemVersion(c.systemVersion);
+    window->layoutIfNeeded();
+    bar->typeText("A");
+    window->layoutIfNeeded();
+    EXPECT_EQ(screen->view()->frame().minY(), 0) << "the screen took the navigation bar's place";
+    EXPECT_EQ(bar->frame().minY(), c.barTop);
+    EXPECT_EQ(search->searchResultsTableView()->frame().minY(), c.barTop + SearchBar::kHeight) << "results below the bar";
+    auto backdrop = search->statusBarBackdrop();
+    if (c.barTop > 0) {
+      ASSERT_TRUE(backdrop) << "something behind the status bar";
+      EXPECT_EQ(backdrop->superview(), screen->view());
+      EXPECT_EQ(backdrop->frame(), Rect(0, 0, 320, c.barTop));
+      EXPECT_EQ(backdrop->backgroundColor(), *bar->backgroundFillColor());
+    } else {
+      EXPECT_FALSE(backdrop);
+    }
+    bar->pressCancelButton();
+    Touches::wait(SearchDisplayController::kAnimationDuration);
+    window->layoutIfNeeded();
+    EXPECT_EQ(bar->frame(), Rect(0, 0, 320, 44)) << "back in its place";
+    EXPECT_FALSE(search->statusBarBackdrop());
+    if (backdrop) EXPECT_EQ(backdrop->superview(), nullptr);
+  }
+  app.setStatusBarHidden(false);
+  app.setSystemVersion("8.4");
 }
 
 TEST_F(SearchDisplayTest, ScopeChangesAskBeforeReloading) {
