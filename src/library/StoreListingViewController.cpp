@@ -9,6 +9,7 @@
 #include "app/screens/KTScreenShell.h"
 #include "app/screens/KTTitledBarButtonItem.h"
 #include "platform/kit/BarButtonItem.h"
+#include "platform/kit/Button.h"
 #include "app/screens/ModularViewController.h"
 #include "data/GuideSummary.h"
 #include "library/CatalogDownload.h"
@@ -20,6 +21,7 @@
 #include "platform/foundation/Timer.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/Gestures.h"
+#include "platform/kit/Label.h"
 #include "platform/kit/NavigationItem.h"
 #include "platform/kit/RemoteImageLoader.h"
 #include "platform/kit/SearchBar.h"
@@ -45,6 +47,8 @@ namespace {
 constexpr double kListingSearchBarHeight = 44;
 constexpr double kListingBottomBarHeight = 50;
 constexpr double kListingFilterBarHeight = 44;
+// The shine line is the header's own highlight, the same in every theme.
+constexpr double kListingHeaderShineAlpha = 0.08;
 
 std::string catalogRowSubtitle(const Value& row) {
   std::string place;
@@ -112,7 +116,17 @@ void StoreListingViewController::viewDidLoad() {
   };
 
   platform::Rect bounds = view()->bounds();
+  headerBackground_ = platform::View::create({{0, 0}, {bounds.size.width, kListingSearchBarHeight}});
+  headerShineBorder_ = platform::View::create({{0, 0}, {bounds.size.width, 1}});
+  headerShineBorder_->setBackgroundColor(platform::Color(1, 1, 1, kListingHeaderShineAlpha));
+  headerBottomBorder_ = platform::View::create({{0, kListingSearchBarHeight - 1}, {bounds.size.width, 1}});
+  for (const auto& part : {headerBackground_, headerShineBorder_, headerBottomBorder_}) {
+    part->setUserInteractionEnabled(false);
+    view()->addSubview(part);
+  }
+  // The bar draws no background of its own: the header shows through it.
   auto searchBar = platform::SearchBar::create({{0, 0}, {bounds.size.width, kListingSearchBarHeight}});
+  searchBar->setSearchBarStyle(platform::SearchBarStyle::Minimal);
   searchBar->setPlaceholder(platform::localizedString("GUIDE_SEARCH_BAR_PLACEHOLDER"));
   searchBar->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
   view()->addSubview(searchBar);
@@ -127,7 +141,8 @@ void StoreListingViewController::viewDidLoad() {
   tableView_->setDelegate(weakSelf);
   tableView_->setAccessibilityLabel("Category table");
   tableView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
-  view()->addSubview(tableView_);
+  // Under the header: an active search moves the bar down over the table's top.
+  view()->insertSubviewAtIndex(tableView_, 0);
 
   redeemButtonContainer_ = platform::View::create(
       {{0, bounds.size.height - kListingBottomBarHeight}, {bounds.size.width, kListingBottomBarHeight}});
@@ -193,6 +208,14 @@ void StoreListingViewController::viewDidLoad() {
 
 void StoreListingViewController::applyTheme(const KTTheme& theme) {
   if (auto background = theme.app_bgd()) view()->setBackgroundColor(*background);
+  if (auto header = theme.header_bgd(); header && headerBackground_) headerBackground_->setBackgroundColor(*header);
+  if (auto keyline = theme.header_keyline(); keyline && headerBottomBorder_) headerBottomBorder_->setBackgroundColor(*keyline);
+  // Bar buttons inside the search bar.
+  if (auto cancel = searchDisplay_ ? searchDisplay_->searchBar()->cancelButton() : nullptr) {
+    if (auto text = theme.header_text_sub()) cancel->setTitleColorForState(*text, platform::ControlState::Normal);
+    cancel->setTitleShadowColorForState(platform::Color::clearColor(), platform::ControlState::Normal);
+    cancel->titleLabel()->setShadowOffset({0, 1});
+  }
   // The filter bar sits on the bottom bar's colour, which its footer-coloured segments are drawn for.
   if (auto bar = theme.header_bgd()) {
     if (redeemButtonContainer_) redeemButtonContainer_->setBackgroundColor(*bar);
@@ -210,6 +233,21 @@ void StoreListingViewController::viewWillAppear(bool animated) {
 void StoreListingViewController::viewWillDisappear(bool animated) {
   releaseInteractivePopGesture();
   ThemedViewController::viewWillDisappear(animated);
+}
+
+void StoreListingViewController::viewDidLayoutSubviews() {
+  ThemedViewController::viewDidLayoutSubviews();
+  layoutHeaderAroundSearchBar();
+}
+
+void StoreListingViewController::layoutHeaderAroundSearchBar() {
+  if (!searchDisplay_ || !headerBackground_) return;
+  platform::Rect bar = searchDisplay_->searchBar()->frame();
+  double width = view()->bounds().size.width;
+  // From the top of the screen, so that the header also lies behind the status bar over a moved bar.
+  headerBackground_->setFrame({{0, 0}, {width, bar.maxY()}});
+  headerShineBorder_->setFrame({{0, bar.minY()}, {width, 1}});
+  headerBottomBorder_->setFrame({{0, bar.maxY() - 1}, {width, 1}});
 }
 
 void StoreListingViewController::setAllowsInteractivePopGesture(bool allows) {

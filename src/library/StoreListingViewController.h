@@ -55,6 +55,11 @@ class StoreListingViewController : public ThemedViewController,
   std::shared_ptr<platform::View> filterView() const { return filterView_; }
   std::shared_ptr<platform::View> redeemButtonContainer() const { return redeemButtonContainer_; }
   std::shared_ptr<platform::SearchDisplayController> searchDisplay() const { return searchDisplay_; }
+  // The header behind the search bar: its background, the keyline along its bottom and the shine line
+  // along its top.
+  std::shared_ptr<platform::View> headerBackgroundView() const { return headerBackground_; }
+  std::shared_ptr<platform::View> headerBottomBorder() const { return headerBottomBorder_; }
+  std::shared_ptr<platform::View> headerShineBorder() const { return headerShineBorder_; }
   bool allowsInteractivePopGesture() const { return allowsInteractivePopGesture_; }
   void setAllowsInteractivePopGesture(bool allows);
 
@@ -63,6 +68,7 @@ class StoreListingViewController : public ThemedViewController,
   void applyTheme(const KTTheme& theme) override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  void viewDidLayoutSubviews() override;
 
   void startContentsRequest();
   void filterChanged(int selectedIndex);
@@ -102,6 +108,8 @@ class StoreListingViewController : public ThemedViewController,
   void requestDidComplete(KTServiceRequest& request, const platform::Value& reply);
   void requestDidPermanentlyFail(KTServiceRequest& request);
   void showFilterBar();
+  // The header follows the search bar, also when an active search moves the bar below the status bar.
+  void layoutHeaderAroundSearchBar();
   void endSearchLoading();
   bool isRootListing() const;
   const Rows& rowsOf(const platform::TableView& table) const;
@@ -129,6 +137,9 @@ class StoreListingViewController : public ThemedViewController,
   std::shared_ptr<platform::SegmentedControl> filterControl_;
   std::shared_ptr<platform::View> redeemButtonContainer_;
   std::shared_ptr<platform::SearchDisplayController> searchDisplay_;
+  std::shared_ptr<platform::View> headerBackground_;
+  std::shared_ptr<platform::View> headerBottomBorder_;
+  std::shared_ptr<platform::View> headerShineBorder_;
 };
 
 }  // namespace kestroval

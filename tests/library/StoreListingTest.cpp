@@ -16,6 +16,10 @@
 #include "library/StoreNavigationController.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Gestures.h"
+#include "ui/KTTheme.h"
+#include "ui/KTThemeManager.h"
+#include "platform/kit/Button.h"
+#include "platform/kit/Application.h"
 #include "platform/kit/ImageView.h"
 #include "ui/KTTitleSubtitleView.h"
 #include "platform/foundation/LocalizedString.h"
@@ -154,6 +158,50 @@ TEST_F(StoreListingTest, ThreeKeystrokesWithinTheDelaySendOneSearch) {
   EXPECT_EQ(found->titleSubtitleView()->title(), "Kyoto Mobile Summit");
   platform::RunLoop::main().runUntilIdle();
   support::keepSnapshot(*window->snapshot(), "catalog-search-results.png");
+}
+
+TEST_F(StoreListingTest, HeaderFollowsTheSearchBarBelowTheStatusBarInTheThemesColours) {
+  auto listing = openCatalog();
+  auto theme = kestroval::KTThemeManager::sharedManager().currentTheme();
+  ASSERT_TRUE(theme && theme->header_bgd() && theme->header_keyline() && theme->header_text_sub());
+  auto header = listing->headerBackgroundView();
+  auto keyline = listing->headerBottomBorder();
+  auto shine = listing->headerShineBorder();
+  ASSERT_TRUE(header && keyline && shine);
+  EXPECT_EQ(header->backgroundColor(), *theme->header_bgd());
+  EXPECT_EQ(keyline->backgroundColor(), *theme->header_keyline());
+  auto bar = listing->searchDisplay()->searchBar();
+  auto cancel = bar->cancelButton();
+  EXPECT_EQ(cancel->titleColorForState(platform::ControlState::Normal), *theme->header_text_sub());
+  EXPECT_EQ(cancel->titleShadowColorForState(platform::ControlState::Normal), platform::Color::clearColor());
+  EXPECT_EQ(cancel->titleLabel()->shadowOffset(), (platform::Size{0, 1}));
+  auto depth = [&](const std::shared_ptr<platform::View>& part) {
+    const auto& parts = listing->view()->subviews();
+    return std::find(parts.begin(), parts.end(), part) - parts.begin();
+  };
+  auto expectHeaderAround = [&](const char* when, double barTop) {
+    SCOPED_TRACE(when);
+    window->layoutIfNeeded();
+    EXPECT_EQ(bar->frame().minY(), barTop);
+    EXPECT_EQ(header->frame(), platform::Rect(0, 0, 320, bar->frame().maxY())) << "from the top of the screen";
+    EXPECT_EQ(keyline->frame(), platform::Rect(0, bar->frame().maxY() - 1, 320, 1));
+    EXPECT_EQ(shine->frame(), platform::Rect(0, barTop, 320, 1));
+    EXPECT_LT(depth(listing->tableView()), depth(header)) << "the table lies under the header";
+  };
+  expectHeaderAround("inactive", 0);
+  support::keepSnapshot(*window->snapshot(), "catalog-root-listing-header.png");
+  typeInSearch(listing, "Kyo");
+  support::runMainLoopFor(0.5);
+  ASSERT_TRUE(waitFor([&] { return listing->searchData().size() == 1; }));
+  platform::RunLoop::main().runUntilIdle();
+  ASSERT_TRUE(listing->searchDisplay()->isActive());
+  double statusBar = platform::Application::sharedApplication().statusBarFrame().size.height;
+  expectHeaderAround("active", statusBar);
+  EXPECT_EQ(listing->searchDisplay()->searchResultsTableView()->frame().minY(), statusBar + bar->frame().size.height);
+  support::keepSnapshot(*window->snapshot(), "catalog-search-active.png");
+  bar->pressCancelButton();
+  support::runMainLoopFor(0.5);
+  expectHeaderAround("ended", 0);
 }
 
 TEST_F(StoreListingTest, ClearingTheSearchSendsNothingAndEmptiesTheResults) {
