@@ -52,8 +52,9 @@ bool samePixels(const std::shared_ptr<const platform::Image>& a, const std::shar
 }
 
 TEST_F(FolderListTest, RowsAreFolderRowsWithTheItemsCaptionInTheThemesRowColours) {
-  auto list = showFolder({{"Keynotes", ""}, {"Workshops", ""}});
-  ASSERT_EQ(list->trackTableView()->numberOfRowsInSection(0), 2);
+  auto list = showFolder({{"Keynotes", ""}, {"Workshops", ""},
+                          {"Hands-on sessions for every track of the festival, with the room and time of each", ""}});
+  ASSERT_EQ(list->trackTableView()->numberOfRowsInSection(0), 3);
   auto cell = rowAt(*list, 1);
   ASSERT_TRUE(cell) << "the folder list's row is its own row class";
   EXPECT_EQ(cell->reuseIdentifier(), "CategoryTableViewCell");
@@ -68,6 +69,12 @@ TEST_F(FolderListTest, RowsAreFolderRowsWithTheItemsCaptionInTheThemesRowColours
   EXPECT_DOUBLE_EQ(cell->menuCaptionLabel()->frame().size.width,
                    CategoryTableViewCell::captionWidthForTableWidth(list->trackTableView()->bounds().size.width));
   EXPECT_DOUBLE_EQ(cell->menuCaptionLabel()->frame().minX(), CategoryTableViewCell::kIconColumnWidth);
+  auto wrapped = rowAt(*list, 2);
+  ASSERT_TRUE(wrapped);
+  auto caption = wrapped->menuCaptionLabel();
+  EXPECT_GT(wrapped->frame().size.height, 50) << "a long caption makes a taller row";
+  EXPECT_LE(caption->sizeThatFits({caption->frame().size.width, 1e6}).height, caption->frame().size.height)
+      << "the whole caption fits its row";
   support::keepSnapshot(*window->snapshot(), "folder-list.png");
 }
 
