@@ -90,7 +90,8 @@ void ContextMenuShareViewController::loadView() {
 
   background_ = platform::ImageView::create(root->bounds());
   background_->setBackgroundColor(platform::Color::colorWithWhite(0.16, 1));
-  backButton_ = platform::Button::create({kShareSheetMargin - 5, 26, 80, 30});
+  backButton_ = platform::Button::create({kShareSheetMargin, 26, 80, 30});
+  backButton_->setContentHorizontalAlignment(platform::ControlContentHorizontalAlignment::Left);
   backButton_->setTitleColorForState(white, platform::ControlState::Normal);
   shareTitle_ = shareSheetLabel({kShareSheetMargin, 66, inner, 24}, platform::Font::fontWithName("HelveticaNeue-Bold", 19), white);
   shareSubtitle_ = shareSheetLabel({kShareSheetMargin, 92, inner, 20}, platform::Font::fontWithName("HelveticaNeue", 14), muted);
@@ -104,6 +105,8 @@ void ContextMenuShareViewController::loadView() {
   shareView_ = platform::View::create({0, 210, kWidth, 0});
   buttonTable_ = KTButtonTable::create({kShareSheetMargin - 5, 0, inner + 10, 0});
   buttonTable_->awakeFromNib();
+  // The holder is sized to the list, not the other way round.
+  buttonTable_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
   shareView_->addSubview(buttonTable_);
   for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{
            background_, backButton_, shareTitle_, shareSubtitle_, shareDivider_, shareDividerShadow_, shareOnLabel_,
