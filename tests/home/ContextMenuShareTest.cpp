@@ -10,6 +10,7 @@
 #include "app/screens/KTScreenShell.h"
 #include "home/share/ContextMenuShareViewController.h"
 #include "home/share/ShareSheetSeams.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/AlertView.h"
@@ -525,6 +526,47 @@ TEST_F(ContextMenuShareTest, AScreensShareRowPushesTheSheetOnTheDrawersStackWith
   auto sheet = std::dynamic_pointer_cast<ContextMenuShareViewController>(stackDrawer->stack->topViewController());
   ASSERT_TRUE(sheet);
   EXPECT_EQ(sheet->sharable(), std::dynamic_pointer_cast<kestroval::KTSharable>(screen));
+}
+
+TEST_F(ContextMenuShareTest, AShareLinksTextIsWhatEveryChannelSends) {
+  openGuideWith({{"shouldLogEvents", "true"}});
+  platform::MessageComposeViewController::setCanSendText(true);
+  std::vector<std::string> tweets;
+  kestroval::ShareSheetSeams::shared().composeExternalTweetWithInitialText = [&](const std::string& t) {
+    tweets.push_back(t);
+  };
+  router().launchUrlAnimatedInNavController(
+      kestroval::KTURL::URLWithString("kvtest://guide/7/ctxshare/?text=Photos%20of%20Expo"), false, stackDrawer->stack);
+  auto sheet = std::dynamic_pointer_cast<ContextMenuShareViewController>(stackDrawer->stack->topViewController());
+  ASSERT_TRUE(sheet);
+  tapRow(*sheet, "Twitter");
+  EXPECT_EQ(tweets, std::vector<std::string>{"Photos of Expo"});
+  tapRow(*sheet, "Text");
+  auto composer = std::dynamic_pointer_cast<platform::MessageComposeViewController>(main->presentedViewController());
+  ASSERT_TRUE(composer);
+  EXPECT_EQ(composer->body(), "Photos of Expo");
+  // Nothing names the content: the event says so with nulls.
+  auto events = shareEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_TRUE(events[0].properties["content_type"].is_null());
+  EXPECT_TRUE(events[0].properties["content_id"].is_null());
+}
+
+TEST_F(ContextMenuShareTest, AReleasedSheetHearsNoSignInAndIsNoLongerTheShareClientsDelegate) {
+  openGuideWith({{"shouldLogEvents", "true"}}, true);
+  std::weak_ptr<ContextMenuShareViewController> gone;
+  {
+    auto sheet = showSheet();
+    sheet->displayGoogleShareModalWithError(nullptr);
+    EXPECT_TRUE(platform::GooglePlusShare::sharedInstance().delegate());
+    gone = sheet;
+    stackDrawer->stack->popViewControllerAnimated(false);
+  }
+  support::runMainLoopFor(1);
+  ASSERT_FALSE(gone.lock());
+  EXPECT_FALSE(platform::GooglePlusShare::sharedInstance().delegate());
+  platform::NotificationCenter::defaultCenter().post(kestroval::kGoogleShareAuthCompleteNotification, nullptr);
+  EXPECT_EQ(platform::GooglePlusShare::sharedInstance().openedShareDialogTexts().size(), 1u);
 }
 
 TEST_F(ContextMenuShareTest, TheSheetLeavesTheVisibleScreensMenuRowsInPlace) {

@@ -57,6 +57,19 @@ platform::Value valueOrNull(const std::optional<std::string>& text) {
   return text ? platform::Value(*text) : platform::Value();
 }
 
+// What a "ctxshare" link asks to share: its one text, for every channel.
+class ShareSheetLinkTextSharable : public KTSharable {
+ public:
+  explicit ShareSheetLinkTextSharable(std::string text) : text_(std::move(text)) {}
+  std::optional<std::string> getTwitterShareText() override { return text_; }
+  std::optional<std::string> getSMSShareText() override { return text_; }
+  std::optional<std::string> getEmailShareText() override { return text_; }
+  std::optional<std::string> getGenericShareText() override { return text_; }
+
+ private:
+  std::string text_;
+};
+
 }  // namespace
 
 ContextMenuShareViewController::ContextMenuShareViewController()
@@ -69,6 +82,10 @@ ContextMenuShareViewController::~ContextMenuShareViewController() {
 
 void ContextMenuShareViewController::setupWithParameters(const KTParameters& parameters) {
   ModularViewController::setupWithParameters(parameters);
+  // A link cannot carry an object, only the text it wants shared; without it every channel would get
+  // an empty text.
+  if (auto text = parameters.find("text"); !sharable_ && text != parameters.end())
+    sharable_ = std::make_shared<ShareSheetLinkTextSharable>(text->second);
 }
 
 std::shared_ptr<platform::Label> ContextMenuShareViewController::shareTitle() {

@@ -41,7 +41,7 @@ class ContextMenuShareViewController : public ModularViewController,
   ContextMenuShareViewController();
   ~ContextMenuShareViewController() override;
 
-  // A link's parameters are texts and carry no object: the sheet reads none of them.
+  // A link's "text", when no object was given, is what every channel shares.
   void setupWithParameters(const KTParameters& parameters) override;
   // The object to share (the parameters' "sharable" of an opener in code).
   void setSharable(std::shared_ptr<KTSharable> sharable) { sharable_ = std::move(sharable); }
