@@ -8,7 +8,10 @@
 #include "app/KTAppManager.h"
 #include "platform/kit/NavigationController.h"
 #include "app/screens/KTScreenShell.h"
+#include "data/Guide.h"
+#include "data/GuideDataManager.h"
 #include "home/share/ContextMenuShareViewController.h"
+#include "home/share/GuideSharable.h"
 #include "home/share/ShareSheetSeams.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
@@ -567,6 +570,33 @@ TEST_F(ContextMenuShareTest, AReleasedSheetHearsNoSignInAndIsNoLongerTheShareCli
   EXPECT_FALSE(platform::GooglePlusShare::sharedInstance().delegate());
   platform::NotificationCenter::defaultCenter().post(kestroval::kGoogleShareAuthCompleteNotification, nullptr);
   EXPECT_EQ(platform::GooglePlusShare::sharedInstance().openedShareDialogTexts().size(), 1u);
+}
+
+TEST_F(ContextMenuShareTest, SharingTheGuideSendsItsOwnTextsWithItsHashTagsAndLogsItAsAGuide) {
+  openGuideWith({{"shouldLogEvents", "true"}, {"twitterHash", "#expo"}});
+  auto open = kestroval::GuideDataManager::sharedGuideDataManager().currentGuide();
+  ASSERT_TRUE(open);
+  platform::MailComposeViewController::setCanSendMail(true);
+  std::vector<std::string> tweets;
+  kestroval::ShareSheetSeams::shared().composeExternalTweetWithInitialText = [&](const std::string& t) {
+    tweets.push_back(t);
+  };
+  sharable = nullptr;
+  auto sheet = std::dynamic_pointer_cast<ContextMenuShareViewController>(
+      kestroval::KTScreenShell::shared().makeShareViewController(std::make_shared<kestroval::GuideSharable>(open)));
+  ASSERT_TRUE(sheet);
+  stackDrawer->stack->pushViewControllerAnimated(sheet, false);
+  tapRow(*sheet, "Twitter");
+  EXPECT_EQ(tweets, std::vector<std::string>{open->getTwitterShareText() + " #expo"});
+  tapRow(*sheet, "Email");
+  auto composer = std::dynamic_pointer_cast<platform::MailComposeViewController>(main->presentedViewController());
+  ASSERT_TRUE(composer);
+  EXPECT_EQ(composer->subject(), open->getEmailShareSubject());
+  EXPECT_EQ(composer->messageBody(), open->getEmailShareText());
+  auto events = shareEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].properties["content_type"], "Guide");
+  EXPECT_EQ(events[0].properties["content_id"], "7");
 }
 
 TEST_F(ContextMenuShareTest, TheSheetLeavesTheVisibleScreensMenuRowsInPlace) {
