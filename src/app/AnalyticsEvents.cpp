@@ -115,7 +115,7 @@ void AnalyticsEvents::logNoteTaken(const std::string& contentType, const Value& 
   logGuideEvent(kAnalyticsLoggerNoteTaken, {{"content_type", contentType}, {"content_id", contentId}});
 }
 
-void AnalyticsEvents::logSocialShare(const std::string& platformName, const std::string& contentType,
+void AnalyticsEvents::logSocialShare(const std::string& platformName, const Value& contentType,
                                      const Value& contentId) {
   logGuideEvent(kAnalyticsLoggerSocialShare,
                 {{"platform", platformName}, {"content_type", contentType}, {"content_id", contentId}});

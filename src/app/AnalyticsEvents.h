@@ -44,7 +44,7 @@ class AnalyticsEvents {
   // contentType "Event", "POI" or "Custom".
   static void logNoteTaken(const std::string& contentType, const platform::Value& contentId);
   // platformName "Facebook", "Twitter", "SMS", "Email" or "Google+".
-  static void logSocialShare(const std::string& platformName, const std::string& contentType,
+  static void logSocialShare(const std::string& platformName, const platform::Value& contentType,
                              const platform::Value& contentId);
 };
 

@@ -378,6 +378,34 @@ std::vector<Art> artwork() {
          style.color = Color::whiteColor();
          platform::TextLayout::drawInRect(g, "Kestroval", style, Rect(28, 4, s.width - 28, s.height - 4));
        }},
+      // The share sheet's channel marks: plain letters and shapes of our own on a coloured plate.
+      {"share_twitter_icon", {24, 24}, [](GraphicsContext& g, Size s) { letterBadge(g, s, hex(0x1DA1F2), "t", false); }},
+      {"ic-button-google", {24, 24}, [](GraphicsContext& g, Size s) { letterBadge(g, s, hex(0xD34836), "g+", false); }},
+      {"share_sms_icon", {24, 24}, [](GraphicsContext& g, Size s) {
+         roundedBlock(g, Rect(0, 0, s.width, s.height), 4, true, true, hex(0x4CAF50));
+         g.setFillColor(Color::whiteColor());
+         g.addRoundedRect(Rect(4, 5, s.width - 8, s.height - 12), 4);
+         g.fillPath();
+         g.beginPath();
+         g.moveToPoint({8, s.height - 8});
+         g.addLineToPoint({7, s.height - 3});
+         g.addLineToPoint({13, s.height - 8});
+         g.closePath();
+         g.fillPath();
+       }},
+      {"share_email_icon", {24, 24}, [](GraphicsContext& g, Size s) {
+         roundedBlock(g, Rect(0, 0, s.width, s.height), 4, true, true, hex(0x6F7C87));
+         const Rect letter(4, 7, s.width - 8, s.height - 14);
+         g.setFillColor(Color::whiteColor());
+         g.fillRect(letter);
+         g.setStrokeColor(hex(0x6F7C87));
+         g.setLineWidth(1.5);
+         g.beginPath();
+         g.moveToPoint({letter.minX(), letter.minY()});
+         g.addLineToPoint({s.width / 2, letter.minY() + letter.size.height * 0.6});
+         g.addLineToPoint({letter.maxX(), letter.minY()});
+         g.strokePath();
+       }},
   };
 }
 

@@ -23,6 +23,9 @@ class KTSharable {
   virtual std::optional<std::string> getShareContentType() { return std::nullopt; }
   virtual std::optional<std::string> getShareContentId() { return std::nullopt; }
   virtual std::shared_ptr<const platform::Image> getSharedImage() { return nullptr; }
+  // Whether getSharedImage is this object's own answer (an image that may still be downloading, so none
+  // for now) rather than the default: an object that offers no image shares its guide's icon instead.
+  virtual bool offersSharedImage() const { return false; }
 };
 
 }  // namespace kestroval

@@ -18,6 +18,12 @@ class GoogleSignInClient {
   virtual ~GoogleSignInClient() = default;
   virtual void setup(const std::string& clientID, const std::string& scope) = 0;
   virtual void authenticate(GoogleAuthHandler handler) = 0;
+  // Signs in again without asking the user when a sign-in is remembered; false when it did not start
+  // (the caller then asks with authenticate).
+  virtual bool trySilentAuthentication(GoogleAuthHandler handler) {
+    (void)handler;
+    return false;
+  }
   virtual void disconnect() = 0;
 };
 
