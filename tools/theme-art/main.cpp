@@ -378,6 +378,19 @@ std::vector<Art> artwork() {
          style.color = Color::whiteColor();
          platform::TextLayout::drawInRect(g, "Kestroval", style, Rect(28, 4, s.width - 28, s.height - 4));
        }},
+      // The tablet guide grid's dark buttons, and the download bar of a guide row or tile on its track.
+      {"dark_button_bgd", {30, 30}, [](GraphicsContext& g, Size s) { flatButton(g, s, hex(0x323B41)); }},
+      {"dark_button_bgd_highlight", {30, 30}, [](GraphicsContext& g, Size s) { flatButton(g, s, hex(0x151A1D)); }},
+      {"progress-track-ipad", {64, 10}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(hex(0x323B41, 0.25));
+         g.addRoundedRect(Rect(0, 0, s.width, s.height), s.height / 2);
+         g.fillPath();
+       }},
+      {"progress-bar-ipad", {12, 10}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(hex(0x4CD964));
+         g.addRoundedRect(Rect(0, 0, s.width, s.height), s.height / 2);
+         g.fillPath();
+       }},
   };
 }
 
