@@ -7,9 +7,12 @@
 #include "app/KTAppManager.h"
 #include "app/KTAppShellParts.h"
 #include "app/screens/KTNavigationController.h"
+#include "data/AppDatabase.h"
 #include "data/DataController.h"
 #include "data/GuideDataManager.h"
 #include "data/GuideSummary.h"
+#include "data/KTUserConnection.h"
+#include "data/SQLManager.h"
 #include "data/StorageArchive.h"
 #include "demo-guides/DemoGuides.h"
 #include "home/MenuItemButton.h"
@@ -28,11 +31,13 @@
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/PageControl.h"
 #include "platform/kit/PopoverController.h"
+#include "platform/kit/ScrollView.h"
 #include "platform/kit/Touches.h"
 #include "platform/kit/ViewController.h"
 #include "support/InstalledGuide.h"
 #include "support/KeptSnapshot.h"
 #include "support/ScreenFixture.h"
+#include "service/KTUserSessionManager.h"
 
 namespace fs = std::filesystem;
 using kestroval::DataController;
@@ -195,6 +200,39 @@ TEST_F(GuideGridTest, WithoutGuidesTheWayToTheCatalogShows) {
   EXPECT_TRUE(screen->myGuidesView()->isHidden());
   EXPECT_EQ(screen->getGuideButton()->currentTitle(), "Get your first guide");
   EXPECT_TRUE(screen->pageControl()->isHidden());
+  auto shot = window->snapshot();
+  ASSERT_TRUE(shot);
+  support::keepSnapshot(*shot, "guide-grid-empty.png");
+}
+
+TEST_F(GuideGridTest, ScrollingMovesThePageDotsAndADotTurnsThePage) {
+  listGuides(13);
+  show();
+  auto grid = screen->myGuidesView();
+  grid->setContentOffset({768, 0});
+  EXPECT_EQ(screen->pageControl()->currentPage(), 1);
+  screen->pageControl()->setCurrentPage(0);
+  screen->changePage();
+  support::runMainLoopFor(1);
+  EXPECT_EQ(grid->contentOffset().x, 0);
+  EXPECT_EQ(screen->pageControl()->currentPage(), 0);
+}
+
+TEST_F(GuideGridTest, TheBadgeShowsWhileAConnectionRequestWaits) {
+  ASSERT_TRUE(kestroval::AppDatabase::prepare({}));
+  show();
+  EXPECT_TRUE(screen->badge()->isHidden());
+  kestroval::KTUserConnection request;
+  request.userID = "u1";
+  request.state = kestroval::KTUserConnection::kStateInbound;
+  ASSERT_TRUE(kestroval::SQLManager::sharedSQLManager().updateOrCreateUserConnections({request}));
+  platform::NotificationCenter::defaultCenter().post(kestroval::kConnectionsChangedNotification, nullptr);
+  EXPECT_FALSE(screen->badge()->isHidden());
+  EXPECT_TRUE(screen->badge()->image());
+  EXPECT_EQ(screen->badge()->frame().size.width, 13);
+  ASSERT_TRUE(kestroval::SQLManager::sharedSQLManager().deleteUserConnections({request}));
+  platform::NotificationCenter::defaultCenter().post(kestroval::kConnectionsChangedNotification, nullptr);
+  EXPECT_TRUE(screen->badge()->isHidden());
 }
 
 TEST_F(GuideGridTest, GuidesWithoutAStoredPlacementComeFirstAndThenAllArePlaced) {
@@ -439,6 +477,13 @@ TEST_F(GuideGridTest, TheDemoGuidesShowAsTilesInBothOrientations) {
       EXPECT_LE(frame.origin.y + frame.size.height, screen->myGuidesView()->bounds().size.height);
     }
   }
+  // Edit mode: delete buttons on the tiles, Done in place of the menu button.
+  platform::Touches::longPress(*screen->guideButtons().at(1));
+  support::runMainLoopFor(1);
+  auto shot = window->snapshot();
+  ASSERT_TRUE(shot);
+  support::keepSnapshot(*shot, "guide-grid-editing.png");
+  EXPECT_FALSE(screen->doneButtonContainerView()->isHidden());
 }
 
 }  // namespace
