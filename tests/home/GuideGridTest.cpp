@@ -6,6 +6,8 @@
 
 #include "app/KTAppManager.h"
 #include "app/KTAppShellParts.h"
+#include "app/routing/KTScreenRegistry.h"
+#include "app/screens/PopupNavigationViewController.h"
 #include "app/screens/KTNavigationController.h"
 #include "data/AppDatabase.h"
 #include "data/DataController.h"
@@ -25,6 +27,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/Button.h"
@@ -38,6 +41,7 @@
 #include "support/KeptSnapshot.h"
 #include "support/ScreenFixture.h"
 #include "service/KTUserSessionManager.h"
+#include "ui/KTAppShell.h"
 
 namespace fs = std::filesystem;
 using kestroval::DataController;
@@ -233,6 +237,49 @@ TEST_F(GuideGridTest, TheBadgeShowsWhileAConnectionRequestWaits) {
   ASSERT_TRUE(kestroval::SQLManager::sharedSQLManager().deleteUserConnections({request}));
   platform::NotificationCenter::defaultCenter().post(kestroval::kConnectionsChangedNotification, nullptr);
   EXPECT_TRUE(screen->badge()->isHidden());
+}
+
+class NamedPopupScreen : public platform::ViewController {
+ public:
+  explicit NamedPopupScreen(std::string name) : name(std::move(name)) {}
+  std::string name;
+};
+
+// The popup the main stack shows now: its first screen's class name and its size.
+std::pair<std::string, platform::Size> shownPopup(const platform::NavigationController& main) {
+  auto popup = std::dynamic_pointer_cast<kestroval::PopupNavigationViewController>(main.presentedViewController());
+  if (!popup) return {"", {}};
+  auto screen = std::dynamic_pointer_cast<NamedPopupScreen>(popup->viewControllers().front());
+  return {screen ? screen->name : "?", popup->customSize()};
+}
+
+TEST_F(GuideGridTest, TheTutorialPopsUpOnceOnTheFirstLaunchAndAboutOnATap) {
+  auto& registry = kestroval::KTScreenRegistry::sharedRegistry();
+  for (const char* name : {"TutorialViewController", "AboutViewController"})
+    registry.registerScreen(name, [name] { return std::make_shared<NamedPopupScreen>(name); });
+  kestroval::KTAppShell::shared().navigationController = [this] { return nav; };
+  show();
+  support::runMainLoopFor(0.3);
+  EXPECT_EQ(shownPopup(*nav).first, "");
+  support::runMainLoopFor(0.1);
+  auto [tutorial, tutorialSize] = shownPopup(*nav);
+  EXPECT_EQ(tutorial, "TutorialViewController");
+  EXPECT_EQ(tutorialSize.width, 540);
+  EXPECT_EQ(tutorialSize.height, 620);
+  EXPECT_EQ(platform::UserDefaults::standardUserDefaults().objectForKey("appFirstLaunch"), "true");
+  nav->dismissViewControllerAnimatedCompletion(false);
+  support::runMainLoopFor(1);
+
+  window->setRootViewController(nullptr);
+  show();
+  support::runMainLoopFor(1);
+  EXPECT_EQ(shownPopup(*nav).first, "");
+  platform::Touches::tap(*screen->aboutButton());
+  support::runMainLoopFor(1);
+  auto [about, aboutSize] = shownPopup(*nav);
+  EXPECT_EQ(about, "AboutViewController");
+  EXPECT_EQ(aboutSize.width, 320);
+  EXPECT_EQ(aboutSize.height, 568);
 }
 
 TEST_F(GuideGridTest, GuidesWithoutAStoredPlacementComeFirstAndThenAllArePlaced) {

@@ -118,6 +118,8 @@ void GuideSelectViewController_iPad::willRotateToInterfaceOrientationDuration(pl
                                                                              double duration) {
   ThemedViewController::willRotateToInterfaceOrientationDuration(orientation, duration);
   if (!menuItemOrganizer_) return;
+  // The tiles are made anew for the turn, out of edit mode: the screen leaves it with them.
+  stopMenuDance();
   previousInterfaceOrientation_ = platform::Application::sharedApplication().statusBarOrientation();
   const IconSpacingSpec& from = spacingSpecForInterfaceOrientation(previousInterfaceOrientation_);
   const IconSpacingSpec& to = spacingSpecForInterfaceOrientation(orientation);

@@ -126,9 +126,8 @@ class GuideSelectViewController_iPad : public ThemedViewController,
   GuideSelectViewController_iPad() = default;
 
  private:
-  template <class Self = GuideSelectViewController_iPad>
-  std::weak_ptr<Self> weakSelf() {
-    return std::static_pointer_cast<Self>(shared_from_this());
+  std::weak_ptr<GuideSelectViewController_iPad> weakSelf() {
+    return std::static_pointer_cast<GuideSelectViewController_iPad>(shared_from_this());
   }
   void buildViews();
   void buildButtons();
