@@ -1,31 +1,25 @@
 #include "library/GuideLibraryAlerts.h"
 
 #include "data/GuideSummary.h"
-#include "platform/foundation/Dispatch.h"
+#include "library/MainThreadObserver.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/kit/AlertView.h"
 
 namespace kestroval {
 
 std::shared_ptr<void> observeInvalidGuideBundles(std::function<void(const std::string& productId, int invalidType)> handler) {
-  return platform::NotificationCenter::defaultCenter().addObserver(
-      kGuideSummaryInvalidGuideBundleNotification, nullptr, [handler](const platform::Notification& note) {
-        const auto& info = note.userInfo();
-        const std::string productId = info.is_object() && info.value("guideProductID", platform::Value()).is_string()
-                                          ? info["guideProductID"].get<std::string>()
-                                          : std::string();
-        const int type = info.is_object() && info.value("invalidType", platform::Value()).is_number_integer()
-                             ? info["invalidType"].get<int>()
-                             : 0;
-        // The bundle check runs where the download ends; the screens answer on the main thread.
-        if (platform::RunLoop::isMainThread()) {
-          handler(productId, type);
-        } else {
-          platform::dispatchMain([handler, productId, type] { handler(productId, type); });
-        }
-      });
+  // The bundle check runs where the download ends; the screens answer on the main thread.
+  return observeOnMainThread(kGuideSummaryInvalidGuideBundleNotification, [handler](const platform::Notification& note) {
+    const auto& info = note.userInfo();
+    const std::string productId = info.is_object() && info.value("guideProductID", platform::Value()).is_string()
+                                      ? info["guideProductID"].get<std::string>()
+                                      : std::string();
+    const int type = info.is_object() && info.value("invalidType", platform::Value()).is_number_integer()
+                         ? info["invalidType"].get<int>()
+                         : 0;
+    handler(productId, type);
+  });
 }
 
 void showInvalidGuideBundleAlert(int invalidType) {

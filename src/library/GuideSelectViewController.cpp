@@ -11,11 +11,10 @@
 #include "library/GuideOpeningSeams.h"
 #include "library/GuideStorePresentation.h"
 #include "library/GuideTableCell.h"
-#include "platform/foundation/Dispatch.h"
+#include "library/MainThreadObserver.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
@@ -50,15 +49,6 @@ std::shared_ptr<platform::Label> guideListHintLabel(const std::string& key, doub
   label->setTextAlignment(platform::TextAlignment::Center);
   label->setNumberOfLines(0);
   return label;
-}
-
-// Runs the work now on the main thread, else queues it there.
-void onMainThreadForGuideList(std::function<void()> work) {
-  if (platform::RunLoop::isMainThread()) {
-    work();
-  } else {
-    platform::dispatchMain(std::move(work));
-  }
 }
 
 }  // namespace
@@ -199,11 +189,10 @@ void GuideSelectViewController::applyTheme(const KTTheme& theme) {
 }
 
 void GuideSelectViewController::observeNotifications() {
-  auto& center = platform::NotificationCenter::defaultCenter();
   std::weak_ptr<GuideSelectViewController> weak = std::static_pointer_cast<GuideSelectViewController>(shared_from_this());
   // Both arrive on the main thread (the list and the downloads live there); a post from elsewhere hops.
-  observers_.push_back(center.addObserver(kGuidesDidChangeNotification, nullptr, [weak](const platform::Notification&) {
-    onMainThreadForGuideList([weak] { if (auto self = weak.lock()) self->guidesDidChange(); });
+  observers_.push_back(observeOnMainThread(kGuidesDidChangeNotification, [weak](const platform::Notification&) {
+    if (auto self = weak.lock()) self->guidesDidChange();
   }));
   observers_.push_back(observeInvalidGuideBundles([weak](const std::string& productId, int type) {
     if (auto self = weak.lock()) self->invalidGuideDownloaded(productId, type);

@@ -15,12 +15,12 @@
 #include "library/GuideLibraryAlerts.h"
 #include "library/GuideOpener.h"
 #include "library/GuideStorePresentation.h"
+#include "library/MainThreadObserver.h"
 #include "library/StoreNavigationController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
@@ -59,15 +59,6 @@ constexpr double kGuideGridContextButtonSize = 44;
 constexpr double kGuideGridBadgeSize = 13;
 constexpr double kGuideGridPageControlGap = 12;
 constexpr double kGuideGridPageControlHeight = 20;
-
-// Runs the work now on the main thread, else queues it there.
-void onMainThreadForGuideGrid(std::function<void()> work) {
-  if (platform::RunLoop::isMainThread()) {
-    work();
-  } else {
-    platform::dispatchMain(std::move(work));
-  }
-}
 
 std::shared_ptr<platform::Image> darkButtonBackground(const std::string& name) {
   auto image = platform::Image::imageNamed(name);
@@ -267,18 +258,17 @@ void GuideSelectViewController_iPad::applyTheme(const KTTheme& theme) {
 }
 
 void GuideSelectViewController_iPad::observeNotifications() {
-  auto& center = platform::NotificationCenter::defaultCenter();
   auto weak = weakSelf();
-  observers_.push_back(center.addObserver(platform::kApplicationDidEnterBackgroundNotification, nullptr,
-                                          [weak](const platform::Notification&) {
-                                            onMainThreadForGuideGrid([weak] { if (auto self = weak.lock()) self->stopMenuDance(); });
-                                          }));
+  observers_.push_back(observeOnMainThread(platform::kApplicationDidEnterBackgroundNotification,
+                                           [weak](const platform::Notification&) {
+                                             if (auto self = weak.lock()) self->stopMenuDance();
+                                           }));
   // Posted by the account store's worker as well.
-  observers_.push_back(center.addObserver(kConnectionsChangedNotification, nullptr, [weak](const platform::Notification&) {
-    onMainThreadForGuideGrid([weak] { if (auto self = weak.lock()) self->updateContextMenuButton(); });
+  observers_.push_back(observeOnMainThread(kConnectionsChangedNotification, [weak](const platform::Notification&) {
+    if (auto self = weak.lock()) self->updateContextMenuButton();
   }));
-  observers_.push_back(center.addObserver(kGuidesDidChangeNotification, nullptr, [weak](const platform::Notification&) {
-    onMainThreadForGuideGrid([weak] { if (auto self = weak.lock()) self->guidesDidChange(); });
+  observers_.push_back(observeOnMainThread(kGuidesDidChangeNotification, [weak](const platform::Notification&) {
+    if (auto self = weak.lock()) self->guidesDidChange();
   }));
   // A bundle that failed its check is reported here as on the phone; without it the tile of a guide that
   // cannot open would just sit there.
