@@ -22,6 +22,7 @@
 #include "home/padgrid/GuideSelectMenuItem.h"
 #include "home/padgrid/GuideSelectViewController_iPad.h"
 #include "home/padgrid/TabletGuideGridInstaller.h"
+#include "library/GuideOpeningSeams.h"
 #include "library/GuideSelectRegistration.h"
 #include "library/GuideSelectViewController.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -282,6 +283,29 @@ TEST_F(GuideGridTest, TheTutorialPopsUpOnceOnTheFirstLaunchAndAboutOnATap) {
   EXPECT_EQ(aboutSize.height, 568);
 }
 
+TEST_F(GuideGridTest, BothCatalogButtonsPresentANewCatalogEachTime) {
+  int made = 0;
+  kestroval::GuideOpeningSeams::shared().makeStoreNavigationController = [&made] {
+    ++made;
+    return std::make_shared<platform::ViewController>();
+  };
+  show();
+  platform::Touches::tap(*screen->getGuideButton());
+  support::runMainLoopFor(1);
+  EXPECT_EQ(made, 1);
+  auto first = screen->presentedViewController();
+  ASSERT_TRUE(first);
+  screen->dismissViewControllerAnimatedCompletion(false);
+  support::runMainLoopFor(1);
+  listGuides(1);
+  DataController::sharedDataController().loadMyGuides();
+  platform::Touches::tap(*screen->downloadButton());
+  support::runMainLoopFor(1);
+  EXPECT_EQ(made, 2);
+  EXPECT_TRUE(screen->presentedViewController());
+  EXPECT_NE(screen->presentedViewController(), first);
+}
+
 TEST_F(GuideGridTest, GuidesWithoutAStoredPlacementComeFirstAndThenAllArePlaced) {
   listGuides(4);
   kestroval::StorageArchive::setObjectWithKey({{"2", 0}, {"4", 1}}, GuideSelectViewController_iPad::kGuideSelectMenuKey);
@@ -485,6 +509,11 @@ TEST_F(GuideGridTest, ADownloadingGuidesTileShowsItsProgressAndOpensNothing) {
   EXPECT_EQ(item->progressBarView()->frame().size.width, 10);
   item->guideSummaryDownloadProgressDidUpdate(*item->guide(), 1);
   EXPECT_EQ(item->progressBarView()->frame().size.width, item->progressTrackView()->frame().size.width - 2);
+  item->guideSummaryDownloadProgressDidUpdate(*item->guide(), 0.4f);
+  window->layoutIfNeeded();
+  auto shot = window->snapshot();
+  ASSERT_TRUE(shot);
+  support::keepSnapshot(*shot, "guide-grid-downloading.png");
   screen->launchGuide(*tileOf(1));
   EXPECT_FALSE(screen->progressOverlay());
   DataController::sharedDataController().myGuides().at(0)->setDownloading(false);
