@@ -482,6 +482,27 @@ TEST_F(GuideGridTest, ATapOpensTheGuideAndShowsTheSplitViewAfterTheLoad) {
   EXPECT_FALSE(kestroval::GuideDataManager::sharedGuideDataManager().guideIsLoaded());
 }
 
+// The tablet takes the phone's gates: an application too old for the guide, and a guide missing its files.
+TEST_F(GuideGridTest, TheGatesStopATapBeforeTheLoad) {
+  std::vector<std::string> rebuilt;
+  kestroval::GuideOpeningSeams::shared().reconstructGuideWithStoreNavigationController =
+      [&rebuilt](const auto& guide, const auto&) { rebuilt.push_back(guide->productIdentifier.value_or("")); };
+  auto builder = support::installedGuide("expo", 7, "Expo");
+  builder.write();
+  builder.writeManifest({"guide.db", "summary.xml"});
+  support::writeSummaryXML("bare", 8, "Bare");
+  show();
+  DataController::sharedDataController().guideForId(7)->minAppVersion = 999999;
+  platform::Touches::tap(*tileOf(7));
+  EXPECT_EQ(visibleAlertTitle(), "Update needed");
+  EXPECT_FALSE(screen->progressOverlay());
+  platform::AlertView::visibleAlertView()->pressButtonAtIndex(0);
+  platform::Touches::tap(*tileOf(8));
+  EXPECT_EQ(rebuilt, (std::vector<std::string>{"bare"}));
+  EXPECT_FALSE(screen->progressOverlay());
+  EXPECT_EQ(nav->topViewController(), screen);
+}
+
 TEST_F(GuideGridTest, WithoutASplitViewNothingIsPushed) {
   kestroval::KTAppShellParts::shared().makeSplitViewController = nullptr;
   auto builder = support::installedGuide("expo", 7, "Expo");
