@@ -1,6 +1,7 @@
 #include "home/HomeInstaller.h"
 
 #include "home/KTGuideAction.h"
+#include "home/padgrid/TabletGuideGridInstaller.h"
 #include "home/search/GuideSearchInstaller.h"
 #include "home/share/ShareSheetInstaller.h"
 
@@ -11,6 +12,7 @@ void installHome() {
   // After the guide action: the search wraps the home maker that the guide action puts in place.
   installGuideSearch();
   installShareSheet();
+  installTabletGuideGrid();
 }
 
 }  // namespace kestroval

@@ -70,6 +70,11 @@ class MenuItemOrganizer : public std::enable_shared_from_this<MenuItemOrganizer>
 
   int rows() const { return rows_; }
   int columns() const { return cols_; }
+  // A grid whose pages change shape (a turned tablet) gives the new page's rows and columns.
+  void setRowsAndColumns(int rows, int columns) {
+    rows_ = rows;
+    cols_ = columns;
+  }
   const std::vector<Icon>& menuItemsArray() const { return menuItemsArray_; }
   const std::vector<platform::Point>& truePositionsArray() const { return truePositionsArray_; }
   size_t savedArrangementCount() const { return menuItemsStack_.size(); }

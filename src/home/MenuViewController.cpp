@@ -22,6 +22,7 @@
 #include "home/ExpandedFolderView.h"
 #include "home/MenuItemButton.h"
 #include "home/MenuItemOrganizer.h"
+#include "home/StoredMenuOrder.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/LocalizedString.h"
@@ -147,17 +148,7 @@ bool MenuViewController::folderExceedsLimit(const MenuItem& folder, size_t child
 }
 
 std::map<int, int> MenuViewController::storedOrderForGuide(const std::string& productIdentifier) {
-  std::map<int, int> order;
-  auto stored = StorageArchive::getObjectForKey(platform::stringWithObjectFormat(kMenuOrderKeyFormat, {productIdentifier}));
-  if (!stored || !stored->is_object()) return order;
-  for (auto it = stored->begin(); it != stored->end(); ++it) {
-    if (!it.value().is_number()) continue;
-    try {
-      order[std::stoi(it.key())] = it.value().get<int>();
-    } catch (...) {
-    }
-  }
-  return order;
+  return storedMenuPlacementsForKey(platform::stringWithObjectFormat(kMenuOrderKeyFormat, {productIdentifier}));
 }
 
 std::string MenuViewController::menuOrderKey() const {

@@ -1,11 +1,10 @@
 // The rows of the installed-guides list and the road from a tapped row to the open guide's home.
-#include <exception>
-
 #include "app/KTAppInfo.h"
 #include "app/KTAppManager.h"
 #include "data/DataController.h"
 #include "data/GuideDataManager.h"
 #include "data/GuideSummary.h"
+#include "library/GuideOpener.h"
 #include "library/GuideOpeningSeams.h"
 #include "library/GuideSelectViewController.h"
 #include "library/GuideTableCell.h"
@@ -216,75 +215,16 @@ void GuideSelectViewController::tableViewDidSelectRowAtIndexPath(platform::Table
 
 void GuideSelectViewController::openGuideAtRow(size_t row) {
   const auto list = guides();
-  if (row >= list.size() || overlay_) return;
-  const auto& guide = list[row];
-  if (guide->isDownloading()) return;
-  if (KTAppInfo::applicationVersion() < guide->minAppVersion) {
-    platform::AlertView::create(platform::localizedString("APP_UPDATE_TITLE"),
-                                platform::localizedString("APP_UPDATE_MSG_VERBOSE"), {}, platform::localizedString("CLOSE"))
-        ->show();
-    return;
+  if (row >= list.size()) return;
+  if (!opener_) {
+    std::weak_ptr<GuideSelectViewController> weak = std::static_pointer_cast<GuideSelectViewController>(shared_from_this());
+    opener_ = GuideOpener::create([weak] { if (auto self = weak.lock()) self->pushMenuViewController(); });
   }
-  if (!GuideOpeningSeams::gutsExist(guide->productIdentifier.value_or(""))) {
-    auto& seams = GuideOpeningSeams::shared();
-    if (!storeNavigationController_ && seams.makeStoreNavigationController) {
-      storeNavigationController_ = seams.makeStoreNavigationController();
-    }
-    if (seams.reconstructGuideWithStoreNavigationController) {
-      seams.reconstructGuideWithStoreNavigationController(guide, storeNavigationController_);
-    } else {
-      KT_LOG("guide " + guide->description() + " lacks its files and nothing can rebuild it");
-    }
-    return;
-  }
-  startLoadingGuide(guide);
+  opener_->openGuideOverView(list[row], view(), storeNavigationController_);
 }
 
-void GuideSelectViewController::startLoadingGuide(const std::shared_ptr<GuideSummary>& guide) {
-  overlay_ = platform::ProgressOverlay::create(view()->bounds());
-  view()->addSubview(overlay_);
-  auto self = std::static_pointer_cast<GuideSelectViewController>(shared_from_this());
-  overlay_->setDelegate(std::static_pointer_cast<platform::ProgressOverlayDelegate>(self));
-  overlay_->setLabelText(platform::localizedString("LOADING"));
-  overlay_->setSquare(true);
-  auto failed = std::make_shared<std::atomic<bool>>(false);
-  loadFailed_ = failed;
-  overlay_->showWhileExecuting(
-      [guide, failed] {
-        // The load may throw on this worker thread; the screen tells the user once the overlay is gone.
-        try {
-          GuideDataManager::sharedGuideDataManager().loadGuide(*guide);
-        } catch (const std::exception& error) {
-          KT_LOG("loading guide " + guide->description() + " failed: " + error.what());
-          failed->store(true);
-        } catch (...) {
-          KT_LOG("loading guide " + guide->description() + " failed");
-          failed->store(true);
-        }
-      },
-      true);
-}
-
-void GuideSelectViewController::hudWasHidden(platform::ProgressOverlay& overlay) {
-  if (overlay_.get() != &overlay) return;
-  overlay_->removeFromSuperview();
-  overlay_.reset();
-  const bool failed = loadFailed_ && loadFailed_->load();
-  loadFailed_.reset();
-  auto& manager = GuideDataManager::sharedGuideDataManager();
-  if (failed || !manager.guideIsLoaded()) {
-    // A load that broke half way must not leave a guide open behind the list.
-    if (manager.guideIsLoaded()) manager.unloadGuide();
-    tellLoadFailed();
-    return;
-  }
-  pushMenuViewController();
-}
-
-void GuideSelectViewController::tellLoadFailed() {
-  platform::AlertView::create(platform::localizedString("GUIDE_LOAD_FAILED_TITLE"),
-                              platform::localizedString("GUIDE_LOAD_FAILED_MSG"), {}, platform::localizedString("CLOSE"))
-      ->show();
+std::shared_ptr<platform::ProgressOverlay> GuideSelectViewController::progressOverlay() const {
+  return opener_ ? opener_->overlay() : nullptr;
 }
 
 void GuideSelectViewController::pushMenuViewController() {
@@ -295,22 +235,9 @@ void GuideSelectViewController::pushMenuViewController() {
     KT_LOG("no guide home to show");
     return;
   }
-  auto window = KTAppManager::sharedManager().window();
+  std::shared_ptr<platform::View> window = KTAppManager::sharedManager().window();
   if (!window) window = view()->window();
-  auto push = [nav, home] { nav->pushViewControllerAnimated(home, false); };
-  auto startUpdaters = [](bool) {
-    if (!GuideDataManager::sharedGuideDataManager().guideIsLoaded()) return;
-    auto& data = DataController::sharedDataController();
-    data.startUpdater();
-    data.startMessageUpdater();
-  };
-  if (!window) {
-    push();
-    startUpdaters(true);
-    return;
-  }
-  platform::View::transitionWithViewDurationOptionsAnimationsCompletion(
-      window, kFlipDuration, platform::AnimationOptions::TransitionFlipFromRight, push, startUpdaters);
+  GuideOpener::pushHomeInsideFlip(window, [nav, home] { nav->pushViewControllerAnimated(home, false); });
 }
 
 }  // namespace kestroval

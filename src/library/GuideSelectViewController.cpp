@@ -4,17 +4,17 @@
 
 #include "app/KTAppInfo.h"
 #include "app/KTAppManager.h"
-#include "app/screens/KTNavigationBar.h"
 #include "data/DataController.h"
-#include "data/GuideDataManager.h"
 #include "data/GuideSummary.h"
+#include "library/GuideLibraryAlerts.h"
+#include "library/GuideOpener.h"
 #include "library/GuideOpeningSeams.h"
+#include "library/GuideStorePresentation.h"
 #include "library/GuideTableCell.h"
-#include "platform/foundation/Dispatch.h"
+#include "library/MainThreadObserver.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
@@ -51,15 +51,6 @@ std::shared_ptr<platform::Label> guideListHintLabel(const std::string& key, doub
   return label;
 }
 
-// Runs the work now on the main thread, else queues it there.
-void onMainThreadForGuideList(std::function<void()> work) {
-  if (platform::RunLoop::isMainThread()) {
-    work();
-  } else {
-    platform::dispatchMain(std::move(work));
-  }
-}
-
 }  // namespace
 
 std::shared_ptr<GuideSelectViewController> GuideSelectViewController::create() {
@@ -70,7 +61,6 @@ GuideSelectViewController::GuideSelectViewController() = default;
 
 GuideSelectViewController::~GuideSelectViewController() {
   observers_.clear();
-  if (overlay_) overlay_->setDelegate({});
   if (guideDeleteAlert_) guideDeleteAlert_->setDelegate({});
   if (tableView_) {
     tableView_->setDataSource({});
@@ -199,25 +189,14 @@ void GuideSelectViewController::applyTheme(const KTTheme& theme) {
 }
 
 void GuideSelectViewController::observeNotifications() {
-  auto& center = platform::NotificationCenter::defaultCenter();
   std::weak_ptr<GuideSelectViewController> weak = std::static_pointer_cast<GuideSelectViewController>(shared_from_this());
   // Both arrive on the main thread (the list and the downloads live there); a post from elsewhere hops.
-  observers_.push_back(center.addObserver(kGuidesDidChangeNotification, nullptr, [weak](const platform::Notification&) {
-    onMainThreadForGuideList([weak] { if (auto self = weak.lock()) self->guidesDidChange(); });
+  observers_.push_back(observeOnMainThread(kGuidesDidChangeNotification, [weak](const platform::Notification&) {
+    if (auto self = weak.lock()) self->guidesDidChange();
   }));
-  observers_.push_back(center.addObserver(
-      kGuideSummaryInvalidGuideBundleNotification, nullptr, [weak](const platform::Notification& note) {
-        const auto& info = note.userInfo();
-        const std::string productId = info.is_object() && info.value("guideProductID", platform::Value()).is_string()
-                                          ? info["guideProductID"].get<std::string>()
-                                          : std::string();
-        const int type = info.is_object() && info.value("invalidType", platform::Value()).is_number_integer()
-                             ? info["invalidType"].get<int>()
-                             : 0;
-        onMainThreadForGuideList([weak, productId, type] {
-          if (auto self = weak.lock()) self->invalidGuideDownloaded(productId, type);
-        });
-      }));
+  observers_.push_back(observeInvalidGuideBundles([weak](const std::string& productId, int type) {
+    if (auto self = weak.lock()) self->invalidGuideDownloaded(productId, type);
+  }));
 }
 
 void GuideSelectViewController::showFirstLaunchTutorial() {
@@ -239,13 +218,8 @@ void GuideSelectViewController::viewWillAppear(bool animated) {
   logo->setContentMode(platform::ContentMode::ScaleAspectFit);
   navigationItem()->setTitleView(logo);
   // No guide is open while this screen shows.
-  DataController::sharedDataController().stopAllUpdaters();
-  GuideDataManager::sharedGuideDataManager().unloadGuide();
   auto nav = navigationController();
-  if (nav) {
-    if (auto bar = std::dynamic_pointer_cast<KTNavigationBar>(nav->navigationBar())) bar->resetProgressBar();
-  }
-  KTThemeManager::sharedManager().resetGuideTheme();
+  GuideOpener::closeOpenGuide(nav);
   scrollToDownloadingGuide();
   if (nav) nav->setNavigationBarHidden(false, animated);
   // The first screenful is made now, while covers are still read at once.
@@ -332,10 +306,7 @@ void GuideSelectViewController::deletedPressedOnGuide(GuideTableCell& cell) { de
 
 void GuideSelectViewController::deleteWithConfirmation(size_t row) {
   auto self = std::static_pointer_cast<GuideSelectViewController>(shared_from_this());
-  guideDeleteAlert_ = platform::AlertView::create(
-      platform::localizedString("CONFIRM_DELETE"), platform::localizedString("GUIDE_DELETE_CONFIRM"),
-      std::static_pointer_cast<platform::AlertViewDelegate>(self), platform::localizedString("NO"),
-      {platform::localizedString("YES")});
+  guideDeleteAlert_ = makeGuideDeleteConfirmation(std::static_pointer_cast<platform::AlertViewDelegate>(self));
   guideDeleteAlert_->setTag(static_cast<int>(row));
   guideDeleteAlert_->show();
 }
@@ -371,19 +342,13 @@ void GuideSelectViewController::renumberVisibleRows() {
 }
 
 void GuideSelectViewController::invalidGuideDownloaded(const std::string& productId, int invalidType) {
-  if (invalidType == 1) {
-    platform::AlertView::create(platform::localizedString("GUIDE_BUNDLE_WARNING"),
-                                platform::localizedString("REDOWNLOAD_GUIDE"), {}, platform::localizedString("OK"))
-        ->show();
-  } else if (invalidType == 2) {
+  if (invalidType == 2) {
     auto guide = DataController::sharedDataController().guideForProdId(productId);
     const auto list = guides();
     auto found = std::find(list.begin(), list.end(), guide);
     if (guide && found != list.end()) deleteIndex(static_cast<size_t>(found - list.begin()));
-    platform::AlertView::create(platform::localizedString("INVALID_GUIDE_BUNDLE"), platform::localizedString("TRY_AGAIN"),
-                                {}, platform::localizedString("OK"))
-        ->show();
   }
+  showInvalidGuideBundleAlert(invalidType);
 }
 
 // ---- catalog, scanner, about
@@ -391,30 +356,11 @@ void GuideSelectViewController::invalidGuideDownloaded(const std::string& produc
 void GuideSelectViewController::showGuideStore() { showGuideStoreWithAnimation(true); }
 
 void GuideSelectViewController::showGuideStoreWithAnimation(bool animated) {
-  auto& make = GuideOpeningSeams::shared().makeStoreNavigationController;
-  if (!make || !(storeNavigationController_ = make())) {
-    KT_LOG("no catalog to show");
-    return;
-  }
-  setModalTransitionStyle(platform::ModalTransitionStyle::CoverVertical);
-  presentViewControllerAnimatedCompletion(storeNavigationController_, animated);
+  if (auto store = presentGuideStore(*this, animated)) storeNavigationController_ = store;
 }
 
 void GuideSelectViewController::showRedeemCodeViewWithAnimation(bool animated) {
-  auto& make = GuideOpeningSeams::shared().makeStoreNavigationController;
-  if (!make || !(storeNavigationController_ = make())) {
-    KT_LOG("no catalog for the redeem code");
-    return;
-  }
-  std::weak_ptr<GuideSelectViewController> weak = std::static_pointer_cast<GuideSelectViewController>(shared_from_this());
-  auto store = storeNavigationController_;
-  platform::dispatchMainAfter(kRedeemDelay, [weak, store, animated] {
-    auto self = weak.lock();
-    if (!self) return;
-    self->presentViewControllerAnimatedCompletion(store, animated, [store] {
-      if (auto& flip = GuideOpeningSeams::shared().flipOpenRedeemSide) flip(store);
-    });
-  });
+  if (auto store = presentGuideStoreRedeemSide(*this, animated)) storeNavigationController_ = store;
 }
 
 void GuideSelectViewController::showAboutPage() {

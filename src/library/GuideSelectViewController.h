@@ -9,7 +9,6 @@
 // home is pushed inside a 0.7 s flip of the window, and when the flip has finished the guide's updater and
 // message poller start. A load that throws, or that leaves no guide open, shows an alert and pushes
 // nothing. Coming back to this screen stops every updater and closes the guide.
-#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,13 +33,13 @@ class Timer;
 
 namespace kestroval {
 
+class GuideOpener;
 class GuideSummary;
 class GuideTableCell;
 
 class GuideSelectViewController : public ModularViewController,
                                   public platform::TableViewDataSource,
                                   public platform::TableViewDelegate,
-                                  public platform::ProgressOverlayDelegate,
                                   public platform::AlertViewDelegate,
                                   public ContextMenuTableViewCellDelegate,
                                   public GuideTableCellDelegate,
@@ -48,9 +47,7 @@ class GuideSelectViewController : public ModularViewController,
  public:
   static constexpr const char* kAppFirstLaunchKey = "appFirstLaunch";
   static constexpr const char* kHasHiddenMyGuidesViewKey = "kKTHasHiddenMyGuidesView";
-  static constexpr double kFlipDuration = 0.7;
   static constexpr double kEndOfScrollDelay = 0.2;
-  static constexpr double kRedeemDelay = 0.4;
   static constexpr int kDeleteAlertTagBase = 0;
 
   static std::shared_ptr<GuideSelectViewController> create();
@@ -88,7 +85,7 @@ class GuideSelectViewController : public ModularViewController,
   std::shared_ptr<platform::Button> downloadGuidesButton() const { return downloadGuidesButton_; }
   std::shared_ptr<platform::Button> scanButton() const { return scanButton_; }
   std::shared_ptr<platform::Button> getFirstGuide() const { return getFirstGuide_; }
-  std::shared_ptr<platform::ProgressOverlay> progressOverlay() const { return overlay_; }
+  std::shared_ptr<platform::ProgressOverlay> progressOverlay() const;
   std::shared_ptr<platform::AlertView> guideDeleteAlert() const { return guideDeleteAlert_; }
   std::shared_ptr<GuideTableCell> currentGuideExpanded() const { return currentGuideExpanded_.lock(); }
   bool isTableViewScrolling() const { return isTableViewScrolling_; }
@@ -115,7 +112,6 @@ class GuideSelectViewController : public ModularViewController,
   bool contextMenuCellShouldShowMenu(ContextMenuTableViewCell& cell) override;
   void contextMenuCellWillShowMenu(ContextMenuTableViewCell& cell) override;
   void contextMenuCellDidHideMenu(ContextMenuTableViewCell& cell) override;
-  void hudWasHidden(platform::ProgressOverlay& overlay) override;
   void alertViewClickedButtonAtIndex(platform::AlertView& alert, int index) override;
 
  protected:
@@ -134,8 +130,6 @@ class GuideSelectViewController : public ModularViewController,
   void updateNoGuidesView();
   void renumberVisibleRows();
   void refreshContextMenuButton();
-  void startLoadingGuide(const std::shared_ptr<GuideSummary>& guide);
-  void tellLoadFailed();
   void endScrolling();
 
   std::shared_ptr<platform::TableView> tableView_;
@@ -160,9 +154,7 @@ class GuideSelectViewController : public ModularViewController,
   unsigned scrollTurn_ = 0;
   bool viewDidAppear_ = false;
   std::shared_ptr<platform::ViewController> storeNavigationController_;
-  std::shared_ptr<platform::ProgressOverlay> overlay_;
-  // Set by the load worker, read on the main thread once the overlay has hidden.
-  std::shared_ptr<std::atomic<bool>> loadFailed_;
+  std::shared_ptr<GuideOpener> opener_;
   std::shared_ptr<platform::AlertView> guideDeleteAlert_;
   std::shared_ptr<platform::View> tutorialView_;
   std::shared_ptr<platform::ViewController> tutorial_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "library/CatalogRowTheme.h"
+#include "library/GuideDownloadBar.h"
 #include "library/GuideTableCellDelegate.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/graphics/Color.h"
@@ -29,18 +30,6 @@ constexpr double kGuideCardTrackHeight = 12;
 constexpr double kPlainRowIconInset = 8;
 constexpr double kPlainRowIconSize = 56;
 constexpr double kPlainRowDisclosureWidth = 32;
-
-// A stretched image from the resources, or none when the build carries no such picture.
-std::shared_ptr<platform::Image> stretchedGuideCardImage(const std::string& name, int leftCap, int topCap) {
-  auto image = platform::Image::imageNamed(name);
-  return image ? image->stretchableImageWithLeftCapWidthTopCapHeight(leftCap, topCap) : nullptr;
-}
-
-// An image view of a named picture; without the picture it is painted in the given colour instead.
-void showGuideCardImageOrColour(platform::ImageView& view, std::shared_ptr<platform::Image> image, const platform::Color& colour) {
-  view.setImage(image);
-  view.setBackgroundColor(image ? platform::Color::clearColor() : colour);
-}
 
 std::shared_ptr<platform::Button> guideCardRowButton(double fontSize) {
   auto button = platform::Button::create();
@@ -118,12 +107,10 @@ void GuideTableCell::setUp() {
                                                  platform::ControlEvents::TouchUpInside);
   content->addSubview(deleteButton_);
 
-  auto track = platform::ImageView::create({card.origin.x + 10, kGuideCardButtonRowY + 8, card.size.width - 20, kGuideCardTrackHeight});
-  showGuideCardImageOrColour(*track, stretchedGuideCardImage("progress-track-ipad", 30, 4), platform::Color::colorWithWhite(1, 0.3));
+  auto [track, bar] = GuideDownloadBar::makeTrackAndBar(
+      {card.origin.x + 10, kGuideCardButtonRowY + 8, card.size.width - 20, kGuideCardTrackHeight});
   content->addSubview(track);
   progressTrackView_ = track;
-  auto bar = platform::ImageView::create({track->frame().origin.x + 1, track->frame().origin.y, kMinimumBarWidth, kGuideCardTrackHeight});
-  showGuideCardImageOrColour(*bar, stretchedGuideCardImage("progress-bar-ipad", 5, 4), platform::Color::fromRGB255(76, 217, 100));
   content->addSubview(bar);
   progressBarView_ = bar;
 
@@ -196,12 +183,7 @@ void GuideTableCell::guideSummaryDownloadProgressDidUpdate(GuideSummary&, float 
   auto bar = progressBarView();
   auto track = progressTrackView();
   if (!bar || !track) return;
-  const double fraction = std::clamp(static_cast<double>(progress), 0.0, 1.0);
-  platform::Rect frame = bar->frame();
-  frame.origin.x = track->frame().origin.x + 1;
-  // A started download always shows some bar.
-  frame.size.width = std::max(kMinimumBarWidth, track->frame().size.width * fraction - 2);
-  bar->setFrame(frame);
+  GuideDownloadBar::placeBarAlongTrack(*bar, *track, progress);
 }
 
 void GuideTableCell::setHighlighted(bool highlighted, bool animated) {

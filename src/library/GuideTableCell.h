@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "data/GuideDownloadingDelegate.h"
+#include "library/GuideDownloadBar.h"
 #include "ui/ContextMenuTableViewCell.h"
 
 namespace platform {
@@ -29,7 +30,7 @@ class GuideTableCell : public ContextMenuTableViewCell, public GuideDownloadingD
   static constexpr double kPlainRowHeight = 72;
   static constexpr double kRowHeight = 150;
   static constexpr double kDeleteAreaWidth = 100;
-  static constexpr double kMinimumBarWidth = 10;
+  static constexpr double kMinimumBarWidth = GuideDownloadBar::kMinimumBarWidth;
   static constexpr double kPressedScale = 0.96;
   static constexpr double kPressDuration = 0.2;
   // The label that shows the guide's name.

@@ -406,6 +406,20 @@ std::vector<Art> artwork() {
          g.addLineToPoint({letter.maxX(), letter.minY()});
          g.strokePath();
        }},
+      // The tablet guide grid's dark buttons, and the download bar of a guide row or tile on its track.
+      {"dark_button_bgd", {30, 30}, [](GraphicsContext& g, Size s) { flatButton(g, s, hex(0x323B41)); }},
+      {"dark_button_bgd_highlight", {30, 30}, [](GraphicsContext& g, Size s) { flatButton(g, s, hex(0x151A1D)); }},
+      // A mid grey that reads on the light grid and on a dark guide cover alike.
+      {"progress-track-ipad", {64, 10}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(hex(0x8A949B, 0.6));
+         g.addRoundedRect(Rect(0, 0, s.width, s.height), s.height / 2);
+         g.fillPath();
+       }},
+      {"progress-bar-ipad", {12, 10}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(hex(0x4CD964));
+         g.addRoundedRect(Rect(0, 0, s.width, s.height), s.height / 2);
+         g.fillPath();
+       }},
   };
 }
 

@@ -1,0 +1,123 @@
+#include "library/GuideOpener.h"
+
+#include <exception>
+
+#include "app/KTAppInfo.h"
+#include "app/screens/KTNavigationBar.h"
+#include "data/DataController.h"
+#include "data/GuideDataManager.h"
+#include "data/GuideSummary.h"
+#include "library/GuideOpeningSeams.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/Log.h"
+#include "platform/kit/AlertView.h"
+#include "platform/kit/NavigationController.h"
+#include "platform/kit/View.h"
+#include "platform/kit/ViewController.h"
+#include "ui/KTThemeManager.h"
+
+namespace kestroval {
+
+std::shared_ptr<GuideOpener> GuideOpener::create(std::function<void()> showHome) {
+  return std::shared_ptr<GuideOpener>(new GuideOpener(std::move(showHome)));
+}
+
+GuideOpener::~GuideOpener() {
+  if (overlay_) overlay_->setDelegate({});
+}
+
+bool GuideOpener::openGuideOverView(const std::shared_ptr<GuideSummary>& guide,
+                                    const std::shared_ptr<platform::View>& host,
+                                    std::shared_ptr<platform::ViewController>& storeNavigationController) {
+  if (!guide || !host || overlay_ || guide->isDownloading()) return false;
+  if (KTAppInfo::applicationVersion() < guide->minAppVersion) {
+    platform::AlertView::create(platform::localizedString("APP_UPDATE_TITLE"),
+                                platform::localizedString("APP_UPDATE_MSG_VERBOSE"), {}, platform::localizedString("CLOSE"))
+        ->show();
+    return false;
+  }
+  if (!GuideOpeningSeams::gutsExist(guide->productIdentifier.value_or(""))) {
+    auto& seams = GuideOpeningSeams::shared();
+    if (!storeNavigationController && seams.makeStoreNavigationController) {
+      storeNavigationController = seams.makeStoreNavigationController();
+    }
+    if (seams.reconstructGuideWithStoreNavigationController) {
+      seams.reconstructGuideWithStoreNavigationController(guide, storeNavigationController);
+    } else {
+      KT_LOG("guide " + guide->description() + " lacks its files and nothing can rebuild it");
+    }
+    return false;
+  }
+  startLoadingGuide(guide, host);
+  return true;
+}
+
+void GuideOpener::startLoadingGuide(const std::shared_ptr<GuideSummary>& guide,
+                                    const std::shared_ptr<platform::View>& host) {
+  overlay_ = platform::ProgressOverlay::create(host->bounds());
+  host->addSubview(overlay_);
+  overlay_->setDelegate(std::static_pointer_cast<platform::ProgressOverlayDelegate>(shared_from_this()));
+  overlay_->setLabelText(platform::localizedString("LOADING"));
+  overlay_->setSquare(true);
+  auto failed = std::make_shared<std::atomic<bool>>(false);
+  loadFailed_ = failed;
+  overlay_->showWhileExecuting(
+      [guide, failed] {
+        // The load may throw on this worker thread; the user is told once the overlay is gone.
+        try {
+          GuideDataManager::sharedGuideDataManager().loadGuide(*guide);
+        } catch (const std::exception& error) {
+          KT_LOG("loading guide " + guide->description() + " failed: " + error.what());
+          failed->store(true);
+        } catch (...) {
+          KT_LOG("loading guide " + guide->description() + " failed");
+          failed->store(true);
+        }
+      },
+      true);
+}
+
+void GuideOpener::hudWasHidden(platform::ProgressOverlay& overlay) {
+  if (overlay_.get() != &overlay) return;
+  overlay_->removeFromSuperview();
+  overlay_.reset();
+  const bool failed = loadFailed_ && loadFailed_->load();
+  loadFailed_.reset();
+  auto& manager = GuideDataManager::sharedGuideDataManager();
+  if (failed || !manager.guideIsLoaded()) {
+    // A load that broke half way must not leave a guide open behind the list.
+    if (manager.guideIsLoaded()) manager.unloadGuide();
+    platform::AlertView::create(platform::localizedString("GUIDE_LOAD_FAILED_TITLE"),
+                                platform::localizedString("GUIDE_LOAD_FAILED_MSG"), {}, platform::localizedString("CLOSE"))
+        ->show();
+    return;
+  }
+  if (showHome_) showHome_();
+}
+
+void GuideOpener::pushHomeInsideFlip(const std::shared_ptr<platform::View>& flipped, std::function<void()> push) {
+  auto startUpdaters = [](bool) {
+    if (!GuideDataManager::sharedGuideDataManager().guideIsLoaded()) return;
+    auto& data = DataController::sharedDataController();
+    data.startUpdater();
+    data.startMessageUpdater();
+  };
+  if (!flipped) {
+    push();
+    startUpdaters(true);
+    return;
+  }
+  platform::View::transitionWithViewDurationOptionsAnimationsCompletion(
+      flipped, kFlipDuration, platform::AnimationOptions::TransitionFlipFromRight, push, startUpdaters);
+}
+
+void GuideOpener::closeOpenGuide(const std::shared_ptr<platform::NavigationController>& nav) {
+  DataController::sharedDataController().stopAllUpdaters();
+  GuideDataManager::sharedGuideDataManager().unloadGuide();
+  if (nav) {
+    if (auto bar = std::dynamic_pointer_cast<KTNavigationBar>(nav->navigationBar())) bar->resetProgressBar();
+  }
+  KTThemeManager::sharedManager().resetGuideTheme();
+}
+
+}  // namespace kestroval

@@ -1,0 +1,56 @@
+#pragma once
+// The road from a tapped guide to its open home, shared by the phone's list and the tablet's grid: the
+// application must be new enough for the guide, its folder must hold its manifest and database (else the
+// updater rebuilds it and opens it afterwards), then a "LOADING" overlay runs the guide load on a worker
+// thread. Once the overlay has hidden and the guide is open, the screen's home is shown; a load that throws
+// or leaves no guide open shows an alert and shows no home.
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "platform/kit/ProgressOverlay.h"
+
+namespace platform {
+class NavigationController;
+class View;
+class ViewController;
+}  // namespace platform
+
+namespace kestroval {
+
+class GuideSummary;
+
+class GuideOpener : public platform::ProgressOverlayDelegate, public std::enable_shared_from_this<GuideOpener> {
+ public:
+  static constexpr double kFlipDuration = 0.7;
+
+  // showHome runs on the main thread once the guide is open.
+  static std::shared_ptr<GuideOpener> create(std::function<void()> showHome);
+  ~GuideOpener() override;
+
+  // Runs the gates and starts the load under an overlay over host; false when a gate stopped the opening
+  // or a load already runs. The bundle rebuild takes the screen's catalog container, made and kept in
+  // storeNavigationController when the screen has none yet.
+  bool openGuideOverView(const std::shared_ptr<GuideSummary>& guide, const std::shared_ptr<platform::View>& host,
+                         std::shared_ptr<platform::ViewController>& storeNavigationController);
+  std::shared_ptr<platform::ProgressOverlay> overlay() const { return overlay_; }
+  void hudWasHidden(platform::ProgressOverlay& overlay) override;
+
+  // Runs push inside a 0.7 s flip-from-right of the view (at once without a view); when the flip has
+  // finished and a guide is open, the guide's updater and message poller start.
+  static void pushHomeInsideFlip(const std::shared_ptr<platform::View>& flipped, std::function<void()> push);
+  // What showing the installed guides again does: the bar's download strip and the guide's theme are
+  // reset, every updater stops and the guide closes.
+  static void closeOpenGuide(const std::shared_ptr<platform::NavigationController>& nav);
+
+ private:
+  explicit GuideOpener(std::function<void()> showHome) : showHome_(std::move(showHome)) {}
+  void startLoadingGuide(const std::shared_ptr<GuideSummary>& guide, const std::shared_ptr<platform::View>& host);
+
+  std::function<void()> showHome_;
+  std::shared_ptr<platform::ProgressOverlay> overlay_;
+  // Set by the load worker, read on the main thread once the overlay has hidden.
+  std::shared_ptr<std::atomic<bool>> loadFailed_;
+};
+
+}  // namespace kestroval
