@@ -1,5 +1,7 @@
 #include "home/StoredMenuOrder.h"
 
+#include <nlohmann/json.hpp>
+
 #include "data/StorageArchive.h"
 
 namespace kestroval {

@@ -371,29 +371,24 @@ TEST_F(GuideGridTest, ADraggedTileKeepsItsNewPlaceAfterARelaunch) {
   EXPECT_EQ(tileOf(1)->frame().origin.x, 63 + 2 * 180);
 }
 
-TEST_F(GuideGridTest, DeletingATileAsksAndYesRemovesTheGuideAndItsPlacement) {
+// The tablet's edit mode asks no confirmation: the delete button removes the guide at once.
+TEST_F(GuideGridTest, DeletingATileRemovesTheGuideAndItsPlacementWithoutAsking) {
   listGuides(3);
   show();
   platform::Touches::longPress(*tileOf(2));
   auto deleteButton = tileOf(2)->deleteButton();
   ASSERT_TRUE(deleteButton);
   deleteButton->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
-  ASSERT_EQ(visibleAlertTitle(), "Delete guide?");
-  platform::AlertView::visibleAlertView()->pressButtonWithTitle("No");
   support::runMainLoopFor(1);
-  EXPECT_EQ(tileIds(), (std::vector<int>{1, 2, 3}));
-  EXPECT_TRUE(fs::exists(platform::Sandbox::documents() / "guide2"));
-
-  platform::Touches::longPress(*tileOf(2));
-  tileOf(2)->deleteButton()->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
-  platform::AlertView::visibleAlertView()->pressButtonWithTitle("Yes");
-  support::runMainLoopFor(1);
+  EXPECT_FALSE(platform::AlertView::visibleAlertView());
   EXPECT_EQ(tileIds(), (std::vector<int>{1, 3}));
   EXPECT_FALSE(fs::exists(platform::Sandbox::documents() / "guide2"));
+  EXPECT_TRUE(fs::exists(platform::Sandbox::documents() / "guide1"));
   EXPECT_FALSE(DataController::sharedDataController().guideForId(2));
   auto stored = kestroval::StorageArchive::getObjectForKey(GuideSelectViewController_iPad::kGuideSelectMenuKey);
   ASSERT_TRUE(stored);
   EXPECT_FALSE(stored->contains("2"));
+  EXPECT_TRUE(stored->contains("1"));
   EXPECT_EQ(screen->menuItemOrganizer()->menuItemsArray()[1]->tag(), 1001);
   EXPECT_EQ(screen->guideButtons().size(), 2u);
   EXPECT_EQ(screen->menuItemsArray().size(), 2u);

@@ -64,25 +64,8 @@ void GuideSelectViewController_iPad::doneDraggedWithEvent(MenuItemButton& tile) 
 
 // ---- deleting
 
-void GuideSelectViewController_iPad::deletedMenuItem(MenuItemButton& tile) {
-  pendingDeletionGuideId_ = tile.menuItemButtonId();
-  guideDeleteAlert_ = makeGuideDeleteConfirmation(std::static_pointer_cast<platform::AlertViewDelegate>(weakSelf().lock()));
-  guideDeleteAlert_->show();
-}
-
-void GuideSelectViewController_iPad::alertViewClickedButtonAtIndex(platform::AlertView& alert, int index) {
-  if (guideDeleteAlert_.get() != &alert) return;
-  guideDeleteAlert_.reset();
-  const int guideId = pendingDeletionGuideId_;
-  pendingDeletionGuideId_ = 0;
-  if (index == 1) {
-    removeGuideWithId(guideId);
-    return;
-  }
-  // The arranger already took the tile away: the grid is made again with the guide still in it.
-  stopMenuDance();
-  guidesDidChange();
-}
+// The tablet's edit mode deletes at once: the delete button only shows after a long press on purpose.
+void GuideSelectViewController_iPad::deletedMenuItem(MenuItemButton& tile) { removeGuideWithId(tile.menuItemButtonId()); }
 
 void GuideSelectViewController_iPad::removeGuideWithId(int guideId) {
   auto& data = DataController::sharedDataController();

@@ -83,7 +83,6 @@ std::shared_ptr<GuideSelectViewController_iPad> GuideSelectViewController_iPad::
 
 GuideSelectViewController_iPad::~GuideSelectViewController_iPad() {
   observers_.clear();
-  if (guideDeleteAlert_) guideDeleteAlert_->setDelegate({});
   if (myGuidesView_) myGuidesView_->setDelegate({});
   // The opener's overlay keeps no delegate once the opener is gone.
   opener_.reset();

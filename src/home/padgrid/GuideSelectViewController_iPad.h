@@ -17,7 +17,6 @@
 #include "home/DeletedMenuItemDelegate.h"
 #include "home/padgrid/IconSpacingSpec.h"
 #include "library/StoreHost.h"
-#include "platform/kit/AlertView.h"
 #include "platform/kit/GestureRecognizer.h"
 #include "platform/kit/ScrollView.h"
 
@@ -40,7 +39,6 @@ class GuideSelectViewController_iPad : public ThemedViewController,
                                        public DeletedMenuItemDelegate,
                                        public platform::ScrollViewDelegate,
                                        public platform::GestureRecognizerDelegate,
-                                       public platform::AlertViewDelegate,
                                        public StoreHost {
  public:
   using Tile = std::shared_ptr<MenuItemButton>;
@@ -106,7 +104,6 @@ class GuideSelectViewController_iPad : public ThemedViewController,
   std::shared_ptr<platform::Button> aboutButton() const { return aboutButton_; }
   std::shared_ptr<platform::View> doneButtonContainerView() const { return doneButtonContainerView_; }
   std::shared_ptr<platform::Button> doneButton() const { return doneButton_; }
-  std::shared_ptr<platform::AlertView> guideDeleteAlert() const { return guideDeleteAlert_; }
   std::shared_ptr<platform::ProgressOverlay> progressOverlay() const;
   bool wasPopoverVisibleBeforeOrientationChange() const { return wasPopoverVisibleBeforeOrientationChange_; }
 
@@ -120,7 +117,6 @@ class GuideSelectViewController_iPad : public ThemedViewController,
   void didRotateFromInterfaceOrientation(platform::InterfaceOrientation fromOrientation) override;
   void scrollViewDidScroll(platform::ScrollView& scrollView) override;
   bool gestureRecognizerShouldReceiveTouch(platform::GestureRecognizer& gesture, const platform::Touch& touch) override;
-  void alertViewClickedButtonAtIndex(platform::AlertView& alert, int index) override;
 
  protected:
   GuideSelectViewController_iPad() = default;
@@ -170,8 +166,6 @@ class GuideSelectViewController_iPad : public ThemedViewController,
   std::shared_ptr<platform::ImageView> doneButtonImageView_;
   std::shared_ptr<platform::Button> doneButton_;
   std::shared_ptr<platform::GestureRecognizer> backgroundTap_;
-  std::shared_ptr<platform::AlertView> guideDeleteAlert_;
-  int pendingDeletionGuideId_ = 0;
   std::vector<std::shared_ptr<void>> observers_;
 };
 
