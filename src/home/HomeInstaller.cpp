@@ -2,6 +2,7 @@
 
 #include "home/KTGuideAction.h"
 #include "home/search/GuideSearchInstaller.h"
+#include "home/tablet/TabletShellInstaller.h"
 
 namespace kestroval {
 
@@ -9,6 +10,7 @@ void installHome() {
   installGuideAction();
   // After the guide action: the search wraps the home maker that the guide action puts in place.
   installGuideSearch();
+  installTabletShell();
 }
 
 }  // namespace kestroval
