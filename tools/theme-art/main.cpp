@@ -395,7 +395,7 @@ std::vector<Art> artwork() {
          g.fillEllipseInRect(Rect(2, 5, 20, 20));
          platform::TextStyle style;
          style.font = platform::Font::fontWithName("HelveticaNeue-Bold", 17);
-         style.color = kSlate;
+         style.color = hex(0xE6E9EC);
          platform::TextLayout::drawInRect(g, "Kestroval", style, Rect(28, 4, s.width - 28, s.height - 4));
        }},
       {"split-view-corner", {6, 6}, [](GraphicsContext& g, Size s) {

@@ -143,8 +143,8 @@ void LeftMenuViewController::loadView() {
   themeLogo_ = platform::ImageView::create(Rect(12, 7, 160, 30));
   themeLogo_->setContentMode(platform::ContentMode::ScaleAspectFit);
   brandingView_->addSubview(themeLogo_);
-  guidesButton_ = KTUIBarButtonItem::createWithTitleIsLeftButtonIsBackButton("", false, false);
-  guidesButton_->setFrame(Rect(width - 90, 7, 80, 30));
+  guidesButton_ = KTUIBarButtonItem::createWithTitleIsLeftButtonIsBackButton(platform::localizedString("GUIDES"), false, false);
+  guidesButton_->setFrame(Rect(width - 90, 7, 80, KTUIBarButtonItem::kInitialHeight));
   guidesButton_->setAutoresizingMask(FlexibleLeftMargin);
   brandingView_->addSubview(guidesButton_);
   guideTitleView_->addSubview(brandingView_);
@@ -164,7 +164,11 @@ void LeftMenuViewController::loadView() {
   folderView_ = leftMenuView(Rect(0, 0, width, kStatusBarHeight + kFolderHeaderHeight), FlexibleWidth);
   folderStatusBarBgdView_ = leftMenuView(Rect(0, 0, width, kStatusBarHeight), FlexibleWidth);
   folderView_->addSubview(folderStatusBarBgdView_);
-  backButton_ = KTUIBarButtonItem::createWithTitleIsLeftButtonIsBackButton("", true, true);
+  backButton_ = KTUIBarButtonItem::create();
+  backButton_->setIsLeftButton(true);
+  backButton_->setIsBackButton(true);
+  backButton_->setDoesBelongToLeftMenuNav(true);
+  backButton_->setTitleIsTheaterMode(platform::localizedString("BACK_BUTTON"), false);
   backButton_->setFrame(Rect(8, kStatusBarHeight + 7, 80, 30));
   folderView_->addSubview(backButton_);
   folderTitleLabel_ = leftMenuLabel(Rect(12, kStatusBarHeight + 38, width - 24, 22));
@@ -211,11 +215,10 @@ void LeftMenuViewController::runLoadingSteps() {
     statusBarBgdView_->setHidden(true);
     folderStatusBarBgdView_->setHidden(true);
   }
-  for (unsigned state : {platform::ControlState::Normal, platform::ControlState::Highlighted}) {
-    guidesButton_->setTitleForState(platform::localizedString("GUIDES"), state);
-    backButton_->setTitleForState(platform::localizedString("BACK_BUTTON"), state);
-  }
+  // The same title in every state: the themed button draws its own title.
   backButton_->setDoesBelongToLeftMenuNav(true);
+  guidesButton_->setTitleIsTheaterMode(platform::localizedString("GUIDES"), false);
+  backButton_->setTitleIsTheaterMode(platform::localizedString("BACK_BUTTON"), false);
   KTPushChannels::refreshPushChannelSubscriptions();
   DataController::sharedDataController().updateGuideCacheDB();
   LeftMenuSelection::shared().clear();
