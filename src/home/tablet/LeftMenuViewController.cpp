@@ -169,9 +169,9 @@ void LeftMenuViewController::loadView() {
   backButton_->setIsBackButton(true);
   backButton_->setDoesBelongToLeftMenuNav(true);
   backButton_->setTitleIsTheaterMode(platform::localizedString("BACK_BUTTON"), false);
-  backButton_->setFrame(Rect(8, kStatusBarHeight + 7, 80, 30));
+  backButton_->setFrame(Rect(8, kStatusBarHeight + 4, 80, 30));
   folderView_->addSubview(backButton_);
-  folderTitleLabel_ = leftMenuLabel(Rect(12, kStatusBarHeight + 38, width - 24, 22));
+  folderTitleLabel_ = leftMenuLabel(Rect(12, kStatusBarHeight + 39, width - 24, 22));
   folderTitleLabel_->setNumberOfLines(1);
   folderTitleLabel_->setFont(platform::Font::fontWithName("HelveticaNeue-Medium", 17));
   folderView_->addSubview(folderTitleLabel_);
