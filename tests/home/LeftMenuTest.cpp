@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/AnalyticsLogger.h"
 #include "app/routing/KTURL.h"
 #include "data/AppDatabase.h"
 #include "data/KTMessage.h"
@@ -14,6 +15,7 @@
 #include "platform/kit/NavigationItem.h"
 #include "platform/kit/TableView.h"
 #include "support/KeptSnapshot.h"
+#include "ui/KTUIBarButtonItem.h"
 
 namespace {
 
@@ -274,6 +276,29 @@ TEST_F(LeftMenuTest, WithoutThemeImagesTheBarIsHiddenAndTheLogoIsTheDarkWordmark
   EXPECT_TRUE(split->leftNavigationController()->isNavigationBarHidden());
   EXPECT_FALSE(menu->brandingView()->isHidden());
   EXPECT_TRUE(menu->themeLogo()->image());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LeftMenuTest, TheBannerOpensItsSponsorInAPopupAndRemembersTheTap) {
+  builder.sponsor({.id = 4, .url = "kestroval://guide/7/web/?dataSource=https%3A%2F%2Fsponsor.example%2F", .weight = "5"});
+  auto menu = showMenu();
+  menu->sponsorshipButton()->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
+  auto record = kestroval::AnalyticsLogger::analyticsMetaDataObjectForKey("banner_tapped_key");
+  ASSERT_TRUE(record);
+  EXPECT_EQ((*record)["sponsor_id"], 4);
+  EXPECT_EQ((*record)["guide_id"], 7);
+  EXPECT_EQ((*record)["bannert_tapped_time_key"], time.now());
+  EXPECT_TRUE(main->presentedViewController());
+}
+
+TEST_F(LeftMenuTest, TheGuidesButtonLeavesTheGuide) {
+  auto menu = showMenu();
+  ASSERT_EQ(main->topViewController(), split);
+  menu->guidesButton()->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
+  EXPECT_EQ(main->topViewController(), root);
 }
 
 }  // namespace
