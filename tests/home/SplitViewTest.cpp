@@ -305,3 +305,52 @@ TEST_F(SplitViewSnapshotTest, TheDemoGuideInBothOrientations) {
 }
 
 }  // namespace
+
+namespace {
+
+class TurnCountingScreen : public TestScreen {
+ public:
+  using TestScreen::TestScreen;
+  void willRotateToInterfaceOrientationDuration(platform::InterfaceOrientation o, double d) override {
+    TestScreen::willRotateToInterfaceOrientationDuration(o, d);
+    ++willRotate;
+  }
+  void willAnimateRotationToInterfaceOrientationDuration(platform::InterfaceOrientation o, double d) override {
+    TestScreen::willAnimateRotationToInterfaceOrientationDuration(o, d);
+    ++willAnimate;
+  }
+  void didRotateFromInterfaceOrientation(platform::InterfaceOrientation o) override {
+    TestScreen::didRotateFromInterfaceOrientation(o);
+    ++didRotate;
+  }
+  int willRotate = 0, willAnimate = 0, didRotate = 0;
+};
+
+TEST_F(SplitViewTest, EveryScreenOfTheRightStackHearsATurnOnce) {
+  openGuide();
+  auto split = showSplitView();
+  auto lower = std::make_shared<TurnCountingScreen>("Lower");
+  auto upper = std::make_shared<TurnCountingScreen>("Upper");
+  split->rightNavigationController()->setViewControllers({lower, upper}, false);
+  ASSERT_TRUE(platform::ViewController::rotateWindowToInterfaceOrientation(*window, platform::InterfaceOrientation::LandscapeLeft));
+  support::runMainLoopFor(1);
+  for (const auto& screen : {lower, upper}) {
+    SCOPED_TRACE(screen->name());
+    EXPECT_EQ(screen->willRotate, 1);
+    EXPECT_EQ(screen->willAnimate, 1);
+    EXPECT_EQ(screen->didRotate, 1);
+  }
+  EXPECT_EQ(split->view()->frame(), platform::Rect(0, 0, 1024, 768));
+}
+
+TEST_F(SplitViewTest, WithTheStatusBarHiddenATurnPlacesTheSplitViewBelowIt) {
+  openGuide();
+  auto split = showSplitView();
+  platform::Application::sharedApplication().setStatusBarHidden(true);
+  split->willAnimateRotationToInterfaceOrientationDuration(platform::InterfaceOrientation::LandscapeRight, 0);
+  EXPECT_EQ(split->view()->frame(), platform::Rect(0, 20, 1024, 748));
+  split->willAnimateRotationToInterfaceOrientationDuration(platform::InterfaceOrientation::PortraitUpsideDown, 0);
+  EXPECT_EQ(split->view()->frame(), platform::Rect(0, 20, 768, 1004));
+}
+
+}  // namespace
