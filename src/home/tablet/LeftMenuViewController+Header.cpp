@@ -38,7 +38,7 @@ constexpr double kHeaderTitleMaxHeight = 200;
 constexpr double kHeaderSub2MaxHeight = 40;
 constexpr double kHeaderListGap = 2;
 
-bool hasText(const std::optional<std::string>& text) { return text && !text->empty(); }
+bool headerLabelHasText(const std::optional<std::string>& text) { return text && !text->empty(); }
 
 }  // namespace
 
@@ -73,14 +73,14 @@ void LeftMenuViewController::setTitleTextAndSubLabelAndSublabel2(const std::stri
       ktSizeWithFontConstrainedToSize(title, titleFont, {titleFrame.size.width, kHeaderTitleMaxHeight}).height;
   guideTitleLabel_->setFrame(titleFrame);
 
-  addressLabel1_->setHidden(!hasText(sub1));
-  if (hasText(sub1)) {
+  addressLabel1_->setHidden(!headerLabelHasText(sub1));
+  if (headerLabelHasText(sub1)) {
     addressLabel1_->setText(*sub1);
     addressLabel1_->setFrame(Rect(titleFrame.origin.x, titleFrame.maxY(), addressLabel1_->frame().size.width, 11));
   }
-  addressLabel2_->setHidden(!hasText(sub2));
-  if (hasText(sub2)) {
-    const double top = hasText(sub1) ? addressLabel1_->frame().maxY() : titleFrame.maxY();
+  addressLabel2_->setHidden(!headerLabelHasText(sub2));
+  if (headerLabelHasText(sub2)) {
+    const double top = headerLabelHasText(sub1) ? addressLabel1_->frame().maxY() : titleFrame.maxY();
     const double width = addressLabel2_->frame().size.width;
     const double height = ktSizeWithFontConstrainedToSize(*sub2, subFont, {width, kHeaderSub2MaxHeight}).height;
     addressLabel2_->setFrame(Rect(titleFrame.origin.x, top, width, height));

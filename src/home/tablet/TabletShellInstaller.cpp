@@ -19,7 +19,7 @@ namespace kestroval {
 
 namespace {
 
-using Controller = KTAppShellParts::Controller;
+using TabletShellController = KTAppShellParts::Controller;
 
 std::shared_ptr<SplitViewController> managersSplitView() {
   return std::dynamic_pointer_cast<SplitViewController>(KTAppManager::sharedManager().splitViewController());
@@ -27,7 +27,7 @@ std::shared_ptr<SplitViewController> managersSplitView() {
 
 // The router opened a guide on a tablet: the application manager's split view shows it, and the link
 // that led there is launched once the split view is up.
-void pushTabletHome() {
+void pushTabletHomeForOpenGuide() {
   auto split = managersSplitView();
   auto main = KTScreenShell::mainStack();
   if (!split || !main || !GuideDataManager::sharedGuideDataManager().currentGuide()) return;
@@ -44,7 +44,7 @@ void pushTabletHome() {
   main->pushViewControllerAnimated(split, false);
 }
 
-void refreshLeftMenuOf(const Controller& controller) {
+void refreshLeftMenuOf(const TabletShellController& controller) {
   auto split = std::dynamic_pointer_cast<SplitViewController>(controller);
   if (!split) return;
   const auto& menus = split->leftNavigationController()->viewControllers();
@@ -56,12 +56,12 @@ void refreshLeftMenuOf(const Controller& controller) {
 
 void installTabletShell() {
   auto& parts = KTAppShellParts::shared();
-  parts.makeSplitViewController = []() -> Controller { return std::make_shared<SplitViewController>(); };
-  parts.rightNavigationController = [](const Controller& controller) -> KTAppShellParts::Navigation {
+  parts.makeSplitViewController = []() -> TabletShellController { return std::make_shared<SplitViewController>(); };
+  parts.rightNavigationController = [](const TabletShellController& controller) -> KTAppShellParts::Navigation {
     auto split = std::dynamic_pointer_cast<SplitViewController>(controller);
     return split ? split->rightNavigationController() : nullptr;
   };
-  parts.makePopoverController = [](const Controller& content) -> std::shared_ptr<platform::PopoverController> {
+  parts.makePopoverController = [](const TabletShellController& content) -> std::shared_ptr<platform::PopoverController> {
     return KTPopoverController::create(content);
   };
   parts.refreshLeftMenu = &refreshLeftMenuOf;
@@ -73,7 +73,7 @@ void installTabletShell() {
   };
 
   auto& action = KTGuideAction::shared();
-  action.pushTabletHome = &pushTabletHome;
+  action.pushTabletHome = &pushTabletHomeForOpenGuide;
   action.tabletLeftMenuSender = LeftMenuViewController::leftMenuSender();
 }
 
