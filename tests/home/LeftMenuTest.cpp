@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AnalyticsLogger.h"
+#include "platform/system/AnalyticsTracker.h"
 #include "app/routing/KTURL.h"
 #include "data/AppDatabase.h"
 #include "data/KTMessage.h"
@@ -300,5 +301,33 @@ TEST_F(LeftMenuTest, TheGuidesButtonLeavesTheGuide) {
   menu->guidesButton()->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
   EXPECT_EQ(main->topViewController(), root);
 }
+
+}  // namespace
+
+namespace {
+
+class LeftMenuAnalyticsTest : public LeftMenuTest {
+ protected:
+  LeftMenuAnalyticsTest() {
+    useBuildSettings("<key>KTAnalyticsToken</key><string>0123456789abcdef0123456789abcdef</string>");
+  }
+  static long count(const std::string& name) {
+    auto events = platform::AnalyticsTracker::sharedTracker().trackedEvents();
+    return std::count_if(events.begin(), events.end(), [&](const auto& e) { return e.name == name; });
+  }
+  void expectLogged(bool allowed) {
+    builder.option("shouldLogEvents", allowed ? "1" : "0");
+    builder.sponsor({.id = 4, .weight = "5"});
+    auto menu = showMenu();
+    support::runMainLoopFor(LeftMenuViewController::kSponsorTransition + 0.1);
+    menu->tableView()->tapRowAtIndexPath(row(0));
+    EXPECT_EQ(count("GuideMenuItemLaunch"), allowed ? 1 : 0);
+    EXPECT_EQ(count("BannerPresented") > 0, allowed);
+  }
+};
+
+TEST_F(LeftMenuAnalyticsTest, ALaunchAndAShownBannerAreLogged) { expectLogged(true); }
+
+TEST_F(LeftMenuAnalyticsTest, NothingIsLoggedWhenTheGuideSaysNo) { expectLogged(false); }
 
 }  // namespace
