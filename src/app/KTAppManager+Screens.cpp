@@ -151,7 +151,9 @@ void KTAppManager::loadContextMenu() {
       view->setFrame(frame);
     }
   } else if (contextNavMenuController_) {
-    popOverController_ = platform::PopoverController::create(contextNavMenuController_);
+    auto& makePopover = KTAppShellParts::shared().makePopoverController;
+    popOverController_ = makePopover ? makePopover(contextNavMenuController_) : nullptr;
+    if (!popOverController_) popOverController_ = platform::PopoverController::create(contextNavMenuController_);
     popOverController_->setPopoverContentSize(platform::Size(280, 550));
   }
 }

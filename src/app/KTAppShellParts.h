@@ -12,6 +12,7 @@
 
 namespace platform {
 class NavigationController;
+class PopoverController;
 class ViewController;
 }  // namespace platform
 
@@ -27,6 +28,10 @@ struct KTAppShellParts {
   std::function<Controller()> makeSplitViewController;
   // The split view's right-hand stack.
   std::function<Navigation(const Controller& split)> rightNavigationController;
+  // The tablet's popover that holds the context-menu drawer (none: the platform's own popover).
+  std::function<std::shared_ptr<platform::PopoverController>(const Controller& content)> makePopoverController;
+  // Rebuilds the split view's left menu after an update of the open guide.
+  std::function<void(const Controller& split)> refreshLeftMenu;
   // A new modal stack with the root, and whether a presented controller is such a stack.
   std::function<Navigation(const Controller& root)> makeModalNavigationController;
   std::function<bool(const Controller& presented)> isModalNavigationController;

@@ -4,6 +4,7 @@
 #include "home/padgrid/TabletGuideGridInstaller.h"
 #include "home/search/GuideSearchInstaller.h"
 #include "home/share/ShareSheetInstaller.h"
+#include "home/tablet/TabletShellInstaller.h"
 
 namespace kestroval {
 
@@ -13,6 +14,7 @@ void installHome() {
   installGuideSearch();
   installShareSheet();
   installTabletGuideGrid();
+  installTabletShell();
 }
 
 }  // namespace kestroval

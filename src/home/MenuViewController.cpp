@@ -20,6 +20,7 @@
 #include "data/StorageArchive.h"
 #include "home/CategoryViewController.h"
 #include "home/ExpandedFolderView.h"
+#include "home/GuideMenuSupport.h"
 #include "home/MenuItemButton.h"
 #include "home/MenuItemOrganizer.h"
 #include "home/StoredMenuOrder.h"
@@ -123,15 +124,7 @@ std::vector<std::shared_ptr<const MenuItem>> MenuViewController::sortMenuArrayWi
 }
 
 double MenuViewController::sponsorDisplaySeconds(const Sponsor& sponsor) {
-  long weight = 0;
-  if (sponsor.weight) {
-    try {
-      weight = std::stol(*sponsor.weight);
-    } catch (...) {
-      weight = 0;
-    }
-  }
-  return weight < 2 ? kDefaultSponsorSeconds : static_cast<double>(weight);
+  return GuideMenuSupport::sponsorDisplaySeconds(sponsor);
 }
 
 bool MenuViewController::folderExceedsLimit(const MenuItem& folder, size_t childCount) {
@@ -157,11 +150,7 @@ std::string MenuViewController::menuOrderKey() const {
 
 std::vector<std::shared_ptr<const MenuItem>> MenuViewController::menuItemsWithParent(
     const std::optional<std::string>& parent) const {
-  std::string wanted = parent.value_or("");
-  std::vector<std::shared_ptr<const MenuItem>> level;
-  for (const auto& item : menuItems_)
-    if (item->parent_id && *item->parent_id == wanted) level.push_back(item);
-  return level;
+  return GuideMenuSupport::menuItemsWithParent(menuItems_, parent);
 }
 
 void MenuViewController::setScrollView(std::shared_ptr<platform::ScrollView> scrollView) {
@@ -388,16 +377,7 @@ void MenuViewController::viewWillDisappear(bool animated) {
 void MenuViewController::configureContextMenu() { ModularViewController::configureContextMenu(); }
 
 std::shared_ptr<const platform::Image> MenuViewController::iconImageForItem(const MenuItem& item) const {
-  std::shared_ptr<const platform::Image> image;
-  if (item.image) {
-    if (auto path = SQLManager::sharedSQLManager().pathForResource(*item.image))
-      image = imageWithContentsOfResolutionIndependentFile(*path);
-    if (!image) {
-      auto slash = item.image->find_last_of('/');
-      std::string last = slash == std::string::npos ? *item.image : item.image->substr(slash + 1);
-      if (!last.empty()) image = platform::Image::imageNamed(last + ".png");
-    }
-  }
+  auto image = GuideMenuSupport::menuItemImage(item);
   if (image && (image->size().width > kIconWidth || image->size().height > kIconHeight)) {
     auto copy = std::const_pointer_cast<platform::Image>(image);
     image = imageByScalingProportionallyToSize(copy, {kIconHeight, kIconHeight});
@@ -440,15 +420,8 @@ void MenuViewController::layoutMenuItemsInViewWithMarginIconsPerPage(
     auto icon = MenuItemButton::createWithFrameImageRecordIsInFolderMaxContentWidth(frame, iconImageForItem(*item),
                                                                                     item, inFolder, cw);
     icon->setIsInFolder(inFolder);
-    if (item->purpose == "Messages") {
-      std::string inbox;
-      if (auto link = KTURL::URLWithString(item->url.value_or(""))) {
-        auto& params = link->queryParams();
-        if (auto it = params.find("i"); it != params.end()) inbox = it->second;
-      }
-      int unread = inbox.empty() ? 0 : SQLManager::sharedSQLManager().getUnreadMessageCountForInbox(inbox);
-      icon->addCounterBadge(std::to_string(unread));
-    }
+    if (item->purpose == "Messages")
+      icon->addCounterBadge(std::to_string(GuideMenuSupport::unreadMessageCountForMenuItem(*item)));
     auto position = std::find(menuItems_.begin(), menuItems_.end(), item);
     icon->setTag(static_cast<int>(position - menuItems_.begin()));
     icon->setExclusiveTouch(true);
@@ -566,10 +539,7 @@ void MenuViewController::chooseSponsor() {
   sponsorIndex_ %= sponsors_.size();
   currentSponsor_ = sponsors_[sponsorIndex_];
   sponsorIndex_ = (sponsorIndex_ + 1) % sponsors_.size();
-  std::shared_ptr<const platform::Image> picture;
-  if (currentSponsor_->image)
-    if (auto path = SQLManager::sharedSQLManager().pathForResource(*currentSponsor_->image))
-      picture = imageWithContentsOfResolutionIndependentFile(*path);
+  auto picture = GuideMenuSupport::sponsorImage(*currentSponsor_);
   auto button = sponsorshipButton_;
   auto guideId = guide_ ? guide_->guideId() : 0;
   int sponsorId = currentSponsor_->id;

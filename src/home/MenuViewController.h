@@ -45,7 +45,6 @@ class MenuViewController : public ModularViewController,
   static constexpr double kIconHeight = 50;
   static inline const platform::Point kGridMargin{20, 24};
   static constexpr double kSponsorTransition = 0.7;
-  static constexpr double kDefaultSponsorSeconds = 10;
 
   MenuViewController();
   ~MenuViewController() override;

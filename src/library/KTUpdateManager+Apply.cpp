@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/KTAppManager.h"
+#include "app/KTAppShellParts.h"
 #include "app/routing/KTScreenRegistry.h"
+#include "app/screens/KTDevice.h"
 #include "app/screens/ModularViewController.h"
 #include "data/DataController.h"
 #include "data/Event.h"
@@ -68,6 +70,7 @@ void KTUpdateManager::applyUpdate() {
       showAppUpdateAlert();
     }
   }
+  if (KTDevice::isPad()) applyUpdateToLeftMenu_iPad();
   if (shouldShowHud()) {
     KTAppManager::sharedManager().showHudWithStr(false, "");
     if (auto& theme = NeighbourServices::shared().themeStatusBarText) theme();
@@ -77,6 +80,12 @@ void KTUpdateManager::applyUpdate() {
   }
   popGestureSaved_ = false;
   platform::NotificationCenter::defaultCenter().post(kKTUpdateManagerCompletedNotification);
+}
+
+void KTUpdateManager::applyUpdateToLeftMenu_iPad() {
+  auto& refresh = KTAppShellParts::shared().refreshLeftMenu;
+  if (!refresh) return;
+  if (auto split = KTAppManager::sharedManager().splitViewController()) refresh(split);
 }
 
 void KTUpdateManager::rebuildTargetStack() {

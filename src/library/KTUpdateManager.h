@@ -88,6 +88,8 @@ class KTUpdateManager : public GuideTimerService,
   bool shouldShowHud() const { return isGuideOpen() && shouldShowUpdateHud_; }
   bool isMinAppVersionMet() const;
   void checkScheduleChanges();
+  // Tablet: the split view's left menu is rebuilt for the updated guide.
+  void applyUpdateToLeftMenu_iPad();
 
   void alertViewDidDismissWithButtonIndex(platform::AlertView& alert, int buttonIndex) override;
 

@@ -420,6 +420,35 @@ std::vector<Art> artwork() {
          g.addRoundedRect(Rect(0, 0, s.width, s.height), s.height / 2);
          g.fillPath();
        }},
+      // The tablet: the search button of the split view's right bar, the wordmark on a light header and
+      // the rounded top-left corner of the right pane.
+      {"ic-nav-search", {22, 22}, [](GraphicsContext& g, Size s) {
+         g.setStrokeColor(Color::whiteColor());
+         g.setLineWidth(2);
+         g.strokeEllipseInRect(Rect(2, 2, s.width * 0.6, s.width * 0.6));
+         g.setLineCap(platform::LineCap::Round);
+         g.beginPath();
+         g.moveToPoint({s.width * 0.62, s.height * 0.62});
+         g.addLineToPoint({s.width - 2, s.height - 2});
+         g.strokePath();
+       }},
+      {"logo-dark", {120, 30}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(kAccent);
+         g.fillEllipseInRect(Rect(2, 5, 20, 20));
+         platform::TextStyle style;
+         style.font = platform::Font::fontWithName("HelveticaNeue-Bold", 17);
+         style.color = hex(0xE6E9EC);
+         platform::TextLayout::drawInRect(g, "Kestroval", style, Rect(28, 4, s.width - 28, s.height - 4));
+       }},
+      {"split-view-corner", {6, 6}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(Color::blackColor());
+         g.beginPath();
+         g.moveToPoint({0, 0});
+         g.addLineToPoint({s.width, 0});
+         g.addArc({s.width, s.height}, s.width, -M_PI / 2, M_PI, false);
+         g.closePath();
+         g.fillPath();
+       }},
   };
 }
 

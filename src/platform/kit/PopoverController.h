@@ -29,7 +29,7 @@ class PopoverController : public std::enable_shared_from_this<PopoverController>
  public:
   static constexpr double kArrowLength = 13;
   static std::shared_ptr<PopoverController> create(std::shared_ptr<ViewController> content);
-  ~PopoverController();
+  virtual ~PopoverController();
 
   std::shared_ptr<ViewController> contentViewController() const { return content_; }
   void setContentViewController(std::shared_ptr<ViewController> content, bool animated = false);
