@@ -61,6 +61,17 @@ std::optional<std::string> TourRunner::runStep(const TourStep& step) {
       if (!openLink_ || !openLink_(step.text)) failure = "the application does not take this link";
       break;
     case Kind::WaitScreen: failure = waitScreen(step.text); break;
+    case Kind::WaitText:
+      if (!platform::RunLoop::main().runUntil([&] { return platform::ScreenText::find(step.text).has_value(); },
+                                              kScreenWaitSeconds))
+        failure = "no \"" + step.text + "\" on the screen";
+      break;
+    case Kind::WaitNetwork:
+      if (!platform::RunLoop::main().runUntil(
+              [] { return !platform::Application::sharedApplication().isNetworkActivityIndicatorVisible(); },
+              kScreenWaitSeconds))
+        failure = "the network is still busy";
+      break;
     case Kind::WaitSeconds: platform::RunLoop::main().runFor(step.seconds); break;
     case Kind::Snapshot: failure = snapshot(step.text); break;
   }

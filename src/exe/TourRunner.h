@@ -15,7 +15,7 @@ namespace kestroval {
 class TourRunner {
  public:
   // How long a step waits for what it needs to show.
-  static constexpr double kTextWaitSeconds = 5;
+  static constexpr double kTextWaitSeconds = 3;
   static constexpr double kScreenWaitSeconds = 30;
 
   // `openLink` hands a link to the application as the system does; false when it was not taken.

@@ -78,12 +78,19 @@ std::optional<TourStep> stepFrom(const std::string& line, std::string* why) {
       step.text = trimmed(rest.substr(6));
       if (!step.text.empty()) return step;
       *why = "wait screen needs a screen name";
+    } else if (rest.size() > 2 && rest.front() == '"' && rest.back() == '"') {
+      step.kind = TourStep::Kind::WaitText;
+      step.text = rest.substr(1, rest.size() - 2);
+      return step;
+    } else if (rest == "network") {
+      step.kind = TourStep::Kind::WaitNetwork;
+      return step;
     } else if (auto seconds = numberFrom(rest); seconds && *seconds >= 0 && *seconds <= 600) {
       step.kind = TourStep::Kind::WaitSeconds;
       step.seconds = *seconds;
       return step;
     } else {
-      *why = "wait needs \"screen NAME\" or seconds (0 to 600)";
+      *why = "wait needs screen NAME, \"label text\", network or seconds (0 to 600)";
     }
   } else if (verb == "snapshot") {
     step.kind = TourStep::Kind::Snapshot;

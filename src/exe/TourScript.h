@@ -6,6 +6,8 @@
 //   type TEXT            types the rest of the line into the field being edited ("\n" presses return)
 //   open LINK            the system hands the application a link, then activates it
 //   wait screen NAME     waits until the screen NAME (a controller's class name) shows
+//   wait "label text"    waits until the text shows on the screen
+//   wait network         waits until the status bar shows no network activity (downloads have ended)
 //   wait SECONDS         lets that much time pass
 //   snapshot NAME        writes the screen as OUT/NAME.png and the texts on it as OUT/NAME.txt
 //
@@ -18,7 +20,7 @@
 namespace kestroval {
 
 struct TourStep {
-  enum class Kind { TapText, TapPoint, Type, Open, WaitScreen, WaitSeconds, Snapshot };
+  enum class Kind { TapText, TapPoint, Type, Open, WaitScreen, WaitText, WaitNetwork, WaitSeconds, Snapshot };
   Kind kind = Kind::TapText;
   int line = 0;
   std::string source;  // the line as written, for messages

@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "platform/kit/Application.h"
+#include "platform/kit/ImageView.h"
+#include "platform/kit/NavigationBar.h"
+#include "platform/kit/SearchBar.h"
+#include "platform/kit/Toolbar.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/TextField.h"
 #include "platform/kit/Window.h"
@@ -10,6 +14,9 @@
 namespace platform {
 
 namespace {
+
+// Text faded below this (a bar dimmed under a tutorial) is not read.
+constexpr double kReadableOpacity = 0.25;
 
 std::string withoutOuterSpaces(const std::string& text) {
   size_t start = text.find_first_not_of(" \t\n");
@@ -26,11 +33,13 @@ std::string shownTextOf(const View& view) {
 }
 
 // The rectangle of the view left after every clipping ancestor and the window, in window coordinates;
-// nullopt when the view or an ancestor is hidden or nothing of it remains.
+// nullopt when the view or an ancestor is hidden, the text is faded too far, or nothing of it remains.
 std::optional<Rect> unclippedFrameInWindow(const View& view, const Window& window) {
   Rect visible = view.convertRectToView(view.bounds(), nullptr);
+  double opacity = 1;
   for (const View* v = &view; v; v = v->superview().get()) {
-    if (v->isHidden() || v->alpha() <= 0.01) return std::nullopt;
+    opacity *= v->alpha();
+    if (v->isHidden() || opacity < kReadableOpacity) return std::nullopt;
     if (v == &window) break;
     if (v->clipsToBounds()) visible = visible.intersection(v->convertRectToView(v->bounds(), nullptr));
   }
@@ -45,9 +54,20 @@ std::vector<const View*> pathFromRoot(const View& view) {
   return path;
 }
 
-// Whether `above` is drawn after `view` and is neither its ancestor nor its descendant: a later sibling
-// branch under their common ancestor.
-bool isDrawnOver(const View& above, const View& view) {
+// Whether a view paints what is under it over: a background colour, or a view that draws itself opaquely
+// (bars, pictures). Clear containers, scroll views and controls laid over texts do not.
+bool paintsOver(const View& view) {
+  if (!view.backgroundColor().isClear()) return true;
+  if (dynamic_cast<const NavigationBar*>(&view) || dynamic_cast<const Toolbar*>(&view) ||
+      dynamic_cast<const SearchBar*>(&view))
+    return true;
+  auto* picture = dynamic_cast<const ImageView*>(&view);
+  return picture && picture->image();
+}
+
+// Whether `above` hides `view`: it is drawn later (in a later sibling branch under their common
+// ancestor, not an ancestor or descendant of `view`), and it or a holder of it in that branch paints.
+bool hides(const View& above, const View& view) {
   auto a = pathFromRoot(above), b = pathFromRoot(view);
   size_t common = 0;
   while (common < a.size() && common < b.size() && a[common] == b[common]) ++common;
@@ -58,17 +78,20 @@ bool isDrawnOver(const View& above, const View& view) {
       if (siblings[i].get() == v) return i;
     return siblings.size();
   };
-  return indexOf(a[common]) > indexOf(b[common]);
+  if (indexOf(a[common]) < indexOf(b[common])) return false;
+  for (size_t i = common; i < a.size(); ++i)
+    if (paintsOver(*a[i])) return true;
+  return false;
 }
 
 void collect(const std::shared_ptr<View>& view, const std::shared_ptr<Window>& window, std::vector<VisibleText>& out) {
   if (view->isHidden() || view->alpha() <= 0.01) return;
   if (std::string text = shownTextOf(*view); !text.empty()) {
     if (auto frame = unclippedFrameInWindow(*view, *window)) {
-      // Covered when a touch at its middle would land on a view drawn over it.
+      // Covered when a touch at its middle would land on a view that paints over it.
       Point middle{frame->midX(), frame->midY()};
       auto hit = window->hitTest(middle, nullptr);
-      if (!hit || !isDrawnOver(*hit, *view))
+      if (!hit || !hides(*hit, *view))
         out.push_back({text, *frame, window, view});
 
     }
