@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/foundation/Clock.h"
@@ -162,8 +164,23 @@ std::unique_ptr<WindowHost> WindowHost::open(const std::string& title, double sc
     if (error) *error = what + ": " + SDL_GetError();
     return nullptr;
   };
+  auto isSet = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  // Without a desktop to show on, SDL would try every driver and let their libraries complain.
+  if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("SDL_VIDEODRIVER")) {
+    if (error) *error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no display");
   std::unique_ptr<WindowHost> host(new WindowHost());
+  // SDL falls back on drivers that show nothing; they count only when asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") && !isSet("SDL_VIDEODRIVER")) {
+    if (error) *error = "no display (only SDL's " + std::string(driver) + " video driver)";
+    return nullptr;
+  }
   auto& impl = *host->impl_;
   impl.scale = scale > 0 ? scale : 1;
   Size points = Screen::mainScreen().bounds().size;
