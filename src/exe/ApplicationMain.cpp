@@ -55,15 +55,15 @@ std::filesystem::path demoFolderOfThisRun() {
   return platform::Sandbox::tmp() / (prefix + std::to_string(::getpid()));
 }
 
-void composeApplication() {
+}  // namespace
+
+void ApplicationMain::composeApplication() {
   installAppScreens();
   installAppShellWiring();
   installRouter();
   installGuideLibrary();
   installHome();
 }
-
-}  // namespace
 
 int ApplicationMain::run(const std::vector<std::string>& arguments) {
   std::string error;

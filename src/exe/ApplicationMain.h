@@ -11,6 +11,8 @@ namespace kestroval {
 class ApplicationMain {
  public:
   static int run(const std::vector<std::string>& arguments);
+  // Fills the slots of every layer, as the application is made of them; before the delegate's launch.
+  static void composeApplication();
 };
 
 }  // namespace kestroval

@@ -123,11 +123,9 @@ struct WindowHost::Impl {
         if (event.button.button == SDL_BUTTON_LEFT) release(pointOf(event.button.x, event.button.y));
         break;
       case SDL_MOUSEWHEEL: {
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
         double dy = event.wheel.y, dx = event.wheel.x;
         if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dx = -dx, dy = -dy;
-        wheel(pointOf(x, y), dx, dy);
+        wheel(pointOf(event.wheel.mouseX, event.wheel.mouseY), dx, dy);
         break;
       }
       case SDL_TEXTINPUT: KeyInput::typeText(event.text.text); break;
