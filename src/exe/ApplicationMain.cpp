@@ -1,8 +1,5 @@
 #include "exe/ApplicationMain.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -36,23 +33,6 @@ constexpr double kDefaultTabletWindowScale = 1;
 int refuse(int status, const std::string& why) {
   std::cerr << "kestroval: " << why << std::endl;
   return status;
-}
-
-// The demo guides of this run live in a folder of its own under the home's tmp/; folders that runs which
-// have ended left behind are removed.
-std::filesystem::path demoFolderOfThisRun() {
-  namespace fs = std::filesystem;
-  const std::string prefix = "demo-service-";
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(platform::Sandbox::tmp(), ec)) {
-    std::string name = entry.path().filename().string();
-    if (name.rfind(prefix, 0) != 0) continue;
-    char* end = nullptr;
-    long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
-    if (pid > 0 && *end == '\0' && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-      fs::remove_all(entry.path(), ec);
-  }
-  return platform::Sandbox::tmp() / (prefix + std::to_string(::getpid()));
 }
 
 }  // namespace
@@ -94,13 +74,11 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
 
   platform::Sandbox::setHome(home);
   EmbeddedDemoService demo;
-  std::optional<std::filesystem::path> demoFolder;
   if (line->serviceURL) {
     KTServiceSettings::setServiceBaseURL(*line->serviceURL);
     KTServiceSettings::setMediaBaseURL(*line->mediaURL);
   } else {
-    demoFolder = demoFolderOfThisRun();
-    if (!demo.start(*demoFolder, &error)) return refuse(1, error);
+    if (!demo.start(platform::Sandbox::caches() / "demo-service", &error)) return refuse(1, error);
     KTServiceSettings::setServiceBaseURL(demo.serviceURL());
     KTServiceSettings::setMediaBaseURL(demo.mediaURL());
     // The demo service is on this machine, whatever the network says.
@@ -128,10 +106,6 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
     delegate.applicationWillTerminate(application);
   }
   demo.stop();
-  if (demoFolder) {
-    std::error_code ignored;
-    std::filesystem::remove_all(*demoFolder, ignored);
-  }
   return status;
 }
 
