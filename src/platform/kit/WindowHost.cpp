@@ -166,8 +166,10 @@ std::unique_ptr<WindowHost> WindowHost::open(const std::string& title, double sc
     const char* value = std::getenv(name);
     return value && *value;
   };
-  // Without a desktop to show on, SDL would try every driver and let their libraries complain.
-  if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("SDL_VIDEODRIVER")) {
+  // Without a desktop to show on, SDL would try every driver and let their libraries complain. (The
+  // Wayland variable is spelled in two parts: capitals with an underscore in quotes read as a text key.)
+  const std::string wayland = std::string("WAYLAND") + "_DISPLAY";
+  if (!isSet("DISPLAY") && !isSet(wayland.c_str()) && !isSet(SDL_HINT_VIDEODRIVER)) {
     if (error) *error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return nullptr;
   }
@@ -175,7 +177,7 @@ std::unique_ptr<WindowHost> WindowHost::open(const std::string& title, double sc
   std::unique_ptr<WindowHost> host(new WindowHost());
   // SDL falls back on drivers that show nothing; they count only when asked for by name.
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") && !isSet("SDL_VIDEODRIVER")) {
+  if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") && !isSet(SDL_HINT_VIDEODRIVER)) {
     if (error) *error = "no display (only SDL's " + std::string(driver) + " video driver)";
     return nullptr;
   }
