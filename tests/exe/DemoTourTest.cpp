@@ -83,3 +83,22 @@ TEST(DemoTour, AFreshHomeWalksFromTheEmptyListThroughTheCatalogToTheGuideAndBack
 }
 
 }  // namespace
+
+namespace {
+
+// Typed text reaches the field being edited, and return searches.
+TEST(SearchTour, TypingIntoTheCatalogsSearchFindsTheGuideOfThatCity) {
+  support::TempSandbox home;
+  auto out = home.home() / "snapshots";
+  exetest::ExecutableRun run;
+  run.arguments = {"--headless", "--tour", (exetest::tourFolder() / "search.tour").string(), "--out", out.string(),
+                   "--home", (home.home() / "kestroval").string()};
+  auto result = run.run();
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  SnapshotProbe search(out, "search");
+  EXPECT_TRUE(search.shows("kyoto"));
+  EXPECT_TRUE(search.shows("Kyoto Mobile Summit"));
+  EXPECT_FALSE(search.shows("Future Forum"));
+}
+
+}  // namespace
