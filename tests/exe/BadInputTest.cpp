@@ -106,18 +106,12 @@ INSTANTIATE_TEST_SUITE_P(Executable, BadInput, ::testing::ValuesIn(kBadInput),
 TEST(UnansweredService, TheApplicationStartsOfflineAndAnInstalledGuideOpens) {
   support::TempSandbox scratch;
   fs::path home = scratch.home() / "kestroval";
-  exetest::ExecutableRun download;
-  download.arguments = {"--headless", "--tour", (exetest::tourFolder() / "download.tour").string(), "--out",
-                        (scratch.home() / "first").string(), "--home", home.string()};
-  auto first = download.run();
+  auto first = exetest::runTour("download.tour", home, scratch.home() / "first");
   ASSERT_EQ(first.exitCode, 0) << first.err;
 
-  exetest::ExecutableRun offline;
   fs::path out = scratch.home() / "offline";
-  offline.arguments = {"--headless", "--service", "http://127.0.0.1:1/", "--media", "http://127.0.0.1:1/media/",
-                       "--tour", (exetest::tourFolder() / "offline.tour").string(), "--out", out.string(), "--home",
-                       home.string()};
-  auto result = offline.run();
+  auto result = exetest::runTour("offline.tour", home, out,
+                                 {"--service", "http://127.0.0.1:1/", "--media", "http://127.0.0.1:1/media/"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   exetest::SnapshotProbe guide(out, "offline-home");
   EXPECT_TRUE(guide.shows("Schedule"));

@@ -62,10 +62,7 @@ const std::vector<ExpectedSnapshot> kDemoStops = {
 TEST(DemoTour, AFreshHomeWalksFromTheEmptyListThroughTheCatalogToTheGuideAndBack) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
-  exetest::ExecutableRun run;
-  run.arguments = {"--headless", "--tour", (exetest::tourFolder() / "demo.tour").string(), "--out", out.string(),
-                   "--home", (home.home() / "kestroval").string()};
-  auto result = run.run();
+  auto result = exetest::runTour("demo.tour", home.home() / "kestroval", out);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   for (const auto& stop : kDemoStops) {
     SCOPED_TRACE(stop.name);
@@ -90,10 +87,7 @@ namespace {
 TEST(SearchTour, TypingIntoTheCatalogsSearchFindsTheGuideOfThatCity) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
-  exetest::ExecutableRun run;
-  run.arguments = {"--headless", "--tour", (exetest::tourFolder() / "search.tour").string(), "--out", out.string(),
-                   "--home", (home.home() / "kestroval").string()};
-  auto result = run.run();
+  auto result = exetest::runTour("search.tour", home.home() / "kestroval", out);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   SnapshotProbe search(out, "search");
   EXPECT_TRUE(search.shows("kyoto"));

@@ -37,6 +37,16 @@ std::vector<std::string> environmentFor(const std::map<std::string, std::optiona
 
 }  // namespace
 
+ExecutableResult runTour(const std::string& tourName, const std::filesystem::path& home,
+                         const std::filesystem::path& out, const std::vector<std::string>& extra) {
+  ExecutableRun run;
+  run.arguments = extra;
+  for (std::string argument : {std::string("--headless"), std::string("--tour"), (tourFolder() / tourName).string(),
+                               std::string("--out"), out.string(), std::string("--home"), home.string()})
+    run.arguments.push_back(argument);
+  return run.run();
+}
+
 std::filesystem::path executablePath() { return KESTROVAL_EXECUTABLE; }
 std::filesystem::path tourFolder() { return KESTROVAL_EXE_TOURS; }
 

@@ -31,6 +31,10 @@ struct ExecutableRun {
   ExecutableResult run() const;
 };
 
+// Follows tests/exe/<tourName> headless on a home, writing snapshots into `out`; `extra` options come first.
+ExecutableResult runTour(const std::string& tourName, const std::filesystem::path& home,
+                         const std::filesystem::path& out, const std::vector<std::string>& extra = {});
+
 std::filesystem::path executablePath();
 // The folder of the tours the tests follow (tests/exe).
 std::filesystem::path tourFolder();
