@@ -97,6 +97,15 @@ TEST_F(WindowHostTest, NothingHappeningDrawsNothingNew) {
   EXPECT_EQ(host->framesDrawn(), 2);
 }
 
+TEST_F(WindowHostTest, TheStatusBarsClockIsRedrawnWhenTheMinuteTurns) {
+  ASSERT_TRUE(turn());
+  ASSERT_TRUE(turn());
+  EXPECT_EQ(host->framesDrawn(), 1);
+  time.clock().advance(60);
+  ASSERT_TRUE(turn());
+  EXPECT_EQ(host->framesDrawn(), 2);
+}
+
 TEST_F(WindowHostTest, DraggingOffTheButtonDoesNotPressIt) {
   ASSERT_TRUE(turn());
   mouseButton(SDL_MOUSEBUTTONDOWN, 160, 244);

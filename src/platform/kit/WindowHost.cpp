@@ -52,6 +52,7 @@ struct WindowHost::Impl {
   bool closed = false;
   bool dirty = true;
   double lastDraw = -1;
+  long shownMinute = -1;
   int frames = 0;
   std::shared_ptr<Image> lastFrame;
   // The touch the held mouse button makes, and the window it began in.
@@ -215,6 +216,11 @@ bool WindowHost::runOnce(double waitSeconds) {
   if (impl.closed) return false;
   if (RunLoop::main().runUntilIdle() > 0) impl.dirty = true;
   double now = Clock::currentTime();
+  // The status bar's clock shows the minute.
+  if (long minute = static_cast<long>(now / 60); minute != impl.shownMinute) {
+    impl.shownMinute = minute;
+    impl.dirty = true;
+  }
   if (impl.dirty && (impl.lastDraw < 0 || now - impl.lastDraw >= kMinimumFrameInterval)) {
     impl.draw();
     impl.dirty = false;

@@ -1,9 +1,10 @@
 #pragma once
 // A desktop window that shows the device's screen and lets a person use it: the screen is redrawn from
-// the windows' view trees whenever something happened; the mouse button touches (down, move, up go through
-// the same hit testing and gesture recognisers as injected touches), the wheel scrolls the scroll view
-// under the pointer, typed text, backspace and return reach the first responder. Closing the window calls
-// the close handler. The desktop's events and the main run loop share the main thread on the real clock.
+// the windows' view trees whenever something happened (and when the status bar's clock turns a minute);
+// the mouse button touches (down, move, up go through the same hit testing and gesture recognisers as
+// injected touches), the wheel scrolls the scroll view under the pointer, typed text, backspace and
+// return reach the first responder. Closing the window calls the close handler. The desktop's events
+// and the main run loop share the main thread on the real clock.
 #include <functional>
 #include <memory>
 #include <string>
