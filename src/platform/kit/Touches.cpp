@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/kit/Application.h"
 #include "platform/kit/Touch.h"
 #include "platform/kit/Window.h"
 
@@ -28,6 +29,21 @@ Window& windowOf(View& view) {
   return *w;
 }
 }  // namespace
+
+std::shared_ptr<Window> Touches::windowAt(Point screenPoint, Point* local) {
+  auto windows = Application::sharedApplication().windows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    const auto& window = *it;
+    if (window->isHidden() || window->alpha() <= 0.01 || !window->isUserInteractionEnabled()) continue;
+    Point origin = window->frame().origin;
+    Point p{screenPoint.x - origin.x, screenPoint.y - origin.y};
+    if (window->hitTest(p, nullptr)) {
+      if (local) *local = p;
+      return window;
+    }
+  }
+  return nullptr;
+}
 
 void Touches::wait(double seconds) {
   if (seconds > 0) RunLoop::main().runFor(seconds);

@@ -38,6 +38,9 @@ class Touches {
   static void move(Window& window, const std::shared_ptr<Touch>& touch, Point point);
   static void end(Window& window, const std::shared_ptr<Touch>& touch);
   static void cancel(Window& window, const std::shared_ptr<Touch>& touch);
+  // The topmost shown window that would take a touch at a point of the screen, with the point in its
+  // coordinates in `local`; null when none would.
+  static std::shared_ptr<Window> windowAt(Point screenPoint, Point* local);
   // Lets clock time pass on the main run loop.
   static void wait(double seconds);
 };

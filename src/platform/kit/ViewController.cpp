@@ -271,7 +271,8 @@ void ViewController::presentViewControllerAnimatedCompletion(const std::shared_p
     controller->endAppearanceTransition();
     if (auto c = weakCtx.lock(); c && leaves) {
       c->endAppearanceTransition();
-      if (c->view_ && c->presented_ == controller) {
+      // A dismissal begun while the presentation ran shows the presenter again: it stays shown.
+      if (c->view_ && c->presented_ == controller && !controller->beingDismissed_) {
         c->view_->setHidden(true);
         controller->presenterHidden_ = true;
       }

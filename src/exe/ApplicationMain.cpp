@@ -1,0 +1,112 @@
+#include "exe/ApplicationMain.h"
+
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "app/AppScreensInstaller.h"
+#include "app/AppShellWiring.h"
+#include "app/KTAppInfo.h"
+#include "app/KestrovalAppDelegate.h"
+#include "app/routing/KTRouterInstaller.h"
+#include "exe/CommandLine.h"
+#include "exe/EmbeddedDemoService.h"
+#include "exe/HomeFolder.h"
+#include "exe/TourRunner.h"
+#include "home/HomeInstaller.h"
+#include "library/GuideLibraryInstaller.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/kit/Application.h"
+#include "platform/kit/Screen.h"
+#include "platform/kit/WindowHost.h"
+#include "platform/system/Reachability.h"
+#include "service/KTServiceSettings.h"
+
+namespace kestroval {
+
+namespace {
+
+constexpr double kDefaultPhoneWindowScale = 1.5;
+constexpr double kDefaultTabletWindowScale = 1;
+
+int refuse(int status, const std::string& why) {
+  std::cerr << "kestroval: " << why << std::endl;
+  return status;
+}
+
+}  // namespace
+
+void ApplicationMain::composeApplication() {
+  installAppScreens();
+  installAppShellWiring();
+  installRouter();
+  installGuideLibrary();
+  installHome();
+}
+
+int ApplicationMain::run(const std::vector<std::string>& arguments) {
+  std::string error;
+  auto line = CommandLine::parse(arguments, &error);
+  if (!line) return refuse(2, error);
+  if (line->help) {
+    std::cout << CommandLine::usage();
+    return 0;
+  }
+  std::optional<std::vector<TourStep>> tour;
+  if (line->headless && !(tour = TourScript::read(*line->tour, &error))) return refuse(2, error);
+
+  auto home = line->home.value_or(platform::Sandbox::defaultHome());
+  if (auto problem = HomeFolder::problemWith(home)) return refuse(1, *problem);
+
+  if (line->tablet) {
+    platform::Screen::useTablet();
+  } else {
+    platform::Screen::usePhone();
+  }
+  platform::RunLoop::makeCurrentThreadMain();
+  std::unique_ptr<platform::WindowHost> window;
+  if (!line->headless) {
+    double scale = line->scale.value_or(line->tablet ? kDefaultTabletWindowScale : kDefaultPhoneWindowScale);
+    window = platform::WindowHost::open(KTAppInfo::productName().value_or("Kestroval"), scale, &error);
+    if (!window) return refuse(1, error + "; without a display, run with --headless --tour FILE --out DIR");
+  }
+
+  platform::Sandbox::setHome(home);
+  EmbeddedDemoService demo;
+  if (line->serviceURL) {
+    KTServiceSettings::setServiceBaseURL(*line->serviceURL);
+    KTServiceSettings::setMediaBaseURL(*line->mediaURL);
+  } else {
+    if (!demo.start(platform::Sandbox::caches() / "demo-service", &error)) return refuse(1, error);
+    KTServiceSettings::setServiceBaseURL(demo.serviceURL());
+    KTServiceSettings::setMediaBaseURL(demo.mediaURL());
+    // The demo service is on this machine, whatever the network says.
+    platform::Reachability::setSimulatedStatus(platform::NetworkStatus::ReachableViaWiFi);
+  }
+
+  composeApplication();
+  auto& application = platform::Application::sharedApplication();
+  KestrovalAppDelegate delegate;
+  delegate.applicationDidFinishLaunchingWithOptions(application);
+  application.setApplicationState(platform::ApplicationState::Active);
+  delegate.applicationDidBecomeActive(application);
+
+  int status = 0;
+  if (window) {
+    window->setCloseHandler([&] { delegate.applicationWillTerminate(application); });
+    window->run();
+  } else {
+    TourRunner runner(*line->out, [&](const std::string& link) {
+      if (!delegate.applicationOpenURLSourceApplicationAnnotation(application, link, "")) return false;
+      delegate.applicationDidBecomeActive(application);
+      return true;
+    });
+    if (auto failure = runner.run(*tour)) status = refuse(1, *failure);
+    delegate.applicationWillTerminate(application);
+  }
+  demo.stop();
+  return status;
+}
+
+}  // namespace kestroval

@@ -1,0 +1,81 @@
+#include "exe/CommandLine.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/foundation/URL.h"
+
+namespace kestroval {
+
+namespace {
+
+// An http or https address with a host, ending in "/" (API paths are added to it).
+std::optional<std::string> serviceAddressFrom(const std::string& text) {
+  platform::URL url(text);
+  if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https") || url.host().empty()) return std::nullopt;
+  // Request paths are appended to it.
+  if (!url.query().empty() || text.find('#') != std::string::npos) return std::nullopt;
+  return text.back() == '/' ? text : text + "/";
+}
+
+}  // namespace
+
+const char* CommandLine::usage() {
+  return "usage: kestroval [--service URL --media URL] [--home DIR] [--tablet] [--scale N]\n"
+         "                 [--headless --tour FILE --out DIR]\n"
+         "  --service URL   the service's root address (http or https); with --media\n"
+         "  --media URL     the media base address (http or https); with --service\n"
+         "                  without both, the demo service starts inside the application\n"
+         "  --home DIR      the application's home (default $XDG_DATA_HOME/kestroval)\n"
+         "  --tablet        a tablet's screen instead of a phone's\n"
+         "  --scale N       window pixels per screen point\n"
+         "  --headless      no window: follow the tour in FILE, write snapshots into DIR\n";
+}
+
+std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& arguments, std::string* error) {
+  CommandLine line;
+  auto fail = [&](const std::string& why) -> std::optional<CommandLine> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& option = arguments[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) return std::nullopt;
+      return arguments[++i];
+    };
+    if (option == "--help" || option == "-h") {
+      line.help = true;
+    } else if (option == "--tablet") {
+      line.tablet = true;
+    } else if (option == "--headless") {
+      line.headless = true;
+    } else if (option == "--service" || option == "--media") {
+      auto text = value();
+      if (!text) return fail(option + " needs an address");
+      auto address = serviceAddressFrom(*text);
+      if (!address) return fail(option + " '" + *text + "' is not an http or https address");
+      (option == "--service" ? line.serviceURL : line.mediaURL) = *address;
+    } else if (option == "--home" || option == "--tour" || option == "--out") {
+      auto text = value();
+      if (!text) return fail(option + " needs a path");
+      (option == "--home" ? line.home : option == "--tour" ? line.tour : line.out) = std::filesystem::path(*text);
+    } else if (option == "--scale") {
+      auto text = value();
+      char* end = nullptr;
+      double scale = text ? std::strtod(text->c_str(), &end) : 0;
+      if (!text || end == text->c_str() || *end != '\0' || !std::isfinite(scale) || scale <= 0 || scale > 8)
+        return fail("--scale needs a number above 0 and at most 8");
+      line.scale = scale;
+    } else {
+      return fail("unknown option '" + option + "' (--help lists them)");
+    }
+  }
+  if (line.help) return line;
+  if (line.serviceURL.has_value() != line.mediaURL.has_value()) return fail("--service and --media go together");
+  if (line.headless && (!line.tour || !line.out)) return fail("--headless needs --tour FILE and --out DIR");
+  if (!line.headless && (line.tour || line.out)) return fail("--tour and --out need --headless");
+  return line;
+}
+
+}  // namespace kestroval

@@ -1,0 +1,32 @@
+#pragma once
+// The executable's options, read from its arguments. Bad input is refused with one line that says what
+// is wrong; nothing is started for it.
+//
+//   kestroval [--service URL --media URL] [--home DIR] [--tablet] [--scale N]
+//             [--headless --tour FILE --out DIR]
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestroval {
+
+struct CommandLine {
+  // Both or neither; each an http or https address ending in "/".
+  std::optional<std::string> serviceURL;
+  std::optional<std::string> mediaURL;
+  std::optional<std::filesystem::path> home;
+  bool tablet = false;
+  // Window pixels per screen point; empty for the default of the device.
+  std::optional<double> scale;
+  bool headless = false;
+  std::optional<std::filesystem::path> tour;
+  std::optional<std::filesystem::path> out;
+  bool help = false;
+
+  // The options, or the reason they cannot be used in `error`.
+  static std::optional<CommandLine> parse(const std::vector<std::string>& arguments, std::string* error);
+  static const char* usage();
+};
+
+}  // namespace kestroval

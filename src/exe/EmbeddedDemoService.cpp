@@ -1,0 +1,74 @@
+#include "exe/EmbeddedDemoService.h"
+
+#include <unistd.h>
+
+#include <exception>
+#include <fstream>
+#include <iterator>
+
+#include "demo-guides/DemoGuides.h"
+#include "fake-service/FakeGuideRoutes.h"
+#include "fake-service/FakeService.h"
+
+namespace kestroval {
+
+namespace {
+
+constexpr const char* kStampName = ".build";
+
+// What tells one build of the executable from another: its file's size and time.
+std::string buildStamp() {
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  auto size = std::filesystem::file_size(self, ec);
+  auto time = std::filesystem::last_write_time(self, ec).time_since_epoch().count();
+  return self.string() + " " + std::to_string(size) + " " + std::to_string(time);
+}
+
+bool hasDemoGuidesOfThisBuild(const std::filesystem::path& folder) {
+  std::ifstream in(folder / kStampName, std::ios::binary);
+  std::string stamp((std::istreambuf_iterator<char>(in)), {});
+  return !stamp.empty() && stamp == buildStamp() && std::filesystem::exists(folder / "catalog.json");
+}
+
+}  // namespace
+
+EmbeddedDemoService::EmbeddedDemoService() : service_(std::make_unique<fakeservice::FakeService>()) {}
+
+EmbeddedDemoService::~EmbeddedDemoService() { stop(); }
+
+bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (!hasDemoGuidesOfThisBuild(folder)) {
+    // Written beside the folder and swapped in whole: a run that is stopped half way leaves no half
+    // catalog behind.
+    auto fresh = folder.parent_path() / (folder.filename().string() + "-" + std::to_string(::getpid()));
+    std::error_code ec;
+    std::filesystem::remove_all(fresh, ec);
+    try {
+      demoguides::writeDemoGuides(fresh);
+    } catch (const std::exception& e) {
+      std::filesystem::remove_all(fresh, ec);
+      return fail(std::string("cannot write the demo guides: ") + e.what());
+    }
+    std::ofstream(fresh / kStampName, std::ios::binary) << buildStamp();
+    std::filesystem::remove_all(folder, ec);
+    std::filesystem::rename(fresh, folder, ec);
+    if (ec) return fail("cannot keep the demo guides in " + folder.string() + ": " + ec.message());
+  }
+  if (!service_->start(0)) return fail("cannot start the demo service on 127.0.0.1");
+  if (!fakeservice::addCatalogFromFolder(*service_, folder.string())) return fail("the demo guides have no catalog");
+  return true;
+}
+
+void EmbeddedDemoService::stop() { service_->stop(); }
+
+std::string EmbeddedDemoService::serviceURL() const { return service_->baseURL(); }
+
+std::string EmbeddedDemoService::mediaURL() const { return service_->baseURL() + "media/service/"; }
+
+}  // namespace kestroval

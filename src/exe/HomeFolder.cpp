@@ -1,0 +1,26 @@
+#include "exe/HomeFolder.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace kestroval {
+
+std::optional<std::string> HomeFolder::problemWith(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) return "the home " + folder.string() + " is not a folder";
+  fs::create_directories(folder, ec);
+  if (ec) return "cannot make the home folder " + folder.string() + ": " + ec.message();
+  // A file of our own that nothing else can be named, removed at once: the only way to be sure writes
+  // succeed (permissions, a read-only mount, a full quota all answer here).
+  std::string probe = (folder / ".write-check-XXXXXX").string();
+  int fd = ::mkstemp(probe.data());
+  if (fd < 0) return "cannot write in the home folder " + folder.string() + ": " + std::strerror(errno);
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return std::nullopt;
+}
+
+}  // namespace kestroval

@@ -1,0 +1,133 @@
+#include "exe/TourRunner.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "exe/VisibleScreens.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Image.h"
+#include "platform/kit/Application.h"
+#include "platform/kit/KeyInput.h"
+#include "platform/kit/ScreenCapture.h"
+#include "platform/kit/ScreenText.h"
+#include "platform/kit/Touches.h"
+#include "platform/kit/Window.h"
+
+namespace kestroval {
+
+namespace {
+
+// A transition longer than this that keeps touches away is a fault of the screen, not a wait.
+constexpr double kSettleSeconds = 10;
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const auto& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text.empty() ? "none" : text;
+}
+
+}  // namespace
+
+TourRunner::TourRunner(std::filesystem::path outFolder, std::function<bool(const std::string&)> openLink)
+    : out_(std::move(outFolder)), openLink_(std::move(openLink)) {}
+
+std::optional<std::string> TourRunner::run(const std::vector<TourStep>& steps) {
+  std::error_code ec;
+  std::filesystem::create_directories(out_, ec);
+  if (ec) return "cannot make the snapshot folder " + out_.string() + ": " + ec.message();
+  for (const auto& step : steps) {
+    if (auto failure = runStep(step))
+      return "tour line " + std::to_string(step.line) + " '" + step.source + "': " + *failure;
+  }
+  return std::nullopt;
+}
+
+void TourRunner::settle() {
+  auto& loop = platform::RunLoop::main();
+  loop.runUntilIdle();
+  loop.runUntil([] { return !platform::Application::sharedApplication().isIgnoringInteractionEvents(); },
+                kSettleSeconds);
+}
+
+std::optional<std::string> TourRunner::runStep(const TourStep& step) {
+  using Kind = TourStep::Kind;
+  settle();
+  std::optional<std::string> failure;
+  switch (step.kind) {
+    case Kind::TapText: failure = tapText(step.text); break;
+    case Kind::TapPoint: failure = tapPoint(step.x, step.y); break;
+    case Kind::Type: failure = type(step.text); break;
+    case Kind::Open:
+      if (!openLink_ || !openLink_(step.text)) failure = "the application does not take this link";
+      break;
+    case Kind::WaitScreen: failure = waitScreen(step.text); break;
+    case Kind::WaitText:
+      if (!platform::RunLoop::main().runUntil([&] { return platform::ScreenText::find(step.text).has_value(); },
+                                              kScreenWaitSeconds))
+        failure = "no \"" + step.text + "\" on the screen";
+      break;
+    case Kind::WaitNetwork:
+      if (!platform::RunLoop::main().runUntil(
+              [] { return !platform::Application::sharedApplication().isNetworkActivityIndicatorVisible(); },
+              kScreenWaitSeconds))
+        failure = "the network is still busy";
+      break;
+    case Kind::WaitSeconds: platform::RunLoop::main().runFor(step.seconds); break;
+    case Kind::Snapshot: failure = snapshot(step.text); break;
+  }
+  platform::RunLoop::main().runUntilIdle();
+  return failure;
+}
+
+std::optional<std::string> TourRunner::tapText(const std::string& text) {
+  std::optional<platform::VisibleText> shown;
+  platform::RunLoop::main().runUntil([&] { return (shown = platform::ScreenText::find(text)).has_value(); },
+                                     kTextWaitSeconds);
+  if (!shown) return "no \"" + text + "\" on the screen";
+  platform::Point middle{shown->visibleFrame.midX(), shown->visibleFrame.midY()};
+  platform::Touches::tap(*shown->window, middle);
+  return std::nullopt;
+}
+
+std::optional<std::string> TourRunner::tapPoint(double x, double y) {
+  platform::Point local;
+  auto window = platform::Touches::windowAt({x, y}, &local);
+  if (!window) return "nothing on the screen takes a touch there";
+  platform::Touches::tap(*window, local);
+  return std::nullopt;
+}
+
+std::optional<std::string> TourRunner::type(const std::string& text) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!piece.empty() && !platform::KeyInput::typeText(piece)) return "no field is being edited";
+    if (end == std::string::npos) break;
+    if (!platform::KeyInput::pressReturnKey()) return "no field is being edited";
+    platform::RunLoop::main().runUntilIdle();
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> TourRunner::waitScreen(const std::string& name) {
+  if (platform::RunLoop::main().runUntil([&] { return VisibleScreens::isShowing(name); }, kScreenWaitSeconds))
+    return std::nullopt;
+  return "the screen " + name + " did not show (showing: " + joined(VisibleScreens::names()) + ")";
+}
+
+std::optional<std::string> TourRunner::snapshot(const std::string& name) {
+  auto image = platform::ScreenCapture::capture();
+  if (!image || !image->writePNG(out_ / (name + ".png"))) return "cannot write " + (out_ / (name + ".png")).string();
+  std::ofstream texts(out_ / (name + ".txt"), std::ios::binary | std::ios::trunc);
+  for (const auto& shown : platform::ScreenText::visibleTexts()) {
+    std::string line = shown.text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    texts << line << "\n";
+  }
+  if (!texts.flush()) return "cannot write " + (out_ / (name + ".txt")).string();
+  return std::nullopt;
+}
+
+}  // namespace kestroval

@@ -1,0 +1,42 @@
+#pragma once
+// Follows a tour on the running application, on the main thread and the real clock, as a person would:
+// each tap waits until the screen takes touches again, each wait for a screen gives up after a while.
+// The first step that cannot be done ends the tour with one line naming it.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "exe/TourScript.h"
+
+namespace kestroval {
+
+class TourRunner {
+ public:
+  // How long a step waits for what it needs to show.
+  static constexpr double kTextWaitSeconds = 3;
+  static constexpr double kScreenWaitSeconds = 30;
+
+  // `openLink` hands a link to the application as the system does; false when it was not taken.
+  TourRunner(std::filesystem::path outFolder, std::function<bool(const std::string&)> openLink);
+
+  // Runs every step; the failure ("tour line N 'step': reason") or nullopt when all were done.
+  std::optional<std::string> run(const std::vector<TourStep>& steps);
+  // One step; the reason it could not be done, or nullopt.
+  std::optional<std::string> runStep(const TourStep& step);
+
+ private:
+  std::optional<std::string> tapText(const std::string& text);
+  std::optional<std::string> tapPoint(double x, double y);
+  std::optional<std::string> type(const std::string& text);
+  std::optional<std::string> waitScreen(const std::string& name);
+  std::optional<std::string> snapshot(const std::string& name);
+  // Lets queued work run and waits while the application ignores touches (a transition is running).
+  void settle();
+
+  std::filesystem::path out_;
+  std::function<bool(const std::string&)> openLink_;
+};
+
+}  // namespace kestroval

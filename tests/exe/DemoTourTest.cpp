@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ExecutableRun.h"
+#include "SnapshotProbe.h"
+#include "support/TempSandbox.h"
+
+using exetest::Rgb;
+using exetest::SnapshotProbe;
+
+namespace {
+
+struct PixelProbe {
+  double x, y;
+  const char* what;
+  std::function<bool(const Rgb&)> holds;
+};
+
+struct ExpectedSnapshot {
+  const char* name;
+  std::vector<std::string> shows;
+  std::vector<std::string> doesNotShow;
+  std::vector<PixelProbe> probes;
+};
+
+const auto dark = [](const Rgb& c) { return c.isDark(); };
+const auto light = [](const Rgb& c) { return c.isLight(); };
+const auto teal = [](const Rgb& c) { return c.isTeal(); };
+const auto reddish = [](const Rgb& c) { return c.isReddish(); };
+
+// What a person sees at each stop of tests/exe/demo.tour (a phone: 320 x 568 points).
+const std::vector<ExpectedSnapshot> kDemoStops = {
+    {"installed-empty",
+     {"My Guides", "You have no guides yet.", "Download Guides"},
+     {"Kyoto Mobile Summit", "Skip"},
+     {{300, 45, "the dark navigation bar", dark}, {160, 400, "the light empty list", light},
+      {300, 550, "the dark bottom bar", dark}}},
+    {"catalog",
+     {"Download Guides", "Conferences", "Trade Shows", "Redeem Code"},
+     {"My Guides"},
+     {{20, 45, "the catalog's teal bar", teal}, {160, 400, "the white listing", light}}},
+    {"category",
+     {"Conferences", "Kyoto Mobile Summit", "Future Forum"},
+     {"Trade Shows"},
+     {{160, 45, "the catalog's teal bar", teal}}},
+    {"downloaded",
+     {"My Guides", "Kyoto Mobile Summit", "Sep 21, 2026 - Sep 22, 2026", "Kyoto, JP"},
+     {"You have no guides yet."},
+     {{300, 45, "the dark navigation bar", dark}, {200, 140, "the downloaded guide's card", [](const Rgb& c) { return !c.isLight(); }}}},
+    {"home",
+     {"Guides", "Kyoto Mobile Summit", "Schedule", "Maps", "Speakers", "Exhibitors"},
+     {"My Guides", "Download Guides"},
+     {{65, 200, "the schedule icon", reddish}, {160, 300, "the dark grid", [](const Rgb& c) { return !c.isLight(); }}}},
+    {"back",
+     {"My Guides", "Kyoto Mobile Summit", "Download Guides"},
+     {"Schedule"},
+     {{300, 45, "the dark navigation bar", dark}, {200, 140, "the guide's cover", reddish}}},
+};
+
+// The demo from a fresh home, as CI walks it: every stop of the tour shows what a person expects.
+TEST(DemoTour, AFreshHomeWalksFromTheEmptyListThroughTheCatalogToTheGuideAndBack) {
+  support::TempSandbox home;
+  auto out = home.home() / "snapshots";
+  auto result = exetest::runTour("demo.tour", home.home() / "kestroval", out);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  for (const auto& stop : kDemoStops) {
+    SCOPED_TRACE(stop.name);
+    SnapshotProbe snapshot(out, stop.name);
+    ASSERT_TRUE(snapshot.exists());
+    std::string texts;
+    for (const auto& t : snapshot.texts()) texts += "\n  " + t;
+    for (const auto& text : stop.shows) EXPECT_TRUE(snapshot.shows(text)) << text << " not among:" << texts;
+    for (const auto& text : stop.doesNotShow) EXPECT_FALSE(snapshot.shows(text)) << text << " among:" << texts;
+    for (const auto& probe : stop.probes) {
+      Rgb seen = snapshot.at(probe.x, probe.y);
+      EXPECT_TRUE(probe.holds(seen)) << probe.what << " at (" << probe.x << ", " << probe.y << ") is " << seen.text();
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Typed text reaches the field being edited, and return searches.
+TEST(SearchTour, TypingIntoTheCatalogsSearchFindsTheGuideOfThatCity) {
+  support::TempSandbox home;
+  auto out = home.home() / "snapshots";
+  auto result = exetest::runTour("search.tour", home.home() / "kestroval", out);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  SnapshotProbe search(out, "search");
+  EXPECT_TRUE(search.shows("kyoto"));
+  EXPECT_TRUE(search.shows("Kyoto Mobile Summit"));
+  EXPECT_FALSE(search.shows("Future Forum"));
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// Runs the built `kestroval` executable as a person or CI would: its own process, chosen arguments and
+// environment, standard output and error kept. A run that outlives its time limit is killed.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace exetest {
+
+struct ExecutableResult {
+  int exitCode = -1;      // -1 when it did not exit by itself
+  bool timedOut = false;
+  std::string out;
+  std::string err;
+  // The lines of standard error.
+  std::vector<std::string> errorLines() const;
+};
+
+struct ExecutableRun {
+  std::vector<std::string> arguments;
+  // Set (a value) or removed (nullopt) over the test's own environment.
+  std::map<std::string, std::optional<std::string>> environment;
+  double timeLimitSeconds = 60;
+  // Called with the child's process id while it runs, until it answers true (then the run waits for the
+  // child to end). Lets a test act on a running window.
+  std::function<bool(int pid)> whileRunning;
+
+  ExecutableResult run() const;
+};
+
+// Follows tests/exe/<tourName> headless on a home, writing snapshots into `out`; `extra` options come first.
+ExecutableResult runTour(const std::string& tourName, const std::filesystem::path& home,
+                         const std::filesystem::path& out, const std::vector<std::string>& extra = {});
+
+std::filesystem::path executablePath();
+// The folder of the tours the tests follow (tests/exe).
+std::filesystem::path tourFolder();
+// Exactly one line on standard error naming the problem, and nothing else on it.
+std::string onlyErrorLine(const ExecutableResult& result);
+
+}  // namespace exetest

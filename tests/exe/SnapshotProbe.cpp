@@ -1,0 +1,36 @@
+#include "SnapshotProbe.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "platform/graphics/Image.h"
+
+namespace exetest {
+
+std::string Rgb::text() const {
+  return "rgb(" + std::to_string(r) + ", " + std::to_string(g) + ", " + std::to_string(b) + ")";
+}
+
+SnapshotProbe::SnapshotProbe(const std::filesystem::path& folder, const std::string& name) {
+  auto image = platform::Image::imageWithContentsOfFile(folder / (name + ".png"));
+  std::ifstream texts(folder / (name + ".txt"));
+  for (std::string line; std::getline(texts, line);) texts_.push_back(line);
+  if (!image) return;
+  loaded_ = true;
+  width_ = image->pixelWidth();
+  height_ = image->pixelHeight();
+  pixels_ = image->pixels();
+}
+
+Rgb SnapshotProbe::at(double x, double y) const {
+  int px = static_cast<int>(x * scale_), py = static_cast<int>(y * scale_);
+  if (!loaded_ || px < 0 || py < 0 || px >= width_ || py >= height_) return {};
+  uint32_t argb = pixels_[static_cast<size_t>(py) * width_ + px];
+  return {static_cast<int>((argb >> 16) & 0xff), static_cast<int>((argb >> 8) & 0xff), static_cast<int>(argb & 0xff)};
+}
+
+bool SnapshotProbe::shows(const std::string& text) const {
+  return std::find(texts_.begin(), texts_.end(), text) != texts_.end();
+}
+
+}  // namespace exetest

@@ -1,0 +1,38 @@
+#pragma once
+// Reads what a tour wrote: a snapshot's colours at points of the screen, and the texts that were on it.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace exetest {
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+  bool isDark() const { return r < 90 && g < 90 && b < 90; }
+  bool isLight() const { return r > 210 && g > 210 && b > 210; }
+  // The demo's teal: green and blue well above red.
+  bool isTeal() const { return g > r + 50 && b > r + 50; }
+  // The demo guide's cover and icons: red well above green and blue.
+  bool isReddish() const { return r > g + 40 && r > b + 30; }
+  std::string text() const;
+};
+
+class SnapshotProbe {
+ public:
+  SnapshotProbe(const std::filesystem::path& folder, const std::string& name);
+  bool exists() const { return loaded_; }
+  // The colour at a point of the screen, in points (the snapshot is at the screen's scale).
+  Rgb at(double x, double y) const;
+  const std::vector<std::string>& texts() const { return texts_; }
+  bool shows(const std::string& text) const;
+
+ private:
+  bool loaded_ = false;
+  int width_ = 0, height_ = 0;
+  double scale_ = 2;
+  std::vector<uint32_t> pixels_;
+  std::vector<std::string> texts_;
+};
+
+}  // namespace exetest
