@@ -95,9 +95,12 @@ TEST_F(DemoGuidesTest, TheCatalogListsCategoriesGuidesAndSearchHits) {
   EXPECT_EQ(hits["data"][0]["productIdentifier"], "summit-kyoto");
   auto entry = get("service/v2/guides/103/");
   EXPECT_EQ(entry["productIdentifier"], "summit-kyoto");
+  // Rows carry their icon's full address, as the image loader needs one.
+  const std::string iconAddress = fake.baseURL() + "media/service/summit-kyoto/logo.png";
+  EXPECT_EQ(hits["data"][0]["icon"], iconAddress);
+  EXPECT_EQ(entry["icon"], iconAddress);
   platform::URLResponse response;
-  auto logo = platform::URLConnection::sendSynchronousRequest(
-      platform::URLRequest(fake.baseURL() + "media/service/summit-kyoto/logo.png"), &response, nullptr);
+  auto logo = platform::URLConnection::sendSynchronousRequest(platform::URLRequest(iconAddress), &response, nullptr);
   EXPECT_EQ(response.statusCode, 200);
   EXPECT_EQ(logo, librarytest::readFile(demo / "summit-kyoto" / "logo.png"));
   platform::URLConnection::sendSynchronousRequest(

@@ -63,13 +63,23 @@ bool categoryHolds(const FakeService& service, const std::string& categoryId, co
   return false;
 }
 
+// A catalog row as the application receives it: an icon named relative to the guide's media folder
+// becomes its address on this service, as the real service sends full addresses.
+Value servedGuideRow(const FakeService& service, const std::string& pid, Value row) {
+  const std::string icon = platform::stringForKey(row, "icon");
+  if (!icon.empty() && icon.find("://") == std::string::npos) {
+    row["icon"] = service.baseURL() + "media/service/" + pid + "/" + icon;
+  }
+  return row;
+}
+
 Value guideRows(const FakeService& service, const std::function<bool(const std::string& pid, const Value& row)>& keep) {
   Value rows = Value::array();
   Value guides = service.state("catalogGuides");
   if (!guides.is_object()) return rows;
   for (const auto& [pid, guide] : guides.items()) {
     if (guide.contains("code")) continue;  // a private guide is reached only by its redeem code
-    if (keep(pid, guide["row"])) rows.push_back(guide["row"]);
+    if (keep(pid, guide["row"])) rows.push_back(servedGuideRow(service, pid, guide["row"]));
   }
   return rows;
 }
@@ -197,7 +207,7 @@ void installGuideRoutes(FakeService& service) {
     Value guide = findGuide(s, request.captures.at(0));
     if (guide.is_null()) return notFound();
     if (guide.contains("code")) return FakeReply::json({{"private", true}});
-    return FakeReply::json(guide["row"]);
+    return FakeReply::json(servedGuideRow(s, platform::stringForKey(guide["row"], "productIdentifier"), guide["row"]));
   });
 
   service.addRoute("GET", "/service/v2/guides/([^/]+)/bundle/", [](const FakeRequest& request, FakeService& s) {
