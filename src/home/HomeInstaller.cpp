@@ -1,6 +1,7 @@
 #include "home/HomeInstaller.h"
 
 #include "home/KTGuideAction.h"
+#include "home/drawer/ContextMenuInstaller.h"
 #include "home/search/GuideSearchInstaller.h"
 
 namespace kestroval {
@@ -9,6 +10,7 @@ void installHome() {
   installGuideAction();
   // After the guide action: the search wraps the home maker that the guide action puts in place.
   installGuideSearch();
+  installContextMenu();
 }
 
 }  // namespace kestroval
