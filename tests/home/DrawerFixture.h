@@ -40,6 +40,7 @@ class DrawerFixture : public HomeFixture {
     view->setFrame(frame);
     window->insertSubviewBelowSubview(view, main->view());
     window->layoutIfNeeded();
+    drawer->contextMenu()->loadViewIfNeeded();
   }
 
   std::shared_ptr<kestroval::ContextMenuViewController> menu() const { return drawer->contextMenu(); }
@@ -53,6 +54,7 @@ class DrawerFixture : public HomeFixture {
     kestroval::KTUser user;
     user.userID = "u1";
     user.firstName = name;
+    user.lastName = "Lovelace";
     auto& session = kestroval::KTUserSessionManager::sharedManager();
     session.setSessionToken("token");
     session.setCurrentUser(user);

@@ -156,6 +156,19 @@ void drawerGlyph(GraphicsContext& g, const std::function<void()>& path) {
   g.strokePath();
 }
 
+// A round head-and-shoulders silhouette on a tinted disc.
+void avatar(GraphicsContext& g, Size s, const Color& tint) {
+  g.setFillColor(tint);
+  g.fillEllipseInRect(Rect(0, 0, s.width, s.height));
+  g.setFillColor(Color(1, 1, 1, 0.85));
+  g.fillEllipseInRect(Rect(s.width * 0.32, s.height * 0.18, s.width * 0.36, s.height * 0.36));
+  g.beginPath();
+  g.moveToPoint({s.width * 0.16, s.height * 0.86});
+  g.addQuadCurveToPoint({s.width * 0.5, s.height * 0.36}, {s.width * 0.84, s.height * 0.86});
+  g.closePath();
+  g.fillPath();
+}
+
 void placeholder(GraphicsContext& g, Size s) {
   g.drawLinearGradient({hex(0xE6EAED), hex(0xD5DADE)}, {0, 1}, {0, 0}, {0, s.height});
   // A small landscape: sun and two hills, centred.
@@ -412,7 +425,7 @@ std::vector<Art> artwork() {
        }},
       {"refresh", {30, 30}, [](GraphicsContext& g, Size) {
          drawerGlyph(g, [&] {
-           g.addArc({15, 15}, 9, 0.3, 5.6, false);
+           g.addArc({15, 15}, 9, 5.6, 0.3, false);
            g.moveToPoint({24, 6});
            g.addLineToPoint({24, 12});
            g.addLineToPoint({18, 12});
@@ -446,7 +459,8 @@ std::vector<Art> artwork() {
       {"users", {30, 30}, [](GraphicsContext& g, Size) {
          drawerGlyph(g, [&] {
            g.addEllipseInRect(Rect(6, 5, 9, 9));
-           g.addArc({10.5, 26}, 8, 3.3, 6.1, false);
+           g.moveToPoint({3, 25});
+           g.addQuadCurveToPoint({10.5, 12}, {18, 25});
            g.addEllipseInRect(Rect(17, 8, 7, 7));
            g.moveToPoint({19, 19});
            g.addLineToPoint({26, 22});
@@ -476,9 +490,12 @@ std::vector<Art> artwork() {
            g.addRoundedRect(Rect(5, 7, 20, 18), 2);
            g.moveToPoint({5, 12});
            g.addLineToPoint({25, 12});
-           g.addArc({15, 18.5}, 4, 0.5, 5.5, false);
+           g.addArc({15, 18.5}, 4, 5.5, 0.5, false);
          });
        }},
+      // The stand-in profile picture of a user without one, in two tints.
+      {"avatar-male-200", {100, 100}, [](GraphicsContext& g, Size s) { avatar(g, s, hex(0x5B7A99)); }},
+      {"avatar-female-200", {100, 100}, [](GraphicsContext& g, Size s) { avatar(g, s, hex(0x99607A)); }},
       {"options_bgd", {24, 24}, [](GraphicsContext& g, Size s) {
          g.setFillColor(Color(1, 1, 1, 0.12));
          g.addRoundedRect(Rect(0, 0, s.width, s.height), 6);

@@ -16,8 +16,12 @@ std::shared_ptr<platform::View> ContextMenuHeaderCell::headingViewWithTitle(cons
 
 void ContextMenuHeaderCell::loadView() {
   auto root = platform::View::create(platform::Rect(0, 0, 320, kHeight));
-  root->setBackgroundColor(platform::Color(0, 0, 0, 0.35));
   root->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
+  // The tint is a view of its own, under the title: the table places a heading's leading label itself.
+  auto tint = platform::View::create(root->bounds());
+  tint->setBackgroundColor(platform::Color(0, 0, 0, 0.35));
+  tint->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
+  root->addSubview(tint);
   titleLabel_ = platform::Label::create(platform::Rect(kTitleX, 0, 320 - kTitleX - 15, kHeight));
   titleLabel_->setFont(platform::Font::fontWithName("HelveticaNeue-Medium", 11));
   titleLabel_->setTextColor(platform::Color(1, 1, 1, 0.6));

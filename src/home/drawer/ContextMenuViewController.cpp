@@ -11,7 +11,6 @@
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
 #include "data/KTUser.h"
-#include "data/NeighbourServices.h"
 #include "data/SQLManager.h"
 #include "data/StorageArchive.h"
 #include "home/drawer/ContextMenuAccountScreens.h"
@@ -32,6 +31,7 @@
 #include "service/ExternalServiceSyncManager.h"
 #include "service/KTUserSessionManager.h"
 #include "service/KTUserStore.h"
+#include "service/KTUserUtilities.h"
 #include "ui/KTDateUtils.h"
 #include "ui/KTObjectLink.h"
 #include "ui/KTThemeManager.h"
@@ -173,9 +173,9 @@ void ContextMenuViewController::loadUserMenu() {
   if (KTUser::hasCachedProfileImage()) {
     profile->setIcon(user->cachedProfileImage());
   } else {
-    auto& placeholder = NeighbourServices::shared().profilePlaceholderForGender;
-    profile->setIconURLWithPlaceholder(user->fullProfileImageURL(),
-                                       platform::Image::imageNamed(placeholder ? placeholder(user->gender) : ""));
+    profile->setIconURLWithPlaceholder(
+        user->fullProfileImageURL(),
+        platform::Image::imageNamed(KTUserUtilities::profilePlaceholderForGender(user->gender)));
   }
   auto cards = userRow(platform::localizedString("CARDS"), "card", &ContextMenuViewController::launchCardsList);
   auto connections =
