@@ -6,15 +6,18 @@
 #include "demo-guides/DemoGuides.h"
 #include "home/DrawerFixture.h"
 #include "home/drawer/ContextMenuCell.h"
+#include "library/GuideOpeningSeams.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/Application.h"
+#include "platform/kit/PopoverController.h"
 #include "platform/kit/Touches.h"
 #include "platform/system/RemoteNotifications.h"
 #include "app/KTPushManager.h"
+#include "app/screens/ModalNavigationViewController.h"
 #include "service/KTServiceHooks.h"
 #include "service/KTSessionShell.h"
 #include "service/KTUserStore.h"
@@ -55,6 +58,16 @@ class ContextMenuContentTest : public hometest::DrawerFixture {
     if (sharing) builder.option("sharing", "true");
     if (push) builder.option("allowPush", "true");
     openGuide();
+  }
+  // The home as the application makes it, with its pull-down search.
+  std::shared_ptr<kestroval::MenuViewController> showAppHome() {
+    kestroval::KTTutorialManager::sharedManager().setShouldSkipPullToSearchTutorial(true);
+    auto home = std::dynamic_pointer_cast<kestroval::MenuViewController>(
+        kestroval::GuideOpeningSeams::shared().makeMenuViewController(false));
+    main->pushViewControllerAnimated(home, false);
+    window->layoutIfNeeded();
+    home->view()->layoutIfNeeded();
+    return home;
   }
   ContextMenuViewController::Group groupTitled(const char* key) const {
     for (const auto& group : menu()->menuItems())
@@ -407,6 +420,89 @@ TEST_F(ContextMenuContentTest, SnapshotOfTheSwitchRowTheShareGroupAndABadge) {
   support::keepSnapshot(*shot, "drawer-open-switch-share-badge.png");
   EXPECT_TRUE(menu()->togglePushCell()->switchView()->isOn());
   EXPECT_EQ(titlesOf(*menu()).back(), "Inbox");
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingSheet : public platform::ViewController {
+ public:
+  explicit RecordingSheet(std::shared_ptr<kestroval::KTSharable> what) : sharable(std::move(what)) {}
+  std::shared_ptr<kestroval::KTSharable> sharable;
+};
+
+TEST_F(ContextMenuContentTest, ShareGuidePushesTheShareSheetOfTheOpenGuideOnTheDrawersStack) {
+  openGuideWithOptions(true);
+  auto share = groupTitled("SHARE");
+  ASSERT_TRUE(share);
+  // No share sheet yet: the row does nothing.
+  drawer->hideMenuWithLink(share->items[0]);
+  EXPECT_EQ(drawer->navController()->viewControllers().size(), 1u);
+  kestroval::KTScreenShell::shared().makeShareViewController = [](std::shared_ptr<kestroval::KTSharable> sharable) {
+    return std::make_shared<RecordingSheet>(std::move(sharable));
+  };
+  drawer->hideMenuWithLink(share->items[0]);
+  auto sheet = std::dynamic_pointer_cast<RecordingSheet>(drawer->navController()->topViewController());
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(menu()->contextMenuShareViewController(), sheet);
+  ASSERT_TRUE(sheet->sharable);
+  EXPECT_EQ(sheet->sharable->getShareContentType(), "Guide");
+  EXPECT_EQ(sheet->sharable->getShareContentId(), "7");
+  auto transition = drawer->navController()->view()->layer().animationForKey("transition");
+  ASSERT_TRUE(transition);
+  EXPECT_DOUBLE_EQ(transition->duration, 0.25);
+}
+
+TEST_F(ContextMenuContentTest, TheSignInRowShowsTheSignInScreenInAModalStack) {
+  menu()->refreshMenu();
+  auto signInScreen = std::make_shared<apptest::TestScreen>("SignIn");
+  kestroval::KTAppShellParts::shared().makeLoginViewController = [signInScreen](bool signUp) {
+    return signUp ? nullptr : signInScreen;
+  };
+  std::shared_ptr<platform::ViewController> shown;
+  kestroval::KTScreenShell::shared().showUserViewController = [&](std::shared_ptr<platform::ViewController> c) { shown = c; };
+  auto login = groupTitled("ME")->items[0];
+  drawer->hideMenuWithLink(login);
+  auto modal = std::dynamic_pointer_cast<kestroval::ModalNavigationViewController>(shown);
+  ASSERT_TRUE(modal);
+  EXPECT_EQ(modal->viewControllers().front(), signInScreen);
+  // The account screens not built yet leave their rows without effect.
+  signIn();
+  menu()->refreshMenu();
+  shown.reset();
+  for (const auto& row : groupTitled("ME")->items) drawer->hideMenuWithLink(row);
+  EXPECT_FALSE(shown);
+}
+
+TEST_F(ContextMenuContentTest, OnATabletARowClosesThePopoverAndRunsItsLink) {
+  switchToTablet();
+  makeDrawer();
+  auto popover = platform::PopoverController::create(drawer);
+  kestroval::KTScreenShell::shared().popOverController = [popover] { return popover; };
+  popover->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(platform::Rect(900, 10, 40, 40), main->view(),
+                                                                        platform::PopoverArrowDirection::Up, false);
+  ASSERT_TRUE(popover->isPopoverVisible());
+  int runs = 0;
+  auto owner = std::make_shared<int>(0);
+  drawer->hideMenuWithLink(KTObjectLink::objectLinkWithTitleSubtitleSubtitle2IconTargetSelector(
+      "Floor 1", std::nullopt, std::nullopt, nullptr, owner, [&](KTObjectLink&) { ++runs; }));
+  support::runMainLoopFor(0.5);
+  EXPECT_FALSE(popover->isPopoverVisible());
+  EXPECT_EQ(runs, 1);
+  // The tablet's menu: no home row, and the account rows close the popover first.
+  openGuideWithOptions(false);
+  EXPECT_EQ(groupTitled("GLOBAL")->items.front()->title(), platform::localizedString("CHANGE_GUIDE"));
+  EXPECT_FALSE(groupTitled("ME")->items.front()->closesContextMenu());
+}
+
+TEST_F(ContextMenuContentTest, TheHeadersDrawerDragWorksTogetherWithItsPullDownSearch) {
+  openGuide();
+  auto home = showAppHome();
+  const auto& recognisers = home->headerView()->gestureRecognizers();
+  ASSERT_EQ(recognisers.size(), 2u);
+  EXPECT_EQ(recognisers.front(), home->headerDrawerPan()) << "the drawer's drag comes first";
+  EXPECT_TRUE(home->gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(*recognisers[0], *recognisers[1]));
 }
 
 }  // namespace
