@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/AppShellWiring.h"
+#include "app/KTAppManager.h"
 #include "app/screens/KTNavigationBar.h"
 #include "app/screens/ModalNavigationViewController.h"
 #include "home/DrawerFixture.h"
@@ -303,6 +305,46 @@ TEST_F(ContextMenuNavControllerTest, TheOwnStackHoldsTheMenuBelowTheStatusBarWit
   EXPECT_EQ(nav->viewControllers().front(), menu());
   EXPECT_EQ(nav->view()->frame(), platform::Rect(0, 20, 320, drawer->view()->frame().size.height));
   EXPECT_EQ(menu()->ctxDelegate(), drawer);
+}
+
+}  // namespace
+
+namespace {
+
+class DrawerLaunchTest : public hometest::HomeFixture {};
+
+TEST_F(DrawerLaunchTest, TheLaunchPutsTheDrawerUnderTheMainViewAndAGuideFillsItsMenu) {
+  kestroval::installAppShellWiring();
+  auto& manager = kestroval::KTAppManager::sharedManager();
+  manager.setWindow(window);
+  manager.setNavigationController(main);
+  kestroval::KTScreenShell::shared().contextDrawer = nullptr;
+  kestroval::installHome();
+  ASSERT_TRUE(manager.attemptToLaunchWithOptions(platform::Application::sharedApplication(), {}));
+  auto drawer = std::dynamic_pointer_cast<ContextMenuNavController>(manager.contextNavMenuController());
+  ASSERT_TRUE(drawer);
+  EXPECT_EQ(kestroval::KTScreenShell::drawer(), drawer);
+  EXPECT_EQ(drawer->parentView(), main->view());
+  auto view = drawer->view();
+  EXPECT_TRUE(view->isHidden());
+  EXPECT_EQ(view->frame(), platform::Rect(0, 0, 320, 568));
+  const auto& layers = window->subviews();
+  auto under = std::find(layers.begin(), layers.end(), view);
+  auto over = std::find(layers.begin(), layers.end(), main->view());
+  ASSERT_NE(under, layers.end());
+  EXPECT_LT(under, over);
+  // Opening a guide builds the menu; closing it takes the guide's groups away again.
+  openGuide();
+  ASSERT_GE(drawer->contextMenu()->menuItems().size(), 2u);
+  EXPECT_EQ(drawer->contextMenu()->menuItems()[1]->title, platform::localizedString("GLOBAL"));
+  EXPECT_FALSE(drawer->isContextMenuEmpty());
+  guide.closeGuide();
+  EXPECT_EQ(drawer->contextMenu()->menuItems().size(), 1u);
+  // The main bar's drag reaches the drawer.
+  platform::Touches::drag(*window, platform::Point(250, 40), platform::Point(120, 40), 2.0, 20);
+  support::runMainLoopFor(0.31);
+  EXPECT_EQ(main->view()->frame().origin.x, -270);
+  EXPECT_TRUE(drawer->isShowingFlag());
 }
 
 }  // namespace
