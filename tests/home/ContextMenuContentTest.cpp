@@ -10,6 +10,7 @@
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/StringFormat.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/Application.h"
@@ -503,6 +504,21 @@ TEST_F(ContextMenuContentTest, TheHeadersDrawerDragWorksTogetherWithItsPullDownS
   ASSERT_EQ(recognisers.size(), 2u);
   EXPECT_EQ(recognisers.front(), home->headerDrawerPan()) << "the drawer's drag comes first";
   EXPECT_TRUE(home->gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(*recognisers[0], *recognisers[1]));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContextMenuContentTest, AnEnterpriseBuildsSignInRowNamesTheGuideOrTheApplication) {
+  useBuildSettings("<key>KTDefaultStoreCategory</key><integer>4</integer>");
+  menu()->refreshMenu();
+  EXPECT_EQ(groupTitled("ME")->items[0]->subtitle(),
+            platform::stringWithObjectFormat(platform::localizedString("LOGIN_TO_NETWORK_STANDALONE_OUTSIDE_GUIDE"),
+                                             {"Kestroval"}));
+  openGuide();
+  EXPECT_EQ(groupTitled("ME")->items[0]->subtitle(),
+            platform::stringWithObjectFormat(platform::localizedString("LOGIN_TO_NETWORK_STANDALONE_IN_GUIDE"), {"Expo"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "app/AppShellWiring.h"
 #include "app/KTAppManager.h"
+#include "service/ExternalServiceSyncManager.h"
 #include "app/screens/KTNavigationBar.h"
 #include "app/screens/ModalNavigationViewController.h"
 #include "home/DrawerFixture.h"
@@ -311,16 +312,23 @@ TEST_F(ContextMenuNavControllerTest, TheOwnStackHoldsTheMenuBelowTheStatusBarWit
 
 namespace {
 
-class DrawerLaunchTest : public hometest::HomeFixture {};
+// The application launched on the fixture's window and main stack, with the home installed.
+class DrawerLaunchTest : public hometest::HomeFixture {
+ protected:
+  bool launch() {
+    kestroval::installAppShellWiring();
+    auto& manager = kestroval::KTAppManager::sharedManager();
+    manager.setWindow(window);
+    manager.setNavigationController(main);
+    kestroval::KTScreenShell::shared().contextDrawer = nullptr;
+    kestroval::installHome();
+    return manager.attemptToLaunchWithOptions(platform::Application::sharedApplication(), {});
+  }
+};
 
 TEST_F(DrawerLaunchTest, TheLaunchPutsTheDrawerUnderTheMainViewAndAGuideFillsItsMenu) {
-  kestroval::installAppShellWiring();
   auto& manager = kestroval::KTAppManager::sharedManager();
-  manager.setWindow(window);
-  manager.setNavigationController(main);
-  kestroval::KTScreenShell::shared().contextDrawer = nullptr;
-  kestroval::installHome();
-  ASSERT_TRUE(manager.attemptToLaunchWithOptions(platform::Application::sharedApplication(), {}));
+  ASSERT_TRUE(launch());
   auto drawer = std::dynamic_pointer_cast<ContextMenuNavController>(manager.contextNavMenuController());
   ASSERT_TRUE(drawer);
   EXPECT_EQ(kestroval::KTScreenShell::drawer(), drawer);
@@ -345,6 +353,39 @@ TEST_F(DrawerLaunchTest, TheLaunchPutsTheDrawerUnderTheMainViewAndAGuideFillsIts
   support::runMainLoopFor(0.31);
   EXPECT_EQ(main->view()->frame().origin.x, -270);
   EXPECT_TRUE(drawer->isShowingFlag());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawerLaunchTest, ThePlannerRowOffersSetUpThenASyncThatIsDisabledWhileRunning) {
+  auto& manager = kestroval::KTAppManager::sharedManager();
+  ASSERT_TRUE(launch());
+  auto drawer = std::dynamic_pointer_cast<ContextMenuNavController>(manager.contextNavMenuController());
+  auto planner = manager.mapYourShowSyncManager();
+  ASSERT_TRUE(drawer && planner);
+  builder.option("mysSyncing", "true");
+  hometest::signInUser();
+  openGuide();
+  auto guideRows = [&] { return drawer->contextMenu()->menuItems()[1]->items; };
+  auto titles = [&] {
+    std::vector<std::string> all;
+    for (const auto& row : guideRows()) all.push_back(row->title());
+    return all;
+  };
+  EXPECT_EQ(titles(), (std::vector<std::string>{platform::localizedString("GUIDE_HOME"), platform::localizedString("CHANGE_GUIDE"),
+                                                platform::localizedString("SETUP_SCHEDULE_SYNC"),
+                                                platform::localizedString("UPDATES_CHECK_FOR")}));
+  planner->setExternalServiceAccountLinkedForGuideID(true, 7);
+  planner->setGuideSyncStatusForGuideID(kestroval::ExternalServiceSyncManager::kInProgress, 7);
+  drawer->refreshMenu();
+  ASSERT_EQ(titles()[2], platform::localizedString("SYNC_MY_SCHEDULES"));
+  EXPECT_TRUE(guideRows()[2]->disabled());
+  EXPECT_EQ(guideRows()[2]->subtitle(), planner->syncStatusStringForGuideID(7));
+  planner->setGuideSyncStatusForGuideID(kestroval::ExternalServiceSyncManager::kDone, 7);
+  drawer->refreshMenu();
+  EXPECT_FALSE(guideRows()[2]->disabled());
 }
 
 }  // namespace

@@ -15,6 +15,17 @@
 
 namespace hometest {
 
+// A signed-in user, as a finished sign-in leaves the session.
+inline void signInUser(const std::string& firstName = "Ada") {
+  kestroval::KTUser user;
+  user.userID = "u1";
+  user.firstName = firstName;
+  user.lastName = "Lovelace";
+  auto& session = kestroval::KTUserSessionManager::sharedManager();
+  session.setSessionToken("token");
+  session.setCurrentUser(user);
+}
+
 class DrawerFixture : public HomeFixture {
  protected:
   DrawerFixture() {
@@ -50,15 +61,7 @@ class DrawerFixture : public HomeFixture {
     frame.origin.x = x;
     main->view()->setFrame(frame);
   }
-  static void signIn(const std::string& name = "Ada") {
-    kestroval::KTUser user;
-    user.userID = "u1";
-    user.firstName = name;
-    user.lastName = "Lovelace";
-    auto& session = kestroval::KTUserSessionManager::sharedManager();
-    session.setSessionToken("token");
-    session.setCurrentUser(user);
-  }
+  static void signIn() { signInUser(); }
 
   std::shared_ptr<kestroval::ContextMenuNavController> drawer;
 };
