@@ -522,3 +522,37 @@ TEST_F(ContextMenuContentTest, AnEnterpriseBuildsSignInRowNamesTheGuideOrTheAppl
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ContextMenuContentTest, SnapshotOfTheTabletPopoverMenu) {
+  switchToTablet();
+  makeDrawer();
+  platform::RemoteNotifications::sharedNotifications().registerForRemoteNotificationTypes(7);
+  openGuideWithOptions(true, true);
+  // Whoever shows the popover shows the drawer's view, which the launch leaves hidden.
+  drawer->view()->setHidden(false);
+  auto popover = platform::PopoverController::create(drawer);
+  popover->setPopoverContentSize(platform::Size(280, 550));
+  popover->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(platform::Rect(700, 20, 40, 40), main->view(),
+                                                                        platform::PopoverArrowDirection::Up, false);
+  support::runMainLoopFor(0.5);
+  window->layoutIfNeeded();
+  auto shot = window->snapshot();
+  ASSERT_TRUE(shot);
+  support::keepSnapshot(*shot, "drawer-tablet-popover.png");
+  EXPECT_TRUE(menu()->togglePushCell()->hasAdjustedForIpad());
+  auto toggle = menu()->togglePushCell();
+  ASSERT_FALSE(toggle->isHidden());
+  EXPECT_LE(toggle->convertRectToView(toggle->bounds(), drawer->view().get()).maxY(), drawer->view()->bounds().size.height)
+      << "the switch row stays inside the popover";
+  auto table = menu()->tableView();
+  ASSERT_FALSE(table->visibleCells().empty());
+  for (const auto& cell : table->visibleCells()) {
+    auto row = std::dynamic_pointer_cast<ContextMenuCell>(cell);
+    ASSERT_TRUE(row);
+    EXPECT_LE(row->arrowImage()->frame().maxX(), row->bounds().size.width);
+  }
+}
+
+}  // namespace

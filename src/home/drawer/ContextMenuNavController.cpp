@@ -80,6 +80,8 @@ void ContextMenuNavController::pushMenuViewController() {
   const double top = phone && platform::Application::sharedApplication().systemMajorVersion() >= 7 ? 20 : 0;
   addChildViewController(navController_);
   navController_->view()->setFrame(Rect(0, top, own->frame().size.width, own->frame().size.height));
+  navController_->view()->setAutoresizingMask(platform::Autoresizing::FlexibleWidth |
+                                              platform::Autoresizing::FlexibleHeight);
   own->addSubview(navController_->view());
   contextMenu_ = std::make_shared<ContextMenuViewController>();
   contextMenu_->setCtxDelegate(std::static_pointer_cast<ContextMenuNavController>(shared_from_this()));

@@ -78,12 +78,15 @@ void ContextMenuViewController::loadView() {
   root->addSubview(blurredCover_);
   tableView_ = platform::TableView::create(root->bounds(), platform::TableViewStyle::Grouped);
   tableView_->setBackgroundColor(platform::Color::clearColor());
+  // The tablet's popover gives the menu its own size after the menu is laid out.
+  tableView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
   tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
   tableView_->registerClassForCellReuseIdentifier(
       [](const std::string& identifier) { return ContextMenuCell::create(identifier); }, ContextMenuCell::kReuseIdentifier);
   root->addSubview(tableView_);
   togglePushCell_ = ContextMenuCell::create();
   togglePushCell_->setHidden(true);
+  togglePushCell_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleTopMargin);
   root->addSubview(togglePushCell_);
   setView(root);
 }
