@@ -19,6 +19,7 @@
 #include "platform/system/RemoteNotifications.h"
 #include "app/KTPushManager.h"
 #include "app/screens/ModalNavigationViewController.h"
+#include "app/web/KTContextMenuRows.h"
 #include "service/KTServiceHooks.h"
 #include "service/KTSessionShell.h"
 #include "service/KTUserStore.h"
@@ -553,6 +554,21 @@ TEST_F(ContextMenuContentTest, SnapshotOfTheTabletPopoverMenu) {
     ASSERT_TRUE(row);
     EXPECT_LE(row->arrowImage()->frame().maxX(), row->bounds().size.width);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContextMenuContentTest, TheWebPagesRowsBecomeTheScreensGroup) {
+  openGuideWithOptions(true);
+  auto& rows = kestroval::KTContextMenuRows::shared().addShareMenuItem;
+  ASSERT_TRUE(rows);
+  rows("Directions", {plainRow("Open in Maps"), plainRow("Copy address")});
+  EXPECT_EQ(titlesOf(*menu()).back(), "Directions");
+  EXPECT_EQ(menu()->menuItems().back()->items.size(), 2u);
+  EXPECT_EQ(menu()->tableView()->numberOfSections(), static_cast<int>(menu()->menuItems().size()));
+  EXPECT_EQ(groupTitled("SHARE")->items.size(), 1u) << "no share row of its own";
 }
 
 }  // namespace

@@ -91,6 +91,9 @@ void ContextMenuCell::build() {
   content->addSubview(arrowImage_);
   notificationBadge_ = KTBadge::create();
   notificationBadge_->setShouldAnimate(false);
+  if (auto background = platform::Image::imageNamed("ctx-menu-badge"))
+    notificationBadge_->setBackgroundImage(
+        platform::ImageView::createWithImage(background->stretchableImageWithLeftCapWidthTopCapHeight(11, 11)));
   notificationBadge_->setHidden(true);
   content->addSubview(notificationBadge_);
 }
@@ -122,7 +125,7 @@ void ContextMenuCell::restoreLayout() {
   menuImageView_->setFrame(kMenuIconFrame.offsetBy(-shift, 0));
   menuImageView_->setImage(nullptr);
   if (switchView_) switchView_->setHidden(true);
-  if (!switchView_ || switchView_->isHidden()) optionsBgd_->setHidden(true);
+  optionsBgd_->setHidden(true);
 }
 
 void ContextMenuCell::layoutWithObject(const std::shared_ptr<KTObjectLink>& link) {
@@ -196,10 +199,6 @@ void ContextMenuCell::layoutBadge(int count) {
   const Rect row = bounds();
   notificationBadge_->setFrame(Rect(row.size.width - size.width - kBadgeRightInset,
                                     row.size.height / 2 - size.height / 2, size.width, size.height));
-  if (auto background = platform::Image::imageNamed("ctx-menu-badge")) {
-    auto view = platform::ImageView::createWithImage(background->stretchableImageWithLeftCapWidthTopCapHeight(11, 11));
-    notificationBadge_->setBackgroundImage(view);
-  }
   notificationBadge_->setHidden(false);
 }
 

@@ -92,9 +92,8 @@ void ContextMenuNavController::pushMenuViewController() {
 
 bool ContextMenuNavController::isShowing() const { return parentView_ && parentView_->frame().origin.x < 0; }
 
-double ContextMenuNavController::openPosition() const {
-  const double width = isViewLoaded() ? const_cast<ContextMenuNavController*>(this)->view()->bounds().size.width
-                                      : kDrawerWidth;
+double ContextMenuNavController::openPosition() {
+  const double width = isViewLoaded() ? view()->bounds().size.width : kDrawerWidth;
   return -(width - kVisibleStrip);
 }
 

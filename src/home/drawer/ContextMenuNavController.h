@@ -55,7 +55,7 @@ class ContextMenuNavController : public platform::ViewController,
   // Set once an opening has finished, cleared once a closing has.
   bool isShowingFlag() const { return isShowingFlag_; }
   // The parent view's x while the drawer is open: −(width − 50).
-  double openPosition() const;
+  double openPosition();
   // The drawer's scale for a parent view at x (0.9 closed, 1 from 125 points left).
   static double scaleForParentX(double x);
 

@@ -363,8 +363,7 @@ void ContextMenuViewController::refreshPushToggleView() {
   if (!tableView_) return;
   const bool tablet = KTDevice::isPad();
   const Rect screen = platform::Screen::mainScreen().bounds();
-  Rect table = tablet ? view()->frame() : screen;
-  table.origin = {0, tablet ? 0 : table.origin.y};
+  Rect table = tablet ? Rect({0, 0}, view()->frame().size) : screen;
   auto guide = currentGuideForMenu();
   if (!guide || !guide->optionsAllowPush()) {
     tableView_->setFrame(table);
