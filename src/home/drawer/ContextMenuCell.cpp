@@ -38,7 +38,7 @@ std::shared_ptr<Guide> currentGuideForPushRow() { return GuideDataManager::share
 
 bool alertsAllowed() {
   return (platform::RemoteNotifications::sharedNotifications().enabledRemoteNotificationTypes() &
-          ContextMenuCell::kAlertNotificationType) != 0;
+          platform::kRemoteNotificationTypeAlert) != 0;
 }
 
 bool subscribedToGuide(int guideId) {

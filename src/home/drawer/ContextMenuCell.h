@@ -24,7 +24,6 @@ class ContextMenuCell : public platform::TableViewCell {
   static constexpr double kRowHeight = 50;
   static constexpr double kBadgeRightInset = 25;
   static constexpr double kTabletShift = 50;
-  static constexpr int kAlertNotificationType = 4;
 
   static std::shared_ptr<ContextMenuCell> create(const std::string& reuseIdentifier = kReuseIdentifier);
 

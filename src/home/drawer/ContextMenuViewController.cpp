@@ -103,11 +103,15 @@ void ContextMenuViewController::viewDidLoad() {
     togglePushCell_->adjustForIpad();
   }
   refreshMenu();
-  std::weak_ptr<ContextMenuViewController> weak = self;
-  refreshObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-      kRefreshContextMenuNotification, nullptr, [weak](const platform::Notification&) {
-        if (auto menu = weak.lock()) menu->refreshMenu();
-      });
+  refreshObserver_ =
+      platform::NotificationCenter::defaultCenter().addObserver(kRefreshContextMenuNotification, nullptr, refreshOnNotice());
+}
+
+std::function<void(const platform::Notification&)> ContextMenuViewController::refreshOnNotice() {
+  std::weak_ptr<ContextMenuViewController> weak = std::static_pointer_cast<ContextMenuViewController>(shared_from_this());
+  return [weak](const platform::Notification&) {
+    if (auto menu = weak.lock()) menu->refreshMenu();
+  };
 }
 
 void ContextMenuViewController::viewWillAppear(bool animated) {
@@ -193,10 +197,7 @@ void ContextMenuViewController::observeUserChanges() {
   // One registration each, however often the group is built: the old one goes first.
   connectionsObserver_.reset();
   profileObserver_.reset();
-  std::weak_ptr<ContextMenuViewController> weak = std::static_pointer_cast<ContextMenuViewController>(shared_from_this());
-  auto refresh = [weak](const platform::Notification&) {
-    if (auto menu = weak.lock()) menu->refreshMenu();
-  };
+  auto refresh = refreshOnNotice();
   auto& center = platform::NotificationCenter::defaultCenter();
   connectionsObserver_ = center.addObserver(kConnectionsChangedNotification, nullptr, refresh);
   profileObserver_ = center.addObserver(kUserProfileChangedNotification, nullptr, refresh);

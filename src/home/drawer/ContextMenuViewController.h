@@ -4,6 +4,7 @@
 // below the list, and the open guide's blurred cover behind it. Built in full when a guide opens,
 // emptied of its guide groups when it closes, rebuilt in part when the user or the guide's state
 // changes, and given its screen group by each screen as it comes on view.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +17,7 @@
 
 namespace platform {
 class ImageView;
-class NotificationCenter;
+struct Notification;
 }  // namespace platform
 
 namespace kestroval {
@@ -105,6 +106,7 @@ class ContextMenuViewController : public platform::ViewController,
   void removeGroupsOfKind(ContextMenuGroup::Kind kind);
   Group groupOfKind(ContextMenuGroup::Kind kind) const;
   void observeUserChanges();
+  std::function<void(const platform::Notification&)> refreshOnNotice();
   void presentAccountScreen(const std::shared_ptr<platform::ViewController>& screen);
   Link userRow(const std::string& title, const char* icon, void (ContextMenuViewController::*action)());
   Link guideURLRow(const std::string& titleKey, const char* icon, const char* action, bool animated,
