@@ -23,6 +23,7 @@ struct Notification;
 namespace kestroval {
 
 class ContextMenuCell;
+class Guide;
 class KTObjectLink;
 
 class ContextMenuViewController : public platform::ViewController,
@@ -92,6 +93,7 @@ class ContextMenuViewController : public platform::ViewController,
   void tableViewDidSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
 
  private:
+  static std::shared_ptr<Guide> openGuide();
   void loadUserMenu();
   void loadUserLoginMenu();
   void loadGlobalMenu();
