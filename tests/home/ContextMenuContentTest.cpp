@@ -15,6 +15,7 @@
 #include "platform/kit/AlertView.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/PopoverController.h"
+#include "platform/kit/RemoteImageLoader.h"
 #include "platform/kit/Touches.h"
 #include "platform/system/RemoteNotifications.h"
 #include "app/KTPushManager.h"
@@ -569,6 +570,27 @@ TEST_F(ContextMenuContentTest, TheWebPagesRowsBecomeTheScreensGroup) {
   EXPECT_EQ(menu()->menuItems().back()->items.size(), 2u);
   EXPECT_EQ(menu()->tableView()->numberOfSections(), static_cast<int>(menu()->menuItems().size()));
   EXPECT_EQ(groupTitled("SHARE")->items.size(), 1u) << "no share row of its own";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContextMenuContentTest, ARowsIconFromAnAddressShowsItsPlaceholderWhileTheLoaderFetchesIt) {
+  auto cell = ContextMenuCell::create();
+  auto row = plainRow("Ada Lovelace");
+  auto placeholder = platform::Image::imageNamed("avatar-female-200");
+  ASSERT_TRUE(placeholder);
+  row->setIconURLWithPlaceholder("https://media.kestroval.example/u1.png", placeholder);
+  cell->layoutWithObject(row);
+  EXPECT_EQ(cell->menuImageView()->image(), placeholder);
+  EXPECT_EQ(platform::RemoteImageLoader::shared().currentURLForView(*cell->menuImageView()),
+            "https://media.kestroval.example/u1.png");
+  // Reused for a row with its own picture: the address is forgotten, so a late reply cannot land here.
+  auto card = platform::Image::imageNamed("card");
+  cell->layoutWithObject(KTObjectLink::create("Cards", std::nullopt, std::nullopt, card));
+  EXPECT_EQ(cell->menuImageView()->image(), card);
+  EXPECT_EQ(platform::RemoteImageLoader::shared().currentURLForView(*cell->menuImageView()), "");
 }
 
 }  // namespace
