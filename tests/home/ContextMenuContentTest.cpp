@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "data/AppDatabase.h"
+#include "data/KTUserConnection.h"
+#include "data/SQLManager.h"
 #include "data/StorageArchive.h"
 #include "demo-guides/DemoGuides.h"
 #include "home/DrawerFixture.h"
@@ -591,6 +594,26 @@ TEST_F(ContextMenuContentTest, ARowsIconFromAnAddressShowsItsPlaceholderWhileThe
   cell->layoutWithObject(KTObjectLink::create("Cards", std::nullopt, std::nullopt, card));
   EXPECT_EQ(cell->menuImageView()->image(), card);
   EXPECT_EQ(platform::RemoteImageLoader::shared().currentURLForView(*cell->menuImageView()), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContextMenuContentTest, TheConnectionsRowCountsInboundRequestsAndFollowsTheirChanges) {
+  ASSERT_TRUE(kestroval::AppDatabase::prepare({}));
+  signIn();
+  menu()->refreshMenu();
+  auto connectionsRow = [&] { return groupTitled("ME")->items[2]; };
+  EXPECT_EQ(connectionsRow()->notificationCount(), 0);
+  std::vector<kestroval::KTUserConnection> requests(3);
+  for (size_t i = 0; i < requests.size(); ++i) {
+    requests[i].userID = "u" + std::to_string(10 + i);
+    requests[i].state = kestroval::KTUserConnection::kStateInbound;
+  }
+  ASSERT_TRUE(kestroval::SQLManager::sharedSQLManager().updateOrCreateUserConnections(requests));
+  platform::NotificationCenter::defaultCenter().post(kestroval::kConnectionsChangedNotification);
+  EXPECT_EQ(connectionsRow()->notificationCount(), 3);
 }
 
 }  // namespace
