@@ -584,16 +584,23 @@ TEST_F(ContextMenuContentTest, ARowsIconFromAnAddressShowsItsPlaceholderWhileThe
   auto row = plainRow("Ada Lovelace");
   auto placeholder = platform::Image::imageNamed("avatar-female-200");
   ASSERT_TRUE(placeholder);
-  row->setIconURLWithPlaceholder("https://media.kestroval.example/u1.png", placeholder);
+  row->setIconURLWithPlaceholder("http://127.0.0.1:1/u1.png", placeholder);
   cell->layoutWithObject(row);
   EXPECT_EQ(cell->menuImageView()->image(), placeholder);
   EXPECT_EQ(platform::RemoteImageLoader::shared().currentURLForView(*cell->menuImageView()),
-            "https://media.kestroval.example/u1.png");
+            "http://127.0.0.1:1/u1.png");
   // Reused for a row with its own picture: the address is forgotten, so a late reply cannot land here.
   auto card = platform::Image::imageNamed("card");
   cell->layoutWithObject(KTObjectLink::create("Cards", std::nullopt, std::nullopt, card));
   EXPECT_EQ(cell->menuImageView()->image(), card);
   EXPECT_EQ(platform::RemoteImageLoader::shared().currentURLForView(*cell->menuImageView()), "");
+  EXPECT_EQ(cell->menuImageView()->image(), card);
+  // The fetch (refused at once by a closed port) ends before the case does; its reply changes nothing.
+  bool ended = false;
+  platform::RemoteImageLoader::shared().loadImageWithURL("http://127.0.0.1:1/u1.png", {},
+                                                         [&](auto, const platform::Error*, bool) { ended = true; });
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return ended; }, 20));
+  EXPECT_EQ(cell->menuImageView()->image(), card);
 }
 
 }  // namespace
