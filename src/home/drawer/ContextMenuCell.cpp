@@ -36,12 +36,12 @@ const Rect kTabletSwitchFrame(220, 8, 43, 24);
 
 std::shared_ptr<Guide> currentGuideForPushRow() { return GuideDataManager::sharedGuideDataManager().currentGuide(); }
 
-bool alertsAllowed() {
+bool pushAlertsAllowed() {
   return (platform::RemoteNotifications::sharedNotifications().enabledRemoteNotificationTypes() &
           platform::kRemoteNotificationTypeAlert) != 0;
 }
 
-bool subscribedToGuide(int guideId) {
+bool pushSubscribedToGuide(int guideId) {
   auto channels = KTPushManager::sharedManager().channels();
   if (!channels) return false;
   return std::find(channels->begin(), channels->end(), KTPushChannels::guideChannel(guideId)) != channels->end();
@@ -184,8 +184,8 @@ void ContextMenuCell::layoutPushSwitch() {
   optionsBgd_->setHidden(false);
   auto guide = currentGuideForPushRow();
   switchView_->setOnAnimated(false, false);
-  if (guide && subscribedToGuide(guide->id)) switchView_->setOnAnimated(true, false);
-  if (!alertsAllowed()) switchView_->setOnAnimated(false, false);
+  if (guide && pushSubscribedToGuide(guide->id)) switchView_->setOnAnimated(true, false);
+  if (!pushAlertsAllowed()) switchView_->setOnAnimated(false, false);
   arrowImage_->setHidden(true);
 }
 
@@ -215,7 +215,7 @@ void ContextMenuCell::adjustForIpad() {
 
 void ContextMenuCell::switchWasTapped() {
   auto guide = currentGuideForPushRow();
-  if (alertsAllowed()) {
+  if (pushAlertsAllowed()) {
     if (!guide) return;
     if (switchView_->isOn()) KTPushChannels::subscribeToPushNotificationsForGuideID(guide->id);
     else KTPushChannels::unsubscribeToPushNotificationsForGuideID(guide->id);

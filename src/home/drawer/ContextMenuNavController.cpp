@@ -26,12 +26,12 @@ using platform::Rect;
 
 namespace {
 
-std::shared_ptr<KTNavigationBar> mainNavigationBar() {
+std::shared_ptr<KTNavigationBar> drawerMainNavigationBar() {
   auto main = KTScreenShell::mainStack();
   return main ? std::dynamic_pointer_cast<KTNavigationBar>(main->navigationBar()) : nullptr;
 }
 
-void themeStatusBarText() {
+void restoreThemedStatusBarText() {
   if (auto& theme = KTScreenShell::shared().themeStatusBarText) theme();
 }
 
@@ -116,7 +116,7 @@ void ContextMenuNavController::scaleView() {
 }
 
 void ContextMenuNavController::setMainStatusBarBackgroundHidden(bool hidden) {
-  if (auto bar = mainNavigationBar()) bar->setStatusBarBackgroundHidden(hidden);
+  if (auto bar = drawerMainNavigationBar()) bar->setStatusBarBackgroundHidden(hidden);
 }
 
 void ContextMenuNavController::clearMainDragging() {
@@ -199,7 +199,7 @@ void ContextMenuNavController::panGestureMoveAround(platform::PanGestureRecogniz
     parentView_->setCenter(platform::Point(parentView_->center().x + translation.x, parentView_->center().y));
     gesture.setTranslationInView(platform::Point(0, 0), container.get());
     scaleView();
-    auto bar = mainNavigationBar();
+    auto bar = drawerMainNavigationBar();
     auto window = parentView_->window();
     if (bar && bar->statusBarCustom() && window) {
       const Rect moved = parentView_->frame();
@@ -242,7 +242,7 @@ void ContextMenuNavController::hideMenuWithDuration(double duration) {
 }
 
 void ContextMenuNavController::finishClosing() {
-  themeStatusBarText();
+  restoreThemedStatusBarText();
   clearMainDragging();
   isShowingFlag_ = false;
   view()->setHidden(true);
@@ -289,7 +289,7 @@ void ContextMenuNavController::hideMenuWithLink(const std::shared_ptr<KTObjectLi
       [weak, link](bool) {
         auto self = weak.lock();
         if (!self) return;
-        themeStatusBarText();
+        restoreThemedStatusBarText();
         if (isChangeGuideLink(*link)) {
           self->hideMenuWithDurationCompletion(kDefaultDuration, [weak, link] {
             auto drawer = weak.lock();
