@@ -2,6 +2,7 @@
 
 #include "home/KTGuideAction.h"
 #include "home/padgrid/TabletGuideGridInstaller.h"
+#include "home/drawer/ContextMenuInstaller.h"
 #include "home/search/GuideSearchInstaller.h"
 #include "home/share/ShareSheetInstaller.h"
 #include "home/tablet/TabletShellInstaller.h"
@@ -15,6 +16,7 @@ void installHome() {
   installShareSheet();
   installTabletGuideGrid();
   installTabletShell();
+  installContextMenu();
 }
 
 }  // namespace kestroval

@@ -14,6 +14,8 @@
 #include "app/screens/KTScreenShell.h"
 #include "app/routing/KTURL.h"
 #include "app/routing/KTURLManager.h"
+#include "app/screens/KTDevice.h"
+#include "app/screens/KTNavigationController.h"
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
 #include "data/SQLManager.h"
@@ -32,6 +34,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Button.h"
+#include "platform/kit/Gestures.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationController.h"
@@ -223,6 +226,7 @@ void MenuViewController::viewDidLoad() {
   scrollView_->setContentOffset({0, 0});
   pageControl_->setCurrentPage(0);
   setAllowsInteractivePopGesture(false);
+  if (!KTDevice::isPad()) addHeaderDrawerPan();
   menuItemsOrderingDict_.clear();
   if (KTAppInfo::isStandalone()) {
     // A single-guide build's home has no way back.
@@ -375,6 +379,22 @@ void MenuViewController::viewWillDisappear(bool animated) {
 }
 
 void MenuViewController::configureContextMenu() { ModularViewController::configureContextMenu(); }
+
+void MenuViewController::addHeaderDrawerPan() {
+  headerDrawerPan_ = platform::PanGestureRecognizer::create([](platform::GestureRecognizer& gesture) {
+    if (auto main = std::dynamic_pointer_cast<KTNavigationController>(KTScreenShell::mainStack()))
+      main->panGestureMoveAround(static_cast<platform::PanGestureRecognizer&>(gesture));
+  });
+  headerDrawerPan_->setMinimumNumberOfTouches(1);
+  headerDrawerPan_->setDelegate(std::dynamic_pointer_cast<platform::GestureRecognizerDelegate>(shared_from_this()));
+  headerView_->addGestureRecognizer(headerDrawerPan_);
+}
+
+bool MenuViewController::gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(
+    platform::GestureRecognizer& a, platform::GestureRecognizer& b) {
+  if (headerDrawerPan_ && (&a == headerDrawerPan_.get() || &b == headerDrawerPan_.get())) return true;
+  return ModularViewController::gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(a, b);
+}
 
 std::shared_ptr<const platform::Image> MenuViewController::iconImageForItem(const MenuItem& item) const {
   auto image = GuideMenuSupport::menuItemImage(item);

@@ -21,6 +21,7 @@ namespace platform {
 class Button;
 class ImageView;
 class Label;
+class PanGestureRecognizer;
 class ScrollView;
 class Timer;
 class View;
@@ -129,8 +130,15 @@ class MenuViewController : public ModularViewController,
   void viewWillDisappear(bool animated) override;
   void configureContextMenu() override;
 
+  // Phone: the header's pan that drags the main view to reveal the context-menu drawer. It works
+  // together with the header's pull-down pan of the search.
+  std::shared_ptr<platform::PanGestureRecognizer> headerDrawerPan() const { return headerDrawerPan_; }
+  bool gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(platform::GestureRecognizer& a,
+                                                                           platform::GestureRecognizer& b) override;
+
  private:
   void setGuideInfo();
+  void addHeaderDrawerPan();
   std::string menuOrderKey() const;
   void writeOrderIfChanged();
   void logIfAllowed(const std::string& event, const platform::Value& info) const;
@@ -153,6 +161,7 @@ class MenuViewController : public ModularViewController,
   bool didLayoutMenuItems_ = false;
   bool searchIsVisible_ = false;
   std::shared_ptr<KTGestureTutorialView> searchTutorialView_;
+  std::shared_ptr<platform::PanGestureRecognizer> headerDrawerPan_;
 
   std::shared_ptr<platform::View> headerView_;
   std::shared_ptr<platform::Label> titleLabel_;

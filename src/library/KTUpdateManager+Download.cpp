@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/KTAppManager.h"
+#include "app/screens/KTContextDrawer.h"
+#include "app/screens/KTScreenShell.h"
 #include "app/screens/ModularViewController.h"
 #include "library/GuideManifest.h"
 #include "library/KTUpdateRunManifests.h"
@@ -131,6 +133,7 @@ void KTUpdateManager::installedUpdate() {
   fs::remove_all(runFolderOf(guidePid_), ec);
   setPercentage(1.0);
   KTToast::sharedToast().showWithMessage(platform::localizedString("UPDATES_COMPLETE"));
+  if (auto drawer = KTScreenShell::drawer()) drawer->setLastUpdatedAuto();
   hideProgressBar();
   scheduleApplication();
 }

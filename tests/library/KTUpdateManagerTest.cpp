@@ -8,7 +8,9 @@
 #include "app/KTAppManager.h"
 #include "app/routing/KTScreenRegistry.h"
 #include "app/routing/KTURL.h"
+#include "app/screens/KTContextDrawer.h"
 #include "app/screens/KTNavigationBar.h"
+#include "app/screens/KTScreenShell.h"
 #include "app/screens/KTNavigationController.h"
 #include "app/screens/ModularViewController.h"
 #include "platform/kit/ImageView.h"
@@ -102,7 +104,16 @@ class KTUpdateManagerTest : public ServiceFixture {
   std::shared_ptr<platform::NotificationCenter::Token> observer;
 };
 
+// The context-menu drawer as far as the updater reaches it: the moment of the last update.
+struct LastUpdateRecorder : kestroval::KTContextDrawer {
+  std::shared_ptr<platform::View> view() override { return nullptr; }
+  void setLastUpdatedAuto() override { ++stamps; }
+  int stamps = 0;
+};
+
 TEST_F(KTUpdateManagerTest, AnUpdateFetchesOnlyWhatChangedSwapsItInAndAppliesIt) {
+  auto lastUpdate = std::make_shared<LastUpdateRecorder>();
+  kestroval::KTScreenShell::shared().contextDrawer = [lastUpdate] { return lastUpdate; };
   auto& sql = kestroval::SQLManager::sharedSQLManager();
   auto oldStart = sql.getEventWithId(librarytest::kMovingEventId)->startTime;
   ASSERT_TRUE(oldStart);
@@ -131,6 +142,7 @@ TEST_F(KTUpdateManagerTest, AnUpdateFetchesOnlyWhatChangedSwapsItInAndAppliesIt)
   EXPECT_EQ(manifest["custom"], "kept");
   EXPECT_FALSE(updater->isUpdating());
   EXPECT_EQ(toast(), localized("UPDATES_COMPLETE"));
+  EXPECT_EQ(lastUpdate->stamps, 1) << "the menu shows when the guide was last updated";
   EXPECT_FALSE(fs::exists(platform::Sandbox::tmp() / "expo"));
   EXPECT_EQ(completed, 0) << "the application waits 2 s";
 

@@ -145,6 +145,30 @@ void closeDisc(GraphicsContext& g, Size s, const Color& fill) {
   g.strokePath();
 }
 
+// A white line icon of the context-menu drawer, its path laid by the caller.
+void drawerGlyph(GraphicsContext& g, const std::function<void()>& path) {
+  g.setStrokeColor(Color::whiteColor());
+  g.setLineWidth(2);
+  g.setLineCap(platform::LineCap::Round);
+  g.setLineJoin(platform::LineJoin::Round);
+  g.beginPath();
+  path();
+  g.strokePath();
+}
+
+// A round head-and-shoulders silhouette on a tinted disc.
+void avatar(GraphicsContext& g, Size s, const Color& tint) {
+  g.setFillColor(tint);
+  g.fillEllipseInRect(Rect(0, 0, s.width, s.height));
+  g.setFillColor(Color(1, 1, 1, 0.85));
+  g.fillEllipseInRect(Rect(s.width * 0.32, s.height * 0.18, s.width * 0.36, s.height * 0.36));
+  g.beginPath();
+  g.moveToPoint({s.width * 0.16, s.height * 0.86});
+  g.addQuadCurveToPoint({s.width * 0.5, s.height * 0.36}, {s.width * 0.84, s.height * 0.86});
+  g.closePath();
+  g.fillPath();
+}
+
 void placeholder(GraphicsContext& g, Size s) {
   g.drawLinearGradient({hex(0xE6EAED), hex(0xD5DADE)}, {0, 1}, {0, 0}, {0, s.height});
   // A small landscape: sun and two hills, centred.
@@ -447,6 +471,110 @@ std::vector<Art> artwork() {
          g.addLineToPoint({s.width, 0});
          g.addArc({s.width, s.height}, s.width, -M_PI / 2, M_PI, false);
          g.closePath();
+         g.fillPath();
+       }},
+      // The context-menu drawer: white line icons of its rows, the switch row's plate and the count badge.
+      {"home", {30, 30}, [](GraphicsContext& g, Size) {
+         drawerGlyph(g, [&] {
+           g.moveToPoint({4, 15});
+           g.addLineToPoint({15, 5});
+           g.addLineToPoint({26, 15});
+           g.moveToPoint({8, 12});
+           g.addLineToPoint({8, 25});
+           g.addLineToPoint({22, 25});
+           g.addLineToPoint({22, 12});
+         });
+       }},
+      {"guide", {30, 30}, [](GraphicsContext& g, Size) {
+         drawerGlyph(g, [&] {
+           g.addRoundedRect(Rect(7, 4, 16, 22), 2);
+           g.moveToPoint({11, 10});
+           g.addLineToPoint({19, 10});
+           g.moveToPoint({11, 15});
+           g.addLineToPoint({19, 15});
+         });
+       }},
+      {"refresh", {30, 30}, [](GraphicsContext& g, Size) {
+         drawerGlyph(g, [&] {
+           g.addArc({15, 15}, 9, 5.6, 0.3, false);
+           g.moveToPoint({24, 6});
+           g.addLineToPoint({24, 12});
+           g.addLineToPoint({18, 12});
+         });
+       }},
+      {"share", {30, 30}, [](GraphicsContext& g, Size) {
+         drawerGlyph(g, [&] {
+           g.moveToPoint({11, 12});
+           g.addLineToPoint({7, 12});
+           g.addLineToPoint({7, 26});
+           g.addLineToPoint({23, 26});
+           g.addLineToPoint({23, 12});
+           g.addLineToPoint({19, 12});
+           g.moveToPoint({15, 19});
+           g.addLineToPoint({15, 4});
+           g.moveToPoint({10, 9});
+           g.addLineToPoint({15, 4});
+           g.addLineToPoint({20, 9});
+         });
+       }},
+      {"card", {30, 30}, [](GraphicsContext& g, Size) {
+         drawerGlyph(g, [&] {
+           g.addRoundedRect(Rect(3, 7, 24, 16), 2);
+           g.addEllipseInRect(Rect(7, 11, 6, 6));
+           g.moveToPoint({16, 12});
+           g.addLineToPoint({23, 12});
+           g.moveToPoint({16, 17});
+           g.addLineToPoint({22, 17});
+         });
+       }},
+      {"users", {30, 30}, [](GraphicsContext& g, Size) {
+         drawerGlyph(g, [&] {
+           g.addEllipseInRect(Rect(6, 5, 9, 9));
+           g.moveToPoint({3, 25});
+           g.addQuadCurveToPoint({10.5, 12}, {18, 25});
+           g.addEllipseInRect(Rect(17, 8, 7, 7));
+           g.moveToPoint({19, 19});
+           g.addLineToPoint({26, 22});
+         });
+       }},
+      {"push-msg", {30, 30}, [](GraphicsContext& g, Size) {
+         drawerGlyph(g, [&] {
+           g.addRoundedRect(Rect(4, 6, 22, 15), 3);
+           g.moveToPoint({10, 21});
+           g.addLineToPoint({9, 26});
+           g.addLineToPoint({15, 21});
+         });
+       }},
+      {"icon-setup-sync-schedule", {30, 30}, [](GraphicsContext& g, Size) {
+         drawerGlyph(g, [&] {
+           g.addRoundedRect(Rect(5, 7, 20, 18), 2);
+           g.moveToPoint({5, 12});
+           g.addLineToPoint({25, 12});
+           g.moveToPoint({15, 15});
+           g.addLineToPoint({15, 22});
+           g.moveToPoint({11.5, 18.5});
+           g.addLineToPoint({18.5, 18.5});
+         });
+       }},
+      {"icon-sync-schedule", {30, 30}, [](GraphicsContext& g, Size) {
+         drawerGlyph(g, [&] {
+           g.addRoundedRect(Rect(5, 7, 20, 18), 2);
+           g.moveToPoint({5, 12});
+           g.addLineToPoint({25, 12});
+           g.addArc({15, 18.5}, 4, 5.5, 0.5, false);
+         });
+       }},
+      // The stand-in profile picture of a user without one, in two tints.
+      {"avatar-male-200", {100, 100}, [](GraphicsContext& g, Size s) { avatar(g, s, hex(0x5B7A99)); }},
+      {"avatar-female-200", {100, 100}, [](GraphicsContext& g, Size s) { avatar(g, s, hex(0x99607A)); }},
+      {"options_bgd", {24, 24}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(Color(1, 1, 1, 0.12));
+         g.addRoundedRect(Rect(0, 0, s.width, s.height), 6);
+         g.fillPath();
+       }},
+      {"ctx-menu-badge", {24, 24}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(Color(0.86, 0.1, 0.1, 1));
+         g.addRoundedRect(Rect(0, 0, s.width, s.height), 11);
          g.fillPath();
        }},
   };

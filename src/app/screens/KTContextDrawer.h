@@ -3,6 +3,9 @@
 // phone (and fills the tablet's popover). The drawer is built by the guide home; until it exists every
 // step that needs it is skipped.
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace platform {
 class NavigationController;
@@ -10,6 +13,8 @@ class View;
 }  // namespace platform
 
 namespace kestroval {
+
+class KTObjectLink;
 
 class KTContextDrawer {
  public:
@@ -23,6 +28,15 @@ class KTContextDrawer {
   virtual bool isContextMenuEmpty() { return true; }
   virtual void clearMenu() {}
   virtual void refreshMenu() {}
+  // The screen's own group of rows under a title, and its share row (each optional), in place of the
+  // previous screen's.
+  virtual void addShareMenuItemMenuTitleMenuItems(const std::shared_ptr<KTObjectLink>& share,
+                                                  const std::optional<std::string>& title,
+                                                  const std::optional<std::vector<std::shared_ptr<KTObjectLink>>>& rows) {
+    (void)share, (void)title, (void)rows;
+  }
+  // Records now as the open guide's last update.
+  virtual void setLastUpdatedAuto() {}
 
   virtual void showhideMenu() {}
   virtual void showMenu() {}
