@@ -442,7 +442,8 @@ TEST_F(ContextMenuContentTest, ShareGuidePushesTheShareSheetOfTheOpenGuideOnTheD
   openGuideWithOptions(true);
   auto share = groupTitled("SHARE");
   ASSERT_TRUE(share);
-  // No share sheet yet: the row does nothing.
+  // Without a share sheet the row does nothing.
+  kestroval::KTScreenShell::shared().makeShareViewController = nullptr;
   drawer->hideMenuWithLink(share->items[0]);
   EXPECT_EQ(drawer->navController()->viewControllers().size(), 1u);
   kestroval::KTScreenShell::shared().makeShareViewController = [](std::shared_ptr<kestroval::KTSharable> sharable) {

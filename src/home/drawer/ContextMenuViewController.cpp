@@ -13,7 +13,7 @@
 #include "home/drawer/ContextMenuAccountScreens.h"
 #include "home/drawer/ContextMenuCell.h"
 #include "home/drawer/ContextMenuHeaderCell.h"
-#include "home/drawer/GuideSharable.h"
+#include "home/share/GuideSharable.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Image.h"
