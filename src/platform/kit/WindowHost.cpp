@@ -198,10 +198,13 @@ std::unique_ptr<WindowHost> WindowHost::open(const std::string& title, double sc
   Size points = Screen::mainScreen().bounds().size;
   impl.pixelWidth = static_cast<int>(std::ceil(points.width * impl.scale - 1e-9));
   impl.pixelHeight = static_cast<int>(std::ceil(points.height * impl.scale - 1e-9));
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   impl.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, impl.pixelWidth,
                                  impl.pixelHeight, SDL_WINDOW_SHOWN);
   if (!impl.window) return fail("cannot open a window");
-  impl.renderer = SDL_CreateRenderer(impl.window, -1, 0);
+  // The screen arrives as one picture a frame: copying it needs no graphics card, and the software
+  // renderer keeps the graphics drivers' libraries out of the process.
+  impl.renderer = SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_SOFTWARE);
   if (!impl.renderer) return fail("cannot draw in the window");
   SDL_StartTextInput();
   return host;
