@@ -20,7 +20,6 @@
 #include "platform/kit/Application.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/WindowHost.h"
-#include "platform/system/Reachability.h"
 #include "service/KTServiceSettings.h"
 
 namespace kestroval {
@@ -81,8 +80,6 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
     if (!demo.start(platform::Sandbox::caches() / "demo-service", &error)) return refuse(1, error);
     KTServiceSettings::setServiceBaseURL(demo.serviceURL());
     KTServiceSettings::setMediaBaseURL(demo.mediaURL());
-    // The demo service is on this machine, whatever the network says.
-    platform::Reachability::setSimulatedStatus(platform::NetworkStatus::ReachableViaWiFi);
   }
 
   composeApplication();

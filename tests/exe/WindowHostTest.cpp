@@ -87,6 +87,19 @@ TEST_F(WindowHostTest, AClickPressesTheButtonUnderItAtTheWindowsScale) {
   EXPECT_EQ(frame->pixelAt(600, 210) & 0xffffff, 0xffffffu);
 }
 
+// A scale whose window is no whole number of pixels still shows the screen.
+TEST_F(WindowHostTest, AnOddScaleDrawsTheScreenToo) {
+  host.reset();
+  std::string error;
+  host = WindowHost::open("test", 1.3, &error);
+  ASSERT_TRUE(host) << error;
+  ASSERT_TRUE(turn());
+  EXPECT_EQ(host->framesDrawn(), 1);
+  ASSERT_TRUE(host->lastFrame());
+  EXPECT_EQ(host->lastFrame()->pixelWidth(), 416);
+  EXPECT_EQ(host->lastFrame()->pixelHeight(), 739);
+}
+
 TEST_F(WindowHostTest, NothingHappeningDrawsNothingNew) {
   ASSERT_TRUE(turn());
   ASSERT_TRUE(turn());

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@ struct WindowHost::Impl {
   SDL_Texture* texture = nullptr;
   double scale = 1;
   int pixelWidth = 0, pixelHeight = 0;
+  int textureWidth = 0, textureHeight = 0;
   std::function<void()> onClose;
   bool closed = false;
   bool dirty = true;
@@ -145,8 +147,17 @@ struct WindowHost::Impl {
   void draw() {
     auto image = ScreenCapture::capture(scale);
     if (!image) return;
-    if (image->pixelWidth() != pixelWidth || image->pixelHeight() != pixelHeight) return;
-    SDL_UpdateTexture(texture, nullptr, image->pixels().data(), pixelWidth * 4);
+    // The picture's size is the screen's times the scale, rounded as the drawing rounds it; the window
+    // shows it stretched to its own size.
+    if (image->pixelWidth() != textureWidth || image->pixelHeight() != textureHeight) {
+      if (texture) SDL_DestroyTexture(texture);
+      texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, image->pixelWidth(),
+                                  image->pixelHeight());
+      if (!texture) return;
+      textureWidth = image->pixelWidth();
+      textureHeight = image->pixelHeight();
+    }
+    SDL_UpdateTexture(texture, nullptr, image->pixels().data(), textureWidth * 4);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
@@ -185,16 +196,16 @@ std::unique_ptr<WindowHost> WindowHost::open(const std::string& title, double sc
   auto& impl = *host->impl_;
   impl.scale = scale > 0 ? scale : 1;
   Size points = Screen::mainScreen().bounds().size;
-  impl.pixelWidth = static_cast<int>(points.width * impl.scale + 0.5);
-  impl.pixelHeight = static_cast<int>(points.height * impl.scale + 0.5);
+  impl.pixelWidth = static_cast<int>(std::ceil(points.width * impl.scale - 1e-9));
+  impl.pixelHeight = static_cast<int>(std::ceil(points.height * impl.scale - 1e-9));
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   impl.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, impl.pixelWidth,
                                  impl.pixelHeight, SDL_WINDOW_SHOWN);
   if (!impl.window) return fail("cannot open a window");
-  impl.renderer = SDL_CreateRenderer(impl.window, -1, 0);
+  // The screen arrives as one picture a frame: copying it needs no graphics card, and the software
+  // renderer keeps the graphics drivers' libraries out of the process.
+  impl.renderer = SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_SOFTWARE);
   if (!impl.renderer) return fail("cannot draw in the window");
-  impl.texture = SDL_CreateTexture(impl.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   impl.pixelWidth, impl.pixelHeight);
-  if (!impl.texture) return fail("cannot draw in the window");
   SDL_StartTextInput();
   return host;
 }
