@@ -27,6 +27,7 @@
 #include "platform/kit/Screen.h"
 #include "service/KTSessionShell.h"
 #include "ui/KTAppShell.h"
+#include "ui/KTFloatingButton.h"
 #include "ui/KTFooterButton.h"
 #include "ui/KTTheme.h"
 #include "ui/KTThemeManager.h"
@@ -138,7 +139,9 @@ void GuideSelectViewController::buildViews() {
   noGuidesView_->setAutoresizingMask(tableView_->autoresizingMask());
   noGuidesFoundLabel_ = guideListHintLabel("GUIDE_SELECTOR_NO_GUIDES", 20, {20, 40, width - 40, 60});
   noGuidesView_->addSubview(noGuidesFoundLabel_);
-  getFirstGuide_ = platform::Button::create({(width - 220) / 2, 120, 220, 44});
+  getFirstGuide_ = KTFloatingButton::create({(width - 220) / 2, 120, 220, 44});
+  // Made as its layout would load it: the touch look and the theme's floating-button title colours.
+  getFirstGuide_->awakeFromNib();
   getFirstGuide_->setTitleForState(platform::localizedString("GET_FIRST_GUIDE"), platform::ControlState::Normal);
   if (auto image = platform::Image::imageNamed("floating_button_bgd_up_stretchable")) {
     auto stretchedImage = image->stretchableImageWithLeftCapWidthTopCapHeight(9, 9);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/KTThemeManager.h"
+
 #include <atomic>
 #include <filesystem>
 #include <stdexcept>
@@ -301,6 +303,17 @@ TEST_F(GuideSelectTest, TheHeaderShowsUntilTwoGuidesWereInstalled) {
   DataController::sharedDataController().destroyGuideAtIndex(0);
   show();
   EXPECT_TRUE(screen->headerContainerView()->isHidden());
+}
+
+// The no-guides button sits on a light plate: its title takes the theme's floating-button colours
+// (the platform's default white title vanished on it).
+TEST_F(GuideSelectTest, TheFirstGuideButtonTitleTakesTheFloatingButtonColours) {
+  show();
+  auto theme = kestroval::KTThemeManager::sharedManager().currentTheme();
+  ASSERT_TRUE(theme->floating_button_text());
+  auto button = screen->getFirstGuide();
+  EXPECT_EQ(button->titleColorForState(platform::ControlState::Normal), theme->floating_button_text());
+  EXPECT_EQ(button->titleColorForState(platform::ControlState::Highlighted), theme->floating_button_text_selected());
 }
 
 TEST_F(GuideSelectTest, IsTheFirstScreenOfAMultiGuideBuild) {
