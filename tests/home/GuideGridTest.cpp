@@ -569,6 +569,23 @@ TEST_F(GuideGridTest, TheDemoGuidesShowAsTilesInBothOrientations) {
       EXPECT_LE(frame.origin.y + frame.size.height, screen->myGuidesView()->bounds().size.height);
     }
   }
+  // The status bar's light text and the light menu icon each stand on a dark ground.
+  {
+    auto menu = screen->contextMenuButton();
+    ASSERT_TRUE(menu);
+    menu->setHidden(false);  // shown whenever the drawer has rows; this fixture has no drawer
+    auto shot = window->snapshot();
+    ASSERT_TRUE(shot);
+    const double scale = shot->scale();
+    auto darkAt = [&](platform::Point p) {
+      platform::Color c = shot->colorAtPixel(static_cast<int>(p.x * scale), static_cast<int>(p.y * scale));
+      return c.red() + c.green() + c.blue() < 1.0;
+    };
+    EXPECT_TRUE(darkAt({5, 10}));
+    platform::Rect plate = menu->convertRectToView(menu->bounds(), nullptr);
+    EXPECT_TRUE(darkAt({plate.minX() + 3, plate.midY()}));
+    EXPECT_FALSE(darkAt({plate.minX() - 6, plate.midY()}));
+  }
   // Edit mode: delete buttons on the tiles, Done in place of the menu button.
   platform::Touches::longPress(*screen->guideButtons().at(1));
   support::runMainLoopFor(1);

@@ -59,6 +59,7 @@ constexpr double kGuideGridContextButtonSize = 44;
 constexpr double kGuideGridBadgeSize = 13;
 constexpr double kGuideGridPageControlGap = 12;
 constexpr double kGuideGridPageControlHeight = 20;
+constexpr double kGuideGridStatusBarHeight = 20;
 
 std::shared_ptr<platform::Image> darkButtonBackground(const std::string& name) {
   auto image = platform::Image::imageNamed(name);
@@ -130,6 +131,12 @@ void GuideSelectViewController_iPad::buildViews() {
   auto root = view();
   const double width = root->bounds().size.width;
   root->setAutoresizesSubviews(true);
+
+  // The status bar's light text needs a dark ground: the grid hides the navigation bar that gives one
+  // on every other screen.
+  statusBarBackdrop_ = platform::View::create({0, 0, width, kGuideGridStatusBarHeight});
+  statusBarBackdrop_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
+  root->addSubview(statusBarBackdrop_);
 
   myGuidesLabel_ = platform::Label::create({kGuideGridSideMargin, kGuideGridLabelTop, 200, kGuideGridLabelHeight});
   myGuidesLabel_->setText(platform::localizedString("GUIDE_SELECTOR_TITLE"));
@@ -210,6 +217,9 @@ void GuideSelectViewController_iPad::buildButtons() {
   context->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin);
   context->setImageForState(KTThemeManager::sharedManager().getImageWithContentsOfFileOfType("contextual-menu-icon", "png"),
                             platform::ControlState::Normal);
+  // The icon is drawn light for dark bars: on the grid's light ground it sits on the dark button plate.
+  context->setBackgroundImageForState(darkButtonBackground("dark_button_bgd"), platform::ControlState::Normal);
+  context->setBackgroundImageForState(darkButtonBackground("dark_button_bgd_highlight"), platform::ControlState::Highlighted);
   context->setAccessibilityLabel("Menu");
   context->addTargetActionForControlEvents(onTap(&GuideSelectViewController_iPad::showContextMenu),
                                            platform::ControlEvents::TouchUpInside);
@@ -250,6 +260,9 @@ void GuideSelectViewController_iPad::layoutGridFrames(const IconSpacingSpec& spe
 void GuideSelectViewController_iPad::applyTheme(const KTTheme& theme) {
   ThemedViewController::applyTheme(theme);
   if (auto background = theme.color(KTTheme::ColorName::app_bgd)) view()->setBackgroundColor(*background);
+  if (auto header = theme.color(KTTheme::ColorName::header_bgd); header && statusBarBackdrop_) {
+    statusBarBackdrop_->setBackgroundColor(*header);
+  }
   if (auto text = theme.color(KTTheme::ColorName::text_main)) {
     if (myGuidesLabel_) myGuidesLabel_->setTextColor(*text);
     if (noGuidesLabel_) noGuidesLabel_->setTextColor(*text);

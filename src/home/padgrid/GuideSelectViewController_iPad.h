@@ -99,6 +99,7 @@ class GuideSelectViewController_iPad : public ThemedViewController,
   std::shared_ptr<platform::Label> myGuidesLabel() const { return myGuidesLabel_; }
   std::shared_ptr<platform::Button> contextMenuButton() const { return contextMenuButton_.lock(); }
   std::shared_ptr<platform::ImageView> badge() const { return badge_; }
+  std::shared_ptr<platform::View> statusBarBackdrop() const { return statusBarBackdrop_; }
   std::shared_ptr<platform::Button> getGuideButton() const { return getGuideButton_.lock(); }
   std::shared_ptr<platform::Button> downloadButton() const { return downloadButton_; }
   std::shared_ptr<platform::Button> aboutButton() const { return aboutButton_; }
@@ -159,6 +160,7 @@ class GuideSelectViewController_iPad : public ThemedViewController,
   std::weak_ptr<platform::Button> contextMenuButton_;
   std::weak_ptr<platform::Button> getGuideButton_;
   std::shared_ptr<platform::ImageView> badge_;
+  std::shared_ptr<platform::View> statusBarBackdrop_;
   bool wasPopoverVisibleBeforeOrientationChange_ = false;
   std::shared_ptr<platform::Button> downloadButton_;
   std::shared_ptr<platform::Button> aboutButton_;
