@@ -134,7 +134,7 @@ class GuideGridTest : public support::ScreenFixture {
   std::shared_ptr<GuideGridTimer> updater = std::make_shared<GuideGridTimer>();
 };
 
-TEST(GuideGridSpec, EachOrientationHasItsPageShape) {
+TEST(GuideGridSpacing, EachOrientationHasItsPageShape) {
   struct Case {
     InterfaceOrientation orientation;
     unsigned index;
@@ -151,10 +151,10 @@ TEST(GuideGridSpec, EachOrientationHasItsPageShape) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
-    const IconSpacingSpec& spec = kestroval::spacingSpecForInterfaceOrientation(c.orientation);
+    const IconSpacingSpec& spacing = kestroval::spacingSpecForInterfaceOrientation(c.orientation);
     const double width = platform::isLandscape(c.orientation) ? 1024 : 768;
-    EXPECT_EQ(spec.originForTileAtIndexPageWidth(c.index, width).x, c.origin.x);
-    EXPECT_EQ(spec.originForTileAtIndexPageWidth(c.index, width).y, c.origin.y);
+    EXPECT_EQ(spacing.originForTileAtIndexPageWidth(c.index, width).x, c.origin.x);
+    EXPECT_EQ(spacing.originForTileAtIndexPageWidth(c.index, width).y, c.origin.y);
   }
   EXPECT_EQ(kestroval::kPortraitIconSpacingSpec.rows(), 3u);
   EXPECT_EQ(kestroval::kLandscapeIconSpacingSpec.rows(), 2u);

@@ -107,7 +107,7 @@ void GuideSelectViewController_iPad::willRotateToInterfaceOrientationDuration(pl
   const IconSpacingSpec& from = spacingSpecForInterfaceOrientation(previousInterfaceOrientation_);
   const IconSpacingSpec& to = spacingSpecForInterfaceOrientation(orientation);
   deadGuideButtons_ = guideButtons_;
-  makeTilesWithSpec(from);
+  makeTilesWithSpacing(from);
   layoutGuideButtonsIconSpacingSpec(guideButtons_, from.withPagesOf(to));
   for (const auto& tile : guideButtons_) tile->setAlpha(0);
   auto popover = KTAppManager::sharedManager().popOverController();

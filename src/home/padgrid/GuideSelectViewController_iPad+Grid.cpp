@@ -31,13 +31,13 @@ void GuideSelectViewController_iPad::guidesDidChange() {
   view()->setNeedsDisplay();
   menuItemsArray_.clear();
   menuItemOrganizer_->clear();
-  makeTilesWithSpec(currentSpec());
+  makeTilesWithSpacing(currentSpacing());
   saveMenuPositions();
   updatePageCount();
   updateNoGuidesView();
 }
 
-void GuideSelectViewController_iPad::makeTilesWithSpec(const IconSpacingSpec& spec) {
+void GuideSelectViewController_iPad::makeTilesWithSpacing(const IconSpacingSpec& spacing) {
   menuItemsArray_.clear();
   guideButtons_.clear();
   menuItemOrganizer_->purge();
@@ -64,19 +64,19 @@ void GuideSelectViewController_iPad::makeTilesWithSpec(const IconSpacingSpec& sp
     items.push_back(item);
   }
   menuItemsArray_ = sortMenuArrayWithSortDict(items, storedMenuPositions());
-  menuItemOrganizer_->setMenuItemsPerPage(static_cast<int>(spec.tilesPerPage));
-  menuItemOrganizer_->setRowsAndColumns(static_cast<int>(spec.rows()), static_cast<int>(spec.columns));
+  menuItemOrganizer_->setMenuItemsPerPage(static_cast<int>(spacing.tilesPerPage));
+  menuItemOrganizer_->setRowsAndColumns(static_cast<int>(spacing.rows()), static_cast<int>(spacing.columns));
   for (unsigned i = 0; i < menuItemsArray_.size(); ++i) {
-    auto tile = makeTile(menuItemsArray_[i], i, spec);
+    auto tile = makeTile(menuItemsArray_[i], i, spacing);
     menuItemOrganizer_->addMenuItem(tile);
     guideButtons_.push_back(tile);
   }
 }
 
 GuideSelectViewController_iPad::Tile GuideSelectViewController_iPad::makeTile(
-    const std::shared_ptr<GuideSelectMenuItem>& item, unsigned index, const IconSpacingSpec& spec) {
+    const std::shared_ptr<GuideSelectMenuItem>& item, unsigned index, const IconSpacingSpec& spacing) {
   const auto& guide = item->guide();
-  const platform::Point origin = spec.originForTileAtIndexPageWidth(index, myGuidesView_->bounds().size.width);
+  const platform::Point origin = spacing.originForTileAtIndexPageWidth(index, myGuidesView_->bounds().size.width);
   auto tile = MenuItemButton::createWithFrameImageCaptionIsInFolder(
       {origin.x, origin.y, item->frame().size.width, item->frame().size.height}, nullptr, "", false);
   tile->setTag(kTileTagBase + static_cast<int>(index));
@@ -121,11 +121,11 @@ GuideSelectViewController_iPad::Tile GuideSelectViewController_iPad::makeTile(
 }
 
 void GuideSelectViewController_iPad::layoutGuideButtonsIconSpacingSpec(const std::vector<Tile>& tiles,
-                                                                      const IconSpacingSpec& spec) {
+                                                                      const IconSpacingSpec& spacing) {
   const double pageWidth = myGuidesView_->bounds().size.width;
   for (unsigned i = 0; i < tiles.size(); ++i) {
     platform::Rect frame = tiles[i]->frame();
-    frame.origin = spec.originForTileAtIndexPageWidth(i, pageWidth);
+    frame.origin = spacing.originForTileAtIndexPageWidth(i, pageWidth);
     tiles[i]->setFrame(frame);
   }
 }

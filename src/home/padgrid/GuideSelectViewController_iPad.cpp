@@ -93,7 +93,7 @@ std::shared_ptr<platform::ProgressOverlay> GuideSelectViewController_iPad::progr
   return opener_ ? opener_->overlay() : nullptr;
 }
 
-const IconSpacingSpec& GuideSelectViewController_iPad::currentSpec() const {
+const IconSpacingSpec& GuideSelectViewController_iPad::currentSpacing() const {
   return spacingSpecForInterfaceOrientation(platform::Application::sharedApplication().statusBarOrientation());
 }
 
@@ -107,10 +107,10 @@ void GuideSelectViewController_iPad::viewDidLoad() {
   setTitle("Guides");
   if (auto nav = navigationController()) nav->setNavigationBarHidden(true, false);
 
-  const IconSpacingSpec& spec = currentSpec();
+  const IconSpacingSpec& spacing = currentSpacing();
   // The arranger's pages are the grid's pages: its rows and columns give its page count.
-  menuItemOrganizer_ = MenuItemOrganizer::initWithRowsAndColumnsAndView(static_cast<int>(spec.rows()),
-                                                                        static_cast<int>(spec.columns), myGuidesView_);
+  menuItemOrganizer_ = MenuItemOrganizer::initWithRowsAndColumnsAndView(static_cast<int>(spacing.rows()),
+                                                                        static_cast<int>(spacing.columns), myGuidesView_);
   menuItemOrganizer_->setAllowSwipe(true);
   menuItemOrganizer_->setEnabledDelete(true);
   menuItemOrganizer_->setEnabledDance(true);
@@ -164,7 +164,7 @@ void GuideSelectViewController_iPad::buildViews() {
 
   buildNoGuidesView();
   buildButtons();
-  layoutGridFrames(currentSpec());
+  layoutGridFrames(currentSpacing());
 }
 
 void GuideSelectViewController_iPad::buildNoGuidesView() {
@@ -249,9 +249,9 @@ void GuideSelectViewController_iPad::buildButtons() {
   root->addSubview(doneButtonContainerView_);
 }
 
-void GuideSelectViewController_iPad::layoutGridFrames(const IconSpacingSpec& spec) {
+void GuideSelectViewController_iPad::layoutGridFrames(const IconSpacingSpec& spacing) {
   const double width = view()->bounds().size.width;
-  const double gridHeight = spec.rows() * spec.rowPitch;
+  const double gridHeight = spacing.rows() * spacing.rowPitch;
   myGuidesView_->setFrame({0, kGridTop, width, gridHeight});
   noGuidesViewContainer_->setFrame({0, kGridTop, width, gridHeight});
   pageControl_->setFrame({0, kGridTop + gridHeight + kGuideGridPageControlGap, width, kGuideGridPageControlHeight});

@@ -54,7 +54,7 @@ class GuideSelectViewController_iPad : public ThemedViewController,
 
   // ---- the grid
   void guidesDidChange();
-  void layoutGuideButtonsIconSpacingSpec(const std::vector<Tile>& tiles, const IconSpacingSpec& spec);
+  void layoutGuideButtonsIconSpacingSpec(const std::vector<Tile>& tiles, const IconSpacingSpec& spacing);
   // Guides without a stored placement first, then the others by ascending placement.
   static std::vector<std::shared_ptr<GuideSelectMenuItem>> sortMenuArrayWithSortDict(
       const std::vector<std::shared_ptr<GuideSelectMenuItem>>& items, const std::map<int, int>& placements);
@@ -132,10 +132,10 @@ class GuideSelectViewController_iPad : public ThemedViewController,
   void observeNotifications();
   void scheduleFirstLaunchTutorial();
   // Steps shared by the rebuild and the turn: new content views and tiles for the installed guides, in the
-  // stored order, placed with the spec and handed to the organizer.
-  void makeTilesWithSpec(const IconSpacingSpec& spec);
-  Tile makeTile(const std::shared_ptr<GuideSelectMenuItem>& item, unsigned index, const IconSpacingSpec& spec);
-  void layoutGridFrames(const IconSpacingSpec& spec);
+  // stored order, placed with the orientation's spacing and handed to the organizer.
+  void makeTilesWithSpacing(const IconSpacingSpec& spacing);
+  Tile makeTile(const std::shared_ptr<GuideSelectMenuItem>& item, unsigned index, const IconSpacingSpec& spacing);
+  void layoutGridFrames(const IconSpacingSpec& spacing);
   void updatePageCount();
   void updateNoGuidesView();
   bool contextMenuIsOffered() const;
@@ -143,7 +143,7 @@ class GuideSelectViewController_iPad : public ThemedViewController,
   // Takes a removed guide's tile and content view out of the screen's lists and renumbers the tiles.
   void removeGuideWithId(int guideId);
   std::shared_ptr<GuideSelectMenuItem> menuItemForGuideId(int guideId) const;
-  const IconSpacingSpec& currentSpec() const;
+  const IconSpacingSpec& currentSpacing() const;
 
   std::shared_ptr<platform::Label> myGuidesLabel_;
   std::shared_ptr<platform::ScrollView> myGuidesView_;

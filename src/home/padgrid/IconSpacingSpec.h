@@ -18,7 +18,7 @@ struct IconSpacingSpec {
   platform::Point originForTileAtIndexPageWidth(unsigned index, double pageWidth) const;
   // Pages needed for a number of tiles (none for no tile).
   unsigned pageCountForTiles(unsigned tiles) const;
-  // This spec's pitches and margin with another's columns and tiles per page: where tiles stand in
+  // This spacing's pitches and margin with another's columns and tiles per page: where tiles stand in
   // the one orientation while the grid turns to the other.
   IconSpacingSpec withPagesOf(const IconSpacingSpec& other) const;
 };
@@ -26,7 +26,7 @@ struct IconSpacingSpec {
 inline constexpr IconSpacingSpec kPortraitIconSpacingSpec{180, 200, 4, 12, 63};
 inline constexpr IconSpacingSpec kLandscapeIconSpacingSpec{198, 200, 5, 10, 63};
 
-// The landscape spec for both landscape orientations, the portrait spec for the others.
+// The landscape spacing for both landscape orientations, the portrait spacing for the others.
 const IconSpacingSpec& spacingSpecForInterfaceOrientation(platform::InterfaceOrientation orientation);
 
 }  // namespace kestroval
