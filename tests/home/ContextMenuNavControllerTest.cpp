@@ -8,12 +8,14 @@
 #include "app/screens/KTNavigationBar.h"
 #include "app/screens/ModalNavigationViewController.h"
 #include "home/DrawerFixture.h"
+#include "home/tablet/KTPopoverController.h"
 #include "library/GuideSelectViewController.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Gestures.h"
 #include "platform/kit/NavigationController.h"
+#include "platform/kit/PopoverController.h"
 #include "platform/kit/Touches.h"
 #include "ui/KTObjectLink.h"
 
@@ -297,6 +299,36 @@ TEST_F(ContextMenuNavControllerTest, OnATabletClosingChangesNothing) {
   support::runMainLoopFor(0.5);
   EXPECT_FALSE(completed);
   EXPECT_TRUE(platform::View::recordedAnimations().empty());
+}
+
+// The application's popover runs the row's link once it is really gone; a plain popover at once.
+TEST_F(ContextMenuNavControllerTest, OnATabletARowsLinkRunsWhenThePopoverHasGone) {
+  switchToTablet();
+  makeDrawer();
+  struct Case {
+    const char* popover;
+    bool own;
+  };
+  for (const Case& c : {Case{"application's", true}, Case{"plain", false}}) {
+    SCOPED_TRACE(c.popover);
+    std::shared_ptr<platform::PopoverController> popover =
+        c.own ? std::static_pointer_cast<platform::PopoverController>(kestroval::KTPopoverController::create(drawer))
+              : platform::PopoverController::create(drawer);
+    kestroval::KTScreenShell::shared().popOverController = [popover] { return popover; };
+    popover->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(
+        platform::Rect(700, 10, 30, 30), main->view(), platform::PopoverArrowDirection::Up, true);
+    ASSERT_TRUE(popover->isPopoverVisible());
+    int runs = 0;
+    auto owner = std::make_shared<int>(0);
+    drawer->hideMenuWithLink(KTObjectLink::objectLinkWithTitleSubtitleSubtitle2IconTargetSelector(
+        "Other", std::nullopt, std::nullopt, nullptr, owner, [&](KTObjectLink&) { ++runs; }));
+    EXPECT_FALSE(popover->isPopoverVisible());
+    EXPECT_EQ(runs, c.own ? 0 : 1) << "the application's popover has not yet seen itself gone";
+    support::runMainLoopFor(kestroval::KTPopoverController::kDismissalCheckInterval + 0.01);
+    EXPECT_EQ(runs, 1);
+    support::runMainLoopFor(1);
+    EXPECT_EQ(runs, 1);
+  }
 }
 
 TEST_F(ContextMenuNavControllerTest, TheOwnStackHoldsTheMenuBelowTheStatusBarWithItsBarHidden) {

@@ -8,6 +8,7 @@
 #include "app/screens/KTScreenShell.h"
 #include "app/screens/ModalNavigationViewController.h"
 #include "home/drawer/ContextMenuViewController.h"
+#include "home/tablet/KTPopoverController.h"
 #include "library/GuideSelectViewController.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -277,7 +278,14 @@ void ContextMenuNavController::hideMenuWithLink(const std::shared_ptr<KTObjectLi
     return;
   }
   if (KTDevice::isPad()) {
-    if (auto popover = KTScreenShell::popover()) popover->dismissPopoverAnimated(true);
+    auto popover = KTScreenShell::popover();
+    // The application's own popover says when it is really gone; the link acts only then, so that what
+    // it shows does not meet the popover still going away.
+    if (auto own = std::dynamic_pointer_cast<KTPopoverController>(popover)) {
+      own->dismissPopoverAnimatedCompletion(true, [link] { link->performObjectLinkSelector(); });
+      return;
+    }
+    if (popover) popover->dismissPopoverAnimated(true);
     link->performObjectLinkSelector();
     return;
   }
