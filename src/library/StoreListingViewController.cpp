@@ -29,6 +29,7 @@
 #include "platform/kit/TableViewCell.h"
 #include "service/KTService.h"
 #include "service/KTServiceRequest.h"
+#include "ui/KTColorAdditions.h"
 #include "ui/KTDateUtils.h"
 #include "ui/KTFooterButton.h"
 #include "ui/KTKitAdditions.h"
@@ -228,10 +229,12 @@ void StoreListingViewController::applyTheme(const KTTheme& theme) {
 void StoreListingViewController::viewWillAppear(bool animated) {
   ThemedViewController::viewWillAppear(animated);
   takeOverInteractivePopGesture();
+  if (searchDisplay_ && searchDisplay_->isActive()) setStatusBarStyleForActiveSearch(true);
 }
 
 void StoreListingViewController::viewWillDisappear(bool animated) {
   releaseInteractivePopGesture();
+  setStatusBarStyleForActiveSearch(false);
   ThemedViewController::viewWillDisappear(animated);
 }
 
@@ -506,8 +509,30 @@ void StoreListingViewController::searchDisplayControllerDidLoadSearchResultsTabl
   table.setRowHeight(2000);
 }
 
+void StoreListingViewController::searchDisplayControllerWillBeginSearch(platform::SearchDisplayController&) {
+  setStatusBarStyleForActiveSearch(true);
+}
+
 void StoreListingViewController::searchDisplayControllerWillEndSearch(platform::SearchDisplayController&) {
   if (auto nav = navigationController()) nav->setNavigationBarHidden(false, true);
+  setStatusBarStyleForActiveSearch(false);
+}
+
+void StoreListingViewController::setStatusBarStyleForActiveSearch(bool active) {
+  auto& application = platform::Application::sharedApplication();
+  if (!active) {
+    if (statusBarStyleBeforeSearch_) application.setStatusBarStyle(*statusBarStyleBeforeSearch_, true);
+    statusBarStyleBeforeSearch_.reset();
+    return;
+  }
+  // Before version 7 the status bar has a ground of its own and the search bar stays below it.
+  if (application.systemMajorVersion() < 7 || !headerBackground_) return;
+  const platform::Color header = headerBackground_->backgroundColor();
+  if (header.alpha() == 0) return;
+  if (!statusBarStyleBeforeSearch_) statusBarStyleBeforeSearch_ = application.statusBarStyle();
+  application.setStatusBarStyle(isLightish(header) ? platform::StatusBarStyle::Default
+                                                   : platform::StatusBarStyle::LightContent,
+                                true);
 }
 
 void StoreListingViewController::redeemButtonPressed() {

@@ -10,6 +10,7 @@
 #include "app/screens/SwipeBackDelegateRole.h"
 #include "app/screens/ThemedViewController.h"
 #include "platform/foundation/Value.h"
+#include "platform/kit/Application.h"
 #include "platform/kit/GestureRecognizer.h"
 #include "platform/kit/SearchDisplayController.h"
 #include "platform/kit/TableView.h"
@@ -94,6 +95,7 @@ class StoreListingViewController : public ThemedViewController,
                                                                const std::string& text) override;
   void searchDisplayControllerDidLoadSearchResultsTableView(platform::SearchDisplayController&,
                                                             platform::TableView& table) override;
+  void searchDisplayControllerWillBeginSearch(platform::SearchDisplayController&) override;
   void searchDisplayControllerWillEndSearch(platform::SearchDisplayController&) override;
   // Swipe-back, as the delegate of the container's swipe-back recogniser.
   bool gestureRecognizerShouldBegin(platform::GestureRecognizer& gesture) override;
@@ -111,6 +113,9 @@ class StoreListingViewController : public ThemedViewController,
   // The header follows the search bar, also when an active search moves the bar below the status bar.
   void layoutHeaderAroundSearchBar();
   void endSearchLoading();
+  // While the search is active the header lies behind the status bar: its text takes the style that
+  // reads on the header, and the style it had before comes back when the search ends or the listing goes.
+  void setStatusBarStyleForActiveSearch(bool active);
   bool isRootListing() const;
   const Rows& rowsOf(const platform::TableView& table) const;
   std::shared_ptr<platform::TableView> resultsTable() const;
@@ -129,6 +134,7 @@ class StoreListingViewController : public ThemedViewController,
   std::shared_ptr<KTServiceRequest> searchRequest_;
   std::shared_ptr<platform::Timer> delayTimer_;
   bool loaded_ = false;
+  std::optional<platform::StatusBarStyle> statusBarStyleBeforeSearch_;
   bool allowsInteractivePopGesture_ = false;
   SwipeBackDelegateRole swipeBackRole_;
   std::shared_ptr<KTQueuedRequestDelegate> requestDelegate_;

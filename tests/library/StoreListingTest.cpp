@@ -204,6 +204,45 @@ TEST_F(StoreListingTest, HeaderFollowsTheSearchBarBelowTheStatusBarInTheThemesCo
   expectHeaderAround("ended", 0);
 }
 
+// The active search lays the header behind the status bar: its text reads on the header while the search
+// lasts, and the style it had comes back when the search ends or the catalog closes.
+TEST_F(StoreListingTest, TheStatusBarReadsOnTheHeaderWhileTheSearchIsActive) {
+  using platform::StatusBarStyle;
+  struct Case {
+    const char* header;
+    platform::Color colour;
+    StatusBarStyle before;
+    StatusBarStyle during;
+  };
+  const Case cases[] = {
+      {"dark header, dark text before", platform::Color(0.2, 0.23, 0.25), StatusBarStyle::Default, StatusBarStyle::LightContent},
+      {"dark header, light text before", platform::Color(0.2, 0.23, 0.25), StatusBarStyle::LightContent, StatusBarStyle::LightContent},
+      {"light header, light text before", platform::Color(0.9, 0.92, 0.93), StatusBarStyle::LightContent, StatusBarStyle::Default},
+  };
+  auto& application = platform::Application::sharedApplication();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    auto listing = openCatalog();
+    listing->headerBackgroundView()->setBackgroundColor(c.colour);
+    application.setStatusBarStyle(c.before);
+    typeInSearch(listing, "Kyo");
+    support::runMainLoopFor(0.5);
+    ASSERT_TRUE(listing->searchDisplay()->isActive());
+    EXPECT_EQ(application.statusBarStyle(), c.during);
+    listing->searchDisplay()->searchBar()->pressCancelButton();
+    support::runMainLoopFor(0.5);
+    EXPECT_EQ(application.statusBarStyle(), c.before) << "after the search";
+    // Closed while searching (a guide picked from the results closes the catalog).
+    typeInSearch(listing, "Kyo");
+    support::runMainLoopFor(0.5);
+    EXPECT_EQ(application.statusBarStyle(), c.during);
+    container->dismiss();
+    support::runMainLoopFor(1);
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_EQ(application.statusBarStyle(), c.before) << "after the catalog closed";
+  }
+}
+
 TEST_F(StoreListingTest, ClearingTheSearchSendsNothingAndEmptiesTheResults) {
   auto listing = openCatalog();
   typeInSearch(listing, "Kyo");
