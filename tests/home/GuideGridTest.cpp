@@ -40,6 +40,7 @@
 #include "platform/kit/ViewController.h"
 #include "support/InstalledGuide.h"
 #include "support/KeptSnapshot.h"
+#include "support/MainStackRoot.h"
 #include "support/ScreenFixture.h"
 #include "service/KTUserSessionManager.h"
 #include "ui/KTAppShell.h"
@@ -81,12 +82,7 @@ class GuideGridTest : public support::ScreenFixture {
   std::shared_ptr<GuideSelectViewController_iPad> show() {
     DataController::sharedDataController().loadMyGuides();
     screen = GuideSelectViewController_iPad::create();
-    nav = kestroval::KTNavigationController::createWithRootViewController(screen);
-    window->setRootViewController(nav);
-    auto& manager = kestroval::KTAppManager::sharedManager();
-    manager.setWindow(window);
-    manager.setNavigationController(nav);
-    platform::RunLoop::main().runUntilIdle();
+    nav = support::showAsMainStackRoot(window, screen);
     window->layoutIfNeeded();
     return screen;
   }

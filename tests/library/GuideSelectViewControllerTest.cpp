@@ -33,6 +33,7 @@
 #include "platform/kit/ViewController.h"
 #include "support/InstalledGuide.h"
 #include "support/KeptSnapshot.h"
+#include "support/MainStackRoot.h"
 #include "support/ScreenFixture.h"
 
 namespace fs = std::filesystem;
@@ -78,12 +79,7 @@ class GuideSelectTest : public support::ScreenFixture {
   std::shared_ptr<GuideSelectViewController> show() {
     DataController::sharedDataController().loadMyGuides();
     screen = GuideSelectViewController::create();
-    nav = kestroval::KTNavigationController::createWithRootViewController(screen);
-    window->setRootViewController(nav);
-    auto& manager = kestroval::KTAppManager::sharedManager();
-    manager.setWindow(window);
-    manager.setNavigationController(nav);
-    platform::RunLoop::main().runUntilIdle();
+    nav = support::showAsMainStackRoot(window, screen);
     return screen;
   }
 
