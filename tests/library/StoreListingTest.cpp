@@ -229,6 +229,12 @@ TEST_F(StoreListingTest, TheStatusBarReadsOnTheHeaderWhileTheSearchIsActive) {
     support::runMainLoopFor(0.5);
     ASSERT_TRUE(listing->searchDisplay()->isActive());
     EXPECT_EQ(application.statusBarStyle(), c.during);
+    // A screen over the searching catalog has the status bar to itself until it goes.
+    container->presentViewControllerAnimatedCompletion(std::make_shared<platform::ViewController>(), false);
+    EXPECT_EQ(application.statusBarStyle(), c.before) << "under a screen over the catalog";
+    container->dismissViewControllerAnimatedCompletion(false);
+    support::runMainLoopFor(0.5);
+    EXPECT_EQ(application.statusBarStyle(), c.during) << "back on the search";
     listing->searchDisplay()->searchBar()->pressCancelButton();
     support::runMainLoopFor(0.5);
     EXPECT_EQ(application.statusBarStyle(), c.before) << "after the search";
