@@ -145,8 +145,10 @@ std::shared_ptr<platform::ImageView> firstImageViewIn(const std::shared_ptr<plat
 TEST_F(GuideSearchResultsViewTest, SectionHeaderShowsTheItemsPictureNamedWithOrWithoutItsExtension) {
   for (const char* name : {"ctx-badge", "ctx-badge.png"}) {
     engine.itemImage = name;
+    // Counted before the search starts: its worker may already have called the engine once it returns.
+    const size_t callsBefore = engine.callCount();
     view->updateSearchText(std::string("robot ") + name);
-    settle(engine.callCount() + 1);
+    settle(callsBefore + 1);
     auto header = view->tableViewViewForHeaderInSection(*view->tableView(), 0);
     ASSERT_TRUE(header) << name;
     auto imageView = firstImageViewIn(header);
