@@ -29,6 +29,23 @@ const auto light = [](const Rgb& c) { return c.isLight(); };
 const auto teal = [](const Rgb& c) { return c.isTeal(); };
 const auto reddish = [](const Rgb& c) { return c.isReddish(); };
 
+// Each stop's snapshot shows its texts, not the others, and its pixels hold what the probes say.
+void expectEveryStop(const std::filesystem::path& out, const std::vector<ExpectedSnapshot>& stops) {
+  for (const auto& stop : stops) {
+    SCOPED_TRACE(stop.name);
+    SnapshotProbe snapshot(out, stop.name);
+    ASSERT_TRUE(snapshot.exists());
+    std::string texts;
+    for (const auto& t : snapshot.texts()) texts += "\n  " + t;
+    for (const auto& text : stop.shows) EXPECT_TRUE(snapshot.shows(text)) << text << " not among:" << texts;
+    for (const auto& text : stop.doesNotShow) EXPECT_FALSE(snapshot.shows(text)) << text << " among:" << texts;
+    for (const auto& probe : stop.probes) {
+      Rgb seen = snapshot.at(probe.x, probe.y);
+      EXPECT_TRUE(probe.holds(seen)) << probe.what << " at (" << probe.x << ", " << probe.y << ") is " << seen.text();
+    }
+  }
+}
+
 // What a person sees at each stop of tests/exe/demo.tour (a phone: 320 x 568 points).
 const std::vector<ExpectedSnapshot> kDemoStops = {
     {"installed-empty",
@@ -64,19 +81,7 @@ TEST(DemoTour, AFreshHomeWalksFromTheEmptyListThroughTheCatalogToTheGuideAndBack
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("demo.tour", home.home() / "kestroval", out);
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  for (const auto& stop : kDemoStops) {
-    SCOPED_TRACE(stop.name);
-    SnapshotProbe snapshot(out, stop.name);
-    ASSERT_TRUE(snapshot.exists());
-    std::string texts;
-    for (const auto& t : snapshot.texts()) texts += "\n  " + t;
-    for (const auto& text : stop.shows) EXPECT_TRUE(snapshot.shows(text)) << text << " not among:" << texts;
-    for (const auto& text : stop.doesNotShow) EXPECT_FALSE(snapshot.shows(text)) << text << " among:" << texts;
-    for (const auto& probe : stop.probes) {
-      Rgb seen = snapshot.at(probe.x, probe.y);
-      EXPECT_TRUE(probe.holds(seen)) << probe.what << " at (" << probe.x << ", " << probe.y << ") is " << seen.text();
-    }
-  }
+  expectEveryStop(out, kDemoStops);
 }
 
 }  // namespace
@@ -93,6 +98,37 @@ TEST(SearchTour, TypingIntoTheCatalogsSearchFindsTheGuideOfThatCity) {
   EXPECT_TRUE(search.shows("kyoto"));
   EXPECT_TRUE(search.shows("Kyoto Mobile Summit"));
   EXPECT_FALSE(search.shows("Future Forum"));
+}
+
+}  // namespace
+
+namespace {
+
+// What a person sees at each stop of tests/exe/tablet.tour (a tablet: 768 x 1024 points).
+const std::vector<ExpectedSnapshot> kTabletStops = {
+    {"tablet-empty",
+     {"My Guides", "Download Guides", "About"},
+     {"Kyoto Mobile Summit"},
+     {{5, 10, "the dark ground behind the status bar", dark}, {384, 600, "the light grid", light},
+      {200, 980, "the dark download button", dark}}},
+    {"tablet-grid",
+     {"My Guides", "Kyoto Mobile Summit"},
+     {"You have no guides yet."},
+     {{140, 180, "the guide's tile", reddish}, {600, 600, "the light grid", light}}},
+    {"tablet-split",
+     {"Guides", "Kyoto Mobile Summit", "Schedule", "Maps", "Speakers"},
+     {"My Guides", "Download Guides"},
+     {{100, 400, "the dark left menu", dark}, {25, 158, "the schedule icon", reddish},
+      {600, 600, "the right pane", light}}},
+};
+
+// The tablet's road: the guide grid, the catalog, a download, and the split view with the guide's menu.
+TEST(TabletTour, AFreshHomeDownloadsAGuideAndOpensItInTheSplitView) {
+  support::TempSandbox home;
+  auto out = home.home() / "snapshots";
+  auto result = exetest::runTour("tablet.tour", home.home() / "kestroval", out, {"--tablet"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  expectEveryStop(out, kTabletStops);
 }
 
 }  // namespace
