@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "home/GuideMenuSupport.h"
 #include "data/MenuItem.h"
-#include "data/SQLManager.h"
 #include "platform/graphics/Font.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
-#include "ui/KTImageAdditions.h"
 #include "ui/KTTheme.h"
 #include "ui/KTThemeManager.h"
 
@@ -42,18 +41,9 @@ void CategoryTableViewCell::applyTheme() {
   }
 }
 
-std::shared_ptr<const platform::Image> CategoryTableViewCell::imageForMenuItem(const MenuItem& item) {
-  if (!item.image || item.image->empty()) return nullptr;
-  std::shared_ptr<const platform::Image> image;
-  if (auto path = SQLManager::sharedSQLManager().pathForResource(*item.image))
-    image = imageWithContentsOfResolutionIndependentFile(*path);
-  if (!image) image = platform::Image::imageNamed(*item.image + ".png");
-  return image;
-}
-
 void CategoryTableViewCell::layoutForMenuItem(const MenuItem& item) {
   menuCaptionLabel_->setText(item.caption().value_or(""));
-  menuImageView_->setImage(imageForMenuItem(item));
+  menuImageView_->setImage(GuideMenuSupport::menuItemImage(item));
   setNeedsLayout();
 }
 

@@ -43,9 +43,6 @@ class CategoryTableViewCell : public platform::TableViewCell {
   static double captionWidthForTableWidth(double tableWidth) {
     return tableWidth - kIconColumnWidth - kCaptionRightInset;
   }
-  // The item's picture from the open guide's folder, else the application's own picture of that name
-  // followed by ".png"; none when neither exists.
-  static std::shared_ptr<const platform::Image> imageForMenuItem(const MenuItem& item);
 
  protected:
   CategoryTableViewCell();
