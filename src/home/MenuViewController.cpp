@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <tuple>
 
 #include <nlohmann/json.hpp>
@@ -79,15 +78,12 @@ MenuViewController::MenuViewController() {
   setTitle(platform::localizedString("MENU"));
   guide_ = GuideDataManager::sharedGuideDataManager().currentGuide();
   auto& sql = SQLManager::sharedSQLManager();
-  auto sponsors = sql.getSponsors();
-  for (auto& s : sponsors) sponsors_.push_back(s);
+  sponsorRotation_.setSponsors(sql.getSponsors());
   venue_ = sql.getVenue();
   scrollView_ = platform::ScrollView::create();
 }
 
-MenuViewController::~MenuViewController() {
-  if (sponsorTimer_) sponsorTimer_->invalidate();
-}
+MenuViewController::~MenuViewController() = default;
 
 int MenuViewController::slotsForLength(double length) {
   if (length <= 0) return 0;
@@ -215,10 +211,8 @@ void MenuViewController::loadView() {
 void MenuViewController::viewDidLoad() {
   ModularViewController::viewDidLoad();
   KTPushChannels::refreshPushChannelSubscriptions();
-  if (!sponsors_.empty()) {
-    static std::mt19937 randomSponsor{std::random_device{}()};
-    sponsorIndex_ = randomSponsor() % sponsors_.size();
-    if (sponsorTimer_) sponsorTimer_->invalidate();
+  if (!sponsorRotation_.empty()) {
+    sponsorRotation_.startAtRandom();
     if (viewDidLoadShouldChooseSponsor_) chooseSponsor();
   }
   scrollView_->setScrollsToTop(false);
@@ -300,11 +294,11 @@ void MenuViewController::viewWillLayoutSubviews() {
   didLayoutMenuItems_ = true;
   auto bounds = view()->bounds();
   double header = headerView_->frame().size.height;
-  double banner = sponsors_.empty() ? 0 : sponsorshipContainer_->frame().size.height;
+  double banner = sponsorRotation_.empty() ? 0 : sponsorshipContainer_->frame().size.height;
   scrollView_->setFrame(Rect(0, header, bounds.size.width, bounds.size.height - header - banner));
   auto dots = pageControl_->frame();
   dots.origin.x = scrollView_->center().x - dots.size.width / 2;
-  if (sponsors_.empty()) dots.origin.y += sponsorshipContainer_->frame().size.height + kHomePageDotsBelowBanner;
+  if (sponsorRotation_.empty()) dots.origin.y += sponsorshipContainer_->frame().size.height + kHomePageDotsBelowBanner;
   pageControl_->setFrame(dots);
   menuItemOrganizer_ = MenuItemOrganizer::initWithRowsAndColumnsAndView(
       numberOfRowsPerPageWithViewMargin(*scrollView_, kGridMargin),
@@ -369,8 +363,7 @@ void MenuViewController::gestureTutorialViewDidHideWithSuccess(KTGestureTutorial
 
 void MenuViewController::viewWillDisappear(bool animated) {
   ModularViewController::viewWillDisappear(animated);
-  if (sponsorTimer_) sponsorTimer_->invalidate();
-  sponsorTimer_.reset();
+  sponsorRotation_.stop();
   if (auto hint = searchTutorialView_) {
     hint->hideSuccess(animated, false);
     // Left without a transition: the hint is offered again next time.
@@ -552,55 +545,36 @@ void MenuViewController::logIfAllowed(const std::string& event, const platform::
 }
 
 void MenuViewController::chooseSponsor() {
-  if (sponsors_.empty()) {
+  if (sponsorRotation_.empty()) {
     if (sponsorshipContainer_) sponsorshipContainer_->setHidden(true);
     return;
   }
-  sponsorIndex_ %= sponsors_.size();
-  currentSponsor_ = sponsors_[sponsorIndex_];
-  sponsorIndex_ = (sponsorIndex_ + 1) % sponsors_.size();
-  auto picture = GuideMenuSupport::sponsorImage(*currentSponsor_);
-  auto button = sponsorshipButton_;
   auto guideId = guide_ ? guide_->guideId() : 0;
-  int sponsorId = currentSponsor_->id;
   std::weak_ptr<MenuViewController> weakSelf = std::static_pointer_cast<MenuViewController>(shared_from_this());
-  auto container = button ? button->superview() : nullptr;
-  auto change = [button, picture] {
-    if (button) button->setBackgroundImageForState(picture, platform::ControlState::Normal);
-  };
-  auto presented = [weakSelf, guideId, sponsorId](bool) {
-    if (auto self = weakSelf.lock()) self->logIfAllowed("BannerPresented", {{"guide_id", guideId}, {"sponsor_id", sponsorId}});
-  };
-  if (container) {
-    platform::View::transitionWithViewDurationOptionsAnimationsCompletion(
-        container, kSponsorTransition, platform::AnimationOptions::TransitionCrossDissolve, change, presented);
-  } else {
-    change();
-    presented(true);
-  }
-  if (sponsors_.size() > 1) {
-    if (sponsorTimer_) sponsorTimer_->invalidate();
-    sponsorTimer_ = platform::Timer::scheduledTimer(sponsorDisplaySeconds(*currentSponsor_), false,
-                                                    [weakSelf](platform::Timer&) {
-                                                      if (auto self = weakSelf.lock()) self->chooseSponsor();
-                                                    });
-  }
+  sponsorRotation_.showNext(
+      sponsorshipButton_, kSponsorTransition,
+      [weakSelf, guideId](const Sponsor& sponsor) {
+        if (auto self = weakSelf.lock())
+          self->logIfAllowed("BannerPresented", {{"guide_id", guideId}, {"sponsor_id", sponsor.id}});
+      },
+      [weakSelf] {
+        if (auto self = weakSelf.lock()) self->chooseSponsor();
+      });
 }
 
-bool MenuViewController::hasSponsorTimer() const { return sponsorTimer_ && sponsorTimer_->isValid(); }
+bool MenuViewController::hasSponsorTimer() const { return sponsorRotation_.hasTimer(); }
 
-double MenuViewController::sponsorTimerInterval() const {
-  return sponsorTimer_ ? sponsorTimer_->timeInterval() : 0;
-}
+double MenuViewController::sponsorTimerInterval() const { return sponsorRotation_.timerInterval(); }
 
 void MenuViewController::showSponsorshipDetail() {
-  if (!currentSponsor_) return;
-  platform::Value record = {{"sponsor_id", currentSponsor_->id},
+  const auto& sponsor = sponsorRotation_.current();
+  if (!sponsor) return;
+  platform::Value record = {{"sponsor_id", sponsor->id},
                             {"guide_id", guide_ ? guide_->guideId() : 0},
                             {"bannert_tapped_time_key", platform::Clock::currentTime()}};
   AnalyticsLogger::setAnalyticsMetaDataObjectForKey(record, "banner_tapped_key");
   auto icon = MenuItemButton::createWithFrameImageRecordIsInFolderMaxContentWidth(Rect(), nullptr,
-                                                                                  sponsorLinkItem(*currentSponsor_),
+                                                                                  sponsorLinkItem(*sponsor),
                                                                                   false, 0);
   launchMenuItem(*icon);
 }

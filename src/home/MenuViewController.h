@@ -12,6 +12,7 @@
 #include "app/screens/ModularViewController.h"
 #include "data/MenuItem.h"
 #include "data/Sponsor.h"
+#include "home/SponsorRotation.h"
 #include "data/Venue.h"
 #include "home/ExpandedFolderViewDelegate.h"
 #include "platform/graphics/Geometry.h"
@@ -90,7 +91,7 @@ class MenuViewController : public ModularViewController,
   void doneDraggedWithEvent(MenuItemButton& icon);
   void chooseSponsor();
   void showSponsorshipDetail();
-  std::optional<Sponsor> currentSponsor() const { return currentSponsor_; }
+  std::optional<Sponsor> currentSponsor() const { return sponsorRotation_.current(); }
   bool hasSponsorTimer() const;
   double sponsorTimerInterval() const;
 
@@ -147,10 +148,7 @@ class MenuViewController : public ModularViewController,
 
   std::shared_ptr<Guide> guide_;
   std::optional<Venue> venue_;
-  std::vector<Sponsor> sponsors_;
-  std::optional<Sponsor> currentSponsor_;
-  size_t sponsorIndex_ = 0;
-  std::shared_ptr<platform::Timer> sponsorTimer_;
+  SponsorRotation sponsorRotation_;
   std::vector<std::shared_ptr<const MenuItem>> menuItems_;
   std::map<int, int> menuItemsOrderingDict_;
   bool menuItemsOrderingWritten_ = false;

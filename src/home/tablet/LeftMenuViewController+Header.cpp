@@ -109,12 +109,12 @@ void LeftMenuViewController::setTitleViewHeight() {
   Rect list = tableViewContainerView_->frame();
   list.origin.y = below;
   list.size.height = view()->bounds().size.height - below -
-                     (sponsors_.empty() ? 0 : sponsorshipContainer_->frame().size.height);
+                     (sponsorRotation_.empty() ? 0 : sponsorshipContainer_->frame().size.height);
   tableViewContainerView_->setFrame(list);
 }
 
 void LeftMenuViewController::adjustSponsorshipFrame() {
-  if (sponsors_.empty() || !sponsorshipContainer_) return;
+  if (sponsorRotation_.empty() || !sponsorshipContainer_) return;
   auto orientation = platform::Application::sharedApplication().statusBarOrientation();
   const double banner = platform::isLandscape(orientation) ? kLandscapeBannerHeight : kPortraitBannerHeight;
   const double height = view()->bounds().size.height;
@@ -127,7 +127,7 @@ void LeftMenuViewController::adjustSponsorshipFrame() {
 
 void LeftMenuViewController::chooseSponsor() {
   if (!sponsorshipContainer_) return;
-  if (sponsors_.empty()) {
+  if (sponsorRotation_.empty()) {
     Rect list = tableViewContainerView_->frame();
     list.size.height = kListHeightWithoutSponsors;
     tableViewContainerView_->setFrame(list);
@@ -136,50 +136,34 @@ void LeftMenuViewController::chooseSponsor() {
     return;
   }
   sponsorshipContainer_->setHidden(false);
-  sponsorIndex_ %= sponsors_.size();
-  currentSponsor_ = sponsors_[sponsorIndex_];
-  sponsorIndex_ = (sponsorIndex_ + 1) % sponsors_.size();
-
-  auto button = sponsorshipButton_;
-  auto picture = GuideMenuSupport::sponsorImage(*currentSponsor_);
   auto guide = GuideDataManager::sharedGuideDataManager().currentGuide();
   const int guideId = guide ? guide->guideId() : 0;
-  const int sponsorId = currentSponsor_->id;
-  platform::View::transitionWithViewDurationOptionsAnimationsCompletion(
-      button->superview(), kSponsorTransition, platform::AnimationOptions::TransitionCrossDissolve,
-      [button, picture] {
-        button->setBackgroundImageForState(nullptr, platform::ControlState::Normal);
-        button->setBackgroundImageForState(picture, platform::ControlState::Normal);
-      },
-      [guideId, sponsorId](bool) {
+  std::weak_ptr<LeftMenuViewController> weakSelf = std::static_pointer_cast<LeftMenuViewController>(shared_from_this());
+  sponsorRotation_.showNext(
+      sponsorshipButton_, kSponsorTransition,
+      [guideId](const Sponsor& sponsor) {
         auto open = GuideDataManager::sharedGuideDataManager().currentGuide();
         if (open && open->optionsShouldLogEvents())
-          AnalyticsLogger::logEventWithUserInfo("BannerPresented", {{"guide_id", guideId}, {"sponsor_id", sponsorId}});
+          AnalyticsLogger::logEventWithUserInfo("BannerPresented", {{"guide_id", guideId}, {"sponsor_id", sponsor.id}});
+      },
+      [weakSelf] {
+        if (auto self = weakSelf.lock()) self->chooseSponsor();
       });
-
-  if (sponsors_.size() > 1) {
-    if (sponsorTimer_) sponsorTimer_->invalidate();
-    std::weak_ptr<LeftMenuViewController> weakSelf =
-        std::static_pointer_cast<LeftMenuViewController>(shared_from_this());
-    sponsorTimer_ = platform::Timer::scheduledTimer(GuideMenuSupport::sponsorDisplaySeconds(*currentSponsor_), false,
-                                                    [weakSelf](platform::Timer&) {
-                                                      if (auto self = weakSelf.lock()) self->chooseSponsor();
-                                                    });
-  }
 }
 
-bool LeftMenuViewController::hasSponsorTimer() const { return sponsorTimer_ && sponsorTimer_->isValid(); }
+bool LeftMenuViewController::hasSponsorTimer() const { return sponsorRotation_.hasTimer(); }
 
-double LeftMenuViewController::sponsorTimerInterval() const { return sponsorTimer_ ? sponsorTimer_->timeInterval() : 0; }
+double LeftMenuViewController::sponsorTimerInterval() const { return sponsorRotation_.timerInterval(); }
 
 void LeftMenuViewController::showSponsorshipDetail() {
-  if (!currentSponsor_) return;
+  const auto& sponsor = sponsorRotation_.current();
+  if (!sponsor) return;
   auto guide = GuideDataManager::sharedGuideDataManager().currentGuide();
-  platform::Value record = {{"sponsor_id", currentSponsor_->id},
+  platform::Value record = {{"sponsor_id", sponsor->id},
                             {"guide_id", guide ? guide->guideId() : 0},
                             {"bannert_tapped_time_key", platform::Clock::currentTime()}};
   AnalyticsLogger::setAnalyticsMetaDataObjectForKey(record, "banner_tapped_key");
-  auto link = KTURL::URLWithString(currentSponsor_->url.value_or(""));
+  auto link = KTURL::URLWithString(sponsor->url.value_or(""));
   if (!link) return;
   KTURLManager::sharedManager().launchUrlAsPopupInNavControllerWithSize(link, KTScreenShell::mainStack(),
                                                                         kSponsorPopupSize);

@@ -1,6 +1,5 @@
 #include "home/tablet/LeftMenuViewController.h"
 
-#include <random>
 
 #include <nlohmann/json.hpp>
 
@@ -71,9 +70,7 @@ LeftMenuViewController::LeftMenuViewController() {
   readSponsors();
 }
 
-LeftMenuViewController::~LeftMenuViewController() {
-  if (sponsorTimer_) sponsorTimer_->invalidate();
-}
+LeftMenuViewController::~LeftMenuViewController() = default;
 
 const void* LeftMenuViewController::leftMenuSender() { return &kLeftMenuSenderTag; }
 
@@ -83,8 +80,7 @@ double LeftMenuViewController::guideHeaderHeight(double labelHeights, bool brand
 }
 
 void LeftMenuViewController::readSponsors() {
-  sponsors_.clear();
-  for (const auto& sponsor : SQLManager::sharedSQLManager().getSponsors()) sponsors_.push_back(sponsor);
+  sponsorRotation_.setSponsors(SQLManager::sharedSQLManager().getSponsors());
 }
 
 void LeftMenuViewController::setupWithParameters(const KTParameters& parameters) {
@@ -224,11 +220,7 @@ void LeftMenuViewController::runLoadingSteps() {
   LeftMenuSelection::shared().clear();
 
   readSponsors();
-  if (!sponsors_.empty()) {
-    static std::mt19937 randomLeftMenuSponsor{std::random_device{}()};
-    sponsorIndex_ = randomLeftMenuSponsor() % sponsors_.size();
-  }
-  if (sponsorTimer_) sponsorTimer_->invalidate();
+  sponsorRotation_.startAtRandom();
 
   if (isFolderMenu()) {
     if (guideTitleView_) guideTitleView_->removeFromSuperview();
@@ -344,8 +336,7 @@ void LeftMenuViewController::viewDidAppear(bool animated) {
 
 void LeftMenuViewController::viewWillDisappear(bool animated) {
   ModularViewController::viewWillDisappear(animated);
-  if (sponsorTimer_) sponsorTimer_->invalidate();
-  sponsorTimer_.reset();
+  sponsorRotation_.stop();
 }
 
 unsigned LeftMenuViewController::supportedInterfaceOrientations() const {
@@ -368,7 +359,7 @@ void LeftMenuViewController::willAnimateRotationToInterfaceOrientationDuration(
 // ---- refresh
 
 void LeftMenuViewController::refreshContent() {
-  sponsors_.clear();
+  sponsorRotation_.setSponsors({});
   menuItemsArray_.clear();
   rowsFromParameters_ = false;
   allMenuItems_.clear();

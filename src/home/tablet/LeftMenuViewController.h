@@ -12,6 +12,7 @@
 #include "app/screens/ModularViewController.h"
 #include "data/MenuItem.h"
 #include "data/Sponsor.h"
+#include "home/SponsorRotation.h"
 #include "platform/kit/TableView.h"
 
 namespace platform {
@@ -71,9 +72,9 @@ class LeftMenuViewController : public ModularViewController,
   void setTitleViewHeight();
   void adjustSponsorshipFrame();
 
-  const std::vector<Sponsor>& sponsors() const { return sponsors_; }
-  std::optional<Sponsor> currentSponsor() const { return currentSponsor_; }
-  size_t sponsorIndex() const { return sponsorIndex_; }
+  const std::vector<Sponsor>& sponsors() const { return sponsorRotation_.sponsors(); }
+  std::optional<Sponsor> currentSponsor() const { return sponsorRotation_.current(); }
+  size_t sponsorIndex() const { return sponsorRotation_.nextIndex(); }
   bool hasSponsorTimer() const;
   double sponsorTimerInterval() const;
   std::optional<platform::IndexPath> selectedCellIndexPath() const { return selectedCellIndexPath_; }
@@ -134,10 +135,7 @@ class LeftMenuViewController : public ModularViewController,
   std::vector<std::shared_ptr<const MenuItem>> allMenuItems_;
   std::vector<std::shared_ptr<const MenuItem>> menuItemsArray_;
   bool rowsFromParameters_ = false;
-  std::vector<Sponsor> sponsors_;
-  std::optional<Sponsor> currentSponsor_;
-  size_t sponsorIndex_ = 0;
-  std::shared_ptr<platform::Timer> sponsorTimer_;
+  SponsorRotation sponsorRotation_;
   std::optional<platform::IndexPath> selectedCellIndexPath_;
 
   std::shared_ptr<platform::TableView> tableView_;
