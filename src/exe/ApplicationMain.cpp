@@ -20,6 +20,7 @@
 #include "platform/kit/Application.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/WindowHost.h"
+#include "schedule/ScheduleInstaller.h"
 #include "service/KTServiceSettings.h"
 
 namespace kestroval {
@@ -42,6 +43,7 @@ void ApplicationMain::composeApplication() {
   installRouter();
   installGuideLibrary();
   installHome();
+  installSchedule();
 }
 
 int ApplicationMain::run(const std::vector<std::string>& arguments) {
