@@ -3,7 +3,6 @@
 // the schedule with their reminders.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "support/InstalledGuide.h"
 #include "support/ManualClockFixture.h"
 #include "support/TempSandbox.h"
+#include "support/UTCText.h"
 #include "ui/KTDateUtils.h"
 
 namespace {
@@ -28,14 +28,7 @@ namespace {
 constexpr int kEvents = 10000;
 constexpr int kRows = 1000;
 
-std::string utcText(double seconds) {
-  std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
-  return text;
-}
+using support::utcText;
 
 struct BigGuide {
   support::TempSandbox sandbox;

@@ -13,11 +13,10 @@ void TilingMapsThumbnailsAttendanceCountTableMigration::up() {
   (void)db->executeUpdate("ALTER TABLE kestroval_map ADD COLUMN height INTEGER");
   (void)db->executeUpdate("ALTER TABLE kestroval_poi ADD COLUMN link_image VARCHAR(200)");
   (void)db->executeUpdate("ALTER TABLE kestroval_poi ADD COLUMN subimage VARCHAR(200)");
-  // The defaults fill only a column added here: a guide that ships the column keeps its seat limits.
-  if (db->executeUpdate("ALTER TABLE kestroval_event ADD COLUMN max_capacity INTEGER"))
-    (void)db->executeUpdate("UPDATE kestroval_event SET max_capacity = ?", {kKTEventMaxCapacityNotSet});
-  if (db->executeUpdate("ALTER TABLE kestroval_event ADD COLUMN registered_attendees INTEGER"))
-    (void)db->executeUpdate("UPDATE kestroval_event SET registered_attendees = ?", {kKTEventRegisteredAttendeesEmptyCache});
+  (void)db->executeUpdate("ALTER TABLE kestroval_event ADD COLUMN max_capacity INTEGER");
+  (void)db->executeUpdate("UPDATE kestroval_event SET max_capacity = ?", {kKTEventMaxCapacityNotSet});
+  (void)db->executeUpdate("ALTER TABLE kestroval_event ADD COLUMN registered_attendees INTEGER");
+  (void)db->executeUpdate("UPDATE kestroval_event SET registered_attendees = ?", {kKTEventRegisteredAttendeesEmptyCache});
   (void)db->executeUpdate("ALTER TABLE kestroval_event ADD COLUMN waitlist BOOL");
   (void)db->executeUpdate("ALTER TABLE kestroval_event ADD COLUMN require_login BOOL");
 }

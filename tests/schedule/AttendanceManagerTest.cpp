@@ -247,25 +247,3 @@ TEST_F(AttendanceManagerTest, TheLegacyReminderDataIsArchivedAndHandedToTheMigra
 }
 
 }  // namespace
-
-namespace {
-
-// Opening a guide brings its database up to date; the seat figures a guide ships stay as shipped, and a
-// guide made before they existed gets "no seat limit, no count known".
-TEST_F(AttendanceManagerTest, OpeningAGuideKeepsTheSeatLimitsItShips) {
-  auto e = eventWithId(4);
-  ASSERT_TRUE(e);
-  EXPECT_EQ(e->max_capacity, 20);
-  EXPECT_TRUE(e->doesRequireRegistration());
-  guide.closeGuide();
-  auto old = support::installedGuide("older", 9, "Older", "UTC");
-  old.withoutMigratedColumns().event(event(1, "Talk", 3600, 7200));
-  old.write();
-  guide.openInstalledGuide("older", 9);
-  auto talk = eventWithId(1);
-  ASSERT_TRUE(talk);
-  EXPECT_EQ(talk->max_capacity, -1);
-  EXPECT_EQ(talk->registered_attendees, -1);
-}
-
-}  // namespace

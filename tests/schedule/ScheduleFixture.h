@@ -3,7 +3,6 @@
 // service address points at, a migrated application database, an account that can sign in, and an
 // installed guide "expo" (id 7, in UTC) whose events the case adds before opening it. Event times are
 // given as seconds from the manual clock's now.
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,18 +25,11 @@
 #include "service/KTUserSessionManager.h"
 #include "support/GuideFixture.h"
 #include "support/InstalledGuide.h"
+#include "support/UTCText.h"
 
 namespace scheduletest {
 
-// "yyyy-MM-dd HH:mm:ss" of an instant in UTC.
-inline std::string sqlTime(double seconds) {
-  std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
-  return text;
-}
+using support::utcText;
 
 class ScheduleFixture : public apptest::RouterFixture {
  protected:
@@ -68,18 +60,30 @@ class ScheduleFixture : public apptest::RouterFixture {
   // An event of the guide from `start` to `end` seconds after now (no end when end < start).
   support::EventRow event(int id, const std::string& name, double start, double end,
                           int maxCapacity = -1, bool waitlist = false, bool requireLogin = false) {
-    support::EventRow row{.id = id, .name = name, .startTime = sqlTime(now() + start)};
-    row.endTime = end >= start ? std::optional<std::string>(sqlTime(now() + end)) : std::nullopt;
+    support::EventRow row{.id = id, .name = name, .startTime = utcText(now() + start)};
+    row.endTime = end >= start ? std::optional<std::string>(utcText(now() + end)) : std::nullopt;
     row.max_capacity = maxCapacity;
     row.registered_attendees = -1;
     row.waitlist = waitlist ? 1 : 0;
     row.require_login = requireLogin ? 1 : 0;
+    if (maxCapacity >= 0) limits.emplace_back(id, maxCapacity);
     return row;
   }
 
+  // Opens the guide; then the seat limits of its events arrive as the service's attendance info would
+  // bring them (a guide's own figures are reset when its database is first brought up to date).
   void openGuide() {
     builder.write();
     guide.openInstalledGuide("expo", 7);
+    std::vector<kestroval::Event> figures;
+    for (const auto& [id, capacity] : limits) {
+      auto e = kestroval::SQLManager::sharedSQLManager().getEventWithId(id);
+      if (!e) continue;
+      e->max_capacity = capacity;
+      e->registered_attendees = -1;
+      figures.push_back(*e);
+    }
+    if (!figures.empty()) kestroval::SQLManager::sharedSQLManager().updateAttendanceCountCacheForEvents(figures);
   }
 
   std::shared_ptr<kestroval::Event> eventWithId(int id) {
@@ -117,6 +121,7 @@ class ScheduleFixture : public apptest::RouterFixture {
   }
 
   fakeservice::FakeService fake;
+  std::vector<std::pair<int, int>> limits;  // event id, seat limit
   support::GuideBuilder builder;
   support::GuideFixture guide;
 };

@@ -123,7 +123,7 @@ bool addCatalogFromFolder(FakeService& service, const std::string& folder) {
       if (!limited.is_object() || !limited.contains("id") || !limited["id"].is_number_integer()) continue;
       setLimitedEvent(service, limited["id"].get<int64_t>(), limited.value("registered_users", 0),
                       limited.value("max_capacity", -1), limited.value("waitlist", false),
-                      limited.value("require_login", false));
+                      limited.value("require_login", false), guide["row"].value("_id", int64_t{0}));
     }
     std::string media = platform::stringForKey(guide, "media");
     if (guide.contains("code")) {

@@ -381,10 +381,23 @@ void installAccountRoutes(FakeService& service) {
 }
 
 void installSyncExtras(FakeService& service) {
+  // The attendance info of a guide: what was set up, then the guide's events with a seat limit.
   service.addRoute("GET", "/ua/v2/schedule_connections/", [](const FakeRequest& request, FakeService& s) {
     if (!validToken(s, request.header("Authorization"))) return expiredSession();
     Value objects = s.state("scheduleConnections");
-    return FakeReply::json({{"objects", objects.is_array() ? objects : Value::array()}});
+    if (!objects.is_array()) objects = Value::array();
+    Value limited = s.state("limitedEvents");
+    const std::string guide = request.param("guide");
+    if (limited.is_object()) {
+      for (auto& [id, event] : limited.items()) {
+        if (guide.empty() || event.value("guide", int64_t{0}) != std::atoll(guide.c_str())) continue;
+        objects.push_back({{"id", std::stoll(id)}, {"registered_users", event.value("registered_users", 0)},
+                           {"max_capacity", event.value("max_capacity", -1)}, {"waitlist", event.value("waitlist", false)},
+                           {"require_login", event.value("require_login", false)},
+                           {"connections_attending_event", Value::array()}});
+      }
+    }
+    return FakeReply::json({{"objects", objects}});
   });
   // Seat counts of the events with a seat limit, as set up ("limitedEvents"); another event is not found.
   service.addRoute("GET", "/ua/v2/limited_event/([0-9]+)/", [](const FakeRequest& request, FakeService& s) {
@@ -439,12 +452,13 @@ void addLinkedInCode(FakeService& service, const std::string& code, const std::s
 }
 
 void setLimitedEvent(FakeService& service, int64_t eventId, int registeredUsers, int maxCapacity, bool waitlist,
-                     bool requireLogin) {
+                     bool requireLogin, int64_t guideId) {
   service.updateState([&](Value& state) {
     state["limitedEvents"][std::to_string(eventId)] = {{"registered_users", registeredUsers},
                                                        {"max_capacity", maxCapacity},
                                                        {"waitlist", waitlist},
-                                                       {"require_login", requireLogin}};
+                                                       {"require_login", requireLogin},
+                                                       {"guide", guideId}};
   });
 }
 

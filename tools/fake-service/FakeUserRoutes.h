@@ -23,10 +23,10 @@ void addProviderToken(FakeService& service, const std::string& provider, const s
 // secret it expects.
 void addLinkedInCode(FakeService& service, const std::string& code, const std::string& accessToken,
                      const std::string& clientSecret);
-// Seat figures of an event with a seat limit: answered by "ua/v2/limited_event/%d/" and used to decide the
-// seats that my-schedule items ask for.
+// Seat figures of an event with a seat limit: answered by "ua/v2/limited_event/%d/", listed in the attendance
+// info of its guide ("ua/v2/schedule_connections/") and used to decide the seats that my-schedule items ask for.
 void setLimitedEvent(FakeService& service, int64_t eventId, int registeredUsers, int maxCapacity, bool waitlist,
-                     bool requireLogin);
+                     bool requireLogin, int64_t guideId = 0);
 // The records the service holds for a collection ("todolists", "tolvanescheduleitems"), by key.
 platform::Value syncRecords(const FakeService& service, const std::string& collection);
 // Parts of a multipart/form-data body by name (files included, as their bytes).

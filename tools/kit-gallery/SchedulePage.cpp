@@ -105,6 +105,8 @@ std::shared_ptr<View> schedulePage() {
   auto allDay = sample("Registration Desk Open", 0x01 | 0x04, "1|2|3");
   allDay->allday = 1;
   auto evening = sample("Harbour Evening Social", 0x01 | 0x10, "3", 4);
+  evening->startTime = Date(kPageStart + 40740);  // 21:00
+  evening->endTime = Date(kPageStart + 40740 + 4 * 3600);
   g.row("Rows: all day; ending after midnight", 70, {row(allDay), row(evening)});
 
   auto hackathon = sample("Build Weekend Hackathon", 0x02 | 0x20, "2", 56);
