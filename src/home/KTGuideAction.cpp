@@ -325,7 +325,9 @@ void installGuideAction() {
   GuideOpeningSeams::shared().makeMenuViewController = [](bool openingFromGuideSelect) -> std::shared_ptr<ViewController> {
     auto open = GuideDataManager::sharedGuideDataManager().currentGuide();
     if (!open) return nullptr;
-    auto home = std::make_shared<MenuViewController>();
+    // Made by its class name, as a link would make it, so that an applied update makes it anew.
+    auto home = std::dynamic_pointer_cast<MenuViewController>(KTScreenRegistry::sharedRegistry().makeScreen("MenuViewController"));
+    if (!home) home = std::make_shared<MenuViewController>();
     home->setGuide(open);
     home->setOpeningFromGuideSelect(openingFromGuideSelect);
     return home;
