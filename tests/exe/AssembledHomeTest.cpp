@@ -20,7 +20,9 @@
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationController.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/kit/PopoverController.h"
+#include "platform/kit/ScreenText.h"
 #include "platform/kit/Touches.h"
 #include "platform/kit/Window.h"
 #include "support/composed/ComposedApplication.h"
@@ -210,6 +212,31 @@ TEST(AssembledHome, AnIconsCaptionTakesTheTapLikeItsPicture) {
       << "the caption lies below the picture";
   ASSERT_TRUE(app.tapPoint(middle.x, middle.y));
   EXPECT_TRUE(app.waitFor("News")) << app.textsForMessage();
+}
+
+// "Download Guides" tapped while the catalog that a guide was just picked in is still sliding away opens
+// the catalog again as soon as the old one has gone: the tap is not lost.
+TEST(AssembledHome, DownloadGuidesRightAfterPickingAGuideOpensTheCatalogAgain) {
+  ComposedApplication app;
+  app.launch();
+  ASSERT_TRUE(app.tap("Skip"));
+  ASSERT_TRUE(app.tap("Download Guides"));
+  ASSERT_TRUE(app.waitForScreen("StoreListingViewController"));
+  ASSERT_TRUE(app.tap("Conferences")) << app.textsForMessage();
+  ASSERT_TRUE(app.waitFor(kPlainGuideName)) << app.textsForMessage();
+  auto pick = platform::ScreenText::find(kPlainGuideName);
+  ASSERT_TRUE(pick);
+  // Picked, and at once (no time passing) the footer's button, where the list shows again.
+  platform::Touches::tap(*pick->window, {pick->visibleFrame.midX(), pick->visibleFrame.midY()});
+  platform::RunLoop::main().runUntilIdle();
+  auto list = app.mainStack()->topViewController();
+  ASSERT_TRUE(list && list->presentedViewController() && list->presentedViewController()->isBeingDismissed());
+  platform::Touches::tap(*app.window(), {80, 541});
+  ASSERT_TRUE(app.waitForNetwork());
+  app.settle();
+  EXPECT_TRUE(app.isShowing("StoreListingViewController")) << app.textsForMessage();
+  ASSERT_TRUE(list->presentedViewController());
+  EXPECT_FALSE(list->presentedViewController()->isBeingDismissed());
 }
 
 // ---- the pull-down search
