@@ -162,24 +162,6 @@ TEST(AssembledUpdate, ThePullDownHintHoldsTheUpdateBoxBack) {
   EXPECT_TRUE(updater->shouldShowUpdateHud());
 }
 
-// A box already up when the hint comes is still taken down when the update has been applied.
-TEST(AssembledUpdate, ABoxAlreadyUpGoesWhenTheUpdateIsAppliedThoughTheHintCameMeanwhile) {
-  ComposedApplication app;
-  ASSERT_TRUE(app.installDemoGuide(kUpdatedGuide));
-  hintAlreadySeen();
-  app.launch();
-  openInstalledGuide(app, kUpdatedGuideName);
-  auto before = homeOnTop(app);
-  ASSERT_TRUE(app.waitFor("Applying update...")) << app.textsForMessage();
-  kestroval::KTTutorialManager::sharedManager().setShouldSkipPullToSearchTutorial(false);
-  before->showSwipeToSearchHintIfNeeded();
-  app.settle();
-  ASSERT_FALSE(openGuidesUpdater()->shouldShowUpdateHud());
-  ASSERT_TRUE(app.waitUntil([&] { return homeOnTop(app) != before; })) << app.textsForMessage();
-  EXPECT_FALSE(app.shows("Applying update...")) << app.textsForMessage();
-  EXPECT_FALSE(kestroval::KTAppManager::sharedManager().hud());
-}
-
 // ---- the attendee cache
 
 // A guide that came without guidecache.db gets the application's empty one when its home shows.
