@@ -6,6 +6,7 @@
 
 #include "app/KTAppManager.h"
 #include "data/DataController.h"
+#include "demo-guides/DemoBuilds.h"
 #include "fake-service/FakeGuideRoutes.h"
 #include "fake-service/FakeService.h"
 #include "home/MenuItemButton.h"
@@ -23,6 +24,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/kit/PopoverController.h"
 #include "platform/kit/ScreenText.h"
+#include "platform/kit/TextField.h"
 #include "platform/kit/Touches.h"
 #include "platform/kit/Window.h"
 #include "support/composed/ComposedApplication.h"
@@ -219,6 +221,25 @@ TEST(AssembledHome, DownloadGuidesRightAfterPickingAGuideOpensTheCatalogAgain) {
   EXPECT_TRUE(app.isShowing("StoreListingViewController")) << app.textsForMessage();
   ASSERT_TRUE(list->presentedViewController());
   EXPECT_FALSE(list->presentedViewController()->isBeingDismissed());
+}
+
+// ---- the passcode
+
+// The passcode is typed into a masked field: the screen shows one bullet a character, never the text.
+TEST(AssembledPasscode, ThePasscodeShowsAsBulletsWhileTyped) {
+  ComposedApplication app;
+  app.useBuild("harbourfest", demoguides::passcodeFeature(demoguides::kDemoPasscode));
+  app.launch();
+  ASSERT_TRUE(app.waitFor("Passcode")) << app.textsForMessage();
+  std::optional<platform::VisibleText> field;
+  for (const auto& shown : platform::ScreenText::visibleTexts())
+    if (std::dynamic_pointer_cast<platform::TextField>(shown.view)) field = shown;
+  ASSERT_TRUE(field) << app.textsForMessage();
+  ASSERT_TRUE(app.tapPoint(field->visibleFrame.midX(), field->visibleFrame.midY()));
+  ASSERT_TRUE(app.type("harb"));
+  EXPECT_FALSE(app.shows("harb")) << app.textsForMessage();
+  EXPECT_TRUE(app.shows("\u2022\u2022\u2022\u2022")) << app.textsForMessage();
+  for (const auto& text : app.texts()) EXPECT_EQ(text.find("harb"), std::string::npos) << text;
 }
 
 // ---- the pull-down search
