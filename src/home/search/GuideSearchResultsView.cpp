@@ -342,7 +342,7 @@ void GuideSearchResultsView::tableViewDidSelectRowAtIndexPath(platform::TableVie
   std::shared_ptr<platform::ViewController> screen;
   if (group.type() == GuideSearchResultGroup::kTypeEvents || group.type() == GuideSearchResultGroup::kTypePOIs) {
     screen = resultScreenMaker_ ? resultScreenMaker_(group, *row) : resultScreenForRow(group, *row);
-    if (!screen || !target) {
+    if (!screen) {
       // A hit whose screen this build lacks says so, as a module without a screen does; the search stays
       // as it was (the owner is not told of a push, so the tablet's popover stays open).
       KTURLManager::alertModuleNotSupported();
