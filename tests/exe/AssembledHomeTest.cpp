@@ -71,6 +71,14 @@ void openInstalledGuide(ComposedApplication& app, const std::string& name) {
   ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "SplitViewController" : "MenuViewController")) << app.textsForMessage();
 }
 
+// A person who has seen the hint before launches the application with one demo guide installed and opens it.
+void launchIntoInstalledGuide(ComposedApplication& app, const std::string& productIdentifier, const std::string& name) {
+  ASSERT_TRUE(app.installDemoGuide(productIdentifier));
+  hintAlreadySeen();
+  app.launch();
+  ASSERT_NO_FATAL_FAILURE(openInstalledGuide(app, name));
+}
+
 std::shared_ptr<kestroval::KTUpdateManager> openGuidesUpdater() {
   return std::dynamic_pointer_cast<kestroval::KTUpdateManager>(kestroval::DataController::sharedDataController().getUpdateManager());
 }
@@ -94,10 +102,7 @@ bool isLight(const platform::Color& color) { return color.red() > 0.9 && color.g
 // its dates in the guide's own zone, its icon and its sponsors' banner; and it takes taps again.
 TEST(AssembledUpdate, AnUpdateArrivingAsTheGuideOpensEndsOnTheRefreshedHome) {
   ComposedApplication app;
-  ASSERT_TRUE(app.installDemoGuide(kUpdatedGuide));
-  hintAlreadySeen();
-  app.launch();
-  openInstalledGuide(app, kUpdatedGuideName);
+  ASSERT_NO_FATAL_FAILURE(launchIntoInstalledGuide(app, kUpdatedGuide, kUpdatedGuideName));
   auto before = homeOnTop(app);
   ASSERT_TRUE(before);
   EXPECT_EQ(before->headerSubtitleLabel()->text(), "Lisbon, PT\nJun 03, 2026 - Jun 06, 2026");
@@ -139,7 +144,7 @@ TEST(AssembledUpdate, ThePullDownHintHoldsTheUpdateBoxBack) {
   // The service has nothing newer when the guide opens; the new version comes with the next check.
   fakeservice::setGuideVersionReply(app.service(), kUpdatedGuide, {{"guideVersion", 1}});
   app.launch();
-  openInstalledGuide(app, kUpdatedGuideName);
+  ASSERT_NO_FATAL_FAILURE(openInstalledGuide(app, kUpdatedGuideName));
   auto before = homeOnTop(app);
   ASSERT_TRUE(app.waitFor("Pull down to search this guide")) << app.textsForMessage();
   auto updater = openGuidesUpdater();
@@ -174,7 +179,7 @@ TEST(AssembledHome, AGuideWithoutItsAttendeeCacheGetsOneWhenItsHomeShows) {
   fs::remove(cache);
   hintAlreadySeen();
   app.launch();
-  openInstalledGuide(app, kPlainGuideName);
+  ASSERT_NO_FATAL_FAILURE(openInstalledGuide(app, kPlainGuideName));
   EXPECT_TRUE(fs::is_regular_file(cache));
   EXPECT_GT(fs::file_size(cache), 0u);
 }
@@ -184,10 +189,7 @@ TEST(AssembledHome, AGuideWithoutItsAttendeeCacheGetsOneWhenItsHomeShows) {
 // A person taps the words under an icon as often as its picture: both open the item.
 TEST(AssembledHome, AnIconsCaptionTakesTheTapLikeItsPicture) {
   ComposedApplication app;
-  ASSERT_TRUE(app.installDemoGuide(kPlainGuide));
-  hintAlreadySeen();
-  app.launch();
-  openInstalledGuide(app, kPlainGuideName);
+  ASSERT_NO_FATAL_FAILURE(launchIntoInstalledGuide(app, kPlainGuide, kPlainGuideName));
   auto home = homeOnTop(app);
   ASSERT_TRUE(home);
   auto caption = iconCaptioned(*home, "More")->captionLabel();
@@ -247,10 +249,7 @@ TEST(AssembledPasscode, ThePasscodeShowsAsBulletsWhileTyped) {
 // After the search is cancelled, the icons take taps again without the guide being opened anew.
 TEST(AssembledSearch, AfterCancellingThePullDownSearchTheIconsTakeTapsAgain) {
   ComposedApplication app;
-  ASSERT_TRUE(app.installDemoGuide(kPlainGuide));
-  hintAlreadySeen();
-  app.launch();
-  openInstalledGuide(app, kPlainGuideName);
+  ASSERT_NO_FATAL_FAILURE(launchIntoInstalledGuide(app, kPlainGuide, kPlainGuideName));
   auto home = homeOnTop(app);
   ASSERT_TRUE(home);
   pullDownToSearch(app);
@@ -267,10 +266,7 @@ TEST(AssembledSearch, AfterCancellingThePullDownSearchTheIconsTakeTapsAgain) {
 // The results lie on a plain white ground: nothing of the home (title, icons, captions) shows through.
 TEST(AssembledSearch, TheResultsHideTheHomeBehindThem) {
   ComposedApplication app;
-  ASSERT_TRUE(app.installDemoGuide(kPlainGuide));
-  hintAlreadySeen();
-  app.launch();
-  openInstalledGuide(app, kPlainGuideName);
+  ASSERT_NO_FATAL_FAILURE(launchIntoInstalledGuide(app, kPlainGuide, kPlainGuideName));
   pullDownToSearch(app);
   ASSERT_TRUE(app.type("Keynote"));
   ASSERT_TRUE(app.waitFor("Opening Keynote")) << app.textsForMessage();
@@ -289,10 +285,7 @@ TEST(AssembledSearch, TheResultsHideTheHomeBehindThem) {
 // there, as a module without a screen does, and the search stays as it was.
 TEST(AssembledSearch, AHitWithoutItsScreenSaysSoAndKeepsTheSearchOnThePhone) {
   ComposedApplication app;
-  ASSERT_TRUE(app.installDemoGuide(kPlainGuide));
-  hintAlreadySeen();
-  app.launch();
-  openInstalledGuide(app, kPlainGuideName);
+  ASSERT_NO_FATAL_FAILURE(launchIntoInstalledGuide(app, kPlainGuide, kPlainGuideName));
   auto home = homeOnTop(app);
   pullDownToSearch(app);
   ASSERT_TRUE(app.type("Keynote"));
