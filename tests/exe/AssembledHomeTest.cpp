@@ -27,6 +27,7 @@
 #include "platform/kit/TextField.h"
 #include "platform/kit/Touches.h"
 #include "platform/kit/Window.h"
+#include "support/KeptSnapshot.h"
 #include "support/composed/ComposedApplication.h"
 #include "ui/KTImageAdditions.h"
 #include "ui/KTTutorialManager.h"
@@ -130,6 +131,7 @@ TEST(AssembledUpdate, AnUpdateArrivingAsTheGuideOpensEndsOnTheRefreshedHome) {
   ASSERT_TRUE(updater);
   EXPECT_TRUE(updater->updateTimer());
 
+  if (auto screen = app.capture()) support::keepSnapshot(*screen, "assembled-updated-home.png");
   auto more = iconCaptioned(*home, "More");
   ASSERT_TRUE(more);
   ASSERT_TRUE(app.tapPoint(middleOnScreen(*more).x, middleOnScreen(*more).y));
@@ -239,6 +241,7 @@ TEST(AssembledPasscode, ThePasscodeShowsAsBulletsWhileTyped) {
   ASSERT_TRUE(field) << app.textsForMessage();
   ASSERT_TRUE(app.tapPoint(field->visibleFrame.midX(), field->visibleFrame.midY()));
   ASSERT_TRUE(app.type("harb"));
+  if (auto screen = app.capture()) support::keepSnapshot(*screen, "assembled-passcode.png");
   EXPECT_FALSE(app.shows("harb")) << app.textsForMessage();
   EXPECT_TRUE(app.shows("\u2022\u2022\u2022\u2022")) << app.textsForMessage();
   for (const auto& text : app.texts()) EXPECT_EQ(text.find("harb"), std::string::npos) << text;
@@ -274,6 +277,7 @@ TEST(AssembledSearch, TheResultsHideTheHomeBehindThem) {
   for (const char* behind : {"Exhibitors", "Photos", kPlainGuideName}) EXPECT_FALSE(app.shows(behind)) << behind;
   auto screen = app.capture();
   ASSERT_TRUE(screen);
+  support::keepSnapshot(*screen, "assembled-search-results.png");
   // Below the rows, where the grid's last icons lie under the panel.
   for (double y : {420.0, 480.0, 540.0}) {
     auto seen = screen->colorAtPixel(static_cast<int>(160 * screen->scale()), static_cast<int>(y * screen->scale()));
@@ -312,6 +316,7 @@ TEST(AssembledSearch, AHitWithoutItsScreenSaysSoAndKeepsTheSearchOnTheTablet) {
   ASSERT_TRUE(app.type("Keynote"));
   ASSERT_TRUE(app.tap("Opening Keynote")) << app.textsForMessage();
   ASSERT_TRUE(app.waitFor(kNoScreenAlert)) << app.textsForMessage();
+  if (auto screen = app.capture()) support::keepSnapshot(*screen, "assembled-tablet-hit-without-screen.png");
   ASSERT_TRUE(app.tap("OK"));
   EXPECT_TRUE(split->popOverController()->isPopoverVisible());
   EXPECT_TRUE(app.shows("Opening Keynote")) << app.textsForMessage();
