@@ -143,8 +143,10 @@ void KTGuideAction::pushMenuViewController(bool) {
   auto open = GuideDataManager::sharedGuideDataManager().currentGuide();
   auto main = KTScreenShell::mainStack();
   if (!open || !main) return;
-  auto home = std::make_shared<MenuViewController>();
-  home->setGuide(open);
+  // Made as the guides screen makes it, so a home opened by a link gets the same pull-down search.
+  auto& make = GuideOpeningSeams::shared().makeMenuViewController;
+  auto home = make ? make(false) : nullptr;
+  if (!home) return;
   main->pushViewControllerAnimated(home, false);
 }
 

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/Guide.h"
 #include "data/GuideDataManager.h"
 #include "home/MenuViewController.h"
 #include "home/search/GuideSearchResultsView.h"
 #include "home/search/HomeGridScrolling.h"
 #include "home/search/MenuScrollView.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/StringFormat.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Gestures.h"
 #include "platform/kit/Screen.h"
@@ -63,6 +66,9 @@ void GuideSearchContainerView::build(const std::shared_ptr<MenuViewController>& 
   searchBar_ = platform::SearchBar::create(Rect(0, 0, width, kSearchBarContainerHeight));
   searchBar_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
   searchBar_->setShowsCancelButton(true);
+  auto guide = GuideDataManager::sharedGuideDataManager().currentGuide();
+  searchBar_->setPlaceholder(platform::stringWithObjectFormat(platform::localizedString("SEARCH_FOR_HINT"),
+                                                              {guide ? guide->name.value_or("") : std::string()}));
   searchBar_->setDelegate(std::static_pointer_cast<GuideSearchContainerView>(shared_from_this()));
   searchBarContainer_->addSubview(searchBar_);
   resultsView_ = GuideSearchResultsView::create(
