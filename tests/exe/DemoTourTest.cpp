@@ -46,6 +46,16 @@ void expectEveryStop(const std::filesystem::path& out, const std::vector<Expecte
   }
 }
 
+// Walks a tour from a fresh home and checks every stop it snapshots.
+void walkTourFromAFreshHome(const std::string& tour, const std::vector<ExpectedSnapshot>& stops,
+                            const std::vector<std::string>& extra = {}) {
+  support::TempSandbox home;
+  auto out = home.home() / "snapshots";
+  auto result = exetest::runTour(tour, home.home() / "kestroval", out, extra);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  expectEveryStop(out, stops);
+}
+
 // What a person sees at each stop of tests/exe/demo.tour (a phone: 320 x 568 points).
 const std::vector<ExpectedSnapshot> kDemoStops = {
     {"installed-empty",
@@ -77,11 +87,7 @@ const std::vector<ExpectedSnapshot> kDemoStops = {
 
 // The demo from a fresh home, as CI walks it: every stop of the tour shows what a person expects.
 TEST(DemoTour, AFreshHomeWalksFromTheEmptyListThroughTheCatalogToTheGuideAndBack) {
-  support::TempSandbox home;
-  auto out = home.home() / "snapshots";
-  auto result = exetest::runTour("demo.tour", home.home() / "kestroval", out);
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  expectEveryStop(out, kDemoStops);
+  walkTourFromAFreshHome("demo.tour", kDemoStops);
 }
 
 }  // namespace
@@ -124,11 +130,7 @@ const std::vector<ExpectedSnapshot> kTabletStops = {
 
 // The tablet's road: the guide grid, the catalog, a download, and the split view with the guide's menu.
 TEST(TabletTour, AFreshHomeDownloadsAGuideAndOpensItInTheSplitView) {
-  support::TempSandbox home;
-  auto out = home.home() / "snapshots";
-  auto result = exetest::runTour("tablet.tour", home.home() / "kestroval", out, {"--tablet"});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  expectEveryStop(out, kTabletStops);
+  walkTourFromAFreshHome("tablet.tour", kTabletStops, {"--tablet"});
 }
 
 }  // namespace
@@ -231,6 +233,26 @@ TEST(GateTour, TheAgreementBuildAsksForItsAgreementBeforeTheGuides) {
                            {"agreement", {"User Agreement", "Accept"}, {"Download Guides"}, {}},
                            {"agreement-accepted", {"My Guides", "Download Guides"}, {"Accept"}, {}},
                        });
+}
+
+}  // namespace
+
+namespace {
+
+// What a person sees at each stop of tests/exe/update.tour (a phone): the demo's Riverside Design Expo,
+// downloaded in its first version, updated as soon as it opens, and back on its home as it was before.
+const std::vector<ExpectedSnapshot> kUpdateStops = {
+    {"updated",
+     // Lisbon's first day, not the day before (where its midnight falls in UTC).
+     {"Riverside Design Expo", "Lisbon, PT Jun 03, 2026 - Jun 06, 2026", "Schedule"},
+     {"Applying update...", "Lisbon, PT Jun 02, 2026 - Jun 06, 2026"},
+     {{16, 90, "the guide's mauve logo, not the grey placeholder", [](const Rgb& c) { return c.r > c.g + 30; }},
+      {10, 545, "the sponsors' blue banner", [](const Rgb& c) { return c.b > c.r + 40; }}}},
+    {"updated-folder", {"News", "About"}, {}, {}},
+};
+
+TEST(UpdateTour, AGuideUpdatedAsItOpensComesBackOnItsRefreshedHome) {
+  walkTourFromAFreshHome("update.tour", kUpdateStops);
 }
 
 }  // namespace
