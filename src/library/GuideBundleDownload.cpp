@@ -22,6 +22,7 @@
 #include "service/KTHTTPClient.h"
 #include "service/KTServiceRequest.h"
 #include "service/KTSessionShell.h"
+#include "platform/foundation/SlotFill.h"
 
 namespace kestroval {
 
@@ -57,7 +58,8 @@ platform::OperationQueue& GuideBundleDownload::downloadQueue() { return bundleCl
 void GuideBundleDownload::registerWithDataLayer() {
   auto& services = NeighbourServices::shared();
   services.downloadGuideBundle = [](const std::shared_ptr<GuideSummary>& summary) { start(summary); };
-  services.initGuideSummaryWithGuide = [](const GuideSummary& catalogGuide) { return GuideSummary::initWithGuide(catalogGuide); };
+  platform::fillSlot(services.initGuideSummaryWithGuide,
+                     [](const GuideSummary& catalogGuide) { return GuideSummary::initWithGuide(catalogGuide); });
 }
 
 GuideBundleDownload::GuideBundleDownload(std::shared_ptr<GuideSummary> summary) : summary_(std::move(summary)) {}

@@ -141,8 +141,8 @@ void KTUpdateManager::installedUpdate() {
 void KTUpdateManager::scheduleApplication() {
   std::weak_ptr<KTUpdateManager> weak = weak_from_this();
   if (shouldShowHud()) {
-    platform::Timer::scheduledTimerOn(platform::RunLoop::main(), kApplyHudDelay, false, [](platform::Timer&) {
-      KTAppManager::sharedManager().showHudWithStr(true, platform::localizedString("APPLYING_UPDATE"));
+    platform::Timer::scheduledTimerOn(platform::RunLoop::main(), kApplyHudDelay, false, [weak](platform::Timer&) {
+      if (auto self = weak.lock()) self->showApplyHud();
     });
   }
   // No swipe back while the open screens are about to be made again.

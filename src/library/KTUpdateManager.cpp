@@ -22,6 +22,7 @@
 #include "service/KTService.h"
 #include "service/KTServiceRequest.h"
 #include "ui/KTToast.h"
+#include "platform/foundation/SlotFill.h"
 
 namespace fs = std::filesystem;
 
@@ -91,9 +92,10 @@ KTUpdateManager::~KTUpdateManager() {
 }
 
 void KTUpdateManager::registerWithDataLayer() {
-  NeighbourServices::shared().makeUpdateManager = [](const std::string& productId) -> std::shared_ptr<GuideTimerService> {
-    return initWithGuideProductId(productId);
-  };
+  platform::fillSlot(NeighbourServices::shared().makeUpdateManager,
+                     [](const std::string& productId) -> std::shared_ptr<GuideTimerService> {
+                       return initWithGuideProductId(productId);
+                     });
 }
 
 bool KTUpdateManager::gutsExistsForGuidePid(const std::string& productId) {

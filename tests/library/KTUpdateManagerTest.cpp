@@ -16,6 +16,7 @@
 #include "platform/kit/ImageView.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/NavigationItem.h"
+#include "platform/kit/ProgressOverlay.h"
 #include "platform/kit/Window.h"
 #include "platform/graphics/Image.h"
 #include "support/KeptSnapshot.h"
@@ -478,6 +479,41 @@ TEST_F(KTUpdateManagerTest, SwipeBackIsOffUntilTheUpdateIsApplied) {
   support::runMainLoopFor(KTUpdateManager::kApplyDelay);
   EXPECT_EQ(completed, 1);
   EXPECT_TRUE(top->allowsInteractivePopGesture());
+}
+
+// The "Applying update..." box shows 1 s after the installation unless it is held back by then, and the
+// application takes down a box that the run put up, even one held back after it came.
+TEST_F(KTUpdateManagerTest, TheApplyingBoxComesUnlessHeldBackAndGoesWithTheApplication) {
+  struct Case {
+    const char* what;
+    double holdBackAfter;  // seconds after the installation; negative: never
+    bool boxShown;
+  };
+  for (const auto& c : {Case{"not held back", -1, true}, Case{"held back before it comes", 0, false},
+                        Case{"held back while it shows", 1.5, true}}) {
+    SCOPED_TRACE(c.what);
+    auto window = platform::Window::create();
+    auto& app = kestroval::KTAppManager::sharedManager();
+    app.setWindow(window);
+    librarytest::writeGuideVersion(guideFolder(), 1);
+    updater = KTUpdateManager::initWithGuideProductId("expo");
+    int before = completed;
+    updater->startTimer();
+    waitForService();
+    ASSERT_EQ(installedGuideVersion(), 2);
+    if (c.holdBackAfter == 0) updater->setShouldShowUpdateHud(false);
+    bool seen = false;
+    for (double t = 0.25; t < KTUpdateManager::kApplyDelay; t += 0.25) {
+      support::runMainLoopFor(0.25);
+      if (c.holdBackAfter > 0 && t >= c.holdBackAfter) updater->setShouldShowUpdateHud(false);
+      seen = seen || (app.hud() && app.hud()->superview());
+    }
+    support::runMainLoopFor(0.25);
+    EXPECT_EQ(completed, before + 1);
+    EXPECT_EQ(seen, c.boxShown);
+    EXPECT_FALSE(app.hud());
+    app.setWindow(nullptr);
+  }
 }
 
 // The strip of the main navigation bar follows the update of the open guide only.

@@ -316,6 +316,12 @@ std::shared_ptr<ViewController> KTURLManager::getViewControllerFromURL(const KTU
   return KTScreenRegistry::sharedRegistry().makeScreen(classNameForModule(*module));
 }
 
+void KTURLManager::alertModuleNotSupported() {
+  std::string title = platform::stringWithObjectFormat(platform::localizedString("MOD_NOT_SUPPORTED"),
+                                                       {KTAppInfo::appShareName().value_or("")});
+  platform::AlertView::create(title, "", {}, platform::localizedString("OK"))->show();
+}
+
 void KTURLManager::showModuleScreen(const std::shared_ptr<KTURL>& url, bool animated,
                                     std::shared_ptr<NavigationController> nav, bool isModal) {
   auto& params = url->queryParams();
@@ -327,10 +333,7 @@ void KTURLManager::showModuleScreen(const std::shared_ptr<KTURL>& url, bool anim
   auto module = getModule(*url).value_or("");
   auto screen = getViewControllerFromURL(*url);
   if (!screen) {
-    if (module.empty()) return;
-    std::string title = platform::stringWithObjectFormat(platform::localizedString("MOD_NOT_SUPPORTED"),
-                                                         {KTAppInfo::appShareName().value_or("")});
-    platform::AlertView::create(title, "", {}, platform::localizedString("OK"))->show();
+    if (!module.empty()) alertModuleNotSupported();
     return;
   }
   auto modular = std::dynamic_pointer_cast<ModularViewController>(screen);

@@ -69,6 +69,9 @@ class KTURLManager {
   void showModuleScreen(const std::shared_ptr<KTURL>& url, bool animated,
                         std::shared_ptr<platform::NavigationController> nav, bool isModal);
 
+  // Tells the user that this build has no screen for what was asked: the "MOD_NOT_SUPPORTED" alert.
+  static void alertModuleNotSupported();
+
   std::shared_ptr<platform::ViewController> getViewControllerFromURL(const KTURL& url) const;
   // The table's class name for the link's module word, none outside the table.
   std::optional<std::string> getViewControllerClassFromKTUrl(const KTURL& url) const;

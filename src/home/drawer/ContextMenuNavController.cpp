@@ -299,15 +299,16 @@ void ContextMenuNavController::hideMenuWithLink(const std::shared_ptr<KTObjectLi
         if (!self) return;
         restoreThemedStatusBarText();
         if (isChangeGuideLink(*link)) {
-          self->hideMenuWithDurationCompletion(kDefaultDuration, [weak, link] {
+          self->hideMenuWithDurationCompletion(kDefaultDuration, [weak] {
             auto drawer = weak.lock();
             if (!drawer) return;
             drawer->popNavigationToClass<GuideSelectViewController>(true);
             drawer->isShowingFlag_ = false;
             drawer->view()->setHidden(true);
-            // Only once the guides list is on top: the guide's link must not act on the screen it leaves.
-            link->performObjectLinkSelector();
           });
+          // At once, while the guide is still open: its "select" link then changes nothing on a phone.
+          // Performed after the pop, it would find the guide closed and open it again.
+          link->performObjectLinkSelector();
         } else if (isUpdateCheckLink(*link)) {
           self->hideMenuWithDurationCompletion(kDefaultDuration, [weak, link] {
             auto drawer = weak.lock();
