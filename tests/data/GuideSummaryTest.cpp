@@ -93,6 +93,48 @@ TEST_F(GuideSummaryTest, UnknownOrMissingTimeZoneFallsBackToTheDeviceWithOneWarn
   }
 }
 
+// Only "yyyy-MM-dd'T'HH:mm:ss", with or without a trailing "Z", is a summary's date.
+TEST_F(GuideSummaryTest, DatesWithAFractionOrAnOffsetGiveNoDate) {
+  struct Case {
+    const char* text;
+    bool read;
+  };
+  const Case cases[] = {{"2024-03-10T09:00:00", true},       {"2024-03-10T09:00:00Z", true},
+                        {"2024-03-10T09:00:00.5", false},    {"2024-03-10T09:00:00.250Z", false},
+                        {"2024-03-10T09:00:00+01:00", false}, {"2024-03-10T09:00:00-0500", false},
+                        {"2024-03-10", false}};
+  for (const auto& c : cases) {
+    auto summary = parse(std::string("><startDate>") + c.text + "</startDate><endDate>" + c.text + "</endDate></guide>");
+    ASSERT_TRUE(summary) << c.text;
+    EXPECT_EQ(summary->startDate.has_value(), c.read) << c.text;
+    EXPECT_EQ(summary->endDate.has_value(), c.read) << c.text;
+    auto row = GuideSummary::initWithDictionary({{"startDate", c.text}});
+    EXPECT_EQ(row->startDate.has_value(), c.read) << "catalog row " << c.text;
+  }
+}
+
+// A summary nested deep inside its venue (installed, or a redeem reply) reads as no summary: the launch
+// that scans the guide folders goes on, in a child process here so that a stack overflow would show as
+// a crash of that child.
+TEST_F(GuideSummaryTest, ASummaryNestedDeeplyDoesNotStopTheLaunch) {
+  std::string deep = "<guide><productIdentifier>deep</productIdentifier><venue>";
+  for (int i = 0; i < 200000; ++i) deep += "<v>";
+  for (int i = 0; i < 200000; ++i) deep += "</v>";
+  deep += "</venue></guide>";
+  auto folder = platform::Sandbox::documents() / "deep";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "summary.xml") << deep;
+  EXPECT_EXIT(
+      {
+        auto& controller = kestroval::DataController::sharedDataController();
+        controller.loadMyGuides();
+        bool listed = controller.guideForProdId("deep") != nullptr;
+        bool replied = GuideSummary::initByParsingXMLData(deep) != nullptr;
+        std::exit(!listed && !replied ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(GuideSummaryTest, EmptyElementsCountAsAbsentAndBadDatesAreLeftEmpty) {
   auto summary = parse("><name>   </name><startDate>tomorrow</startDate><minAppVersion-iOS>x</minAppVersion-iOS></guide>");
   ASSERT_TRUE(summary);
