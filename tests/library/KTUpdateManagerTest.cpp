@@ -313,6 +313,55 @@ TEST_F(KTUpdateManagerTest, AVersionReplyThatIsNotJSONSaysSo) {
   EXPECT_EQ(manifestRequests(), 0u);
 }
 
+// An error status is not a version reply, even with a body that reads like one.
+TEST_F(KTUpdateManagerTest, AVersionReplyWithAnErrorStatusFetchesNothing) {
+  fake.addFault(FakeFault::failing("/service/v2/guides/expo/version/", 503,
+                                   Value({{"bundleVersion", 1}, {"guideVersion", 9}}).dump(), 1));
+  updater->startTimer();
+  waitForService();
+  ASSERT_TRUE(alert());
+  EXPECT_EQ(alert()->title(), localized("ERROR_RETRIEVING_VERSION"));
+  EXPECT_EQ(manifestRequests(), 0u);
+}
+
+// Nor is it a manifest: the run stops before any file is asked for.
+TEST_F(KTUpdateManagerTest, AManifestWithAnErrorStatusStopsTheRun) {
+  fake.addFault(FakeFault::failing("/service/v2/guides/expo/bundle/manifest.json", 500,
+                                   librarytest::manifestOfVersion(2).dump(), 1));
+  updater->startTimer();
+  waitForService();
+  EXPECT_EQ(toast(), localized("UPDATE_FAILED_TITLE"));
+  EXPECT_EQ(fileRequests("guide.db"), 0u);
+  EXPECT_EQ(fileRequests("new.png"), 0u);
+  EXPECT_FALSE(updater->isUpdating());
+  EXPECT_EQ(installedGuideVersion(), 1);
+}
+
+// A file larger than the build's limit is never taken whole: the run stops, nothing of it is left.
+TEST_F(KTUpdateManagerTest, AFileLargerThanTheLimitStopsTheRun) {
+  fs::path resources = platform::Sandbox::home() / "limited-resources";
+  fs::path shipped = platform::Sandbox::resources();
+  fs::copy(shipped, resources, fs::copy_options::recursive);
+  std::string info = librarytest::readFile(resources / "Info.plist");
+  auto at = info.find("<key>KTUpdateFileLimit</key>");
+  ASSERT_NE(at, std::string::npos);
+  auto value = info.find("<integer>", at);
+  info.replace(value, info.find("</integer>", value) - value, "<integer>4096");
+  std::ofstream(resources / "Info.plist", std::ios::trunc) << info;
+  platform::Sandbox::setResources(resources);
+  std::ofstream(served() / "new.png", std::ios::trunc) << std::string(64 << 10, 'x');
+
+  updater->startTimer();
+  waitForService();
+  platform::Sandbox::setResources(shipped);
+
+  EXPECT_EQ(toast(), localized("UPDATE_FAILED_TITLE"));
+  EXPECT_FALSE(updater->isUpdating());
+  EXPECT_EQ(installedGuideVersion(), 1);
+  EXPECT_FALSE(fs::exists(guideFolder() / "new.png"));
+  EXPECT_FALSE(fs::exists(platform::Sandbox::tmp() / "expo"));
+}
+
 // An error page is not a guide file: the run stops and the installed version stays whole.
 TEST_F(KTUpdateManagerTest, AFileAnsweredWithAnErrorStatusIsNeverWritten) {
   fake.addFault(FakeFault::failing("/media/service/expo/logo.png", 500, "<html>server error</html>"));
