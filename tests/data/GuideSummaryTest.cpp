@@ -1,6 +1,8 @@
 #include "data/GuideSummary.h"
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -124,15 +126,19 @@ TEST_F(GuideSummaryTest, ASummaryNestedDeeplyDoesNotStopTheLaunch) {
   auto folder = platform::Sandbox::documents() / "deep";
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "summary.xml") << deep;
+  // Other threads of the test program may hold locks: the child starts afresh.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         auto& controller = kestroval::DataController::sharedDataController();
         controller.loadMyGuides();
         bool listed = controller.guideForProdId("deep") != nullptr;
         bool replied = GuideSummary::initByParsingXMLData(deep) != nullptr;
-        std::exit(!listed && !replied ? 0 : 1);
+        ::_exit(!listed && !replied ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(GuideSummaryTest, EmptyElementsCountAsAbsentAndBadDatesAreLeftEmpty) {

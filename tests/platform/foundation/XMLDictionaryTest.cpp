@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -102,12 +104,16 @@ TEST(XMLDictionaryTest, DocumentsNestedPastTheLimitAreRefused) {
   XMLError error;
   EXPECT_EQ(dictionaryFromXML(nested(kMaxXMLDepth + 1), &error), std::nullopt);
   EXPECT_EQ(error.message, "elements nested deeper than " + std::to_string(kMaxXMLDepth));
+  // Other threads of the test program may hold locks: the child starts afresh.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         auto deep = dictionaryFromXML(nested(200000));
-        std::exit(deep ? 1 : 0);
+        ::_exit(deep ? 1 : 0);
       },
       ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(XMLDictionaryTest, ReadsFiles) {
