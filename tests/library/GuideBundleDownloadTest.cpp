@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <unistd.h>
 
@@ -346,7 +349,11 @@ TEST_F(GuideBundleDownloadTest, StartingTheLibraryRemovesTransfersThatAKilledPro
   const auto tmp = platform::Sandbox::tmp();
   std::filesystem::create_directories(tmp);
   const std::string own = std::to_string(::getpid());
-  const std::string other = std::to_string(::getpid() + 1);
+  // The id of a process that has ended (a transfer of a live process on the same home is left alone).
+  pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string other = std::to_string(ended);
   struct Case {
     std::string name;
     bool kept;

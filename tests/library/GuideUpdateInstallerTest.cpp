@@ -56,6 +56,16 @@ class GuideUpdateInstallerTest : public ::testing::Test {
     return GuideUpdateInstaller::installUpdate("expo", runFolder(), fetched, {"old.png"}, newManifest());
   }
 
+  // Runs work in a child process killed when the swap reaches step.
+  static bool killedAtStep(const std::string& step, const std::function<void()>& work) {
+    return support::runKilledChild([&] {
+      platform::FolderReplacement::setStepHookForTesting([&](std::string_view at) {
+        if (at == step) support::killThisProcess();
+      });
+      work();
+    });
+  }
+
   support::TempSandbox sandbox;
 };
 
@@ -106,13 +116,7 @@ TEST_P(KilledUpdateTest, NextLaunchFindsAnOpenableGuide) {
   ASSERT_TRUE(sql.saveMyScheduleItems({kestroval::KTMyScheduleItem::initWithInfo(
       {{"event_id", librarytest::kMovingEventId}, {"guide_id", librarytest::kUpdatedGuideId}, {"product_identifier", "expo"}})}));
   std::string firstDatabase = readFile(guideFolder() / "guide.db");
-  std::string step = GetParam().first;
-  ASSERT_TRUE(support::runKilledChild([&] {
-    platform::FolderReplacement::setStepHookForTesting([&](std::string_view at) {
-      if (at == step) support::killThisProcess();
-    });
-    install();
-  })) << "the child was not stopped at " << step;
+  ASSERT_TRUE(killedAtStep(GetParam().first, [&] { install(); })) << "the child was not stopped at " << GetParam().first;
 
   platform::Sandbox::setHome(sandbox.home());  // the next launch: its start-up sweep
   EXPECT_EQ(kestroval::Guide::validateGuideBundleWithProductID("expo"), 0);
@@ -167,13 +171,7 @@ TEST_P(KilledUpdateSwapTest, EndsAsTheUninterruptedUpdateFileByFile) {
   auto after = uninterruptedResult();
   ASSERT_FALSE(after.count("old.png"));
   ASSERT_EQ(after.count("tiles/0_0.png"), 0u);
-  std::string step = GetParam().first;
-  ASSERT_TRUE(support::runKilledChild([&] {
-    platform::FolderReplacement::setStepHookForTesting([&](std::string_view at) {
-      if (at == step) support::killThisProcess();
-    });
-    installAll();
-  })) << "the child was not stopped at " << step;
+  ASSERT_TRUE(killedAtStep(GetParam().first, [&] { installAll(); })) << "the child was not stopped at " << GetParam().first;
 
   for (int launch = 0; launch < 2; ++launch) platform::Sandbox::setHome(sandbox.home());
 
