@@ -16,6 +16,7 @@
 #include "data/NeighbourServices.h"
 #include "fake-service/FakeGuideRoutes.h"
 #include "library/GuideLibraryInstaller.h"
+#include "library/BuildLimit.h"
 #include "library/TestBundles.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/Application.h"
@@ -248,6 +249,20 @@ INSTANTIATE_TEST_SUITE_P(
                       fakeservice::addCatalogGuide(fake, {{"productIdentifier", "expo"}}, zip.string());
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A bundle larger than the build allows is not taken: the download fails and nothing of it is kept.
+TEST_F(GuideBundleDownloadTest, ABundleLargerThanTheBuildAllowsFails) {
+  offer("expo", {});
+  librarytest::BuildLimit limit("KTBundleDownloadLimit", 1024);
+  download();
+  EXPECT_EQ(delegate->ends, std::vector<bool>{false});
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].title, "Download Failed");
+  EXPECT_FALSE(fs::exists(platform::Sandbox::documents() / "expo"));
+  for (const auto& entry : fs::directory_iterator(platform::Sandbox::tmp())) {
+    EXPECT_EQ(entry.path().filename().string().find("expo.zip"), std::string::npos) << entry.path();
+  }
+}
 
 TEST_F(GuideBundleDownloadTest, ASecondDownloadOfTheSameGuideStartsNothingWhileOneRuns) {
   offer("expo", {});

@@ -28,6 +28,7 @@
 #include "data/PoiStoreManager.h"
 #include "data/SQLManager.h"
 #include "fake-service/FakeGuideRoutes.h"
+#include "library/BuildLimit.h"
 #include "library/GuideVersions.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -339,21 +340,11 @@ TEST_F(KTUpdateManagerTest, AManifestWithAnErrorStatusStopsTheRun) {
 
 // A file larger than the build's limit is never taken whole: the run stops, nothing of it is left.
 TEST_F(KTUpdateManagerTest, AFileLargerThanTheLimitStopsTheRun) {
-  fs::path resources = platform::Sandbox::home() / "limited-resources";
-  fs::path shipped = platform::Sandbox::resources();
-  fs::copy(shipped, resources, fs::copy_options::recursive);
-  std::string info = librarytest::readFile(resources / "Info.plist");
-  auto at = info.find("<key>KTUpdateFileLimit</key>");
-  ASSERT_NE(at, std::string::npos);
-  auto value = info.find("<integer>", at);
-  info.replace(value, info.find("</integer>", value) - value, "<integer>4096");
-  std::ofstream(resources / "Info.plist", std::ios::trunc) << info;
-  platform::Sandbox::setResources(resources);
+  librarytest::BuildLimit limit("KTUpdateFileLimit", 4096);
   std::ofstream(served() / "new.png", std::ios::trunc) << std::string(64 << 10, 'x');
 
   updater->startTimer();
   waitForService();
-  platform::Sandbox::setResources(shipped);
 
   EXPECT_EQ(toast(), localized("UPDATE_FAILED_TITLE"));
   EXPECT_FALSE(updater->isUpdating());
