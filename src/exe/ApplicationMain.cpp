@@ -20,6 +20,7 @@
 #include "platform/kit/Application.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/WindowHost.h"
+#include "schedule/ScheduleInstaller.h"
 #include "service/KTServiceSettings.h"
 
 namespace kestroval {
@@ -40,7 +41,7 @@ const std::vector<ApplicationMain::Installer>& ApplicationMain::installers() {
   static const std::vector<Installer> parts = {
       {"installAppScreens", &installAppScreens},     {"installAppShellWiring", &installAppShellWiring},
       {"installRouter", &installRouter},             {"installGuideLibrary", &installGuideLibrary},
-      {"installHome", &installHome},
+      {"installHome", &installHome},                 {"installSchedule", &installSchedule},
   };
   return parts;
 }
