@@ -10,6 +10,7 @@
 #include "data/GuideSummary.h"
 #include "data/NeighbourServices.h"
 #include "library/GuideBundleInstaller.h"
+#include "library/GuideLibraryLimits.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
@@ -100,7 +101,8 @@ void GuideBundleDownload::begin() {
       [self](const std::optional<platform::Error>& error) {
         if (error) KT_LOG("guide download failed: " + error->localizedDescription);
         self->downloadEnded(!error);
-      });
+      },
+      GuideLibraryLimits::bundleDownloadLimit());
   downloadQueue().addOperation(operation);
 }
 

@@ -130,7 +130,7 @@ class KTUpdateManager : public GuideTimerService,
   // Manifest and files.
   void manifestReplied(const std::string& body);
   void retrieveFiles(const std::vector<std::string>& names);
-  void fileReplied(const std::string& name, const std::string& body);
+  void fileReplied(const std::string& name);
   void cleanupConnection();
   void installedUpdate();
   void scheduleApplication();

@@ -29,6 +29,7 @@
 #include "data/PoiStoreManager.h"
 #include "data/SQLManager.h"
 #include "fake-service/FakeGuideRoutes.h"
+#include "library/BuildLimit.h"
 #include "library/GuideVersions.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -312,6 +313,45 @@ TEST_F(KTUpdateManagerTest, AVersionReplyThatIsNotJSONSaysSo) {
   ASSERT_TRUE(alert());
   EXPECT_EQ(alert()->title(), localized("ERROR_RETRIEVING_VERSION"));
   EXPECT_EQ(manifestRequests(), 0u);
+}
+
+// An error status is not a version reply, even with a body that reads like one.
+TEST_F(KTUpdateManagerTest, AVersionReplyWithAnErrorStatusFetchesNothing) {
+  fake.addFault(FakeFault::failing("/service/v2/guides/expo/version/", 503,
+                                   Value({{"bundleVersion", 1}, {"guideVersion", 9}}).dump(), 1));
+  updater->startTimer();
+  waitForService();
+  ASSERT_TRUE(alert());
+  EXPECT_EQ(alert()->title(), localized("ERROR_RETRIEVING_VERSION"));
+  EXPECT_EQ(manifestRequests(), 0u);
+}
+
+// Nor is it a manifest: the run stops before any file is asked for.
+TEST_F(KTUpdateManagerTest, AManifestWithAnErrorStatusStopsTheRun) {
+  fake.addFault(FakeFault::failing("/service/v2/guides/expo/bundle/manifest.json", 500,
+                                   librarytest::manifestOfVersion(2).dump(), 1));
+  updater->startTimer();
+  waitForService();
+  EXPECT_EQ(toast(), localized("UPDATE_FAILED_TITLE"));
+  EXPECT_EQ(fileRequests("guide.db"), 0u);
+  EXPECT_EQ(fileRequests("new.png"), 0u);
+  EXPECT_FALSE(updater->isUpdating());
+  EXPECT_EQ(installedGuideVersion(), 1);
+}
+
+// A file larger than the build's limit is never taken whole: the run stops, nothing of it is left.
+TEST_F(KTUpdateManagerTest, AFileLargerThanTheLimitStopsTheRun) {
+  librarytest::BuildLimit limit("KTUpdateFileLimit", 4096);
+  std::ofstream(served() / "new.png", std::ios::trunc) << std::string(64 << 10, 'x');
+
+  updater->startTimer();
+  waitForService();
+
+  EXPECT_EQ(toast(), localized("UPDATE_FAILED_TITLE"));
+  EXPECT_FALSE(updater->isUpdating());
+  EXPECT_EQ(installedGuideVersion(), 1);
+  EXPECT_FALSE(fs::exists(guideFolder() / "new.png"));
+  EXPECT_FALSE(fs::exists(platform::Sandbox::tmp() / "expo"));
 }
 
 // An error page is not a guide file: the run stops and the installed version stays whole.

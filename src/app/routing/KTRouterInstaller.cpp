@@ -79,6 +79,7 @@ void fillScreenShell() {
 void fillRouterSeams() {
   auto& seams = KTRouterSeams::shared();
   seams.shouldShowPasscodeForm = [] { return KTAppManager::sharedManager().shouldShowPasscodeForm(); };
+  seams.shouldShowUserAgreement = [] { return KTAppManager::sharedManager().shouldShowUserAgreementView(); };
   // Every passcode screen the router shows replays the router's kept link once accepted; a later link
   // replaces the kept one, so the screen already up needs no new action.
   seams.showPasscodeScreen = [](std::function<void()> onAccepted) {

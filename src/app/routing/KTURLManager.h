@@ -60,8 +60,9 @@ class KTURLManager {
                                                std::shared_ptr<platform::NavigationController> nav,
                                                platform::Size size);
 
-  // Runs the launch held back by the passcode gate, once.
+  // Run the launch held back by the passcode gate or by the user agreement, once.
   void passcodeAccepted();
+  void userAgreementAccepted();
   bool hasDeferredLaunch() const { return static_cast<bool>(deferred_); }
 
   // The module screen of a link shown in the working stack: its implied "id", its parameters, pushed or
@@ -88,6 +89,10 @@ class KTURLManager {
       const std::function<bool(const platform::ViewController&)>& isOfClass, bool animated, bool flipsBack = false);
 
  private:
+  // Keeps the link (the latest one wins) until a gate is passed; the sender (a row that may be gone by
+  // then) is not kept.
+  void deferLaunch(const std::shared_ptr<KTURL>& link, std::shared_ptr<platform::NavigationController> nav, bool isModal);
+  void replayDeferredLaunch();
   void openExternal(KTURL& url, bool animated, std::shared_ptr<platform::NavigationController> nav,
                     bool isModal);
   void openInWebView(const KTURL& url, bool animated);
