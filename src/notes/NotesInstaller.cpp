@@ -1,7 +1,9 @@
 #include "notes/NotesInstaller.h"
 
+#include "notes/todo/TodoInstaller.h"
+
 namespace kestroval {
 
-void installNotes() {}
+void installNotes() { installTodo(); }
 
 }  // namespace kestroval
