@@ -21,10 +21,11 @@ TEST(TourScript, ReadsEveryKindOfStepAndSkipsCommentsAndBlankLines) {
       "wait \"Kyoto Mobile Summit\"\n"
       "wait network\n"
       "wait 0.5\n"
-      "snapshot home-1.grid\n",
+      "snapshot home-1.grid\n"
+      "drag 300 120 TO 300.5 260\n",
       &error);
   ASSERT_TRUE(steps) << error;
-  ASSERT_EQ(steps->size(), 9u);
+  ASSERT_EQ(steps->size(), 10u);
   const auto& s = *steps;
   EXPECT_EQ(s[0].kind, Kind::TapText);
   EXPECT_EQ(s[0].text, "Download Guides");
@@ -46,6 +47,11 @@ TEST(TourScript, ReadsEveryKindOfStepAndSkipsCommentsAndBlankLines) {
   EXPECT_EQ(s[7].seconds, 0.5);
   EXPECT_EQ(s[8].kind, Kind::Snapshot);
   EXPECT_EQ(s[8].text, "home-1.grid");
+  EXPECT_EQ(s[9].kind, Kind::Drag);
+  EXPECT_EQ(s[9].x, 300);
+  EXPECT_EQ(s[9].y, 120);
+  EXPECT_EQ(s[9].toX, 300.5);
+  EXPECT_EQ(s[9].toY, 260);
 }
 
 struct RefusedLine {
@@ -66,6 +72,9 @@ TEST_P(TourScriptRefuses, ALineThatIsNoStep) {
 INSTANTIATE_TEST_SUITE_P(Tour, TourScriptRefuses,
                          ::testing::Values(RefusedLine{"tap", "tap needs"}, RefusedLine{"tap \"\"", "tap needs"},
                                            RefusedLine{"tap 10", "tap needs"}, RefusedLine{"tap 10 20 30", "tap needs"},
+                                           RefusedLine{"drag 1 2 3 4", "drag needs"},
+                                           RefusedLine{"drag 1 2 TO 3", "drag needs"},
+                                           RefusedLine{"drag 1 2 TO 3 4 5", "drag needs"},
                                            RefusedLine{"type", "type needs text"},
                                            RefusedLine{"open two links", "open needs one link"},
                                            RefusedLine{"wait screen", "wait screen needs a screen name"},
