@@ -30,18 +30,6 @@ class ConvergenceTest : public SessionFixture {
     use(homeA);
   }
 
-  void use(const std::filesystem::path& home) {
-    waitForSync();
-    platform::Sandbox::setHome(home);
-    session().clearMemoryCaches();
-  }
-
-  // One full exchange of the current device: down then up for both sets.
-  void syncNow() {
-    data().syncUserData();
-    waitForSync();
-  }
-
   void settle() {
     fake.clearFaults();
     for (int round = 0; round < 2; ++round) {

@@ -15,10 +15,6 @@ using platform::Size;
 
 namespace {
 
-Color hex(unsigned rgb, double alpha = 1.0) {
-  return Color::fromRGB255((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff, alpha);
-}
-
 // One half of the header's two-tab control: rounded on its outer side, square where the halves meet.
 void headerTab(GraphicsContext& g, Size s, bool left, bool pressed) {
   const double r = 6;
@@ -46,10 +42,10 @@ void headerTab(GraphicsContext& g, Size s, bool left, bool pressed) {
     g.closePath();
   };
   outline();
-  g.setFillColor(pressed ? hex(0x000000, 0.28) : hex(0xFFFFFF, 0.14));
+  g.setFillColor(pressed ? art::hexColor(0x000000, 0.28) : art::hexColor(0xFFFFFF, 0.14));
   g.fillPath();
   outline();
-  g.setStrokeColor(hex(0xFFFFFF, pressed ? 0.2 : 0.35));
+  g.setStrokeColor(art::hexColor(0xFFFFFF, pressed ? 0.2 : 0.35));
   g.setLineWidth(1);
   g.strokePath();
 }
@@ -88,10 +84,10 @@ std::vector<art::Art> artwork() {
          g.strokePath();
        }},
       {"input-bgd", {30, 30}, [](GraphicsContext& g, Size s) {
-         g.setFillColor(hex(0xFFFFFF));
+         g.setFillColor(art::hexColor(0xFFFFFF));
          g.addRoundedRect(Rect(0.5, 0.5, s.width - 1, s.height - 1), 6);
          g.fillPath();
-         g.setStrokeColor(hex(0xB9C2C8));
+         g.setStrokeColor(art::hexColor(0xB9C2C8));
          g.setLineWidth(1);
          g.addRoundedRect(Rect(0.5, 0.5, s.width - 1, s.height - 1), 6);
          g.strokePath();

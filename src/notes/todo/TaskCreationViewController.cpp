@@ -153,6 +153,8 @@ void TaskCreationViewController::applyTheme(const KTTheme& theme) {
   colour(KTTheme::ColorName::input_text, [&](const platform::Color& c) { subjectField_->setTextColor(c); });
   colour(KTTheme::ColorName::input_placeholder, [&](const platform::Color& c) { subjectField_->setPlaceholderColor(c); });
   colour(KTTheme::ColorName::text_main, [&](const platform::Color& c) { attachmentLabel_->setTextColor(c); });
+  // The footer button's light title on the theme's own colour.
+  colour(KTTheme::ColorName::base, [&](const platform::Color& c) { addButton_->setBackgroundColor(c); });
 }
 
 unsigned TaskCreationViewController::supportedInterfaceOrientations() const {

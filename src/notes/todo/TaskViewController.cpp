@@ -95,7 +95,8 @@ void TaskViewController::loadView() {
   headerBgd_->setAutoresizingMask(FlexibleWidth);
   clearCompletedButton_ = headerTabButton(Rect(8, 7, width / 2 - 8, kHeaderBarHeight - 14));
   editButton_ = headerTabButton(Rect(width / 2, 7, width / 2 - 8, kHeaderBarHeight - 14));
-  clearCompletedButton_->setAutoresizingMask(FlexibleWidth);
+  // Each keeps its half of the header whatever width the screen is given.
+  clearCompletedButton_->setAutoresizingMask(FlexibleWidth | platform::Autoresizing::FlexibleRightMargin);
   editButton_->setAutoresizingMask(FlexibleWidth | platform::Autoresizing::FlexibleLeftMargin);
   headerKeyline_ = platform::View::create(Rect(0, kHeaderBarHeight - kKeylineHeight, width, kKeylineHeight));
   headerKeyline_->setAutoresizingMask(FlexibleWidth);
@@ -191,6 +192,9 @@ void TaskViewController::applyTheme(const KTTheme& theme) {
     view()->setBackgroundColor(c);
     tableView_->setBackgroundColor(c);
   });
+  // The add bar on the bar colour under the content; its button's light title on the theme's own colour.
+  colour(KTTheme::ColorName::underbar_bgd, [&](const platform::Color& c) { addNewView_->setBackgroundColor(c); });
+  colour(KTTheme::ColorName::base, [&](const platform::Color& c) { addTaskButton_->setBackgroundColor(c); });
   colour(KTTheme::ColorName::text_main, [&](const platform::Color& c) { noTodoLabel_->setTextColor(c); });
   colour(KTTheme::ColorName::text_sub1, [&](const platform::Color& c) { addSomeBelowLabel_->setTextColor(c); });
 }

@@ -142,7 +142,9 @@ TEST_F(TaskCreationViewControllerTest, ADragClosesOrStaysByWhereAndHowFastItWasL
     }
     settle();
     EXPECT_EQ(sheet->view()->superview() == nullptr, c.closes) << c.name;
-    if (!c.closes) EXPECT_EQ(sheet->view()->frame(), resting) << c.name;
+    if (!c.closes) {
+      EXPECT_EQ(sheet->view()->frame(), resting) << c.name;
+    }
     EXPECT_TRUE(delegate->created.empty()) << c.name;
     if (sheet->view()->superview()) {
       sheet->dismiss();

@@ -44,16 +44,6 @@ class TodoTwoDevicesTest : public SessionFixture {
     SessionFixture::TearDown();
   }
 
-  void use(const std::filesystem::path& home) {
-    waitForSync();
-    platform::Sandbox::setHome(home);
-    session().clearMemoryCaches();
-  }
-  void syncNow() {
-    data().syncUserData();
-    waitForSync();
-  }
-
   static std::shared_ptr<TaskViewController> openList() {
     auto screen = std::make_shared<TaskViewController>();
     screen->setupWithParameters({});
