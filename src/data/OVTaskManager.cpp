@@ -183,21 +183,6 @@ std::optional<Task> OVTaskManager::editTaskIdWithNameDescriptionAttachment(int64
   return edited;
 }
 
-bool OVTaskManager::setTaskIdState(int64_t taskId, uint8_t state) {
-  auto guideId = currentGuideId();
-  if (!guideId) return false;
-  {
-    std::lock_guard lock(mutex_);
-    auto guide = taskData_.find(*guideId);
-    if (guide == taskData_.end()) return false;
-    auto it = guide->second.find(taskId);
-    if (it == guide->second.end()) return false;
-    it->second.state = state != 0 ? 1 : 0;
-  }
-  postDataChangedMessage();
-  return true;
-}
-
 std::optional<Task> OVTaskManager::findTaskWithMatchingAttachment(const Attachment& attachment) const {
   auto guideId = currentGuideId();
   if (!guideId) return std::nullopt;

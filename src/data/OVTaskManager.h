@@ -42,8 +42,6 @@ class OVTaskManager {
   std::optional<Task> editTaskIdWithNameDescriptionAttachment(int64_t taskId, std::string name,
                                                               std::string description,
                                                               std::optional<Attachment> attachment);
-  // Marks a task done or open (the legacy screens' tick); false for an unknown id.
-  bool setTaskIdState(int64_t taskId, uint8_t state);
   std::optional<Task> findTaskWithMatchingAttachment(const Attachment& attachment) const;
   void removeTask(const Task& task);
   void removeTaskWithId(int64_t taskId);

@@ -61,15 +61,16 @@ TEST_F(OVTaskManagerTest, RemovingTheLastTaskOfAGuideDropsItsEntry) {
 }
 
 TEST_F(OVTaskManagerTest, RemovingCompletedTasksKeepsTheOpenOnes) {
-  OVTaskManager store;
-  auto done = store.createTaskWithNameDescriptionAttachment("done", "", std::nullopt);
-  store.createTaskWithNameDescriptionAttachment("open", "", std::nullopt);
-  ASSERT_TRUE(store.setTaskIdState(done->id, 1));
-  store.removeCompletedTasks();
-  auto left = store.tasks();
+  auto store = OVTaskManager::initWithCoder(
+      {{"taskData", {{"3", {{"1", {{"id", 1}, {"name", "done"}, {"state", true}}}, {"2", {{"id", 2}, {"name", "open"}}}}},
+                     {"4", {{"7", {{"id", 7}, {"name", "other guide, done"}, {"state", true}}}}}}}});
+  store->removeCompletedTasks();
+  auto left = store->tasks();
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].name, "open");
-  EXPECT_FALSE(store.setTaskIdState(99, 1));
+  // Only the open guide's tasks are touched.
+  EXPECT_EQ(store->dataToMigrate().at(4).size(), 1u);
+  EXPECT_EQ(changes, 1);
 }
 
 TEST_F(OVTaskManagerTest, AttachmentsMatchByTypeAndIdWhateverTheirText) {
