@@ -10,7 +10,7 @@
 #include "notes/todo/TaskViewController.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/kit/TextField.h"
-#include "service/SessionFixture.h"
+#include "service/TwoDevicesFixture.h"
 
 namespace todotest {
 namespace {
@@ -23,25 +23,18 @@ struct Row {
   bool operator==(const Row&) const = default;
 };
 
-class TodoTwoDevicesTest : public SessionFixture {
+// Both devices have the guide of id 42 open.
+class TodoTwoDevicesTest : public TwoDevicesFixture {
  protected:
   void SetUp() override {
-    platform::Sandbox::setHome(sandbox.home());
-    SessionFixture::SetUp();
+    TwoDevicesFixture::SetUp();
     auto guide = std::make_shared<kestroval::Guide>();
     guide->id = 42;
     kestroval::GuideDataManager::sharedGuideDataManager().setCurrentGuide(guide);
-    homeA = sandbox.home();
-    signIn();
-    homeB = other.home();
-    use(homeB);
-    ASSERT_TRUE(kestroval::AppDatabase::prepare(kestroval::LegacyData{}));
-    signIn();
-    use(homeA);
   }
   void TearDown() override {
     kestroval::GuideDataManager::sharedGuideDataManager().setCurrentGuide(nullptr);
-    SessionFixture::TearDown();
+    TwoDevicesFixture::TearDown();
   }
 
   static std::shared_ptr<TaskViewController> openList() {
@@ -78,9 +71,6 @@ class TodoTwoDevicesTest : public SessionFixture {
     for (const auto& item : screen.taskCache()) shown.push_back({item->title().value_or(""), item->isCompleted()});
     return shown;
   }
-
-  support::TempSandbox other;
-  std::filesystem::path homeA, homeB;
 };
 
 TEST_F(TodoTwoDevicesTest, ASecondDeviceShowsTheSameListAfterChangesOnBothSides) {
