@@ -162,6 +162,11 @@ platform::Value DataController::attendanceManager() const {
   return attendanceManager_;
 }
 
+void DataController::setAttendanceManager(platform::Value archived) {
+  std::lock_guard lock(mutex_);
+  attendanceManager_ = archived.is_object() ? std::move(archived) : platform::Value::object();
+}
+
 std::shared_ptr<OVTaskManager> DataController::taskManager() const {
   std::lock_guard lock(mutex_);
   return taskManager_;

@@ -49,6 +49,9 @@ class DataController {
   platform::Value attendanceManager() const;
   // The legacy task store, read from the archive (an empty one when it holds none) and written back with it.
   std::shared_ptr<OVTaskManager> taskManager() const;
+  // The attendance manager's archived form, replaced by the manager whenever its data changes; written
+  // with the next archive.
+  void setAttendanceManager(platform::Value archived);
 
   std::vector<std::shared_ptr<GuideSummary>> myGuides() const;
   void loadMyGuides();

@@ -1,6 +1,7 @@
 // Draws the pictures of the to-do list and the to-do sheet into a folder (resources/images), each at
-// scale 1 and 2: the two halves of the list's header tabs (normal and pressed), the drawer's add and
-// clear icons, the sheet's text-field plate and the save tick. Run again after changing a drawing:
+// scale 1 and 2: the two halves of the list's header tabs (normal and pressed), the drawer's add and clear
+// icons, and the sheet's text-field plate (its save tick is the schedule's "fb-check"). Run again after
+// changing a drawing:
 //   todo-art resources/images
 #include <algorithm>
 
@@ -90,14 +91,6 @@ std::vector<art::Art> artwork() {
          g.setStrokeColor(art::hexColor(0xB9C2C8));
          g.setLineWidth(1);
          g.addRoundedRect(Rect(0.5, 0.5, s.width - 1, s.height - 1), 6);
-         g.strokePath();
-       }},
-      {"fb-check", {16, 13}, [](GraphicsContext& g, Size s) {
-         stroke(g, 2.5);
-         g.beginPath();
-         g.moveToPoint({2, s.height / 2});
-         g.addLineToPoint({6, s.height - 2});
-         g.addLineToPoint({s.width - 2, 2});
          g.strokePath();
        }},
   };
