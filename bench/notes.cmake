@@ -1,0 +1,1 @@
+kestroval_bench(todo_list DEPS kestroval_service kestroval_test_support PkgConfig::SQLITE3)
