@@ -1,0 +1,7 @@
+#include "notes/NotesInstaller.h"
+
+namespace kestroval {
+
+void installNotes() {}
+
+}  // namespace kestroval
