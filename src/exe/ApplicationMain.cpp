@@ -21,6 +21,8 @@
 #include "platform/kit/Application.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/WindowHost.h"
+#include "platform/social/MailComposeViewController.h"
+#include "platform/social/MessageComposeViewController.h"
 #include "service/KTServiceSettings.h"
 
 namespace kestroval {
@@ -85,6 +87,10 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
   }
 
   composeApplication();
+  // The desktop stands in for a device with a mail account and text messaging: their composers open
+  // (and send nothing).
+  platform::MailComposeViewController::setCanSendMail(true);
+  platform::MessageComposeViewController::setCanSendText(true);
   auto& application = platform::Application::sharedApplication();
   KestrovalAppDelegate delegate;
   delegate.applicationDidFinishLaunchingWithOptions(application);

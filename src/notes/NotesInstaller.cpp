@@ -1,7 +1,11 @@
 #include "notes/NotesInstaller.h"
 
+#include "notes/note/NoteScreensInstaller.h"
+
 namespace kestroval {
 
-void installNotes() {}
+void installNotes() {
+  installNoteScreens();
+}
 
 }  // namespace kestroval

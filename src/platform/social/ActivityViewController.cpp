@@ -5,7 +5,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Button.h"
-#include "platform/kit/Label.h"
+#include "platform/kit/Screen.h"
 #include "platform/kit/Window.h"
 #include "platform/social/ComposeViewController.h"
 

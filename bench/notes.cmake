@@ -1,0 +1,1 @@
+kestroval_bench(notes_list DEPS kestroval_notes kestroval_test_support PkgConfig::SQLITE3)
