@@ -133,6 +133,9 @@ void NoteViewController::applyTheme(const KTTheme& theme) {
   noteTextView_->setMarginLineColor(platform::Color::clearColor());
   if (auto c = theme.text_main()) noteTextView_->setTextColor(*c);
   noteTextView_->setBackgroundColor(platform::Color::clearColor());
+  // The toolbar reads like the header above the page.
+  if (auto c = theme.header_bgd()) toolbarView_->setBackgroundColor(*c);
+  if (auto c = theme.header_text_main()) deleteNoteButton_->setTitleColorForState(*c, platform::ControlState::Normal);
 }
 
 void NoteViewController::renderView() {
@@ -191,6 +194,7 @@ void NoteViewController::dismissNoteKeyboard() {
 }
 
 bool NoteViewController::saveNotes() {
+  loadViewIfNeeded();
   const std::string text = noteTextView_->text();
   if (auto connection = userConnection_.lock()) {
     connection->note = text;
@@ -221,6 +225,7 @@ void NoteViewController::popWithoutAsking() { ModalViewController::pop(); }
 void NoteViewController::cancelNotes() { popWithoutAsking(); }
 
 void NoteViewController::pop() {
+  loadViewIfNeeded();
   if (noteTextView_->text() == originalNoteText_) {
     popWithoutAsking();
     return;
@@ -258,6 +263,7 @@ void NoteViewController::actionSheetClickedButtonAtIndex(platform::ActionSheet& 
 }
 
 void NoteViewController::exportNoteButtonPressed() {
+  loadViewIfNeeded();
   if (!note_) return;
   // What is on the page goes out, saved or not.
   shareSheet_ = NoteShareSheet::present(noteTextView_->text(), emailSubjectString(*note_), "Note",

@@ -34,12 +34,12 @@ class NoteEditorTest : public notestest::NotesFixture {
     settle();
     return editor;
   }
-  static std::string rightButtonTitle(const NoteViewController& editor) {
+  static std::string rightButtonTitle(NoteViewController& editor) {
     auto item = editor.navigationItem()->rightBarButtonItem();
     auto button = item ? std::dynamic_pointer_cast<kestroval::KTUIBarButtonItem>(item->customView()) : nullptr;
     return button ? button->accessibilityLabel() : "";
   }
-  static void pressRightButton(const NoteViewController& editor) {
+  static void pressRightButton(NoteViewController& editor) {
     auto item = editor.navigationItem()->rightBarButtonItem();
     ASSERT_TRUE(item && item->customView());
     std::static_pointer_cast<platform::Control>(item->customView())
@@ -79,8 +79,8 @@ TEST_F(NoteEditorTest, AnEventNoteOpensNewThenStoredAfterAnEmptySave) {
 
 TEST_F(NoteEditorTest, ANewFreeNotePutsTheKeyboardUpAndSavesWithTimeAndEvent) {
   openGuideLogging();
-  time.clock().set(1400000000.25);
   auto editor = openEditor(3, "free-1");
+  time.clock().set(1400000000.25);
   EXPECT_TRUE(editor->noteTextView()->isFirstResponder());
   EXPECT_TRUE(platform::Application::sharedApplication().keyboardFrame());
   platform::KeyInput::typeText("Buy <tickets> & \"snacks\"\nfor Friday");
@@ -99,6 +99,7 @@ TEST_F(NoteEditorTest, ANewFreeNotePutsTheKeyboardUpAndSavesWithTimeAndEvent) {
 TEST_F(NoteEditorTest, NoteTakenNamesTheContentTypeAndIsSilentWhenTheGuideDoesNotLog) {
   openGuideLogging();
   openEditor(2, "4")->saveNotes();
+  settle();
   openEditor(1, "3")->saveNotes();
   auto taken = eventsNamed("NoteTaken");
   ASSERT_EQ(taken.size(), 2u);
@@ -172,14 +173,14 @@ TEST_F(NoteEditorTest, DeletingAStoredNoteAsksFirst) {
   ASSERT_TRUE(sheet);
   EXPECT_EQ(sheet->anchorView(), main->view());
   // Cancel keeps it.
-  sheet->dismissWithClickedButtonIndexAnimated(sheet->cancelButtonIndex(), false);
+  sheet->pressButtonAtIndex(sheet->cancelButtonIndex());
   support::runMainLoopFor(1);
   EXPECT_EQ(storedNotes().size(), 1u);
   EXPECT_TRUE(editorOnTop(editor));
 
   editor->deleteNoteButtonPressed();
   sheet = editor->deleteNoteConfirmSheet();
-  sheet->dismissWithClickedButtonIndexAnimated(sheet->destructiveButtonIndex(), false);
+  sheet->pressButtonAtIndex(sheet->destructiveButtonIndex());
   support::runMainLoopFor(1);
   EXPECT_TRUE(storedNotes().empty());
   EXPECT_FALSE(editorOnTop(editor));

@@ -13,6 +13,7 @@
 #include "platform/kit/Touches.h"
 #include "platform/social/ActivityViewController.h"
 #include "platform/social/MessageComposeViewController.h"
+#include "ui/KTFooterButton.h"
 #include "ui/KTObjectLink.h"
 #include "ui/NoteTexts.h"
 

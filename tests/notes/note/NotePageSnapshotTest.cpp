@@ -54,7 +54,7 @@ TEST_F(NotePageSnapshotTest, ALongNoteOnTheRuledPage) {
   support::keepSnapshot(*shot, "note-editor-long.png");
   // A ruled line is drawn in the theme's keyline colour: the page is not blank between the lines.
   const double firstLine = page->ruledLineYs().front();
-  auto inWindow = page->convertPointToView({200, firstLine + 0.5}, nullptr);
+  auto inWindow = page->convertPointToView({200, firstLine}, nullptr);
   auto lineColor = shot->colorAtPixel(static_cast<int>(inWindow.x * shot->scale()), static_cast<int>(inWindow.y * shot->scale()));
   auto between = page->convertPointToView({310, firstLine + 8}, nullptr);
   auto paper = shot->colorAtPixel(static_cast<int>(between.x * shot->scale()), static_cast<int>(between.y * shot->scale()));

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/KTAppManager.h"
+#include "data/AppDatabase.h"
 #include "data/KTNote.h"
 #include "data/SQLManager.h"
 #include "home/HomeFixture.h"
@@ -25,6 +26,8 @@ inline const char* kAnalyticsBuild = "<key>KTAnalyticsToken</key><string>0123456
 class NotesFixture : public hometest::HomeFixture {
  protected:
   NotesFixture() {
+    // The application database as the launch leaves it: extracted and migrated.
+    EXPECT_TRUE(kestroval::AppDatabase::prepare());
     kestroval::installNoteScreens();
     kestroval::KTAppManager::sharedManager().setNavigationController(main);
     kestroval::KTAppManager::sharedManager().setWindow(window);
@@ -61,7 +64,7 @@ class NotesFixture : public hometest::HomeFixture {
   static void answerAlert(int index) {
     auto alert = platform::AlertView::visibleAlertView();
     ASSERT_TRUE(alert);
-    alert->dismissWithClickedButtonIndexAnimated(index, false);
+    alert->pressButtonAtIndex(index);
     support::runMainLoopFor(1);
   }
   // Lets pushes, pops and presentations end.
