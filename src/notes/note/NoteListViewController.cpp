@@ -21,6 +21,7 @@
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/TableViewCell.h"
 #include "service/KTUserUtilities.h"
+#include "ui/KTFloatingButton.h"
 #include "ui/KTFooterButton.h"
 #include "ui/KTObjectLink.h"
 #include "ui/KTTheme.h"
@@ -71,8 +72,10 @@ void NoteListViewController::loadView() {
   emptyNotesLabel_->setTextAlignment(platform::TextAlignment::Center);
   emptyNotesLabel_->setFont(platform::Font::systemFontOfSize(17));
   emptyNotesLabel_->setBackgroundColor(platform::Color::clearColor());
-  emptyNotesButton_ = platform::Button::create(
+  emptyNotesButton_ = KTFloatingButton::create(
       platform::Rect((b.size.width - kEmptyButtonWidth) / 2, middle - 10, kEmptyButtonWidth, kEmptyButtonHeight));
+  // Made as its layout would load it: the touch look and the theme's floating-button title colours.
+  emptyNotesButton_->awakeFromNib();
   emptyNotesButton_->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin |
                                          platform::Autoresizing::FlexibleRightMargin);
   emptyNotesButton_->addTargetActionForControlEvents(
@@ -94,8 +97,9 @@ void NoteListViewController::viewDidLoad() {
   emptyNotesLabel_->setText(platform::localizedString("EMPTY_NOTE_MESSAGE"));
   if (!launchParams().contains("title")) setTitle(platform::localizedString("NOTES"));
   if (auto image = platform::Image::imageNamed("floating_button_bgd_up_stretchable")) {
-    emptyNotesButton_->setBackgroundImageForState(image->stretchableImageWithLeftCapWidthTopCapHeight(9, 9),
-                                                  platform::ControlState::Normal);
+    auto stretched = image->stretchableImageWithLeftCapWidthTopCapHeight(9, 9);
+    emptyNotesButton_->setBackgroundImageForState(stretched, platform::ControlState::Normal);
+    emptyNotesButton_->setBackgroundImageForState(stretched, platform::ControlState::Highlighted);
   }
   emptyNotesButton_->setTitleForState(platform::localizedString("CREATE_NOTE"), platform::ControlState::Normal);
 }
@@ -106,6 +110,8 @@ void NoteListViewController::applyTheme(const KTTheme& theme) {
     emptyNotesView_->setBackgroundColor(*c);
   }
   if (auto c = theme.text_main()) emptyNotesLabel_->setTextColor(*c);
+  // The footer reads like the header, as the other screens' bottom bars do.
+  if (auto c = theme.header_bgd()) addNewNoteButton_->setBackgroundColor(*c);
 }
 
 void NoteListViewController::viewWillAppear(bool animated) {
@@ -131,7 +137,9 @@ void NoteListViewController::configureContextMenu() {
       weak, [weak](KTObjectLink&) {
         if (auto self = weak.lock()) self->shareNotesPressed();
       });
-  shareMenuItem_->setClosesContextMenu(true);
+  // The drawer acts inside itself for rows that carry this flag; this row's sheet comes up over the list
+  // once the drawer has slid away, so it goes without.
+  shareMenuItem_->setClosesContextMenu(false);
   if (auto drawer = KTScreenShell::drawer()) {
     drawer->addShareMenuItemMenuTitleMenuItems(shareMenuItem_, title(), std::vector<std::shared_ptr<KTObjectLink>>{});
   }
@@ -203,7 +211,10 @@ std::optional<double> NoteListViewController::tableViewHeightForRowAtIndexPath(p
   return NoteTableCell::kRowHeight;
 }
 
-void NoteListViewController::tableViewDidSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) {
+void NoteListViewController::tableViewDidSelectRowAtIndexPath(platform::TableView& table,
+                                                              const platform::IndexPath& path) {
+  // The row does not stay marked once its note is open: the list is read again when it shows.
+  table.deselectRowAtIndexPathAnimated(path, true);
   const KTNote& note = notes_.at(static_cast<size_t>(path.row));
   openEditorWithParameters({{"objectType", std::to_string(note.objectType)}, {"objectID", note.objectID.value_or("")}});
 }

@@ -29,7 +29,10 @@ std::optional<ComposeServiceType> serviceOf(ActivityType type) {
 }  // namespace
 
 std::shared_ptr<ActivityViewController> ActivityViewController::create(std::vector<std::string> activityItems) {
-  return std::shared_ptr<ActivityViewController>(new ActivityViewController(std::move(activityItems)));
+  auto sheet = std::shared_ptr<ActivityViewController>(new ActivityViewController(std::move(activityItems)));
+  // The screen it is shown over stays visible, dimmed, above the panel.
+  sheet->setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
+  return sheet;
 }
 
 std::string ActivityViewController::itemsText() const {
@@ -97,6 +100,7 @@ void ActivityViewController::loadView() {
     if (auto self = weak.lock()) self->cancel();
   });
   setView(root);
+  viewWillLayoutSubviews();
 }
 
 void ActivityViewController::viewWillLayoutSubviews() {

@@ -172,7 +172,7 @@ TEST_F(NoteListTest, TheContextMenuOffersSharingAllNotes) {
   auto share = list->shareMenuItem();
   ASSERT_TRUE(share);
   EXPECT_EQ(share->title(), localizedString("SHARE_ALL_NOTES"));
-  EXPECT_TRUE(share->closesContextMenu());
+  EXPECT_FALSE(share->closesContextMenu());  // the drawer closes before the action runs
   EXPECT_TRUE(share->hasAction());
 }
 
