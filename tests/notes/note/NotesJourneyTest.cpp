@@ -14,7 +14,8 @@ class NotesJourneyTest : public ::testing::Test {
   void openDemoGuide(support::ComposedApplication& app) {
     ASSERT_TRUE(app.installDemoGuide("summit-kyoto"));
     app.launch();
-    ASSERT_TRUE(app.tap("Skip")) << app.textsForMessage();
+    // A phone starts with the introduction.
+    if (!app.isTablet()) ASSERT_TRUE(app.tap("Skip")) << app.textsForMessage();
     ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "GuideSelectViewController_iPad" : "GuideSelectViewController"));
     ASSERT_TRUE(app.tap("Kyoto Mobile Summit")) << app.textsForMessage();
     ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "SplitViewController" : "MenuViewController"))
@@ -26,7 +27,10 @@ TEST_F(NotesJourneyTest, APhoneWritesListsKeepsAndSharesNotes) {
   support::ComposedApplication app;
   platform::MailComposeViewController::setCanSendMail(true);
   openDemoGuide(app);
-  ASSERT_TRUE(app.tap("Notes")) << app.textsForMessage();
+  // The home's first-visit tip is closed; then the Notes icon (its caption takes no touch).
+  app.passTime(2);
+  ASSERT_TRUE(app.tapPoint(300, 20));
+  ASSERT_TRUE(app.tapPoint(158, 306));
   ASSERT_TRUE(app.waitForScreen("NoteListViewController")) << app.textsForMessage();
   EXPECT_TRUE(app.shows("You have not taken any notes in this guide yet.")) << app.textsForMessage();
 
