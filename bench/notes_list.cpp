@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "RatioReport.h"
+#include "SQLiteRows.h"
 #include "data/KTNote.h"
 #include "data/SQLManager.h"
 #include "notes/note/NoteListViewController.h"
@@ -73,14 +74,7 @@ size_t bareNotes(const std::string& path) {
                      "WHERE guide_id = ? ORDER BY last_updated DESC",
                      -1, &statement, nullptr);
   sqlite3_bind_int(statement, 1, 3);
-  size_t bytes = 0;
-  while (sqlite3_step(statement) == SQLITE_ROW) {
-    for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-      const unsigned char* text = sqlite3_column_text(statement, c);
-      if (text) bytes += std::char_traits<char>::length(reinterpret_cast<const char*>(text));
-    }
-  }
-  sqlite3_finalize(statement);
+  size_t bytes = bench::stepAllRowsReadingText(statement);
   sqlite3_close(db);
   return bytes;
 }

@@ -6,9 +6,13 @@
 #include "notes/note/NoteListViewController.h"
 #include "notes/note/NoteTableCell.h"
 #include "notes/note/NoteViewController.h"
+#include "notes/note/ViewNotesTableCell.h"
+#include "ui/KTTheme.h"
+#include "ui/KTThemeManager.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/kit/Button.h"
+#include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/Touches.h"
 #include "platform/social/ActivityViewController.h"
@@ -226,6 +230,17 @@ TEST_F(NoteListTest, TheNotesLinkOpensTheList) {
   router().launchUrlString("kestroval://guide/7/notes/");
   settle();
   EXPECT_TRUE(std::dynamic_pointer_cast<NoteListViewController>(main->topViewController()));
+}
+
+TEST_F(NoteListTest, TheConnectionProfilesNotesRowReadsNotesInTheSegmentedButtonsColours) {
+  openGuideLogging();
+  auto row = kestroval::ViewNotesTableCell::create();
+  row->layoutCell();
+  EXPECT_EQ(row->notesLabel()->text(), localizedString("NOTES"));
+  auto theme = kestroval::KTThemeManager::sharedManager().currentTheme();
+  ASSERT_TRUE(theme->segmented_button_main_default());
+  EXPECT_EQ(row->notesLabel()->textColor(), *theme->segmented_button_main_default());
+  EXPECT_TRUE(row->cellBgd()->image());
 }
 
 }  // namespace
