@@ -10,6 +10,7 @@
 
 #include "RatioReport.h"
 #include "SQLiteRows.h"
+#include "data/AppDatabase.h"
 #include "data/KTNote.h"
 #include "data/SQLManager.h"
 #include "notes/note/NoteListViewController.h"
@@ -36,6 +37,7 @@ struct NotesGuide {
     }
     b.write();
     guide.openInstalledGuide("bench", 3);
+    kestroval::AppDatabase::prepare();
     auto& store = kestroval::SQLManager::sharedSQLManager();
     for (int i = 0; i < kNotes; ++i) {
       const int type = i < 100 ? 1 : i < 200 ? 2 : 3;
@@ -47,19 +49,15 @@ struct NotesGuide {
   }
 };
 
-NotesGuide& notesGuide() {
-  static NotesGuide g;
-  return g;
-}
-
 void BM_OpenNotesList(benchmark::State& state) {
-  notesGuide();
+  NotesGuide notes;
   for (auto _ : state) {
     auto list = kestroval::NoteListViewController::create();
     list->view()->setFrame(platform::Rect(0, 0, 320, 568));
     list->viewWillAppear(false);
     list->view()->layoutIfNeeded();
     list->notesTableView()->layoutIfNeeded();
+    if (list->notes().size() != kNotes) state.SkipWithError("the notes were not all read");
     benchmark::DoNotOptimize(list->notes().size());
   }
 }
@@ -80,7 +78,7 @@ size_t bareNotes(const std::string& path) {
 }
 
 void BM_NotesBareQuery(benchmark::State& state) {
-  notesGuide();
+  NotesGuide notes;
   const std::string path = kestroval::SQLManager::sharedSQLManager().appSQLPath();
   for (auto _ : state) benchmark::DoNotOptimize(bareNotes(path));
 }
