@@ -22,10 +22,11 @@ TEST(TourScript, ReadsEveryKindOfStepAndSkipsCommentsAndBlankLines) {
       "wait network\n"
       "wait 0.5\n"
       "snapshot home-1.grid\n"
-      "push kestroval://guide/103/menu  Doors open at nine \n",
+      "push kestroval://guide/103/menu  Doors open at nine \n"
+      "drag 300 120 TO 300.5 260\n",
       &error);
   ASSERT_TRUE(steps) << error;
-  ASSERT_EQ(steps->size(), 10u);
+  ASSERT_EQ(steps->size(), 11u);
   const auto& s = *steps;
   EXPECT_EQ(s[0].kind, Kind::TapText);
   EXPECT_EQ(s[0].text, "Download Guides");
@@ -50,6 +51,11 @@ TEST(TourScript, ReadsEveryKindOfStepAndSkipsCommentsAndBlankLines) {
   EXPECT_EQ(s[9].kind, Kind::Push);
   EXPECT_EQ(s[9].text, "kestroval://guide/103/menu");
   EXPECT_EQ(s[9].alert, "Doors open at nine");
+  EXPECT_EQ(s[10].kind, Kind::Drag);
+  EXPECT_EQ(s[10].x, 300);
+  EXPECT_EQ(s[10].y, 120);
+  EXPECT_EQ(s[10].toX, 300.5);
+  EXPECT_EQ(s[10].toY, 260);
 }
 
 struct RefusedLine {
@@ -70,6 +76,9 @@ TEST_P(TourScriptRefuses, ALineThatIsNoStep) {
 INSTANTIATE_TEST_SUITE_P(Tour, TourScriptRefuses,
                          ::testing::Values(RefusedLine{"tap", "tap needs"}, RefusedLine{"tap \"\"", "tap needs"},
                                            RefusedLine{"tap 10", "tap needs"}, RefusedLine{"tap 10 20 30", "tap needs"},
+                                           RefusedLine{"drag 1 2 3 4", "drag needs"},
+                                           RefusedLine{"drag 1 2 TO 3", "drag needs"},
+                                           RefusedLine{"drag 1 2 TO 3 4 5", "drag needs"},
                                            RefusedLine{"type", "type needs text"},
                                            RefusedLine{"open two links", "open needs one link"},
                                            RefusedLine{"push", "push needs"},

@@ -202,6 +202,7 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
       {"About", "icon_info", guideLink + "web/?dataSource=about.html&title=About", "8"},
       {"News", "icon_rss", guideLink + "rss/?url=https%3A%2F%2Fexample.org%2Ffeed", "8"},
       {"Share", "icon_share", guideLink + "share/", "8"},
+      {"To-do", "icon_todo", guideLink + "task/", ""},
   };
   int itemId = 1;
   for (const auto& item : items) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
@@ -49,7 +50,7 @@ bool mergePart(Value& stored, const Value& incoming) {
 }
 
 bool mergeTodoList(Value& stored, const Value& incoming) {
-  if (!stored.is_object()) stored = Value{{"todo_list_id", incoming.value("todo_list_id", "")}, {"edited", 0}};
+  if (!stored.is_object()) stored = Value{{"todo_list_id", incoming["todo_list_id"]}, {"edited", 0}};
   bool changed = false;
   Value top = incoming;
   top.erase("detail");
@@ -72,7 +73,9 @@ bool mergeTodoList(Value& stored, const Value& incoming) {
     std::unordered_map<std::string, size_t> positions;
     for (size_t i = 0; i < todos.size(); ++i) positions.emplace(todos[i].value("id", ""), i);
     for (const Value& item : incoming["todos"]) {
-      const std::string id = item.value("id", "");
+      // An element that is not an item, or an item without a text id, is not stored.
+      if (!item.is_object() || !item.contains("id") || !item["id"].is_string()) continue;
+      const std::string id = item["id"].get<std::string>();
       auto [at, added] = positions.emplace(id, todos.size());
       if (added) todos.push_back(Value{{"id", id}, {"edited", 0}});
       Value* same = &todos[at->second];
@@ -98,7 +101,14 @@ void installSyncCollection(FakeService& service, const std::string& name, const 
   const std::string path = "/ua/v2/" + name + "/";
   service.addRoute("GET", path, [name](const FakeRequest& request, FakeService& s) {
     if (!validToken(s, request.header("Authorization"))) return expiredSession();
-    const int64_t since = request.hasParam("since") ? std::stoll(request.param("since")) : 0;
+    // A "since" that is not a number asks for everything.
+    int64_t since = 0;
+    if (request.hasParam("since")) {
+      const std::string text = request.param("since");
+      char* end = nullptr;
+      const long long parsed = std::strtoll(text.c_str(), &end, 10);
+      if (!text.empty() && end && *end == '\0') since = parsed;
+    }
     Value objects = Value::array();
     int64_t timestamp = 0;
     s.updateState([&](Value& state) {
