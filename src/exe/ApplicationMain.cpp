@@ -21,6 +21,8 @@
 #include "platform/kit/Application.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/WindowHost.h"
+#include "platform/social/MailComposeViewController.h"
+#include "platform/social/MessageComposeViewController.h"
 #include "schedule/ScheduleInstaller.h"
 #include "service/KTServiceSettings.h"
 
@@ -105,6 +107,10 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
     KTServiceSettings::setMediaBaseURL(demo.mediaURL());
   }
 
+  // The desktop stands in for a device with a mail account and text messaging: their composers open
+  // (and send nothing).
+  platform::MailComposeViewController::setCanSendMail(true);
+  platform::MessageComposeViewController::setCanSendText(true);
   auto& application = platform::Application::sharedApplication();
   KestrovalAppDelegate delegate;
   launchApplication(delegate);

@@ -271,6 +271,8 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
   const int sponsors = second ? 2 : 3;
   for (int s = 1; s <= sponsors; ++s) b.sponsor({.id = s, .image = "sponsor_" + std::to_string(s) + ".png", .weight = std::to_string(s)});
   b.option("shouldLogEvents", "1").option("sharing", "1").option("allowPush", "1").option("minAppVersion-iOS", "0");
+  // Notes on the detail pages.
+  b.option("allowNotes", "1");
   b.write();
 
   std::vector<std::string> files = {"guide.db", "summary.xml", "logo.png", "expo-main.png", "floor.png", "about.html"};
