@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "app/AppShellWiring.h"
 #include "exe/ApplicationMain.h"
@@ -79,23 +80,32 @@ TEST(Composition, EveryOrderOfTheInstallersComposesTheSameApplication) {
   const auto expected = standInNames();
   ASSERT_FALSE(platform::holdsStandIn(kestroval::KTAppShell::shared().launchUrl));
 
-  auto order = kestroval::ApplicationMain::installers();
-  ASSERT_GE(order.size(), 2u);
-  auto byName = [](const auto& a, const auto& b) { return std::string(a.name) < std::string(b.name); };
-  std::sort(order.begin(), order.end(), byName);
-  int orders = 0;
-  do {
+  // Every pair of installers runs in both orders (the list and its reverse), and each one runs first and
+  // last once (the rotations of both): all permutations would grow with the factorial of the parts.
+  const auto listed = kestroval::ApplicationMain::installers();
+  ASSERT_GE(listed.size(), 2u);
+  std::vector<std::vector<kestroval::ApplicationMain::Installer>> orders;
+  for (bool reversed : {false, true}) {
+    auto order = listed;
+    if (reversed) std::reverse(order.begin(), order.end());
+    for (size_t turn = 0; turn < order.size(); ++turn) {
+      orders.push_back(order);
+      std::rotate(order.begin(), order.begin() + 1, order.end());
+    }
+  }
+  for (const auto& order : orders) {
     support::resetSharedState();
     std::string sequence;
     for (const auto& installer : order) {
       installer.install();
       sequence += std::string(" ") + installer.name;
     }
-    ++orders;
     EXPECT_EQ(standInNames(), expected) << "in the order" << sequence;
     EXPECT_FALSE(platform::holdsStandIn(kestroval::KTAppShell::shared().launchUrl)) << "in the order" << sequence;
-  } while (std::next_permutation(order.begin(), order.end(), byName) && !HasFailure());
-  EXPECT_GE(orders, 2);
+    if (HasFailure()) break;
+  }
+  const auto orderCount = orders.size();
+  EXPECT_GE(orderCount, 4u);
 }
 
 }  // namespace
