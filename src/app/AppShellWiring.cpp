@@ -50,13 +50,9 @@ using Controller = KTAppShellParts::Controller;
 // ---- stand-ins for parts of the application that are not built yet
 
 Controller contextMenuNotYetBuilt() { return nullptr; }
-Controller loginScreenNotYetBuilt(bool) { return nullptr; }
 Controller passcodeScreenNotYetBuilt(std::function<void()>) { return nullptr; }
 Controller agreementScreenNotYetBuilt() { return nullptr; }
 void modalAnimationNotYetBuilt(const Controller&) {}
-bool signInLinkHandlerNotYetBuilt(const std::string&, const std::string&) { return false; }
-bool googleLinkHandlerNotYetBuilt(const std::string&, const std::string&, const platform::Value&) { return false; }
-void facebookActivationNotYetBuilt() {}
 void contextMenuRefreshNotYetBuilt() {}
 void contextMenuGuideItemsNotYetBuilt() {}
 void navigationBarThemeNotYetBuilt() {}
@@ -64,7 +60,6 @@ bool appNavigationBarNotYetBuilt(const platform::View&) { return false; }
 std::shared_ptr<platform::View> cardTutorialNotYetBuilt(int, std::function<void()>) { return nullptr; }
 void myScheduleRemindersNotYetBuilt(int) {}
 void myScheduleReminderNotYetBuilt(const KTMyScheduleItem&) {}
-std::shared_ptr<platform::AuthorizationPage> authorizationPageNotYetBuilt() { return nullptr; }
 std::shared_ptr<KTServiceRequest> ratingsNotYetBuilt(int, std::weak_ptr<KTQueuedRequestDelegate>) { return nullptr; }
 std::shared_ptr<GuideTimerService> guideTimerNotYetBuilt(const std::string&) { return nullptr; }
 std::shared_ptr<GuideSummary> catalogSummaryNotYetBuilt(const GuideSummary&) { return nullptr; }
@@ -196,13 +191,9 @@ void wireAppShellParts() {
     return std::dynamic_pointer_cast<platform::NavigationController>(presented) != nullptr;
   });
   standIn(parts.presentModalAnimation, &modalAnimationNotYetBuilt);
-  standIn(parts.makeLoginViewController, &loginScreenNotYetBuilt);
   standIn(parts.makePasscodeViewController, &passcodeScreenNotYetBuilt);
   standIn(parts.makeUserAgreementViewController, &agreementScreenNotYetBuilt);
   standIn(parts.isKestrovalURL, &isOwnSchemeLink);
-  standIn(parts.facebookHandleOpenURL, &signInLinkHandlerNotYetBuilt);
-  standIn(parts.googleHandleOpenURL, &googleLinkHandlerNotYetBuilt);
-  standIn(parts.facebookHandleDidBecomeActive, &facebookActivationNotYetBuilt);
 }
 
 void wireUIShell() {
@@ -231,7 +222,6 @@ void wireSessionShell() {
   };
   shell.cancelAllLocalNotifications = [] { platform::LocalNotificationScheduler::sharedScheduler().cancelAllLocalNotifications(); };
   standIn(shell.setLocalNotification, &myScheduleReminderNotYetBuilt);
-  standIn(shell.makeAuthorizationPage, &authorizationPageNotYetBuilt);
 }
 
 void wirePlannerShell() {

@@ -4,12 +4,14 @@
 #include <memory>
 #include <optional>
 
+#include "accounts/AccountsInstaller.h"
 #include "app/AppScreensInstaller.h"
 #include "app/AppShellWiring.h"
 #include "app/KTAppInfo.h"
 #include "app/KestrovalAppDelegate.h"
 #include "app/routing/KTRouterInstaller.h"
 #include "exe/CommandLine.h"
+#include "exe/DemoPictures.h"
 #include "exe/EmbeddedDemoService.h"
 #include "exe/HomeFolder.h"
 #include "exe/TourRunner.h"
@@ -18,6 +20,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/kit/Application.h"
+#include "platform/kit/ImagePickerController.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/WindowHost.h"
 #include "service/KTServiceSettings.h"
@@ -42,6 +45,7 @@ void ApplicationMain::composeApplication() {
   installRouter();
   installGuideLibrary();
   installHome();
+  installAccounts();
 }
 
 int ApplicationMain::run(const std::vector<std::string>& arguments) {
@@ -81,6 +85,10 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
     KTServiceSettings::setServiceBaseURL(demo.serviceURL());
     KTServiceSettings::setMediaBaseURL(demo.mediaURL());
   }
+
+  auto pictures = line->pictures.value_or(platform::Sandbox::caches() / "demo-pictures");
+  if (!line->pictures && !DemoPictures::writeInto(pictures)) return refuse(1, "cannot write the demo pictures into " + pictures.string());
+  platform::ImagePickerController::setPhotoLibraryFolder(pictures);
 
   composeApplication();
   auto& application = platform::Application::sharedApplication();

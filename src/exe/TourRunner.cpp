@@ -56,6 +56,7 @@ std::optional<std::string> TourRunner::runStep(const TourStep& step) {
   switch (step.kind) {
     case Kind::TapText: failure = tapText(step.text); break;
     case Kind::TapPoint: failure = tapPoint(step.x, step.y); break;
+    case Kind::Drag: failure = drag(step.x, step.y, step.x2, step.y2); break;
     case Kind::Type: failure = type(step.text); break;
     case Kind::Open:
       if (!openLink_ || !openLink_(step.text)) failure = "the application does not take this link";
@@ -94,6 +95,15 @@ std::optional<std::string> TourRunner::tapPoint(double x, double y) {
   auto window = platform::Touches::windowAt({x, y}, &local);
   if (!window) return "nothing on the screen takes a touch there";
   platform::Touches::tap(*window, local);
+  return std::nullopt;
+}
+
+std::optional<std::string> TourRunner::drag(double x, double y, double x2, double y2) {
+  platform::Point from;
+  auto window = platform::Touches::windowAt({x, y}, &from);
+  if (!window) return "nothing on the screen takes a touch there";
+  const platform::Point to{from.x + (x2 - x), from.y + (y2 - y)};
+  platform::Touches::drag(*window, from, to);
   return std::nullopt;
 }
 

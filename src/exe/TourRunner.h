@@ -29,6 +29,7 @@ class TourRunner {
  private:
   std::optional<std::string> tapText(const std::string& text);
   std::optional<std::string> tapPoint(double x, double y);
+  std::optional<std::string> drag(double x, double y, double x2, double y2);
   std::optional<std::string> type(const std::string& text);
   std::optional<std::string> waitScreen(const std::string& name);
   std::optional<std::string> snapshot(const std::string& name);

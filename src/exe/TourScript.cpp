@@ -62,6 +62,20 @@ std::optional<TourStep> stepFrom(const std::string& line, std::string* why) {
       }
     }
     *why = "tap needs \"label text\" or X Y";
+  } else if (verb == "drag") {
+    std::istringstream words(rest);
+    std::string x, y, x2, y2, extra;
+    words >> x >> y >> x2 >> y2 >> extra;
+    auto px = numberFrom(x), py = numberFrom(y), px2 = numberFrom(x2), py2 = numberFrom(y2);
+    if (px && py && px2 && py2 && extra.empty()) {
+      step.kind = TourStep::Kind::Drag;
+      step.x = *px;
+      step.y = *py;
+      step.x2 = *px2;
+      step.y2 = *py2;
+      return step;
+    }
+    *why = "drag needs X1 Y1 X2 Y2";
   } else if (verb == "type") {
     step.kind = TourStep::Kind::Type;
     step.text = typedText(rest);

@@ -3,6 +3,7 @@
 //
 //   tap "label text"     taps the middle of the text shown on screen (waits a little for it to show)
 //   tap X Y              taps a point, in screen points
+//   drag X1 Y1 X2 Y2     moves a finger from one point to another (scrolls what is under it)
 //   type TEXT            types the rest of the line into the field being edited ("\n" presses return)
 //   open LINK            the system hands the application a link, then activates it
 //   wait screen NAME     waits until the screen NAME (a controller's class name) shows
@@ -20,12 +21,13 @@
 namespace kestroval {
 
 struct TourStep {
-  enum class Kind { TapText, TapPoint, Type, Open, WaitScreen, WaitText, WaitNetwork, WaitSeconds, Snapshot };
+  enum class Kind { TapText, TapPoint, Drag, Type, Open, WaitScreen, WaitText, WaitNetwork, WaitSeconds, Snapshot };
   Kind kind = Kind::TapText;
   int line = 0;
   std::string source;  // the line as written, for messages
   std::string text;    // label text, typed text, link, screen or snapshot name
   double x = 0, y = 0;
+  double x2 = 0, y2 = 0;  // where a drag ends
   double seconds = 0;
 };
 

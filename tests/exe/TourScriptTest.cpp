@@ -21,10 +21,11 @@ TEST(TourScript, ReadsEveryKindOfStepAndSkipsCommentsAndBlankLines) {
       "wait \"Kyoto Mobile Summit\"\n"
       "wait network\n"
       "wait 0.5\n"
-      "snapshot home-1.grid\n",
+      "snapshot home-1.grid\n"
+      "drag 160 400 160 120.5\n",
       &error);
   ASSERT_TRUE(steps) << error;
-  ASSERT_EQ(steps->size(), 9u);
+  ASSERT_EQ(steps->size(), 10u);
   const auto& s = *steps;
   EXPECT_EQ(s[0].kind, Kind::TapText);
   EXPECT_EQ(s[0].text, "Download Guides");
@@ -46,6 +47,11 @@ TEST(TourScript, ReadsEveryKindOfStepAndSkipsCommentsAndBlankLines) {
   EXPECT_EQ(s[7].seconds, 0.5);
   EXPECT_EQ(s[8].kind, Kind::Snapshot);
   EXPECT_EQ(s[8].text, "home-1.grid");
+  EXPECT_EQ(s[9].kind, Kind::Drag);
+  EXPECT_EQ(s[9].x, 160);
+  EXPECT_EQ(s[9].y, 400);
+  EXPECT_EQ(s[9].x2, 160);
+  EXPECT_EQ(s[9].y2, 120.5);
 }
 
 struct RefusedLine {
@@ -66,6 +72,7 @@ TEST_P(TourScriptRefuses, ALineThatIsNoStep) {
 INSTANTIATE_TEST_SUITE_P(Tour, TourScriptRefuses,
                          ::testing::Values(RefusedLine{"tap", "tap needs"}, RefusedLine{"tap \"\"", "tap needs"},
                                            RefusedLine{"tap 10", "tap needs"}, RefusedLine{"tap 10 20 30", "tap needs"},
+                                           RefusedLine{"drag 1 2 3", "drag needs"}, RefusedLine{"drag 1 2 3 4 5", "drag needs"},
                                            RefusedLine{"type", "type needs text"},
                                            RefusedLine{"open two links", "open needs one link"},
                                            RefusedLine{"wait screen", "wait screen needs a screen name"},
@@ -80,13 +87,14 @@ INSTANTIATE_TEST_SUITE_P(Tour, TourScriptRefuses,
 TEST(CommandLine, AddressesEndInASlashAndTheOptionsAreKept) {
   std::string error;
   auto line = kestroval::CommandLine::parse({"--service", "http://127.0.0.1:8080/api", "--media",
-                                             "https://media.example/service/", "--home", "/tmp/h", "--tablet",
+                                             "https://media.example/service/", "--home", "/tmp/h", "--pictures", "/tmp/p", "--tablet",
                                              "--scale", "1.25", "--headless", "--tour", "t.tour", "--out", "o"},
                                             &error);
   ASSERT_TRUE(line) << error;
   EXPECT_EQ(line->serviceURL, "http://127.0.0.1:8080/api/");
   EXPECT_EQ(line->mediaURL, "https://media.example/service/");
   EXPECT_EQ(line->home, std::filesystem::path("/tmp/h"));
+  EXPECT_EQ(line->pictures, std::filesystem::path("/tmp/p"));
   EXPECT_TRUE(line->tablet);
   EXPECT_EQ(line->scale, 1.25);
   EXPECT_TRUE(line->headless);
@@ -95,7 +103,7 @@ TEST(CommandLine, AddressesEndInASlashAndTheOptionsAreKept) {
   // Without options: the window, the demo service, the default home.
   auto plain = kestroval::CommandLine::parse({}, &error);
   ASSERT_TRUE(plain);
-  EXPECT_FALSE(plain->serviceURL || plain->home || plain->headless || plain->scale);
+  EXPECT_FALSE(plain->serviceURL || plain->home || plain->pictures || plain->headless || plain->scale);
 }
 
 TEST(CommandLine, AServiceAddressWithAQueryOrFragmentIsRefused) {

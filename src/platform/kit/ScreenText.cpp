@@ -27,8 +27,8 @@ std::string withoutOuterSpaces(const std::string& text) {
 // What a person reads in the view; spaces that only pad it are no part of it.
 std::string shownTextOf(const View& view) {
   if (auto* label = dynamic_cast<const Label*>(&view)) return withoutOuterSpaces(label->text());
-  if (auto* field = dynamic_cast<const TextField*>(&view))
-    return withoutOuterSpaces(field->text().empty() ? field->placeholder() : field->text());
+  // A secure entry reads as its bullets: what it holds is never written out.
+  if (auto* field = dynamic_cast<const TextField*>(&view)) return withoutOuterSpaces(field->displayedText());
   return {};
 }
 

@@ -120,6 +120,14 @@ bool TextField::resignFirstResponder() {
   return true;
 }
 
+std::string TextField::displayedText() const {
+  if (text_.empty()) return placeholder_;
+  if (!traits_.secureTextEntry) return text_;
+  std::string bullets;
+  for (size_t i = 0; i < utf16Length(text_); ++i) bullets += "\xE2\x80\xA2";
+  return bullets;
+}
+
 bool TextField::replace(TextRange range, const std::string& replacement) {
   if (!editing_) return false;
   if (auto d = delegate(); d && !d->textFieldShouldChangeCharactersInRangeReplacementString(*this, range, replacement))
@@ -228,11 +236,7 @@ void TextField::drawRect(GraphicsContext& context, const Rect&) {
       break;
   }
   bool showPlaceholder = text_.empty();
-  std::string shown = showPlaceholder ? placeholder_ : text_;
-  if (!showPlaceholder && traits_.secureTextEntry) {
-    shown.clear();
-    for (size_t i = 0; i < utf16Length(text_); ++i) shown += "\xE2\x80\xA2";
-  }
+  const std::string shown = displayedText();
   if (shown.empty()) return;
   TextStyle style;
   style.font = font_;

@@ -60,6 +60,8 @@ class TextField : public Control {
   const std::string& text() const { return text_; }
   void setText(const std::string& text);
   const std::string& placeholder() const { return placeholder_; }
+  // What the field shows: the placeholder while empty, a bullet per character of a secure entry.
+  std::string displayedText() const;
   void setPlaceholder(const std::string& placeholder);
   const Font& font() const { return font_; }
   void setFont(const Font& font);
