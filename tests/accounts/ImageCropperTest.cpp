@@ -5,6 +5,7 @@
 
 #include "AccountsFixture.h"
 #include "accounts/KTImageCropper.h"
+#include "app/screens/ModalViewController.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/ImagePickerController.h"

@@ -8,6 +8,7 @@
 #include "accounts/ChangePasswordViewController.h"
 #include "accounts/ResetPasswordViewController.h"
 #include "accounts/SignInViewController.h"
+#include "app/screens/ModalViewController.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/NavigationController.h"
