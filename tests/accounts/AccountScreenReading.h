@@ -19,7 +19,7 @@ inline std::shared_ptr<platform::Button> barButton(platform::ViewController& scr
 
 inline std::string barTitle(platform::ViewController& screen, bool left) {
   auto button = barButton(screen, left);
-  return button ? button->titleForState(platform::ControlState::Normal).value_or("") : "";
+  return button ? button->accessibilityLabel() : "";
 }
 
 inline void pressBar(platform::ViewController& screen, bool left) {

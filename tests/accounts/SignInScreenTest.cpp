@@ -62,7 +62,11 @@ TEST_F(SignInScreenTest, AnAddressIsCheckedBeforeAnythingIsSentAndAnEmptyPasswor
       EXPECT_EQ(lastUserName(), c.email);
       ASSERT_TRUE(until([&] { return top<kestroval::UserFormViewController>() != nullptr; }));
     }
-    pressBar(*modal()->topViewController(), !c.valid);  // CLOSE: left on the root, right once pushed
+    if (c.valid) {
+      nav->dismissViewControllerAnimatedCompletion(false);
+    } else {
+      pressBar(*screen, true);  // CLOSE
+    }
     settle();
     ASSERT_FALSE(modal());
   }

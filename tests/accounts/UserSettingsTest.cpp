@@ -91,13 +91,18 @@ TEST_F(UserSettingsTest, AProviderOnlyUserHasNoEmailGroupAndCannotUnlinkTheLastA
   ASSERT_TRUE(until([&] { return done; }));
   waitForSync();
 
-  auto withEmail = UserSettingsViewController::createWithUser(kestroval::KTUser(userRecord()));
+  kestroval::KTUser emailUser(userRecord());
+  emailUser.accounts = {kestroval::KTAccountProvider(Value{{"name", kEmail}, {"uuid", kEmail}, {"provider", "kestroval"}})};
+  auto withEmail = UserSettingsViewController::createWithUser(emailUser);
   withEmail->loadViewIfNeeded();
+  // Before its profile refresh (of the signed-in user, who has no e-mail account) arrives.
+  const double sectionTop = withEmail->genderAccountsSection()->frame().origin.y;
+  const double contentHeight = withEmail->contentView()->frame().size.height;
   auto screen = openSettings();
   EXPECT_FALSE(screen->emailSection());
   EXPECT_FALSE(screen->emailField());
-  EXPECT_DOUBLE_EQ(screen->genderAccountsSection()->frame().origin.y, withEmail->genderAccountsSection()->frame().origin.y - 140);
-  EXPECT_DOUBLE_EQ(screen->contentView()->frame().size.height, withEmail->contentView()->frame().size.height - 140);
+  EXPECT_DOUBLE_EQ(screen->genderAccountsSection()->frame().origin.y, sectionTop - 140);
+  EXPECT_DOUBLE_EQ(screen->contentView()->frame().size.height, contentHeight - 140);
   EXPECT_EQ(linkTitle(*screen, UserSettingsViewController::kFacebookTag), localizedString("UNLINK"));
   press(*screen->linkButton(UserSettingsViewController::kFacebookTag));
   ASSERT_TRUE(alert());
@@ -117,10 +122,11 @@ TEST_F(UserSettingsTest, ANewAddressWithSaveChangesTheAddressFirstThenSavesAndCl
   replaceText(*screen->emailField(), "anna@example.com");
   pressBar(*screen, false);  // SAVE ends the field's editing, which asks for the password
   answerPasswordDialog(kPassword);
-  ASSERT_TRUE(until([&] { return !modal(); }));
+  ASSERT_TRUE(until([&] { return fake.state("accounts")["anna@example.com"]["user"]["firstName"] == "Anna"; }));
+  settle();
+  EXPECT_FALSE(modal());
   EXPECT_TRUE(fake.state("accounts").contains("anna@example.com"));
   EXPECT_FALSE(fake.state("accounts").contains(kEmail));
-  ASSERT_TRUE(until([&] { return fake.state("accounts")["anna@example.com"]["user"]["firstName"] == "Anna"; }));
   const auto changed = fakeservice::multipartFields(fake.requestsTo("POST", "/ua/v1/profile/account/kt/").at(0));
   EXPECT_EQ(Value::parse(changed.find("credentials")->second), (Value{{"email", kEmail}, {"password", kPassword}}));
   EXPECT_EQ(changed.find("email")->second, "anna@example.com");

@@ -411,12 +411,14 @@ void installAccountRoutes(FakeService& service) {
     const int allowed = limit.is_number() ? limit.get<int>() : 3;
     bool refused = false;
     s.updateState([&](Value& state) {
-      int sent = state["resetsSent"].value(email, 0);
+      Value& counts = state["resetsSent"];
+      if (!counts.is_object()) counts = Value::object();
+      const int sent = counts.value(email, 0);
       if (sent >= allowed) {
         refused = true;
         return;
       }
-      state["resetsSent"][email] = sent + 1;
+      counts[email] = sent + 1;
     });
     if (refused) return refusal(429, 5, "Too many reset requests.");
     return FakeReply::json({{"data", Value::object()}});
