@@ -187,7 +187,9 @@ void ImagePickerController::viewDidLoad() {
 
 void ImagePickerController::showLibrary() {
   const Rect bounds = view()->bounds();
-  grid_ = ScrollView::create(Rect(0, 0, bounds.size.width, bounds.size.height - kCropBarHeight));
+  // Shown over the whole phone screen, the grid starts below the status bar.
+  const double top = Screen::mainScreen().idiom() == UserInterfaceIdiom::Phone ? kStatusBarHeight : 0;
+  grid_ = ScrollView::create(Rect(0, top, bounds.size.width, bounds.size.height - kCropBarHeight - top));
   const double cell = kThumbnailSize + kThumbnailSpacing;
   const int columns = std::max(1, static_cast<int>((bounds.size.width - kThumbnailSpacing) / cell));
   const double left = (bounds.size.width - columns * cell + kThumbnailSpacing) / 2;

@@ -38,6 +38,7 @@ class ImagePickerController : public ViewController {
   static constexpr double kThumbnailSpacing = 8;
   static constexpr double kLabelHeight = 18;
   static constexpr double kCropBarHeight = 54;
+  static constexpr double kStatusBarHeight = 20;
   // Files the library lists, by extension (lower case).
   static bool isPictureFileName(const std::string& name);
 

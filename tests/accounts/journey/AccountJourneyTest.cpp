@@ -232,3 +232,32 @@ TEST_F(AccountJourney, AForgottenPasswordIsResetFromTheSignInScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The drawer's sign-in row on a phone: the drawer slides shut and the sign-in screen covers the screen.
+TEST_F(AccountJourney, TheDrawersSignInRowShowsTheSignInScreenOverTheWholeScreen) {
+  auto nav = std::dynamic_pointer_cast<kestroval::ContextMenuNavController>(manager().contextNavMenuController());
+  ASSERT_TRUE(nav);
+  nav->showMenu();
+  // At once, as a quick finger does, before the drawer has finished opening.
+  tap("Sign In");
+  settle();
+  ASSERT_TRUE(topOfModal<kestroval::SignInViewController>());
+  EXPECT_TRUE(shows("or use an existing account"));
+  EXPECT_TRUE(shows("Forgot your password?"));
+  EXPECT_EQ(manager().navigationController()->view()->frame().origin.x, 0);
+
+  // Closed again, the main view takes the next touch itself: the drawer's opening, finished after the
+  // row was chosen, leaves no overlay behind.
+  topOfModal<kestroval::SignInViewController>()->dismiss();
+  settle();
+  EXPECT_FALSE(modalShown());
+  auto main = manager().navigationController()->view();
+  auto landed = platform::Touches::tap(*manager().window(), {160, 300});
+  ASSERT_TRUE(landed);
+  const bool overlay = landed->superview() == main && landed->frame().size == main->bounds().size && landed->backgroundColor().isClear();
+  EXPECT_FALSE(overlay);
+}
+
+}  // namespace
