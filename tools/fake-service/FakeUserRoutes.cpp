@@ -278,7 +278,11 @@ void installAccountRoutes(FakeService& service) {
     return reply;
   });
 
+  // The profile of the signed-in user (the token travels as the query pair "ktst"): a reply the test set
+  // under "profile" as it is, else the account's user record.
   service.addRoute("GET", "/ua/v1/profile/", [](const FakeRequest& request, FakeService& s) {
+    Value canned = s.state("profile");
+    if (!canned.is_null()) return validToken(s, request.param("ktst")) ? FakeReply::json(canned) : expiredSession();
     Value account = accountOf(s, request.param("ktst"));
     if (account.is_null()) return expiredSession();
     return FakeReply::json({{"data", {{"user", account["user"]}}}});
