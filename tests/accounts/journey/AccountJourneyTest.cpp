@@ -256,7 +256,8 @@ TEST_F(AccountJourney, TheDrawersSignInRowShowsTheSignInScreenOverTheWholeScreen
   auto main = manager().navigationController()->view();
   auto landed = platform::Touches::tap(*manager().window(), {160, 300});
   ASSERT_TRUE(landed);
-  const bool overlay = landed->superview() == main && landed->frame().size == main->bounds().size && landed->backgroundColor().isClear();
+  // The drawer's overlay: an empty clear view over the whole main view, taking every touch.
+  const bool overlay = landed->subviews().empty() && landed->frame().size == main->bounds().size && landed->backgroundColor().isClear();
   EXPECT_FALSE(overlay);
 }
 
