@@ -1,11 +1,16 @@
 #include "accounts/AccountScreenSupport.h"
 
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/JSON.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/BarButtonItem.h"
 #include "platform/kit/Button.h"
+#include "platform/kit/Gestures.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/TextField.h"
 #include "ui/KTTheme.h"
@@ -106,6 +111,21 @@ void swapFrames(platform::View& first, platform::View& second) {
   const platform::Rect frame = first.frame();
   first.setFrame(second.frame());
   second.setFrame(frame);
+}
+
+std::optional<std::string> serviceFailureMessage(const platform::Error& error) {
+  if (error.recoverySuggestion.empty()) return std::nullopt;
+  auto body = platform::parseJSON(error.recoverySuggestion);
+  if (body && body->is_object() && body->contains("message") && (*body)["message"].is_string()) return (*body)["message"].get<std::string>();
+  return std::string();
+}
+
+void addEndEditingTap(platform::View& view, std::function<void()> action) {
+  auto tap = platform::TapGestureRecognizer::create([action = std::move(action)](platform::GestureRecognizer&) {
+    if (action) action();
+  });
+  tap->setCancelsTouchesInView(false);
+  view.addGestureRecognizer(tap);
 }
 
 }  // namespace kestroval

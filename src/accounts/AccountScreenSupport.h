@@ -4,12 +4,14 @@
 // backgrounds, the gender segments' values, and the locales that ask for the last name first.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
 
 namespace platform {
+struct Error;
 class BarButtonItem;
 class Button;
 class Image;
@@ -53,6 +55,12 @@ std::vector<std::string> genderSegmentTitles();
 // The current locale is exactly "ja_JP" or "ko_KR".
 bool localeAsksLastNameFirst();
 void swapFrames(platform::View& first, platform::View& second);
+
+// The "message" of a failed reply's JSON body ("" when the body has none); none when the reply had no body.
+std::optional<std::string> serviceFailureMessage(const platform::Error& error);
+
+// A tap anywhere on the view runs the action (ending editing) without taking the touch from the controls.
+void addEndEditingTap(platform::View& view, std::function<void()> action);
 
 // Runs the action on the screen when it still exists (the controls hold their screen weakly).
 template <class Screen>

@@ -5,7 +5,6 @@
 #include "accounts/AccountScreenSupport.h"
 #include "accounts/UserFormViewController.h"
 #include "platform/foundation/LocalizedString.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/BarButtonItem.h"
@@ -91,11 +90,7 @@ std::shared_ptr<platform::Button> AccountSignInScreen::makeProviderButton(const 
 void AccountSignInScreen::viewDidLoad() {
   ModalViewController::viewDidLoad();
   std::weak_ptr<AccountSignInScreen> weak = std::static_pointer_cast<AccountSignInScreen>(shared_from_this());
-  auto tap = platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer&) {
-    if (auto self = weak.lock()) self->dismissKeyboard();
-  });
-  tap->setCancelsTouchesInView(false);
-  view()->addGestureRecognizer(tap);
+  addEndEditingTap(*view(), [weak] { if (auto self = weak.lock()) self->dismissKeyboard(); });
   emailField_->setDelegate(std::static_pointer_cast<platform::TextFieldDelegate>(weak.lock()));
   passwordField_->setDelegate(std::static_pointer_cast<platform::TextFieldDelegate>(weak.lock()));
   mainButton_->setTitleForState(mainButtonTitle(), platform::ControlState::Normal);
@@ -150,19 +145,18 @@ void AccountSignInScreen::applyTheme(const KTTheme& theme) {
 void AccountSignInScreen::viewDidAppear(bool animated) {
   ModalViewController::viewDidAppear(animated);
   std::weak_ptr<AccountSignInScreen> weak = std::static_pointer_cast<AccountSignInScreen>(shared_from_this());
-  loggedInObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-      kKTUserLoggedInNotification, nullptr, [weak](const platform::Notification&) {
-        if (auto self = weak.lock()) self->userLoggedIn();
-      });
+  signInWatch_.start([weak] {
+    if (auto self = weak.lock()) self->userLoggedIn();
+  });
 }
 
 void AccountSignInScreen::viewDidDisappear(bool animated) {
   ModalViewController::viewDidDisappear(animated);
-  loggedInObserver_.reset();
+  signInWatch_.stop();
 }
 
 void AccountSignInScreen::dismiss() {
-  loggedInObserver_.reset();
+  signInWatch_.stop();
   ModalViewController::dismiss();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/SignInAnnouncementWatch.h"
 #include "app/screens/ModalViewController.h"
 #include "platform/kit/TextField.h"
 #include "service/KTUserCompletion.h"
@@ -90,7 +91,7 @@ class AccountSignInScreen : public ModalViewController, public platform::TextFie
   std::shared_ptr<platform::View> inputDivider_;
   std::shared_ptr<platform::ImageView> blockContentBgdImageView_;
   KTUserCompletion authAttemptBlock_;
-  std::shared_ptr<void> loggedInObserver_;
+  SignInAnnouncementWatch signInWatch_;
 };
 
 }  // namespace kestroval

@@ -23,14 +23,6 @@ constexpr double kChangeMargin = 10;
 constexpr double kChangeFieldHeight = 44;
 constexpr double kChangeFieldSpacing = 12;
 
-// The "message" of a failed reply's JSON body; none without a body.
-std::optional<std::string> serviceMessage(const platform::Error& error) {
-  if (error.recoverySuggestion.empty()) return std::nullopt;
-  auto body = platform::parseJSON(error.recoverySuggestion);
-  if (body && body->is_object() && body->contains("message") && (*body)["message"].is_string()) return (*body)["message"].get<std::string>();
-  return std::string();
-}
-
 }  // namespace
 
 std::shared_ptr<ChangePasswordViewController> ChangePasswordViewController::createWithUserEmail(const std::string& email) {
@@ -115,7 +107,7 @@ void ChangePasswordViewController::saveNewPassword() {
       if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
       return;
     }
-    if (auto message = serviceMessage(*error)) platform::AlertView::create(kFailureTitle, *message, {}, "OK")->show();
+    if (auto message = serviceFailureMessage(*error)) platform::AlertView::create(kFailureTitle, *message, {}, "OK")->show();
   });
 }
 

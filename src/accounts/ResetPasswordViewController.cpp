@@ -80,11 +80,7 @@ void ResetPasswordViewController::loadView() {
 void ResetPasswordViewController::viewDidLoad() {
   ModalViewController::viewDidLoad();
   std::weak_ptr<ResetPasswordViewController> weak = std::static_pointer_cast<ResetPasswordViewController>(shared_from_this());
-  auto tap = platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer&) {
-    if (auto self = weak.lock()) self->dismissKeyboard();
-  });
-  tap->setCancelsTouchesInView(false);
-  view()->addGestureRecognizer(tap);
+  addEndEditingTap(*view(), [weak] { if (auto self = weak.lock()) self->dismissKeyboard(); });
   setRightButtonSubmits(false);
   resendPasswordResetButton_->addTargetActionForControlEvents(
       [weak](platform::Control&) { if (auto self = weak.lock()) self->resendButtonPressed(); },

@@ -6,7 +6,6 @@
 #include "app/KTAppInfo.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/LocalizedString.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Application.h"
@@ -312,19 +311,18 @@ void UserFormViewController::actionSheetClickedButtonAtIndex(platform::ActionShe
 void UserFormViewController::viewDidAppear(bool animated) {
   ModalViewController::viewDidAppear(animated);
   std::weak_ptr<UserFormViewController> weak = std::static_pointer_cast<UserFormViewController>(shared_from_this());
-  loggedInObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-      kKTUserLoggedInNotification, nullptr, [weak](const platform::Notification&) {
-        if (auto self = weak.lock()) self->userLoggedIn();
-      });
+  signInWatch_.start([weak] {
+    if (auto self = weak.lock()) self->userLoggedIn();
+  });
 }
 
 void UserFormViewController::viewDidDisappear(bool animated) {
   ModalViewController::viewDidDisappear(animated);
-  loggedInObserver_.reset();
+  signInWatch_.stop();
 }
 
 void UserFormViewController::dismiss() {
-  loggedInObserver_.reset();
+  signInWatch_.stop();
   ModalViewController::dismiss();
 }
 

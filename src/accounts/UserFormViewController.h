@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "accounts/KTImageCropper.h"
+#include "accounts/SignInAnnouncementWatch.h"
 #include "app/screens/ModalViewController.h"
 #include "platform/foundation/Value.h"
 #include "platform/kit/ActionSheet.h"
@@ -101,7 +102,7 @@ class UserFormViewController : public ModalViewController,
   bool isPhotoUploaded_ = false;
   std::shared_ptr<KTImageCropper> imageCropper_;
   CompletionBlock accountCreateCompletionBlock_;
-  std::shared_ptr<void> loggedInObserver_;
+  SignInAnnouncementWatch signInWatch_;
 
   std::shared_ptr<platform::View> header_;
   std::shared_ptr<platform::View> headerBgd_;

@@ -53,14 +53,6 @@ void settingsHud(bool show, const std::string& text = {}) {
   if (auto& hud = KTSessionShell::shared().showHud) hud(show, text);
 }
 
-// The "message" of a failed reply's JSON body; none when the reply had no body.
-std::optional<std::string> failureMessage(const platform::Error& error) {
-  if (error.recoverySuggestion.empty()) return std::nullopt;
-  auto body = platform::parseJSON(error.recoverySuggestion);
-  if (body && body->is_object() && body->contains("message") && (*body)["message"].is_string()) return (*body)["message"].get<std::string>();
-  return std::string();
-}
-
 std::optional<KTAccountProvider> accountOfTag(const KTUser& user, int tag) {
   switch (tag) {
     case UserSettingsViewController::kFacebookTag: return user.facebookAccount();
@@ -222,11 +214,7 @@ void UserSettingsViewController::viewDidLoad() {
   fillInForm();
   setupScrollView();
   localize();
-  auto tap = platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer&) {
-    if (auto self = weak.lock()) self->dismissKeyboard();
-  });
-  tap->setCancelsTouchesInView(false);
-  view()->addGestureRecognizer(tap);
+  addEndEditingTap(*view(), [weak] { if (auto self = weak.lock()) self->dismissKeyboard(); });
   navigationItem()->setRightBarButtonItem(
       makeAccountBarButton(platform::localizedString("SAVE"), false, onScreen(weak, &UserSettingsViewController::validateBeforeSaveSettings)));
   navigationItem()->setLeftBarButtonItem(
@@ -480,7 +468,7 @@ void UserSettingsViewController::changeEmailWithPassword(const std::string& pass
       if (auto save = self->saveSettingsBlock_) save();
       return;
     }
-    if (auto message = failureMessage(*error)) plainAlert(platform::localizedString("CHANGE_CREDENTIALS_ERROR"), *message);
+    if (auto message = serviceFailureMessage(*error)) plainAlert(platform::localizedString("CHANGE_CREDENTIALS_ERROR"), *message);
     if (self->emailField_) self->emailField_->setText(self->user_.email().value_or(""));
   });
 }
@@ -502,7 +490,7 @@ void UserSettingsViewController::alertViewClickedButtonAtIndex(platform::AlertVi
         KTUserSessionManager::sharedManager().completeUserLogout();
         return;
       }
-      if (auto message = failureMessage(*error)) plainAlert(platform::localizedString("DELETE_ACCOUNT_ERROR"), *message);
+      if (auto message = serviceFailureMessage(*error)) plainAlert(platform::localizedString("DELETE_ACCOUNT_ERROR"), *message);
     });
   }
 }

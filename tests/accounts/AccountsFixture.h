@@ -30,6 +30,7 @@
 #include "service/KTSignInSettings.h"
 #include "service/KTUserDataSync.h"
 #include "service/KTUserSessionManager.h"
+#include "support/ServiceAddress.h"
 #include "support/MainStackRoot.h"
 #include "support/ScreenFixture.h"
 
@@ -40,12 +41,8 @@ class AccountsFixture : public support::ScreenFixture {
 
   void SetUp() override {
     ASSERT_TRUE(fake.start());
-    kestroval::KTServiceSettings::setServiceBaseURL(fake.baseURL());
-    kestroval::KTServiceSettings::setMediaBaseURL(fake.baseURL() + "media/service/");
-    kestroval::KTServiceSettings::setDeviceIdentitySalt("0123456789abcdef012345678");
-    kestroval::KTSecurity::resetForTesting();
+    support::useServiceAt(fake.baseURL());
     kestroval::KTSignInSettings::setOverride("KTSignInBundle", "com.kestroval.tests");
-    platform::Reachability::setSimulatedStatus(platform::NetworkStatus::ReachableViaWiFi);
     ASSERT_TRUE(kestroval::AppDatabase::prepare(kestroval::LegacyData{}));
     kestroval::installAppScreens();
     kestroval::installAppShellWiring();
@@ -60,7 +57,7 @@ class AccountsFixture : public support::ScreenFixture {
     kestroval::KTUserDataSync::shared().cancelSyncTimer();
     kestroval::KTUserDataSync::shared().cancelUserTimers();
     kestroval::KTSignInSettings::clearOverrides();
-    platform::Reachability::setSimulatedStatus(std::nullopt);
+    support::stopUsingService();
     fake.stop();
   }
 

@@ -31,6 +31,7 @@
 #include "service/KTServiceSettings.h"
 #include "service/KTUserDataSync.h"
 #include "service/KTUserSessionManager.h"
+#include "support/ServiceAddress.h"
 #include "support/ManualClockFixture.h"
 #include "support/TempSandbox.h"
 
@@ -40,11 +41,7 @@ class AccountJourney : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fake.start());
-    kestroval::KTServiceSettings::setServiceBaseURL(fake.baseURL());
-    kestroval::KTServiceSettings::setMediaBaseURL(fake.baseURL() + "media/service/");
-    kestroval::KTServiceSettings::setDeviceIdentitySalt("0123456789abcdef012345678");
-    kestroval::KTSecurity::resetForTesting();
-    platform::Reachability::setSimulatedStatus(platform::NetworkStatus::ReachableViaWiFi);
+    support::useServiceAt(fake.baseURL());
     platform::Screen::usePhone();
     app().resetForTesting();
     kestroval::ApplicationMain::composeApplication();
@@ -66,7 +63,7 @@ class AccountJourney : public ::testing::Test {
     data.cancelUserTimers();
     app().resetForTesting();
     platform::View::clearRecordedAnimations();
-    platform::Reachability::setSimulatedStatus(std::nullopt);
+    support::stopUsingService();
     fake.stop();
   }
 
