@@ -23,6 +23,7 @@
 #include "platform/kit/ImagePickerController.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/WindowHost.h"
+#include "schedule/ScheduleInstaller.h"
 #include "service/KTServiceSettings.h"
 
 namespace kestroval {
@@ -39,13 +40,33 @@ int refuse(int status, const std::string& why) {
 
 }  // namespace
 
+const std::vector<ApplicationMain::Installer>& ApplicationMain::installers() {
+  static const std::vector<Installer> parts = {
+      {"installAppScreens", &installAppScreens},     {"installAppShellWiring", &installAppShellWiring},
+      {"installRouter", &installRouter},             {"installGuideLibrary", &installGuideLibrary},
+      {"installHome", &installHome},                 {"installSchedule", &installSchedule},
+      {"installAccounts", &installAccounts},
+  };
+  return parts;
+}
+
 void ApplicationMain::composeApplication() {
-  installAppScreens();
-  installAppShellWiring();
-  installRouter();
-  installGuideLibrary();
-  installHome();
-  installAccounts();
+  for (const auto& installer : installers()) installer.install();
+}
+
+void ApplicationMain::launchApplication(KestrovalAppDelegate& delegate, const platform::LaunchOptions& options) {
+  composeApplication();
+  auto& application = platform::Application::sharedApplication();
+  delegate.applicationDidFinishLaunchingWithOptions(application, options);
+  application.setApplicationState(platform::ApplicationState::Active);
+  delegate.applicationDidBecomeActive(application);
+}
+
+bool ApplicationMain::openLinkFromOutside(KestrovalAppDelegate& delegate, const std::string& link) {
+  auto& application = platform::Application::sharedApplication();
+  if (!delegate.applicationOpenURLSourceApplicationAnnotation(application, link, "")) return false;
+  delegate.applicationDidBecomeActive(application);
+  return true;
 }
 
 int ApplicationMain::run(const std::vector<std::string>& arguments) {
@@ -90,23 +111,18 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
   if (!line->pictures && !DemoPictures::writeInto(pictures)) return refuse(1, "cannot write the demo pictures into " + pictures.string());
   platform::ImagePickerController::setPhotoLibraryFolder(pictures);
 
-  composeApplication();
   auto& application = platform::Application::sharedApplication();
   KestrovalAppDelegate delegate;
-  delegate.applicationDidFinishLaunchingWithOptions(application);
-  application.setApplicationState(platform::ApplicationState::Active);
-  delegate.applicationDidBecomeActive(application);
+  launchApplication(delegate);
 
   int status = 0;
   if (window) {
     window->setCloseHandler([&] { delegate.applicationWillTerminate(application); });
     window->run();
   } else {
-    TourRunner runner(*line->out, [&](const std::string& link) {
-      if (!delegate.applicationOpenURLSourceApplicationAnnotation(application, link, "")) return false;
-      delegate.applicationDidBecomeActive(application);
-      return true;
-    });
+    TourRunner runner(
+        *line->out, [&](const std::string& link) { return openLinkFromOutside(delegate, link); },
+        [&](const platform::Value& payload) { delegate.applicationDidReceiveRemoteNotification(application, payload); });
     if (auto failure = runner.run(*tour)) status = refuse(1, *failure);
     delegate.applicationWillTerminate(application);
   }

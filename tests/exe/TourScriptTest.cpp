@@ -22,10 +22,11 @@ TEST(TourScript, ReadsEveryKindOfStepAndSkipsCommentsAndBlankLines) {
       "wait network\n"
       "wait 0.5\n"
       "snapshot home-1.grid\n"
+      "push kestroval://guide/103/menu  Doors open at nine \n"
       "drag 160 400 160 120.5\n",
       &error);
   ASSERT_TRUE(steps) << error;
-  ASSERT_EQ(steps->size(), 10u);
+  ASSERT_EQ(steps->size(), 11u);
   const auto& s = *steps;
   EXPECT_EQ(s[0].kind, Kind::TapText);
   EXPECT_EQ(s[0].text, "Download Guides");
@@ -47,11 +48,14 @@ TEST(TourScript, ReadsEveryKindOfStepAndSkipsCommentsAndBlankLines) {
   EXPECT_EQ(s[7].seconds, 0.5);
   EXPECT_EQ(s[8].kind, Kind::Snapshot);
   EXPECT_EQ(s[8].text, "home-1.grid");
-  EXPECT_EQ(s[9].kind, Kind::Drag);
-  EXPECT_EQ(s[9].x, 160);
-  EXPECT_EQ(s[9].y, 400);
-  EXPECT_EQ(s[9].x2, 160);
-  EXPECT_EQ(s[9].y2, 120.5);
+  EXPECT_EQ(s[9].kind, Kind::Push);
+  EXPECT_EQ(s[9].text, "kestroval://guide/103/menu");
+  EXPECT_EQ(s[9].alert, "Doors open at nine");
+  EXPECT_EQ(s[10].kind, Kind::Drag);
+  EXPECT_EQ(s[10].x, 160);
+  EXPECT_EQ(s[10].y, 400);
+  EXPECT_EQ(s[10].x2, 160);
+  EXPECT_EQ(s[10].y2, 120.5);
 }
 
 struct RefusedLine {
@@ -75,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Tour, TourScriptRefuses,
                                            RefusedLine{"drag 1 2 3", "drag needs"}, RefusedLine{"drag 1 2 3 4 5", "drag needs"},
                                            RefusedLine{"type", "type needs text"},
                                            RefusedLine{"open two links", "open needs one link"},
+                                           RefusedLine{"push", "push needs"},
+                                           RefusedLine{"push kestroval://guide/103/menu", "push needs"},
                                            RefusedLine{"wait screen", "wait screen needs a screen name"},
                                            RefusedLine{"wait -1", "wait needs"}, RefusedLine{"wait 601", "wait needs"},
                                            RefusedLine{"wait forever", "wait needs"},
