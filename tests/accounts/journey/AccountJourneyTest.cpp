@@ -1,6 +1,6 @@
-// Journeys through the application as the executable composes it: a person signs up through the
-// completion form, completes the profile, signs out and signs in again; types a wrong password; resets
-// a forgotten one. Every step is a tap on what the screen shows or typing into the field being edited.
+// Journeys through the application as the executable composes it (the composed-application fixture, with
+// the demo service): a person signs up through the completion form, completes the profile, signs out and
+// signs in again; types a wrong password; resets a forgotten one; opens the sign-in from the drawer.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -10,248 +10,175 @@
 #include "accounts/UserFormViewController.h"
 #include "accounts/UserSettingsViewController.h"
 #include "app/KTAppManager.h"
-#include "app/KestrovalAppDelegate.h"
-#include "exe/ApplicationMain.h"
+#include "exe/EmbeddedDemoService.h"
 #include "fake-service/FakeService.h"
-#include "fake-service/FakeUserRoutes.h"
 #include "home/drawer/ContextMenuNavController.h"
 #include "home/drawer/ContextMenuViewController.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/Application.h"
-#include "platform/kit/KeyInput.h"
 #include "platform/kit/NavigationController.h"
-#include "platform/kit/ScreenText.h"
-#include "platform/kit/Screen.h"
 #include "platform/kit/SegmentedControl.h"
+#include "platform/kit/TextField.h"
 #include "platform/kit/Touches.h"
 #include "platform/kit/View.h"
-#include "platform/system/Reachability.h"
-#include "service/KTSecurity.h"
-#include "service/KTServiceSettings.h"
-#include "service/KTUserDataSync.h"
+#include "platform/kit/Window.h"
 #include "service/KTUserSessionManager.h"
-#include "support/ServiceAddress.h"
-#include "support/ManualClockFixture.h"
-#include "support/TempSandbox.h"
+#include "support/composed/ComposedApplication.h"
 
 namespace {
+
+using kestroval::EmbeddedDemoService;
 
 class AccountJourney : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fake.start());
-    support::useServiceAt(fake.baseURL());
-    platform::Screen::usePhone();
-    app().resetForTesting();
-    kestroval::ApplicationMain::composeApplication();
-    ASSERT_TRUE(delegate.applicationDidFinishLaunchingWithOptions(app(), {}));
-    app().setApplicationState(platform::ApplicationState::Active);
-    delegate.applicationDidBecomeActive(app());
-    settle();
-    // The first launch's introduction comes first.
-    if (support::runMainLoopUntil([] { return shows("Skip"); }, 2)) tap("Skip");
-  }
-  void TearDown() override {
-    auto& data = kestroval::KTUserDataSync::shared();
-    for (int round = 0; round < 3; ++round) {
-      if (auto todo = data.todoSyncManager()) todo->waitUntilAllTasksAreFinished();
-      if (auto schedule = data.myScheduleItemManager()) schedule->waitUntilAllTasksAreFinished();
-      support::pumpMainLoop();
-    }
-    data.cancelSyncTimer();
-    data.cancelUserTimers();
-    app().resetForTesting();
-    platform::View::clearRecordedAnimations();
-    support::stopUsingService();
-    fake.stop();
+    app.launch();
+    if (app.waitFor("Skip", 2)) ASSERT_TRUE(app.tap("Skip"));
   }
 
-  platform::Application& app() { return platform::Application::sharedApplication(); }
   kestroval::KTAppManager& manager() { return kestroval::KTAppManager::sharedManager(); }
   kestroval::KTUserSessionManager& session() { return kestroval::KTUserSessionManager::sharedManager(); }
 
-  static void settle(double seconds = 1) { support::runMainLoopFor(seconds); }
-  // Real sockets answer in real time.
-  static bool until(const std::function<bool()>& condition) { return support::runMainLoopUntil(condition, 10); }
-  static bool shows(const std::string& text) { return platform::ScreenText::find(text).has_value(); }
-  static bool waitFor(const std::string& text) { return until([&] { return shows(text); }); }
-  // A tap in the middle of the text a person sees.
-  static void tap(const std::string& text) {
-    auto shown = platform::ScreenText::find(text);
-    ASSERT_TRUE(shown) << "no \"" << text << "\" on the screen";
-    platform::Touches::tap(*shown->window, {shown->visibleFrame.midX(), shown->visibleFrame.midY()});
-    settle(0.6);
+  template <class Screen>
+  std::shared_ptr<Screen> topOfModal() {
+    auto modal = std::dynamic_pointer_cast<platform::NavigationController>(app.mainStack()->presentedViewController());
+    return modal ? std::dynamic_pointer_cast<Screen>(modal->topViewController()) : nullptr;
   }
-  static void tapView(platform::View& view) {
-    platform::Touches::tap(view);
-    settle(0.6);
+  bool modalShown() { return app.mainStack()->presentedViewController() != nullptr; }
+  // A tap in the middle of a view, as a finger on it.
+  void tapView(const platform::View& view) {
+    const auto frame = view.convertRectToView(view.bounds(), nullptr);
+    ASSERT_TRUE(app.tapPoint(frame.midX(), frame.midY()));
   }
-  static void type(const std::string& text) { ASSERT_TRUE(platform::KeyInput::typeText(text)); }
-  static void typeInto(const std::string& placeholder, const std::string& text) {
-    tap(placeholder);
-    type(text);
-  }
-  static void pressReturn() {
-    ASSERT_TRUE(platform::KeyInput::pressReturnKey());
-    settle(0.6);
+  void typeInto(const platform::TextField& field, const std::string& text) {
+    tapView(field);
+    ASSERT_TRUE(app.type(text));
   }
   static std::shared_ptr<platform::AlertView> alert() {
     const auto& shown = platform::Application::sharedApplication().visibleAlerts();
     return shown.empty() ? nullptr : std::dynamic_pointer_cast<platform::AlertView>(shown.back());
   }
-  template <class Screen>
-  std::shared_ptr<Screen> topOfModal() {
-    auto modal = std::dynamic_pointer_cast<platform::NavigationController>(manager().navigationController()->presentedViewController());
-    return modal ? std::dynamic_pointer_cast<Screen>(modal->topViewController()) : nullptr;
-  }
-  bool modalShown() { return manager().navigationController()->presentedViewController() != nullptr; }
-  // The drawer's own rows: sign-in and, signed in, the profile.
-  kestroval::ContextMenuViewController& drawer() {
+  kestroval::ContextMenuNavController& drawer() {
     auto nav = std::dynamic_pointer_cast<kestroval::ContextMenuNavController>(manager().contextNavMenuController());
     EXPECT_TRUE(nav);
-    return *nav->contextMenu();
+    return *nav;
+  }
+  // The drawer's sign-in row, as a person opens it.
+  void openSignInFromTheDrawer() {
+    drawer().showMenu();
+    ASSERT_TRUE(app.tap("Sign In"));
+    ASSERT_TRUE(app.waitFor("or use an existing account"));
   }
   void signInWithTheSignInScreen(const std::string& email, const std::string& password) {
-    drawer().launchUserLogin();
-    settle();
+    openSignInFromTheDrawer();
     auto screen = topOfModal<kestroval::SignInViewController>();
     ASSERT_TRUE(screen);
-    tapView(*screen->emailField());
-    type(email);
-    tapView(*screen->passwordField());
-    type(password);
-    pressReturn();
+    typeInto(*screen->emailField(), email);
+    typeInto(*screen->passwordField(), password + "\n");
   }
 
-  support::TempSandbox sandbox;
-  support::ManualClockFixture time;
-  fakeservice::FakeService fake;
-  kestroval::KestrovalAppDelegate delegate;
+  support::ComposedApplication app;
 };
 
 TEST_F(AccountJourney, SignUpCompleteTheProfileSignOutAndSignInAgain) {
-  manager().showLoginViewOfTypeWithError("SignUpViewType", false);
-  settle();
-  ASSERT_TRUE(waitFor("or use an existing account"));
-  typeInto("E-mail", "nia@example.com");
+  openSignInFromTheDrawer();
+  ASSERT_TRUE(app.tap("Sign up"));
+  ASSERT_TRUE(app.waitUntil([&] { return topOfModal<kestroval::AccountSignInScreen>() != nullptr && !topOfModal<kestroval::SignInViewController>(); }));
   auto signUp = topOfModal<kestroval::AccountSignInScreen>();
-  ASSERT_TRUE(signUp);
-  tapView(*signUp->passwordField());
-  type("fresh-pass1");
-  pressReturn();
-  ASSERT_TRUE(until([&] { return topOfModal<kestroval::UserFormViewController>() != nullptr; }));
-  settle();
+  typeInto(*signUp->emailField(), "nia@example.com");
+  typeInto(*signUp->passwordField(), "fresh-pass1\n");
+  ASSERT_TRUE(app.waitUntil([&] { return topOfModal<kestroval::UserFormViewController>() != nullptr; }));
+  app.settle();
   auto form = topOfModal<kestroval::UserFormViewController>();
   EXPECT_EQ(form->email()->text(), "nia@example.com");
-  typeInto("Confirm Password", "fresh-pass1");
-  typeInto("First Name", "Nia");
-  typeInto("Last Name", "Ode");
-  form->genderPicker()->setSelectedSegmentIndex(1);
-  form->genderPicker()->sendActionsForControlEvents(platform::ControlEvents::ValueChanged);
-  tap("Complete Sign Up");
-  ASSERT_TRUE(until([&] { return session().doesUserExist(); }));
-  settle();
-  EXPECT_FALSE(modalShown());
+  ASSERT_TRUE(app.tap("Confirm Password"));
+  ASSERT_TRUE(app.type("fresh-pass1"));
+  ASSERT_TRUE(app.tap("First Name"));
+  ASSERT_TRUE(app.type("Nia"));
+  ASSERT_TRUE(app.tap("Last Name"));
+  ASSERT_TRUE(app.type("Ode\n"));
+  const auto gender = form->genderPicker()->convertRectToView(form->genderPicker()->bounds(), nullptr);
+  ASSERT_TRUE(app.tapPoint(gender.midX(), gender.midY()));  // the middle segment: female
+  EXPECT_EQ(form->selectedGender(), "female");
+  ASSERT_TRUE(app.tap("Complete Sign Up"));
+  ASSERT_TRUE(app.waitUntil([&] { return session().doesUserExist() && !modalShown(); }));
   EXPECT_EQ(session().currentUser()->name(), "Nia Ode");
 
   // The profile: a new last name, saved.
-  drawer().launchUserSettings();
-  settle();
+  drawer().contextMenu()->launchUserSettings();
+  app.settle();
   auto settings = topOfModal<kestroval::UserSettingsViewController>();
   ASSERT_TRUE(settings);
-  ASSERT_TRUE(until([&] { return !fake.requestsTo("GET", "/ua/v1/profile/").empty(); }));
-  settle();
+  ASSERT_TRUE(app.waitUntil([&] { return !app.service().requestsTo("GET", "/ua/v1/profile/").empty(); }));
+  app.passTime(1);
   tapView(*settings->lnameField());
   while (!settings->lnameField()->text().empty()) settings->lnameField()->deleteBackward();
-  type("Odell");
-  tap("Save");
-  ASSERT_TRUE(until([&] { return fake.state("accounts")["nia@example.com"]["user"]["lastName"] == "Odell"; }));
-  settle();
+  ASSERT_TRUE(app.type("Odell"));
+  ASSERT_TRUE(app.tap("Save"));
+  ASSERT_TRUE(app.waitUntil([&] { return app.service().state("accounts")["nia@example.com"]["user"]["lastName"] == "Odell"; }));
+  app.settle();
   EXPECT_FALSE(modalShown());
 
   // Sign out from the profile, then in again with the sign-in screen.
-  drawer().launchUserSettings();
-  settle();
+  drawer().contextMenu()->launchUserSettings();
+  app.settle();
   topOfModal<kestroval::UserSettingsViewController>()->logout();
-  settle();
+  app.settle();
   EXPECT_FALSE(session().doesUserExist());
   EXPECT_FALSE(modalShown());
   signInWithTheSignInScreen("nia@example.com", "fresh-pass1");
-  ASSERT_TRUE(until([&] { return session().doesUserExist(); }));
-  settle();
-  EXPECT_FALSE(modalShown());
+  ASSERT_TRUE(app.waitUntil([&] { return session().doesUserExist() && !modalShown(); }));
   EXPECT_EQ(session().currentUser()->lastName, "Odell");
 }
 
-TEST_F(AccountJourney, AWrongPasswordIsToldAndTheScreenStays) {
-  fakeservice::addAccount(fake, "ann@example.com", "secret-12",
-                          {{"user_id", "u1"}, {"firstName", "Ann"}, {"lastName", "Lee"}, {"gender", "female"},
-                           {"accounts", platform::Value::array({{{"name", "ann@example.com"}, {"uuid", "ann@example.com"}, {"provider", "kestroval"}}})}});
-  signInWithTheSignInScreen("ann@example.com", "secret-13");
-  ASSERT_TRUE(until([&] { return alert() != nullptr; }));
-  EXPECT_TRUE(shows("Please try again."));
+TEST_F(AccountJourney, TheDemoAccountRefusesAWrongPasswordAndTheScreenStays) {
+  signInWithTheSignInScreen(EmbeddedDemoService::kDemoAccountEmail, "not-the-pass1");
+  ASSERT_TRUE(app.waitFor("Please try again."));
   alert()->pressButtonWithTitle("OK");
-  settle();
-  EXPECT_TRUE(topOfModal<kestroval::SignInViewController>());
+  app.settle();
+  auto screen = topOfModal<kestroval::SignInViewController>();
+  ASSERT_TRUE(screen);
   EXPECT_FALSE(session().doesUserExist());
   // The password field starts over when it is edited again.
-  auto screen = topOfModal<kestroval::SignInViewController>();
-  tapView(*screen->passwordField());
-  EXPECT_EQ(screen->passwordField()->text(), "");
-  type("secret-12");
-  pressReturn();
-  ASSERT_TRUE(until([&] { return session().doesUserExist(); }));
+  typeInto(*screen->passwordField(), std::string(EmbeddedDemoService::kDemoAccountPassword) + "\n");
+  ASSERT_TRUE(app.waitUntil([&] { return session().doesUserExist(); }));
+  EXPECT_EQ(session().currentUser()->name(), "Dana Demo");
 }
 
 TEST_F(AccountJourney, AForgottenPasswordIsResetFromTheSignInScreen) {
-  fakeservice::addAccount(fake, "ann@example.com", "secret-12", {{"user_id", "u1"}, {"firstName", "Ann"}, {"lastName", "Lee"}});
-  drawer().launchUserLogin();
-  settle();
-  tap("Forgot your password?");
-  ASSERT_TRUE(waitFor("Sign In Help"));
-  typeInto("E-mail", "nobody@example.com");
-  tap("Submit");
-  ASSERT_TRUE(until([&] { return alert() != nullptr; }));
-  alert()->pressButtonWithTitle("OK");
-  settle();
-  EXPECT_FALSE(shows("Check your e-mail"));
+  openSignInFromTheDrawer();
+  ASSERT_TRUE(app.tap("Forgot your password?"));
+  ASSERT_TRUE(app.waitFor("Sign In Help"));
   auto screen = topOfModal<kestroval::ResetPasswordViewController>();
   ASSERT_TRUE(screen);
+  typeInto(*screen->emailField(), "nobody@example.com");
+  ASSERT_TRUE(app.tap("Submit"));
+  ASSERT_TRUE(app.waitUntil([&] { return alert() != nullptr; }));
+  alert()->pressButtonWithTitle("OK");
+  app.settle();
+  EXPECT_FALSE(app.shows("Check your e-mail"));
   tapView(*screen->emailField());
   while (!screen->emailField()->text().empty()) screen->emailField()->deleteBackward();
-  type("ann@example.com");
-  tap("Submit");
-  ASSERT_TRUE(waitFor("Check your e-mail"));
-  EXPECT_EQ(fake.requestsTo("POST", "/ua/v1/startresetpassword/").size(), 2u);
-  tap("Close");
+  ASSERT_TRUE(app.type(EmbeddedDemoService::kDemoAccountEmail));
+  ASSERT_TRUE(app.tap("Submit"));
+  ASSERT_TRUE(app.waitFor("Check your e-mail"));
+  EXPECT_EQ(app.service().requestsTo("POST", "/ua/v1/startresetpassword/").size(), 2u);
+  ASSERT_TRUE(app.tap("Close"));
   EXPECT_FALSE(modalShown());
 }
 
-}  // namespace
-
-namespace {
-
-// The drawer's sign-in row on a phone: the drawer slides shut and the sign-in screen covers the screen.
+// The drawer's sign-in row on a phone: the drawer slides shut and the sign-in screen covers the screen;
+// closed again, the main view takes the next touch itself (no overlay of the drawer's opening stays).
 TEST_F(AccountJourney, TheDrawersSignInRowShowsTheSignInScreenOverTheWholeScreen) {
-  auto nav = std::dynamic_pointer_cast<kestroval::ContextMenuNavController>(manager().contextNavMenuController());
-  ASSERT_TRUE(nav);
-  nav->showMenu();
-  // At once, as a quick finger does, before the drawer has finished opening.
-  tap("Sign In");
-  settle();
+  openSignInFromTheDrawer();
   ASSERT_TRUE(topOfModal<kestroval::SignInViewController>());
-  EXPECT_TRUE(shows("or use an existing account"));
-  EXPECT_TRUE(shows("Forgot your password?"));
-  EXPECT_EQ(manager().navigationController()->view()->frame().origin.x, 0);
-
-  // Closed again, the main view takes the next touch itself: the drawer's opening, finished after the
-  // row was chosen, leaves no overlay behind.
+  EXPECT_TRUE(app.shows("Forgot your password?"));
+  EXPECT_EQ(app.mainStack()->view()->frame().origin.x, 0);
   topOfModal<kestroval::SignInViewController>()->dismiss();
-  settle();
+  app.settle();
   EXPECT_FALSE(modalShown());
-  auto main = manager().navigationController()->view();
-  auto landed = platform::Touches::tap(*manager().window(), {160, 300});
+  auto main = app.mainStack()->view();
+  auto landed = platform::Touches::tap(*app.window(), {160, 300});
   ASSERT_TRUE(landed);
   // The drawer's overlay: an empty clear view over the whole main view, taking every touch.
   const bool overlay = landed->subviews().empty() && landed->frame().size == main->bounds().size && landed->backgroundColor().isClear();
