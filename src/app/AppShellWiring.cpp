@@ -51,19 +51,14 @@ using Controller = KTAppShellParts::Controller;
 // ---- stand-ins for parts of the application that are not built yet
 
 Controller contextMenuNotYetBuilt() { return nullptr; }
-Controller loginScreenNotYetBuilt(bool) { return nullptr; }
 Controller passcodeScreenNotYetBuilt(std::function<void()>) { return nullptr; }
 Controller agreementScreenNotYetBuilt() { return nullptr; }
 void modalAnimationNotYetBuilt(const Controller&) {}
-bool signInLinkHandlerNotYetBuilt(const std::string&, const std::string&) { return false; }
-bool googleLinkHandlerNotYetBuilt(const std::string&, const std::string&, const platform::Value&) { return false; }
-void facebookActivationNotYetBuilt() {}
 void contextMenuRefreshNotYetBuilt() {}
 void contextMenuGuideItemsNotYetBuilt() {}
 void navigationBarThemeNotYetBuilt() {}
 bool appNavigationBarNotYetBuilt(const platform::View&) { return false; }
 std::shared_ptr<platform::View> cardTutorialNotYetBuilt(int, std::function<void()>) { return nullptr; }
-std::shared_ptr<platform::AuthorizationPage> authorizationPageNotYetBuilt() { return nullptr; }
 std::shared_ptr<KTServiceRequest> ratingsNotYetBuilt(int, std::weak_ptr<KTQueuedRequestDelegate>) { return nullptr; }
 std::shared_ptr<GuideTimerService> guideTimerNotYetBuilt(const std::string&) { return nullptr; }
 std::shared_ptr<GuideSummary> catalogSummaryNotYetBuilt(const GuideSummary&) { return nullptr; }
@@ -181,13 +176,9 @@ void wireAppShellParts() {
     return std::dynamic_pointer_cast<platform::NavigationController>(presented) != nullptr;
   });
   standInSlot(parts.presentModalAnimation, "KTAppShellParts.presentModalAnimation", "app", &modalAnimationNotYetBuilt);
-  standInSlot(parts.makeLoginViewController, "KTAppShellParts.makeLoginViewController", "accounts", &loginScreenNotYetBuilt);
   standInSlot(parts.makePasscodeViewController, "KTAppShellParts.makePasscodeViewController", "app", &passcodeScreenNotYetBuilt);
   standInSlot(parts.makeUserAgreementViewController, "KTAppShellParts.makeUserAgreementViewController", "app", &agreementScreenNotYetBuilt);
   standInSlot(parts.isKestrovalURL, "KTAppShellParts.isKestrovalURL", "app", &isOwnSchemeLink);
-  standInSlot(parts.facebookHandleOpenURL, "KTAppShellParts.facebookHandleOpenURL", "accounts", &signInLinkHandlerNotYetBuilt);
-  standInSlot(parts.googleHandleOpenURL, "KTAppShellParts.googleHandleOpenURL", "accounts", &googleLinkHandlerNotYetBuilt);
-  standInSlot(parts.facebookHandleDidBecomeActive, "KTAppShellParts.facebookHandleDidBecomeActive", "accounts", &facebookActivationNotYetBuilt);
 }
 
 void wireUIShell() {
@@ -215,7 +206,6 @@ void wireSessionShell() {
     }
   };
   shell.cancelAllLocalNotifications = [] { platform::LocalNotificationScheduler::sharedScheduler().cancelAllLocalNotifications(); };
-  standInSlot(shell.makeAuthorizationPage, "KTSessionShell.makeAuthorizationPage", "accounts", &authorizationPageNotYetBuilt);
 }
 
 void wirePlannerShell() {

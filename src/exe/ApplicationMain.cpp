@@ -4,12 +4,14 @@
 #include <memory>
 #include <optional>
 
+#include "accounts/AccountsInstaller.h"
 #include "app/AppScreensInstaller.h"
 #include "app/AppShellWiring.h"
 #include "app/KTAppInfo.h"
 #include "app/KestrovalAppDelegate.h"
 #include "app/routing/KTRouterInstaller.h"
 #include "exe/CommandLine.h"
+#include "exe/DemoPictures.h"
 #include "exe/EmbeddedDemoService.h"
 #include "exe/HomeFolder.h"
 #include "exe/TourRunner.h"
@@ -19,6 +21,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/kit/Application.h"
+#include "platform/kit/ImagePickerController.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/WindowHost.h"
 #include "platform/social/MailComposeViewController.h"
@@ -46,6 +49,7 @@ const std::vector<ApplicationMain::Installer>& ApplicationMain::installers() {
       {"installRouter", &installRouter},             {"installGuideLibrary", &installGuideLibrary},
       {"installHome", &installHome},                 {"installSchedule", &installSchedule},
       {"installNotes", &installNotes},
+      {"installAccounts", &installAccounts},
   };
   return parts;
 }
@@ -111,6 +115,10 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
   // (and send nothing).
   platform::MailComposeViewController::setCanSendMail(true);
   platform::MessageComposeViewController::setCanSendText(true);
+  auto pictures = line->pictures.value_or(platform::Sandbox::caches() / "demo-pictures");
+  if (!line->pictures && !DemoPictures::writeInto(pictures)) return refuse(1, "cannot write the demo pictures into " + pictures.string());
+  platform::ImagePickerController::setPhotoLibraryFolder(pictures);
+
   auto& application = platform::Application::sharedApplication();
   KestrovalAppDelegate delegate;
   launchApplication(delegate);

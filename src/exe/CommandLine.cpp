@@ -21,12 +21,13 @@ std::optional<std::string> serviceAddressFrom(const std::string& text) {
 }  // namespace
 
 const char* CommandLine::usage() {
-  return "usage: kestroval [--service URL --media URL] [--home DIR] [--tablet] [--scale N]\n"
+  return "usage: kestroval [--service URL --media URL] [--home DIR] [--pictures DIR] [--tablet] [--scale N]\n"
          "                 [--headless --tour FILE --out DIR]\n"
          "  --service URL   the service's root address (http or https); with --media\n"
          "  --media URL     the media base address (http or https); with --service\n"
          "                  without both, the demo service starts inside the application\n"
          "  --home DIR      the application's home (default $XDG_DATA_HOME/kestroval)\n"
+         "  --pictures DIR  the photo library: a folder of PNG and JPEG pictures (default: the demo's)\n"
          "  --tablet        a tablet's screen instead of a phone's\n"
          "  --scale N       window pixels per screen point\n"
          "  --headless      no window: follow the tour in FILE, write snapshots into DIR\n";
@@ -56,10 +57,11 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       auto address = serviceAddressFrom(*text);
       if (!address) return fail(option + " '" + *text + "' is not an http or https address");
       (option == "--service" ? line.serviceURL : line.mediaURL) = *address;
-    } else if (option == "--home" || option == "--tour" || option == "--out") {
+    } else if (option == "--home" || option == "--tour" || option == "--out" || option == "--pictures") {
       auto text = value();
       if (!text) return fail(option + " needs a path");
-      (option == "--home" ? line.home : option == "--tour" ? line.tour : line.out) = std::filesystem::path(*text);
+      (option == "--home" ? line.home : option == "--tour" ? line.tour : option == "--pictures" ? line.pictures : line.out) =
+          std::filesystem::path(*text);
     } else if (option == "--scale") {
       auto text = value();
       char* end = nullptr;

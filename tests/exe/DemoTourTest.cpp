@@ -256,3 +256,55 @@ TEST(UpdateTour, AGuideUpdatedAsItOpensComesBackOnItsRefreshedHome) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a person sees at the stops of tests/exe/account.tour (a phone) and account-tablet.tour.
+const std::vector<ExpectedSnapshot> kAccountStops = {
+    {"account-sign-in", {"Sign In", "Close", "Sign up", "Forgot your password?", "or use an existing account", "Facebook", "Google+"}, {}, {}},
+    {"account-form",
+     {"Please fill out the following fields in order to complete your registration.", "nia@example.com", "Confirm Password",
+      "Add Photo", "Complete Sign Up"},
+     {"fresh-pass1"},
+     {}},
+    {"account-photo-sources", {"Choose from Library", "Cancel"}, {"Take Photo"}, {}},
+    {"account-library", {"harbour-at-dusk", "meadow", "Cancel"}, {}, {}},
+    {"account-crop", {"Use", "Cancel"}, {}, {}},
+    {"account-form-filled", {"Change Photo", "Nia", "Ode"}, {"Add Photo", "fresh-pass1"}, {}},
+    {"account-settings", {"My Profile", "Cancel", "Save", "Nia", "Ode", "nia@example.com", "Change Password", "Change Cover"}, {}, {}},
+    {"account-settings-scrolled", {"Linked Accounts", "Facebook", "Link", "Sign Out", "Delete Account"}, {}, {}},
+    {"account-wrong-password", {"Please try again.", "OK"}, {"wrong-pass1"}, {}},
+    {"account-reset", {"Sign In Help", "Forgot your password?", "nia@example.com", "Submit"}, {}, {}},
+    {"account-reset-sent", {"Check your e-mail", "Send it again", "Close"}, {"Submit"}, {}},
+    {"account-signed-in-again", {"Nia Ode", "Cards"}, {"Connect with other attendees"}, {}},
+};
+
+const std::vector<ExpectedSnapshot> kTabletAccountStops = {
+    {"tablet-account-sign-in", {"Sign In", "or use an existing account", "Twitter", "LinkedIn"}, {}, {}},
+    {"tablet-account-reset", {"Sign In Help", "Forgot your password?"}, {}, {}},
+    {"tablet-account-form", {"Complete Sign Up", "tia@example.com", "Tia", "Ro"}, {"fresh-pass1"}, {}},
+    {"tablet-account-library", {"meadow", "city-at-night"}, {}, {}},
+    {"tablet-account-crop", {"Use"}, {}, {}},
+    {"tablet-account-form-filled", {"Change Photo"}, {"Add Photo"}, {}},
+    {"tablet-account-settings", {"My Profile", "Tia", "Ro", "tia@example.com", "Linked Accounts"}, {}, {}},
+};
+
+// A person signs up on the completion form with a picture, edits nothing, signs out, mistypes the
+// password, asks for a reset and signs in again; passwords never show on the screen or in its texts.
+TEST(AccountTour, SignUpWithAPictureSignOutAResetAndSignInAgainOnAPhone) {
+  support::TempSandbox home;
+  auto out = home.home() / "snapshots";
+  auto result = exetest::runTour("account.tour", home.home() / "kestroval", out);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  expectEveryStop(out, kAccountStops);
+}
+
+TEST(AccountTour, TheAccountScreensInTheTabletsFormSheetAndThePickerInItsPopover) {
+  support::TempSandbox home;
+  auto out = home.home() / "snapshots";
+  auto result = exetest::runTour("account-tablet.tour", home.home() / "kestroval", out, {"--tablet"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  expectEveryStop(out, kTabletAccountStops);
+}
+
+}  // namespace

@@ -95,13 +95,14 @@ INSTANTIATE_TEST_SUITE_P(Tour, TourScriptRefuses,
 TEST(CommandLine, AddressesEndInASlashAndTheOptionsAreKept) {
   std::string error;
   auto line = kestroval::CommandLine::parse({"--service", "http://127.0.0.1:8080/api", "--media",
-                                             "https://media.example/service/", "--home", "/tmp/h", "--tablet",
+                                             "https://media.example/service/", "--home", "/tmp/h", "--pictures", "/tmp/p", "--tablet",
                                              "--scale", "1.25", "--headless", "--tour", "t.tour", "--out", "o"},
                                             &error);
   ASSERT_TRUE(line) << error;
   EXPECT_EQ(line->serviceURL, "http://127.0.0.1:8080/api/");
   EXPECT_EQ(line->mediaURL, "https://media.example/service/");
   EXPECT_EQ(line->home, std::filesystem::path("/tmp/h"));
+  EXPECT_EQ(line->pictures, std::filesystem::path("/tmp/p"));
   EXPECT_TRUE(line->tablet);
   EXPECT_EQ(line->scale, 1.25);
   EXPECT_TRUE(line->headless);
@@ -110,7 +111,7 @@ TEST(CommandLine, AddressesEndInASlashAndTheOptionsAreKept) {
   // Without options: the window, the demo service, the default home.
   auto plain = kestroval::CommandLine::parse({}, &error);
   ASSERT_TRUE(plain);
-  EXPECT_FALSE(plain->serviceURL || plain->home || plain->headless || plain->scale);
+  EXPECT_FALSE(plain->serviceURL || plain->home || plain->pictures || plain->headless || plain->scale);
 }
 
 TEST(CommandLine, AServiceAddressWithAQueryOrFragmentIsRefused) {

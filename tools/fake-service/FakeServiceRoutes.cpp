@@ -21,13 +21,6 @@ void installDefaultRoutes(FakeService& service) {
   // Service API v2: the guide catalog and the guides' files, as the test set them.
   installGuideRoutes(service);
 
-  // Account API: the profile of the signed-in user; the token travels as the query pair "ktst".
-  service.addRoute("GET", "/ua/v1/profile/", [](const FakeRequest& request, FakeService& s) {
-    if (!s.isValidSessionToken(request.param("ktst"))) return expiredSession();
-    Value profile = s.state("profile");
-    return FakeReply::json(profile.is_null() ? Value::object() : profile);
-  });
-
   // Service API v2: a device's push subscription, replaced whole by each save and kept by device token
   // under "pushSubscriptions" as {"channels", "bundle_id"} (the channels as the "[a,b]" text sent).
   service.addRoute("POST", "/service/v2/pushSubscription/", [](const FakeRequest& request, FakeService& s) {

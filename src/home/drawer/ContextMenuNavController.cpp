@@ -159,7 +159,9 @@ void ContextMenuNavController::showMenuWithDuration(double duration) {
         auto self = weak.lock();
         if (!self) return;
         self->clearMainDragging();
-        self->showMenuCompleted();
+        // Closed again before the opening finished (a row's screen shown at once): no overlay stays
+        // behind over the main view to swallow its next touch.
+        if (self->isShowing()) self->showMenuCompleted();
       });
 }
 
