@@ -278,9 +278,10 @@ TEST(AssembledSearch, TheResultsHideTheHomeBehindThem) {
   auto screen = app.capture();
   ASSERT_TRUE(screen);
   support::keepSnapshot(*screen, "assembled-search-results.png");
-  // Below the rows, where the grid's last icons lie under the panel.
-  for (double y : {420.0, 480.0, 540.0}) {
-    auto seen = screen->colorAtPixel(static_cast<int>(160 * screen->scale()), static_cast<int>(y * screen->scale()));
+  // Where the grid's last icons lie under the panel: beside the rows' texts, above the bottom edge where
+  // a toast may come up.
+  for (double y : {420.0, 480.0, 520.0}) {
+    auto seen = screen->colorAtPixel(static_cast<int>(270 * screen->scale()), static_cast<int>(y * screen->scale()));
     EXPECT_TRUE(isLight(seen)) << "at y " << y;
   }
 }

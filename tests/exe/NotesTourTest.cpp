@@ -52,7 +52,7 @@ TEST(NotesTour, ATabletOpensNotesInTheRightPane) {
   auto result = exetest::runTour("notes-tablet.tour", home.home() / "kestroval", out, {"--tablet"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   expectNotesStops(out, {
-      {"tablet-notes-empty", {"Notes", "Schedule", "Create a Note"}, {}},
+      {"tablet-notes-empty", {"Notes", "Maps", "Create a Note"}, {}},
       // A new free note comes up with the keyboard: the right button reads Done.
       {"tablet-note-editor", {"New note", "Done", "Back"}, {"Create a Note"}},
       {"tablet-notes-back", {"Create a Note", "Add New Note"}, {"New note"}},

@@ -49,7 +49,7 @@ TEST(TodoTour, OnAPhoneTheListIsFilledTickedReorderedAndCleared) {
 }
 
 const std::vector<TodoStop> kTodoTabletStops = {
-    {"todo-tablet-empty", {"To-do", "No to-do items yet", "Add new", "Schedule"}, {}},
+    {"todo-tablet-empty", {"To-do", "No to-do items yet", "Add new", "Maps"}, {}},
     {"todo-tablet-sheet", {"New to-do", "Meet the speakers", "Add"}, {}},
     {"todo-tablet-filled", {"Meet the speakers", "Collect the session slides", "Edit"}, {"New to-do"}},
     {"todo-tablet-editing", {"Done", "Meet the speakers"}, {"Add new"}},
