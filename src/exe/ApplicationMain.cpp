@@ -15,6 +15,7 @@
 #include "exe/TourRunner.h"
 #include "home/HomeInstaller.h"
 #include "library/GuideLibraryInstaller.h"
+#include "maps/MapsInstaller.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/kit/Application.h"
@@ -42,6 +43,7 @@ void ApplicationMain::composeApplication() {
   installRouter();
   installGuideLibrary();
   installHome();
+  installMaps();
 }
 
 int ApplicationMain::run(const std::vector<std::string>& arguments) {

@@ -3,6 +3,7 @@
 //
 //   tap "label text"     taps the middle of the text shown on screen (waits a little for it to show)
 //   tap X Y              taps a point, in screen points
+//   doubletap X Y        taps a point twice in quick succession
 //   type TEXT            types the rest of the line into the field being edited ("\n" presses return)
 //   open LINK            the system hands the application a link, then activates it
 //   wait screen NAME     waits until the screen NAME (a controller's class name) shows
@@ -26,6 +27,7 @@ struct TourStep {
   std::string source;  // the line as written, for messages
   std::string text;    // label text, typed text, link, screen or snapshot name
   double x = 0, y = 0;
+  int taps = 1;  // a point tap: 2 for a double tap
   double seconds = 0;
 };
 
