@@ -37,13 +37,32 @@ int refuse(int status, const std::string& why) {
 
 }  // namespace
 
+const std::vector<ApplicationMain::Installer>& ApplicationMain::installers() {
+  static const std::vector<Installer> parts = {
+      {"installAppScreens", &installAppScreens},     {"installAppShellWiring", &installAppShellWiring},
+      {"installRouter", &installRouter},             {"installGuideLibrary", &installGuideLibrary},
+      {"installHome", &installHome},                 {"installMaps", &installMaps},
+  };
+  return parts;
+}
+
 void ApplicationMain::composeApplication() {
-  installAppScreens();
-  installAppShellWiring();
-  installRouter();
-  installGuideLibrary();
-  installHome();
-  installMaps();
+  for (const auto& installer : installers()) installer.install();
+}
+
+void ApplicationMain::launchApplication(KestrovalAppDelegate& delegate, const platform::LaunchOptions& options) {
+  composeApplication();
+  auto& application = platform::Application::sharedApplication();
+  delegate.applicationDidFinishLaunchingWithOptions(application, options);
+  application.setApplicationState(platform::ApplicationState::Active);
+  delegate.applicationDidBecomeActive(application);
+}
+
+bool ApplicationMain::openLinkFromOutside(KestrovalAppDelegate& delegate, const std::string& link) {
+  auto& application = platform::Application::sharedApplication();
+  if (!delegate.applicationOpenURLSourceApplicationAnnotation(application, link, "")) return false;
+  delegate.applicationDidBecomeActive(application);
+  return true;
 }
 
 int ApplicationMain::run(const std::vector<std::string>& arguments) {
@@ -84,23 +103,18 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
     KTServiceSettings::setMediaBaseURL(demo.mediaURL());
   }
 
-  composeApplication();
   auto& application = platform::Application::sharedApplication();
   KestrovalAppDelegate delegate;
-  delegate.applicationDidFinishLaunchingWithOptions(application);
-  application.setApplicationState(platform::ApplicationState::Active);
-  delegate.applicationDidBecomeActive(application);
+  launchApplication(delegate);
 
   int status = 0;
   if (window) {
     window->setCloseHandler([&] { delegate.applicationWillTerminate(application); });
     window->run();
   } else {
-    TourRunner runner(*line->out, [&](const std::string& link) {
-      if (!delegate.applicationOpenURLSourceApplicationAnnotation(application, link, "")) return false;
-      delegate.applicationDidBecomeActive(application);
-      return true;
-    });
+    TourRunner runner(
+        *line->out, [&](const std::string& link) { return openLinkFromOutside(delegate, link); },
+        [&](const platform::Value& payload) { delegate.applicationDidReceiveRemoteNotification(application, payload); });
     if (auto failure = runner.run(*tour)) status = refuse(1, *failure);
     delegate.applicationWillTerminate(application);
   }

@@ -3,16 +3,34 @@
 // tour), starts the demo service unless a service is named, composes and launches the application through
 // its delegate, then turns the window's loop or follows the tour, and ends with the terminate handlers.
 // Returns the process's exit status: 0 done, 1 a failure while running, 2 bad options or tour.
+// The tests compose and launch the application through the same functions.
 #include <string>
 #include <vector>
 
+#include "platform/system/LaunchOptions.h"
+
 namespace kestroval {
+
+class KestrovalAppDelegate;
 
 class ApplicationMain {
  public:
+  // One part's installer: fills the slots that part owns. Their order does not matter (SlotFill.h).
+  struct Installer {
+    const char* name;
+    void (*install)();
+  };
+
   static int run(const std::vector<std::string>& arguments);
-  // Fills the slots of every layer, as the application is made of them; before the delegate's launch.
+  // Every part of the application, by its installer.
+  static const std::vector<Installer>& installers();
+  // Fills the slots of every layer, as the application is made of them (every installer); before the
+  // delegate's launch.
   static void composeApplication();
+  // Composes the application, launches it through the delegate and makes it active.
+  static void launchApplication(KestrovalAppDelegate& delegate, const platform::LaunchOptions& options = {});
+  // The system hands the application a link from outside, then activates it; false when it was not taken.
+  static bool openLinkFromOutside(KestrovalAppDelegate& delegate, const std::string& link);
 };
 
 }  // namespace kestroval

@@ -26,6 +26,8 @@ class EmbeddedDemoService {
   // The service's root and its media base, both ending in "/".
   std::string serviceURL() const;
   std::string mediaURL() const;
+  // The server itself, for tests that add routes or faults to the demo.
+  fakeservice::FakeService& service() { return *service_; }
 
  private:
   std::unique_ptr<fakeservice::FakeService> service_;

@@ -29,8 +29,9 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-TourRunner::TourRunner(std::filesystem::path outFolder, std::function<bool(const std::string&)> openLink)
-    : out_(std::move(outFolder)), openLink_(std::move(openLink)) {}
+TourRunner::TourRunner(std::filesystem::path outFolder, std::function<bool(const std::string&)> openLink,
+                       std::function<void(const platform::Value&)> receivePush)
+    : out_(std::move(outFolder)), openLink_(std::move(openLink)), receivePush_(std::move(receivePush)) {}
 
 std::optional<std::string> TourRunner::run(const std::vector<TourStep>& steps) {
   std::error_code ec;
@@ -60,6 +61,13 @@ std::optional<std::string> TourRunner::runStep(const TourStep& step) {
     case Kind::Type: failure = type(step.text); break;
     case Kind::Open:
       if (!openLink_ || !openLink_(step.text)) failure = "the application does not take this link";
+      break;
+    case Kind::Push:
+      if (receivePush_) {
+        receivePush_({{"aps", {{"alert", step.alert}}}, {"u", step.text}});
+      } else {
+        failure = "the application takes no push alerts here";
+      }
       break;
     case Kind::WaitScreen: failure = waitScreen(step.text); break;
     case Kind::WaitText:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exe/TourScript.h"
+#include "platform/foundation/Value.h"
 
 namespace kestroval {
 
@@ -19,7 +20,9 @@ class TourRunner {
   static constexpr double kScreenWaitSeconds = 30;
 
   // `openLink` hands a link to the application as the system does; false when it was not taken.
-  TourRunner(std::filesystem::path outFolder, std::function<bool(const std::string&)> openLink);
+  // `receivePush` hands the application a push payload as the system does while it runs.
+  TourRunner(std::filesystem::path outFolder, std::function<bool(const std::string&)> openLink,
+             std::function<void(const platform::Value&)> receivePush = {});
 
   // Runs every step; the failure ("tour line N 'step': reason") or nullopt when all were done.
   std::optional<std::string> run(const std::vector<TourStep>& steps);
@@ -37,6 +40,7 @@ class TourRunner {
 
   std::filesystem::path out_;
   std::function<bool(const std::string&)> openLink_;
+  std::function<void(const platform::Value&)> receivePush_;
 };
 
 }  // namespace kestroval

@@ -74,6 +74,14 @@ std::optional<TourStep> stepFrom(const std::string& line, std::string* why) {
     step.text = rest;
     if (!rest.empty() && rest.find_first_of(" \t") == std::string::npos) return step;
     *why = "open needs one link";
+  } else if (verb == "push") {
+    // The link first, then the alert's text.
+    size_t gap = rest.find_first_of(" \t");
+    step.kind = TourStep::Kind::Push;
+    step.text = rest.substr(0, gap);
+    step.alert = gap == std::string::npos ? "" : trimmed(rest.substr(gap + 1));
+    if (!step.text.empty() && !step.alert.empty()) return step;
+    *why = "push needs a link and the alert's text";
   } else if (verb == "wait") {
     if (rest.rfind("screen", 0) == 0 && (rest.size() == 6 || rest[6] == ' ' || rest[6] == '\t')) {
       step.kind = TourStep::Kind::WaitScreen;

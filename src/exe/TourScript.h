@@ -6,6 +6,7 @@
 //   doubletap X Y        taps a point twice in quick succession
 //   type TEXT            types the rest of the line into the field being edited ("\n" presses return)
 //   open LINK            the system hands the application a link, then activates it
+//   push LINK TEXT       a push alert with the text arrives while the application runs; its link is LINK
 //   wait screen NAME     waits until the screen NAME (a controller's class name) shows
 //   wait "label text"    waits until the text shows on the screen
 //   wait network         waits until the status bar shows no network activity (downloads have ended)
@@ -21,11 +22,12 @@
 namespace kestroval {
 
 struct TourStep {
-  enum class Kind { TapText, TapPoint, Type, Open, WaitScreen, WaitText, WaitNetwork, WaitSeconds, Snapshot };
+  enum class Kind { TapText, TapPoint, Type, Open, Push, WaitScreen, WaitText, WaitNetwork, WaitSeconds, Snapshot };
   Kind kind = Kind::TapText;
   int line = 0;
   std::string source;  // the line as written, for messages
   std::string text;    // label text, typed text, link, screen or snapshot name
+  std::string alert;   // a push alert's text
   double x = 0, y = 0;
   int taps = 1;  // a point tap: 2 for a double tap
   double seconds = 0;

@@ -21,10 +21,11 @@ TEST(TourScript, ReadsEveryKindOfStepAndSkipsCommentsAndBlankLines) {
       "wait \"Kyoto Mobile Summit\"\n"
       "wait network\n"
       "wait 0.5\n"
-      "snapshot home-1.grid\n",
+      "snapshot home-1.grid\n"
+      "push kestroval://guide/103/menu  Doors open at nine \n",
       &error);
   ASSERT_TRUE(steps) << error;
-  ASSERT_EQ(steps->size(), 9u);
+  ASSERT_EQ(steps->size(), 10u);
   const auto& s = *steps;
   EXPECT_EQ(s[0].kind, Kind::TapText);
   EXPECT_EQ(s[0].text, "Download Guides");
@@ -46,6 +47,9 @@ TEST(TourScript, ReadsEveryKindOfStepAndSkipsCommentsAndBlankLines) {
   EXPECT_EQ(s[7].seconds, 0.5);
   EXPECT_EQ(s[8].kind, Kind::Snapshot);
   EXPECT_EQ(s[8].text, "home-1.grid");
+  EXPECT_EQ(s[9].kind, Kind::Push);
+  EXPECT_EQ(s[9].text, "kestroval://guide/103/menu");
+  EXPECT_EQ(s[9].alert, "Doors open at nine");
 }
 
 struct RefusedLine {
@@ -68,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Tour, TourScriptRefuses,
                                            RefusedLine{"tap 10", "tap needs"}, RefusedLine{"tap 10 20 30", "tap needs"},
                                            RefusedLine{"type", "type needs text"},
                                            RefusedLine{"open two links", "open needs one link"},
+                                           RefusedLine{"push", "push needs"},
+                                           RefusedLine{"push kestroval://guide/103/menu", "push needs"},
                                            RefusedLine{"wait screen", "wait screen needs a screen name"},
                                            RefusedLine{"wait -1", "wait needs"}, RefusedLine{"wait 601", "wait needs"},
                                            RefusedLine{"wait forever", "wait needs"},
