@@ -60,7 +60,6 @@ void facebookActivationNotYetBuilt() {}
 void contextMenuRefreshNotYetBuilt() {}
 void contextMenuGuideItemsNotYetBuilt() {}
 void navigationBarThemeNotYetBuilt() {}
-bool appNavigationBarNotYetBuilt(const platform::View&) { return false; }
 std::shared_ptr<platform::View> cardTutorialNotYetBuilt(int, std::function<void()>) { return nullptr; }
 void myScheduleRemindersNotYetBuilt(int) {}
 void myScheduleReminderNotYetBuilt(const KTMyScheduleItem&) {}
@@ -68,10 +67,6 @@ std::shared_ptr<platform::AuthorizationPage> authorizationPageNotYetBuilt() { re
 std::shared_ptr<KTServiceRequest> ratingsNotYetBuilt(int, std::weak_ptr<KTQueuedRequestDelegate>) { return nullptr; }
 std::shared_ptr<GuideTimerService> guideTimerNotYetBuilt(const std::string&) { return nullptr; }
 std::shared_ptr<GuideSummary> catalogSummaryNotYetBuilt(const GuideSummary&) { return nullptr; }
-void linkRouterNotYetBuilt(const std::string& url, bool, std::shared_ptr<platform::NavigationController>, bool,
-                           const void*) {
-  KT_LOG("no link router to open " + url);
-}
 
 // ---- the platform's own containers, until the application's own ones exist
 
@@ -209,8 +204,8 @@ void wireUIShell() {
   auto& shell = KTAppShell::shared();
   shell.window = [] { return KTAppManager::sharedManager().window(); };
   shell.navigationController = [] { return KTAppManager::sharedManager().navigationController(); };
-  standIn(shell.launchUrl, &linkRouterNotYetBuilt);
-  standIn(shell.isAppNavigationBar, &appNavigationBarNotYetBuilt);
+  // The link and bar slots are the router's, which the delegate always installs (and which fills only
+  // empty slots): no stand-in here, or links from outside would never reach it.
   shell.showLoginViewOfType = [](const std::string& type, bool withError) {
     KTAppManager::sharedManager().showLoginViewOfTypeWithError(type, withError);
   };
