@@ -87,9 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Tour, TourScriptRefuses,
 
 TEST(TourScript, ADoubleTapIsAPointTappedTwice) {
   std::string error;
-  auto steps = kestroval::TourScript::parse("doubletap 160 300
-tap 10 20
-", &error);
+  auto steps = kestroval::TourScript::parse("doubletap 160 300\ntap 10 20\n", &error);
   ASSERT_TRUE(steps) << error;
   ASSERT_EQ(steps->size(), 2u);
   EXPECT_EQ((*steps)[0].kind, kestroval::TourStep::Kind::TapPoint);

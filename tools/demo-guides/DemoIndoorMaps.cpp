@@ -92,7 +92,8 @@ void drawHall(GraphicsContext& g, const std::vector<Area>& areas) {
   for (size_t i = 1; i < areas.size(); ++i) room(g, areas[i], 10, areas[i].label.size() > 20 ? 44 : 52);
   // Tables of the lounge.
   g.setFillColor(rgb(0xFFFFFF));
-  for (int t = 0; t < 9; ++t) g.fillEllipseInRect(Rect(300 + (t % 3) * 380, 2050 + (t / 3) * 260, 140, 140));
+  for (int t = 0; t < 8; ++t) g.fillEllipseInRect(Rect(290 + (t % 4) * 300, 2480 + (t / 4) * 210, 130, 130));
+  for (int t = 0; t < 4; ++t) g.fillEllipseInRect(Rect(290 + t * 300, 1850, 130, 130));
   // Outer walls and the entrance gap at the bottom.
   g.setStrokeColor(rgb(0x2C3338));
   g.setLineWidth(48);

@@ -40,7 +40,7 @@ void pin(GraphicsContext& g, Size s) {
 void bubble(GraphicsContext& g, Size s) {
   Rect body(3, 2, s.width - 6, s.height - 5);
   g.setShadow({0, 1}, 3, rgb(0x000000, 0.3));
-  g.setFillColor(rgb(0xFFFFFF, 0.97));
+  g.setFillColor(rgb(0xFFFFFF));
   g.addRoundedRect(body, 9);
   g.fillPath();
   g.setShadow({0, 0}, 0, Color::clearColor());
@@ -51,7 +51,7 @@ void bubble(GraphicsContext& g, Size s) {
 }
 
 void arrow(GraphicsContext& g, Size s) {
-  g.setFillColor(rgb(0xFFFFFF, 0.97));
+  g.setFillColor(rgb(0xFFFFFF));
   g.beginPath();
   g.moveToPoint({0, 0});
   g.addLineToPoint({s.width, 0});
