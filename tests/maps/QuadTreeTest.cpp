@@ -112,12 +112,14 @@ TEST(QuadTreeTest, ClearEmptiesAndTheSameRegionsRebuildTheSameTree) {
 TEST(QuadTreeTest, DegenerateDuplicatesStopAtTheDepthLimitAndAreAllFound) {
   struct Case {
     const char* name;
-    double w, h;
+    double at, w, h;
   };
-  for (const Case& c : {Case{"zero size", 0, 0}, Case{"tiny", 1e-9, 1e-9}, Case{"small duplicates", 0.001, 0.001}}) {
+  // A point on the corners of quadrants (0.25) stays inside a top-left child of any size, even none.
+  for (const Case& c : {Case{"zero size", 0.3, 0, 0}, Case{"zero size on quadrant corners", 0.25, 0, 0},
+                        Case{"tiny", 0.3, 1e-9, 1e-9}, Case{"small duplicates", 0.3, 0.001, 0.001}}) {
     SCOPED_TRACE(c.name);
     auto tree = unitTree();
-    for (int id = 1; id <= 50; ++id) tree.add(region(id, 0.3, 0.3, c.w, c.h));
+    for (int id = 1; id <= 50; ++id) tree.add(region(id, c.at, c.at, c.w, c.h));
     const kestroval::Node* node = &tree.root();
     int depth = 0;
     while (node->isExpanded()) {
@@ -130,7 +132,7 @@ TEST(QuadTreeTest, DegenerateDuplicatesStopAtTheDepthLimitAndAreAllFound) {
       ++depth;
     }
     EXPECT_LE(depth, kestroval::Node::kMaximumDepth);
-    auto found = tree.query(platform::Rect(0.29, 0.29, 0.02, 0.02));
+    auto found = tree.query(platform::Rect(c.at - 0.01, c.at - 0.01, 0.02, 0.02));
     EXPECT_EQ(found.size(), 50u);
     EXPECT_EQ(tree.mapRegionArrays().size(), 50u);
   }

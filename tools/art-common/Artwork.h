@@ -12,6 +12,11 @@
 
 namespace art {
 
+// A colour written as 0xRRGGBB.
+inline platform::Color rgb(unsigned value, double alpha = 1.0) {
+  return platform::Color::fromRGB255((value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff, alpha);
+}
+
 struct Art {
   std::string name;
   platform::Size size;

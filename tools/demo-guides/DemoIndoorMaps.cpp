@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "art-common/Artwork.h"
 #include "guide-builder/GuideBuilder.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -19,9 +20,7 @@ namespace demoguides {
 
 namespace {
 
-Color rgb(unsigned value, double alpha = 1.0) {
-  return Color::fromRGB255((value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff, alpha);
-}
+using art::rgb;
 
 // One place on a floor: its rectangle in the floor's pixels, its label and the colour of its floor.
 struct Area {

@@ -15,9 +15,7 @@ using platform::Size;
 
 namespace {
 
-Color rgb(unsigned value, double alpha = 1.0) {
-  return Color::fromRGB255((value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff, alpha);
-}
+using art::rgb;
 
 void pin(GraphicsContext& g, Size s) {
   // A drop with its point at the bottom middle, a white dot in its head.

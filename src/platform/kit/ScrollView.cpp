@@ -236,6 +236,20 @@ void ScrollView::placeZoomPoint(View& view, Point pointInZoomView, Point visible
 
 void ScrollView::setZoomScale(double scale) { setZoomScaleAnimated(scale, false); }
 
+namespace {
+// Tells the delegate the zoom ended once an animated zoom's time has passed.
+void endZoomingAfterAnimation(ScrollView& scrollView) {
+  std::weak_ptr<View> weak = scrollView.weak_from_this();
+  View::animateWithDuration(ScrollView::kScrollAnimationDuration, [] {}, [weak](bool) {
+    auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+    auto d = self ? self->delegate() : nullptr;
+    if (!d) return;
+    auto zoomed = d->viewForZoomingInScrollView(*self);
+    d->scrollViewDidEndZoomingWithViewAtScale(*self, zoomed.get(), self->zoomScale());
+  });
+}
+}  // namespace
+
 void ScrollView::setZoomScaleAnimated(double scale, bool animated) {
   if (!std::isfinite(scale) || scale <= 0) return;
   auto view = zoomingView();
@@ -246,14 +260,7 @@ void ScrollView::setZoomScaleAnimated(double scale, bool animated) {
   Point middle = view->convertPointFromView({contentOffset().x + b.width / 2, contentOffset().y + b.height / 2}, this);
   applyZoom(*view, scale);
   placeZoomPoint(*view, middle, {b.width / 2, b.height / 2});
-  if (!animated) return;
-  std::weak_ptr<View> weak = weak_from_this();
-  View::animateWithDuration(kScrollAnimationDuration, [] {}, [weak](bool) {
-    auto self = std::static_pointer_cast<ScrollView>(weak.lock());
-    if (!self) return;
-    auto zoomed = self->zoomingView();
-    if (auto d = self->delegate()) d->scrollViewDidEndZoomingWithViewAtScale(*self, zoomed.get(), self->zoomScale_);
-  });
+  if (animated) endZoomingAfterAnimation(*this);
 }
 
 void ScrollView::zoomToRectAnimated(const Rect& rect, bool animated) {
@@ -269,14 +276,7 @@ void ScrollView::zoomToRectAnimated(const Rect& rect, bool animated) {
   scale = clampZoom(scale);
   applyZoom(*view, scale);
   placeZoomPoint(*view, {r.midX(), r.midY()}, {b.width / 2, b.height / 2});
-  if (!animated) return;
-  std::weak_ptr<View> weak = weak_from_this();
-  View::animateWithDuration(kScrollAnimationDuration, [] {}, [weak](bool) {
-    auto self = std::static_pointer_cast<ScrollView>(weak.lock());
-    if (!self) return;
-    auto zoomed = self->zoomingView();
-    if (auto d = self->delegate()) d->scrollViewDidEndZoomingWithViewAtScale(*self, zoomed.get(), self->zoomScale_);
-  });
+  if (animated) endZoomingAfterAnimation(*this);
 }
 
 void ScrollView::handlePinch(PinchGestureRecognizer& pinch) {
