@@ -131,7 +131,9 @@ TEST(QuadTreeTest, DegenerateDuplicatesStopAtTheDepthLimitAndAreAllFound) {
       node = next;
       ++depth;
     }
-    EXPECT_LE(depth, kestroval::Node::kMaximumDepth);
+    // Twenty levels below the unit square are finer than any tap; without a limit these regions divide
+    // the square until its quadrants are too small for their numbers to tell apart.
+    EXPECT_LE(depth, 20);
     auto found = tree.query(platform::Rect(c.at - 0.01, c.at - 0.01, 0.02, 0.02));
     EXPECT_EQ(found.size(), 50u);
     EXPECT_EQ(tree.mapRegionArrays().size(), 50u);
