@@ -61,8 +61,6 @@ void contextMenuRefreshNotYetBuilt() {}
 void contextMenuGuideItemsNotYetBuilt() {}
 void navigationBarThemeNotYetBuilt() {}
 std::shared_ptr<platform::View> cardTutorialNotYetBuilt(int, std::function<void()>) { return nullptr; }
-void myScheduleRemindersNotYetBuilt(int) {}
-void myScheduleReminderNotYetBuilt(const KTMyScheduleItem&) {}
 std::shared_ptr<platform::AuthorizationPage> authorizationPageNotYetBuilt() { return nullptr; }
 std::shared_ptr<KTServiceRequest> ratingsNotYetBuilt(int, std::weak_ptr<KTQueuedRequestDelegate>) { return nullptr; }
 std::shared_ptr<GuideTimerService> guideTimerNotYetBuilt(const std::string&) { return nullptr; }
@@ -153,18 +151,7 @@ std::string lastSyncedInDeviceZone(platform::Date date) {
   return formatter.stringFromDate(date);
 }
 
-// ---- reminders and the session's screens
-
-void cancelRemindersOfGuide(int guideId) {
-  auto& scheduler = platform::LocalNotificationScheduler::sharedScheduler();
-  const auto scheduled = scheduler.scheduledLocalNotifications();
-  for (const auto& reminder : scheduled) {
-    const platform::Value convention = reminder.userInfo.value("conventionId", platform::Value());
-    const bool ofGuide = (convention.is_number() && convention.get<int>() == guideId) ||
-                         (convention.is_string() && convention.get<std::string>() == std::to_string(guideId));
-    if (ofGuide) scheduler.cancelLocalNotification(reminder);
-  }
-}
+// ---- the session's screens
 
 void dismissWhatTheMainStackPresents() {
   auto nav = KTAppManager::sharedManager().navigationController();
@@ -225,7 +212,6 @@ void wireSessionShell() {
     }
   };
   shell.cancelAllLocalNotifications = [] { platform::LocalNotificationScheduler::sharedScheduler().cancelAllLocalNotifications(); };
-  standIn(shell.setLocalNotification, &myScheduleReminderNotYetBuilt);
   standIn(shell.makeAuthorizationPage, &authorizationPageNotYetBuilt);
 }
 
@@ -239,7 +225,6 @@ void wirePlannerShell() {
 
 void wireNeighbourServices() {
   auto& services = NeighbourServices::shared();
-  standIn(services.setupMyScheduleNotificationsForGuideID, &myScheduleRemindersNotYetBuilt);
   standIn(services.getRatingsForGuideIdAndResponseDelegate, &ratingsNotYetBuilt);
   standIn(services.getRatingsForEventIdAndResponseDelegate, &ratingsNotYetBuilt);
   standIn(services.getRatingsForPoiIdAndResponseDelegate, &ratingsNotYetBuilt);
@@ -255,7 +240,6 @@ void wireNeighbourServices() {
   services.pushSave = [] { KTPushManager::sharedManager().save(); };
   services.unsubscribeToPushNotificationsForGuideID = &KTPushChannels::unsubscribeToPushNotificationsForGuideID;
   services.removeFromFirstTimeSubscribedForGuide = &KTPushChannels::removeFromFirstTimeSubscribedForGuide;
-  services.removeAllAlertsForConvention = &cancelRemindersOfGuide;
   services.canOpenURL = [](const std::string& url) { return platform::Application::sharedApplication().canOpenURL(url); };
 
   standIn(services.loadMenu, &contextMenuGuideItemsNotYetBuilt);

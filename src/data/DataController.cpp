@@ -161,6 +161,11 @@ platform::Value DataController::attendanceManager() const {
   return attendanceManager_;
 }
 
+void DataController::setAttendanceManager(platform::Value archived) {
+  std::lock_guard lock(mutex_);
+  attendanceManager_ = archived.is_object() ? std::move(archived) : platform::Value::object();
+}
+
 platform::Value DataController::taskManager() const {
   std::lock_guard lock(mutex_);
   return taskManager_;

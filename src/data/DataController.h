@@ -47,6 +47,9 @@ class DataController {
   // The legacy managers' own archived forms, kept as they were read.
   platform::Value attendanceManager() const;
   platform::Value taskManager() const;
+  // The attendance manager's archived form, replaced by the manager whenever its data changes; written
+  // with the next archive.
+  void setAttendanceManager(platform::Value archived);
 
   std::vector<std::shared_ptr<GuideSummary>> myGuides() const;
   void loadMyGuides();

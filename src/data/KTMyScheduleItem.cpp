@@ -17,7 +17,41 @@ using internal::optionalInteger;
 
 platform::Value numberOrNull(const std::optional<int64_t>& v) { return v ? platform::Value(*v) : platform::Value(); }
 
+// An id kept in a user info as a number or as its decimal text.
+std::optional<int64_t> userInfoId(const platform::Value& info, const char* key) {
+  if (!info.is_object()) return std::nullopt;
+  auto it = info.find(key);
+  if (it == info.end()) return std::nullopt;
+  if (it->is_number_integer()) return it->get<int64_t>();
+  if (it->is_number_float()) {
+    double v = it->get<double>();
+    if (v == static_cast<double>(static_cast<int64_t>(v))) return static_cast<int64_t>(v);
+    return std::nullopt;
+  }
+  if (it->is_string()) {
+    const std::string& text = it->get_ref<const std::string&>();
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    int64_t value = 0;
+    size_t i = text[0] == '-' ? 1 : 0;
+    if (i == text.size()) return std::nullopt;
+    for (; i < text.size(); ++i) {
+      if (text[i] < '0' || text[i] > '9') return std::nullopt;
+      value = value * 10 + (text[i] - '0');
+    }
+    return text[0] == '-' ? -value : value;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+bool KTMyScheduleItem::isReminderUserInfoFor(const platform::Value& userInfo, int64_t guideId, int64_t eventId) {
+  return userInfoId(userInfo, kReminderEventIdKey) == eventId && userInfoId(userInfo, kReminderGuideIdKey) == guideId;
+}
+
+std::optional<int64_t> KTMyScheduleItem::reminderGuideId(const platform::Value& userInfo) {
+  return userInfoId(userInfo, kReminderGuideIdKey);
+}
 
 std::shared_ptr<KTMyScheduleItem> KTMyScheduleItem::initWithInfo() { return initWithInfo(platform::Value()); }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The user's my-schedule entry for one event (keyed by the event's id), with its registration status and
-// reminder lead time. The reminder itself is scheduled by the schedule screens.
+// reminder lead time. The reminder itself is scheduled by the schedule module; its user info names the
+// event and its guide, and a reminder belongs to an item only when both match (event ids repeat from one
+// guide to another).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,6 +23,15 @@ class KTMyScheduleItem : public KTSyncObject {
   static constexpr int32_t kStatusFull = 4;
   static constexpr int32_t kStatusRegistering = -1;
   static constexpr int32_t kStatusUnregistering = -2;
+
+  // Keys of a reminder's user info.
+  static constexpr const char* kReminderEventIdKey = "eventId";
+  static constexpr const char* kReminderGuideIdKey = "conventionId";
+  static constexpr const char* kReminderStartTimeKey = "eventStartTime";
+  // Whether a reminder's user info names this guide and event (ids as numbers or as texts).
+  static bool isReminderUserInfoFor(const platform::Value& userInfo, int64_t guideId, int64_t eventId);
+  // The guide named by a reminder's user info, if it names one.
+  static std::optional<int64_t> reminderGuideId(const platform::Value& userInfo);
 
   // Reads "event_id", "guide_id", "hidden", "prior", "product_identifier", "status", "edited", "received".
   static std::shared_ptr<KTMyScheduleItem> initWithInfo(const platform::Value& info);

@@ -2,6 +2,7 @@
 // What the data layer asks of the subsystems built above it (session, reminders, push, menus, ratings,
 // analytics, crash reporter, guide library). Each service is a slot that its owner fills at start-up;
 // an empty slot answers "nothing" (no user, no request, no text) and a step that needs it is skipped.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,8 +34,10 @@ class GuideTimerService {
 struct NeighbourServices {
   static NeighbourServices& shared();
 
-  // Reminders of the user's my-schedule items.
+  // Reminders of the user's my-schedule items: every visible item of a guide scheduled again (after a
+  // download), and the one reminder of a guide's event cancelled (its row was deleted).
   std::function<void(int guideId)> setupMyScheduleNotificationsForGuideID;
+  std::function<void(int guideId, int64_t eventId)> removeMyScheduleReminder;
 
   // Session: whether a user is signed in, and the display name and placeholder avatar image name of the
   // user helpers.

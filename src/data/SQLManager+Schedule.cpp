@@ -348,15 +348,25 @@ bool SQLManager::clearScheduleItemsForEventsRequiringLogin() {
   auto appPath = appSQLPath();
   std::error_code error;
   if (!guide || !std::filesystem::is_regular_file(appPath, error)) return true;
-  return openDBAndSelectStatements(sqlPath(), [&](Database& db) {
+  const int guideId = guide->guideId();
+  std::vector<int64_t> removed;
+  bool ok = openDBAndSelectStatements(sqlPath(), [&](Database& db) {
     if (!db.executeUpdate("ATTACH DATABASE ? AS appDB", {appPath})) return;
     // Item ids are event ids, which other guides reuse: only this guide's items may go.
-    (void)db.executeUpdate(
-        "DELETE FROM appDB.kestroval_tolvane_schedule_item WHERE guide_id = ? AND id IN "
-        "(SELECT id FROM main.kestroval_event WHERE require_login = 1)",
-        {guide->guideId()});
+    static constexpr const char* kOfThisGuide =
+        "FROM appDB.kestroval_tolvane_schedule_item WHERE guide_id = ? AND id IN "
+        "(SELECT id FROM main.kestroval_event WHERE require_login = 1)";
+    if (auto rows = db.executeQuery(std::string("SELECT id ") + kOfThisGuide, {guideId})) {
+      while (rows->next()) removed.push_back(rows->longLongIntForColumnIndex(0));
+    }
+    if (!db.executeUpdate(std::string("DELETE ") + kOfThisGuide, {guideId})) removed.clear();
     (void)db.executeUpdate("DETACH DATABASE appDB");
   });
+  // A reminder goes with its row.
+  if (auto& cancel = NeighbourServices::shared().removeMyScheduleReminder) {
+    for (int64_t eventId : removed) cancel(guideId, eventId);
+  }
+  return ok;
 }
 
 }  // namespace kestroval

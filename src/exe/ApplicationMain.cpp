@@ -21,6 +21,7 @@
 #include "platform/kit/Application.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/WindowHost.h"
+#include "schedule/ScheduleInstaller.h"
 #include "service/KTServiceSettings.h"
 
 namespace kestroval {
@@ -41,7 +42,8 @@ const std::vector<ApplicationMain::Installer>& ApplicationMain::installers() {
   static const std::vector<Installer> parts = {
       {"installAppScreens", &installAppScreens},     {"installAppShellWiring", &installAppShellWiring},
       {"installRouter", &installRouter},             {"installGuideLibrary", &installGuideLibrary},
-      {"installHome", &installHome},                 {"installMaps", &installMaps},
+      {"installHome", &installHome},                 {"installSchedule", &installSchedule},
+      {"installMaps", &installMaps},
   };
   return parts;
 }

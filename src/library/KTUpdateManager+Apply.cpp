@@ -33,11 +33,12 @@ namespace {
 constexpr const char* kInstalledGuidesScreenClass = "GuideSelectViewController";
 
 // Whether a scheduled reminder of the event still fires for the event's start time.
-bool reminderMovedForEvent(const Event& event, int eventId) {
+// Whether the reminder of this guide's event was scheduled for another start than the event has now.
+bool reminderMovedForEvent(const Event& event, int guideId, int eventId) {
   for (const auto& reminder : platform::LocalNotificationScheduler::sharedScheduler().scheduledLocalNotifications()) {
     const platform::Value& info = reminder.userInfo;
-    if (!platform::hasNonNull(info, "eventId") || platform::integerForKey(info, "eventId") != eventId) continue;
-    double remembered = platform::doubleForKey(info, "eventStartTime");
+    if (!KTMyScheduleItem::isReminderUserInfoFor(info, guideId, eventId)) continue;
+    double remembered = platform::doubleForKey(info, KTMyScheduleItem::kReminderStartTimeKey);
     double now = event.startTime ? event.startTime->timeIntervalSince1970() : 0;
     return remembered != now;
   }
@@ -135,7 +136,7 @@ void KTUpdateManager::checkScheduleChanges() {
     if (!item) continue;
     int eventId = static_cast<int>(item->eventID.value_or(0));
     auto event = sql.getEventWithId(eventId);
-    if (!event || reminderMovedForEvent(*event, eventId)) changed = true;
+    if (!event || reminderMovedForEvent(*event, guide->id, eventId)) changed = true;
     if (reschedule) reschedule(*item);
   }
   if (auto manager = KTAppManager::sharedManager().myScheduleItemManager()) manager->syncUp();

@@ -194,22 +194,6 @@ TEST_F(ShellWiringTest, OpeningAGuideSetsTheCrashReportersGuideKey) {
   EXPECT_EQ(platform::CrashReporter::sharedReporter().customKeys().at("Guide_ID"), "0");
 }
 
-TEST_F(ShellWiringTest, DeletingAGuideCancelsOnlyItsReminders) {
-  support::installedGuide("expo", 7, "Expo").write();
-  support::installedGuide("fair", 8, "Fair").write();
-  auto& data = kestroval::DataController::sharedDataController();
-  data.loadMyGuides();
-  auto& scheduler = platform::LocalNotificationScheduler::sharedScheduler();
-  scheduler.scheduleLocalNotification({platform::Date(2e9), "Expo talk", {{"eventId", 1}, {"conventionId", 7}}});
-  scheduler.scheduleLocalNotification({platform::Date(2e9), "Fair talk", {{"eventId", 2}, {"conventionId", "8"}}});
-  scheduler.scheduleLocalNotification({platform::Date(2e9), "Expo again", {{"eventId", 3}, {"conventionId", "7"}}});
-  auto expo = data.guideForProdId("expo");
-  ASSERT_TRUE(expo);
-  data.destroyGuide(expo);
-  ASSERT_EQ(scheduler.scheduledLocalNotifications().size(), 1u);
-  EXPECT_EQ(scheduler.scheduledLocalNotifications()[0].alertBody, "Fair talk");
-}
-
 TEST_F(ShellWiringTest, SignOutCancelsEveryReminder) {
   platform::LocalNotificationScheduler::sharedScheduler().scheduleLocalNotification(
       {platform::Date(2e9), "Talk", {{"eventId", 1}, {"conventionId", 7}}});

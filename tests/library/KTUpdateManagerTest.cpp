@@ -122,7 +122,7 @@ TEST_F(KTUpdateManagerTest, AnUpdateFetchesOnlyWhatChangedSwapsItInAndAppliesIt)
   platform::LocalNotification reminder;
   reminder.fireDate = platform::Date(oldStart->timeIntervalSince1970() - 600);
   reminder.alertBody = "Opening";
-  reminder.userInfo = {{"eventId", librarytest::kMovingEventId}, {"eventStartTime", oldStart->timeIntervalSince1970()}};
+  reminder.userInfo = {{"eventId", librarytest::kMovingEventId}, {"conventionId", 7}, {"eventStartTime", oldStart->timeIntervalSince1970()}};
   platform::LocalNotificationScheduler::sharedScheduler().scheduleLocalNotification(reminder);
 
   updater->startTimer();

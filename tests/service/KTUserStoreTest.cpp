@@ -166,6 +166,7 @@ TEST_F(UserStoreTest, EventAttendanceCalls) {
   EXPECT_EQ(info.param("guide"), "42");
   EXPECT_FALSE(info.header("Authorization").empty());
 
+  fakeservice::setLimitedEvent(fake, 7, 3, 10, false, true);
   done = false;
   kestroval::EventStoreManager::sharedManager().getEventAttendanceCountForEventIDWithCompletion(
       7, [&](const Value& r, const platform::Error* e) {

@@ -1,6 +1,7 @@
 #include "demo-guides/DemoGuides.h"
 #include "demo-guides/DemoIndoorMaps.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -107,6 +108,62 @@ void writeText(const fs::path& path, const std::string& text) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+// Seat figures of the showcase's events with a seat limit, as the service reports them. Their ids are
+// unique across the demo guides, since the service's seat counts are asked for by event id alone.
+struct LimitedEvent {
+  int number;  // within the guide: the event id is guideId * 1000 + number
+  int registered, capacity;
+  bool waitlist, requireLogin;
+};
+const std::vector<LimitedEvent> kLimitedEvents = {
+    {5, 12, 30, true, false},   // open seats
+    {6, 20, 20, true, true},    // full, waitlist open, sign-in needed
+    {7, 12, 12, false, false},  // full, no waitlist
+};
+
+int showcaseId(const DemoGuide& g, int number) { return g.guideId * 1000 + number; }
+
+// Events that show every state of a schedule row and of the add-to-schedule footer: all-day, past
+// midnight, in the small hours, over several days, with a seat limit (open, full with a waitlist, full
+// without) and clashing with the regular sessions.
+std::vector<support::EventRow> scheduleShowcase(const DemoGuide& g) {
+  const std::string day1 = g.firstDay;
+  const std::string day2 = dayAfter(g.firstDay, 1);
+  const std::string last = dayAfter(g.firstDay, std::max(1, g.days - 1));
+  auto row = [&](int number, const char* name, std::string start, std::string end, std::vector<int> tracks) {
+    support::EventRow e;
+    e.id = showcaseId(g, number);
+    e.name = std::string(name);
+    e.description = std::string("Part of ") + g.name + ".";
+    e.startTime = std::move(start);
+    e.endTime = std::move(end);
+    e.tracks = std::move(tracks);
+    e.locations = {1 + number % int(kRooms.size())};
+    e.allowRating = 1;
+    return e;
+  };
+  std::vector<support::EventRow> events;
+  auto allDay = row(1, "Registration Desk Open", at(day1, 8, 0), at(day1, 18, 0), {4});
+  allDay.allday = 1;
+  events.push_back(allDay);
+  events.push_back(row(2, "Harbour Evening Social", at(day1, 21, 0), at(day2, 1, 0), {4}));
+  events.push_back(row(3, "Night Owls Meetup", at(day2, 1, 30), at(day2, 2, 30), {4, 2}));
+  events.push_back(row(4, "Build Weekend Hackathon", at(day1, 9, 0), at(last, 17, 0), {2, 3, 4}));
+  const char* limitedNames[] = {"Hands-on Lab: Offline Maps", "Masterclass: Sync at Scale", "Venue Tour: Behind the Scenes"};
+  const int limitedHours[] = {11, 14, 16};
+  for (size_t i = 0; i < kLimitedEvents.size(); ++i) {
+    const auto& limited = kLimitedEvents[i];
+    auto e = row(limited.number, limitedNames[i], at(day1, limitedHours[i], 0), at(day1, limitedHours[i] + 1, 30), {int(i % 3) + 2});
+    e.max_capacity = limited.capacity;
+    e.registered_attendees = -1;  // not known until the service is asked
+    e.waitlist = limited.waitlist ? 1 : 0;
+    e.require_login = limited.requireLogin ? 1 : 0;
+    events.push_back(e);
+  }
+  events.push_back(row(8, "Lunch Roundtable", at(day1, 12, 15), at(day1, 13, 15), {1, 3}));
+  return events;
+}
+
 }  // namespace
 
 const std::vector<DemoGuide>& demoGuides() {
@@ -190,6 +247,8 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
                .allowRating = 1});
     }
   }
+
+  for (const auto& extra : scheduleShowcase(g)) b.event(extra);
 
   const std::string guideLink = "kestroval://guide/" + std::to_string(g.guideId) + "/";
   struct Item {
@@ -277,7 +336,13 @@ void writeDemoGuides(const fs::path& folder) {
       fs::remove_all(folder / media);
       writeGuideFolder(g, folder / media, 2);
     }
-    catalog["guides"].push_back({{"row", catalogRow(g)}, {"bundle", zip.filename().string()}, {"media", media}});
+    nlohmann::json limited = nlohmann::json::array();
+    for (const auto& l : kLimitedEvents) {
+      limited.push_back({{"id", showcaseId(g, l.number)}, {"registered_users", l.registered}, {"max_capacity", l.capacity},
+                         {"waitlist", l.waitlist}, {"require_login", l.requireLogin}});
+    }
+    catalog["guides"].push_back({{"row", catalogRow(g)}, {"bundle", zip.filename().string()}, {"media", media},
+                                 {"limitedEvents", limited}});
     if (!g.redeemCode.empty()) {
       catalog["guides"].back()["code"] = g.redeemCode;
       catalog["guides"].back()["summary"] = summaryXML(g);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "fake-service/FakeUserRoutes.h"
 #include "platform/foundation/SafePath.h"
 
 namespace fakeservice {
@@ -118,6 +119,12 @@ bool addCatalogFromFolder(FakeService& service, const std::string& folder) {
   if (!catalog.is_object() || !catalog["guides"].is_array()) return false;
   std::filesystem::path base(folder);
   for (const auto& guide : catalog["guides"]) {
+    for (const auto& limited : guide.value("limitedEvents", Value::array())) {
+      if (!limited.is_object() || !limited.contains("id") || !limited["id"].is_number_integer()) continue;
+      setLimitedEvent(service, limited["id"].get<int64_t>(), limited.value("registered_users", 0),
+                      limited.value("max_capacity", -1), limited.value("waitlist", false),
+                      limited.value("require_login", false), guide["row"].value("_id", int64_t{0}));
+    }
     std::string media = platform::stringForKey(guide, "media");
     if (guide.contains("code")) {
       addPrivateCatalogGuide(service, guide["row"], (base / platform::stringForKey(guide, "bundle")).string(),

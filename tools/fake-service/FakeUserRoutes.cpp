@@ -94,6 +94,37 @@ bool mergeTodoList(Value& stored, const Value& incoming) {
   return changed;
 }
 
+// The service's answer to a my-schedule item that asks for a seat (status -1) or gives one back (-2) on an
+// event with a seat limit ("limitedEvents"): a seat (1) while any is free, else a waitlist place (2) when the
+// event keeps a waitlist, else full (4); a seat given back frees it and hides the item. The answer is a
+// change of the service's own, newer than the item, so the device takes it on its next download.
+void decideSeat(Value& state, Value& record, int64_t now) {
+  if (!record.contains("event_id") || !state.contains("limitedEvents")) return;
+  const std::string id = record["event_id"].dump();
+  Value& limited = state["limitedEvents"];
+  if (!limited.contains(id)) return;
+  Value& event = limited[id];
+  const int64_t status = record.value("status", int64_t{0});
+  const int64_t registered = event.value("registered_users", int64_t{0});
+  const int64_t capacity = event.value("max_capacity", int64_t{-1});
+  if (status == -1) {
+    if (capacity < 0 || registered < capacity) {
+      record["status"] = 1;
+      event["registered_users"] = registered + 1;
+    } else {
+      record["status"] = event.value("waitlist", false) ? 2 : 4;
+    }
+  } else if (status == -2) {
+    if (record.value("decided", int64_t{0}) == 1 && registered > 0) event["registered_users"] = registered - 1;
+    record["hidden"] = true;
+    record["status"] = 0;
+  } else {
+    return;
+  }
+  record["decided"] = record["status"];
+  record["edited"] = std::max(record.value("edited", int64_t{0}) + 1, now);
+}
+
 void installSyncCollection(FakeService& service, const std::string& name, const std::string& key) {
   const std::string path = "/ua/v2/" + name + "/";
   service.addRoute("GET", path, [name](const FakeRequest& request, FakeService& s) {
@@ -122,6 +153,7 @@ void installSyncCollection(FakeService& service, const std::string& name, const 
         const std::string id = incoming[key].is_string() ? incoming[key].get<std::string>() : incoming[key].dump();
         Value& entry = collection[id];
         bool changed = key == "todo_list_id" ? mergeTodoList(entry["record"], incoming) : mergePart(entry["record"], incoming);
+        if (changed && name == "tolvanescheduleitems") decideSeat(state, entry["record"], now);
         if (changed || !entry.contains("stamp")) entry["stamp"] = nextStamp(state, now);
       }
     });
@@ -349,14 +381,35 @@ void installAccountRoutes(FakeService& service) {
 }
 
 void installSyncExtras(FakeService& service) {
+  // The attendance info of a guide: what was set up, then the guide's events with a seat limit.
   service.addRoute("GET", "/ua/v2/schedule_connections/", [](const FakeRequest& request, FakeService& s) {
     if (!validToken(s, request.header("Authorization"))) return expiredSession();
     Value objects = s.state("scheduleConnections");
-    return FakeReply::json({{"objects", objects.is_array() ? objects : Value::array()}});
+    if (!objects.is_array()) objects = Value::array();
+    Value limited = s.state("limitedEvents");
+    const std::string guide = request.param("guide");
+    if (limited.is_object()) {
+      for (auto& [id, event] : limited.items()) {
+        if (guide.empty() || event.value("guide", int64_t{0}) != std::atoll(guide.c_str())) continue;
+        objects.push_back({{"id", std::stoll(id)}, {"registered_users", event.value("registered_users", 0)},
+                           {"max_capacity", event.value("max_capacity", -1)}, {"waitlist", event.value("waitlist", false)},
+                           {"require_login", event.value("require_login", false)},
+                           {"connections_attending_event", Value::array()}});
+      }
+    }
+    return FakeReply::json({{"objects", objects}});
   });
-  service.addRoute("GET", "/ua/v2/limited_event/([0-9]+)/", [](const FakeRequest& request, FakeService&) {
-    return FakeReply::json({{"id", std::stoi(request.captures[0])}, {"registered_users", 3}, {"max_capacity", 10},
-                            {"require_login", true}, {"waitlist", false}});
+  // Seat counts of the events with a seat limit, as set up ("limitedEvents"); another event is not found.
+  service.addRoute("GET", "/ua/v2/limited_event/([0-9]+)/", [](const FakeRequest& request, FakeService& s) {
+    Value limited = s.state("limitedEvents");
+    const std::string id = request.captures[0];
+    if (!limited.is_object() || !limited.contains(id)) return failure(404, 11);
+    const Value& event = limited[id];
+    return FakeReply::json({{"id", std::stoll(id)},
+                            {"registered_users", event.value("registered_users", 0)},
+                            {"max_capacity", event.value("max_capacity", -1)},
+                            {"require_login", event.value("require_login", false)},
+                            {"waitlist", event.value("waitlist", false)}});
   });
   service.addRoute("GET", "/ua/v2/event-connections/([0-9]+)/", [](const FakeRequest& request, FakeService& s) {
     if (!validToken(s, request.header("Authorization"))) return expiredSession();
@@ -396,6 +449,17 @@ void addProviderToken(FakeService& service, const std::string& provider, const s
 void addLinkedInCode(FakeService& service, const std::string& code, const std::string& accessToken,
                      const std::string& clientSecret) {
   service.updateState([&](Value& state) { state["linkedinCodes"][code] = {{"token", accessToken}, {"secret", clientSecret}}; });
+}
+
+void setLimitedEvent(FakeService& service, int64_t eventId, int registeredUsers, int maxCapacity, bool waitlist,
+                     bool requireLogin, int64_t guideId) {
+  service.updateState([&](Value& state) {
+    state["limitedEvents"][std::to_string(eventId)] = {{"registered_users", registeredUsers},
+                                                       {"max_capacity", maxCapacity},
+                                                       {"waitlist", waitlist},
+                                                       {"require_login", requireLogin},
+                                                       {"guide", guideId}};
+  });
 }
 
 Value syncRecords(const FakeService& service, const std::string& collection) {

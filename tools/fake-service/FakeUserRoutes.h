@@ -3,6 +3,7 @@
 // accounts and sessions, profile, connections, cards, attendees, and the two synchronised collections
 // with server-side time stamps, "since" reads and PATCH merges that keep the newer "edited" of each part.
 // Also a LinkedIn-style OAuth 2 token endpoint ("/oauth/accessToken").
+#include <cstdint>
 #include <string>
 
 #include "fake-service/FakeService.h"
@@ -22,6 +23,10 @@ void addProviderToken(FakeService& service, const std::string& provider, const s
 // secret it expects.
 void addLinkedInCode(FakeService& service, const std::string& code, const std::string& accessToken,
                      const std::string& clientSecret);
+// Seat figures of an event with a seat limit: answered by "ua/v2/limited_event/%d/", listed in the attendance
+// info of its guide ("ua/v2/schedule_connections/") and used to decide the seats that my-schedule items ask for.
+void setLimitedEvent(FakeService& service, int64_t eventId, int registeredUsers, int maxCapacity, bool waitlist,
+                     bool requireLogin, int64_t guideId = 0);
 // The records the service holds for a collection ("todolists", "tolvanescheduleitems"), by key.
 platform::Value syncRecords(const FakeService& service, const std::string& collection);
 // Parts of a multipart/form-data body by name (files included, as their bytes).

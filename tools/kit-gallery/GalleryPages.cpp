@@ -20,7 +20,7 @@ constexpr double kPageTime = 1797241260;
 
 std::vector<std::string> pageNames() {
   return {"controls", "themed", "picker", "lists", "phone-table", "tablet-split",
-          "overlays", "tutorial", "disabled", "dark", "more", "tablet-overlays"};
+          "overlays", "tutorial", "disabled", "dark", "more", "tablet-overlays", "schedule"};
 }
 
 void drawingConditions() {
@@ -53,6 +53,7 @@ std::shared_ptr<platform::Image> drawPage(const std::string& name) {
   else if (name == "dark") page = darkPage()->snapshot(2);
   else if (name == "more") page = morePage()->snapshot(2);
   else if (name == "tablet-overlays") page = tabletOverlaysPage()->snapshot(2);
+  else if (name == "schedule") page = schedulePage()->snapshot(2);
   // What the page left queued must not run into whatever comes next.
   platform::RunLoop::main().reset();
   platform::Screen::usePhone();

@@ -61,6 +61,7 @@ std::shared_ptr<platform::View> disabledPage();
 std::shared_ptr<platform::View> darkPage();
 std::shared_ptr<platform::View> morePage();
 std::shared_ptr<platform::View> tabletOverlaysPage();
+std::shared_ptr<platform::View> schedulePage();
 std::shared_ptr<platform::Image> phoneTableScreen();
 std::shared_ptr<platform::Image> tabletSplitScreen();
 

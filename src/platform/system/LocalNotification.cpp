@@ -19,13 +19,36 @@ LocalNotificationScheduler& LocalNotificationScheduler::sharedScheduler() {
 }
 
 void LocalNotificationScheduler::scheduleLocalNotification(const LocalNotification& notification) {
+  std::lock_guard lock(mutex_);
+  scheduled_.push_back(notification);
+}
+
+void LocalNotificationScheduler::scheduleLocalNotificationReplacing(const LocalNotification& notification,
+                                                                    const Match& replaced) {
+  std::lock_guard lock(mutex_);
+  if (replaced) std::erase_if(scheduled_, replaced);
   scheduled_.push_back(notification);
 }
 
 void LocalNotificationScheduler::cancelLocalNotification(const LocalNotification& notification) {
+  std::lock_guard lock(mutex_);
   std::erase_if(scheduled_, [&](const LocalNotification& n) { return sameNotification(n, notification); });
 }
 
-void LocalNotificationScheduler::cancelAllLocalNotifications() { scheduled_.clear(); }
+size_t LocalNotificationScheduler::cancelLocalNotificationsMatching(const Match& match) {
+  if (!match) return 0;
+  std::lock_guard lock(mutex_);
+  return std::erase_if(scheduled_, match);
+}
+
+void LocalNotificationScheduler::cancelAllLocalNotifications() {
+  std::lock_guard lock(mutex_);
+  scheduled_.clear();
+}
+
+std::vector<LocalNotification> LocalNotificationScheduler::scheduledLocalNotifications() const {
+  std::lock_guard lock(mutex_);
+  return scheduled_;
+}
 
 }  // namespace platform
