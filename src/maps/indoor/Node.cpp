@@ -25,9 +25,12 @@ Node& Node::getLeaf(const platform::Rect& rect) {
   return *node;
 }
 
-void Node::add(const MapRegion& region) {
+void Node::add(const MapRegion& region) { addWithRect(region, rectOfRegion(region)); }
+
+void Node::addWithRect(const MapRegion& region, const platform::Rect& rect) {
   if (!mapRegions_) mapRegions_.emplace();
   mapRegions_->push_back(region);
+  rects_.push_back(rect);
   if (!nodes_ && threshold_ >= 0 && mapRegions_->size() > size_t(threshold_)) expand();
 }
 
@@ -40,14 +43,16 @@ void Node::expand() {
   (*nodes_)[2] = std::make_unique<Node>(platform::Rect(x, y + h, w, h), 1, depth_ + 1);
   (*nodes_)[3] = std::make_unique<Node>(platform::Rect(x, y, w, h), 1, depth_ + 1);
   auto regions = std::move(*mapRegions_);
+  auto rects = std::move(rects_);
   mapRegions_.reset();
-  for (const auto& region : regions) getLeaf(rectOfRegion(region)).add(region);
+  rects_.clear();
+  for (size_t i = 0; i < regions.size(); ++i) getLeaf(rects[i]).addWithRect(regions[i], rects[i]);
 }
 
 std::vector<MapRegion>& Node::queryStoreMapRegionsIn(const platform::Rect& rect, std::vector<MapRegion>& out) const {
   if (mapRegions_) {
-    for (const auto& region : *mapRegions_) {
-      if (rectOfRegion(region).intersects(rect)) out.push_back(region);
+    for (size_t i = 0; i < rects_.size(); ++i) {
+      if (rects_[i].intersects(rect)) out.push_back((*mapRegions_)[i]);
     }
   }
   if (nodes_) {

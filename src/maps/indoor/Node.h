@@ -26,6 +26,8 @@ class Node {
   Node& getLeaf(const platform::Rect& rect);
   // Holds the region here, splitting once it holds more than the threshold.
   void add(const MapRegion& region);
+  // The same with the region's rectangle already read from its texts.
+  void addWithRect(const MapRegion& region, const platform::Rect& rect);
   void expand();
   // Appends the regions intersecting the rectangle: this node's own first, then each child's, depth first.
   std::vector<MapRegion>& queryStoreMapRegionsIn(const platform::Rect& rect, std::vector<MapRegion>& out) const;
@@ -37,7 +39,6 @@ class Node {
   int depth() const { return depth_; }
   // Null until the first region is placed here.
   const std::optional<std::vector<MapRegion>>& mapRegions() const { return mapRegions_; }
-  void setMapRegions(std::optional<std::vector<MapRegion>> regions) { mapRegions_ = std::move(regions); }
   // Null until the node splits.
   const std::optional<std::array<std::unique_ptr<Node>, 4>>& nodes() const { return nodes_; }
 
@@ -46,6 +47,8 @@ class Node {
   int threshold_;
   int depth_;
   std::optional<std::vector<MapRegion>> mapRegions_;
+  // The rectangles of mapRegions_, read once: a query compares numbers, it parses no text.
+  std::vector<platform::Rect> rects_;
   std::optional<std::array<std::unique_ptr<Node>, 4>> nodes_;
 };
 

@@ -7,7 +7,8 @@ QuadTree::QuadTree(const platform::Rect& rect, int threshold)
 
 void QuadTree::add(const MapRegion& region) {
   mapRegionArrays_.push_back(region);
-  root_->getLeaf(Node::rectOfRegion(region)).add(region);
+  platform::Rect rect = Node::rectOfRegion(region);
+  root_->getLeaf(rect).addWithRect(region, rect);
 }
 
 std::vector<MapRegion> QuadTree::query(const platform::Rect& rect) const {
