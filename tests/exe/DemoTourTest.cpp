@@ -164,7 +164,7 @@ TEST(MapsTour, APhoneWalksTheHallItsListsItsCalloutsAndTheRoomsUpstairs) {
 }
 
 const std::vector<ExpectedSnapshot> kTabletMapsStops = {
-    {"tablet-maps-plan", {"Maps", "Schedule", "Harbour Tech Festival"}, {"Harbour Coffee Bar"}, {}},
+    {"tablet-maps-plan", {"Maps"}, {"Harbour Coffee Bar"}, {{600, 200, "the grid above the plan", light}}},
     {"tablet-maps-list", {"At Harbour Lounge:", "Harbour Coffee Bar", "Charging Corner"}, {}, {}},
     {"tablet-maps-booth", {"Lantern Audio", "Booth 105"}, {}, {}},
     {"tablet-maps-rooms", {}, {"Lantern Audio"}, {}},
