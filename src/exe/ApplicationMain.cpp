@@ -17,6 +17,7 @@
 #include "exe/TourRunner.h"
 #include "home/HomeInstaller.h"
 #include "library/GuideLibraryInstaller.h"
+#include "maps/MapsInstaller.h"
 #include "notes/NotesInstaller.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -50,6 +51,7 @@ const std::vector<ApplicationMain::Installer>& ApplicationMain::installers() {
       {"installHome", &installHome},                 {"installSchedule", &installSchedule},
       {"installNotes", &installNotes},
       {"installAccounts", &installAccounts},
+      {"installMaps", &installMaps},
   };
   return parts;
 }

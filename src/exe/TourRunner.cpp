@@ -10,6 +10,7 @@
 #include "platform/kit/KeyInput.h"
 #include "platform/kit/ScreenCapture.h"
 #include "platform/kit/ScreenText.h"
+#include "platform/kit/TiledView.h"
 #include "platform/kit/Touches.h"
 #include "platform/kit/Window.h"
 
@@ -56,7 +57,7 @@ std::optional<std::string> TourRunner::runStep(const TourStep& step) {
   std::optional<std::string> failure;
   switch (step.kind) {
     case Kind::TapText: failure = tapText(step.text); break;
-    case Kind::TapPoint: failure = tapPoint(step.x, step.y); break;
+    case Kind::TapPoint: failure = tapPoint(step.x, step.y, step.taps); break;
     case Kind::Drag: failure = drag(step.x, step.y, step.toX, step.toY); break;
     case Kind::Type: failure = type(step.text); break;
     case Kind::Open:
@@ -98,11 +99,11 @@ std::optional<std::string> TourRunner::tapText(const std::string& text) {
   return std::nullopt;
 }
 
-std::optional<std::string> TourRunner::tapPoint(double x, double y) {
+std::optional<std::string> TourRunner::tapPoint(double x, double y, int taps) {
   platform::Point local;
   auto window = platform::Touches::windowAt({x, y}, &local);
   if (!window) return "nothing on the screen takes a touch there";
-  platform::Touches::tap(*window, local);
+  platform::Touches::tap(*window, local, taps);
   return std::nullopt;
 }
 
@@ -136,7 +137,12 @@ std::optional<std::string> TourRunner::waitScreen(const std::string& name) {
 }
 
 std::optional<std::string> TourRunner::snapshot(const std::string& name) {
+  // Tiled views draw their tiles on their own threads: the picture waits until the visible ones are in.
   auto image = platform::ScreenCapture::capture();
+  for (int round = 0; round < 4 && platform::TiledView::hasPendingTiles(); ++round) {
+    platform::TiledView::waitForPendingTiles();
+    image = platform::ScreenCapture::capture();
+  }
   if (!image || !image->writePNG(out_ / (name + ".png"))) return "cannot write " + (out_ / (name + ".png")).string();
   std::ofstream texts(out_ / (name + ".txt"), std::ios::binary | std::ios::trunc);
   for (const auto& shown : platform::ScreenText::visibleTexts()) {

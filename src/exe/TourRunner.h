@@ -34,7 +34,7 @@ class TourRunner {
 
  private:
   std::optional<std::string> tapText(const std::string& text);
-  std::optional<std::string> tapPoint(double x, double y);
+  std::optional<std::string> tapPoint(double x, double y, int taps);
   std::optional<std::string> drag(double x, double y, double toX, double toY);
   std::optional<std::string> type(const std::string& text);
   std::optional<std::string> waitScreen(const std::string& name);

@@ -44,8 +44,9 @@ std::optional<TourStep> stepFrom(const std::string& line, std::string* why) {
   size_t space = line.find_first_of(" \t");
   std::string verb = line.substr(0, space);
   std::string rest = space == std::string::npos ? "" : trimmed(line.substr(space + 1));
-  if (verb == "tap") {
-    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') {
+  if (verb == "tap" || verb == "doubletap") {
+    const bool twice = verb == "doubletap";
+    if (!twice && rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') {
       step.kind = TourStep::Kind::TapText;
       step.text = rest.substr(1, rest.size() - 2);
       if (!step.text.empty()) return step;
@@ -58,10 +59,11 @@ std::optional<TourStep> stepFrom(const std::string& line, std::string* why) {
         step.kind = TourStep::Kind::TapPoint;
         step.x = *px;
         step.y = *py;
+        step.taps = twice ? 2 : 1;
         return step;
       }
     }
-    *why = "tap needs \"label text\" or X Y";
+    *why = twice ? "doubletap needs X Y" : "tap needs \"label text\" or X Y";
   } else if (verb == "drag") {
     std::istringstream words(rest);
     std::string x, y, to, x2, y2, extra;

@@ -4,6 +4,7 @@
 //   tap "label text"     taps the middle of the text shown on screen (waits a little for it to show)
 //   tap X Y              taps a point, in screen points
 //   drag X Y TO X2 Y2    presses at a point, moves the finger to another over a second and lets go
+//   doubletap X Y        taps a point twice in quick succession
 //   type TEXT            types the rest of the line into the field being edited ("\n" presses return)
 //   open LINK            the system hands the application a link, then activates it
 //   push LINK TEXT       a push alert with the text arrives while the application runs; its link is LINK
@@ -30,6 +31,7 @@ struct TourStep {
   std::string alert;   // a push alert's text
   double x = 0, y = 0;
   double toX = 0, toY = 0;  // where a drag ends
+  int taps = 1;  // a point tap: 2 for a double tap
   double seconds = 0;
 };
 

@@ -310,3 +310,52 @@ TEST(AccountTour, DISABLED_TheAccountScreensInTheTabletsFormSheetAndThePickerInI
 }
 
 }  // namespace
+
+namespace {
+
+const auto blueFloor = [](const Rgb& c) { return c.b > c.r + 10; };
+const auto greenFloor = [](const Rgb& c) { return c.g > c.b + 10; };
+
+// What a person sees at each stop of tests/exe/maps.tour (a phone): the showcase guide's indoor maps.
+const std::vector<ExpectedSnapshot> kMapsStops = {
+    {"maps-plan",
+     {"Maps"},
+     {"Harbour Coffee Bar", "Schedule"},
+     // The whole plan sits in the middle over the grid, drawn from its tiles.
+     {{160, 150, "the grid above the plan", light}, {40, 226, "the main hall's blue floor", blueFloor},
+      {40, 388, "the lounge's green floor", greenFloor}}},
+    {"maps-list", {"At Harbour Lounge:", "Harbour Coffee Bar", "Charging Corner"}, {}, {}},
+    {"maps-zoomed", {"Maps"}, {"Harbour Coffee Bar"}, {}},
+    {"maps-booth", {"Lantern Audio", "Booth 105"}, {}, {}},
+    {"maps-goto", {"Go to Exhibition Hall"}, {"Lantern Audio"}, {}},
+    {"maps-switched", {}, {"Go to Exhibition Hall"}, {}},
+    {"maps-pin", {"Northwind Labs", "Booth 100"}, {}, {}},
+};
+
+// The phone's maps: the hall, a place's list, zooming, callouts, the rooms upstairs and back, a pin.
+TEST(MapsTour, APhoneWalksTheHallItsListsItsCalloutsAndTheRoomsUpstairs) {
+  support::TempSandbox home;
+  auto out = home.home() / "snapshots";
+  auto result = exetest::runTour("maps.tour", home.home() / "kestroval", out);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  expectEveryStop(out, kMapsStops);
+}
+
+const std::vector<ExpectedSnapshot> kTabletMapsStops = {
+    {"tablet-maps-plan", {"Maps"}, {"Harbour Coffee Bar"}, {{600, 200, "the grid above the plan", light}}},
+    {"tablet-maps-list", {"At Harbour Lounge:", "Harbour Coffee Bar", "Charging Corner"}, {}, {}},
+    {"tablet-maps-booth", {"Lantern Audio", "Booth 105"}, {}, {}},
+    {"tablet-maps-rooms", {}, {"Lantern Audio"}, {}},
+    {"tablet-maps-pin", {"Northwind Labs", "Booth 100"}, {}, {}},
+};
+
+// The tablet's maps in the split view's right pane.
+TEST(MapsTour, ATabletShowsTheMapsInTheSplitViewsRightPane) {
+  support::TempSandbox home;
+  auto out = home.home() / "snapshots";
+  auto result = exetest::runTour("maps-tablet.tour", home.home() / "kestroval", out, {"--tablet"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  expectEveryStop(out, kTabletMapsStops);
+}
+
+}  // namespace

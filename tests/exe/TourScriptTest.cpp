@@ -90,7 +90,20 @@ INSTANTIATE_TEST_SUITE_P(Tour, TourScriptRefuses,
                                            RefusedLine{"snapshot ..", "snapshot needs"},
                                            RefusedLine{"snapshot a/b", "snapshot needs"},
                                            RefusedLine{"snapshot", "snapshot needs"},
+                                           RefusedLine{"doubletap \"Map\"", "doubletap needs X Y"},
+                                           RefusedLine{"doubletap 10", "doubletap needs X Y"},
                                            RefusedLine{"swipe left", "unknown step 'swipe'"}));
+
+TEST(TourScript, ADoubleTapIsAPointTappedTwice) {
+  std::string error;
+  auto steps = kestroval::TourScript::parse("doubletap 160 300\ntap 10 20\n", &error);
+  ASSERT_TRUE(steps) << error;
+  ASSERT_EQ(steps->size(), 2u);
+  EXPECT_EQ((*steps)[0].kind, kestroval::TourStep::Kind::TapPoint);
+  EXPECT_EQ((*steps)[0].taps, 2);
+  EXPECT_EQ((*steps)[0].x, 160);
+  EXPECT_EQ((*steps)[1].taps, 1);
+}
 
 TEST(CommandLine, AddressesEndInASlashAndTheOptionsAreKept) {
   std::string error;

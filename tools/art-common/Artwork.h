@@ -17,6 +17,8 @@ inline platform::Color hexColor(unsigned rgb, double alpha = 1.0) {
   return platform::Color::fromRGB255((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff, alpha);
 }
 
+inline platform::Color rgb(unsigned value, double alpha = 1.0) { return hexColor(value, alpha); }
+
 struct Art {
   std::string name;
   platform::Size size;

@@ -1,4 +1,5 @@
 #include "demo-guides/DemoGuides.h"
+#include "demo-guides/DemoIndoorMaps.h"
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +36,8 @@ const std::vector<Session> kSessions = {
 const std::vector<std::string> kTracks = {"Keynotes", "Engineering", "Design", "Community"};
 const std::vector<std::string> kTrackColors = {"#C0392B", "#2471A3", "#239B56", "#B9770E"};
 const std::vector<std::string> kRooms = {"Main Hall", "Room A", "Room B", "Workshop Loft"};
+// The guide that shows the indoor maps: a tiled exhibition hall and a floor of meeting rooms.
+const char* const kIndoorMapsShowcase = "harbourfest";
 const std::vector<std::string> kExhibitors = {"Northwind Labs", "Bluefin Systems", "Copperleaf Studio",
                                               "Juniper Analytics", "Orchard Robotics", "Lantern Audio"};
 
@@ -198,12 +201,16 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
            .shortName = g.productIdentifier});
   b.venue({.name = g.venueName, .street = g.street, .city = g.city, .state = g.state, .zipcode = g.zip});
   for (size_t t = 0; t < kTracks.size(); ++t) b.track({.id = int(t) + 1, .name = kTracks[t], .hexValue = kTrackColors[t]});
-  for (size_t r = 0; r < kRooms.size(); ++r) {
-    b.location({.id = int(r) + 1, .name = kRooms[r], .mapRef = "1", .locType = "kt-interactive"});
-    b.mapRegion({.location_id = int(r) + 1, .map_id = 1, .relative_x = std::to_string(0.1 + 0.2 * double(r)),
-                 .relative_y = "0.4", .relative_width = "0.15", .relative_height = "0.2"});
+  // The showcase guide has real indoor maps; the others one floor picture with a region per room.
+  const bool showcase = g.productIdentifier == kIndoorMapsShowcase;
+  if (!showcase) {
+    for (size_t r = 0; r < kRooms.size(); ++r) {
+      b.location({.id = int(r) + 1, .name = kRooms[r], .mapRef = "1", .locType = "kt-interactive"});
+      b.mapRegion({.location_id = int(r) + 1, .map_id = 1, .relative_x = std::to_string(0.1 + 0.2 * double(r)),
+                   .relative_y = "0.4", .relative_width = "0.15", .relative_height = "0.2"});
+    }
+    b.map({.id = 1, .name = "Floor Plan", .image = "floor.png", .width = 1024, .height = 768, .locations = {1, 2, 3, 4}});
   }
-  b.map({.id = 1, .name = "Floor Plan", .image = "floor.png", .width = 1024, .height = 768, .locations = {1, 2, 3, 4}});
 
   b.poiCategory({.id = 1, .name = "Speakers", .image = "icon_speakers.png"});
   b.poiCategory({.id = 2, .name = "Exhibitors", .image = "icon_exhibitors.png"});
@@ -216,8 +223,9 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
     b.poi({.id = poiId++, .name = speaker, .description = speaker + " speaks at " + g.name + ".", .categories = {1}});
   }
   for (size_t e = 0; e < kExhibitors.size(); ++e) {
+    int place = showcase ? IndoorMapsPlan::kFirstBoothLocation + int(e) : int(e % kRooms.size()) + 1;
     b.poi({.id = poiId++, .name = kExhibitors[e], .description = "Booth " + std::to_string(100 + e) + ".",
-           .label = "Booth " + std::to_string(100 + e), .categories = {2}, .locations = {int(e % kRooms.size()) + 1},
+           .label = "Booth " + std::to_string(100 + e), .categories = {2}, .locations = {place},
            .thumbnail = "exhibitor_" + std::to_string(e + 1) + ".png"});
   }
 
@@ -273,9 +281,16 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
   b.option("shouldLogEvents", "1").option("sharing", "1").option("allowPush", "1").option("minAppVersion-iOS", "0");
   // Notes on the detail pages.
   b.option("allowNotes", "1");
+  if (showcase) b.option("mapRegionColor", "#2E86C1");
+  std::vector<std::string> files = {"guide.db", "summary.xml", "logo.png", "expo-main.png", "about.html"};
+  if (showcase) {
+    b.poiCategory({.id = 3, .name = "Services", .image = "icon_info.png"});
+    addDemoIndoorMaps(b, folder, kRooms, poiId, 3, files);
+  } else {
+    files.push_back("floor.png");
+  }
   b.write();
 
-  std::vector<std::string> files = {"guide.db", "summary.xml", "logo.png", "expo-main.png", "floor.png", "about.html"};
   b.writeFile("summary.xml", summaryXML(g));
   b.writeFile("about.html", "<html><body><h1>" + g.name + "</h1><p>" + g.venueName + ", " + g.city + "</p>" +
                                 (second ? "<p>The first session now starts an hour later.</p>" : "") + "</body></html>\n");
@@ -285,7 +300,7 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
   }
   writePicture(folder / "logo.png", 154, 126, g.guideId);
   writePicture(folder / "expo-main.png", 640, 300, g.guideId + 1);
-  writePicture(folder / "floor.png", 1024, 768, g.guideId + 2);
+  if (!showcase) writePicture(folder / "floor.png", 1024, 768, g.guideId + 2);
   for (const auto& item : items) {
     std::string icon = std::string(item.image) + ".png";
     if (std::find(files.begin(), files.end(), icon) != files.end()) continue;

@@ -34,6 +34,7 @@ ScrollView::ScrollView(const Rect& frame) : View(frame) {
 ScrollView::~ScrollView() {
   panDelegate_->owner = nullptr;
   pan_->removeAllActions();
+  if (pinch_) pinch_->removeAllActions();
 }
 
 void ScrollView::setContentSize(Size size) {
@@ -185,6 +186,126 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
     auto self = std::static_pointer_cast<ScrollView>(weak.lock());
     if (self && self->decelerationId_ == id) self->finishDeceleration();
   });
+}
+
+std::shared_ptr<View> ScrollView::zoomingView() {
+  auto d = delegate();
+  auto view = d ? d->viewForZoomingInScrollView(*this) : nullptr;
+  return view && view->superview().get() == this ? view : nullptr;
+}
+
+void ScrollView::setMinimumZoomScale(double scale) {
+  if (std::isfinite(scale) && scale > 0) minimumZoomScale_ = scale;
+  addPinchWhenZoomable();
+}
+
+void ScrollView::setMaximumZoomScale(double scale) {
+  if (std::isfinite(scale) && scale > 0) maximumZoomScale_ = scale;
+  addPinchWhenZoomable();
+}
+
+void ScrollView::addPinchWhenZoomable() {
+  // Only a scroll view that can zoom listens for two fingers: lists keep their touches as they were.
+  if (pinch_ || minimumZoomScale_ == maximumZoomScale_) return;
+  pinch_ = PinchGestureRecognizer::create([this](GestureRecognizer& g) { handlePinch(static_cast<PinchGestureRecognizer&>(g)); });
+  addGestureRecognizer(pinch_);
+}
+
+double ScrollView::clampZoom(double scale) const {
+  return std::min(std::max(scale, minimumZoomScale_), maximumZoomScale_);
+}
+
+void ScrollView::applyZoom(View& view, double scale) {
+  zoomScale_ = scale;
+  Size unzoomed = view.bounds().size;
+  Rect frame = view.frame();
+  view.setTransform(AffineTransform::makeScale(scale, scale));
+  // The zoomed view's frame starts where it started; an owner that centres it does so in its layout.
+  view.setCenter({frame.origin.x + unzoomed.width * scale / 2, frame.origin.y + unzoomed.height * scale / 2});
+  contentSize_ = {unzoomed.width * scale, unzoomed.height * scale};
+  setNeedsLayout();
+  layoutIfNeeded();
+  if (auto d = delegate()) d->scrollViewDidZoom(*this);
+}
+
+void ScrollView::placeZoomPoint(View& view, Point pointInZoomView, Point visiblePosition) {
+  Point inContent = view.convertPointToView(pointInZoomView, this);
+  Point wanted{inContent.x - visiblePosition.x, inContent.y - visiblePosition.y};
+  setContentOffset(clampOffset(wanted));
+}
+
+void ScrollView::setZoomScale(double scale) { setZoomScaleAnimated(scale, false); }
+
+namespace {
+// Tells the delegate the zoom ended once an animated zoom's time has passed.
+void endZoomingAfterAnimation(ScrollView& scrollView) {
+  std::weak_ptr<View> weak = scrollView.weak_from_this();
+  View::animateWithDuration(ScrollView::kScrollAnimationDuration, [] {}, [weak](bool) {
+    auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+    auto d = self ? self->delegate() : nullptr;
+    if (!d) return;
+    auto zoomed = d->viewForZoomingInScrollView(*self);
+    d->scrollViewDidEndZoomingWithViewAtScale(*self, zoomed.get(), self->zoomScale());
+  });
+}
+}  // namespace
+
+void ScrollView::setZoomScaleAnimated(double scale, bool animated) {
+  if (!std::isfinite(scale) || scale <= 0) return;
+  auto view = zoomingView();
+  if (!view) return;
+  scale = clampZoom(scale);
+  // The point in the middle of what is seen stays in the middle.
+  Size b = bounds().size;
+  Point middle = view->convertPointFromView({contentOffset().x + b.width / 2, contentOffset().y + b.height / 2}, this);
+  applyZoom(*view, scale);
+  placeZoomPoint(*view, middle, {b.width / 2, b.height / 2});
+  if (animated) endZoomingAfterAnimation(*this);
+}
+
+void ScrollView::zoomToRectAnimated(const Rect& rect, bool animated) {
+  auto view = zoomingView();
+  if (!view) return;
+  Size b = bounds().size;
+  Rect r = rect.standardized();
+  // A side of no length asks for no limit in that direction: the maximum decides.
+  double sx = r.size.width > 0 ? b.width / r.size.width : maximumZoomScale_;
+  double sy = r.size.height > 0 ? b.height / r.size.height : maximumZoomScale_;
+  double scale = std::min(sx, sy);
+  if (!std::isfinite(scale) || scale <= 0) scale = maximumZoomScale_;
+  scale = clampZoom(scale);
+  applyZoom(*view, scale);
+  placeZoomPoint(*view, {r.midX(), r.midY()}, {b.width / 2, b.height / 2});
+  if (animated) endZoomingAfterAnimation(*this);
+}
+
+void ScrollView::handlePinch(PinchGestureRecognizer& pinch) {
+  auto keep = shared_from_this();
+  auto view = zoomingView();
+  if (!view) return;
+  auto state = pinch.state();
+  Point fingers = pinch.locationInView(this);
+  Point visible{fingers.x - contentOffset().x, fingers.y - contentOffset().y};
+  if (state == GestureRecognizerState::Began) {
+    zooming_ = true;
+    pinchStartScale_ = zoomScale_;
+    pinchAnchor_ = view->convertPointFromView(fingers, this);
+    if (auto d = delegate()) d->scrollViewWillBeginZoomingWithView(*this, view.get());
+  }
+  if (state == GestureRecognizerState::Began || state == GestureRecognizerState::Changed) {
+    double wanted = pinchStartScale_ * pinch.scale();
+    if (!std::isfinite(wanted) || wanted <= 0) return;
+    // Past a limit the zoom follows the fingers only a little, and springs back when they lift.
+    double scale = bouncesZoom_ ? std::clamp(wanted, minimumZoomScale_ * 0.8, maximumZoomScale_ * 1.25) : clampZoom(wanted);
+    applyZoom(*view, scale);
+    placeZoomPoint(*view, pinchAnchor_, visible);
+    return;
+  }
+  if (state != GestureRecognizerState::Ended && state != GestureRecognizerState::Cancelled) return;
+  zooming_ = false;
+  applyZoom(*view, clampZoom(zoomScale_));
+  placeZoomPoint(*view, pinchAnchor_, visible);
+  if (auto d = delegate()) d->scrollViewDidEndZoomingWithViewAtScale(*this, view.get(), zoomScale_);
 }
 
 void ScrollView::finishDeceleration() {

@@ -2,7 +2,9 @@
 // A view whose bounds origin is the offset into larger content. A pan drags the content (past the edges
 // with a rubber band when it bounces); when the finger lifts, the delegate may move the target, paging
 // settles on a whole page, and the deceleration ends after kDecelerationDuration on the clock. Velocities
-// given to the delegate are in points per millisecond, as the platform gives them.
+// given to the delegate are in points per millisecond, as the platform gives them. A scroll view zooms
+// the one view its delegate names (a scale transform on it; the content size follows its frame), between
+// its zoom limits: by a pinch, by setZoomScale or by zoomToRect.
 #include <memory>
 
 #include "platform/kit/View.h"
@@ -10,6 +12,7 @@
 namespace platform {
 
 class PanGestureRecognizer;
+class PinchGestureRecognizer;
 class ScrollView;
 
 class ScrollViewDelegate {
@@ -25,6 +28,11 @@ class ScrollViewDelegate {
   virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
   virtual bool scrollViewShouldScrollToTop(ScrollView&) { return true; }
   virtual void scrollViewDidScrollToTop(ScrollView&) {}
+  // The view that zooming scales; none: the scroll view does not zoom.
+  virtual std::shared_ptr<View> viewForZoomingInScrollView(ScrollView&) { return nullptr; }
+  virtual void scrollViewWillBeginZoomingWithView(ScrollView&, View* /*view*/) {}
+  virtual void scrollViewDidZoom(ScrollView&) {}
+  virtual void scrollViewDidEndZoomingWithViewAtScale(ScrollView&, View* /*view*/, double /*scale*/) {}
 };
 
 class ScrollView : public View {
@@ -74,6 +82,29 @@ class ScrollView : public View {
   bool delaysContentTouches() const { return delaysContentTouches_; }
   void setDelaysContentTouches(bool on) { delaysContentTouches_ = on; }
 
+  // Zooming. The limits are kept as given (a minimum above the maximum zooms to the maximum); the scale
+  // set is clamped into them, and a scale that is not a finite positive number is ignored.
+  double zoomScale() const { return zoomScale_; }
+  void setZoomScale(double scale);
+  void setZoomScaleAnimated(double scale, bool animated);
+  double minimumZoomScale() const { return minimumZoomScale_; }
+  void setMinimumZoomScale(double scale);
+  double maximumZoomScale() const { return maximumZoomScale_; }
+  void setMaximumZoomScale(double scale);
+  bool bouncesZoom() const { return bouncesZoom_; }
+  void setBouncesZoom(bool on) { bouncesZoom_ = on; }
+  // Zooms so that the rectangle (in the zooming view's own coordinates) fills the view as far as the
+  // limits allow, centred; an empty rectangle zooms to the maximum around its origin.
+  void zoomToRectAnimated(const Rect& rect, bool animated);
+  bool isZooming() const { return zooming_; }
+  // Made once the zoom limits first differ.
+  std::shared_ptr<PinchGestureRecognizer> pinchGestureRecognizer() const { return pinch_; }
+  // How fast a flick slows down; kept for the owner, the stand-in's deceleration takes a fixed time.
+  static constexpr double kDecelerationRateNormal = 0.998;
+  static constexpr double kDecelerationRateFast = 0.99;
+  double decelerationRate() const { return decelerationRate_; }
+  void setDecelerationRate(double rate) { decelerationRate_ = rate; }
+
   bool isTracking() const { return tracking_; }
   bool isDragging() const { return dragging_; }
   bool isDecelerating() const { return decelerating_; }
@@ -100,6 +131,14 @@ class ScrollView : public View {
   virtual bool panShouldBegin() const { return true; }
   struct PanDelegate;
   void handlePan(PanGestureRecognizer& pan);
+  void handlePinch(PinchGestureRecognizer& pinch);
+  void addPinchWhenZoomable();
+  std::shared_ptr<View> zoomingView();
+  double clampZoom(double scale) const;
+  // Scales the zooming view and sizes the content after it; the visible offset is the caller's.
+  void applyZoom(View& view, double scale);
+  // Puts a point of the zooming view at a position of the visible area, as far as the offsets allow.
+  void placeZoomPoint(View& view, Point pointInZoomView, Point visiblePosition);
   Point clampOffset(Point offset) const;
   void finishDeceleration();
 
@@ -124,6 +163,15 @@ class ScrollView : public View {
   std::weak_ptr<ScrollViewDelegate> delegate_;
   std::shared_ptr<PanGestureRecognizer> pan_;
   std::shared_ptr<PanDelegate> panDelegate_;
+  std::shared_ptr<PinchGestureRecognizer> pinch_;
+  double zoomScale_ = 1;
+  double minimumZoomScale_ = 1;
+  double maximumZoomScale_ = 1;
+  bool bouncesZoom_ = true;
+  bool zooming_ = false;
+  double decelerationRate_ = kDecelerationRateNormal;
+  double pinchStartScale_ = 1;
+  Point pinchAnchor_;
 };
 
 }  // namespace platform

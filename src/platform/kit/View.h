@@ -200,6 +200,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
 
   // Drawing: the view's own content over its background, in its bounds' coordinates.
   virtual void drawRect(GraphicsContext& context, const Rect& rect);
+  // How a frame draws the view's own content: drawRect of the whole bounds, unless the view's layer draws
+  // in pieces of its own (a tiled view).
+  virtual void drawLayerContents(GraphicsContext& context) { drawRect(context, bounds_); }
   // Renders this view and its subviews (not its superviews) at a scale (0: the screen's).
   std::shared_ptr<Image> snapshot(double scale = 0);
   bool writeSnapshot(const std::filesystem::path& path, double scale = 0);

@@ -111,7 +111,7 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
   ctx.saveGState();
   ctx.clipToRect(bounds_);
   ctx.beginTransparencyLayer();
-  drawRect(ctx, bounds_);
+  drawLayerContents(ctx);
   ctx.endTransparencyLayer();
   ctx.restoreGState();
   needsDisplay_ = false;

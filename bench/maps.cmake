@@ -1,0 +1,1 @@
+kestroval_bench(maps_indoor DEPS kestroval_maps kestroval_test_support)

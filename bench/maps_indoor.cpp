@@ -1,0 +1,175 @@
+// One frame of a tiled 8192 × 8192 map (256-pixel tiles) while panning, at three zooms, beside drawing the
+// visible tiles' pictures straight from their files; and the region hit test over 10,000 regions beside a
+// linear scan of them. Goals: a frame under 16.7 ms; the hit test at least ten times faster than the scan.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+#include "RatioReport.h"
+#include "maps/indoor/KestrovalImageTileSource.h"
+#include "maps/indoor/QuadTree.h"
+#include "maps/indoor/TiledImageView.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+#include "platform/kit/ScrollView.h"
+#include "platform/kit/Screen.h"
+#include "support/ManualClockFixture.h"
+#include "support/TempSandbox.h"
+
+namespace {
+
+constexpr int kMapSide = 8192;
+constexpr int kTile = 256;
+constexpr int kLevels = 6;
+
+struct Pyramid {
+  support::TempSandbox sandbox;
+  support::ManualClockFixture time;
+  std::filesystem::path folder = platform::Sandbox::documents() / "bench";
+  Pyramid() {
+    std::filesystem::create_directories(folder);
+    for (int level = 0; level < kLevels; ++level) {
+      int count = std::max(1, kMapSide / (kTile << level));
+      for (int c = 0; c < count; ++c) {
+        for (int r = 0; r < count; ++r) {
+          auto g = platform::GraphicsContext::createBitmap({kTile, kTile}, 1.0, true);
+          g->setFillColor(platform::Color::fromRGB255((c * 37) % 255, (r * 53) % 255, level * 40));
+          g->fillRect(platform::Rect(0, 0, kTile, kTile));
+          g->setFillColor(platform::Color::whiteColor());
+          g->fillRect(platform::Rect(20, 20, 80, 12));
+          g->makeImage()->writePNG(kestroval::KestrovalImageTileSource::tileFileName((folder / "plan").string(), uint64_t(level),
+                                                                                    uint64_t(c), uint64_t(r)));
+        }
+      }
+    }
+  }
+  static Pyramid& shared() {
+    static Pyramid pyramid;
+    return pyramid;
+  }
+};
+
+struct Zoomer : platform::ScrollViewDelegate {
+  std::shared_ptr<platform::View> zoomed;
+  std::shared_ptr<platform::View> viewForZoomingInScrollView(platform::ScrollView&) override { return zoomed; }
+};
+
+const double kZooms[] = {1.0, 0.25, 1.0 / 16};
+
+void BM_TiledMapFrameWhilePanning(benchmark::State& state) {
+  auto& pyramid = Pyramid::shared();
+  platform::Screen::usePhone();
+  auto source = std::make_shared<kestroval::KestrovalImageTileSource>();
+  source->setBasePath((pyramid.folder / "plan.png").string());
+  source->setLevelsOfDetail(kLevels);
+  source->setTileSize({kTile, kTile});
+  source->setTotalSize({kMapSide, kMapSide});
+  auto zoomer = std::make_shared<Zoomer>();
+  auto scroll = platform::ScrollView::create(platform::Rect(0, 0, 320, 568));
+  auto map = kestroval::TiledImageView::create(platform::Rect(0, 0, kMapSide, kMapSide));
+  map->setImageTileSource(source);
+  zoomer->zoomed = map;
+  scroll->addSubview(map);
+  scroll->setDelegate(zoomer);
+  scroll->setMinimumZoomScale(1.0 / 64);
+  scroll->setMaximumZoomScale(2);
+  scroll->setZoomScale(kZooms[state.range(0)]);
+  auto frame = platform::GraphicsContext::createBitmap({320, 568}, 2.0);
+  double x = 0;
+  for (auto _ : state) {
+    x += 23;
+    platform::Point offset{std::fmod(x, std::max(1.0, scroll->contentSize().width - 320)), std::fmod(x * 0.7, std::max(1.0, scroll->contentSize().height - 568))};
+    scroll->setContentOffset(offset);
+    scroll->renderInContext(*frame);
+    // The tiles arrive between frames, as they would while the finger moves on.
+    state.PauseTiming();
+    platform::TiledView::waitForPendingTiles();
+    state.ResumeTiming();
+  }
+  state.SetLabel("zoom " + std::to_string(kZooms[state.range(0)]));
+}
+BENCHMARK(BM_TiledMapFrameWhilePanning)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_VisibleTilePicturesDrawnDirectly(benchmark::State& state) {
+  auto& pyramid = Pyramid::shared();
+  double zoom = kZooms[state.range(0)];
+  int level = int(kestroval::TiledImageView::levelOfDetailFromScaleAndNumberOfLevelsOfDetail(zoom, kLevels));
+  double span = double(kTile << level) * zoom;  // a tile of that level on the screen, in points
+  auto frame = platform::GraphicsContext::createBitmap({320, 568}, 2.0);
+  double x = 0;
+  for (auto _ : state) {
+    x += 23;
+    double ox = std::fmod(x, 1000), oy = std::fmod(x * 0.7, 1000);
+    int c0 = int(ox / span), r0 = int(oy / span);
+    int c1 = int((ox + 320) / span), r1 = int((oy + 568) / span);
+    for (int c = c0; c <= c1; ++c) {
+      for (int r = r0; r <= r1; ++r) {
+        auto tile = platform::Image::imageWithContentsOfFile(
+            kestroval::KestrovalImageTileSource::tileFileName((pyramid.folder / "plan").string(), uint64_t(level), uint64_t(c), uint64_t(r)));
+        if (tile) frame->drawImage(*tile, platform::Rect(c * span - ox, r * span - oy, span, span));
+      }
+    }
+  }
+  state.SetLabel("zoom " + std::to_string(zoom));
+}
+BENCHMARK(BM_VisibleTilePicturesDrawnDirectly)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+std::vector<kestroval::MapRegion> tenThousandRegions() {
+  std::vector<kestroval::MapRegion> regions;
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> jitter(0, 0.002);
+  for (int i = 0; i < 10000; ++i) {
+    kestroval::MapRegion r;
+    r.id = i + 1;
+    double x = (i % 100) / 100.0 + jitter(random), y = (i / 100) / 100.0 + jitter(random);
+    r.relative_x = std::to_string(x);
+    r.relative_y = std::to_string(y);
+    r.relative_width = "0.007";
+    r.relative_height = "0.007";
+    regions.push_back(r);
+  }
+  return regions;
+}
+
+void BM_RegionHitTestQuadTree(benchmark::State& state) {
+  kestroval::QuadTree tree(platform::Rect(0, 0, 1, 1), 1);
+  for (const auto& r : tenThousandRegions()) tree.add(r);
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> point(0, 1);
+  for (auto _ : state) benchmark::DoNotOptimize(tree.queryPoint(point(random), point(random)));
+}
+BENCHMARK(BM_RegionHitTestQuadTree);
+
+void BM_RegionHitTestLinearScan(benchmark::State& state) {
+  auto regions = tenThousandRegions();
+  std::vector<platform::Rect> rects;
+  for (const auto& r : regions) rects.push_back(kestroval::Node::rectOfRegion(r));
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> point(0, 1);
+  for (auto _ : state) {
+    platform::Rect probe(float(point(random)), float(point(random)), kestroval::QuadTree::kPointQuerySize,
+                         kestroval::QuadTree::kPointQuerySize);
+    std::vector<kestroval::MapRegion> hits;
+    for (size_t i = 0; i < rects.size(); ++i) {
+      if (rects[i].intersects(probe)) hits.push_back(regions[i]);
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+}
+BENCHMARK(BM_RegionHitTestLinearScan);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::runWithRatios(argc, argv,
+                              {{"hit test: quad tree / linear scan", "BM_RegionHitTestQuadTree", "BM_RegionHitTestLinearScan"},
+                               {"frame at zoom 1: tiled map / tile pictures", "BM_TiledMapFrameWhilePanning/0",
+                                "BM_VisibleTilePicturesDrawnDirectly/0"},
+                               {"frame at zoom 1/4: tiled map / tile pictures", "BM_TiledMapFrameWhilePanning/1",
+                                "BM_VisibleTilePicturesDrawnDirectly/1"},
+                               {"frame at zoom 1/16: tiled map / tile pictures", "BM_TiledMapFrameWhilePanning/2",
+                                "BM_VisibleTilePicturesDrawnDirectly/2"}});
+}

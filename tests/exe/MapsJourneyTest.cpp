@@ -1,0 +1,179 @@
+// The indoor maps as a visitor meets them in the application the executable composes: the showcase
+// guide's hall opened from its home, a booth's callout, the lounge's list, the stairs to the meeting
+// rooms, and a pin placed by a link, on a phone and on a tablet.
+#include <gtest/gtest.h>
+
+#include "app/routing/KTScreenRegistry.h"
+#include "maps/StandaloneIndoorMapsViewController.h"
+#include "maps/indoor/MapAnnotation.h"
+#include "maps/indoor/MapScrollView.h"
+#include "platform/graphics/Image.h"
+#include "platform/kit/NavigationController.h"
+#include "platform/kit/ScreenText.h"
+#include "platform/kit/SplitViewController.h"
+#include "platform/kit/TiledView.h"
+#include "platform/kit/Touches.h"
+#include "platform/kit/Window.h"
+#include "support/composed/ComposedApplication.h"
+
+namespace {
+
+using support::ComposedApplication;
+using Screen = kestroval::StandaloneIndoorMapsViewController;
+
+// Relative places on the hall (fractions of its 4096 × 3072 pixels).
+constexpr platform::Point kNorthwindBooth{0.5786, 0.1888};
+constexpr platform::Point kLounge{0.2026, 0.7568};
+constexpr platform::Point kStairs{0.9033, 0.8724};
+constexpr platform::Point kRegistration{0.48, 0.90};
+
+std::shared_ptr<Screen> shownMapsIn(const std::shared_ptr<platform::Window>& window) {
+  std::shared_ptr<Screen> found;
+  std::function<void(const std::shared_ptr<platform::ViewController>&)> visit = [&](const auto& controller) {
+    if (!controller || found) return;
+    if (auto screen = std::dynamic_pointer_cast<Screen>(controller); screen && screen->view()->window()) {
+      found = screen;
+      return;
+    }
+    if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(controller)) visit(nav->topViewController());
+    for (const auto& child : controller->childViewControllers()) visit(child);
+    visit(controller->presentedViewController());
+  };
+  if (window) visit(window->rootViewController());
+  return found;
+}
+
+class MapsJourney : public ::testing::TestWithParam<ComposedApplication::Device> {
+ protected:
+  ComposedApplication app{GetParam()};
+  std::shared_ptr<Screen> shownMaps() { return shownMapsIn(app.window()); }
+
+  void openTheHall() {
+    ASSERT_TRUE(app.installDemoGuide("harbourfest"));
+    app.launch();
+    ASSERT_TRUE(kestroval::KTScreenRegistry::sharedRegistry().hasScreen("KTMapsViewController"));
+    if (app.isTablet()) {
+      // The guide opens in the split view; its left menu lists the maps among its rows.
+      ASSERT_TRUE(app.tap("Harbour Tech Festival")) << app.textsForMessage();
+      ASSERT_TRUE(app.waitForScreen("SplitViewController")) << app.textsForMessage();
+      ASSERT_TRUE(app.waitFor("Maps")) << app.textsForMessage();
+      ASSERT_TRUE(app.tap("Maps")) << app.textsForMessage();
+    } else {
+      ASSERT_TRUE(app.tap("Skip")) << app.textsForMessage();
+      ASSERT_TRUE(app.tap("Harbour Tech Festival")) << app.textsForMessage();
+      ASSERT_TRUE(app.waitFor("Maps")) << app.textsForMessage();
+      // The first visit's hint about pulling down to search closes first.
+      if (app.waitFor("Pull down to search this guide", 1)) {
+        ASSERT_TRUE(app.tapPoint(app.window()->bounds().size.width - 20, 20));
+      }
+      // The icon above the caption opens the item (the caption itself takes no tap).
+      auto caption = platform::ScreenText::find("Maps");
+      ASSERT_TRUE(caption);
+      ASSERT_TRUE(app.tapPoint(caption->visibleFrame.midX(), caption->visibleFrame.minY() - 30));
+    }
+    ASSERT_TRUE(app.waitForScreen("StandaloneIndoorMapsViewController")) << app.textsForMessage();
+    app.passTime(1);
+  }
+  // A place of the hall as a point of the screen.
+  platform::Point onScreen(platform::Point relative) {
+    auto map = shownMaps()->currentMapScrollView();
+    return map->convertPointToView(map->translatePosition(relative), nullptr);
+  }
+  void tapPlace(platform::Point relative) {
+    platform::Point p = onScreen(relative);
+    ASSERT_TRUE(app.tapPoint(p.x, p.y));
+    app.passTime(1);
+  }
+};
+
+TEST_P(MapsJourney, TheHallShowsWholeFromItsTilesAndItsPlacesAnswerATap) {
+  openTheHall();
+  auto screen = shownMaps();
+  ASSERT_TRUE(screen);
+  auto map = screen->currentMapScrollView();
+  EXPECT_EQ(map->map()->name, "Exhibition Hall");
+  EXPECT_DOUBLE_EQ(map->zoomScale(), map->minimumZoomScale());
+  EXPECT_EQ(map->regionsViewArray().size(), map->tree().mapRegionArrays().size());
+
+  // The tiles are drawn: the main hall's blue floor shows where the plan has it, the grid around it.
+  platform::TiledView::drawAllVisibleTiles(*app.window());
+  auto picture = app.capture();
+  platform::Point hallFloor = onScreen({0.2, 0.3});
+  platform::Color floor = picture->colorAtPixel(int(hallFloor.x * picture->scale()), int(hallFloor.y * picture->scale()));
+  EXPECT_GT(floor.blue(), floor.red()) << "the main hall's floor";
+
+  tapPlace(kNorthwindBooth);
+  EXPECT_TRUE(app.waitFor("Northwind Labs")) << app.textsForMessage();
+  EXPECT_TRUE(app.shows("Booth 100"));
+
+  // The lounge holds two things: a tap lists them instead of a callout.
+  tapPlace(kLounge);
+  EXPECT_TRUE(app.waitFor("Harbour Coffee Bar")) << app.textsForMessage();
+  EXPECT_TRUE(app.shows("Charging Corner"));
+  EXPECT_FALSE(app.shows("Northwind Labs"));
+}
+
+TEST_P(MapsJourney, TheStairsLeadUpToTheMeetingRoomsAndBack) {
+  openTheHall();
+  tapPlace(kStairs);
+  ASSERT_TRUE(app.waitFor("Go to Meeting Rooms")) << app.textsForMessage();
+  // The callout's arrow switches the map.
+  auto map = shownMaps()->currentMapScrollView();
+  platform::Point open{};
+  bool foundArrow = false;
+  std::function<void(const std::shared_ptr<platform::View>&)> search = [&](const std::shared_ptr<platform::View>& v) {
+    if (foundArrow || !v) return;
+    if (v->accessibilityLabel() == "Open" && !v->isHidden()) {
+      open = v->convertPointToView({v->bounds().midX(), v->bounds().midY()}, nullptr);
+      foundArrow = true;
+      return;
+    }
+    for (const auto& sub : v->subviews()) search(sub);
+  };
+  search(map);
+  ASSERT_TRUE(foundArrow);
+  ASSERT_TRUE(app.tapPoint(open.x, open.y));
+  app.passTime(1);
+  EXPECT_EQ(shownMaps()->currentMapScrollView()->map()->name, "Meeting Rooms");
+
+  // Upstairs, the stairs lead back down.
+  auto upstairs = shownMaps()->currentMapScrollView();
+  platform::Point down = upstairs->convertPointToView(upstairs->translatePosition({0.836, 0.788}), nullptr);
+  ASSERT_TRUE(app.tapPoint(down.x, down.y));
+  app.passTime(1);
+  EXPECT_TRUE(app.waitFor("Go to Exhibition Hall")) << app.textsForMessage();
+}
+
+TEST_P(MapsJourney, ALinkPinsAnExhibitorAndOpensItsCallout) {
+  openTheHall();
+  ASSERT_TRUE(app.openLink("kestroval://guide/101/maps/?createpoi=12"));
+  app.passTime(4);
+  auto screen = shownMaps();
+  ASSERT_TRUE(screen);
+  EXPECT_TRUE(app.waitFor("Northwind Labs")) << app.textsForMessage();
+  size_t pins = 0;
+  for (const auto& a : screen->currentMapScrollView()->annotationsArray()) {
+    pins += std::dynamic_pointer_cast<kestroval::MapAnnotation>(a) ? 1 : 0;
+  }
+  EXPECT_EQ(pins, 1u);
+  // Zoomed in on the pin.
+  EXPECT_DOUBLE_EQ(screen->currentMapScrollView()->zoomScale(), screen->currentMapScrollView()->maximumZoomScale());
+}
+
+TEST_P(MapsJourney, ADoubleTapZoomsInAroundThePlaceTapped) {
+  openTheHall();
+  auto map = shownMaps()->currentMapScrollView();
+  double before = map->zoomScale();
+  platform::Point p = onScreen(kRegistration);
+  platform::Touches::tap(*app.window(), app.window()->convertPointFromView(p, nullptr), 2);
+  app.passTime(1);
+  EXPECT_DOUBLE_EQ(map->zoomScale(), before * 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneAndTablet, MapsJourney,
+                         ::testing::Values(ComposedApplication::Device::Phone, ComposedApplication::Device::Tablet),
+                         [](const auto& info) {
+                           return info.param == ComposedApplication::Device::Phone ? std::string("Phone") : std::string("Tablet");
+                         });
+
+}  // namespace
