@@ -342,8 +342,18 @@ void MenuViewController::viewDidAppear(bool animated) {
   openingFromGuideSelect_ = false;
   std::weak_ptr<MenuViewController> weakSelf = std::static_pointer_cast<MenuViewController>(shared_from_this());
   platform::dispatchMainAfter(0.7, [weakSelf] {
-    if (auto self = weakSelf.lock()) self->showSwipeToSearchHintIfNeeded();
+    // The hint lies over the whole window: by the time it is due, another screen may be in front.
+    if (auto self = weakSelf.lock(); self && self->isFrontmostScreen()) self->showSwipeToSearchHintIfNeeded();
   });
+}
+
+bool MenuViewController::isFrontmostScreen() {
+  if (!isViewLoaded() || !view()->window()) return false;
+  if (auto stack = navigationController(); stack && stack->topViewController().get() != this) return false;
+  if (presentedViewController()) return false;
+  for (auto parent = parentViewController(); parent; parent = parent->parentViewController())
+    if (parent->presentedViewController()) return false;
+  return true;
 }
 
 void MenuViewController::showSwipeToSearchHintIfNeeded() {

@@ -118,6 +118,8 @@ class MenuViewController : public ModularViewController,
   bool searchIsVisible() const { return searchIsVisible_; }
   void setSearchIsVisible(bool visible) { searchIsVisible_ = visible; }
   void showSwipeToSearchHintIfNeeded();
+  // Whether nothing lies in front of the home: it tops its stack and no screen is presented over it.
+  bool isFrontmostScreen();
   std::shared_ptr<KTGestureTutorialView> searchTutorialView() const { return searchTutorialView_; }
   void gestureTutorialViewDidShow(KTGestureTutorialView& view) override;
   void gestureTutorialViewDidHideWithSuccess(KTGestureTutorialView& view, bool success) override;

@@ -171,6 +171,25 @@ TEST(AssembledUpdate, ThePullDownHintHoldsTheUpdateBoxBack) {
   EXPECT_TRUE(updater->shouldShowUpdateHud());
 }
 
+// The hint comes a moment after the home shows and lies over the whole window: a screen put in front in
+// that moment keeps it away.
+TEST(AssembledHome, TheSearchHintStaysAwayWhenAScreenCameInFrontBeforeItWasDue) {
+  ComposedApplication app;
+  ASSERT_TRUE(app.installDemoGuide(kPlainGuide));
+  app.launch();
+  ASSERT_TRUE(app.tap("Skip")) << app.textsForMessage();
+  ASSERT_TRUE(app.tap(kPlainGuideName)) << app.textsForMessage();
+  ASSERT_TRUE(app.waitForScreen("MenuViewController")) << app.textsForMessage();
+  ASSERT_FALSE(app.shows("Pull down to search this guide"));
+  app.mainStack()->pushViewControllerAnimated(std::make_shared<platform::ViewController>(), false);
+  app.passTime(2);
+  EXPECT_FALSE(app.shows("Pull down to search this guide")) << app.textsForMessage();
+  // Back on the home, the hint is offered as before.
+  app.mainStack()->popViewControllerAnimated(false);
+  app.passTime(2);
+  EXPECT_TRUE(app.shows("Pull down to search this guide")) << app.textsForMessage();
+}
+
 // ---- the attendee cache
 
 // A guide that came without guidecache.db gets the application's empty one when its home shows.
