@@ -15,6 +15,7 @@
 #include "exe/TourRunner.h"
 #include "home/HomeInstaller.h"
 #include "library/GuideLibraryInstaller.h"
+#include "people/PeopleInstaller.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/kit/Application.h"
@@ -42,6 +43,7 @@ const std::vector<ApplicationMain::Installer>& ApplicationMain::installers() {
       {"installAppScreens", &installAppScreens},     {"installAppShellWiring", &installAppShellWiring},
       {"installRouter", &installRouter},             {"installGuideLibrary", &installGuideLibrary},
       {"installHome", &installHome},                 {"installSchedule", &installSchedule},
+      {"installPeople", &installPeople},
   };
   return parts;
 }
