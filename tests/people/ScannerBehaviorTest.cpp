@@ -118,6 +118,9 @@ TEST_F(ScannerBehaviorTest, SchemesThatShouldNotLeaveTheApplicationAreNotOpened)
   for (const char* code : {"file:///etc/passwd", "ftp://example.org/x", "javascript://alert(1)"}) {
     SCOPED_TRACE(code);
     platform::Application::sharedApplication().resetForTesting();
+    // The system could open each of them; the scanner must not ask it to.
+    for (const char* scheme : {"file", "ftp", "javascript"})
+      platform::Application::sharedApplication().registerOpenableScheme(scheme);
     auto scanner = openScanner("behavior=noprompt", true);
     ASSERT_TRUE(scanner);
     scan(*scanner, code);
