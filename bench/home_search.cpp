@@ -8,6 +8,7 @@
 #include <string>
 
 #include "RatioReport.h"
+#include "SQLiteRows.h"
 #include "data/GuideDataManager.h"
 #include "data/SearchPatterns.h"
 #include "home/search/GuideSearchDataSource.h"
@@ -77,14 +78,7 @@ size_t barePage(const std::string& path, int offset) {
   sqlite3_bind_text(statement, 1, pattern.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_int(statement, 2, kPage);
   sqlite3_bind_int(statement, 3, offset);
-  size_t bytes = 0;
-  while (sqlite3_step(statement) == SQLITE_ROW) {
-    for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-      const unsigned char* text = sqlite3_column_text(statement, c);
-      if (text) bytes += std::char_traits<char>::length(reinterpret_cast<const char*>(text));
-    }
-  }
-  sqlite3_finalize(statement);
+  size_t bytes = bench::stepAllRowsReadingText(statement);
   sqlite3_close(db);
   return bytes;
 }

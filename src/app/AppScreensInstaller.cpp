@@ -6,19 +6,17 @@
 #include "app/routing/KTRouterSeams.h"
 #include "app/routing/KTScreenRegistry.h"
 #include "app/web/WebViewController.h"
+#include "platform/foundation/SlotFill.h"
 
 namespace kestroval {
 
 void installAppScreens() {
   auto& parts = KTAppShellParts::shared();
-  if (!parts.makePasscodeViewController)
-    parts.makePasscodeViewController = [](std::function<void()> success) -> KTAppShellParts::Controller {
-      return PasscodeViewController::createWithSuccessBlock(std::move(success));
-    };
-  if (!parts.makeUserAgreementViewController)
-    parts.makeUserAgreementViewController = []() -> KTAppShellParts::Controller {
-      return UserAgreementViewController::create();
-    };
+  platform::fillSlot(parts.makePasscodeViewController, [](std::function<void()> success) -> KTAppShellParts::Controller {
+    return PasscodeViewController::createWithSuccessBlock(std::move(success));
+  });
+  platform::fillSlot(parts.makeUserAgreementViewController,
+                     []() -> KTAppShellParts::Controller { return UserAgreementViewController::create(); });
   auto& registry = KTScreenRegistry::sharedRegistry();
   if (!registry.hasScreen("WebViewController"))
     registry.registerScreen("WebViewController", [] { return WebViewController::create(); });

@@ -18,6 +18,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SharedSlot.h"
+#include "platform/foundation/SlotFill.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/URL.h"
 #include "platform/kit/AlertView.h"
@@ -50,19 +51,14 @@ using Controller = KTAppShellParts::Controller;
 // ---- stand-ins for parts of the application that are not built yet
 
 Controller contextMenuNotYetBuilt() { return nullptr; }
-Controller loginScreenNotYetBuilt(bool) { return nullptr; }
 Controller passcodeScreenNotYetBuilt(std::function<void()>) { return nullptr; }
 Controller agreementScreenNotYetBuilt() { return nullptr; }
 void modalAnimationNotYetBuilt(const Controller&) {}
-bool signInLinkHandlerNotYetBuilt(const std::string&, const std::string&) { return false; }
-bool googleLinkHandlerNotYetBuilt(const std::string&, const std::string&, const platform::Value&) { return false; }
-void facebookActivationNotYetBuilt() {}
 void contextMenuRefreshNotYetBuilt() {}
 void contextMenuGuideItemsNotYetBuilt() {}
 void navigationBarThemeNotYetBuilt() {}
 bool appNavigationBarNotYetBuilt(const platform::View&) { return false; }
 std::shared_ptr<platform::View> cardTutorialNotYetBuilt(int, std::function<void()>) { return nullptr; }
-std::shared_ptr<platform::AuthorizationPage> authorizationPageNotYetBuilt() { return nullptr; }
 std::shared_ptr<KTServiceRequest> ratingsNotYetBuilt(int, std::weak_ptr<KTQueuedRequestDelegate>) { return nullptr; }
 std::shared_ptr<GuideTimerService> guideTimerNotYetBuilt(const std::string&) { return nullptr; }
 std::shared_ptr<GuideSummary> catalogSummaryNotYetBuilt(const GuideSummary&) { return nullptr; }
@@ -166,42 +162,35 @@ void dismissWhatTheMainStackPresents() {
 // ---- the slots, one function per holder
 
 // A part owned elsewhere is filled by its owner's installer, which may run before or after this one:
-// its stand-in goes only where the slot is still empty.
-template <class Slot, class StandIn>
-void standIn(Slot& slot, StandIn&& fill) {
-  if (!slot) slot = std::forward<StandIn>(fill);
-}
+// its stand-in goes only where the slot is still empty, and the owner's part replaces it (SlotFill.h).
+using platform::standInSlot;
 
 void wireAppShellParts() {
   auto& parts = KTAppShellParts::shared();
-  standIn(parts.makeContextMenu, &contextMenuNotYetBuilt);
-  standIn(parts.makeSplitViewController, &makeTabletSplitView);
-  standIn(parts.rightNavigationController, &rightStackOf);
-  standIn(parts.makeModalNavigationController,
-          [](const Controller& root) { return platform::NavigationController::create(root); });
-  standIn(parts.isModalNavigationController, [](const Controller& presented) {
+  standInSlot(parts.makeContextMenu, "KTAppShellParts.makeContextMenu", "home", &contextMenuNotYetBuilt);
+  standInSlot(parts.makeSplitViewController, "KTAppShellParts.makeSplitViewController", "home", &makeTabletSplitView);
+  standInSlot(parts.rightNavigationController, "KTAppShellParts.rightNavigationController", "home", &rightStackOf);
+  standInSlot(parts.makeModalNavigationController, "KTAppShellParts.makeModalNavigationController", "app",
+              [](const Controller& root) -> KTAppShellParts::Navigation { return platform::NavigationController::create(root); });
+  standInSlot(parts.isModalNavigationController, "KTAppShellParts.isModalNavigationController", "app", [](const Controller& presented) {
     return std::dynamic_pointer_cast<platform::NavigationController>(presented) != nullptr;
   });
-  standIn(parts.presentModalAnimation, &modalAnimationNotYetBuilt);
-  standIn(parts.makeLoginViewController, &loginScreenNotYetBuilt);
-  standIn(parts.makePasscodeViewController, &passcodeScreenNotYetBuilt);
-  standIn(parts.makeUserAgreementViewController, &agreementScreenNotYetBuilt);
-  standIn(parts.isKestrovalURL, &isOwnSchemeLink);
-  standIn(parts.facebookHandleOpenURL, &signInLinkHandlerNotYetBuilt);
-  standIn(parts.googleHandleOpenURL, &googleLinkHandlerNotYetBuilt);
-  standIn(parts.facebookHandleDidBecomeActive, &facebookActivationNotYetBuilt);
+  standInSlot(parts.presentModalAnimation, "KTAppShellParts.presentModalAnimation", "app", &modalAnimationNotYetBuilt);
+  standInSlot(parts.makePasscodeViewController, "KTAppShellParts.makePasscodeViewController", "app", &passcodeScreenNotYetBuilt);
+  standInSlot(parts.makeUserAgreementViewController, "KTAppShellParts.makeUserAgreementViewController", "app", &agreementScreenNotYetBuilt);
+  standInSlot(parts.isKestrovalURL, "KTAppShellParts.isKestrovalURL", "app", &isOwnSchemeLink);
 }
 
 void wireUIShell() {
   auto& shell = KTAppShell::shared();
   shell.window = [] { return KTAppManager::sharedManager().window(); };
   shell.navigationController = [] { return KTAppManager::sharedManager().navigationController(); };
-  standIn(shell.launchUrl, &linkRouterNotYetBuilt);
-  standIn(shell.isAppNavigationBar, &appNavigationBarNotYetBuilt);
+  standInSlot(shell.launchUrl, "KTAppShell.launchUrl", "app", &linkRouterNotYetBuilt);
+  standInSlot(shell.isAppNavigationBar, "KTAppShell.isAppNavigationBar", "app", &appNavigationBarNotYetBuilt);
   shell.showLoginViewOfType = [](const std::string& type, bool withError) {
     KTAppManager::sharedManager().showLoginViewOfTypeWithError(type, withError);
   };
-  standIn(shell.newCardTutorialView, &cardTutorialNotYetBuilt);
+  standInSlot(shell.newCardTutorialView, "KTAppShell.newCardTutorialView", "people", &cardTutorialNotYetBuilt);
   shell.currentUserHasCards = [] { return KTUserSessionManager::sharedManager().doesCurrentUserHaveCards(); };
 }
 
@@ -209,7 +198,7 @@ void wireSessionShell() {
   auto& shell = KTSessionShell::shared();
   shell.showHud = [](bool show, const std::string& text) { KTAppManager::sharedManager().showHudWithStr(show, text); };
   shell.showAlert = &showPlainAlert;
-  standIn(shell.refreshMenu, &contextMenuRefreshNotYetBuilt);
+  standInSlot(shell.refreshMenu, "KTSessionShell.refreshMenu", "home", &contextMenuRefreshNotYetBuilt);
   shell.dismissPresentedViewController = &dismissWhatTheMainStackPresents;
   shell.clearExternalServiceAccountLinkedUserDefaults = [] {
     if (auto planner = KTAppManager::sharedManager().mapYourShowSyncManager()) {
@@ -217,7 +206,6 @@ void wireSessionShell() {
     }
   };
   shell.cancelAllLocalNotifications = [] { platform::LocalNotificationScheduler::sharedScheduler().cancelAllLocalNotifications(); };
-  standIn(shell.makeAuthorizationPage, &authorizationPageNotYetBuilt);
 }
 
 void wirePlannerShell() {
@@ -230,9 +218,9 @@ void wirePlannerShell() {
 
 void wireNeighbourServices() {
   auto& services = NeighbourServices::shared();
-  standIn(services.getRatingsForGuideIdAndResponseDelegate, &ratingsNotYetBuilt);
-  standIn(services.getRatingsForEventIdAndResponseDelegate, &ratingsNotYetBuilt);
-  standIn(services.getRatingsForPoiIdAndResponseDelegate, &ratingsNotYetBuilt);
+  standInSlot(services.getRatingsForGuideIdAndResponseDelegate, "NeighbourServices.getRatingsForGuideIdAndResponseDelegate", "details", &ratingsNotYetBuilt);
+  standInSlot(services.getRatingsForEventIdAndResponseDelegate, "NeighbourServices.getRatingsForEventIdAndResponseDelegate", "details", &ratingsNotYetBuilt);
+  standInSlot(services.getRatingsForPoiIdAndResponseDelegate, "NeighbourServices.getRatingsForPoiIdAndResponseDelegate", "details", &ratingsNotYetBuilt);
 
   services.registerForPushNotifications = &KTPushChannels::registerForPushNotifications;
   services.pushChannels = [] { return KTPushManager::sharedManager().channels(); };
@@ -247,9 +235,9 @@ void wireNeighbourServices() {
   services.removeFromFirstTimeSubscribedForGuide = &KTPushChannels::removeFromFirstTimeSubscribedForGuide;
   services.canOpenURL = [](const std::string& url) { return platform::Application::sharedApplication().canOpenURL(url); };
 
-  standIn(services.loadMenu, &contextMenuGuideItemsNotYetBuilt);
-  standIn(services.removeAllGuideMenuItems, &contextMenuGuideItemsNotYetBuilt);
-  standIn(services.setupNavigationBar, &navigationBarThemeNotYetBuilt);
+  standInSlot(services.loadMenu, "NeighbourServices.loadMenu", "home", &contextMenuGuideItemsNotYetBuilt);
+  standInSlot(services.removeAllGuideMenuItems, "NeighbourServices.removeAllGuideMenuItems", "home", &contextMenuGuideItemsNotYetBuilt);
+  standInSlot(services.setupNavigationBar, "NeighbourServices.setupNavigationBar", "app", &navigationBarThemeNotYetBuilt);
   services.themeStatusBarText = [] { KTAppManager::sharedManager().themeStatusBarText(); };
 
   services.isStandalone = &KTAppInfo::isStandalone;
@@ -263,9 +251,9 @@ void wireNeighbourServices() {
   services.setCrashReporterInt = [](const std::string& key, int value) {
     platform::CrashReporter::sharedReporter().setIntValueForKey(value, key);
   };
-  standIn(services.makeUpdateManager, &guideTimerNotYetBuilt);
-  standIn(services.makeMessagesUpdateManager, &guideTimerNotYetBuilt);
-  standIn(services.initGuideSummaryWithGuide, &catalogSummaryNotYetBuilt);
+  standInSlot(services.makeUpdateManager, "NeighbourServices.makeUpdateManager", "library", &guideTimerNotYetBuilt);
+  standInSlot(services.makeMessagesUpdateManager, "NeighbourServices.makeMessagesUpdateManager", "feeds", &guideTimerNotYetBuilt);
+  standInSlot(services.initGuideSummaryWithGuide, "NeighbourServices.initGuideSummaryWithGuide", "library", &catalogSummaryNotYetBuilt);
 }
 
 void wireServiceLayer() {

@@ -6,6 +6,8 @@
 
 #include "app/KTAppInfo.h"
 #include "app/KTAppManager.h"
+#include "app/screens/KTContextDrawer.h"
+#include "app/screens/KTScreenShell.h"
 #include "app/KTAppShellParts.h"
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
@@ -105,6 +107,9 @@ void KTAppManager::showUserViewController(const std::shared_ptr<platform::ViewCo
     navigationController_->presentViewControllerAnimatedCompletion(controller, true);
     return;
   }
+  // The drawer's rows open account screens: the drawer slides shut first, so that the modal covers the
+  // screen rather than the main view pushed aside.
+  if (auto drawer = KTScreenShell::drawer()) drawer->hideMenuWithDuration(0);
   navigationController_->setModalPresentationStyle(platform::ModalPresentationStyle::CurrentContext);
   navigationController_->presentViewControllerAnimatedCompletion(controller, false);
   if (auto& animate = KTAppShellParts::shared().presentModalAnimation) animate(controller);

@@ -1,6 +1,7 @@
 #include "app/UserAgreementViewController.h"
 
 #include "app/KTAppInfo.h"
+#include "app/routing/KTURLManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/LocalizedString.h"
@@ -107,6 +108,8 @@ void UserAgreementViewController::applyTheme(const KTTheme& theme) {
 void UserAgreementViewController::agreeButtonPressed() {
   platform::UserDefaults::standardUserDefaults().setBoolForKey(true, kKTDidAcceptUserAgreementDefaultsKey);
   dismiss();
+  // A link that arrived while the agreement was up opens now.
+  KTURLManager::sharedManager().userAgreementAccepted();
 }
 
 void UserAgreementViewController::webViewDidStartLoad(platform::WebView& webView) {

@@ -1,6 +1,7 @@
 #include "data/AppDatabase.h"
 
 #include "data/DataController.h"
+#include "data/OVTaskManager.h"
 #include "data/NeighbourServices.h"
 #include "data/SQLManager.h"
 #include "data/internal/ResourceZip.h"
@@ -20,7 +21,7 @@ bool AppDatabase::prepare(LegacyData legacy) {
 bool AppDatabase::prepare() {
   auto& controller = DataController::sharedDataController();
   LegacyData legacy;
-  legacy.taskManager = controller.taskManager();
+  legacy.taskManager = controller.taskManager()->encodeWithCoder();
   legacy.attendanceManager = controller.attendanceManager();
   // The sync managers belong to the application shell, which fills these slots before the launch runs.
   legacy.afterTodoCopy = [] {

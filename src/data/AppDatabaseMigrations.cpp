@@ -8,6 +8,7 @@
 #include "data/InstalledGuides.h"
 #include "data/KTMyScheduleItem.h"
 #include "data/KTTodoList.h"
+#include "data/OVTaskManager.h"
 #include "data/NeighbourServices.h"
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
@@ -52,12 +53,11 @@ std::optional<std::string> poiNameForId(const InstalledGuide& guide, int poiId, 
 
 // The content of the item made from a legacy task. An attached POI is looked up in the task's own guide,
 // and the link names that guide, which is the one open when its to-do list is shown.
-platform::Value contentFromTask(const platform::Value& task, const InstalledGuide& guide) {
-  platform::Value content = {{"completed", platform::integerForKey(task, "state")}};
-  if (platform::hasNonNull(task, "name")) content["title"] = platform::stringForKey(task, "name");
-  const platform::Value attachment = dictionaryEntry(task, "attachment");
-  if (!attachment.empty()) {
-    const int poiId = static_cast<int>(platform::integerForKey(attachment, "itemId"));
+platform::Value contentFromTask(const Task& task, const InstalledGuide& guide) {
+  platform::Value content = {{"completed", task.isCompleted()}};
+  if (task.name) content["title"] = *task.name;
+  if (task.attachment && task.attachment->itemId) {
+    const int poiId = static_cast<int>(*task.attachment->itemId);
     bool found = false;
     auto name = poiNameForId(guide, poiId, found);
     if (found) {
@@ -130,21 +130,23 @@ void CreateTodoScheduleTablesMigration::down() {
                    "kestroval_todo_item_content", "kestroval_todo_item_rank", "kestroval_tolvane_schedule_item"});
 }
 
-platform::Value TodoDataMigration::dataToMigrate() const { return dictionaryEntry(dataManager, "taskData"); }
+OVTaskManager::TaskData TodoDataMigration::dataToMigrate() const {
+  return OVTaskManager::initWithCoder(dataManager)->dataToMigrate();
+}
 
 void TodoDataMigration::up() {
-  const platform::Value data = dataToMigrate();
-  for (const auto& [guideKey, tasks] : data.items()) {
-    auto guide = InstalledGuides::guideForId(static_cast<int>(platform::parseLeadingInteger(guideKey)));
+  for (const auto& [guideId, tasks] : dataToMigrate()) {
+    if (guideId < INT32_MIN || guideId > INT32_MAX) continue;
+    auto guide = InstalledGuides::guideForId(static_cast<int>(guideId));
     if (!guide) continue;
     auto list = KTTodoList::initWithInfo(
         {{"todo_list_id", std::to_string(guide->guideId)}, {"detail", {{"title", guide->name}}}});
     list->saveFromClientNewObjectOnDatabase(*db);
-    if (!tasks.is_object()) continue;
-    for (const auto& [taskKey, task] : tasks.items()) {
-      if (!task.is_object()) continue;
+    for (const auto& [taskId, task] : tasks) {
+      // The rank column is 32-bit; an id beyond it keeps the largest rank instead of wrapping.
+      const int64_t rank = std::clamp<int64_t>(task.id, INT32_MIN, INT32_MAX);
       auto todo = KTTodo::initWithInfo({{"todo_list_id", list->todoListID},
-                                        {"rank", {{"rank", platform::integerForKey(task, "id")}}},
+                                        {"rank", {{"rank", rank}}},
                                         {"content", contentFromTask(task, *guide)}});
       todo->setParentObject(list);
       todo->saveFromClientNewObjectOnDatabase(*db);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>  // members hold a Value by value
 
+#include "data/OVTaskManager.h"
 #include "data/SchemaMigrationManager.h"
 #include "platform/foundation/Value.h"
 
@@ -25,8 +26,7 @@ class CreateTodoScheduleTablesMigration : public SchemaMigration {
   std::string name() const override { return "CreateTodoScheduleTablesMigration"; }
 };
 
-// The legacy task manager's archived form: {"taskData": {guide id: {task id: task}}}, a task being
-// {"id", "name", "description", "state", "attachment": {"type", "itemId", "displayText"}}.
+// The legacy task store's archived form (read by OVTaskManager).
 // Every guide still installed gets its list (titled after the guide) and each task becomes an item whose
 // rank is the old task id. The copy writes on the runner's connection, inside its transaction.
 class TodoDataMigration : public SchemaMigration {
@@ -35,7 +35,7 @@ class TodoDataMigration : public SchemaMigration {
       : dataManager(std::move(dataManager)), afterCopy_(std::move(afterCopy)) {}
   void up() override;
   std::string name() const override { return "TodoDataMigration"; }
-  platform::Value dataToMigrate() const;
+  OVTaskManager::TaskData dataToMigrate() const;
 
   platform::Value dataManager;
 

@@ -9,6 +9,7 @@
 #include "data/GuideDataManager.h"
 #include "data/GuideHistory.h"
 #include "data/GuideSummary.h"
+#include "data/OVTaskManager.h"
 #include "data/SQLManager.h"
 #include "data/StorageArchive.h"
 #include "data/internal/ResourceZip.h"
@@ -100,7 +101,7 @@ std::unique_ptr<DataController> DataController::loadQuietly() {
     KT_LOG("data controller being init");
     controller->settings_ = newSettings();
     controller->attendanceManager_ = platform::Value::object();
-    controller->taskManager_ = platform::Value::object();
+    controller->taskManager_ = std::make_shared<OVTaskManager>();
     controller->archive();
   }
   controller->postInit();
@@ -113,7 +114,7 @@ void DataController::readArchive(const platform::Value& root) {
     return it != root.end() && it->is_object() ? *it : platform::Value::object();
   };
   attendanceManager_ = take("attendanceManager");
-  taskManager_ = take("taskManager");
+  taskManager_ = OVTaskManager::initWithCoder(take("taskManager"));
   settings_ = take("settings");
   auto id = settings_.find("installId");
   if (id == settings_.end() || !id->is_string() || id->get<std::string>().empty()) settings_ = newSettings();
@@ -139,7 +140,7 @@ platform::Value DataController::archiveRoot() const {
   platform::Value root = platform::Value::object();
   root["achiveVersion"] = applicationVersion();
   root["attendanceManager"] = attendanceManager_;
-  root["taskManager"] = taskManager_;
+  root["taskManager"] = taskManager_->encodeWithCoder();
   root["settings"] = settings_;
   return root;
 }
@@ -166,7 +167,7 @@ void DataController::setAttendanceManager(platform::Value archived) {
   attendanceManager_ = archived.is_object() ? std::move(archived) : platform::Value::object();
 }
 
-platform::Value DataController::taskManager() const {
+std::shared_ptr<OVTaskManager> DataController::taskManager() const {
   std::lock_guard lock(mutex_);
   return taskManager_;
 }

@@ -19,6 +19,7 @@
 namespace kestroval {
 
 class GuideSummary;
+class OVTaskManager;
 
 inline constexpr const char* kGuidesDidChangeNotification = "GuidesDidChangeNotification";
 
@@ -44,9 +45,10 @@ class DataController {
   bool archive();
   // 32 upper-case hex characters, made once per installation.
   std::string uniqueId() const;
-  // The legacy managers' own archived forms, kept as they were read.
+  // The legacy attendance manager's archived form, kept as it was read.
   platform::Value attendanceManager() const;
-  platform::Value taskManager() const;
+  // The legacy task store, read from the archive (an empty one when it holds none) and written back with it.
+  std::shared_ptr<OVTaskManager> taskManager() const;
   // The attendance manager's archived form, replaced by the manager whenever its data changes; written
   // with the next archive.
   void setAttendanceManager(platform::Value archived);
@@ -100,7 +102,7 @@ class DataController {
   std::map<std::string, std::shared_ptr<GuideTimerService>> messageUpdaters_;
   platform::Value settings_;
   platform::Value attendanceManager_;
-  platform::Value taskManager_;
+  std::shared_ptr<OVTaskManager> taskManager_;
   std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
   // The first scan's change notice waits until the shared instance is in place (see sharedDataController).
   std::atomic<bool> guidesChangeNoticePending_{false};

@@ -23,13 +23,12 @@ std::optional<std::string> summaryText(const platform::Value& dict, const char* 
   return it->get<std::string>();
 }
 
-// A trailing "Z" reads as the same wall-clock time without it, in the device's zone.
+// A trailing "Z" reads as the same wall-clock time without it, in the device's zone; a fraction of a
+// second or an offset gives no date.
 std::optional<platform::Date> dateFor(const platform::Value& dict, const char* key) {
   auto value = summaryText(dict, key);
   if (!value) return std::nullopt;
-  std::string local = *value;
-  if (!local.empty() && local.back() == 'Z') local.pop_back();
-  return platform::dateFromISO8601(local, platform::TimeZone::localTimeZone());
+  return platform::dateFromPlainISO8601(*value, platform::TimeZone::localTimeZone());
 }
 
 std::shared_ptr<GuideSummary> fromXMLDictionary(const std::optional<platform::Value>& dict) {
@@ -80,8 +79,10 @@ void GuideSummary::setupWithDict(const platform::Value& dict) {
   auto zone = zoneName ? platform::TimeZone::timeZoneWithName(*zoneName) : std::nullopt;
   if (!zone) KT_LOG("WARNING: Timezone '" + zoneName.value_or("(null)") + "' not recognized");
   timeZone = zone ? *zone : platform::TimeZone::localTimeZone();
+  // Read in place: a copy of the entry would copy its whole tree.
+  static const platform::Value kNoVenue = platform::Value::object();
   auto venueEntry = dict.find("venue");
-  venue = VenueXML::initWithDict(venueEntry != dict.end() ? *venueEntry : platform::Value::object());
+  venue = VenueXML::initWithDict(venueEntry != dict.end() ? *venueEntry : kNoVenue);
   if (dict.contains("_id")) {
     guideId = static_cast<int>(platform::integerValue(dict["_id"]));
   } else if (dict.contains("id")) {

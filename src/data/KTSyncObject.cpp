@@ -70,7 +70,7 @@ bool KTSyncObject::saveFromClientWithTimestampOnDatabase(int64_t timestamp, Data
 bool KTSyncObject::saveFromClientWithTimestamp(int64_t timestamp) {
   auto& manager = SQLManager::sharedSQLManager();
   bool saved = false;
-  bool framed = manager.openDBAndExecuteStatements(
+  bool framed = manager.openDBAndExecuteStatementsAllOrNothing(
       manager.appSQLPath(), [&](Database& db) { saved = saveFromClientWithTimestampOnDatabase(timestamp, db); });
   return saved && framed;
 }

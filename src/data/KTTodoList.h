@@ -23,6 +23,9 @@ class KTTodoList : public KTSyncObject {
   // The stored list with its title and visible items, on a connection the caller opened; none when the
   // list or its title row is missing.
   static std::shared_ptr<KTTodoList> readWithID(Database& db, const std::string& todoListId);
+  // The same list row and title without reading any item: what a save that only stamps the list needs,
+  // at a cost that does not grow with the list.
+  static std::shared_ptr<KTTodoList> readWithoutItemsWithID(Database& db, const std::string& todoListId);
 
   std::string todoListID;
   bool hidden = false;

@@ -29,6 +29,9 @@ class GuideTimerService {
   virtual double currentPercentage() const { return 0; }
   virtual void setPercentage(double) {}
   virtual void manualUpdateCheck() {}
+  // Whether applying an update may cover the screen with its progress box; the home holds it back while
+  // its pull-down hint shows.
+  virtual void setShouldShowUpdateHud(bool) {}
 };
 
 struct NeighbourServices {

@@ -66,25 +66,31 @@ QueryResult<std::shared_ptr<KTMyScheduleItem>> readScheduleItems(Database& db, c
   return internal::readAll<KTMyScheduleItem>(db, sql, arguments);
 }
 
+// Every record or none: one failed row undoes the others and the answer is false.
 template <class Record>
 bool saveAll(SQLManager& manager, const std::vector<std::shared_ptr<Record>>& records) {
   bool ok = true;
-  bool framed = manager.openDBAndExecuteStatements(manager.appSQLPath(), [&](Database& db) {
-    for (const auto& record : records) ok = record->saveOnDatabase(db);
+  bool framed = manager.openDBAndExecuteStatementsAllOrNothing(manager.appSQLPath(), [&](Database& db) {
+    for (const auto& record : records) ok = record->saveOnDatabase(db) && ok;
   });
   return ok && framed;
 }
 
 }  // namespace
 
-std::shared_ptr<KTTodoList> KTTodoList::readWithID(Database& db, const std::string& todoListId) {
+std::shared_ptr<KTTodoList> KTTodoList::readWithoutItemsWithID(Database& db, const std::string& todoListId) {
   std::shared_ptr<KTTodoList> list;
   if (!db.forFirstRow(std::string("SELECT ") + kListColumns +
                           " FROM kestroval_todo_list AS til JOIN kestroval_todo_list_detail AS tild "
                           "ON til.id = tild.id WHERE til.id = ?",
-                      {todoListId}, [&](const ResultSet& rows) { list = initWithInfo(dictionaryFromResultSet(rows)); }) ||
-      !list)
+                      {todoListId}, [&](const ResultSet& rows) { list = initWithInfo(dictionaryFromResultSet(rows)); }))
     return nullptr;
+  return list;
+}
+
+std::shared_ptr<KTTodoList> KTTodoList::readWithID(Database& db, const std::string& todoListId) {
+  auto list = readWithoutItemsWithID(db, todoListId);
+  if (!list) return nullptr;
   auto items = readVisibleTodos(db, list->todoListID);
   if (items.failed()) return nullptr;
   list->setTodoItems(std::move(items));
@@ -123,7 +129,7 @@ QueryResult<std::shared_ptr<KTTodo>> SQLManager::getTodosFromPOI(const POI& poi)
                       {contentLink("poi", poi.id)});
     for (auto& todo : todos) {
       if (!todo->todoListID) continue;
-      todo->holdParentObject(KTTodoList::readWithID(db, *todo->todoListID));
+      todo->holdParentObject(KTTodoList::readWithoutItemsWithID(db, *todo->todoListID));
     }
   });
 }

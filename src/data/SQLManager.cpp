@@ -157,6 +157,12 @@ bool SQLManager::openDBAndExecuteStatements(const std::string& path, const Work&
   return openDBAndExecuteStatementsBeginTransaction(path, work, true);
 }
 
+bool SQLManager::openDBAndExecuteStatementsAllOrNothing(const std::string& path, const Work& work) {
+  Database db(path);
+  if (!db.open(Database::OpenMode::ReadWriteCreate)) KT_LOG("something wrong with opening the database");
+  return Transaction::runAllOrNothing(db, work);
+}
+
 bool SQLManager::openDBAndSelectStatements(const std::string& path, const Work& work) {
   Database db(path);
   // Reads never create a file: a missing database reads as empty.

@@ -82,6 +82,9 @@ class SQLManager {
                                                                 bool transaction);
   [[nodiscard]] bool openDBAndExecuteStatements(const std::string& path, const Work& work);
   [[nodiscard]] bool openDBAndSelectStatements(const std::string& path, const Work& work);
+  // The writing frame for saves whose rows belong together (a record and its owners, a batch of records):
+  // when any statement fails nothing of the work is kept.
+  [[nodiscard]] bool openDBAndExecuteStatementsAllOrNothing(const std::string& path, const Work& work);
 
   // ---- User data in the application database (SQLManager+Accounts.cpp, +Attendees, +SyncItems,
   // +NotesMessages). Writes run in one transaction per call and answer false (logged) when any of their

@@ -251,7 +251,7 @@ void KTTodo::deleteTodoItem() {
 bool KTTodo::saveFromClientNewObject() {
   auto& manager = SQLManager::sharedSQLManager();
   bool saved = false;
-  bool framed = manager.openDBAndExecuteStatements(manager.appSQLPath(),
+  bool framed = manager.openDBAndExecuteStatementsAllOrNothing(manager.appSQLPath(),
                                                    [&](Database& db) { saved = saveFromClientNewObjectOnDatabase(db); });
   return saved && framed;
 }
@@ -270,7 +270,8 @@ bool KTTodo::saveFromClientNewObjectOnDatabase(Database& db) {
   const int64_t counter = *latest + 1;
   const int failures = db.failureCount();
 
-  auto list = KTTodoList::readWithID(db, listId);
+  // Only the list row and its title: the save stamps the list and never needs its items.
+  auto list = KTTodoList::readWithoutItemsWithID(db, listId);
   // A list that failed to read is not a missing list: making a new one would replace the stored one.
   if (db.failureCount() != failures) return false;
   bool saved = true;
@@ -370,7 +371,7 @@ std::string KTTodoList::description() const {
 bool KTTodoList::saveFromClientNewObject() {
   auto& manager = SQLManager::sharedSQLManager();
   bool saved = false;
-  bool framed = manager.openDBAndExecuteStatements(manager.appSQLPath(),
+  bool framed = manager.openDBAndExecuteStatementsAllOrNothing(manager.appSQLPath(),
                                                    [&](Database& db) { saved = saveFromClientNewObjectOnDatabase(db); });
   return saved && framed;
 }

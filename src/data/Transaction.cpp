@@ -43,4 +43,15 @@ bool Transaction::runFrameWork(Database& db, const std::function<void(Database&)
   return committed && db.isOpen() && db.failureCount() == 0;
 }
 
+bool Transaction::runAllOrNothing(Database& db, const std::function<void(Database&)>& work) {
+  (void)db.executeUpdate("PRAGMA foreign_keys = ON");
+  Transaction scope(db);
+  work(db);
+  if (!scope.began() || !scope.clean() || !db.isOpen() || db.failureCount() != 0) {
+    scope.rollback();
+    return false;
+  }
+  return scope.commit();
+}
+
 }  // namespace kestroval

@@ -26,6 +26,9 @@ class Transaction {
   // The body of the connection frames: foreign keys on, then the work, inside one transaction when asked.
   // True when nothing on the connection failed (the open included) and the commit went through.
   static bool runFrameWork(Database& db, const std::function<void(Database&)>& work, bool transaction);
+  // The same inside one transaction that keeps the work only when all of it succeeded: a failed statement
+  // rolls every row of the work back, so a save of several rows is never left half-written.
+  static bool runAllOrNothing(Database& db, const std::function<void(Database&)>& work);
 
  private:
   Database& db_;

@@ -4,12 +4,14 @@
 #include <memory>
 #include <optional>
 
+#include "accounts/AccountsInstaller.h"
 #include "app/AppScreensInstaller.h"
 #include "app/AppShellWiring.h"
 #include "app/KTAppInfo.h"
 #include "app/KestrovalAppDelegate.h"
 #include "app/routing/KTRouterInstaller.h"
 #include "exe/CommandLine.h"
+#include "exe/DemoPictures.h"
 #include "exe/EmbeddedDemoService.h"
 #include "exe/HomeFolder.h"
 #include "exe/TourRunner.h"
@@ -18,12 +20,16 @@
 #include "platform/media/V4L2CameraSource.h"
 #include "home/HomeInstaller.h"
 #include "library/GuideLibraryInstaller.h"
+#include "notes/NotesInstaller.h"
 #include "people/PeopleInstaller.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/kit/Application.h"
+#include "platform/kit/ImagePickerController.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/WindowHost.h"
+#include "platform/social/MailComposeViewController.h"
+#include "platform/social/MessageComposeViewController.h"
 #include "schedule/ScheduleInstaller.h"
 #include "service/KTServiceSettings.h"
 
@@ -46,6 +52,8 @@ const std::vector<ApplicationMain::Installer>& ApplicationMain::installers() {
       {"installAppScreens", &installAppScreens},     {"installAppShellWiring", &installAppShellWiring},
       {"installRouter", &installRouter},             {"installGuideLibrary", &installGuideLibrary},
       {"installHome", &installHome},                 {"installSchedule", &installSchedule},
+      {"installNotes", &installNotes},
+      {"installAccounts", &installAccounts},
       {"installPeople", &installPeople},
   };
   return parts;
@@ -114,6 +122,14 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
     KTServiceSettings::setServiceBaseURL(demo.serviceURL());
     KTServiceSettings::setMediaBaseURL(demo.mediaURL());
   }
+
+  // The desktop stands in for a device with a mail account and text messaging: their composers open
+  // (and send nothing).
+  platform::MailComposeViewController::setCanSendMail(true);
+  platform::MessageComposeViewController::setCanSendText(true);
+  auto pictures = line->pictures.value_or(platform::Sandbox::caches() / "demo-pictures");
+  if (!line->pictures && !DemoPictures::writeInto(pictures)) return refuse(1, "cannot write the demo pictures into " + pictures.string());
+  platform::ImagePickerController::setPhotoLibraryFolder(pictures);
 
   auto& application = platform::Application::sharedApplication();
   KestrovalAppDelegate delegate;

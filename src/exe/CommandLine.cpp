@@ -21,13 +21,14 @@ std::optional<std::string> serviceAddressFrom(const std::string& text) {
 }  // namespace
 
 const char* CommandLine::usage() {
-  return "usage: kestroval [--service URL --media URL] [--home DIR] [--tablet] [--scale N]\n"
+  return "usage: kestroval [--service URL --media URL] [--home DIR] [--pictures DIR] [--tablet] [--scale N]\n"
          "                 [--camera DEVICE|FOLDER]\n"
          "                 [--headless --tour FILE --out DIR]\n"
          "  --service URL   the service's root address (http or https); with --media\n"
          "  --media URL     the media base address (http or https); with --service\n"
          "                  without both, the demo service starts inside the application\n"
          "  --home DIR      the application's home (default $XDG_DATA_HOME/kestroval)\n"
+         "  --pictures DIR  the photo library: a folder of PNG and JPEG pictures (default: the demo's)\n"
          "  --tablet        a tablet's screen instead of a phone's\n"
          "  --scale N       window pixels per screen point\n"
          "  --camera PATH   the scanner's camera: a V4L2 device (/dev/video0) or a folder of\n"
@@ -59,10 +60,11 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       auto address = serviceAddressFrom(*text);
       if (!address) return fail(option + " '" + *text + "' is not an http or https address");
       (option == "--service" ? line.serviceURL : line.mediaURL) = *address;
-    } else if (option == "--home" || option == "--tour" || option == "--out") {
+    } else if (option == "--home" || option == "--tour" || option == "--out" || option == "--pictures") {
       auto text = value();
       if (!text) return fail(option + " needs a path");
-      (option == "--home" ? line.home : option == "--tour" ? line.tour : line.out) = std::filesystem::path(*text);
+      (option == "--home" ? line.home : option == "--tour" ? line.tour : option == "--pictures" ? line.pictures : line.out) =
+          std::filesystem::path(*text);
     } else if (option == "--camera") {
       auto text = value();
       if (!text) return fail("--camera needs a device or a folder");

@@ -2,7 +2,8 @@
 // The executable's options, read from its arguments. Bad input is refused with one line that says what
 // is wrong; nothing is started for it.
 //
-//   kestroval [--service URL --media URL] [--home DIR] [--tablet] [--scale N] [--camera DEVICE|FOLDER]
+//   kestroval [--service URL --media URL] [--home DIR] [--pictures DIR] [--tablet] [--scale N]
+//             [--camera DEVICE|FOLDER]
 //             [--headless --tour FILE --out DIR]
 #include <filesystem>
 #include <optional>
@@ -16,6 +17,8 @@ struct CommandLine {
   std::optional<std::string> serviceURL;
   std::optional<std::string> mediaURL;
   std::optional<std::filesystem::path> home;
+  // The folder the photo library shows.
+  std::optional<std::filesystem::path> pictures;
   bool tablet = false;
   // A V4L2 device or a folder of PNG/JPEG frames the scanner reads codes from.
   std::optional<std::string> camera;

@@ -5,10 +5,12 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 #include "demo-guides/DemoGuides.h"
 #include "fake-service/FakeGuideRoutes.h"
 #include "fake-service/FakeService.h"
+#include "fake-service/FakeUserRoutes.h"
 
 namespace kestroval {
 
@@ -62,6 +64,15 @@ bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string
   }
   if (!service_->start(0)) return fail("cannot start the demo service on 127.0.0.1");
   if (!fakeservice::addCatalogFromFolder(*service_, folder.string())) return fail("the demo guides have no catalog");
+  fakeservice::addAccount(*service_, kDemoAccountEmail, kDemoAccountPassword,
+                          {{"user_id", "demo-1"},
+                           {"firstName", "Dana"},
+                           {"lastName", "Demo"},
+                           {"gender", "female"},
+                           {"avatar", ""},
+                           {"cover", ""},
+                           {"accounts", platform::Value::array({{{"name", kDemoAccountEmail}, {"uuid", kDemoAccountEmail}, {"provider", "kestroval"}}})},
+                           {"cards", platform::Value::array()}});
   return true;
 }
 

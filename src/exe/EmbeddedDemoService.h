@@ -14,6 +14,10 @@ namespace kestroval {
 
 class EmbeddedDemoService {
  public:
+  // The demo's account, which signs in with its password.
+  static constexpr const char* kDemoAccountEmail = "demo@kestroval.example";
+  static constexpr const char* kDemoAccountPassword = "demo-pass1";
+
   EmbeddedDemoService();
   ~EmbeddedDemoService();
   EmbeddedDemoService(const EmbeddedDemoService&) = delete;

@@ -57,6 +57,7 @@ std::optional<std::string> TourRunner::runStep(const TourStep& step) {
   switch (step.kind) {
     case Kind::TapText: failure = tapText(step.text); break;
     case Kind::TapPoint: failure = tapPoint(step.x, step.y); break;
+    case Kind::Drag: failure = drag(step.x, step.y, step.toX, step.toY); break;
     case Kind::Type: failure = type(step.text); break;
     case Kind::Open:
       if (!openLink_ || !openLink_(step.text)) failure = "the application does not take this link";
@@ -102,6 +103,15 @@ std::optional<std::string> TourRunner::tapPoint(double x, double y) {
   auto window = platform::Touches::windowAt({x, y}, &local);
   if (!window) return "nothing on the screen takes a touch there";
   platform::Touches::tap(*window, local);
+  return std::nullopt;
+}
+
+std::optional<std::string> TourRunner::drag(double x, double y, double toX, double toY) {
+  platform::Point from, to;
+  auto window = platform::Touches::windowAt({x, y}, &from);
+  if (!window) return "nothing on the screen takes a touch there";
+  to = {from.x + (toX - x), from.y + (toY - y)};
+  platform::Touches::drag(*window, from, to, kDragSeconds, kDragSteps);
   return std::nullopt;
 }
 

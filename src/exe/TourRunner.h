@@ -18,6 +18,9 @@ class TourRunner {
   // How long a step waits for what it needs to show.
   static constexpr double kTextWaitSeconds = 3;
   static constexpr double kScreenWaitSeconds = 30;
+  // A drag step moves the finger in this many steps over this long.
+  static constexpr double kDragSeconds = 1.0;
+  static constexpr int kDragSteps = 20;
 
   // `openLink` hands a link to the application as the system does; false when it was not taken.
   // `receivePush` hands the application a push payload as the system does while it runs.
@@ -32,6 +35,7 @@ class TourRunner {
  private:
   std::optional<std::string> tapText(const std::string& text);
   std::optional<std::string> tapPoint(double x, double y);
+  std::optional<std::string> drag(double x, double y, double toX, double toY);
   std::optional<std::string> type(const std::string& text);
   std::optional<std::string> waitScreen(const std::string& name);
   std::optional<std::string> snapshot(const std::string& name);

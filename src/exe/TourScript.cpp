@@ -62,6 +62,20 @@ std::optional<TourStep> stepFrom(const std::string& line, std::string* why) {
       }
     }
     *why = "tap needs \"label text\" or X Y";
+  } else if (verb == "drag") {
+    std::istringstream words(rest);
+    std::string x, y, to, x2, y2, extra;
+    words >> x >> y >> to >> x2 >> y2 >> extra;
+    auto px = numberFrom(x), py = numberFrom(y), qx = numberFrom(x2), qy = numberFrom(y2);
+    if (px && py && to == "TO" && qx && qy && extra.empty()) {
+      step.kind = TourStep::Kind::Drag;
+      step.x = *px;
+      step.y = *py;
+      step.toX = *qx;
+      step.toY = *qy;
+      return step;
+    }
+    *why = "drag needs X Y TO X2 Y2";
   } else if (verb == "type") {
     step.kind = TourStep::Kind::Type;
     step.text = typedText(rest);

@@ -3,6 +3,7 @@
 //
 //   tap "label text"     taps the middle of the text shown on screen (waits a little for it to show)
 //   tap X Y              taps a point, in screen points
+//   drag X Y TO X2 Y2    presses at a point, moves the finger to another over a second and lets go
 //   type TEXT            types the rest of the line into the field being edited ("\n" presses return)
 //   open LINK            the system hands the application a link, then activates it
 //   push LINK TEXT       a push alert with the text arrives while the application runs; its link is LINK
@@ -21,13 +22,14 @@
 namespace kestroval {
 
 struct TourStep {
-  enum class Kind { TapText, TapPoint, Type, Open, Push, WaitScreen, WaitText, WaitNetwork, WaitSeconds, Snapshot };
+  enum class Kind { TapText, TapPoint, Drag, Type, Open, Push, WaitScreen, WaitText, WaitNetwork, WaitSeconds, Snapshot };
   Kind kind = Kind::TapText;
   int line = 0;
   std::string source;  // the line as written, for messages
   std::string text;    // label text, typed text, link, screen or snapshot name
   std::string alert;   // a push alert's text
   double x = 0, y = 0;
+  double toX = 0, toY = 0;  // where a drag ends
   double seconds = 0;
 };
 

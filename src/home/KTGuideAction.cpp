@@ -143,8 +143,10 @@ void KTGuideAction::pushMenuViewController(bool) {
   auto open = GuideDataManager::sharedGuideDataManager().currentGuide();
   auto main = KTScreenShell::mainStack();
   if (!open || !main) return;
-  auto home = std::make_shared<MenuViewController>();
-  home->setGuide(open);
+  // Made as the guides screen makes it, so a home opened by a link gets the same pull-down search.
+  auto& make = GuideOpeningSeams::shared().makeMenuViewController;
+  auto home = make ? make(false) : nullptr;
+  if (!home) return;
   main->pushViewControllerAnimated(home, false);
 }
 
@@ -325,7 +327,9 @@ void installGuideAction() {
   GuideOpeningSeams::shared().makeMenuViewController = [](bool openingFromGuideSelect) -> std::shared_ptr<ViewController> {
     auto open = GuideDataManager::sharedGuideDataManager().currentGuide();
     if (!open) return nullptr;
-    auto home = std::make_shared<MenuViewController>();
+    // Made by its class name, as a link would make it, so that an applied update makes it anew.
+    auto home = std::dynamic_pointer_cast<MenuViewController>(KTScreenRegistry::sharedRegistry().makeScreen("MenuViewController"));
+    if (!home) home = std::make_shared<MenuViewController>();
     home->setGuide(open);
     home->setOpeningFromGuideSelect(openingFromGuideSelect);
     return home;

@@ -7,6 +7,7 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/kit/Label.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/Touch.h"
 #include "ui/KTStringAdditions.h"
@@ -120,6 +121,12 @@ Rect MenuItemButton::backgroundRectForBounds(const Rect& bounds) const {
     }
   }
   return bounds;
+}
+
+bool MenuItemButton::pointInside(platform::Point point, const platform::Event* event) const {
+  if (platform::Button::pointInside(point, event)) return true;
+  return captionLabel_ && !captionLabel_->isHidden() && !captionLabel_->text().empty() &&
+         captionLabel_->frame().containsPoint(point);
 }
 
 void MenuItemButton::drawRect(platform::GraphicsContext& context, const Rect&) {

@@ -84,6 +84,8 @@ class MenuItemButton : public platform::Button {
   platform::Point lastTouchMovement() const { return lastTouchMovement_; }
 
   void drawRect(platform::GraphicsContext& context, const platform::Rect& rect) override;
+  // The caption hangs below the picture: a touch on its words is a touch on the icon.
+  bool pointInside(platform::Point point, const platform::Event* event) const override;
   void touchesMoved(const platform::TouchSet& touches, const platform::Event& event) override;
 
  protected:

@@ -15,6 +15,7 @@
 #include "app/routing/KTURLManager.h"
 #include "app/screens/KTDevice.h"
 #include "app/screens/KTNavigationController.h"
+#include "data/DataController.h"
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
 #include "data/SQLManager.h"
@@ -211,6 +212,8 @@ void MenuViewController::loadView() {
 void MenuViewController::viewDidLoad() {
   ModularViewController::viewDidLoad();
   KTPushChannels::refreshPushChannelSubscriptions();
+  // A guide that came without its attendee cache gets the application's empty one.
+  DataController::sharedDataController().updateGuideCacheDB();
   if (!sponsorRotation_.empty()) {
     sponsorRotation_.startAtRandom();
     if (viewDidLoadShouldChooseSponsor_) chooseSponsor();
@@ -354,11 +357,22 @@ void MenuViewController::showSwipeToSearchHintIfNeeded() {
   hint->show(true);
 }
 
-void MenuViewController::gestureTutorialViewDidShow(KTGestureTutorialView&) {}
+namespace {
+
+// The open guide's updater may cover the screen with its progress box while applying an update, or not.
+void letUpdaterShowItsBox(bool show) {
+  if (auto updater = DataController::sharedDataController().getUpdateManager()) updater->setShouldShowUpdateHud(show);
+}
+
+}  // namespace
+
+// The hint would sit under the update's progress box: the box is held back while the hint shows.
+void MenuViewController::gestureTutorialViewDidShow(KTGestureTutorialView&) { letUpdaterShowItsBox(false); }
 
 void MenuViewController::gestureTutorialViewDidHideWithSuccess(KTGestureTutorialView&, bool) {
   searchTutorialView_.reset();
   KTTutorialManager::sharedManager().setShouldSkipPullToSearchTutorial(true);
+  letUpdaterShowItsBox(true);
 }
 
 void MenuViewController::viewWillDisappear(bool animated) {

@@ -107,6 +107,7 @@ class MenuViewController : public ModularViewController,
   std::shared_ptr<platform::View> headerView() const { return headerView_; }
   std::shared_ptr<platform::Label> headerTitleLabel() const { return titleLabel_; }
   std::shared_ptr<platform::Label> headerSubtitleLabel() const { return subtitleLabel_; }
+  std::shared_ptr<platform::ImageView> conventionImageView() const { return conventionImageView_; }
   std::shared_ptr<KTPageControl> pageControl() const { return pageControl_; }
   std::shared_ptr<platform::View> sponsorshipContainer() const { return sponsorshipContainer_; }
   std::shared_ptr<platform::Button> sponsorshipButton() const { return sponsorshipButton_; }

@@ -10,6 +10,7 @@
 #include "data/GuideSummary.h"
 #include "data/NeighbourServices.h"
 #include "library/GuideBundleInstaller.h"
+#include "library/GuideLibraryLimits.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
@@ -22,6 +23,7 @@
 #include "service/KTHTTPClient.h"
 #include "service/KTServiceRequest.h"
 #include "service/KTSessionShell.h"
+#include "platform/foundation/SlotFill.h"
 
 namespace kestroval {
 
@@ -57,7 +59,8 @@ platform::OperationQueue& GuideBundleDownload::downloadQueue() { return bundleCl
 void GuideBundleDownload::registerWithDataLayer() {
   auto& services = NeighbourServices::shared();
   services.downloadGuideBundle = [](const std::shared_ptr<GuideSummary>& summary) { start(summary); };
-  services.initGuideSummaryWithGuide = [](const GuideSummary& catalogGuide) { return GuideSummary::initWithGuide(catalogGuide); };
+  platform::fillSlot(services.initGuideSummaryWithGuide,
+                     [](const GuideSummary& catalogGuide) { return GuideSummary::initWithGuide(catalogGuide); });
 }
 
 GuideBundleDownload::GuideBundleDownload(std::shared_ptr<GuideSummary> summary) : summary_(std::move(summary)) {}
@@ -98,7 +101,8 @@ void GuideBundleDownload::begin() {
       [self](const std::optional<platform::Error>& error) {
         if (error) KT_LOG("guide download failed: " + error->localizedDescription);
         self->downloadEnded(!error);
-      });
+      },
+      GuideLibraryLimits::bundleDownloadLimit());
   downloadQueue().addOperation(operation);
 }
 

@@ -3,6 +3,8 @@
 #include "data/DataController.h"
 #include "data/Guide.h"
 #include "library/GuideFolderCarryOver.h"
+#include "library/GuideLibraryLimits.h"
+#include "library/GuideManifest.h"
 #include "platform/foundation/FolderReplacement.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SafePath.h"
@@ -26,8 +28,13 @@ GuideBundleInstall GuideBundleInstaller::installBundle(const fs::path& zipPath, 
   if (!next.ok()) return refused(2, "cannot make a folder beside " + target.string());
 
   KT_LOG("Unzipping file to: " + target.string());
-  platform::ZipResult unzipped = platform::Zip::extract(zipPath, next.path());
+  platform::ZipResult unzipped = platform::Zip::extract(zipPath, next.path(), true, GuideLibraryLimits::bundleUnpackLimits());
   if (!unzipped) return refused(2, unzipped.error);
+  // The manifest's names become paths of the update and of the bundle check: one that could point
+  // anywhere but a file at the top of the guide's folder refuses the whole bundle.
+  if (auto unsafe = GuideManifest::firstUnsafeName(GuideManifest::readFromFolder(next.path()))) {
+    return refused(2, "the manifest lists \"" + *unsafe + "\", which is not a plain file name");
+  }
   // The manifest and the databases must come from the archive itself: an old guide.db beside a new
   // summary would be a guide that is neither the old one nor the new one.
   if (Guide::validateGuideBundleAtPath(next.path()) == Guide::kBundleDatabaseMissing) {

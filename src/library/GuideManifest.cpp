@@ -6,6 +6,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/InterruptedWrites.h"
 #include "platform/foundation/SafePath.h"
 
 namespace fs = std::filesystem;
@@ -22,7 +23,17 @@ std::vector<std::string> GuideManifestFetchList::toFetch() const {
 bool GuideManifest::isOmittedName(const std::string& name) { return name == kFileName || name == kAttendeeCacheName; }
 
 bool GuideManifest::isPlainFileName(const std::string& name) {
-  return name.find('/') == std::string::npos && name != "." && platform::joinUnder("/guide", name).has_value();
+  return name.find('/') == std::string::npos && name != "." && platform::joinUnder("/guide", name).has_value() &&
+         !platform::InterruptedWrites::isReservedName(name);
+}
+
+std::optional<std::string> GuideManifest::firstUnsafeName(const platform::Value& manifest) {
+  auto files = manifest.is_object() ? manifest.find("files") : manifest.end();
+  if (files == manifest.end() || !files->is_object()) return std::nullopt;
+  for (const auto& entry : files->items()) {
+    if (!isPlainFileName(entry.key())) return entry.key();
+  }
+  return std::nullopt;
 }
 
 platform::Value GuideManifest::readFromFolder(const fs::path& folder) {

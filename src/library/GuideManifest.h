@@ -3,6 +3,7 @@
 // version that may open it, and "files", the version of every top-level file that must survive an update.
 // These functions compare two manifests and say what an update fetches and what it drops.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ class GuideManifest {
   // "manifest.json" and "guidecache.db": never fetched, replaced, deleted nor written into "files".
   static bool isOmittedName(const std::string& name);
   // A name that may become a file at the top of a guide folder: not empty, no folder part, no "..", no
-  // NUL byte.
+  // NUL byte, and not a name of the application's own unfinished writes.
   static bool isPlainFileName(const std::string& name);
+  // The first name of the manifest's "files" that is not a plain file name, if any.
+  static std::optional<std::string> firstUnsafeName(const platform::Value& manifest);
   // Folder's manifest.json as an object; a missing or unreadable file reads as an empty object.
   static platform::Value readFromFolder(const std::filesystem::path& folder);
   // Parses a manifest reply; anything but a JSON object reads as an empty manifest.

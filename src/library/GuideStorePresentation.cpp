@@ -16,6 +16,23 @@ std::shared_ptr<platform::ViewController> makeGuideStoreContainer() {
   return make ? make() : nullptr;
 }
 
+// Presents the catalog; while the catalog shown before is still sliding away (the one a guide was just
+// picked in), the new one waits for it to go instead of the tap being lost.
+void presentWhenThePreviousHasGone(const std::weak_ptr<platform::ViewController>& presenter,
+                                   const std::shared_ptr<platform::ViewController>& store, bool animated, int triesLeft) {
+  auto self = presenter.lock();
+  if (!self) return;
+  auto previous = self->presentedViewController();
+  if (previous && previous->isBeingDismissed() && triesLeft > 0) {
+    platform::dispatchMainAfter(platform::ViewController::kModalTransitionDuration / 4, [presenter, store, animated, triesLeft] {
+      presentWhenThePreviousHasGone(presenter, store, animated, triesLeft - 1);
+    });
+    return;
+  }
+  self->setModalTransitionStyle(platform::ModalTransitionStyle::CoverVertical);
+  self->presentViewControllerAnimatedCompletion(store, animated);
+}
+
 }  // namespace
 
 std::shared_ptr<platform::ViewController> presentGuideStore(platform::ViewController& presenter, bool animated) {
@@ -24,8 +41,9 @@ std::shared_ptr<platform::ViewController> presentGuideStore(platform::ViewContro
     KT_LOG("no catalog to show");
     return nullptr;
   }
-  presenter.setModalTransitionStyle(platform::ModalTransitionStyle::CoverVertical);
-  presenter.presentViewControllerAnimatedCompletion(store, animated);
+  // A dismissal never lasts longer than its transition: a few looks are enough.
+  constexpr int kLooks = 8;
+  presentWhenThePreviousHasGone(presenter.shared_from_this(), store, animated, kLooks);
   return store;
 }
 

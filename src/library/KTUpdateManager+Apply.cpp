@@ -72,7 +72,9 @@ void KTUpdateManager::applyUpdate() {
     }
   }
   if (KTDevice::isPad()) applyUpdateToLeftMenu_iPad();
-  if (shouldShowHud()) {
+  // The box goes whenever this run put it up, even when the pull-down hint has since held the box back.
+  if (applyHudShown_) {
+    applyHudShown_ = false;
     KTAppManager::sharedManager().showHudWithStr(false, "");
     if (auto& theme = NeighbourServices::shared().themeStatusBarText) theme();
   }
@@ -81,6 +83,13 @@ void KTUpdateManager::applyUpdate() {
   }
   popGestureSaved_ = false;
   platform::NotificationCenter::defaultCenter().post(kKTUpdateManagerCompletedNotification);
+}
+
+void KTUpdateManager::showApplyHud() {
+  // Held back meanwhile (the guide was left, or the home's hint shows): the update is applied unseen.
+  if (!shouldShowHud()) return;
+  KTAppManager::sharedManager().showHudWithStr(true, platform::localizedString("APPLYING_UPDATE"));
+  applyHudShown_ = true;
 }
 
 void KTUpdateManager::applyUpdateToLeftMenu_iPad() {
@@ -110,19 +119,20 @@ void KTUpdateManager::rebuildTargetStack() {
     }
     titles.push_back(old->navigationItem()->title());
   }
-  auto root = nav->viewControllers().front();
-  nav->popToRootViewControllerAnimated(false);
-  // A root made afresh (the tablet's right stack) replaces the old one; the installed-guides screen stays.
-  if (screens.front() != root) nav->setViewControllers({screens.front()}, false);
+  // The new stack replaces the old one in one step. Cutting it down to its root first would show the
+  // installed-guides screen for a moment, and showing it closes the open guide and stops its updaters:
+  // the new screens would then read a guide that is no longer open. A root made afresh (the tablet's
+  // right stack) replaces the old one; the installed-guides screen stays.
+  nav->setViewControllers(screens, false);
   for (size_t i = 1; i < screens.size(); ++i) {
     const auto& screen = screens[i];
-    screen->viewWillAppear(false);
-    nav->pushViewControllerAnimated(screen, false);
     // The back button names the screen below by the title it had before the update.
     if (auto modular = std::dynamic_pointer_cast<ModularViewController>(screen)) {
       modular->setUpBackButtonWithTitle(titles[i - 1]);
       modular->updateContextMenuButton();
     }
+    // The top screen heard of its appearance from the stack; the ones under it are told here.
+    if (i + 1 < screens.size()) screen->viewWillAppear(false);
   }
 }
 

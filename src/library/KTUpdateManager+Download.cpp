@@ -1,13 +1,13 @@
 // The incremental part of an update: the new manifest, the fetch list, the files from the media base and
 // the one swap that puts them in place.
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "app/KTAppManager.h"
 #include "app/screens/KTContextDrawer.h"
 #include "app/screens/KTScreenShell.h"
 #include "app/screens/ModularViewController.h"
+#include "library/GuideLibraryLimits.h"
 #include "library/GuideManifest.h"
 #include "library/KTUpdateRunManifests.h"
 #include "library/GuideUpdateInstaller.h"
@@ -30,13 +30,6 @@ namespace kestroval {
 namespace {
 
 fs::path runFolderOf(const std::string& productId) { return platform::Sandbox::tmp() / productId; }
-
-bool writeFetchedFile(const fs::path& path, const std::string& body) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(body.data(), static_cast<std::streamsize>(body.size()));
-  out.close();
-  return !out.fail();
-}
 
 std::string joinedNames(const std::vector<std::string>& names) {
   std::string joined;
@@ -87,23 +80,32 @@ void KTUpdateManager::retrieveFiles(const std::vector<std::string>& names) {
     cleanupConnection();
     return;
   }
+  fs::path folder = runFolderOf(guidePid_);
+  std::error_code ec;
+  fs::create_directories(folder, ec);
   for (const auto& name : names) {
+    auto path = platform::joinUnder(folder, name);
+    if (ec || !path) {
+      errorOccurredStopUpdate();
+      return;
+    }
     std::string url = KTServiceRequest::kKTMediaURL() + guidePid_ + "/" + platform::percentEncodeForAddress(name);
     auto request = KTServiceRequest::serviceRequestWithURL(url, platform::Value::object(), "GET", tagFor(RequestRole::File, name),
                                                            requestDelegate_);
     request->setMaxAttempts(2);
+    // Straight to the run's folder, never whole in memory, and no larger than the build allows.
+    request->setBodyFile(path->string(), GuideLibraryLimits::updateFileLimit());
     queue(std::move(request), RequestRole::File, name);
   }
 }
 
-void KTUpdateManager::fileReplied(const std::string& name, const std::string& body) {
+void KTUpdateManager::fileReplied(const std::string& name) {
   KT_LOG("KTUpdateManager - Retrieved file: " + name + " ");
-  fs::path folder = runFolderOf(guidePid_);
+  // The request streamed the body into the run's folder (scratch: the swap flushes what it moves into
+  // the guide).
+  auto path = platform::joinUnder(runFolderOf(guidePid_), name);
   std::error_code ec;
-  fs::create_directories(folder, ec);
-  auto path = platform::joinUnder(folder, name);
-  // A plain write: the run's folder is scratch, and the swap flushes what it moves into the guide.
-  if (ec || !path || !writeFetchedFile(*path, body)) {
+  if (!path || !fs::is_regular_file(fs::symlink_status(*path, ec))) {
     errorOccurredStopUpdate();
     return;
   }
@@ -141,8 +143,8 @@ void KTUpdateManager::installedUpdate() {
 void KTUpdateManager::scheduleApplication() {
   std::weak_ptr<KTUpdateManager> weak = weak_from_this();
   if (shouldShowHud()) {
-    platform::Timer::scheduledTimerOn(platform::RunLoop::main(), kApplyHudDelay, false, [](platform::Timer&) {
-      KTAppManager::sharedManager().showHudWithStr(true, platform::localizedString("APPLYING_UPDATE"));
+    platform::Timer::scheduledTimerOn(platform::RunLoop::main(), kApplyHudDelay, false, [weak](platform::Timer&) {
+      if (auto self = weak.lock()) self->showApplyHud();
     });
   }
   // No swipe back while the open screens are about to be made again.

@@ -22,6 +22,7 @@
 #include "service/KTService.h"
 #include "service/KTServiceRequest.h"
 #include "ui/KTToast.h"
+#include "platform/foundation/SlotFill.h"
 
 namespace fs = std::filesystem;
 
@@ -91,9 +92,10 @@ KTUpdateManager::~KTUpdateManager() {
 }
 
 void KTUpdateManager::registerWithDataLayer() {
-  NeighbourServices::shared().makeUpdateManager = [](const std::string& productId) -> std::shared_ptr<GuideTimerService> {
-    return initWithGuideProductId(productId);
-  };
+  platform::fillSlot(NeighbourServices::shared().makeUpdateManager,
+                     [](const std::string& productId) -> std::shared_ptr<GuideTimerService> {
+                       return initWithGuideProductId(productId);
+                     });
 }
 
 bool KTUpdateManager::gutsExistsForGuidePid(const std::string& productId) {
@@ -313,6 +315,9 @@ void KTUpdateManager::stopUpdate() {
   KT_LOG("KTUpdateManager - Stopping update");
   hideProgressBar();
   cancelOutstanding();
+  // What the stopped run fetched so far is scratch: the next run fetches again.
+  std::error_code ec;
+  fs::remove_all(platform::Sandbox::tmp() / guidePid_, ec);
   isUpdating_ = false;
   cancelTimer(updateRuntimer_);
   cancelTimer(checkUpdateTimer_);
@@ -320,8 +325,6 @@ void KTUpdateManager::stopUpdate() {
 
 void KTUpdateManager::errorOccurredStopUpdate() {
   KT_LOG("KTUpdateManager - Error has occurred, stopping update");
-  std::error_code ec;
-  fs::remove_all(platform::Sandbox::tmp() / guidePid_, ec);
   stopUpdate();
   if (isManualUpdate_ && !(errorAlertView_ && errorAlertView_->isVisible())) {
     errorAlertView_ = platform::AlertView::create(updaterText("UPDATE_FAILED_TITLE"), updaterText("UPDATE_FAILED_MSG"), {},
@@ -380,21 +383,26 @@ void KTUpdateManager::requestCompleted(KTServiceRequest& request, const std::str
     KT_LOG("KTUpdateManager - ignoring a reply of a run that has ended: " + request.tag());
     return;
   }
+  // An error page is neither a version reply, nor a manifest, nor the file: only 2xx bodies are read.
+  bool succeeded = request.statusCode() >= 200 && request.statusCode() <= 299;
+  if (!succeeded) KT_LOG("KTUpdateManager - " + request.tag() + " came back with status " + std::to_string(request.statusCode()));
   switch (found->role) {
     case RequestRole::VersionCheck:
-      versionReplied(data);
+      versionReplied(succeeded ? data : std::string());
       return;
     case RequestRole::NewManifest:
-      manifestReplied(data);
-      return;
-    case RequestRole::File:
-      // An error page is not the file: only a 2xx body becomes a guide file.
-      if (request.statusCode() < 200 || request.statusCode() > 299) {
-        KT_LOG("KTUpdateManager - the file " + found->fileName + " came back with status " + std::to_string(request.statusCode()));
+      if (!succeeded) {
         errorOccurredStopUpdate();
         return;
       }
-      fileReplied(found->fileName, data);
+      manifestReplied(data);
+      return;
+    case RequestRole::File:
+      if (!succeeded) {
+        errorOccurredStopUpdate();
+        return;
+      }
+      fileReplied(found->fileName);
       return;
   }
 }
@@ -418,6 +426,11 @@ void KTUpdateManager::requestPermanentlyFailed(KTServiceRequest& request, const 
   if (error.code == 404) {
     if (request.inProgress()) request.cancel();
     return;  // the watchdog of the check or of the update ends it
+  }
+  if (error.code == platform::kURLErrorDataLengthExceedsMaximum || error.code == platform::kURLErrorCannotWriteToFile) {
+    // Trying again would fetch the same too large (or unwritable) file.
+    errorOccurredStopUpdate();
+    return;
   }
   if (!KTService::hasConnection()) {
     KT_LOG("KTUpdateManager - No connection cancelling!");

@@ -70,7 +70,7 @@ class KTUpdateManager : public GuideTimerService,
   const std::string& guidePid() const { return guidePid_; }
   std::shared_ptr<platform::Timer> updateTimer() const { return updateTimer_; }
   bool shouldShowUpdateHud() const { return shouldShowUpdateHud_; }
-  void setShouldShowUpdateHud(bool show) { shouldShowUpdateHud_ = show; }
+  void setShouldShowUpdateHud(bool show) override { shouldShowUpdateHud_ = show; }
   bool isUpdating() const { return isUpdating_; }
   bool isManualUpdate() const { return isManualUpdate_; }
   const std::string& updateMessage() const { return updateMessage_; }
@@ -86,6 +86,8 @@ class KTUpdateManager : public GuideTimerService,
   void applyUpdate();
   bool isGuideOpen() const;
   bool shouldShowHud() const { return isGuideOpen() && shouldShowUpdateHud_; }
+  // The progress box "APPLYING_UPDATE" over the window, unless it is held back by now.
+  void showApplyHud();
   bool isMinAppVersionMet() const;
   void checkScheduleChanges();
   // Tablet: the split view's left menu is rebuilt for the updated guide.
@@ -128,7 +130,7 @@ class KTUpdateManager : public GuideTimerService,
   // Manifest and files.
   void manifestReplied(const std::string& body);
   void retrieveFiles(const std::vector<std::string>& names);
-  void fileReplied(const std::string& name, const std::string& body);
+  void fileReplied(const std::string& name);
   void cleanupConnection();
   void installedUpdate();
   void scheduleApplication();
@@ -148,6 +150,8 @@ class KTUpdateManager : public GuideTimerService,
   bool shouldShowUpdateHud_ = true;
   bool allowedInteractivePopGesture_ = false;
   bool popGestureSaved_ = false;
+  // The progress box of this run is up: applying takes it down.
+  bool applyHudShown_ = false;
   double currentPercentage_ = 0;
   std::string updateMessage_;
   std::shared_ptr<platform::AlertView> updateAlertView_;

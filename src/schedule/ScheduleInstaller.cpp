@@ -7,18 +7,19 @@
 #include "schedule/OVAttendanceManager.h"
 #include "schedule/ScheduleTableCell.h"
 #include "schedule/ScheduleTableHeaderView.h"
+#include "platform/foundation/SlotFill.h"
 #include "service/KTSessionShell.h"
 
 namespace kestroval {
 
 void installSchedule() {
   auto& services = NeighbourServices::shared();
-  services.setupMyScheduleNotificationsForGuideID = &KTMyScheduleItemReminder::setupMyScheduleNotificationsForGuideID;
-  services.removeMyScheduleReminder = &KTMyScheduleItemReminder::removeReminderForGuideAndEvent;
-  services.removeAllAlertsForConvention = [](int guideId) {
+  platform::fillSlot(services.setupMyScheduleNotificationsForGuideID, &KTMyScheduleItemReminder::setupMyScheduleNotificationsForGuideID);
+  platform::fillSlot(services.removeMyScheduleReminder, &KTMyScheduleItemReminder::removeReminderForGuideAndEvent);
+  platform::fillSlot(services.removeAllAlertsForConvention, [](int guideId) {
     OVAttendanceManager::sharedManager().removeAllAlertsForConvention(guideId);
-  };
-  KTSessionShell::shared().setLocalNotification = &KTMyScheduleItemReminder::setLocalNotification;
+  });
+  platform::fillSlot(KTSessionShell::shared().setLocalNotification, &KTMyScheduleItemReminder::setLocalNotification);
   ScheduleTableCell::registerInterface();
   ScheduleTableHeaderView::registerInterface();
   AddToScheduleButtonView::registerInterface();

@@ -5,9 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <regex>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/InterruptedWrites.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URLDownload.h"
 
@@ -39,9 +43,9 @@ struct DownloadWatcher : platform::URLDownloadDelegate {
 
 std::shared_ptr<HTTPDownloadOperation> HTTPDownloadOperation::create(platform::URLRequest request,
                                                                      std::string destinationPath, Progress progress,
-                                                                     Completion completion) {
+                                                                     Completion completion, int64_t maxBytes) {
   std::shared_ptr<HTTPDownloadOperation> operation(new HTTPDownloadOperation(
-      std::move(request), std::move(destinationPath), std::move(progress), std::move(completion)));
+      std::move(request), std::move(destinationPath), std::move(progress), std::move(completion), maxBytes));
   // The completion block also runs for an operation cancelled before its turn, so the end is never lost.
   std::weak_ptr<HTTPDownloadOperation> weak = operation;
   operation->completionBlock = [weak] {
@@ -51,11 +55,12 @@ std::shared_ptr<HTTPDownloadOperation> HTTPDownloadOperation::create(platform::U
 }
 
 HTTPDownloadOperation::HTTPDownloadOperation(platform::URLRequest request, std::string destinationPath,
-                                             Progress progress, Completion completion)
+                                             Progress progress, Completion completion, int64_t maxBytes)
     : request_(std::move(request)),
       destination_(std::move(destinationPath)),
       progress_(std::move(progress)),
-      completion_(std::move(completion)) {}
+      completion_(std::move(completion)),
+      maxBytes_(maxBytes) {}
 
 HTTPDownloadOperation::~HTTPDownloadOperation() = default;
 
@@ -66,6 +71,18 @@ std::string transferPath(const std::string& destination) {
   return destination + "." + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".download";
 }
 
+namespace {
+bool processIsAlive(const std::string& id) {
+  pid_t pid = 0;
+  try {
+    pid = static_cast<pid_t>(std::stol(id));
+  } catch (...) {
+    return false;
+  }
+  return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+}  // namespace
+
 void HTTPDownloadOperation::removeLeftoverTransfersInFolder(const std::string& folder) {
   static const std::regex transferName(R"(.*\.([0-9]+)-[0-9]+\.download(\.part)?)");
   const std::string ownId = std::to_string(::getpid());
@@ -74,7 +91,12 @@ void HTTPDownloadOperation::removeLeftoverTransfersInFolder(const std::string& f
     std::smatch match;
     const std::string name = entry.path().filename().string();
     if (!entry.is_regular_file(error) || !std::regex_match(name, match, transferName) || match[1] == ownId) continue;
-    std::filesystem::remove(entry.path(), error);
+    if (processIsAlive(match[1].str())) continue;
+    // A transfer still being written holds its file locked.
+    int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    if (platform::InterruptedWrites::markBusy(fd)) std::filesystem::remove(entry.path(), error);
+    ::close(fd);
   }
 }
 
@@ -83,7 +105,7 @@ void HTTPDownloadOperation::main() {
   auto watcher = std::make_shared<DownloadWatcher>();
   watcher->progress = progress_;
   std::string transfer = transferPath(destination_);
-  auto download = platform::URLDownload::downloadWithRequest(request_, transfer, watcher);
+  auto download = platform::URLDownload::downloadWithRequest(request_, transfer, watcher, maxBytes_);
   auto& loop = platform::RunLoop::current();
   while (!watcher->done && !isCancelled()) loop.runUntil([&] { return watcher->done || isCancelled(); }, 1.0);
   if (!watcher->done) {

@@ -23,26 +23,30 @@ class HTTPDownloadOperation : public platform::Operation, public std::enable_sha
   // No error: the whole body is in the destination file.
   using Completion = std::function<void(const std::optional<platform::Error>& error)>;
 
+  // A positive maxBytes caps the body (see URLDownload).
   static std::shared_ptr<HTTPDownloadOperation> create(platform::URLRequest request, std::string destinationPath,
-                                                       Progress progress, Completion completion);
+                                                       Progress progress, Completion completion, int64_t maxBytes = 0);
   ~HTTPDownloadOperation() override;
   void main() override;
 
   // The share of the body received, within 0..1 whatever the reply announced (nothing, or too little).
   static float progressFraction(int64_t received, int64_t expected);
   // Removes the partial files that transfers of an ended (killed) process left in a folder. Each
-  // transfer's file carries its process's id, so this process's own transfers are never touched.
+  // transfer's file carries its process's id, so this process's own transfers are never touched, nor
+  // those of another live process on the same home (its id is alive, and the file being written is
+  // locked).
   static void removeLeftoverTransfersInFolder(const std::string& folder);
 
  private:
   HTTPDownloadOperation(platform::URLRequest request, std::string destinationPath, Progress progress,
-                        Completion completion);
+                        Completion completion, int64_t maxBytes);
   void finish(std::optional<platform::Error> error);
 
   platform::URLRequest request_;
   std::string destination_;
   Progress progress_;
   Completion completion_;
+  int64_t maxBytes_ = 0;
   std::optional<platform::Error> outcome_;
   std::atomic<bool> reported_{false};
 };

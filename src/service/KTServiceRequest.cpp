@@ -88,6 +88,7 @@ KTServiceRequest::KTServiceRequest(const std::string& url, const Value& params, 
 
 KTServiceRequest::~KTServiceRequest() {
   if (inProgress_ && connection_) connection_->cancel();
+  if (bodyStream_) std::fclose(bodyStream_);
 }
 
 const Value& KTServiceRequest::params() const { return *params_; }
@@ -155,6 +156,7 @@ void KTServiceRequest::cancel() {
   delegate_.reset();
   if (connection_) connection_->cancel();
   connection_.reset();
+  closeBodyFile(false);
   tellQueueComplete();
 }
 
@@ -162,24 +164,67 @@ void KTServiceRequest::tellQueueComplete() {
   if (auto manager = manager_.lock()) manager->requestdidComplete(*this);
 }
 
-void KTServiceRequest::connectionDidReceiveResponse(platform::URLConnection&, const platform::URLResponse& response) {
-  statusCode_ = response.statusCode;
-  if (response.statusCode != 404) return;
+void KTServiceRequest::setBodyFile(std::string path, int64_t maxBytes) {
+  bodyFile_ = std::move(path);
+  bodyLimit_ = maxBytes;
+}
+
+void KTServiceRequest::closeBodyFile(bool keep) {
+  if (bodyStream_) std::fclose(bodyStream_);
+  bodyStream_ = nullptr;
+  if (!keep && !bodyFile_.empty()) std::remove(bodyFile_.c_str());
+}
+
+void KTServiceRequest::failPermanently(const platform::Error& error) {
   auto self = shared_from_this();
   if (connection_) connection_->cancel();
   connection_.reset();
   inProgress_ = false;
   responseData_.reset();
+  closeBodyFile(false);
   auto delegate = delegate_.lock();
-  if (delegate && delegate->requestDidPermanentlyFailWithError) {
-    delegate->requestDidPermanentlyFailWithError(*this, platform::Error{"FileWrapper", 404, "File not found error.", 404, {}});
-  }
+  if (delegate && delegate->requestDidPermanentlyFailWithError) delegate->requestDidPermanentlyFailWithError(*this, error);
   tellQueueComplete();
 }
 
+void KTServiceRequest::connectionDidReceiveResponse(platform::URLConnection&, const platform::URLResponse& response) {
+  statusCode_ = response.statusCode;
+  if (response.statusCode == 404) {
+    failPermanently(platform::Error{"FileWrapper", 404, "File not found error.", 404, {}});
+    return;
+  }
+  if (bodyFile_.empty()) return;
+  closeBodyFile(false);
+  bodyBytes_ = 0;
+  if (bodyLimit_ > 0 && response.expectedContentLength > bodyLimit_) {
+    failPermanently(platform::Error{platform::kURLErrorDomain, platform::kURLErrorDataLengthExceedsMaximum,
+                                    "the reply is larger than " + std::to_string(bodyLimit_) + " bytes", 0, {}});
+    return;
+  }
+  bodyStream_ = std::fopen(bodyFile_.c_str(), "wb");
+  if (!bodyStream_) {
+    failPermanently(platform::Error{platform::kURLErrorDomain, platform::kURLErrorCannotWriteToFile,
+                                    "cannot write " + bodyFile_, 0, {}});
+  }
+}
+
 void KTServiceRequest::connectionDidReceiveData(platform::URLConnection&, const std::string& data) {
-  if (!responseData_) responseData_.emplace();
-  responseData_->append(data);
+  if (bodyFile_.empty()) {
+    if (!responseData_) responseData_.emplace();
+    responseData_->append(data);
+    return;
+  }
+  if (!bodyStream_) return;  // the request has already failed
+  bodyBytes_ += int64_t(data.size());
+  if (bodyLimit_ > 0 && bodyBytes_ > bodyLimit_) {
+    failPermanently(platform::Error{platform::kURLErrorDomain, platform::kURLErrorDataLengthExceedsMaximum,
+                                    "the reply is larger than " + std::to_string(bodyLimit_) + " bytes", 0, {}});
+    return;
+  }
+  if (std::fwrite(data.data(), 1, data.size(), bodyStream_) != data.size()) {
+    failPermanently(platform::Error{platform::kURLErrorDomain, platform::kURLErrorCannotWriteToFile,
+                                    "cannot write " + bodyFile_, 0, {}});
+  }
 }
 
 void KTServiceRequest::connectionDidSendBodyData(platform::URLConnection&, int64_t bytesWritten,
@@ -194,6 +239,15 @@ void KTServiceRequest::connectionDidSendBodyData(platform::URLConnection&, int64
 void KTServiceRequest::connectionDidFinishLoading(platform::URLConnection&) {
   auto self = shared_from_this();
   connection_.reset();
+  if (!bodyFile_.empty()) {
+    bool written = bodyStream_ && std::fflush(bodyStream_) == 0;
+    closeBodyFile(written);
+    if (!written) {
+      failPermanently(platform::Error{platform::kURLErrorDomain, platform::kURLErrorCannotWriteToFile,
+                                      "cannot write " + bodyFile_, 0, {}});
+      return;
+    }
+  }
   if (auto delegate = delegate_.lock()) {
     std::string data = responseData_.value_or("");
     std::string text = platform::isValidUTF8(data) ? data : std::string();
@@ -220,6 +274,7 @@ void KTServiceRequest::connectionDidFinishLoading(platform::URLConnection&) {
 void KTServiceRequest::connectionDidFailWithError(platform::URLConnection&, const platform::Error& error) {
   auto self = shared_from_this();
   inProgress_ = false;
+  closeBodyFile(false);
   if (connection_) connection_->cancel();
   connection_.reset();
   responseData_.reset();

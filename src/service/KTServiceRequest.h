@@ -8,6 +8,7 @@
 // encoded as JPEG at quality 0.9 when it becomes a parameter.
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -77,6 +78,11 @@ class KTServiceRequest : public platform::URLConnectionDelegate,
   bool inProgress() const { return inProgress_.load(); }
   // HTTP status of the last reply (0 before any): callers that report success check for 2xx.
   int statusCode() const { return statusCode_; }
+  // Streams the reply's body to a file (written afresh at each attempt) instead of holding it in memory;
+  // the delegate then hears an empty body and reads the file. A body announced or sent larger than
+  // maxBytes ends the request as a permanent failure (kURLErrorDataLengthExceedsMaximum), as does a file
+  // that cannot be written, and the file is removed.
+  void setBodyFile(std::string path, int64_t maxBytes);
 
   // The alert for an "error" entry of a reply. Title "ALERT" and button "OKAY" of the table "KTAPI".
   static void handleError(const platform::Value& error);
@@ -99,6 +105,9 @@ class KTServiceRequest : public platform::URLConnectionDelegate,
 
  private:
   void tellQueueComplete();
+  // Ends the request as a permanent failure with error (the body file is removed).
+  void failPermanently(const platform::Error& error);
+  void closeBodyFile(bool keep);
   platform::URLRequest request_;
   int attempts_ = 0;
   std::shared_ptr<platform::URLConnection> connection_;
@@ -110,6 +119,10 @@ class KTServiceRequest : public platform::URLConnectionDelegate,
   std::weak_ptr<KTService> manager_;
   std::atomic<bool> inProgress_{false};
   int statusCode_ = 0;
+  std::string bodyFile_;
+  int64_t bodyLimit_ = 0;
+  int64_t bodyBytes_ = 0;
+  std::FILE* bodyStream_ = nullptr;
 };
 
 }  // namespace kestroval

@@ -39,17 +39,17 @@ class IncomingBatch {
   }
   bool ok() const { return ok_; }
 
-  // Runs the work in one transaction; true when every comparison and write succeeded.
+  // Runs the work in one transaction, kept only when every comparison and write succeeded.
   template <class Work>
   static bool run(Work work) {
     bool ok = false;
     auto& sql = SQLManager::sharedSQLManager();
-    sql.openDBAndExecuteStatements(sql.appSQLPath(), [&](Database& db) {
+    const bool framed = sql.openDBAndExecuteStatementsAllOrNothing(sql.appSQLPath(), [&](Database& db) {
       IncomingBatch batch(db);
       work(batch);
       ok = batch.ok();
     });
-    return ok;
+    return ok && framed;
   }
 
  private:

@@ -104,8 +104,12 @@ void KTUserSessionManager::authenticateOnKTWithParamsCompletion(const Value& par
         if (code == 404) {
           Value prefilled = params;
           Value body = platform::parseJSON(error->recoverySuggestion).value_or(Value());
+          // Only what the service knows of the person joins the attempt: its reply must not replace the
+          // provider, the bundle or the credentials that the account will be created with.
           if (body.is_object() && body.contains("data") && body["data"].is_object()) {
-            for (auto& [key, value] : body["data"].items()) prefilled[key] = value;
+            for (const char* key : {"firstName", "lastName", "avatar"}) {
+              if (body["data"].contains(key)) prefilled[key] = body["data"][key];
+            }
           }
           if (completion) completion(prefilled, error);
         } else if (code == 400 || code == 401) {

@@ -79,6 +79,7 @@ class KTUserSessionManager {
   void setGoogleWebSignIn(std::shared_ptr<platform::GoogleWebSignIn> webSignIn);
   void setTwitterClient(std::shared_ptr<platform::TwitterReverseAuthClient> client);
   std::shared_ptr<platform::LinkedInOAuth2Client> linkedInClient() const { return linkedInClient_; }
+  std::shared_ptr<platform::FacebookSessionClient> facebookClient() const { return facebook_; }
   std::shared_ptr<platform::GoogleSignInClient> googleSignInClient() const { return google_; }
   bool googleShouldLink() const { return googleShouldLink_; }
   // The native Google client's answer; without a pending sign-in it was asked for sharing.

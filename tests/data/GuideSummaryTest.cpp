@@ -1,6 +1,8 @@
 #include "data/GuideSummary.h"
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -91,6 +93,52 @@ TEST_F(GuideSummaryTest, UnknownOrMissingTimeZoneFallsBackToTheDeviceWithOneWarn
     EXPECT_EQ(summary->timeZone->name(), "Europe/Berlin") << body;
     EXPECT_EQ(warningLines(), 1) << body;
   }
+}
+
+// Only "yyyy-MM-dd'T'HH:mm:ss", with or without a trailing "Z", is a summary's date.
+TEST_F(GuideSummaryTest, DatesWithAFractionOrAnOffsetGiveNoDate) {
+  struct Case {
+    const char* text;
+    bool read;
+  };
+  const Case cases[] = {{"2024-03-10T09:00:00", true},       {"2024-03-10T09:00:00Z", true},
+                        {"2024-03-10T09:00:00.5", false},    {"2024-03-10T09:00:00.250Z", false},
+                        {"2024-03-10T09:00:00+01:00", false}, {"2024-03-10T09:00:00-0500", false},
+                        {"2024-03-10", false}};
+  for (const auto& c : cases) {
+    auto summary = parse(std::string("><startDate>") + c.text + "</startDate><endDate>" + c.text + "</endDate></guide>");
+    ASSERT_TRUE(summary) << c.text;
+    EXPECT_EQ(summary->startDate.has_value(), c.read) << c.text;
+    EXPECT_EQ(summary->endDate.has_value(), c.read) << c.text;
+    auto row = GuideSummary::initWithDictionary({{"startDate", c.text}});
+    EXPECT_EQ(row->startDate.has_value(), c.read) << "catalog row " << c.text;
+  }
+}
+
+// A summary nested deep inside its venue (installed, or a redeem reply) reads as no summary: the launch
+// that scans the guide folders goes on, in a child process here so that a stack overflow would show as
+// a crash of that child.
+TEST_F(GuideSummaryTest, ASummaryNestedDeeplyDoesNotStopTheLaunch) {
+  std::string deep = "<guide><productIdentifier>deep</productIdentifier><venue>";
+  for (int i = 0; i < 200000; ++i) deep += "<v>";
+  for (int i = 0; i < 200000; ++i) deep += "</v>";
+  deep += "</venue></guide>";
+  auto folder = platform::Sandbox::documents() / "deep";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "summary.xml") << deep;
+  // Other threads of the test program may hold locks: the child starts afresh.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto& controller = kestroval::DataController::sharedDataController();
+        controller.loadMyGuides();
+        bool listed = controller.guideForProdId("deep") != nullptr;
+        bool replied = GuideSummary::initByParsingXMLData(deep) != nullptr;
+        ::_exit(!listed && !replied ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(GuideSummaryTest, EmptyElementsCountAsAbsentAndBadDatesAreLeftEmpty) {

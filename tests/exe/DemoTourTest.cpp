@@ -46,6 +46,16 @@ void expectEveryStop(const std::filesystem::path& out, const std::vector<Expecte
   }
 }
 
+// Walks a tour from a fresh home and checks every stop it snapshots.
+void walkTourFromAFreshHome(const std::string& tour, const std::vector<ExpectedSnapshot>& stops,
+                            const std::vector<std::string>& extra = {}) {
+  support::TempSandbox home;
+  auto out = home.home() / "snapshots";
+  auto result = exetest::runTour(tour, home.home() / "kestroval", out, extra);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  expectEveryStop(out, stops);
+}
+
 // What a person sees at each stop of tests/exe/demo.tour (a phone: 320 x 568 points).
 const std::vector<ExpectedSnapshot> kDemoStops = {
     {"installed-empty",
@@ -77,11 +87,7 @@ const std::vector<ExpectedSnapshot> kDemoStops = {
 
 // The demo from a fresh home, as CI walks it: every stop of the tour shows what a person expects.
 TEST(DemoTour, AFreshHomeWalksFromTheEmptyListThroughTheCatalogToTheGuideAndBack) {
-  support::TempSandbox home;
-  auto out = home.home() / "snapshots";
-  auto result = exetest::runTour("demo.tour", home.home() / "kestroval", out);
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  expectEveryStop(out, kDemoStops);
+  walkTourFromAFreshHome("demo.tour", kDemoStops);
 }
 
 }  // namespace
@@ -124,11 +130,181 @@ const std::vector<ExpectedSnapshot> kTabletStops = {
 
 // The tablet's road: the guide grid, the catalog, a download, and the split view with the guide's menu.
 TEST(TabletTour, AFreshHomeDownloadsAGuideAndOpensItInTheSplitView) {
+  walkTourFromAFreshHome("tablet.tour", kTabletStops, {"--tablet"});
+}
+
+}  // namespace
+
+namespace {
+
+// A home with the Kyoto Mobile Summit downloaded, as download.tour leaves it.
+void downloadKyoto(const std::filesystem::path& home, const std::filesystem::path& out) {
+  auto download = exetest::runTour("download.tour", home, out);
+  ASSERT_EQ(download.exitCode, 0) << download.err;
+}
+
+const std::vector<ExpectedSnapshot> kJourneyStops = {
+    {"link-home",
+     {"Kyoto Mobile Summit", "Schedule", "Maps", "Speakers", "Pull down to search this guide"},
+     {"My Guides", "Download Guides"},
+     {{65, 200, "the schedule icon", reddish}}},
+    {"drawer",
+     {"Sign In", "Guide Home", "Change Guide", "Check for Updates", "Share Guide"},
+     {},
+     {{200, 500, "the drawer's dark ground", dark}}},
+    {"share",
+     {"Share Guide", "Kyoto Mobile Summit", "Back"},
+     {"Change Guide", "Check for Updates"},
+     {{200, 400, "the sheet's dark ground", dark}}},
+    {"changed",
+     {"My Guides", "Kyoto Mobile Summit", "Download Guides"},
+     {"Schedule", "Guide Home"},
+     {{300, 45, "the dark navigation bar", dark}}},
+    {"push-alert", {"Doors open at nine", "View"}, {}, {{160, 270, "the alert's light box", light}}},
+    {"push-home", {"Kyoto Mobile Summit", "Schedule", "Maps"}, {"My Guides", "Doors open at nine"}, {}},
+    {"about", {"Contact us", "Version"}, {"My Guides", "Download Guides"}, {}},
+};
+
+// The phone's journeys from outside the application and through the drawer, each step shown as a person
+// expects: a link from another application, the drawer and its share sheet, a drawer row, a push alert's
+// "View", the About button.
+TEST(JourneyTour, LinksPushAlertsTheDrawerAndAboutLeadWhereTheySay) {
+  support::TempSandbox sandbox;
+  auto home = sandbox.home() / "kestroval";
+  auto out = sandbox.home() / "snapshots";
+  downloadKyoto(home, out);
+  auto result = exetest::runTour("journey.tour", home, out);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  expectEveryStop(out, kJourneyStops);
+}
+
+const std::vector<ExpectedSnapshot> kTabletJourneyStops = {
+    {"tablet-link", {"Kyoto Mobile Summit", "Schedule", "Maps"}, {"My Guides", "Download Guides"}, {}},
+    {"tablet-push-alert", {"Doors open at nine", "View"}, {}, {}},
+    {"tablet-push-home", {"Kyoto Mobile Summit", "Schedule"}, {"Doors open at nine"}, {}},
+};
+
+TEST(JourneyTour, OnATabletALinkAndAPushAlertOpenTheGuideInTheSplitView) {
+  support::TempSandbox sandbox;
+  auto home = sandbox.home() / "kestroval";
+  auto out = sandbox.home() / "snapshots";
+  auto download = exetest::runTour("tablet.tour", home, out, {"--tablet"});
+  ASSERT_EQ(download.exitCode, 0) << download.err;
+  auto result = exetest::runTour("tablet-journey.tour", home, out, {"--tablet"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  expectEveryStop(out, kTabletJourneyStops);
+}
+
+// The demo's passcode build: the gate first, a wrong passcode refused; on the next start the right one
+// opens the guide, and on the one after that the guide opens at once.
+TEST(GateTour, ThePasscodeBuildOpensItsGuideOnlyAfterTheRightPasscode) {
+  support::TempSandbox sandbox;
+  auto home = sandbox.home() / "kestroval";
+  auto out = sandbox.home() / "snapshots";
+  auto build = exetest::demoBuild("passcode");
+  auto wrong = exetest::runTour("passcode.tour", home, out, {}, build);
+  ASSERT_EQ(wrong.exitCode, 0) << wrong.err;
+  auto right = exetest::runTour("passcode-right.tour", home, out, {}, build);
+  ASSERT_EQ(right.exitCode, 0) << right.err;
+  auto again = exetest::runTour("single-guide.tour", home, out, {}, build);
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  expectEveryStop(out, {
+                           {"passcode", {"Submit"}, {"Schedule", "My Guides"}, {}},
+                           {"passcode-wrong", {"Incorrect Passcode"}, {"Schedule"}, {}},
+                           {"passcode-home", {"Harbour Tech Festival", "Schedule"}, {"Submit", "My Guides"}, {}},
+                           {"single-home", {"Harbour Tech Festival", "Schedule"}, {"Submit", "My Guides"}, {}},
+                       });
+}
+
+TEST(GateTour, TheSingleGuideBuildOpensItsGuidesHomeAtLaunch) {
+  support::TempSandbox sandbox;
+  auto out = sandbox.home() / "snapshots";
+  auto result = exetest::runTour("single-guide.tour", sandbox.home() / "kestroval", out, {}, exetest::demoBuild("single"));
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  expectEveryStop(out, {{"single-home", {"Kyoto Mobile Summit", "Schedule", "Maps"}, {"My Guides", "Download Guides"}, {}}});
+}
+
+TEST(GateTour, TheAgreementBuildAsksForItsAgreementBeforeTheGuides) {
+  support::TempSandbox sandbox;
+  auto out = sandbox.home() / "snapshots";
+  auto result = exetest::runTour("agreement.tour", sandbox.home() / "kestroval", out, {}, exetest::demoBuild("agreement"));
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  expectEveryStop(out, {
+                           {"agreement", {"User Agreement", "Accept"}, {"Download Guides"}, {}},
+                           {"agreement-accepted", {"My Guides", "Download Guides"}, {"Accept"}, {}},
+                       });
+}
+
+}  // namespace
+
+namespace {
+
+// What a person sees at each stop of tests/exe/update.tour (a phone): the demo's Riverside Design Expo,
+// downloaded in its first version, updated as soon as it opens, and back on its home as it was before.
+const std::vector<ExpectedSnapshot> kUpdateStops = {
+    {"updated",
+     // Lisbon's first day, not the day before (where its midnight falls in UTC).
+     {"Riverside Design Expo", "Lisbon, PT Jun 03, 2026 - Jun 06, 2026", "Schedule"},
+     {"Applying update...", "Lisbon, PT Jun 02, 2026 - Jun 06, 2026"},
+     {{16, 90, "the guide's mauve logo, not the grey placeholder", [](const Rgb& c) { return c.r > c.g + 30; }},
+      {10, 545, "the sponsors' blue banner", [](const Rgb& c) { return c.b > c.r + 40; }}}},
+    {"updated-folder", {"News", "About"}, {}, {}},
+};
+
+TEST(UpdateTour, AGuideUpdatedAsItOpensComesBackOnItsRefreshedHome) {
+  walkTourFromAFreshHome("update.tour", kUpdateStops);
+}
+
+}  // namespace
+
+namespace {
+
+// What a person sees at the stops of tests/exe/account.tour (a phone) and account-tablet.tour.
+const std::vector<ExpectedSnapshot> kAccountStops = {
+    {"account-sign-in", {"Sign In", "Close", "Sign up", "Forgot your password?", "or use an existing account", "Facebook", "Google+"}, {}, {}},
+    {"account-form",
+     {"Please fill out the following fields in order to complete your registration.", "nia@example.com", "Confirm Password",
+      "Add Photo", "Complete Sign Up"},
+     {"fresh-pass1"},
+     {}},
+    {"account-photo-sources", {"Choose from Library", "Cancel"}, {"Take Photo"}, {}},
+    {"account-library", {"harbour-at-dusk", "meadow", "Cancel"}, {}, {}},
+    {"account-crop", {"Use", "Cancel"}, {}, {}},
+    {"account-form-filled", {"Change Photo", "Nia", "Ode"}, {"Add Photo", "fresh-pass1"}, {}},
+    {"account-settings", {"My Profile", "Cancel", "Save", "Nia", "Ode", "nia@example.com", "Change Password", "Change Cover"}, {}, {}},
+    {"account-settings-scrolled", {"Linked Accounts", "Facebook", "Link", "Sign Out", "Delete Account"}, {}, {}},
+    {"account-wrong-password", {"Please try again.", "OK"}, {"wrong-pass1"}, {}},
+    {"account-reset", {"Sign In Help", "Forgot your password?", "nia@example.com", "Submit"}, {}, {}},
+    {"account-reset-sent", {"Check your e-mail", "Send it again", "Close"}, {"Submit"}, {}},
+    {"account-signed-in-again", {"Nia Ode", "Cards"}, {"Connect with other attendees"}, {}},
+};
+
+const std::vector<ExpectedSnapshot> kTabletAccountStops = {
+    {"tablet-account-sign-in", {"Sign In", "or use an existing account", "Twitter", "LinkedIn"}, {}, {}},
+    {"tablet-account-reset", {"Sign In Help", "Forgot your password?"}, {}, {}},
+    {"tablet-account-form", {"Complete Sign Up", "tia@example.com", "Tia", "Ro"}, {"fresh-pass1"}, {}},
+    {"tablet-account-library", {"meadow", "city-at-night"}, {}, {}},
+    {"tablet-account-crop", {"Use"}, {}, {}},
+    {"tablet-account-form-filled", {"Change Photo"}, {"Add Photo"}, {}},
+    {"tablet-account-settings", {"My Profile", "Tia", "Ro", "tia@example.com", "Linked Accounts"}, {}, {}},
+};
+
+// A person signs up on the completion form with a picture, edits nothing, signs out, mistypes the
+// password, asks for a reset and signs in again; passwords never show on the screen or in its texts.
+TEST(AccountTour, SignUpWithAPictureSignOutAResetAndSignInAgainOnAPhone) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
-  auto result = exetest::runTour("tablet.tour", home.home() / "kestroval", out, {"--tablet"});
+  auto result = exetest::runTour("account.tour", home.home() / "kestroval", out);
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  expectEveryStop(out, kTabletStops);
+  expectEveryStop(out, kAccountStops);
+}
+
+TEST(AccountTour, TheAccountScreensInTheTabletsFormSheetAndThePickerInItsPopover) {
+  support::TempSandbox home;
+  auto out = home.home() / "snapshots";
+  auto result = exetest::runTour("account-tablet.tour", home.home() / "kestroval", out, {"--tablet"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  expectEveryStop(out, kTabletAccountStops);
 }
 
 }  // namespace

@@ -38,9 +38,11 @@ std::vector<std::string> environmentFor(const std::map<std::string, std::optiona
 }  // namespace
 
 ExecutableResult runTour(const std::string& tourName, const std::filesystem::path& home,
-                         const std::filesystem::path& out, const std::vector<std::string>& extra) {
+                         const std::filesystem::path& out, const std::vector<std::string>& extra,
+                         const std::optional<std::filesystem::path>& resources) {
   ExecutableRun run;
   run.arguments = extra;
+  if (resources) run.environment["KESTROVAL_RESOURCES"] = resources->string();
   for (std::string argument : {std::string("--headless"), std::string("--tour"), (tourFolder() / tourName).string(),
                                std::string("--out"), out.string(), std::string("--home"), home.string()})
     run.arguments.push_back(argument);
@@ -49,6 +51,7 @@ ExecutableResult runTour(const std::string& tourName, const std::filesystem::pat
 
 std::filesystem::path executablePath() { return KESTROVAL_EXECUTABLE; }
 std::filesystem::path tourFolder() { return KESTROVAL_EXE_TOURS; }
+std::filesystem::path demoBuild(const std::string& name) { return std::filesystem::path(KESTROVAL_DEMO_BUILDS) / name; }
 
 std::vector<std::string> ExecutableResult::errorLines() const {
   std::vector<std::string> lines;

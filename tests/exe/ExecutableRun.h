@@ -32,12 +32,16 @@ struct ExecutableRun {
 };
 
 // Follows tests/exe/<tourName> headless on a home, writing snapshots into `out`; `extra` options come first.
+// With `resources`, the run reads that build's resources (KESTROVAL_RESOURCES).
 ExecutableResult runTour(const std::string& tourName, const std::filesystem::path& home,
-                         const std::filesystem::path& out, const std::vector<std::string>& extra = {});
+                         const std::filesystem::path& out, const std::vector<std::string>& extra = {},
+                         const std::optional<std::filesystem::path>& resources = std::nullopt);
 
 std::filesystem::path executablePath();
 // The folder of the tours the tests follow (tests/exe).
 std::filesystem::path tourFolder();
+// One of the demo's builds written at build time ("passcode", "single", "agreement").
+std::filesystem::path demoBuild(const std::string& name);
 // Exactly one line on standard error naming the problem, and nothing else on it.
 std::string onlyErrorLine(const ExecutableResult& result);
 

@@ -1,8 +1,4 @@
 #include <gtest/gtest.h>
-#include <iostream>
-#include "platform/foundation/Log.h"
-#include "app/routing/KTRouterSeams.h"
-#include "app/routing/KTScreenRegistry.h"
 
 #include "platform/kit/NavigationController.h"
 #include "platform/media/CameraSettings.h"
@@ -31,11 +27,6 @@ TEST_P(ScannerJourneyTest, TheScanButtonOpensTheScannerAndAContactCodeShowsTheCo
   ASSERT_TRUE(app.tap("Skip"));
   ASSERT_TRUE(app.waitForScreen("GuideSelectViewController"));
   ASSERT_TRUE(app.tap("Scan"));
-  app.settle();
-  for (auto& n : app.visibleScreens()) std::cerr << "SCREEN " << n << std::endl;
-  std::cerr << "SEAM " << (bool)kestroval::KTRouterSeams::shared().deviceHasCamera << " REG " << (kestroval::KTScreenRegistry::sharedRegistry().makeScreen("ScannerViewController") != nullptr) << std::endl;
-  for (auto& l : platform::Log::breadcrumbs()) std::cerr << "LOG " << l << std::endl;
-  std::cerr << "PRESENTED " << (app.mainStack()->presentedViewController() != nullptr) << std::endl;
   ASSERT_TRUE(app.waitForScreen("ScannerViewController")) << app.textsForMessage();
   ASSERT_TRUE(app.waitFor("Ada Okafor", 10)) << app.textsForMessage();
   EXPECT_TRUE(app.shows("+1 415 555 0134"));

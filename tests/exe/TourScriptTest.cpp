@@ -22,10 +22,11 @@ TEST(TourScript, ReadsEveryKindOfStepAndSkipsCommentsAndBlankLines) {
       "wait network\n"
       "wait 0.5\n"
       "snapshot home-1.grid\n"
-      "push kestroval://guide/103/menu  Doors open at nine \n",
+      "push kestroval://guide/103/menu  Doors open at nine \n"
+      "drag 300 120 TO 300.5 260\n",
       &error);
   ASSERT_TRUE(steps) << error;
-  ASSERT_EQ(steps->size(), 10u);
+  ASSERT_EQ(steps->size(), 11u);
   const auto& s = *steps;
   EXPECT_EQ(s[0].kind, Kind::TapText);
   EXPECT_EQ(s[0].text, "Download Guides");
@@ -50,6 +51,11 @@ TEST(TourScript, ReadsEveryKindOfStepAndSkipsCommentsAndBlankLines) {
   EXPECT_EQ(s[9].kind, Kind::Push);
   EXPECT_EQ(s[9].text, "kestroval://guide/103/menu");
   EXPECT_EQ(s[9].alert, "Doors open at nine");
+  EXPECT_EQ(s[10].kind, Kind::Drag);
+  EXPECT_EQ(s[10].x, 300);
+  EXPECT_EQ(s[10].y, 120);
+  EXPECT_EQ(s[10].toX, 300.5);
+  EXPECT_EQ(s[10].toY, 260);
 }
 
 struct RefusedLine {
@@ -70,6 +76,9 @@ TEST_P(TourScriptRefuses, ALineThatIsNoStep) {
 INSTANTIATE_TEST_SUITE_P(Tour, TourScriptRefuses,
                          ::testing::Values(RefusedLine{"tap", "tap needs"}, RefusedLine{"tap \"\"", "tap needs"},
                                            RefusedLine{"tap 10", "tap needs"}, RefusedLine{"tap 10 20 30", "tap needs"},
+                                           RefusedLine{"drag 1 2 3 4", "drag needs"},
+                                           RefusedLine{"drag 1 2 TO 3", "drag needs"},
+                                           RefusedLine{"drag 1 2 TO 3 4 5", "drag needs"},
                                            RefusedLine{"type", "type needs text"},
                                            RefusedLine{"open two links", "open needs one link"},
                                            RefusedLine{"push", "push needs"},
@@ -86,13 +95,14 @@ INSTANTIATE_TEST_SUITE_P(Tour, TourScriptRefuses,
 TEST(CommandLine, AddressesEndInASlashAndTheOptionsAreKept) {
   std::string error;
   auto line = kestroval::CommandLine::parse({"--service", "http://127.0.0.1:8080/api", "--media",
-                                             "https://media.example/service/", "--home", "/tmp/h", "--tablet",
+                                             "https://media.example/service/", "--home", "/tmp/h", "--pictures", "/tmp/p", "--tablet",
                                              "--scale", "1.25", "--headless", "--tour", "t.tour", "--out", "o"},
                                             &error);
   ASSERT_TRUE(line) << error;
   EXPECT_EQ(line->serviceURL, "http://127.0.0.1:8080/api/");
   EXPECT_EQ(line->mediaURL, "https://media.example/service/");
   EXPECT_EQ(line->home, std::filesystem::path("/tmp/h"));
+  EXPECT_EQ(line->pictures, std::filesystem::path("/tmp/p"));
   EXPECT_TRUE(line->tablet);
   EXPECT_EQ(line->scale, 1.25);
   EXPECT_TRUE(line->headless);
@@ -101,7 +111,7 @@ TEST(CommandLine, AddressesEndInASlashAndTheOptionsAreKept) {
   // Without options: the window, the demo service, the default home.
   auto plain = kestroval::CommandLine::parse({}, &error);
   ASSERT_TRUE(plain);
-  EXPECT_FALSE(plain->serviceURL || plain->home || plain->headless || plain->scale);
+  EXPECT_FALSE(plain->serviceURL || plain->home || plain->pictures || plain->headless || plain->scale);
 }
 
 TEST(CommandLine, AServiceAddressWithAQueryOrFragmentIsRefused) {

@@ -219,19 +219,22 @@ TEST_F(ContextMenuNavControllerTest, ARowThatStaysInTheDrawerPushesItsScreenOnTh
   EXPECT_EQ(main->viewControllers().size(), 1u) << "nothing pushed on the main stack";
 }
 
-TEST_F(ContextMenuNavControllerTest, ChangeGuideRunsItsLinkOnlyOnceTheGuidesListIsOnTop) {
+// "Change Guide" runs its link while the guide is still open (its "select" link changes nothing on a
+// phone; run after the pop, it would find the guide closed and open it again), then pops to the guides.
+TEST_F(ContextMenuNavControllerTest, ChangeGuideRunsItsLinkBeforeItPopsToTheGuidesList) {
   auto guides = kestroval::GuideSelectViewController::create();
-  main->setViewControllers({guides, root, std::make_shared<apptest::TestScreen>("Schedule")}, false);
+  auto schedule = std::make_shared<apptest::TestScreen>("Schedule");
+  main->setViewControllers({guides, root, schedule}, false);
   openSettled();
   std::shared_ptr<platform::ViewController> topWhenRun;
   auto owner = std::make_shared<int>(0);
   drawer->hideMenuWithLink(recordingLink("CHANGE_GUIDE", owner, [&] { topWhenRun = main->topViewController(); }));
   EXPECT_EQ(parentX(), -320) << "the main view slides out of sight first";
-  support::runMainLoopFor(0.31);
-  EXPECT_FALSE(topWhenRun) << "not before the drawer has closed";
+  EXPECT_FALSE(topWhenRun) << "not before the main view is out of sight";
   support::runMainLoopFor(0.31);
   ASSERT_TRUE(topWhenRun);
-  EXPECT_EQ(topWhenRun, guides);
+  EXPECT_EQ(topWhenRun, schedule) << "run before the pop";
+  support::runMainLoopFor(0.31);
   EXPECT_EQ(main->topViewController(), guides);
   EXPECT_TRUE(drawer->view()->isHidden());
   EXPECT_FALSE(drawer->isShowingFlag());

@@ -37,7 +37,7 @@ TEST_F(DemoHomeSnapshotTest, TheDemoGuidesHomeShowsItsIconsWhereTheGridPutsThem)
   ASSERT_TRUE(shot);
   support::keepSnapshot(*shot, "home-demo-guide.png");
   const auto& icons = home->menuItemOrganizer()->menuItemsArray();
-  ASSERT_EQ(icons.size(), 8u);  // the top level only
+  ASSERT_EQ(icons.size(), 9u);  // the top level only (the to-do list last)
   auto background = pixelAt(*shot, *home->scrollView(), {5, 5});
   for (const auto& icon : icons) {
     SCOPED_TRACE(*icon->menuItemAR()->name);
@@ -77,7 +77,7 @@ TEST_F(DemoHomeSnapshotTest, TheMoreFolderOpensInPlaceOnceAndClosesAgain) {
   folder->closeFolder();
   support::runMainLoopFor(0.31);
   EXPECT_FALSE(home->folderContainerView());
-  EXPECT_EQ(home->menuItemOrganizer()->menuItemsArray().size(), 8u);
+  EXPECT_EQ(home->menuItemOrganizer()->menuItemsArray().size(), 9u);
   EXPECT_EQ(home->menuItemOrganizer()->canvasView(), home->scrollView());
 }
 

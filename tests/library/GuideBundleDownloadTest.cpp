@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@
 #include "data/NeighbourServices.h"
 #include "fake-service/FakeGuideRoutes.h"
 #include "library/GuideLibraryInstaller.h"
+#include "library/BuildLimit.h"
 #include "library/TestBundles.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/Application.h"
@@ -246,6 +250,20 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A bundle larger than the build allows is not taken: the download fails and nothing of it is kept.
+TEST_F(GuideBundleDownloadTest, ABundleLargerThanTheBuildAllowsFails) {
+  offer("expo", {});
+  librarytest::BuildLimit limit("KTBundleDownloadLimit", 1024);
+  download();
+  EXPECT_EQ(delegate->ends, std::vector<bool>{false});
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].title, "Download Failed");
+  EXPECT_FALSE(fs::exists(platform::Sandbox::documents() / "expo"));
+  for (const auto& entry : fs::directory_iterator(platform::Sandbox::tmp())) {
+    EXPECT_EQ(entry.path().filename().string().find("expo.zip"), std::string::npos) << entry.path();
+  }
+}
+
 TEST_F(GuideBundleDownloadTest, ASecondDownloadOfTheSameGuideStartsNothingWhileOneRuns) {
   offer("expo", {});
   fake.addFault(fakeservice::FakeFault::delaying("/service/v2/guides/expo/bundle/", 0.3, 1));
@@ -346,7 +364,11 @@ TEST_F(GuideBundleDownloadTest, StartingTheLibraryRemovesTransfersThatAKilledPro
   const auto tmp = platform::Sandbox::tmp();
   std::filesystem::create_directories(tmp);
   const std::string own = std::to_string(::getpid());
-  const std::string other = std::to_string(::getpid() + 1);
+  // The id of a process that has ended (a transfer of a live process on the same home is left alone).
+  pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string other = std::to_string(ended);
   struct Case {
     std::string name;
     bool kept;

@@ -16,6 +16,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "support/KilledChild.h"
 #include "support/TempSandbox.h"
+#include "support/TreeDigest.h"
 
 namespace fs = std::filesystem;
 using kestroval::GuideUpdateInstaller;
@@ -53,6 +54,16 @@ class GuideUpdateInstallerTest : public ::testing::Test {
   }
   kestroval::GuideUpdateInstall install(std::vector<std::string> fetched = {"guide.db", "logo.png", "new.png"}) {
     return GuideUpdateInstaller::installUpdate("expo", runFolder(), fetched, {"old.png"}, newManifest());
+  }
+
+  // Runs work in a child process killed when the swap reaches step.
+  static bool killedAtStep(const std::string& step, const std::function<void()>& work) {
+    return support::runKilledChild([&] {
+      platform::FolderReplacement::setStepHookForTesting([&](std::string_view at) {
+        if (at == step) support::killThisProcess();
+      });
+      work();
+    });
   }
 
   support::TempSandbox sandbox;
@@ -105,13 +116,7 @@ TEST_P(KilledUpdateTest, NextLaunchFindsAnOpenableGuide) {
   ASSERT_TRUE(sql.saveMyScheduleItems({kestroval::KTMyScheduleItem::initWithInfo(
       {{"event_id", librarytest::kMovingEventId}, {"guide_id", librarytest::kUpdatedGuideId}, {"product_identifier", "expo"}})}));
   std::string firstDatabase = readFile(guideFolder() / "guide.db");
-  std::string step = GetParam().first;
-  ASSERT_TRUE(support::runKilledChild([&] {
-    platform::FolderReplacement::setStepHookForTesting([&](std::string_view at) {
-      if (at == step) support::killThisProcess();
-    });
-    install();
-  })) << "the child was not stopped at " << step;
+  ASSERT_TRUE(killedAtStep(GetParam().first, [&] { install(); })) << "the child was not stopped at " << GetParam().first;
 
   platform::Sandbox::setHome(sandbox.home());  // the next launch: its start-up sweep
   EXPECT_EQ(kestroval::Guide::validateGuideBundleWithProductID("expo"), 0);
@@ -132,6 +137,53 @@ TEST_P(KilledUpdateTest, NextLaunchFindsAnOpenableGuide) {
 INSTANTIATE_TEST_SUITE_P(Steps, KilledUpdateTest,
                          ::testing::Values(std::make_pair("assembled", 1), std::make_pair("ready", 2),
                                            std::make_pair("aside", 2)),
+                         [](const auto& info) { return std::string(info.param.first); });
+
+// An update killed at any step of its swap ends, after the next start, as the uninterrupted update does
+// (once its folder was marked ready) or as before it (until then), file by file: the file it dropped
+// stays dropped, and the folder it replaced by a file is that file.
+class KilledUpdateSwapTest : public GuideUpdateInstallerTest, public ::testing::WithParamInterface<std::pair<const char*, bool>> {
+ protected:
+  void SetUp() override {
+    GuideUpdateInstallerTest::SetUp();
+    fs::create_directories(guideFolder() / "tiles");
+    std::ofstream(guideFolder() / "tiles" / "0_0.png") << "tile of version 1";
+    std::ofstream(runFolder() / "tiles") << "the tiles became one file";
+  }
+  kestroval::GuideUpdateInstall installAll() { return install({"guide.db", "logo.png", "new.png", "tiles"}); }
+  // The guide folder as the uninterrupted update leaves it, worked out on a copy of the home.
+  support::TreeDigest uninterruptedResult() {
+    fs::path copy = sandbox.home().string() + "-uninterrupted";
+    fs::remove_all(copy);
+    fs::copy(sandbox.home(), copy, fs::copy_options::recursive);
+    platform::Sandbox::setHome(copy);
+    auto result = installAll();
+    EXPECT_TRUE(result.installed) << result.error;
+    auto digest = support::digestOfTree(guideFolder());
+    platform::Sandbox::setHome(sandbox.home());
+    fs::remove_all(copy);
+    return digest;
+  }
+};
+
+TEST_P(KilledUpdateSwapTest, EndsAsTheUninterruptedUpdateFileByFile) {
+  auto before = support::digestOfTree(guideFolder());
+  auto after = uninterruptedResult();
+  ASSERT_FALSE(after.count("old.png"));
+  ASSERT_EQ(after.count("tiles/0_0.png"), 0u);
+  ASSERT_TRUE(killedAtStep(GetParam().first, [&] { installAll(); })) << "the child was not stopped at " << GetParam().first;
+
+  for (int launch = 0; launch < 2; ++launch) platform::Sandbox::setHome(sandbox.home());
+
+  EXPECT_EQ(support::digestOfTree(guideFolder()), GetParam().second ? after : before);
+  for (const auto& entry : fs::directory_iterator(platform::Sandbox::documents())) {
+    EXPECT_FALSE(platform::InterruptedWrites::kindOf(entry.path().filename().string())) << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, KilledUpdateSwapTest,
+                         ::testing::Values(std::make_pair("assembled", false), std::make_pair("ready", true),
+                                           std::make_pair("aside", true)),
                          [](const auto& info) { return std::string(info.param.first); });
 
 }  // namespace

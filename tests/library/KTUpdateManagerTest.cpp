@@ -16,6 +16,7 @@
 #include "platform/kit/ImageView.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/NavigationItem.h"
+#include "platform/kit/ProgressOverlay.h"
 #include "platform/kit/Window.h"
 #include "platform/graphics/Image.h"
 #include "support/KeptSnapshot.h"
@@ -28,6 +29,7 @@
 #include "data/PoiStoreManager.h"
 #include "data/SQLManager.h"
 #include "fake-service/FakeGuideRoutes.h"
+#include "library/BuildLimit.h"
 #include "library/GuideVersions.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -313,6 +315,45 @@ TEST_F(KTUpdateManagerTest, AVersionReplyThatIsNotJSONSaysSo) {
   EXPECT_EQ(manifestRequests(), 0u);
 }
 
+// An error status is not a version reply, even with a body that reads like one.
+TEST_F(KTUpdateManagerTest, AVersionReplyWithAnErrorStatusFetchesNothing) {
+  fake.addFault(FakeFault::failing("/service/v2/guides/expo/version/", 503,
+                                   Value({{"bundleVersion", 1}, {"guideVersion", 9}}).dump(), 1));
+  updater->startTimer();
+  waitForService();
+  ASSERT_TRUE(alert());
+  EXPECT_EQ(alert()->title(), localized("ERROR_RETRIEVING_VERSION"));
+  EXPECT_EQ(manifestRequests(), 0u);
+}
+
+// Nor is it a manifest: the run stops before any file is asked for.
+TEST_F(KTUpdateManagerTest, AManifestWithAnErrorStatusStopsTheRun) {
+  fake.addFault(FakeFault::failing("/service/v2/guides/expo/bundle/manifest.json", 500,
+                                   librarytest::manifestOfVersion(2).dump(), 1));
+  updater->startTimer();
+  waitForService();
+  EXPECT_EQ(toast(), localized("UPDATE_FAILED_TITLE"));
+  EXPECT_EQ(fileRequests("guide.db"), 0u);
+  EXPECT_EQ(fileRequests("new.png"), 0u);
+  EXPECT_FALSE(updater->isUpdating());
+  EXPECT_EQ(installedGuideVersion(), 1);
+}
+
+// A file larger than the build's limit is never taken whole: the run stops, nothing of it is left.
+TEST_F(KTUpdateManagerTest, AFileLargerThanTheLimitStopsTheRun) {
+  librarytest::BuildLimit limit("KTUpdateFileLimit", 4096);
+  std::ofstream(served() / "new.png", std::ios::trunc) << std::string(64 << 10, 'x');
+
+  updater->startTimer();
+  waitForService();
+
+  EXPECT_EQ(toast(), localized("UPDATE_FAILED_TITLE"));
+  EXPECT_FALSE(updater->isUpdating());
+  EXPECT_EQ(installedGuideVersion(), 1);
+  EXPECT_FALSE(fs::exists(guideFolder() / "new.png"));
+  EXPECT_FALSE(fs::exists(platform::Sandbox::tmp() / "expo"));
+}
+
 // An error page is not a guide file: the run stops and the installed version stays whole.
 TEST_F(KTUpdateManagerTest, AFileAnsweredWithAnErrorStatusIsNeverWritten) {
   fake.addFault(FakeFault::failing("/media/service/expo/logo.png", 500, "<html>server error</html>"));
@@ -478,6 +519,41 @@ TEST_F(KTUpdateManagerTest, SwipeBackIsOffUntilTheUpdateIsApplied) {
   support::runMainLoopFor(KTUpdateManager::kApplyDelay);
   EXPECT_EQ(completed, 1);
   EXPECT_TRUE(top->allowsInteractivePopGesture());
+}
+
+// The "Applying update..." box shows 1 s after the installation unless it is held back by then, and the
+// application takes down a box that the run put up, even one held back after it came.
+TEST_F(KTUpdateManagerTest, TheApplyingBoxComesUnlessHeldBackAndGoesWithTheApplication) {
+  struct Case {
+    const char* what;
+    double holdBackAfter;  // seconds after the installation; negative: never
+    bool boxShown;
+  };
+  for (const auto& c : {Case{"not held back", -1, true}, Case{"held back before it comes", 0, false},
+                        Case{"held back while it shows", 1.5, true}}) {
+    SCOPED_TRACE(c.what);
+    auto window = platform::Window::create();
+    auto& app = kestroval::KTAppManager::sharedManager();
+    app.setWindow(window);
+    librarytest::writeGuideVersion(guideFolder(), 1);
+    updater = KTUpdateManager::initWithGuideProductId("expo");
+    int before = completed;
+    updater->startTimer();
+    waitForService();
+    ASSERT_EQ(installedGuideVersion(), 2);
+    if (c.holdBackAfter == 0) updater->setShouldShowUpdateHud(false);
+    bool seen = false;
+    for (double t = 0.25; t < KTUpdateManager::kApplyDelay; t += 0.25) {
+      support::runMainLoopFor(0.25);
+      if (c.holdBackAfter > 0 && t >= c.holdBackAfter) updater->setShouldShowUpdateHud(false);
+      seen = seen || (app.hud() && app.hud()->superview());
+    }
+    support::runMainLoopFor(0.25);
+    EXPECT_EQ(completed, before + 1);
+    EXPECT_EQ(seen, c.boxShown);
+    EXPECT_FALSE(app.hud());
+    app.setWindow(nullptr);
+  }
 }
 
 // The strip of the main navigation bar follows the update of the open guide only.

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "SessionFixture.h"
+#include "TwoDevicesFixture.h"
 #include "SyncTestHelpers.h"
 #include "platform/foundation/Sandbox.h"
 #include "service/KTRemoteStore.h"
@@ -14,34 +14,9 @@ namespace {
 
 using platform::Value;
 
-// Two devices signed in as one user, each with its own home (database, defaults, keychain); the test
-// switches between them as the user picks up one or the other.
-class ConvergenceTest : public SessionFixture {
+// Both devices' to-do and my-schedule holdings, compared once they have synchronised.
+class ConvergenceTest : public TwoDevicesFixture {
  protected:
-  void SetUp() override {
-    platform::Sandbox::setHome(sandbox.home());
-    SessionFixture::SetUp();
-    homeA = sandbox.home();
-    signIn();
-    homeB = other.home();
-    use(homeB);
-    ASSERT_TRUE(kestroval::AppDatabase::prepare(kestroval::LegacyData{}));
-    signIn();
-    use(homeA);
-  }
-
-  void use(const std::filesystem::path& home) {
-    waitForSync();
-    platform::Sandbox::setHome(home);
-    session().clearMemoryCaches();
-  }
-
-  // One full exchange of the current device: down then up for both sets.
-  void syncNow() {
-    data().syncUserData();
-    waitForSync();
-  }
-
   void settle() {
     fake.clearFaults();
     for (int round = 0; round < 2; ++round) {
@@ -62,9 +37,6 @@ class ConvergenceTest : public SessionFixture {
     EXPECT_TRUE(a == b);
     return a;
   }
-
-  support::TempSandbox other;  // made after the fixture's own home, so it is switched back explicitly
-  std::filesystem::path homeA, homeB;
 };
 
 TEST_F(ConvergenceTest, OfflineEditsOnTwoDevicesConvergeWithNothingLost) {

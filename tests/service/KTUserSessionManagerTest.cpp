@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "FakeSignInClients.h"
+#include "support/FakeSignInClients.h"
 #include "SessionFixture.h"
 #include "SyncTestHelpers.h"
 #include "platform/foundation/Log.h"

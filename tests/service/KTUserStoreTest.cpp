@@ -262,8 +262,11 @@ TEST_F(SessionFixture, SignUpSendsThePickedAvatarAsOneJPEGFileAndShowsItAtOnce) 
     SCOPED_TRACE(withAvatar);
     fake.clearRequests();
     // A stray "avatar" entry of the form never travels as text.
-    Value params{{"email", withAvatar ? "b@example.com" : "a@example.com"}, {"password", "pw-12345"},
-                 {"firstName", "Bo"}, {"avatar", "not-an-image"}};
+    Value params{{"provider", "kestroval"},
+                 {"bundle", "com.example.app"},
+                 {"credentials", {{"email", withAvatar ? "b@example.com" : "a@example.com"}, {"password", "pw-12345"}}},
+                 {"firstName", "Bo"},
+                 {"avatar", "not-an-image"}};
     session().createKTAccountWithParams(params, withAvatar ? picked(6, 4) : nullptr);
     EXPECT_EQ(kestroval::KTUser::hasCachedProfileImage(), withAvatar);
     ASSERT_TRUE(until([&] { return session().doesUserExist(); }));

@@ -7,6 +7,7 @@
 #include "platform/system/Reachability.h"
 #include "service/KTSecurity.h"
 #include "service/KTServiceSettings.h"
+#include "support/ServiceAddress.h"
 #include "support/ManualClockFixture.h"
 #include "support/TempSandbox.h"
 
@@ -14,14 +15,10 @@ class ServiceFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fake.start());
-    kestroval::KTServiceSettings::setServiceBaseURL(fake.baseURL());
-    kestroval::KTServiceSettings::setMediaBaseURL(fake.baseURL() + "media/service/");
-    kestroval::KTServiceSettings::setDeviceIdentitySalt("0123456789abcdef012345678");
-    kestroval::KTSecurity::resetForTesting();
-    platform::Reachability::setSimulatedStatus(platform::NetworkStatus::ReachableViaWiFi);
+    support::useServiceAt(fake.baseURL());
   }
   void TearDown() override {
-    platform::Reachability::setSimulatedStatus(std::nullopt);
+    support::stopUsingService();
     fake.stop();
   }
 

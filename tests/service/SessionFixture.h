@@ -3,6 +3,7 @@
 // on the fake service, and the screens' slots recorded (alerts, overlay, menu).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "data/SQLManager.h"
 #include "fake-service/FakeUserRoutes.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sandbox.h"
 #include "service/KTSessionShell.h"
 #include "service/KTSignInSettings.h"
 #include "service/KTUserDataSync.h"
@@ -72,6 +74,19 @@ class SessionFixture : public ServiceFixture {
       data().myScheduleItemManager()->waitUntilAllTasksAreFinished();
       support::pumpMainLoop();
     }
+  }
+
+  // Another device of the same user: its own home (database, defaults, keychain), picked up once this
+  // one's sync tasks have ended.
+  void use(const std::filesystem::path& home) {
+    waitForSync();
+    platform::Sandbox::setHome(home);
+    session().clearMemoryCaches();
+  }
+  // One full exchange of the current device: down then up for both sets.
+  void syncNow() {
+    data().syncUserData();
+    waitForSync();
   }
 
   // Waits for the account client's replies (real sockets) until the condition holds.

@@ -99,4 +99,22 @@ TEST_F(NoteTextsTest, SharedSubjectAndBodyBlocks) {
   EXPECT_EQ(kestroval::emailBodyString(removed), "------ " + date + " ------\nGone\n\n");
 }
 
+TEST_F(NoteTextsTest, AGoneObjectsSubjectHasNoNameAndTextsStayAsTyped) {
+  const int64_t saved = millis("2014-05-01 09:30:00");
+  const std::string date =
+      kestroval::KTDateUtils::date_time_timemultiday_formatter().stringFromDate(platform::Date(saved / 1000));
+  // The event and POI of these notes are no longer in the guide: the subject is filled with no name.
+  const std::string nameless = platform::stringWithObjectFormat(platform::localizedString("NOTES_EMAIL_SUBJECT"), {""});
+  for (int type : {1, 2}) {
+    SCOPED_TRACE(type);
+    const std::string subject = kestroval::emailSubjectString(note(type, "99", "x", saved));
+    EXPECT_EQ(subject, nameless);
+    EXPECT_EQ(subject.find("null"), std::string::npos);
+    EXPECT_EQ(subject.find("%@"), std::string::npos);
+  }
+  // Markup characters and line ends are the note's own text, not escaped and not read as markup.
+  auto typed = note(3, "u", "a < b && c > d\n<b>bold</b>", saved);
+  EXPECT_EQ(kestroval::emailBodyString(typed), "------ " + date + " ------\na < b && c > d\n<b>bold</b>\n\n");
+}
+
 }  // namespace

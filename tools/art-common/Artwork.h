@@ -12,6 +12,11 @@
 
 namespace art {
 
+// A colour from its 0xRRGGBB value.
+inline platform::Color hexColor(unsigned rgb, double alpha = 1.0) {
+  return platform::Color::fromRGB255((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff, alpha);
+}
+
 struct Art {
   std::string name;
   platform::Size size;

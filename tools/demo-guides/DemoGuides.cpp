@@ -261,6 +261,7 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
       {"About", "icon_info", guideLink + "web/?dataSource=about.html&title=About", "8"},
       {"News", "icon_rss", guideLink + "rss/?url=https%3A%2F%2Fexample.org%2Ffeed", "8"},
       {"Share", "icon_share", guideLink + "share/", "8"},
+      {"To-do", "icon_todo", guideLink + "task/", ""},
   };
   int itemId = 1;
   for (const auto& item : items) {
@@ -269,7 +270,9 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
   }
   const int sponsors = second ? 2 : 3;
   for (int s = 1; s <= sponsors; ++s) b.sponsor({.id = s, .image = "sponsor_" + std::to_string(s) + ".png", .weight = std::to_string(s)});
-  b.option("shouldLogEvents", "1").option("allowSharing", "1").option("minAppVersion-iOS", "0");
+  b.option("shouldLogEvents", "1").option("sharing", "1").option("allowPush", "1").option("minAppVersion-iOS", "0");
+  // Notes on the detail pages.
+  b.option("allowNotes", "1");
   b.write();
 
   std::vector<std::string> files = {"guide.db", "summary.xml", "logo.png", "expo-main.png", "floor.png", "about.html"};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
@@ -49,7 +50,7 @@ bool mergePart(Value& stored, const Value& incoming) {
 }
 
 bool mergeTodoList(Value& stored, const Value& incoming) {
-  if (!stored.is_object()) stored = Value{{"todo_list_id", incoming.value("todo_list_id", "")}, {"edited", 0}};
+  if (!stored.is_object()) stored = Value{{"todo_list_id", incoming["todo_list_id"]}, {"edited", 0}};
   bool changed = false;
   Value top = incoming;
   top.erase("detail");
@@ -72,7 +73,9 @@ bool mergeTodoList(Value& stored, const Value& incoming) {
     std::unordered_map<std::string, size_t> positions;
     for (size_t i = 0; i < todos.size(); ++i) positions.emplace(todos[i].value("id", ""), i);
     for (const Value& item : incoming["todos"]) {
-      const std::string id = item.value("id", "");
+      // An element that is not an item, or an item without a text id, is not stored.
+      if (!item.is_object() || !item.contains("id") || !item["id"].is_string()) continue;
+      const std::string id = item["id"].get<std::string>();
       auto [at, added] = positions.emplace(id, todos.size());
       if (added) todos.push_back(Value{{"id", id}, {"edited", 0}});
       Value* same = &todos[at->second];
@@ -129,7 +132,14 @@ void installSyncCollection(FakeService& service, const std::string& name, const 
   const std::string path = "/ua/v2/" + name + "/";
   service.addRoute("GET", path, [name](const FakeRequest& request, FakeService& s) {
     if (!validToken(s, request.header("Authorization"))) return expiredSession();
-    const int64_t since = request.hasParam("since") ? std::stoll(request.param("since")) : 0;
+    // A "since" that is not a number asks for everything.
+    int64_t since = 0;
+    if (request.hasParam("since")) {
+      const std::string text = request.param("since");
+      char* end = nullptr;
+      const long long parsed = std::strtoll(text.c_str(), &end, 10);
+      if (!text.empty() && end && *end == '\0') since = parsed;
+    }
     Value objects = Value::array();
     int64_t timestamp = 0;
     s.updateState([&](Value& state) {
@@ -199,6 +209,55 @@ FakeReply signIn(FakeService& s, const std::string& email) {
   return FakeReply::json({{"data", {{"ktst", token}, {"user", accounts[email]["user"]}}}});
 }
 
+// The e-mail key of the account a valid token signed in, or "".
+std::string accountKeyOf(FakeService& s, const std::string& token) {
+  if (!validToken(s, token)) return "";
+  Value sessions = s.state("sessionAccounts");
+  if (!sessions.is_object() || !sessions.contains(token) || !sessions[token].is_string()) return "";
+  std::string key = sessions[token];
+  Value accounts = s.state("accounts");
+  return accounts.is_object() && accounts.contains(key) ? key : "";
+}
+
+FakeReply refusal(int status, int code, const std::string& message) {
+  return FakeReply::json({{"code", code}, {"message", message}, {"data", Value::object()}}, status);
+}
+
+std::string hexOf(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (unsigned char c : bytes) {
+    hex.push_back(digits[c >> 4]);
+    hex.push_back(digits[c & 15]);
+  }
+  return hex;
+}
+
+std::string bytesOfHex(const std::string& hex) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
+
+// Keeps an uploaded picture and answers the address the service serves it at.
+std::string storePicture(FakeService& s, const std::string& kind, const std::string& userID, const std::string& bytes) {
+  const std::string name = kind + "-" + userID + "-" + std::to_string(s.requestCount()) + ".jpg";
+  s.updateState([&](Value& state) { state["pictures"][name] = hexOf(bytes); });
+  return s.baseURL() + "ua/v1/media/" + name;
+}
+
+// The credential text of an outside provider's credentials.
+std::string providerCredential(const Value& credentials) {
+  if (!credentials.is_object()) return "";
+  return credentials.value("access_token", credentials.value("oauth_token", ""));
+}
+
+// Replaces the user record of an account key.
+void storeUser(FakeService& s, const std::string& key, const Value& user) {
+  s.updateState([&](Value& state) { state["accounts"][key]["user"] = user; });
+}
+
 void installAccountRoutes(FakeService& service) {
   service.addRoute("POST", "/ua/v1/login/", [](const FakeRequest& request, FakeService& s) {
     auto form = fields(request);
@@ -219,13 +278,56 @@ void installAccountRoutes(FakeService& service) {
     return signIn(s, tokens[key]);
   });
 
+  // Sign-up: an e-mail account from "credentials" {"email", "password"}, or an outside provider's account
+  // from its token; names, gender and the picture as the file part "avatar".
   service.addRoute("POST", "/ua/v1/user/", [](const FakeRequest& request, FakeService& s) {
     auto form = fields(request);
-    const std::string email = field(form, "email");
-    if (email.empty()) return failure(400, 1);
-    Value user{{"user_id", "u-" + email}, {"firstName", field(form, "firstName")}, {"lastName", field(form, "lastName")}};
-    addAccount(s, email, field(form, "password"), user);
-    return signIn(s, email);
+    const std::string provider = field(form, "provider");
+    Value credentials = Value::parse(field(form, "credentials"), nullptr, false);
+    if (!credentials.is_object()) return failure(400, 1);
+    Value accounts = s.state("accounts");
+    std::string key;
+    Value linked;
+    if (provider == "kestroval") {
+      key = credentials.value("email", "");
+      if (key.empty() || credentials.value("password", "").empty()) return failure(400, 1);
+      if (accounts.is_object() && accounts.contains(key)) return refusal(409, 2, "An account with this e-mail address exists.");
+      linked = {{"name", key}, {"uuid", key}, {"provider", "kestroval"}, {"url", ""}};
+    } else {
+      const std::string credential = providerCredential(credentials);
+      if (provider.empty() || credential.empty()) return failure(400, 1);
+      key = provider + ":" + credential;
+      Value tokens = s.state("providerTokens");
+      if (tokens.is_object() && tokens.contains(key)) return refusal(409, 2, "This account exists.");
+      linked = {{"name", field(form, "firstName") + " " + field(form, "lastName")}, {"uuid", provider + "-" + credential},
+                {"provider", provider}, {"url", ""}};
+    }
+    const std::string userID = "u-" + std::to_string(s.requestCount()) + "-" + std::to_string(nowMillis() % 100000);
+    Value user{{"user_id", userID}, {"firstName", field(form, "firstName")}, {"lastName", field(form, "lastName")},
+               {"gender", field(form, "gender")}, {"avatar", ""}, {"cover", ""}, {"accounts", Value::array({linked})}, {"cards", Value::array()}};
+    if (form.count("avatar")) user["avatar"] = storePicture(s, "avatar", userID, field(form, "avatar"));
+    addAccount(s, key, provider == "kestroval" ? credentials.value("password", "") : "", user);
+    if (provider != "kestroval") addProviderToken(s, provider, providerCredential(credentials), key);
+    return signIn(s, key);
+  });
+
+  service.addRoute("GET", "/ua/v1/media/(.+)", [](const FakeRequest& request, FakeService& s) {
+    Value pictures = s.state("pictures");
+    const std::string name = request.captures[0];
+    if (!pictures.is_object() || !pictures.contains(name)) return FakeReply::text("", 404);
+    FakeReply reply = FakeReply::text(bytesOfHex(pictures[name]));
+    reply.contentType = "image/jpeg";
+    return reply;
+  });
+
+  // The profile of the signed-in user (the token travels as the query pair "ktst"): a reply the test set
+  // under "profile" as it is, else the account's user record.
+  service.addRoute("GET", "/ua/v1/profile/", [](const FakeRequest& request, FakeService& s) {
+    Value canned = s.state("profile");
+    if (!canned.is_null()) return validToken(s, request.param("ktst")) ? FakeReply::json(canned) : expiredSession();
+    Value account = accountOf(s, request.param("ktst"));
+    if (account.is_null()) return expiredSession();
+    return FakeReply::json({{"data", {{"user", account["user"]}}}});
   });
 
   service.addRoute("POST", "/ua/v1/logout/", [](const FakeRequest& request, FakeService& s) {
@@ -235,36 +337,136 @@ void installAccountRoutes(FakeService& service) {
   });
 
   service.addRoute("POST", "/ua/v1/profile/", [](const FakeRequest& request, FakeService& s) {
-    Value account = accountOf(s, request.param("ktst"));
-    if (account.is_null()) return expiredSession();
+    const std::string key = accountKeyOf(s, request.param("ktst"));
+    if (key.empty()) return expiredSession();
     auto form = fields(request);
-    Value user = account["user"];
-    for (const char* key : {"firstName", "lastName", "gender"}) {
-      if (form.count(key)) user[key] = field(form, key);
+    Value user = s.state("accounts")[key]["user"];
+    for (const char* name : {"firstName", "lastName", "gender"}) {
+      if (form.count(name)) user[name] = field(form, name);
     }
+    const std::string userID = user.value("user_id", "");
+    if (form.count("avatar") && !field(form, "avatar").empty() && field(form, "avatar").rfind("http", 0) != 0)
+      user["avatar"] = storePicture(s, "avatar", userID, field(form, "avatar"));
+    if (form.count("cover") && !field(form, "cover").empty() && field(form, "cover").rfind("http", 0) != 0)
+      user["cover"] = storePicture(s, "cover", userID, field(form, "cover"));
+    storeUser(s, key, user);
     return FakeReply::json({{"data", {{"user", user}}}});
   });
 
   service.addRoute("DELETE", "/ua/v1/profile/", [](const FakeRequest& request, FakeService& s) {
-    if (accountOf(s, request.param("ktst")).is_null()) return expiredSession();
+    const std::string token = request.param("ktst");
+    const std::string key = accountKeyOf(s, token);
+    if (key.empty()) return expiredSession();
+    s.updateState([&](Value& state) {
+      state["accounts"].erase(key);
+      state["revokedTokens"].push_back(token);
+      if (state["providerTokens"].is_object()) {
+        for (auto it = state["providerTokens"].begin(); it != state["providerTokens"].end();) {
+          it = it.value() == key ? state["providerTokens"].erase(it) : std::next(it);
+        }
+      }
+    });
+    return FakeReply::json({{"data", Value::object()}});
+  });
+
+  // Changing the e-mail account's password or address: the current password must match.
+  service.addRoute("POST", "/ua/v1/profile/account/kt/", [](const FakeRequest& request, FakeService& s) {
+    const std::string token = request.param("ktst");
+    const std::string key = accountKeyOf(s, token);
+    if (key.empty()) return expiredSession();
+    auto form = fields(request);
+    Value credentials = Value::parse(field(form, "credentials"), nullptr, false);
+    Value account = s.state("accounts")[key];
+    if (!credentials.is_object() || credentials.value("email", "") != key || account.value("password", "") != credentials.value("password", "") ||
+        account.value("password", "").empty()) {
+      return refusal(400, 1, "The current password is not correct.");
+    }
+    if (form.count("password")) {
+      s.updateState([&](Value& state) { state["accounts"][key]["password"] = field(form, "password"); });
+    }
+    if (form.count("email") && field(form, "email") != key) {
+      const std::string moved = field(form, "email");
+      Value accounts = s.state("accounts");
+      if (accounts.contains(moved)) return refusal(409, 2, "Another account uses this e-mail address.");
+      s.updateState([&](Value& state) {
+        Value record = state["accounts"][key];
+        for (Value& linked : record["user"]["accounts"]) {
+          if (linked.value("provider", "") == "kestroval") linked["name"] = linked["uuid"] = moved;
+        }
+        state["accounts"].erase(key);
+        state["accounts"][moved] = record;
+        for (auto& [session, owner] : state["sessionAccounts"].items()) {
+          if (owner == key) owner = moved;
+        }
+      });
+    }
     return FakeReply::json({{"data", Value::object()}});
   });
 
   service.addRoute("POST", "/ua/v1/profile/account/", [](const FakeRequest& request, FakeService& s) {
-    if (accountOf(s, request.param("ktst")).is_null()) return expiredSession();
+    const std::string key = accountKeyOf(s, request.param("ktst"));
+    if (key.empty()) return expiredSession();
     auto form = fields(request);
-    Value credentials = Value::parse(field(form, "credentials"), nullptr, false);
-    std::string credential = credentials.is_object() ? credentials.value("access_token", credentials.value("oauth_token", "")) : "";
-    return FakeReply::json({{"data", {{"name", field(form, "provider") + " account"}, {"uuid", "uuid-" + credential},
-                                      {"provider", field(form, "provider")}, {"url", ""}}}});
+    const std::string provider = field(form, "provider");
+    const std::string credential = providerCredential(Value::parse(field(form, "credentials"), nullptr, false));
+    if (provider.empty() || credential.empty()) return failure(400, 1);
+    Value tokens = s.state("providerTokens");
+    const std::string tokenKey = provider + ":" + credential;
+    if (tokens.is_object() && tokens.contains(tokenKey) && tokens[tokenKey] != key)
+      return refusal(409, 8, "This account is linked to another profile.");
+    Value linked{{"name", provider + " account"}, {"uuid", provider + "-" + credential}, {"provider", provider}, {"url", ""}};
+    Value user = s.state("accounts")[key]["user"];
+    if (!user["accounts"].is_array()) user["accounts"] = Value::array();
+    user["accounts"].push_back(linked);
+    storeUser(s, key, user);
+    addProviderToken(s, provider, credential, key);
+    return FakeReply::json({{"data", linked}});
   });
 
   service.addRoute("DELETE", "/ua/v1/profile/account/", [](const FakeRequest& request, FakeService& s) {
-    if (accountOf(s, request.param("ktst")).is_null()) return expiredSession();
+    const std::string key = accountKeyOf(s, request.param("ktst"));
+    if (key.empty()) return expiredSession();
+    const std::string provider = request.param("provider");
+    const std::string uuid = request.param("uuid");
+    Value user = s.state("accounts")[key]["user"];
+    Value kept = Value::array();
+    bool found = false;
+    for (const Value& linked : user.value("accounts", Value::array())) {
+      if (linked.value("provider", "") == provider && linked.value("uuid", "") == uuid) {
+        found = true;
+      } else {
+        kept.push_back(linked);
+      }
+    }
+    // Unlinking what is not linked changes nothing and succeeds.
+    if (!found) return FakeReply::json({{"data", Value::object()}});
+    if (kept.empty()) return refusal(409, 10, "A profile keeps at least one account.");
+    user["accounts"] = kept;
+    storeUser(s, key, user);
     return FakeReply::json({{"data", Value::object()}});
   });
 
-  service.addRoute("POST", "/ua/v1/startresetpassword/", [](const FakeRequest&, FakeService&) {
+  // Reset messages: only for a known address, and at most "resetLimit" (3) of them per address.
+  service.addRoute("POST", "/ua/v1/startresetpassword/", [](const FakeRequest& request, FakeService& s) {
+    auto form = fields(request);
+    std::string email = field(form, "email");
+    if (email.empty()) email = request.param("email");
+    Value accounts = s.state("accounts");
+    if (!accounts.is_object() || !accounts.contains(email)) return refusal(404, 4, "No account uses this e-mail address.");
+    Value limit = s.state("resetLimit");
+    const int allowed = limit.is_number() ? limit.get<int>() : 3;
+    bool refused = false;
+    s.updateState([&](Value& state) {
+      Value& counts = state["resetsSent"];
+      if (!counts.is_object()) counts = Value::object();
+      const int sent = counts.value(email, 0);
+      if (sent >= allowed) {
+        refused = true;
+        return;
+      }
+      counts[email] = sent + 1;
+    });
+    if (refused) return refusal(429, 5, "Too many reset requests.");
     return FakeReply::json({{"data", Value::object()}});
   });
 

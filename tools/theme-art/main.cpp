@@ -119,6 +119,12 @@ void flatButton(GraphicsContext& g, Size s, const Color& fill) {
   g.fillPath();
 }
 
+void providerButton(GraphicsContext& g, Size s, const Color& fill) {
+  g.setFillColor(fill);
+  g.addRoundedRect(Rect(0, 0, s.width, s.height), 3);
+  g.fillPath();
+}
+
 void floatingButton(GraphicsContext& g, Size s, const Color& fill) {
   g.saveGState();
   g.setShadow({0, 1}, 2, hex(0x000000, 0.25));
@@ -308,6 +314,47 @@ std::vector<Art> artwork() {
          g.strokePath();
        }},
       {"blue-button-flat", {30, 30}, [](GraphicsContext& g, Size s) { flatButton(g, s, hex(0x2A7FD4)); }},
+      {"red-button-flat", {30, 30}, [](GraphicsContext& g, Size s) { flatButton(g, s, hex(0xC8372D)); }},
+      // The sign-in providers' buttons: small caps, so a smaller corner.
+      {"fb-button-flat", {10, 10}, [](GraphicsContext& g, Size s) { providerButton(g, s, hex(0x3B5998)); }},
+      {"tw-button-flat", {10, 10}, [](GraphicsContext& g, Size s) { providerButton(g, s, hex(0x1DA1F2)); }},
+      {"li-button-flat", {10, 10}, [](GraphicsContext& g, Size s) { providerButton(g, s, hex(0x0A66C2)); }},
+      {"google-button-flat", {10, 10}, [](GraphicsContext& g, Size s) { providerButton(g, s, hex(0xDB4437)); }},
+      // A white field group with a light rim.
+      {"input-bgd", {30, 30}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(hex(0xFFFFFF));
+         g.addRoundedRect(Rect(0.5, 0.5, s.width - 1, s.height - 1), 5);
+         g.fillPath();
+         g.setStrokeColor(hex(0xCCD2D7));
+         g.setLineWidth(1);
+         g.addRoundedRect(Rect(0.5, 0.5, s.width - 1, s.height - 1), 5);
+         g.strokePath();
+       }},
+      {"ic-input-validation-success", {18, 18}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(hex(0x3CA55C));
+         g.fillEllipseInRect(Rect(0, 0, s.width, s.height));
+         g.setStrokeColor(Color::whiteColor());
+         g.setLineWidth(2);
+         g.setLineCap(platform::LineCap::Round);
+         g.beginPath();
+         g.moveToPoint({5, 9.5});
+         g.addLineToPoint({8, 12.5});
+         g.addLineToPoint({13, 6});
+         g.strokePath();
+       }},
+      {"ic-input-validation-error", {18, 18}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(hex(0xC8372D));
+         g.fillEllipseInRect(Rect(0, 0, s.width, s.height));
+         g.setStrokeColor(Color::whiteColor());
+         g.setLineWidth(2);
+         g.setLineCap(platform::LineCap::Round);
+         g.beginPath();
+         g.moveToPoint({6, 6});
+         g.addLineToPoint({12, 12});
+         g.moveToPoint({12, 6});
+         g.addLineToPoint({6, 12});
+         g.strokePath();
+       }},
       {"floating_button_bgd_up_stretchable", {30, 30},
        [](GraphicsContext& g, Size s) { floatingButton(g, s, hex(0xFFFFFF, 0.92)); }},
       {"floating_button_bgd_down_stretchable", {30, 30},

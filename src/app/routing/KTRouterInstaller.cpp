@@ -9,9 +9,11 @@
 #include "app/screens/KTNavigationBar.h"
 #include "app/screens/KTScreenShell.h"
 #include "app/screens/ModalNavigationViewController.h"
+#include "data/NeighbourServices.h"
 #include "data/SQLManager.h"
 #include "platform/kit/NavigationController.h"
 #include "ui/KTAppShell.h"
+#include "platform/foundation/SlotFill.h"
 
 namespace kestroval {
 
@@ -21,34 +23,41 @@ using Controller = std::shared_ptr<platform::ViewController>;
 
 void fillUIShell() {
   auto& shell = KTAppShell::shared();
-  // A slot that its owner (or a test) filled before the launch keeps its filler.
-  if (!shell.launchUrl)
-    shell.launchUrl = [](const std::string& text, bool animated, std::shared_ptr<platform::NavigationController> nav,
-                       bool isModal, const void* sender) {
+  // The router replaces the wiring's stand-ins whichever ran first; a test's recorder set before the
+  // launch stays.
+  platform::fillSlot(shell.launchUrl, [](const std::string& text, bool animated,
+                                         std::shared_ptr<platform::NavigationController> nav, bool isModal,
+                                         const void* sender) {
     KTURLManager::sharedManager().launchUrlAnimatedInNavControllerIsModalSender(KTURL::URLWithString(text), animated,
                                                                                std::move(nav), isModal, sender);
-  };
-  if (!shell.isAppNavigationBar)
-    shell.isAppNavigationBar = [](const platform::View& view) {
-    return dynamic_cast<const KTNavigationBar*>(&view) != nullptr;
-  };
+  });
+  platform::fillSlot(shell.isAppNavigationBar,
+                     [](const platform::View& view) { return dynamic_cast<const KTNavigationBar*>(&view) != nullptr; });
 }
 
 void fillAppShellParts() {
   auto& parts = KTAppShellParts::shared();
-  parts.makeModalNavigationController = [](const Controller& root) -> KTAppShellParts::Navigation {
+  platform::fillSlot(parts.makeModalNavigationController, [](const Controller& root) -> KTAppShellParts::Navigation {
     return ModalNavigationViewController::createWithRootViewController(root);
-  };
-  parts.isModalNavigationController = [](const Controller& presented) {
+  });
+  platform::fillSlot(parts.isModalNavigationController, [](const Controller& presented) {
     return std::dynamic_pointer_cast<ModalNavigationViewController>(presented) != nullptr;
-  };
-  parts.presentModalAnimation = [](const Controller& modal) {
+  });
+  platform::fillSlot(parts.presentModalAnimation, [](const Controller& modal) {
     if (auto container = std::dynamic_pointer_cast<ModalNavigationViewController>(modal)) container->presentModalAnimation();
-  };
-  parts.isKestrovalURL = [](const std::string& text) {
+  });
+  platform::fillSlot(parts.isKestrovalURL, [](const std::string& text) {
     auto url = KTURL::URLWithString(text);
     return url && KTURLManager::isKestrovalURL(*url);
-  };
+  });
+}
+
+// Closing a guide sets the main stack's bar up again, so the application's theme replaces the guide's.
+void fillNeighbourServices() {
+  platform::fillSlot(NeighbourServices::shared().setupNavigationBar, [] {
+    auto nav = KTAppManager::sharedManager().navigationController();
+    if (auto bar = nav ? std::dynamic_pointer_cast<KTNavigationBar>(nav->navigationBar()) : nullptr) bar->setup();
+  });
 }
 
 void fillScreenShell() {
@@ -70,6 +79,7 @@ void fillScreenShell() {
 void fillRouterSeams() {
   auto& seams = KTRouterSeams::shared();
   seams.shouldShowPasscodeForm = [] { return KTAppManager::sharedManager().shouldShowPasscodeForm(); };
+  seams.shouldShowUserAgreement = [] { return KTAppManager::sharedManager().shouldShowUserAgreementView(); };
   // Every passcode screen the router shows replays the router's kept link once accepted; a later link
   // replaces the kept one, so the screen already up needs no new action.
   seams.showPasscodeScreen = [](std::function<void()> onAccepted) {
@@ -92,6 +102,7 @@ void installRouter() {
   fillAppShellParts();
   fillScreenShell();
   fillRouterSeams();
+  fillNeighbourServices();
 }
 
 }  // namespace kestroval

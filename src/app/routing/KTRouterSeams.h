@@ -25,6 +25,8 @@ struct KTRouterSeams {
   GuideAction handleActionGuideUrl;
   // Whether the build's passcode is due.
   std::function<bool()> shouldShowPasscodeForm;
+  // Whether the user agreement is still to be accepted (links wait until it is).
+  std::function<bool()> shouldShowUserAgreement;
   // Shows a new passcode screen (in a modal container) that runs the action once the passcode is right.
   std::function<void(std::function<void()> onAccepted)> showPasscodeScreen;
   // Offers the passcode screen that is up the action for a later link; false when no passcode screen is

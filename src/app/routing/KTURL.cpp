@@ -42,6 +42,7 @@ KTURL::KTURL(platform::URL url, std::string scheme) : url_(std::move(url)), sche
 }
 
 std::shared_ptr<KTURL> KTURL::URLWithString(std::string_view text) {
+  if (text.size() > kMaxLength) return nullptr;
   platform::URL url(text);
   std::string source(text);
   if (!url.isValid() && text.find('%') != std::string_view::npos) {

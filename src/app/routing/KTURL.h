@@ -20,8 +20,12 @@ using KTParameters = std::map<std::string, std::string>;
 
 class KTURL {
  public:
-  // None when the text is no address. A "%" not followed by two hexadecimal digits is taken as a
-  // literal "%", so one bad escape does not cost the whole link.
+  // Links longer than this are refused: no link the system makes or reads (a QR code, a push payload, a
+  // page's link) comes near it, and parsing one costs time in proportion to its length.
+  static constexpr size_t kMaxLength = 16 * 1024;
+
+  // None when the text is no address, or longer than kMaxLength. A "%" not followed by two hexadecimal
+  // digits is taken as a literal "%", so one bad escape does not cost the whole link.
   static std::shared_ptr<KTURL> URLWithString(std::string_view text);
   static std::shared_ptr<KTURL> URLWithNSURL(const platform::URL& url);
 

@@ -201,18 +201,19 @@ void KTURLManager::launchUrlAnimatedInNavControllerIsModalSender(const std::shar
   if (!link) return;
   auto& seams = KTRouterSeams::shared();
   if (seams.shouldShowPasscodeForm && seams.shouldShowPasscodeForm()) {
-    // The link is kept here, whichever screen is up, and replayed once the passcode is accepted. The
-    // sender (a row that may be gone by then) is not kept.
-    std::weak_ptr<NavigationController> weakNav = nav;
-    deferred_ = [link, weakNav, isModal] {
-      KTURLManager::sharedManager().launchUrlAnimatedInNavControllerIsModalSender(link, false, weakNav.lock(), isModal,
-                                                                                   nullptr);
-    };
+    // The link is kept here, whichever screen is up, and replayed once the passcode is accepted.
+    deferLaunch(link, nav, isModal);
     auto accepted = [] { KTURLManager::sharedManager().passcodeAccepted(); };
     auto main = KTScreenShell::mainStack();
     bool presenting = main && main->presentedViewController();
     if (presenting && seams.replacePasscodeSuccess && seams.replacePasscodeSuccess(accepted)) return;
     if (!presenting && seams.showPasscodeScreen) seams.showPasscodeScreen(accepted);
+    return;
+  }
+  if (seams.shouldShowUserAgreement && seams.shouldShowUserAgreement()) {
+    // Nothing a link opens may close or cover the agreement, which only acceptance closes: the link
+    // waits behind it, as behind the passcode.
+    deferLaunch(link, nav, isModal);
     return;
   }
   auto hosts = webHosts();
@@ -238,11 +239,24 @@ void KTURLManager::launchUrlAnimatedInNavControllerIsModalSender(const std::shar
   }
 }
 
-void KTURLManager::passcodeAccepted() {
+void KTURLManager::deferLaunch(const std::shared_ptr<KTURL>& link, std::shared_ptr<platform::NavigationController> nav,
+                               bool isModal) {
+  std::weak_ptr<NavigationController> weakNav = nav;
+  deferred_ = [link, weakNav, isModal] {
+    KTURLManager::sharedManager().launchUrlAnimatedInNavControllerIsModalSender(link, false, weakNav.lock(), isModal,
+                                                                                 nullptr);
+  };
+}
+
+void KTURLManager::replayDeferredLaunch() {
   auto launch = std::move(deferred_);
   deferred_ = nullptr;
   if (launch) launch();
 }
+
+void KTURLManager::passcodeAccepted() { replayDeferredLaunch(); }
+
+void KTURLManager::userAgreementAccepted() { replayDeferredLaunch(); }
 
 void KTURLManager::openExternal(KTURL& url, bool animated, std::shared_ptr<NavigationController> nav,
                                 bool isModal) {
@@ -252,7 +266,13 @@ void KTURLManager::openExternal(KTURL& url, bool animated, std::shared_ptr<Navig
   auto target = KTURL::URLWithString(it->second);
   if (!target) return;
   if (isKestrovalURL(*target)) {
-    // The application's own links stay inside.
+    // The application's own links stay inside, relaunched once: an external link inside an external link
+    // would relaunch itself once per level.
+    auto innerAction = getAction(*rewriteWebHostLink(target));
+    if (innerAction == "ext" || innerAction == "external") {
+      KT_LOG("An external link that names another external link is not opened");
+      return;
+    }
     launchUrlAnimatedInNavControllerIsModalSender(target, animated, std::move(nav), isModal, nullptr);
     return;
   }
@@ -325,6 +345,12 @@ std::shared_ptr<ViewController> KTURLManager::getViewControllerFromURL(const KTU
   return KTScreenRegistry::sharedRegistry().makeScreen(classNameForModule(*module));
 }
 
+void KTURLManager::alertModuleNotSupported() {
+  std::string title = platform::stringWithObjectFormat(platform::localizedString("MOD_NOT_SUPPORTED"),
+                                                       {KTAppInfo::appShareName().value_or("")});
+  platform::AlertView::create(title, "", {}, platform::localizedString("OK"))->show();
+}
+
 void KTURLManager::showModuleScreen(const std::shared_ptr<KTURL>& url, bool animated,
                                     std::shared_ptr<NavigationController> nav, bool isModal) {
   auto& params = url->queryParams();
@@ -336,10 +362,7 @@ void KTURLManager::showModuleScreen(const std::shared_ptr<KTURL>& url, bool anim
   auto module = getModule(*url).value_or("");
   auto screen = getViewControllerFromURL(*url);
   if (!screen) {
-    if (module.empty()) return;
-    std::string title = platform::stringWithObjectFormat(platform::localizedString("MOD_NOT_SUPPORTED"),
-                                                         {KTAppInfo::appShareName().value_or("")});
-    platform::AlertView::create(title, "", {}, platform::localizedString("OK"))->show();
+    if (!module.empty()) alertModuleNotSupported();
     return;
   }
   auto modular = std::dynamic_pointer_cast<ModularViewController>(screen);

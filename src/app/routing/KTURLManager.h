@@ -73,14 +73,18 @@ class KTURLManager {
                                                std::shared_ptr<platform::NavigationController> nav,
                                                platform::Size size);
 
-  // Runs the launch held back by the passcode gate, once.
+  // Run the launch held back by the passcode gate or by the user agreement, once.
   void passcodeAccepted();
+  void userAgreementAccepted();
   bool hasDeferredLaunch() const { return static_cast<bool>(deferred_); }
 
   // The module screen of a link shown in the working stack: its implied "id", its parameters, pushed or
   // presented modally. The guide action ends here.
   void showModuleScreen(const std::shared_ptr<KTURL>& url, bool animated,
                         std::shared_ptr<platform::NavigationController> nav, bool isModal);
+
+  // Tells the user that this build has no screen for what was asked: the "MOD_NOT_SUPPORTED" alert.
+  static void alertModuleNotSupported();
 
   std::shared_ptr<platform::ViewController> getViewControllerFromURL(const KTURL& url) const;
   // The table's class name for the link's module word, none outside the table.
@@ -98,6 +102,10 @@ class KTURLManager {
       const std::function<bool(const platform::ViewController&)>& isOfClass, bool animated, bool flipsBack = false);
 
  private:
+  // Keeps the link (the latest one wins) until a gate is passed; the sender (a row that may be gone by
+  // then) is not kept.
+  void deferLaunch(const std::shared_ptr<KTURL>& link, std::shared_ptr<platform::NavigationController> nav, bool isModal);
+  void replayDeferredLaunch();
   void openExternal(KTURL& url, bool animated, std::shared_ptr<platform::NavigationController> nav,
                     bool isModal);
   void openInWebView(const KTURL& url, bool animated);

@@ -70,7 +70,7 @@ class ModularViewController : public ThemedViewController,
   bool wasPopoverVisibleBeforeRotation() const { return wasPopoverVisibleBeforeRotation_; }
 
   std::shared_ptr<Guide> guide() const;
-  void pop();
+  virtual void pop();
   // Stops observing and dismisses the screen's presentation.
   virtual void dismiss();
   void shareButtonPressed();

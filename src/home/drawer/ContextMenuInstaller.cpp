@@ -9,6 +9,7 @@
 #include "home/drawer/ContextMenuViewController.h"
 #include "platform/kit/NavigationController.h"
 #include "service/KTSessionShell.h"
+#include "platform/foundation/SlotFill.h"
 
 namespace kestroval {
 
@@ -29,20 +30,20 @@ std::shared_ptr<platform::ViewController> makeContextMenuDrawer() {
 }  // namespace
 
 void installContextMenu() {
-  KTAppShellParts::shared().makeContextMenu = &makeContextMenuDrawer;
+  platform::fillSlot(KTAppShellParts::shared().makeContextMenu, &makeContextMenuDrawer);
   KTScreenShell::shared().contextDrawer = [] {
     return std::dynamic_pointer_cast<KTContextDrawer>(KTAppManager::sharedManager().contextNavMenuController());
   };
-  KTSessionShell::shared().refreshMenu = [] {
+  platform::fillSlot(KTSessionShell::shared().refreshMenu, [] {
     if (auto drawer = KTScreenShell::drawer()) drawer->refreshMenu();
-  };
+  });
   auto& services = NeighbourServices::shared();
-  services.loadMenu = [] {
+  platform::fillSlot(services.loadMenu, [] {
     if (auto menu = theContextMenu()) menu->loadMenu();
-  };
-  services.removeAllGuideMenuItems = [] {
+  });
+  platform::fillSlot(services.removeAllGuideMenuItems, [] {
     if (auto menu = theContextMenu()) menu->removeAllGuideMenuItems();
-  };
+  });
   KTContextMenuRows::shared().addShareMenuItem = [](const std::string& title, const KTContextMenuRows::Rows& rows) {
     if (auto drawer = KTScreenShell::drawer()) drawer->addShareMenuItemMenuTitleMenuItems(nullptr, title, rows);
   };

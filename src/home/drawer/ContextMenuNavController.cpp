@@ -159,7 +159,9 @@ void ContextMenuNavController::showMenuWithDuration(double duration) {
         auto self = weak.lock();
         if (!self) return;
         self->clearMainDragging();
-        self->showMenuCompleted();
+        // Closed again before the opening finished (a row's screen shown at once): no overlay stays
+        // behind over the main view to swallow its next touch.
+        if (self->isShowing()) self->showMenuCompleted();
       });
 }
 
@@ -299,15 +301,16 @@ void ContextMenuNavController::hideMenuWithLink(const std::shared_ptr<KTObjectLi
         if (!self) return;
         restoreThemedStatusBarText();
         if (isChangeGuideLink(*link)) {
-          self->hideMenuWithDurationCompletion(kDefaultDuration, [weak, link] {
+          self->hideMenuWithDurationCompletion(kDefaultDuration, [weak] {
             auto drawer = weak.lock();
             if (!drawer) return;
             drawer->popNavigationToClass<GuideSelectViewController>(true);
             drawer->isShowingFlag_ = false;
             drawer->view()->setHidden(true);
-            // Only once the guides list is on top: the guide's link must not act on the screen it leaves.
-            link->performObjectLinkSelector();
           });
+          // At once, while the guide is still open: its "select" link then changes nothing on a phone.
+          // Performed after the pop, it would find the guide closed and open it again.
+          link->performObjectLinkSelector();
         } else if (isUpdateCheckLink(*link)) {
           self->hideMenuWithDurationCompletion(kDefaultDuration, [weak, link] {
             auto drawer = weak.lock();

@@ -13,12 +13,14 @@
 #include "home/drawer/ContextMenuAccountScreens.h"
 #include "home/drawer/ContextMenuCell.h"
 #include "home/drawer/ContextMenuHeaderCell.h"
+#include "home/share/ContextMenuShareViewController.h"
 #include "home/share/GuideSharable.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Animation.h"
 #include "platform/kit/ImageView.h"
+#include "platform/kit/Label.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/Screen.h"
 #include "service/KTUserSessionManager.h"
@@ -193,6 +195,14 @@ void ContextMenuViewController::launchGuideShareView() {
   auto push = platform::BasicAnimation::animationWithKeyPath(kShareTransitionKey);
   push->duration = kShareTransitionDuration;
   push->timingFunction = platform::TimingFunction::EaseInEaseOut;
+  // Once the sheet has slid in, its headings name what is shared: the guide.
+  std::weak_ptr<ContextMenuShareViewController> shown = std::dynamic_pointer_cast<ContextMenuShareViewController>(sheet);
+  push->didStop = [shown, name = guide->name.value_or("")](bool) {
+    auto sheet = shown.lock();
+    if (!sheet) return;
+    sheet->shareTitle()->setText(platform::localizedString("SHARE_GUIDE"));
+    sheet->shareSubtitle()->setText(name);
+  };
   nav->view()->layer().addAnimation(push, kShareTransitionKey);
   nav->pushViewControllerAnimated(sheet, false);
 }

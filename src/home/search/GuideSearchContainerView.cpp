@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/Guide.h"
 #include "data/GuideDataManager.h"
 #include "home/MenuViewController.h"
 #include "home/search/GuideSearchResultsView.h"
 #include "home/search/HomeGridScrolling.h"
 #include "home/search/MenuScrollView.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/StringFormat.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Gestures.h"
 #include "platform/kit/Screen.h"
@@ -19,21 +22,6 @@ namespace {
 
 using platform::Point;
 using platform::Rect;
-
-std::optional<size_t> subviewIndex(const platform::View& parent, const platform::View* child) {
-  const auto& subviews = parent.subviews();
-  for (size_t i = 0; i < subviews.size(); ++i) {
-    if (subviews[i].get() == child) return i;
-  }
-  return std::nullopt;
-}
-
-// Swaps the two views' places among their common parent's subviews.
-void exchangePlaces(platform::View& parent, const platform::View* a, const platform::View* b) {
-  auto ia = subviewIndex(parent, a);
-  auto ib = subviewIndex(parent, b);
-  if (ia && ib) parent.exchangeSubviewAtIndexWithSubviewAtIndex(*ia, *ib);
-}
 
 }  // namespace
 
@@ -78,6 +66,9 @@ void GuideSearchContainerView::build(const std::shared_ptr<MenuViewController>& 
   searchBar_ = platform::SearchBar::create(Rect(0, 0, width, kSearchBarContainerHeight));
   searchBar_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
   searchBar_->setShowsCancelButton(true);
+  auto guide = GuideDataManager::sharedGuideDataManager().currentGuide();
+  searchBar_->setPlaceholder(platform::stringWithObjectFormat(platform::localizedString("SEARCH_FOR_HINT"),
+                                                              {guide ? guide->name.value_or("") : std::string()}));
   searchBar_->setDelegate(std::static_pointer_cast<GuideSearchContainerView>(shared_from_this()));
   searchBarContainer_->addSubview(searchBar_);
   resultsView_ = GuideSearchResultsView::create(
@@ -87,14 +78,21 @@ void GuideSearchContainerView::build(const std::shared_ptr<MenuViewController>& 
   resultsView_->setFirstResponder(searchBar_);
   resultsView_->setTargetNavigationController(home->navigationController());
   resultsView_->setupWithGuide(GuideDataManager::sharedGuideDataManager().currentGuide());
+  // The rows are drawn for a white ground: nothing of the home shows through them.
+  resultsView_->setBackgroundColor(platform::Color::whiteColor());
   addSubview(searchBarContainer_);
   addSubview(resultsView_);
   root->addSubview(shared_from_this());
-  // At rest just above the background, under the header and the grid.
-  root->sendSubviewToBack(shared_from_this());
-  if (root->subviews().size() > 1) root->exchangeSubviewAtIndexWithSubviewAtIndex(0, 1);
+  restBehindHome(*root);
   lastContentOffset_ = home->scrollView()->contentOffset();
   updateSearchBarFrame();
+}
+
+// The container is as high as the home's view: at rest it lies just above the background, under the
+// header, the grid, the page dots and the banner, so it takes none of their touches.
+void GuideSearchContainerView::restBehindHome(platform::View& root) {
+  root.sendSubviewToBack(shared_from_this());
+  if (root.subviews().size() > 1) root.exchangeSubviewAtIndexWithSubviewAtIndex(0, 1);
 }
 
 void GuideSearchContainerView::scrollViewDidScroll(platform::ScrollView& scrollView) {
@@ -276,11 +274,7 @@ void GuideSearchContainerView::adjustBarAndEndSearch() {
         auto self = weakSelf.lock();
         auto home = self ? self->home_.lock() : nullptr;
         if (!home) return;
-        auto root = home->view();
-        root->sendSubviewToBack(self);
-        // Back under the grid: above the background, where the page dots were.
-        if (root->subviews().size() > 1) root->exchangeSubviewAtIndexWithSubviewAtIndex(0, 1);
-        if (auto dots = home->pageControl()) exchangePlaces(*root, self.get(), dots.get());
+        self->restBehindHome(*home->view());
         if (self->tapInterceptionButton_) self->tapInterceptionButton_->removeFromSuperview();
         self->tapInterceptionButton_.reset();
         self->searchBar_->resignFirstResponder();

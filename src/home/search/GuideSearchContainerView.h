@@ -64,6 +64,7 @@ class GuideSearchContainerView : public platform::View,
  private:
   void build(const std::shared_ptr<MenuViewController>& home);
   void resetAxis(platform::ScrollView& scrollView);
+  void restBehindHome(platform::View& root);
 
   std::weak_ptr<MenuViewController> home_;
   std::shared_ptr<platform::View> searchBarContainer_;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/KTAppManager.h"
+#include "app/routing/KTURLManager.h"
 #include "data/Guide.h"
 #include "data/Event.h"
 #include "data/PoiStoreManager.h"
@@ -341,6 +342,13 @@ void GuideSearchResultsView::tableViewDidSelectRowAtIndexPath(platform::TableVie
   std::shared_ptr<platform::ViewController> screen;
   if (group.type() == GuideSearchResultGroup::kTypeEvents || group.type() == GuideSearchResultGroup::kTypePOIs) {
     screen = resultScreenMaker_ ? resultScreenMaker_(group, *row) : resultScreenForRow(group, *row);
+    if (!screen) {
+      // A hit whose screen this build lacks says so, as a module without a screen does; the search stays
+      // as it was (the owner is not told of a push, so the tablet's popover stays open).
+      KTURLManager::alertModuleNotSupported();
+      table.deselectRowAtIndexPathAnimated(indexPath, true);
+      return;
+    }
   }
   if (screen && target) target->pushViewControllerAnimated(screen, true);
   if (owner) owner->didPushViewControllerFromResultsViewPushViewController(*this, screen);

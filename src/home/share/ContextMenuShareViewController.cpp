@@ -101,25 +101,28 @@ std::shared_ptr<platform::Label> ContextMenuShareViewController::shareSubtitle()
 void ContextMenuShareViewController::loadView() {
   const double height = platform::Screen::mainScreen().bounds().size.height;
   auto root = platform::View::create({0, 0, kWidth, height});
-  const double inner = kWidth - 2 * kShareSheetMargin;
+  // On a phone the main view keeps its last kTabletShift points in sight over the drawer's left edge; the
+  // sheet's content starts right of them (the tablet's popover has no such strip: adjustForIpad).
+  const double left = kTabletShift + kShareSheetMargin;
+  const double inner = kWidth - kTabletShift - 2 * kShareSheetMargin;
   const auto white = platform::Color::whiteColor();
   const auto muted = platform::Color::colorWithWhite(0.72, 1);
 
   background_ = platform::ImageView::create(root->bounds());
   background_->setBackgroundColor(platform::Color::colorWithWhite(0.16, 1));
-  backButton_ = platform::Button::create({kShareSheetMargin, 26, 80, 30});
+  backButton_ = platform::Button::create({left, 26, 80, 30});
   backButton_->setContentHorizontalAlignment(platform::ControlContentHorizontalAlignment::Left);
   backButton_->setTitleColorForState(white, platform::ControlState::Normal);
-  shareTitle_ = shareSheetLabel({kShareSheetMargin, 66, inner, 24}, platform::Font::fontWithName("HelveticaNeue-Bold", 19), white);
-  shareSubtitle_ = shareSheetLabel({kShareSheetMargin, 92, inner, 20}, platform::Font::fontWithName("HelveticaNeue", 14), muted);
-  shareDivider_ = platform::View::create({0, 124, kWidth, 1});
+  shareTitle_ = shareSheetLabel({left, 66, inner, 24}, platform::Font::fontWithName("HelveticaNeue-Bold", 19), white);
+  shareSubtitle_ = shareSheetLabel({left, 92, inner, 20}, platform::Font::fontWithName("HelveticaNeue", 14), muted);
+  shareDivider_ = platform::View::create({kTabletShift, 124, kWidth - kTabletShift, 1});
   shareDivider_->setBackgroundColor(platform::Color::colorWithWhite(0.05, 1));
-  shareDividerShadow_ = platform::View::create({0, 125, kWidth, 1});
+  shareDividerShadow_ = platform::View::create({kTabletShift, 125, kWidth - kTabletShift, 1});
   shareDividerShadow_->setBackgroundColor(platform::Color::colorWithWhite(0.28, 1));
-  shareOnLabel_ = shareSheetLabel({kShareSheetMargin, 138, inner, 20}, platform::Font::fontWithName("HelveticaNeue-Bold", 15), white);
-  shareText_ = shareSheetLabel({kShareSheetMargin, 162, inner, 40}, platform::Font::fontWithName("HelveticaNeue", 13), muted);
+  shareOnLabel_ = shareSheetLabel({left, 138, inner, 20}, platform::Font::fontWithName("HelveticaNeue-Bold", 15), white);
+  shareText_ = shareSheetLabel({left, 162, inner, 40}, platform::Font::fontWithName("HelveticaNeue", 13), muted);
   shareText_->setNumberOfLines(0);
-  shareView_ = platform::View::create({0, 210, kWidth, 0});
+  shareView_ = platform::View::create({kTabletShift, 210, kWidth - kTabletShift, 0});
   buttonTable_ = KTButtonTable::create({kShareSheetMargin - 5, 0, inner + 10, 0});
   buttonTable_->awakeFromNib();
   // The holder is sized to the list, not the other way round.
@@ -204,8 +207,8 @@ void ContextMenuShareViewController::setShareText() {
 }
 
 void ContextMenuShareViewController::adjustForIpad() {
-  for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{backButton_, shareText_, shareTitle_,
-                                                                                 shareView_})
+  for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{
+           backButton_, shareText_, shareTitle_, shareSubtitle_, shareOnLabel_, shareView_})
     moveLeft(view, kTabletShift);
   moveLeft(shareDivider_, kTabletShift, kTabletShift);
   moveLeft(shareDividerShadow_, kTabletShift, kTabletShift);

@@ -14,6 +14,7 @@
 #include "home/tablet/LeftMenuViewController.h"
 #include "home/tablet/SplitViewController.h"
 #include "library/GuideDownloadOnDemand.h"
+#include "platform/foundation/SlotFill.h"
 
 namespace kestroval {
 
@@ -56,11 +57,13 @@ void refreshLeftMenuOf(const TabletShellController& controller) {
 
 void installTabletShell() {
   auto& parts = KTAppShellParts::shared();
-  parts.makeSplitViewController = []() -> TabletShellController { return std::make_shared<SplitViewController>(); };
-  parts.rightNavigationController = [](const TabletShellController& controller) -> KTAppShellParts::Navigation {
-    auto split = std::dynamic_pointer_cast<SplitViewController>(controller);
-    return split ? split->rightNavigationController() : nullptr;
-  };
+  platform::fillSlot(parts.makeSplitViewController,
+                     []() -> TabletShellController { return std::make_shared<SplitViewController>(); });
+  platform::fillSlot(parts.rightNavigationController,
+                     [](const TabletShellController& controller) -> KTAppShellParts::Navigation {
+                       auto split = std::dynamic_pointer_cast<SplitViewController>(controller);
+                       return split ? split->rightNavigationController() : nullptr;
+                     });
   parts.makePopoverController = [](const TabletShellController& content) -> std::shared_ptr<platform::PopoverController> {
     return KTPopoverController::create(content);
   };

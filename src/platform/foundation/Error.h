@@ -28,6 +28,7 @@ enum URLErrorCode : int {
   kURLErrorNetworkConnectionLost = -1005,
   kURLErrorNotConnectedToInternet = -1009,
   kURLErrorBadServerResponse = -1011,
+  kURLErrorDataLengthExceedsMaximum = -1103,
   kURLErrorSecureConnectionFailed = -1200,
   kURLErrorServerCertificateUntrusted = -1202,
   kURLErrorCannotWriteToFile = -3003,

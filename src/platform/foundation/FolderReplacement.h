@@ -6,9 +6,9 @@
 //   ... write next.path(), check it ...
 //   next.commit();                           // or let it go: the new folder is dropped, target untouched
 //
-// commit flushes the new folder, renames it ready (from then on it wins over a crash: the start-up pass
-// of InterruptedWrites moves it in), moves the old folder aside, renames the new one into place and drops
-// the old one.
+// commit flushes the new folder, renames it as a replacement (from then on it wins over a crash: the
+// start-up pass of InterruptedWrites finishes the very same replacement, so a dropped file stays dropped),
+// moves the old folder aside, renames the new one into place and drops the old one.
 #include <filesystem>
 #include <functional>
 #include <string>

@@ -129,6 +129,18 @@ std::optional<int> offsetOfZoneName(std::string_view name) {
 
 }  // namespace
 
+std::optional<Date> dateFromPlainISO8601(std::string_view text, const TimeZone& zone) {
+  if (!text.empty() && text.back() == 'Z') text.remove_suffix(1);
+  std::string trimmed = trimmingWhitespaceAndNewlines(text);
+  static constexpr std::string_view kForm = "dddd-dd-ddTdd:dd:dd";
+  if (trimmed.size() != kForm.size()) return std::nullopt;
+  for (size_t i = 0; i < kForm.size(); ++i) {
+    bool digit = trimmed[i] >= '0' && trimmed[i] <= '9';
+    if (kForm[i] == 'd' ? !digit : trimmed[i] != kForm[i]) return std::nullopt;
+  }
+  return dateFromISO8601(trimmed, zone);
+}
+
 std::optional<Date> dateFromISO8601(std::string_view text, const TimeZone& zoneWithoutOffset) {
   std::string trimmed = trimmingWhitespaceAndNewlines(text);
   Scanner s(trimmed);

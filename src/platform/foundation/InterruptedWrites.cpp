@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <functional>
 
 #include "platform/foundation/AtomicFile.h"
 
@@ -22,9 +23,10 @@ struct Marker {
   InterruptedWrites::Kind kind;
   std::string_view text;
 };
-constexpr std::array<Marker, 4> kMarkers{{{InterruptedWrites::Kind::Temporary, ".tmp-"},
+constexpr std::array<Marker, 5> kMarkers{{{InterruptedWrites::Kind::Temporary, ".tmp-"},
                                           {InterruptedWrites::Kind::Staging, ".staging-"},
                                           {InterruptedWrites::Kind::Ready, ".ready-"},
+                                          {InterruptedWrites::Kind::Replacement, ".replace-"},
                                           {InterruptedWrites::Kind::Discarded, ".discard-"}}};
 
 std::string_view markerOf(InterruptedWrites::Kind kind) {
@@ -47,6 +49,25 @@ bool isRandomPart(std::string_view s) {
 std::string targetNameOf(std::string_view fileName, InterruptedWrites::Kind kind) {
   size_t markerLength = markerOf(kind).size();
   return std::string(fileName.substr(1, fileName.size() - 1 - markerLength - kRandomLength));
+}
+
+// The target a ready or replacement folder belongs to, beside it; none for a name that would point at the
+// folder itself or its parent.
+std::optional<fs::path> targetOf(const fs::path& leftover, InterruptedWrites::Kind kind) {
+  std::string name = leftover.filename().string();
+  if (InterruptedWrites::kindOf(name) != kind) return std::nullopt;
+  std::string target = targetNameOf(name, kind);
+  if (target.empty() || target == "." || target == ".." || target.find('/') != std::string::npos) return std::nullopt;
+  return leftover.parent_path() / target;
+}
+
+// The old folder under a discard name, locked while this process drops it.
+void dropAside(const fs::path& aside) {
+  int fd = ::open(aside.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd >= 0) InterruptedWrites::markBusy(fd);
+  std::error_code ec;
+  fs::remove_all(aside, ec);
+  if (fd >= 0) ::close(fd);
 }
 
 // An open descriptor with the busy lock taken, or -1 when a live writer holds the item.
@@ -97,24 +118,41 @@ bool moveContents(const fs::path& from, const fs::path& into) {
   return ok && ::rmdir(from.c_str()) == 0;
 }
 
-void recoverInto(const fs::path& folder, InterruptedWrites::Recovery& recovery) {
+enum class Phase { Finish, Drop };
+
+bool isContentParent(const fs::path& folder, const std::vector<fs::path>& contentParents) {
+  fs::path normal = folder.lexically_normal();
+  for (const auto& parent : contentParents) {
+    if (parent.lexically_normal() == normal) return true;
+  }
+  return false;
+}
+
+void recoverInto(const fs::path& folder, Phase phase, const std::vector<fs::path>& contentParents,
+                 InterruptedWrites::Recovery& recovery) {
+  bool holdsContent = isContentParent(folder, contentParents);
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     const fs::path& path = entry.path();
-    // The whole home is walked at start: the type the folder listing already gave saves a stat per file.
+    // The type the folder listing already gave saves a stat per file.
     std::error_code typeError;
     bool isFolder = entry.symlink_status(typeError).type() == fs::file_type::directory;
     auto kind = InterruptedWrites::kindOf(path.filename().string());
     if (!kind) {
-      if (isFolder) recoverInto(path, recovery);
+      // Content from outside is never walked: nothing in it is one of this application's leftovers.
+      if (isFolder && !holdsContent) recoverInto(path, phase, contentParents, recovery);
       continue;
     }
     bool wantsFolder = *kind != InterruptedWrites::Kind::Temporary;
     if (isFolder != wantsFolder) continue;
+    bool completes = *kind == InterruptedWrites::Kind::Ready || *kind == InterruptedWrites::Kind::Replacement;
+    if (completes != (phase == Phase::Finish)) continue;
     Claim claim(path, isFolder);
     if (!claim) continue;
     if (*kind == InterruptedWrites::Kind::Ready) {
       if (InterruptedWrites::finishSwap(path)) ++recovery.finished;
+    } else if (*kind == InterruptedWrites::Kind::Replacement) {
+      if (InterruptedWrites::finishReplacement(path)) ++recovery.finished;
     } else {
       std::error_code removeError;
       fs::remove_all(path, removeError);
@@ -142,11 +180,20 @@ std::optional<InterruptedWrites::Kind> InterruptedWrites::kindOf(std::string_vie
   return std::nullopt;
 }
 
-fs::path InterruptedWrites::readyPathForStaging(const fs::path& staging) {
+bool InterruptedWrites::isReservedName(std::string_view fileName) { return kindOf(fileName).has_value(); }
+
+bool InterruptedWrites::hasReservedComponent(const fs::path& relative) {
+  for (const auto& part : relative) {
+    if (isReservedName(part.native())) return true;
+  }
+  return false;
+}
+
+fs::path InterruptedWrites::readyPathForStaging(const fs::path& staging, Kind as) {
   std::string name = staging.filename().string();
   std::string random = name.substr(name.size() - kRandomLength);
   std::string target = targetNameOf(name, Kind::Staging);
-  return staging.parent_path() / ("." + target + std::string(markerOf(Kind::Ready)) + random);
+  return staging.parent_path() / ("." + target + std::string(markerOf(as)) + random);
 }
 
 bool InterruptedWrites::markBusy(int fd) {
@@ -157,19 +204,48 @@ bool InterruptedWrites::markBusy(int fd) {
   return result == 0;
 }
 
-InterruptedWrites::Recovery InterruptedWrites::recover(const fs::path& folder) {
+InterruptedWrites::Recovery InterruptedWrites::recover(const fs::path& folder, const std::vector<fs::path>& contentParents) {
   Recovery recovery;
-  recoverInto(folder, recovery);
+  recoverInto(folder, Phase::Finish, contentParents, recovery);
+  recoverInto(folder, Phase::Drop, contentParents, recovery);
   return recovery;
 }
 
 bool InterruptedWrites::finishSwap(const fs::path& ready) {
-  std::string name = ready.filename().string();
-  if (kindOf(name) != Kind::Ready) return false;
-  fs::path target = ready.parent_path() / targetNameOf(name, Kind::Ready);
-  if (!moveContents(ready, target)) return false;
-  AtomicFile::syncFolder(target);
+  auto target = targetOf(ready, Kind::Ready);
+  if (!target) return false;
+  if (!moveContents(ready, *target)) return false;
+  AtomicFile::syncFolder(*target);
   AtomicFile::syncFolder(ready.parent_path());
+  return true;
+}
+
+bool InterruptedWrites::finishReplacement(const fs::path& replacement, const std::function<void()>& afterAside) {
+  auto target = targetOf(replacement, Kind::Replacement);
+  if (!target) return false;
+  std::error_code ec;
+  fs::path aside;
+  if (fs::exists(fs::symlink_status(*target, ec))) {
+    std::string pattern = InterruptedWrites::pattern(*target, Kind::Discarded).string();
+    if (!::mkdtemp(pattern.data())) return false;
+    aside = pattern;
+    // A folder renamed over an empty one replaces it.
+    if (::rename(target->c_str(), aside.c_str()) != 0) {
+      int saved = errno;
+      ::rmdir(aside.c_str());
+      errno = saved;
+      return false;
+    }
+    if (afterAside) afterAside();
+  }
+  if (::rename(replacement.c_str(), target->c_str()) != 0) {
+    int saved = errno;
+    if (!aside.empty()) ::rename(aside.c_str(), target->c_str());
+    errno = saved;
+    return false;
+  }
+  AtomicFile::syncFolder(replacement.parent_path());
+  if (!aside.empty()) dropAside(aside);
   return true;
 }
 

@@ -34,8 +34,10 @@ void createLayout(const std::filesystem::path& home) {
 }
 
 // The start of the home's use: what a killed run left half written is cleared before anything reads it.
+// The guides' folders (Documents/<guide>) and the downloads' folders (tmp/<guide>) hold content from
+// outside: only their own swaps, beside them, are this application's.
 void clearInterruptedWrites(const std::filesystem::path& home) {
-  auto recovery = InterruptedWrites::recover(home);
+  auto recovery = InterruptedWrites::recover(home, {home / "Documents", home / "tmp"});
   if (recovery.removed + recovery.finished > 0) {
     KT_LOG("cleared interrupted writes: " + std::to_string(recovery.removed) + " removed, " +
            std::to_string(recovery.finished) + " finished");

@@ -17,7 +17,8 @@ class Sandbox {
   static std::filesystem::path resources();
 
   // Points the home at a folder, creates Documents, Library/Caches and tmp in it, and clears what a
-  // killed run left half written there (InterruptedWrites::recover).
+  // killed run left half written there (InterruptedWrites::recover), without walking into the guides'
+  // folders.
   static void setHome(const std::filesystem::path& home);
   static void setResources(const std::filesystem::path& resources);
   // The default home: $XDG_DATA_HOME/kestroval, else ~/.local/share/kestroval.

@@ -3,8 +3,11 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/foundation/CurlEngine.h"
+#include "platform/foundation/InterruptedWrites.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace platform {
@@ -26,7 +29,20 @@ struct URLDownload::State {
   int status = 0;
   int64_t expected = -1;
   int64_t written = 0;
+  int64_t maxBytes = 0;
+  bool tooLarge = false;
   std::string errorBody;
+
+  // The partial file, created on the first bytes and held locked until it is moved or removed.
+  bool openPartial() {
+    if (file) return true;
+    int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    InterruptedWrites::markBusy(fd);
+    file = ::fdopen(fd, "wb");
+    if (!file) ::close(fd);
+    return file != nullptr;
+  }
 
   void closeFile() {
     if (file) std::fclose(file);
@@ -54,11 +70,13 @@ struct URLDownload::State {
 
 std::shared_ptr<URLDownload> URLDownload::downloadWithRequest(const URLRequest& request,
                                                               const std::string& destinationPath,
-                                                              std::shared_ptr<URLDownloadDelegate> delegate) {
+                                                              std::shared_ptr<URLDownloadDelegate> delegate,
+                                                              int64_t maxBytes) {
   std::shared_ptr<URLDownload> download(new URLDownload());
   auto state = std::make_shared<State>();
   state->destination = destinationPath;
   state->partial = destinationPath + ".part";
+  state->maxBytes = maxBytes;
   state->delegate = std::move(delegate);
   state->owner = download;
   state->loop = &RunLoop::current();
@@ -68,6 +86,7 @@ std::shared_ptr<URLDownload> URLDownload::downloadWithRequest(const URLRequest& 
   handlers.onResponse = [state](const URLResponse& response) {
     state->status = response.statusCode;
     state->expected = response.expectedContentLength;
+    if (state->maxBytes > 0 && state->expected > state->maxBytes) state->tooLarge = true;
     state->deliver(state, [response](URLDownloadDelegate& d, URLDownload& dl) {
       d.downloadDidReceiveResponse(dl, response);
     });
@@ -77,8 +96,11 @@ std::shared_ptr<URLDownload> URLDownload::downloadWithRequest(const URLRequest& 
       if (state->errorBody.size() < kErrorBodyLimit) state->errorBody.append(bytes);
       return true;
     }
-    if (!state->file) state->file = std::fopen(state->partial.c_str(), "wb");
-    if (!state->file || std::fwrite(bytes.data(), 1, bytes.size(), state->file) != bytes.size()) return false;
+    if (state->tooLarge || (state->maxBytes > 0 && state->written + int64_t(bytes.size()) > state->maxBytes)) {
+      state->tooLarge = true;
+      return false;
+    }
+    if (!state->openPartial() || std::fwrite(bytes.data(), 1, bytes.size(), state->file) != bytes.size()) return false;
     state->written += int64_t(bytes.size());
     state->deliver(state, [n = int64_t(bytes.size()), total = state->written,
                            expected = state->expected](URLDownloadDelegate& d, URLDownload& dl) {
@@ -88,22 +110,23 @@ std::shared_ptr<URLDownload> URLDownload::downloadWithRequest(const URLRequest& 
   };
   handlers.onComplete = [state](const std::optional<Error>& error) {
     bool flushed = !state->file || std::fflush(state->file) == 0;
-    state->closeFile();
     std::error_code ec;
     std::optional<Error> failure = error;
+    if (state->tooLarge) {
+      failure = Error{kURLErrorDomain, kURLErrorDataLengthExceedsMaximum,
+                      "the reply is larger than " + std::to_string(state->maxBytes) + " bytes", 0, {}};
+    }
     if (!failure && (state->status < 200 || state->status > 299)) {
       failure = Error{kURLErrorDomain, kURLErrorBadServerResponse,
                       "HTTP status " + std::to_string(state->status), state->status, state->errorBody};
     }
     if (!failure && !flushed) failure = Error{kURLErrorDomain, kURLErrorCannotWriteToFile, "write failed", 0, {}};
     if (!failure) {
-      if (!std::filesystem::exists(state->partial)) {
-        std::FILE* empty = std::fopen(state->partial.c_str(), "wb");
-        if (empty) std::fclose(empty);
-      }
+      state->openPartial();  // an empty body still gives its (empty) file
       std::filesystem::rename(state->partial, state->destination, ec);
       if (ec) failure = Error{kURLErrorDomain, kURLErrorCannotWriteToFile, ec.message(), 0, {}};
     }
+    state->closeFile();
     if (failure) {
       std::filesystem::remove(state->partial, ec);
       state->deliver(state, [e = *failure](URLDownloadDelegate& d, URLDownload& dl) {

@@ -2,6 +2,8 @@
 // Streams the body of a GET to a file, reporting progress on the run loop of the starting thread. The
 // bytes go to "<destination>.part" and are moved to the destination only when the transfer completed
 // with a 2xx status; on any failure or cancel the partial file is removed, so no half-written file is left.
+// The partial file is held locked (InterruptedWrites::markBusy) while it is written, so that another
+// process sweeping leftover transfers leaves it alone.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,8 +30,11 @@ class URLDownloadDelegate {
 
 class URLDownload {
  public:
+  // A positive maxBytes caps the body: a reply that announces or sends more fails with
+  // kURLErrorDataLengthExceedsMaximum and leaves no file.
   static std::shared_ptr<URLDownload> downloadWithRequest(const URLRequest& request, const std::string& destinationPath,
-                                                          std::shared_ptr<URLDownloadDelegate> delegate);
+                                                          std::shared_ptr<URLDownloadDelegate> delegate,
+                                                          int64_t maxBytes = 0);
   void cancel();
   const std::string& destinationPath() const;
   ~URLDownload();

@@ -3,8 +3,16 @@
 #include <expat.h>
 
 #include <climits>
+#include <string>
 
 namespace platform {
+
+// Counts the elements open as the parser goes, for the nesting limit.
+struct XMLReaderDepth {
+  static bool enter(XMLReader& reader) { return ++reader.depth_ <= kMaxXMLDepth; }
+  static void leave(XMLReader& reader) { --reader.depth_; }
+  static void reset(XMLReader& reader) { reader.depth_ = 0; }
+};
 
 namespace {
 
@@ -14,6 +22,10 @@ XMLReader& readerOf(void* userData) { return *static_cast<XMLReader*>(userData);
 
 void XMLCALL onStart(void* userData, const XML_Char* name, const XML_Char** attributes) {
   XMLReader& reader = readerOf(userData);
+  if (!XMLReaderDepth::enter(reader)) {
+    reader.abort("elements nested deeper than " + std::to_string(kMaxXMLDepth));
+    return;
+  }
   if (!reader.startElement) return;
   XMLAttributes list;
   for (size_t i = 0; attributes[i]; i += 2) list.emplace_back(attributes[i], attributes[i + 1]);
@@ -22,6 +34,7 @@ void XMLCALL onStart(void* userData, const XML_Char* name, const XML_Char** attr
 
 void XMLCALL onEnd(void* userData, const XML_Char* name) {
   XMLReader& reader = readerOf(userData);
+  XMLReaderDepth::leave(reader);
   if (reader.endElement) reader.endElement(name);
 }
 
@@ -54,6 +67,7 @@ void XMLReader::abort(std::string reason) {
 bool XMLReader::parse(std::string_view document) {
   error_.reset();
   abortReason_.reset();
+  XMLReaderDepth::reset(*this);
   if (document.size() > static_cast<size_t>(INT_MAX)) {
     error_ = XMLError{"document too large", 0, 0};
     return false;

@@ -1,6 +1,8 @@
 #pragma once
 // Event-driven XML reading over expat. Document type declarations (and with them every entity
 // declaration and external entity) are refused: such a document fails with an error, nothing expands.
+// So are elements nested deeper than kMaxXMLDepth: what readers build from a document (trees of values,
+// their copies and their destruction) would otherwise exhaust the stack.
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,6 +11,8 @@
 #include <vector>
 
 namespace platform {
+
+inline constexpr int kMaxXMLDepth = 512;
 
 struct XMLError {
   std::string message;
@@ -33,6 +37,8 @@ class XMLReader {
   const std::optional<XMLError>& error() const { return error_; }
 
  private:
+  friend struct XMLReaderDepth;
+  int depth_ = 0;  // elements open at the current point of the read
   std::optional<XMLError> error_;
   std::optional<std::string> abortReason_;
   void* parser_ = nullptr;

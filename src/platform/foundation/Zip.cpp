@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <unzip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -29,6 +31,7 @@ struct Entry {
   std::string name;
   fs::path destination;
   bool isDirectory = false;
+  std::uint64_t declaredSize = 0;
 };
 
 ZipResult failure(std::string error) { return ZipResult{false, std::move(error), 0}; }
@@ -65,7 +68,15 @@ bool isLink(const unz_file_info64& info) {
   return S_ISLNK(mode);
 }
 
-ZipResult checkEntries(unzFile archive, const fs::path& target, std::vector<Entry>& entries) {
+// Room the file system under folder has left for an unprivileged writer; none when it cannot be asked.
+std::optional<std::uint64_t> freeSpaceAt(const fs::path& folder) {
+  struct statvfs info {};
+  if (::statvfs(folder.c_str(), &info) != 0) return std::nullopt;
+  return std::uint64_t(info.f_bavail) * std::uint64_t(info.f_frsize);
+}
+
+ZipResult checkEntries(unzFile archive, const fs::path& target, const ZipLimits& limits, std::vector<Entry>& entries) {
+  std::uint64_t declaredTotal = 0;
   int status = unzGoToFirstFile(archive);
   while (status == UNZ_OK) {
     unz_file_info64 info{};
@@ -75,22 +86,43 @@ ZipResult checkEntries(unzFile archive, const fs::path& target, std::vector<Entr
     auto destination = joinUnder(target, *name);
     if (!destination || !staysInside(*destination, target))
       return failure("entry " + inQuotes(*name) + " would land outside the target folder");
+    if (InterruptedWrites::hasReservedComponent(destination->lexically_relative(target)))
+      return failure("entry " + inQuotes(*name) + " has a name of the application's own unfinished writes");
     bool isDirectory = name->back() == '/';
-    entries.push_back(Entry{*name, *destination, isDirectory});
+    std::uint64_t size = isDirectory ? 0 : info.uncompressed_size;
+    if (size > limits.ratioFloor && size / std::max<std::uint64_t>(info.compressed_size, 1) >= limits.maxRatio)
+      return failure("entry " + inQuotes(*name) + " unpacks to " + std::to_string(size) + " bytes from " +
+                     std::to_string(info.compressed_size) + ": refused as a zip bomb");
+    declaredTotal += size;
+    if (declaredTotal > limits.maxTotalBytes)
+      return failure("the archive unpacks to more than " + std::to_string(limits.maxTotalBytes) + " bytes");
+    entries.push_back(Entry{*name, *destination, isDirectory, size});
     status = unzGoToNextFile(archive);
   }
   if (status != UNZ_END_OF_LIST_OF_FILE) return failure("damaged zip archive: its list of entries cannot be read");
+  if (auto room = freeSpaceAt(target); room && *room < declaredTotal)
+    return failure("not enough free space to unpack " + std::to_string(declaredTotal) + " bytes");
   return ZipResult{true, {}, 0};
 }
 
 // Writes one entry's bytes to a new file. No flush here: the staging folder is synced once, as a whole.
-ZipResult writeEntry(unzFile archive, const Entry& entry, const fs::path& file) {
+// The entry may not grow past its declared size, nor all entries past the archive's limit: an archive whose
+// headers understate what it unpacks to stops there.
+ZipResult writeEntry(unzFile archive, const Entry& entry, const fs::path& file, std::uint64_t& budget) {
   if (unzOpenCurrentFile(archive) != UNZ_OK) return failure("cannot read entry " + inQuotes(entry.name));
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   std::vector<char> buffer(256 * 1024);
   bool written = fd >= 0;
+  std::uint64_t total = 0;
   int n;
   while ((n = unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0 && written) {
+    total += std::uint64_t(n);
+    if (total > entry.declaredSize || std::uint64_t(n) > budget) {
+      unzCloseCurrentFile(archive);
+      ::close(fd);
+      return failure("entry " + inQuotes(entry.name) + " unpacks to more than it declares");
+    }
+    budget -= std::uint64_t(n);
     for (size_t done = 0; done < size_t(n) && written;) {
       ssize_t w = ::write(fd, buffer.data() + done, size_t(n) - done);
       if (w < 0 && errno == EINTR) continue;
@@ -175,7 +207,7 @@ std::optional<std::string> findConflict(const fs::path& staging, const fs::path&
 
 void Zip::setStepHookForTesting(std::function<void(std::string_view step)> hook) { stepHook() = std::move(hook); }
 
-ZipResult Zip::extract(const fs::path& zipPath, const fs::path& targetFolder, bool overwrite) {
+ZipResult Zip::extract(const fs::path& zipPath, const fs::path& targetFolder, bool overwrite, const ZipLimits& limits) {
   Archive archive(unzOpen64(zipPath.c_str()));
   if (!archive) return failure("not a readable zip archive: " + zipPath.string());
   unzFile zip = static_cast<unzFile>(archive.get());
@@ -186,7 +218,8 @@ ZipResult Zip::extract(const fs::path& zipPath, const fs::path& targetFolder, bo
   if (ec || !fs::is_directory(target)) return failure("cannot create the target folder " + targetFolder.string());
 
   std::vector<Entry> entries;
-  if (auto checked = checkEntries(zip, target, entries); !checked) return checked;
+  if (auto checked = checkEntries(zip, target, limits, entries); !checked) return checked;
+  std::uint64_t budget = limits.maxTotalBytes;
 
   StagingFolder staging(target);
   if (!staging.ok()) return failure("cannot create a staging folder beside " + target.string());
@@ -202,7 +235,7 @@ ZipResult Zip::extract(const fs::path& zipPath, const fs::path& targetFolder, bo
     }
     if (!overwrite && fs::exists(fs::symlink_status(entry.destination, ec))) continue;
     fs::create_directories(staged.parent_path(), ec);
-    ZipResult written = writeEntry(zip, entry, staged);
+    ZipResult written = writeEntry(zip, entry, staged, budget);
     if (!written) return written;
     ++result.filesWritten;
   }

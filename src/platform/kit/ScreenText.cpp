@@ -27,8 +27,10 @@ std::string withoutOuterSpaces(const std::string& text) {
 // What a person reads in the view; spaces that only pad it are no part of it.
 std::string shownTextOf(const View& view) {
   if (auto* label = dynamic_cast<const Label*>(&view)) return withoutOuterSpaces(label->text());
-  if (auto* field = dynamic_cast<const TextField*>(&view))
-    return withoutOuterSpaces(field->text().empty() ? field->placeholder() : field->text());
+  if (auto* field = dynamic_cast<const TextField*>(&view)) {
+    if (field->text().empty()) return withoutOuterSpaces(field->placeholder());
+    return field->isSecureTextEntry() ? field->shownText() : withoutOuterSpaces(field->text());
+  }
   return {};
 }
 

@@ -12,7 +12,7 @@ namespace platform {
 struct ScrollView::PanDelegate : GestureRecognizerDelegate {
   ScrollView* owner = nullptr;
   bool gestureRecognizerShouldBegin(GestureRecognizer& g) override {
-    if (!owner || !owner->scrollEnabled_) return false;
+    if (!owner || !owner->scrollEnabled_ || !owner->panShouldBegin()) return false;
     Point t = static_cast<PanGestureRecognizer&>(g).translationInView(owner);
     bool horizontal = std::fabs(t.x) > std::fabs(t.y);
     return horizontal ? owner->canScrollHorizontally() : owner->canScrollVertically();

@@ -96,6 +96,8 @@ class ScrollView : public View {
   virtual void contentOffsetDidChange() {}
 
  private:
+  // Whether a drag may scroll now; a subclass that is moving something with the finger answers no.
+  virtual bool panShouldBegin() const { return true; }
   struct PanDelegate;
   void handlePan(PanGestureRecognizer& pan);
   Point clampOffset(Point offset) const;

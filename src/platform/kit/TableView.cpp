@@ -268,6 +268,7 @@ void TableView::configure(TableViewCell& cell, const IndexPath& ip) {
   cell.setFrame(rectForRowAtIndexPath(ip));
   cell.setSelected(selected_.count(ip) > 0);
   cell.setEditing(editing_ && rowIsEditable(ip));
+  cell.setShowsReorderControl(editing_ && rowCanMove(ip));
   bool lastInSection = ip.row + 1 == numberOfRowsInSection(ip.section);
   cell.setSeparator(separatorStyle_ != TableViewCellSeparatorStyle::None &&
                         !(lastInSection && style_ == TableViewStyle::Plain && sections_[ip.section].footerHeight > 0),
@@ -443,16 +444,49 @@ void TableView::tapRowAtIndexPath(const IndexPath& ip) {
 
 void TableView::touchesBegan(const TouchSet& touches, const Event&) {
   if (touches.empty()) return;
-  touchedRow_ = indexPathForRowAtPoint(touches.front()->locationInView(this));
+  const Point at = touches.front()->locationInView(this);
+  touchedRow_ = indexPathForRowAtPoint(at);
+  if (touchedRow_ && editing_ && at.x >= bounds().size.width - TableViewCell::kReorderControlWidth &&
+      rowCanMove(*touchedRow_)) {
+    if (auto cell = cellForRowAtIndexPath(*touchedRow_)) {
+      reordering_ = Reordering{*touchedRow_, at.y, cell};
+      bringSubviewToFront(cell);
+      touchedRow_.reset();
+      return;
+    }
+  }
   if (!touchedRow_ || swiped_ || !allowsSelection_) return;
   auto d = tableDelegate();
   if (d && !d->tableViewShouldHighlightRowAtIndexPath(*this, *touchedRow_)) return;
   if (auto cell = cellForRowAtIndexPath(*touchedRow_)) cell->setHighlighted(true);
 }
 
-void TableView::touchesMoved(const TouchSet&, const Event&) {}
+void TableView::touchesMoved(const TouchSet& touches, const Event&) {
+  if (!reordering_ || touches.empty()) return;
+  const double y = touches.front()->locationInView(this).y;
+  Rect f = reordering_->cell->frame();
+  f.origin.y = std::clamp(f.origin.y + y - reordering_->lastY, 0.0, std::max(0.0, contentSize().height - f.size.height));
+  reordering_->cell->setFrame(f);
+  reordering_->lastY = y;
+}
 
 void TableView::touchesEnded(const TouchSet& touches, const Event&) {
+  if (reordering_) {
+    auto moving = *reordering_;
+    reordering_.reset();
+    const Point centre{moving.cell->frame().midX(), moving.cell->frame().midY()};
+    auto landing = indexPathForRowAtPoint(centre);
+    IndexPath to = moving.row;
+    if (landing && landing->section == moving.row.section) {
+      to = *landing;
+    } else if (!landing && centre.y > rectForRowAtIndexPath(moving.row).origin.y) {
+      to.row = numberOfRowsInSection(moving.row.section) - 1;  // let go below the last row
+    } else if (!landing) {
+      to.row = 0;
+    }
+    reorderRowAtIndexPathToIndexPath(moving.row, to);
+    return;
+  }
   auto row = touchedRow_;
   touchedRow_.reset();
   if (!row || touches.empty()) return;
@@ -476,6 +510,11 @@ void TableView::touchesEnded(const TouchSet& touches, const Event&) {
 }
 
 void TableView::touchesCancelled(const TouchSet&, const Event&) {
+  if (reordering_) {
+    reordering_.reset();
+    layoutVisibleRows();
+    setNeedsLayout();
+  }
   if (touchedRow_)
     if (auto cell = cellForRowAtIndexPath(*touchedRow_)) cell->setHighlighted(false);
   touchedRow_.reset();
@@ -494,7 +533,31 @@ void TableView::setEditing(bool editing, bool animated) {
   if (editing_ == editing) return;
   hideDeleteConfirmation();
   editing_ = editing;
-  for (const auto& [ip, cell] : visible_) cell->setEditing(editing && rowIsEditable(ip), animated);
+  reordering_.reset();
+  for (const auto& [ip, cell] : visible_) {
+    cell->setEditing(editing && rowIsEditable(ip), animated);
+    cell->setShowsReorderControl(editing && rowCanMove(ip));
+  }
+}
+
+bool TableView::rowCanMove(const IndexPath& ip) {
+  auto ds = dataSource();
+  return ds && ds->tableViewCanMoveRowAtIndexPath(*this, ip);
+}
+
+void TableView::reorderRowAtIndexPathToIndexPath(const IndexPath& from, const IndexPath& to) {
+  auto keep = shared_from_this();
+  const int rows = numberOfRowsInSection(from.section);
+  if (!editing_ || from.row < 0 || from.row >= rows || !rowCanMove(from)) return;
+  IndexPath target{from.section, std::clamp(to.row, 0, rows - 1)};
+  if (!(target == from)) {
+    if (auto ds = dataSource()) ds->tableViewMoveRowAtIndexPathToIndexPath(*this, from, target);
+  }
+  // The rows now stand where the data source says; lay them out again from it.
+  selected_.clear();
+  recycleAll();
+  computeGeometry();
+  layoutVisibleRows();
 }
 
 bool TableView::swipeToDeleteRowAtIndexPath(const IndexPath& ip) {

@@ -164,6 +164,12 @@ class TableView : public ScrollView {
   // What a swipe to the left on a row does; returns whether the delete button came up.
   bool swipeToDeleteRowAtIndexPath(const IndexPath& indexPath);
   void hideDeleteConfirmation();
+  // What a drag of a row's reorder control ends in: the row lands at the destination (within its section,
+  // clamped to the rows there) and the data source is told to move it; then the rows are laid out again
+  // from the data source. Only while editing and for rows the data source lets move. A drag that began
+  // on the grip moves the row with the finger and ends here where it is let go.
+  void reorderRowAtIndexPathToIndexPath(const IndexPath& from, const IndexPath& to);
+  std::optional<IndexPath> reorderingRow() const { return reordering_ ? std::optional<IndexPath>(reordering_->row) : std::nullopt; }
 
   void touchesBegan(const TouchSet& touches, const Event& event) override;
   void touchesMoved(const TouchSet& touches, const Event& event) override;
@@ -174,6 +180,7 @@ class TableView : public ScrollView {
  protected:
   TableView(const Rect& frame, TableViewStyle style);
   void contentOffsetDidChange() override { setNeedsLayout(); }
+  bool panShouldBegin() const override { return !reordering_; }
 
  private:
   struct Section {
@@ -223,6 +230,13 @@ class TableView : public ScrollView {
   bool editing_ = false;
   std::optional<IndexPath> swiped_;
   std::optional<IndexPath> touchedRow_;
+  struct Reordering {
+    IndexPath row;
+    double lastY = 0;
+    std::shared_ptr<TableViewCell> cell;
+  };
+  std::optional<Reordering> reordering_;
+  bool rowCanMove(const IndexPath& indexPath);
   std::shared_ptr<SwipeGestureRecognizer> swipe_;
 };
 

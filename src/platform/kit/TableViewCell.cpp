@@ -191,6 +191,23 @@ void TableViewCell::setEditing(bool editing, bool) {
   didTransitionToState(cellState());
 }
 
+void TableViewCell::setShowsReorderControl(bool shows) {
+  if (shows == showsReorderControl()) return;
+  if (shows) {
+    reorderControl_ = View::create();
+    for (int i = 0; i < 3; ++i) {
+      auto line = View::create();
+      line->setBackgroundColor(Color::colorWithWhite(0.6, 1));
+      reorderControl_->addSubview(line);
+    }
+    addSubview(reorderControl_);
+  } else {
+    reorderControl_->removeFromSuperview();
+    reorderControl_.reset();
+  }
+  setNeedsLayout();
+}
+
 void TableViewCell::setShowingDeleteConfirmation(bool showing, const std::string& title) {
   if (showingDelete_ == showing) return;
   unsigned next = (editing_ ? TableViewCellState::ShowingEditControl : 0u) |
@@ -252,6 +269,16 @@ void TableViewCell::layoutSubviews() {
     if (accessory) addSubview(accessory);
   }
   double right = b.size.width;
+  if (reorderControl_) {
+    reorderControl_->setFrame(Rect(b.size.width - kReorderControlWidth, 0, kReorderControlWidth, b.size.height));
+    bringSubviewToFront(reorderControl_);
+    double y = std::floor(b.size.height / 2) - 5;
+    for (const auto& line : reorderControl_->subviews()) {
+      line->setFrame(Rect(11, y, 18, 1.5));
+      y += 5;
+    }
+    right -= kReorderControlWidth;
+  }
   if (showingDelete_ && deleteButton_) {
     deleteButton_->setFrame(Rect(b.size.width - kDeleteButtonWidth, 0, kDeleteButtonWidth, b.size.height));
     bringSubviewToFront(deleteButton_);

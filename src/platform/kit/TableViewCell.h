@@ -28,6 +28,8 @@ class TableViewCell : public View {
  public:
   static constexpr double kAccessoryWidth = 33;
   static constexpr double kDeleteButtonWidth = 82;
+  // The grip at the right edge of a row that the table lets the user drag while it edits.
+  static constexpr double kReorderControlWidth = 40;
   static std::shared_ptr<TableViewCell> create(TableViewCellStyle style = TableViewCellStyle::Default,
                                                const std::string& reuseIdentifier = "");
 
@@ -66,6 +68,9 @@ class TableViewCell : public View {
   // Shows or hides the delete button at the right edge (the table does this for swipes and edit controls).
   void setShowingDeleteConfirmation(bool showing, const std::string& title = "Delete");
   std::shared_ptr<Button> deleteConfirmationButton() const { return deleteButton_; }
+  // Shown by the table on movable rows while it edits.
+  bool showsReorderControl() const { return reorderControl_ != nullptr; }
+  void setShowsReorderControl(bool shows);
   virtual void willTransitionToState(unsigned state) { (void)state; }
   virtual void didTransitionToState(unsigned state) { (void)state; }
 
@@ -118,6 +123,7 @@ class TableViewCell : public View {
   bool showingDelete_ = false;
   std::shared_ptr<Button> deleteButton_;
   std::function<void()> deleteAction_;
+  std::shared_ptr<View> reorderControl_;
   int indentationLevel_ = 0;
   double indentationWidth_ = 10;
   EdgeInsets separatorInset_{0, 15, 0, 0};

@@ -54,6 +54,13 @@ void TextField::setBorderStyle(TextBorderStyle style) {
   if (style == TextBorderStyle::RoundedRect && backgroundColor().isClear()) setBackgroundColor(Color::whiteColor());
   setNeedsDisplay();
 }
+std::string TextField::shownText() const {
+  if (!traits_.secureTextEntry) return text_;
+  std::string masked;
+  for (size_t i = 0; i < utf16Length(text_); ++i) masked += "\xE2\x80\xA2";
+  return masked;
+}
+
 void TextField::setSecureTextEntry(bool on) {
   traits_.secureTextEntry = on;
   setNeedsDisplay();
@@ -228,11 +235,7 @@ void TextField::drawRect(GraphicsContext& context, const Rect&) {
       break;
   }
   bool showPlaceholder = text_.empty();
-  std::string shown = showPlaceholder ? placeholder_ : text_;
-  if (!showPlaceholder && traits_.secureTextEntry) {
-    shown.clear();
-    for (size_t i = 0; i < utf16Length(text_); ++i) shown += "\xE2\x80\xA2";
-  }
+  std::string shown = showPlaceholder ? placeholder_ : shownText();
   if (shown.empty()) return;
   TextStyle style;
   style.font = font_;

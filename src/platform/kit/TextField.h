@@ -79,6 +79,8 @@ class TextField : public Control {
   const TextInputTraits& traits() const { return traits_; }
   bool isSecureTextEntry() const { return traits_.secureTextEntry; }
   void setSecureTextEntry(bool on);
+  // The text as the field shows it: one bullet a character when the entry is secure.
+  std::string shownText() const;
   ReturnKeyType returnKeyType() const { return traits_.returnKeyType; }
   void setReturnKeyType(ReturnKeyType type) { traits_.returnKeyType = type; }
   KeyboardType keyboardType() const { return traits_.keyboardType; }

@@ -1,12 +1,13 @@
 #pragma once
-// Several lines of text, editable or not. Editing and typing work as in TextField; the return key
-// types a line break.
+// Several lines of text, editable or not, in a scroll view whose content is the wrapped text. Editing and
+// typing work as in TextField (the caret stays at the end of the text); the return key types a line
+// break. The content size follows the text, the width and the container inset.
 #include <memory>
 #include <string>
 
 #include "platform/graphics/Font.h"
+#include "platform/kit/ScrollView.h"
 #include "platform/kit/TextField.h"
-#include "platform/kit/View.h"
 
 namespace platform {
 
@@ -25,9 +26,10 @@ class TextViewDelegate {
   virtual void textViewDidEndEditing(TextView&) {}
   virtual bool textViewShouldChangeTextInRangeReplacementText(TextView&, TextRange, const std::string&) { return true; }
   virtual void textViewDidChange(TextView&) {}
+  virtual void textViewDidChangeSelection(TextView&) {}
 };
 
-class TextView : public View {
+class TextView : public ScrollView {
  public:
   static std::shared_ptr<TextView> create(Rect frame = {});
 
@@ -51,16 +53,26 @@ class TextView : public View {
   KeyboardType keyboardType() const { return traits_.keyboardType; }
   void setKeyboardType(KeyboardType type) { traits_.keyboardType = type; }
   bool isEditing() const { return editing_; }
+  // The text view's own delegate; the scroll view's is scrollDelegate().
   std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
+  std::shared_ptr<ScrollViewDelegate> scrollDelegate() const { return ScrollView::delegate(); }
+  void setScrollDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { ScrollView::setDelegate(std::move(delegate)); }
+
+  // The caret: an empty range at the end of the text.
+  TextRange selectedRange() const;
+  // The caret's box at a position (clamped to the text) in content coordinates, one line high.
+  Rect caretRectForPosition(size_t utf16Position) const;
+  // Scrolls as little as needed to show the range's caret.
+  void scrollRangeToVisible(TextRange range);
 
   bool insertText(const std::string& text);
   bool deleteBackward();
   void pressReturnKey() { insertText("\n"); }
 
   // Size of the text wrapped in the width, with the container inset and line padding.
-  Size contentSize() const;
   Size sizeThatFits(Size size) const override;
+  void layoutSubviews() override;
 
   bool canBecomeFirstResponder() const override { return editable_ || selectable_; }
   bool becomeFirstResponder() override;
@@ -76,6 +88,8 @@ class TextView : public View {
 
  private:
   bool replace(TextRange range, const std::string& replacement);
+  void updateContentSize();
+  double textWidth() const;
   std::string text_;
   Font font_ = Font::systemFontOfSize(12);
   Color textColor_ = Color::blackColor();

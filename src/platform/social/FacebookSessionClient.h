@@ -26,6 +26,14 @@ class FacebookSessionClient {
   virtual void openActiveSession(const std::vector<std::string>& readPermissions, bool native, StateHandler handler) = 0;
   virtual std::string accessToken() const = 0;
   virtual void closeAndClearTokenInformation() = 0;
+  // The client's own callback link (its sign-in returning to the application); false for any other link.
+  virtual bool handleOpenURL(const std::string& url, const std::string& sourceApplication) {
+    (void)url;
+    (void)sourceApplication;
+    return false;
+  }
+  // The application became active (a sign-in left unfinished in another application is closed).
+  virtual void handleDidBecomeActive() {}
 };
 
 }  // namespace platform

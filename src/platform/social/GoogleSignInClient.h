@@ -25,6 +25,13 @@ class GoogleSignInClient {
     return false;
   }
   virtual void disconnect() = 0;
+  // The client's own callback link; false for any other link.
+  virtual bool handleURL(const std::string& url, const std::string& sourceApplication, const std::string& annotation) {
+    (void)url;
+    (void)sourceApplication;
+    (void)annotation;
+    return false;
+  }
 };
 
 class GoogleWebSignIn {

@@ -1,6 +1,7 @@
 #include "platform/social/MailComposeViewController.h"
 
 #include "platform/foundation/SharedSlot.h"
+#include "platform/social/ComposerSheet.h"
 
 namespace platform {
 
@@ -27,6 +28,15 @@ void MailComposeViewController::setCanSendMail(bool can) { mailAccountState().ca
 
 void MailComposeViewController::finishWithResult(MailComposeResult result) {
   if (auto d = delegate_.lock()) d->mailComposeControllerDidFinishWithResultError(*this, result);
+}
+
+void MailComposeViewController::loadView() {
+  std::weak_ptr<ViewController> weak = weak_from_this();
+  auto finish = [weak](MailComposeResult result) {
+    if (auto self = std::static_pointer_cast<MailComposeViewController>(weak.lock())) self->finishWithResult(result);
+  };
+  setView(makeComposerSheet("New Message", {"Subject: " + subject_, body_}, [finish] { finish(MailComposeResult::Cancelled); },
+                            [finish] { finish(MailComposeResult::Sent); }));
 }
 
 }  // namespace platform

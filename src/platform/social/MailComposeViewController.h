@@ -40,6 +40,8 @@ class MailComposeViewController : public ViewController {
   std::shared_ptr<MailComposeViewControllerDelegate> mailComposeDelegate() const { return delegate_.lock(); }
   void setMailComposeDelegate(std::weak_ptr<MailComposeViewControllerDelegate> d) { delegate_ = std::move(d); }
 
+  void loadView() override;
+
   // The user sent, saved or cancelled: the delegate is told.
   void finishWithResult(MailComposeResult result);
 

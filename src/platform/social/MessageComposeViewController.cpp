@@ -1,6 +1,7 @@
 #include "platform/social/MessageComposeViewController.h"
 
 #include "platform/foundation/SharedSlot.h"
+#include "platform/social/ComposerSheet.h"
 
 namespace platform {
 
@@ -27,6 +28,15 @@ void MessageComposeViewController::setCanSendText(bool can) { textMessagingState
 
 void MessageComposeViewController::finishWithResult(MessageComposeResult result) {
   if (auto d = delegate_.lock()) d->messageComposeViewControllerDidFinishWithResult(*this, result);
+}
+
+void MessageComposeViewController::loadView() {
+  std::weak_ptr<ViewController> weak = weak_from_this();
+  auto finish = [weak](MessageComposeResult result) {
+    if (auto self = std::static_pointer_cast<MessageComposeViewController>(weak.lock())) self->finishWithResult(result);
+  };
+  setView(makeComposerSheet("New Message", {body_}, [finish] { finish(MessageComposeResult::Cancelled); },
+                            [finish] { finish(MessageComposeResult::Sent); }));
 }
 
 }  // namespace platform

@@ -34,6 +34,8 @@ class MessageComposeViewController : public ViewController {
   std::shared_ptr<MessageComposeViewControllerDelegate> messageComposeDelegate() const { return delegate_.lock(); }
   void setMessageComposeDelegate(std::weak_ptr<MessageComposeViewControllerDelegate> d) { delegate_ = std::move(d); }
 
+  void loadView() override;
+
   // The user sent or cancelled, or sending failed: the delegate is told.
   void finishWithResult(MessageComposeResult result);
 

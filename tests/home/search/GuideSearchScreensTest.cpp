@@ -14,6 +14,8 @@
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/Image.h"
+#include "platform/foundation/StringFormat.h"
+#include "platform/kit/AlertView.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/SearchBar.h"
 #include "platform/kit/Window.h"
@@ -102,7 +104,14 @@ TEST_F(GuideSearchScreensTest, TextWithoutHitsShowsTheNoResultsHint) {
 
 TEST_F(GuideSearchScreensTest, TabletSearchBarSearchesAndPushedResultRunsTheCallback) {
   useTablet();
+  auto& makers = kestroval::GuideSearchResultScreens::shared();
+  makers.makeEventScreen = [](const kestroval::Event&) { return std::make_shared<platform::ViewController>(); };
+  makers.makePoiScreen = [](const kestroval::POI&, const std::optional<std::string>&) {
+    return std::make_shared<platform::ViewController>();
+  };
+  auto right = platform::NavigationController::create(std::make_shared<platform::ViewController>());
   auto screen = std::make_shared<kestroval::GuideSearchDisplayController>();
+  screen->setTargetNavigationController(right);
   int callbacks = 0;
   screen->setSearchResultSelectedCallback([&] { ++callbacks; });
   window->setRootViewController(screen);
@@ -115,6 +124,26 @@ TEST_F(GuideSearchScreensTest, TabletSearchBarSearchesAndPushedResultRunsTheCall
   ASSERT_FALSE(results->searchResults().empty());
   results->tableView()->tapRowAtIndexPath({0, 0});
   EXPECT_EQ(callbacks, 1);
+  EXPECT_EQ(right->viewControllers().size(), 2u);
+}
+
+// A hit whose screen this build lacks says so, and the popover's callback is not run: the search stays.
+TEST_F(GuideSearchScreensTest, TabletHitWithoutItsScreenSaysSoAndKeepsTheSearch) {
+  useTablet();
+  auto screen = std::make_shared<kestroval::GuideSearchDisplayController>();
+  int callbacks = 0;
+  screen->setSearchResultSelectedCallback([&] { ++callbacks; });
+  window->setRootViewController(screen);
+  auto results = screen->resultsView();
+  screen->searchBarTextDidChange(*screen->searchBar(), "Workshop");
+  settle(*results);
+  ASSERT_FALSE(results->searchResults().empty());
+  results->tableView()->tapRowAtIndexPath({0, 0});
+  EXPECT_EQ(callbacks, 0);
+  auto alert = platform::AlertView::visibleAlertView();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title(), platform::stringWithObjectFormat(platform::localizedString("MOD_NOT_SUPPORTED"), {"Kestroval"}));
+  EXPECT_FALSE(results->searchResults().empty());
 }
 
 }  // namespace

@@ -50,6 +50,28 @@ INSTANTIATE_TEST_SUITE_P(
                       DateTextCase{"2003-06-10T04:00:00.Z", std::nullopt},
                       DateTextCase{"03-06-10T04:00:00Z", std::nullopt}));
 
+// The summaries' and the catalog's form: seconds, no fraction, no offset; one trailing "Z" is dropped.
+class PlainISO8601Test : public ::testing::TestWithParam<DateTextCase> {};
+
+TEST_P(PlainISO8601Test, Reads) {
+  expectReads(dateFromPlainISO8601(GetParam().text, *TimeZone::timeZoneWithName("America/New_York")), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlainISO8601Test,
+    ::testing::Values(DateTextCase{"2003-06-10T00:00:00", kJune10}, DateTextCase{"2003-06-10T00:00:00Z", kJune10},
+                      DateTextCase{" 2003-06-10T00:00:00\n", kJune10}, DateTextCase{"2003-06-10T00:00:00 Z", kJune10},
+                      DateTextCase{"2003-06-10T00:00:00.5", std::nullopt},
+                      DateTextCase{"2003-06-10T00:00:00.250Z", std::nullopt},
+                      DateTextCase{"2003-06-10T06:00:00+02:00", std::nullopt},
+                      DateTextCase{"2003-06-10T06:00:00+0200", std::nullopt},
+                      DateTextCase{"2003-06-09T23:00:00-05:00", std::nullopt},
+                      DateTextCase{"2003-06-10T00:00:00ZZ", std::nullopt},
+                      DateTextCase{"2003-06-10T00:00:00Z ", std::nullopt},
+                      DateTextCase{"2003-06-10", std::nullopt}, DateTextCase{"", std::nullopt},
+                      DateTextCase{"2003-02-29T00:00:00", std::nullopt},
+                      DateTextCase{"+003-06-10T00:00:00", std::nullopt}));
+
 class RFC822Test : public ::testing::TestWithParam<DateTextCase> {};
 
 TEST_P(RFC822Test, Reads) {

@@ -101,6 +101,28 @@ TEST_F(URLDownloadTest, FailuresLeaveNoFileBehind) {
   }
 }
 
+// A cap on the body: a reply larger than it fails without a file, one of exactly its size arrives whole.
+TEST_F(URLDownloadTest, AReplyLargerThanTheCapFailsAndLeavesNoFile) {
+  std::string body = patternBytes(700 * 1024);
+  fake.setReply("GET", "/guide.zip", fakeservice::FakeReply::text(body));
+  struct Case {
+    int64_t cap;
+    bool arrives;
+  };
+  for (const Case& c : {Case{100 * 1024, false}, Case{int64_t(body.size()) - 1, false}, Case{int64_t(body.size()), true}}) {
+    auto rec = std::make_shared<DownloadRecorder>();
+    auto download = URLDownload::downloadWithRequest(URLRequest(url("guide.zip")), destination().string(), rec, c.cap);
+    ASSERT_TRUE(support::runMainLoopUntil([&] { return rec->ended(); })) << c.cap;
+    EXPECT_EQ(rec->events.back(), c.arrives ? "finish" : "fail") << c.cap;
+    EXPECT_FALSE(fs::exists(partial())) << c.cap;
+    EXPECT_EQ(fs::exists(destination()), c.arrives) << c.cap;
+    if (!c.arrives) {
+      EXPECT_EQ(rec->error.code, platform::kURLErrorDataLengthExceedsMaximum) << c.cap;
+      EXPECT_LE(rec->sum, c.cap) << c.cap;
+    }
+  }
+}
+
 TEST_F(URLDownloadTest, CancelMidwayRemovesThePartialFileSilently) {
   fake.setReply("GET", "/stall.zip", fakeservice::FakeReply::text(patternBytes(64 * 1024)));
   fake.addFault(fakeservice::FakeFault::stalling("/stall.zip", 20 * 1024));

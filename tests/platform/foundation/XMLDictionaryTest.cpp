@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -85,6 +87,33 @@ TEST(XMLDictionaryTest, MalformedOrRefusedDocumentsGiveNone) {
   EXPECT_EQ(dictionaryFromXML("<!DOCTYPE g [<!ENTITY e \"x\">]><g><name>&e;</name></g>", &error), std::nullopt);
   EXPECT_EQ(error.message, "document type declarations are not allowed");
   EXPECT_EQ(dictionaryFromXML("{\"name\":\"json\"}"), std::nullopt);
+}
+
+// What a reader builds from a document (a tree of values, its copies, its destruction) follows its
+// nesting: a document nested past the limit is refused, in a child process so that a stack overflow
+// would show as a crash instead of taking the test program down.
+TEST(XMLDictionaryTest, DocumentsNestedPastTheLimitAreRefused) {
+  auto nested = [](int depth) {
+    std::string document;
+    for (int i = 0; i < depth; ++i) document += "<v>";
+    document += "x";
+    for (int i = 0; i < depth; ++i) document += "</v>";
+    return document;
+  };
+  EXPECT_TRUE(dictionaryFromXML(nested(kMaxXMLDepth)));
+  XMLError error;
+  EXPECT_EQ(dictionaryFromXML(nested(kMaxXMLDepth + 1), &error), std::nullopt);
+  EXPECT_EQ(error.message, "elements nested deeper than " + std::to_string(kMaxXMLDepth));
+  // Other threads of the test program may hold locks: the child starts afresh.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto deep = dictionaryFromXML(nested(200000));
+        ::_exit(deep ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(XMLDictionaryTest, ReadsFiles) {

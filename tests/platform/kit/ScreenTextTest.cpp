@@ -63,7 +63,7 @@ const ScreenTextCase kScreenTextCases[] = {
        w.addSubview(Button::create(Rect(0, 280, 320, 60)));
      },
      {"Under a clear button"}},
-    {"AFieldReadsItsTextElseItsPlaceholder",
+    {"AFieldReadsItsTextElseItsPlaceholderAndASecretAsBullets",
      [](Window& w) {
        auto empty = TextField::create(Rect(10, 100, 200, 30));
        empty->setPlaceholder("Search guides");
@@ -72,8 +72,12 @@ const ScreenTextCase kScreenTextCases[] = {
        filled->setPlaceholder("Code");
        filled->setText("LAKE");
        w.addSubview(filled);
+       auto secret = TextField::create(Rect(10, 300, 200, 30));
+       secret->setSecureTextEntry(true);
+       secret->setText("pw1");
+       w.addSubview(secret);
      },
-     {"Search guides", "LAKE"}},
+     {"Search guides", "LAKE", "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2"}},
 };
 
 class ScreenTextRead : public ::testing::TestWithParam<ScreenTextCase> {};

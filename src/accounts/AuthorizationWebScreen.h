@@ -1,0 +1,33 @@
+#pragma once
+// The screen of an authorisation page: a full-size web view whose every navigation is asked of the
+// page's owner, and DONE, which closes the page as the user's own choice.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/screens/ModalViewController.h"
+#include "platform/kit/WebView.h"
+
+namespace kestroval {
+
+class AuthorizationWebScreen : public ModalViewController, public platform::WebViewDelegate {
+ public:
+  using ShouldStart = std::function<bool(const std::string& url)>;
+  static std::shared_ptr<AuthorizationWebScreen> create(std::string url, ShouldStart shouldStart, std::function<void()> closedByUser);
+
+  std::shared_ptr<platform::WebView> webView() const { return webView_; }
+  void loadView() override;
+  void viewDidLoad() override;
+  void dismiss() override;
+  bool webViewShouldStartLoadWithRequestNavigationType(platform::WebView& webView, const std::string& url,
+                                                       platform::WebViewNavigationType type) override;
+
+ private:
+  AuthorizationWebScreen() = default;
+  std::string url_;
+  ShouldStart shouldStart_;
+  std::function<void()> closedByUser_;
+  std::shared_ptr<platform::WebView> webView_;
+};
+
+}  // namespace kestroval
