@@ -5,6 +5,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/Image.h"
+#include "platform/media/CameraFrameImage.h"
 #include "platform/media/CameraSettings.h"
 #include "platform/media/CameraSource.h"
 #include "platform/media/CaptureDelegate.h"
@@ -12,19 +13,6 @@
 #include "platform/media/QRDecoder.h"
 
 namespace platform {
-
-namespace {
-
-std::shared_ptr<Image> imageFromFrame(const CameraFrame& frame) {
-  std::vector<uint32_t> pixels(static_cast<size_t>(frame.width) * frame.height);
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    const uint8_t* p = frame.rgb.data() + i * 3;
-    pixels[i] = 0xFF000000u | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-  }
-  return std::make_shared<Image>(frame.width, frame.height, std::move(pixels));
-}
-
-}  // namespace
 
 Capture::Capture(std::vector<std::shared_ptr<CameraSource>> cameras) : cameras_(std::move(cameras)) {
   selected_ = cameras_.empty() ? -1 : 0;
@@ -155,7 +143,7 @@ std::vector<std::string> Capture::captureOneFrame() {
 }
 
 void Capture::showInPreview(const CameraFrame& frame) {
-  auto image = imageFromFrame(frame);
+  auto image = imageFromCameraFrame(frame);
   std::weak_ptr<Capture> weakSelf = weak_from_this();
   dispatchMain([weakSelf, image] {
     if (auto self = weakSelf.lock(); self && self->preview_) self->preview_->setFrameImage(image);

@@ -4,6 +4,7 @@
 #include <ZXing/MultiFormatWriter.h>
 
 #include "platform/graphics/Image.h"
+#include "platform/media/CameraFrameImage.h"
 
 namespace platform {
 
@@ -71,12 +72,7 @@ CameraFrame QRFrameWriter::rotatedQuarter(const CameraFrame& frame) {
 
 bool QRFrameWriter::writePNG(const CameraFrame& frame, const std::filesystem::path& path) {
   if (frame.empty()) return false;
-  std::vector<uint32_t> pixels(static_cast<size_t>(frame.width) * frame.height);
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    const uint8_t* p = frame.rgb.data() + i * 3;
-    pixels[i] = 0xFF000000u | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-  }
-  return Image(frame.width, frame.height, std::move(pixels)).writePNG(path);
+  return imageFromCameraFrame(frame)->writePNG(path);
 }
 
 }  // namespace platform
