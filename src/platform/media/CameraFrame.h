@@ -1,5 +1,6 @@
 #pragma once
 // One picture from a camera: 8-bit RGB, three bytes a pixel, row by row without padding.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
