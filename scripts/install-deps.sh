@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev libminizip-dev zlib1g-dev libzxing-dev
+  libsqlite3-dev libminizip-dev zlib1g-dev libzxing-dev libv4l-dev
   libcurl4-openssl-dev nlohmann-json3-dev libexpat1-dev libicu-dev libssl-dev
   libplist-dev libcpp-httplib-dev unzip
   libcairo2-dev libpango1.0-dev libpng-dev libjpeg-dev fonts-liberation2 fonts-roboto-unhinted

@@ -190,7 +190,7 @@ void wireUIShell() {
   shell.showLoginViewOfType = [](const std::string& type, bool withError) {
     KTAppManager::sharedManager().showLoginViewOfTypeWithError(type, withError);
   };
-  standInSlot(shell.newCardTutorialView, "KTAppShell.newCardTutorialView", "people", &cardTutorialNotYetBuilt);
+  standInSlot(shell.newCardTutorialView, "KTAppShell.newCardTutorialView", "people/cards", &cardTutorialNotYetBuilt);
   shell.currentUserHasCards = [] { return KTUserSessionManager::sharedManager().doesCurrentUserHaveCards(); };
 }
 

@@ -15,10 +15,14 @@
 #include "exe/EmbeddedDemoService.h"
 #include "exe/HomeFolder.h"
 #include "exe/TourRunner.h"
+#include "demo-guides/DemoCameraFrames.h"
+#include "platform/media/CameraSettings.h"
+#include "platform/media/V4L2CameraSource.h"
 #include "home/HomeInstaller.h"
 #include "library/GuideLibraryInstaller.h"
 #include "maps/MapsInstaller.h"
 #include "notes/NotesInstaller.h"
+#include "people/PeopleInstaller.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/kit/Application.h"
@@ -52,6 +56,7 @@ const std::vector<ApplicationMain::Installer>& ApplicationMain::installers() {
       {"installNotes", &installNotes},
       {"installAccounts", &installAccounts},
       {"installMaps", &installMaps},
+      {"installPeople", &installPeople},
   };
   return parts;
 }
@@ -103,6 +108,13 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
   }
 
   platform::Sandbox::setHome(home);
+  if (line->camera) {
+    platform::CameraSettings::setSource(*line->camera);
+  } else if (platform::V4L2CameraSource::devicePaths().empty()) {
+    // No camera on this machine: the scanner reads the demo frames.
+    auto frames = platform::Sandbox::caches() / "demo-camera";
+    if (demoguides::writeDemoCameraFrames(frames)) platform::CameraSettings::setSource(frames.string());
+  }
   EmbeddedDemoService demo;
   if (line->serviceURL) {
     KTServiceSettings::setServiceBaseURL(*line->serviceURL);

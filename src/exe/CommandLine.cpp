@@ -22,6 +22,7 @@ std::optional<std::string> serviceAddressFrom(const std::string& text) {
 
 const char* CommandLine::usage() {
   return "usage: kestroval [--service URL --media URL] [--home DIR] [--pictures DIR] [--tablet] [--scale N]\n"
+         "                 [--camera DEVICE|FOLDER]\n"
          "                 [--headless --tour FILE --out DIR]\n"
          "  --service URL   the service's root address (http or https); with --media\n"
          "  --media URL     the media base address (http or https); with --service\n"
@@ -30,6 +31,8 @@ const char* CommandLine::usage() {
          "  --pictures DIR  the photo library: a folder of PNG and JPEG pictures (default: the demo's)\n"
          "  --tablet        a tablet's screen instead of a phone's\n"
          "  --scale N       window pixels per screen point\n"
+         "  --camera PATH   the scanner's camera: a V4L2 device (/dev/video0) or a folder of\n"
+         "                  PNG/JPEG frames (default: the machine's cameras, else demo frames)\n"
          "  --headless      no window: follow the tour in FILE, write snapshots into DIR\n";
 }
 
@@ -62,6 +65,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       if (!text) return fail(option + " needs a path");
       (option == "--home" ? line.home : option == "--tour" ? line.tour : option == "--pictures" ? line.pictures : line.out) =
           std::filesystem::path(*text);
+    } else if (option == "--camera") {
+      auto text = value();
+      if (!text) return fail("--camera needs a device or a folder");
+      line.camera = *text;
     } else if (option == "--scale") {
       auto text = value();
       char* end = nullptr;

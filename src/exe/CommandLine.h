@@ -3,6 +3,7 @@
 // is wrong; nothing is started for it.
 //
 //   kestroval [--service URL --media URL] [--home DIR] [--pictures DIR] [--tablet] [--scale N]
+//             [--camera DEVICE|FOLDER]
 //             [--headless --tour FILE --out DIR]
 #include <filesystem>
 #include <optional>
@@ -19,6 +20,8 @@ struct CommandLine {
   // The folder the photo library shows.
   std::optional<std::filesystem::path> pictures;
   bool tablet = false;
+  // A V4L2 device or a folder of PNG/JPEG frames the scanner reads codes from.
+  std::optional<std::string> camera;
   // Window pixels per screen point; empty for the default of the device.
   std::optional<double> scale;
   bool headless = false;

@@ -534,6 +534,7 @@ void MenuViewController::launchMenuItem(MenuItemButton& icon) {
                             {"guide_id", open->guideId()}};
     AnalyticsLogger::logEventWithUserInfo("GuideMenuItemLaunch", info);
   }
+  KTURLManager::GuideMenuLaunch fromMenu;
   KTURLManager::sharedManager().launchUrlAnimatedInNavController(link, true,
                                                                   KTScreenShell::mainStack());
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -26,6 +27,14 @@ std::set<std::string> linkedParts() {
   return parts;
 }
 
+// Whether the part that owns a slot is in the program. An owner is a folder of src/ ("schedule"), or a
+// folder inside one ("people/cards") for a part of a library that is linked before that part is built.
+bool ownerLinked(const std::set<std::string>& linked, const std::string& owner) {
+  const auto top = owner.substr(0, owner.find('/'));
+  if (!linked.count(top)) return false;
+  return top == owner || std::filesystem::is_directory(std::filesystem::path(KESTROVAL_SOURCE_ROOT) / owner);
+}
+
 std::vector<std::string> standInNames() {
   std::vector<std::string> names;
   for (const auto& standIn : platform::standInsInPlace()) names.push_back(standIn.name);
@@ -48,7 +57,7 @@ TEST(Composition, NoSlotKeepsAStandInWhoseOwnerIsLinkedIntoTheProgram) {
     support::ComposedApplication app(device);
     app.launch();
     for (const auto& standIn : platform::standInsInPlace()) {
-      EXPECT_FALSE(linked.count(standIn.owner))
+      EXPECT_FALSE(ownerLinked(linked, standIn.owner))
           << standIn.name << " still holds its stand-in, though its owner src/" << standIn.owner << " is linked"
           << (app.isTablet() ? " (tablet)" : " (phone)");
     }
@@ -67,7 +76,8 @@ TEST(Composition, TheWiringAloneLeavesNamedStandInsThatTheCheckFinds) {
   auto names = standInNames();
   EXPECT_TRUE(std::count(names.begin(), names.end(), "KTAppShell.launchUrl")) << joined(names);
   EXPECT_TRUE(std::count(names.begin(), names.end(), "NeighbourServices.setupNavigationBar")) << joined(names);
-  for (const auto& standIn : platform::standInsInPlace()) EXPECT_TRUE(folders.count(standIn.owner)) << standIn.name;
+  for (const auto& standIn : platform::standInsInPlace())
+    EXPECT_TRUE(folders.count(standIn.owner.substr(0, standIn.owner.find('/')))) << standIn.name;
   EXPECT_TRUE(platform::holdsStandIn(kestroval::KTAppShell::shared().launchUrl));
 }
 

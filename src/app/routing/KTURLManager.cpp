@@ -233,7 +233,7 @@ void KTURLManager::launchUrlAnimatedInNavControllerIsModalSender(const std::shar
   } else if (action == "redeem") {
     if (seams.redeemGuide) seams.redeemGuide(url);
   } else if (action == "scanner") {
-    showScanner();
+    showScanner(*url);
   } else if (action == "ext" || action == "external") {
     openExternal(*url, animated, nav, isModal);
   }
@@ -293,13 +293,22 @@ void KTURLManager::openInWebView(const KTURL& url, bool animated) {
   nav->pushViewControllerAnimated(screen, animated);
 }
 
-void KTURLManager::showScanner() {
+KTURLManager::GuideMenuLaunch::GuideMenuLaunch() { sharedManager().launchingFromGuideMenu_ = true; }
+
+KTURLManager::GuideMenuLaunch::~GuideMenuLaunch() { sharedManager().launchingFromGuideMenu_ = false; }
+
+void KTURLManager::showScanner(KTURL& url) {
   auto& seams = KTRouterSeams::shared();
   if (seams.deviceHasCamera && seams.deviceHasCamera()) {
     auto screen = KTScreenRegistry::sharedRegistry().makeScreen("ScannerViewController");
     auto main = KTScreenShell::mainStack();
     if (!screen || !main) return;
-    if (auto modular = std::dynamic_pointer_cast<ModularViewController>(screen)) modular->setupWithParameters({});
+    // The link's "behavior" and "soundFile" are data the scanner checks; where the link came from is
+    // known only here.
+    KTParameters parameters = url.queryParams();
+    parameters.erase(kOpenedFromGuideMenuParameter);
+    if (launchingFromGuideMenu_) parameters[kOpenedFromGuideMenuParameter] = "true";
+    if (auto modular = std::dynamic_pointer_cast<ModularViewController>(screen)) modular->setupWithParameters(parameters);
     main->presentViewControllerAnimatedCompletion(screen, true);
     return;
   }

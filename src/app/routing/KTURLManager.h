@@ -29,6 +29,19 @@ class KTURLManager {
   static KTURLManager& sharedManager();
   KTURLManager();
 
+  // Set by the router alone on the scanner's parameters: the link came from a tap on the open guide's own
+  // menu. A link's own query can never set it.
+  static constexpr const char* kOpenedFromGuideMenuParameter = "openedFromGuideMenu";
+  // While one lives, links launched are taps on the open guide's own menu (the home menu or the tablet's
+  // left menu); a launch deferred for the passcode is not.
+  class GuideMenuLaunch {
+   public:
+    GuideMenuLaunch();
+    ~GuideMenuLaunch();
+    GuideMenuLaunch(const GuideMenuLaunch&) = delete;
+    GuideMenuLaunch& operator=(const GuideMenuLaunch&) = delete;
+  };
+
   static bool isKestrovalURL(const KTURL& url);
   static bool viewControllerIsModal(const platform::ViewController& controller);
   static std::optional<std::string> componentObjectAtIndexUrl(size_t index, const KTURL& url);
@@ -96,7 +109,7 @@ class KTURLManager {
   void openExternal(KTURL& url, bool animated, std::shared_ptr<platform::NavigationController> nav,
                     bool isModal);
   void openInWebView(const KTURL& url, bool animated);
-  void showScanner();
+  void showScanner(KTURL& url);
   void presentModally(const std::shared_ptr<platform::ViewController>& screen, const std::string& module);
 
   std::vector<std::string> actions_;
@@ -104,6 +117,7 @@ class KTURLManager {
   std::weak_ptr<platform::NavigationController> navController_;
   std::shared_ptr<KTURL> callbackURL_;
   std::function<void()> deferred_;
+  bool launchingFromGuideMenu_ = false;
 };
 
 }  // namespace kestroval

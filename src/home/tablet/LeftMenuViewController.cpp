@@ -431,6 +431,7 @@ void LeftMenuViewController::tableViewDidSelectRowAtIndexPath(platform::TableVie
   }
   auto link = KTURL::URLWithString(item->url.value_or(""));
   if (!link) return;
+  KTURLManager::GuideMenuLaunch fromMenu;
   KTURLManager::sharedManager().launchUrlAnimatedInNavControllerIsModalSender(link, false, rightStack(), false,
                                                                              leftMenuSender());
 }

@@ -1,0 +1,1 @@
+kestroval_bench(scanner_decode DEPS platform_media PkgConfig::ZXING)

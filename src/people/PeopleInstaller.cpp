@@ -1,0 +1,16 @@
+#include "people/PeopleInstaller.h"
+
+#include "app/routing/KTRouterSeams.h"
+#include "app/routing/KTScreenRegistry.h"
+#include "people/scanner/ScannerViewController.h"
+#include "platform/media/CameraSettings.h"
+
+namespace kestroval {
+
+void installPeople() {
+  KTScreenRegistry::sharedRegistry().registerScreen("ScannerViewController",
+                                                     [] { return ScannerViewController::create(); });
+  KTRouterSeams::shared().deviceHasCamera = [] { return !platform::CameraSettings::cameras().empty(); };
+}
+
+}  // namespace kestroval

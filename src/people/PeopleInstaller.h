@@ -1,0 +1,8 @@
+#pragma once
+// Registers the people screens in the screen registry (the scanner) and answers the router's camera check.
+// Call after the application shell's wiring.
+namespace kestroval {
+
+void installPeople();
+
+}  // namespace kestroval

@@ -1,0 +1,23 @@
+#pragma once
+// The dark tint over the camera picture with a clear square in the middle, where codes are aimed.
+#include <memory>
+
+#include "platform/kit/View.h"
+
+namespace kestroval {
+
+class ScannerTintView : public platform::View {
+ public:
+  static std::shared_ptr<ScannerTintView> create(platform::Rect frame = {});
+  double viewfinderSize() const { return viewfinderSize_; }
+  void setViewfinderSize(double size);
+  void drawRect(platform::GraphicsContext& context, const platform::Rect& rect) override;
+
+ protected:
+  explicit ScannerTintView(platform::Rect frame) : platform::View(frame) {}
+
+ private:
+  double viewfinderSize_ = 0;
+};
+
+}  // namespace kestroval

@@ -1,0 +1,96 @@
+#pragma once
+// The full-screen QR scanner: the camera picture under a dark tint with a clear viewfinder, a torch
+// button, a cancel button and an instruction. The first code read beeps, stops the camera and becomes
+// its action: an application link opens through the router, anything else is performed, confirmed or not
+// by the behaviour setting. A link from outside the guide's own menu can add prompts, never remove them.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/screens/ModularViewController.h"
+#include "people/scanner/ResultActionDelegate.h"
+#include "platform/media/CaptureDelegate.h"
+
+namespace platform {
+class Button;
+class Capture;
+class Label;
+struct ParsedBarcode;
+}  // namespace platform
+
+namespace kestroval {
+
+class ResultAction;
+class ScannerTintView;
+
+class ScannerViewController : public ModularViewController,
+                              public platform::CaptureDelegate,
+                              public ResultActionDelegate {
+ public:
+  static constexpr double kPhoneViewfinderSize = 300;
+  static constexpr double kTabletViewfinderSize = 400;
+  enum Behavior { kPrompt = 0, kNoPromptInternal = 1, kNoPrompt = 2 };
+
+  static std::shared_ptr<ScannerViewController> create();
+  // The capture the screens use; tests give one over a picture folder.
+  static void setCaptureFactory(std::function<std::shared_ptr<platform::Capture>()> factory);
+
+  void setupWithParameters(const KTParameters& parameters) override;
+  bool isModal() const override { return true; }
+  platform::ModalTransitionStyle modalTransitionStyle() const override {
+    return platform::ModalTransitionStyle::CrossDissolve;
+  }
+
+  std::shared_ptr<platform::Capture> capture();
+  int behavior() const { return behavior_; }
+  uint32_t soundEffect() const { return soundEffect_; }
+  bool isCapturing() const { return isCapturing_; }
+  std::shared_ptr<ResultAction> action() const { return action_; }
+  std::shared_ptr<platform::View> viewFinder() const { return viewFinder_; }
+  std::shared_ptr<ScannerTintView> tintView() const { return tintView_; }
+  std::shared_ptr<platform::View> loadingView() const { return loadingView_; }
+  std::shared_ptr<platform::Button> torchButton() const { return torchButton_; }
+  std::shared_ptr<platform::Button> cancelButton() const { return cancelButton_; }
+  std::shared_ptr<platform::Label> scannerInstructionLabel() const { return scannerInstructionLabel_; }
+
+  void torchButtonPressed();
+  void cancelButtonPressed();
+  void captureResult(platform::Capture& capture, const platform::CaptureResult& result) override;
+  void validResultCaptured(const platform::ParsedBarcode& result);
+  void actionDidComplete(ResultAction& action) override;
+  std::shared_ptr<platform::ViewController> parentOrPresentingViewController() const;
+
+  void stopCapture();
+  void layoutViews();
+  void rotateLayer();
+  void setupCapture();
+  void localize();
+
+  void loadView() override;
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void willRotateToInterfaceOrientationDuration(platform::InterfaceOrientation orientation, double duration) override;
+  ~ScannerViewController() override;
+
+ protected:
+  ScannerViewController() = default;
+
+ private:
+  void stopCaptureOnThisThread();
+
+  uint32_t soundEffect_ = 0;
+  int behavior_ = kNoPromptInternal;
+  std::shared_ptr<platform::Capture> capture_;
+  std::shared_ptr<ResultAction> action_;
+  bool isCapturing_ = false;
+  std::shared_ptr<platform::View> viewFinder_;
+  std::shared_ptr<ScannerTintView> tintView_;
+  std::shared_ptr<platform::View> loadingView_;
+  std::shared_ptr<platform::Button> torchButton_;
+  std::shared_ptr<platform::Button> lightButton_;
+  std::shared_ptr<platform::Button> cancelButton_;
+  std::shared_ptr<platform::Label> scannerInstructionLabel_;
+};
+
+}  // namespace kestroval

@@ -1,0 +1,17 @@
+#pragma once
+// Turns the text of a scanned code into a typed result: web addresses and MEBKM bookmarks, tel, mailto
+// and MATMSG, SMSTO and sms, geo, MECARD and vCard contact cards; anything else is plain text.
+#include <optional>
+#include <string_view>
+
+#include "platform/media/ParsedBarcode.h"
+
+namespace platform {
+
+class BarcodeContentParser {
+ public:
+  // None only for an empty text.
+  static std::optional<ParsedBarcode> parseResult(std::string_view text);
+};
+
+}  // namespace platform

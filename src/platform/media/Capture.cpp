@@ -1,0 +1,167 @@
+#include "platform/media/Capture.h"
+
+#include <algorithm>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
+#include "platform/graphics/Image.h"
+#include "platform/media/CameraFrameImage.h"
+#include "platform/media/CameraSettings.h"
+#include "platform/media/CameraSource.h"
+#include "platform/media/CaptureDelegate.h"
+#include "platform/media/CapturePreviewView.h"
+#include "platform/media/QRDecoder.h"
+
+namespace platform {
+
+Capture::Capture(std::vector<std::shared_ptr<CameraSource>> cameras) : cameras_(std::move(cameras)) {
+  selected_ = cameras_.empty() ? -1 : 0;
+}
+
+std::shared_ptr<Capture> Capture::create() { return createWithCameras(CameraSettings::cameras()); }
+
+std::shared_ptr<Capture> Capture::createWithCameras(std::vector<std::shared_ptr<CameraSource>> cameras) {
+  return std::shared_ptr<Capture>(new Capture(std::move(cameras)));
+}
+
+Capture::~Capture() { stop(); }
+
+int Capture::back() const {
+  for (size_t i = 0; i < cameras_.size(); ++i)
+    if (cameras_[i]->isBack()) return static_cast<int>(i);
+  return -1;
+}
+
+void Capture::setCamera(int index) {
+  if (index < 0 || index >= static_cast<int>(cameras_.size()) || index == selected_) return;
+  bool wasRunning = running_;
+  if (wasRunning) stop();
+  selected_ = index;
+  if (wasRunning) start();
+}
+
+std::shared_ptr<CameraSource> Capture::selectedSource() const {
+  return selected_ < 0 ? nullptr : cameras_[static_cast<size_t>(selected_)];
+}
+
+std::shared_ptr<CapturePreviewView> Capture::layer() {
+  if (!preview_) preview_ = CapturePreviewView::create();
+  wantsPreview_ = true;
+  return preview_;
+}
+
+void Capture::setCropRect(const Rect& rect) {
+  std::lock_guard lock(mutex_);
+  crop_ = rect;
+  if (preview_) previewBounds_ = preview_->bounds();
+}
+
+Rect Capture::cropRect() const {
+  std::lock_guard lock(mutex_);
+  return crop_;
+}
+
+std::optional<Rect> Capture::cropInFrame(int frameWidth, int frameHeight) const {
+  std::lock_guard lock(mutex_);
+  if (crop_.size.width <= 0 || crop_.size.height <= 0) return std::nullopt;
+  if (previewBounds_.size.width <= 0 || previewBounds_.size.height <= 0) return crop_;
+  auto shown = CapturePreviewView::aspectFillRect(
+      Size{static_cast<double>(frameWidth), static_cast<double>(frameHeight)}, previewBounds_);
+  double scale = shown.size.width / frameWidth;
+  if (scale <= 0) return std::nullopt;
+  return Rect((crop_.origin.x - shown.origin.x) / scale, (crop_.origin.y - shown.origin.y) / scale,
+              crop_.size.width / scale, crop_.size.height / scale);
+}
+
+void Capture::setDelegate(std::weak_ptr<CaptureDelegate> delegate) {
+  std::lock_guard lock(mutex_);
+  delegate_ = std::move(delegate);
+}
+
+bool Capture::start() {
+  if (running_) return true;
+  auto source = selectedSource();
+  std::string error;
+  if (!source) error = "This machine has no camera";
+  if (source && !source->open(&error)) source = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    lastError_ = error;
+  }
+  if (!source) {
+    KT_LOG("Capture: " + error);
+    return false;
+  }
+  running_ = true;
+  // The worker holds no reference: the destructor stops and joins it, so it never outlives the capture.
+  worker_ = std::thread([this] {
+    while (running_) captureOneFrame();
+  });
+  return true;
+}
+
+void Capture::stop() {
+  running_ = false;
+  if (worker_.joinable()) {
+    if (worker_.get_id() == std::this_thread::get_id()) {
+      worker_.detach();
+    } else {
+      worker_.join();
+    }
+  }
+  if (auto source = selectedSource()) source->close();
+}
+
+std::string Capture::lastError() const {
+  std::lock_guard lock(mutex_);
+  return lastError_;
+}
+
+bool Capture::hasTorch() const {
+  auto source = selectedSource();
+  return source && source->hasTorch();
+}
+
+bool Capture::torch() const {
+  auto source = selectedSource();
+  return source && source->torch();
+}
+
+void Capture::setTorch(bool on) {
+  if (auto source = selectedSource()) source->setTorch(on);
+}
+
+std::vector<std::string> Capture::captureOneFrame() {
+  auto source = selectedSource();
+  if (!source) return {};
+  auto frame = source->nextFrame();
+  if (!frame || frame->empty()) return {};
+  if (wantsPreview_) showInPreview(*frame);
+  auto texts = QRDecoder::decode(*frame, cropInFrame(frame->width, frame->height));
+  if (!texts.empty()) report(texts.front());
+  return texts;
+}
+
+void Capture::showInPreview(const CameraFrame& frame) {
+  auto image = imageFromCameraFrame(frame);
+  std::weak_ptr<Capture> weakSelf = weak_from_this();
+  dispatchMain([weakSelf, image] {
+    if (auto self = weakSelf.lock(); self && self->preview_) self->preview_->setFrameImage(image);
+  });
+}
+
+void Capture::report(const std::string& text) {
+  std::weak_ptr<Capture> weakSelf = weak_from_this();
+  dispatchMain([weakSelf, text] {
+    auto self = weakSelf.lock();
+    if (!self) return;
+    std::shared_ptr<CaptureDelegate> delegate;
+    {
+      std::lock_guard lock(self->mutex_);
+      delegate = self->delegate_.lock();
+    }
+    if (delegate) delegate->captureResult(*self, CaptureResult{text});
+  });
+}
+
+}  // namespace platform

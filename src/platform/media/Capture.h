@@ -1,0 +1,83 @@
+#pragma once
+// The camera capture component: lists the cameras and selects one, shows its frames live in a preview
+// view, seeks QR codes inside a crop rectangle on a worker thread, and tells its delegate of the first
+// code of a frame on the main thread. Starting and stopping may happen on any thread but the worker's;
+// the preview view is touched only on the main thread.
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/graphics/Geometry.h"
+#include "platform/media/CameraFrame.h"
+
+namespace platform {
+
+class CameraSource;
+class CaptureDelegate;
+class CapturePreviewView;
+
+class Capture : public std::enable_shared_from_this<Capture> {
+ public:
+  // With the cameras of CameraSettings.
+  static std::shared_ptr<Capture> create();
+  static std::shared_ptr<Capture> createWithCameras(std::vector<std::shared_ptr<CameraSource>> cameras);
+  ~Capture();
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
+
+  const std::vector<std::shared_ptr<CameraSource>>& cameras() const { return cameras_; }
+  // Camera indexes; -1 when there is none.
+  bool hasBack() const { return back() >= 0; }
+  int back() const;
+  int camera() const { return selected_; }
+  void setCamera(int index);
+
+  // The preview view, made on first use (main thread).
+  std::shared_ptr<CapturePreviewView> layer();
+
+  // In the preview view's coordinates; an empty rectangle searches the whole frame.
+  void setCropRect(const Rect& rect);
+  Rect cropRect() const;
+
+  void setDelegate(std::weak_ptr<CaptureDelegate> delegate);
+
+  // Opens the selected camera and starts the worker; false with lastError() when the camera fails.
+  bool start();
+  void stop();
+  bool running() const { return running_; }
+  std::string lastError() const;
+
+  bool hasTorch() const;
+  bool torch() const;
+  void setTorch(bool on);
+
+  // One frame through the whole path (read, preview, decode, report); what the worker runs in a loop.
+  // Answers the codes of the frame; only the first is reported.
+  std::vector<std::string> captureOneFrame();
+  // The crop rectangle in pixels of a frame of this size (none for the whole frame).
+  std::optional<Rect> cropInFrame(int frameWidth, int frameHeight) const;
+
+ private:
+  explicit Capture(std::vector<std::shared_ptr<CameraSource>> cameras);
+  std::shared_ptr<CameraSource> selectedSource() const;
+  void report(const std::string& text);
+  void showInPreview(const CameraFrame& frame);
+
+  std::vector<std::shared_ptr<CameraSource>> cameras_;
+  int selected_ = -1;
+  mutable std::mutex mutex_;
+  Rect crop_;
+  Rect previewBounds_;
+  std::weak_ptr<CaptureDelegate> delegate_;
+  std::shared_ptr<CapturePreviewView> preview_;
+  std::atomic<bool> wantsPreview_{false};
+  std::atomic<bool> running_{false};
+  std::string lastError_;
+  std::thread worker_;
+};
+
+}  // namespace platform

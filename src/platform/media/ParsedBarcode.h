@@ -1,0 +1,35 @@
+#pragma once
+// What a scanned code holds, by kind: the typed result of the barcode-content parser.
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class BarcodeKind { URI, Tel, EmailAddress, SMS, Geo, AddressBook, Text };
+
+struct ParsedBarcode {
+  BarcodeKind kind = BarcodeKind::Text;
+  std::string text;  // the code's whole text
+  // URI: the address and a bookmark's title.
+  std::string uri;
+  std::string title;
+  // Tel and SMS.
+  std::string number;
+  // EmailAddress ("to"), subject and body; SMS body.
+  std::string to;
+  std::string subject;
+  std::string body;
+  // Geo: "latitude,longitude" as written in the code (an altitude is not part of it).
+  std::string location;
+  // AddressBook.
+  std::vector<std::string> names;
+  std::vector<std::string> phoneNumbers;
+  std::vector<std::string> emails;
+  std::vector<std::string> addresses;
+  std::string url;
+  std::string note;
+  std::string organization;
+  std::string jobTitle;
+};
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+// Frames from a V4L2 camera device through libv4l2, which converts whatever the device sends to RGB.
+// Nothing is opened until open(); a missing or busy device is reported in a sentence.
+#include <string>
+#include <vector>
+
+#include "platform/media/CameraSource.h"
+
+namespace platform {
+
+class V4L2CameraSource : public CameraSource {
+ public:
+  explicit V4L2CameraSource(std::string devicePath, int width = 1280, int height = 720);
+  ~V4L2CameraSource() override;
+  V4L2CameraSource(const V4L2CameraSource&) = delete;
+  V4L2CameraSource& operator=(const V4L2CameraSource&) = delete;
+
+  // The device paths of /dev that look like cameras ("/dev/video0", ...), sorted.
+  static std::vector<std::string> devicePaths();
+
+  std::string name() const override { return devicePath_; }
+  bool open(std::string* error) override;
+  void close() override;
+  std::optional<CameraFrame> nextFrame() override;
+  bool hasTorch() const override { return torchControl_ != 0; }
+  void setTorch(bool on) override;
+  bool torch() const override { return torchOn_; }
+
+ private:
+  std::string devicePath_;
+  int width_;
+  int height_;
+  int fd_ = -1;
+  unsigned torchControl_ = 0;
+  bool torchOn_ = false;
+};
+
+}  // namespace platform

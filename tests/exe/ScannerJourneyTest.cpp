@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "platform/kit/NavigationController.h"
+#include "platform/media/CameraSettings.h"
+#include "platform/media/QRFrameWriter.h"
+#include "platform/graphics/Image.h"
+#include "support/KeptSnapshot.h"
+#include "support/composed/ComposedApplication.h"
+
+namespace {
+
+class ScannerJourneyTest : public ::testing::TestWithParam<support::ComposedApplication::Device> {
+ protected:
+  ~ScannerJourneyTest() override { platform::CameraSettings::setSource(""); }
+  // A camera that sees one code.
+  void cameraSees(support::ComposedApplication& app, const std::string& code) {
+    auto folder = app.home() / "camera";
+    std::filesystem::create_directories(folder);
+    int side = platform::QRFrameWriter::sideOfCode(code, 5);
+    ASSERT_TRUE(platform::QRFrameWriter::writePNG(
+        platform::QRFrameWriter::frameWithCodes(640, 480, {{code, (640 - side) / 2, (480 - side) / 2, 5}}),
+        folder / "frame.png"));
+    platform::CameraSettings::setSource(folder.string());
+  }
+};
+
+TEST_P(ScannerJourneyTest, TheScanButtonOpensTheScannerAndAContactCodeShowsTheContact) {
+  support::ComposedApplication app(GetParam());
+  cameraSees(app, "MECARD:N:Okafor,Ada;TEL:+1 415 555 0134;ORG:Harbour Events;;");
+  app.launch();
+  app.tap("Skip");  // the phone's introduction
+  ASSERT_TRUE(app.waitFor("Scan")) << app.textsForMessage();
+  ASSERT_TRUE(app.tap("Scan"));
+  ASSERT_TRUE(app.waitForScreen("ScannerViewController")) << app.textsForMessage();
+  EXPECT_TRUE(app.shows("Hold a QR code inside the square"));
+  std::string device = app.isTablet() ? "tablet" : "phone";
+  if (auto picture = app.capture()) support::keepSnapshot(*picture, "scanner-" + device + ".png");
+  ASSERT_TRUE(app.waitFor("Ada Okafor", 10)) << app.textsForMessage();
+  EXPECT_TRUE(app.shows("+1 415 555 0134"));
+  EXPECT_FALSE(app.isShowing("ScannerViewController"));
+  if (auto picture = app.capture()) support::keepSnapshot(*picture, "scanned-contact-" + device + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Phone, ScannerJourneyTest,
+                         ::testing::Values(support::ComposedApplication::Device::Phone));
+
+}  // namespace

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "ScannerFixture.h"
+#include "people/scanner/OpenUrlAction.h"
+#include "people/scanner/ScannerTintView.h"
+#include "platform/foundation/LocalizedString.h"
+
+namespace peopletest {
+
+namespace {
+
+constexpr const char* kAppLink = "kestroval://guide/7/schedule/";
+constexpr const char* kWebLink = "https://example.org/page";
+
+class ScannerBehaviorTest : public ScannerFixture {};
+
+TEST_F(ScannerBehaviorTest, BehaviourDecidesPromptsAndOnlyTheGuideMenuMaySwitchThemOff) {
+  enum Outcome { Routed, Asked, OpenedOutside };
+  struct Case {
+    const char* code;
+    const char* query;
+    bool fromMenu;
+    Outcome outcome;
+  };
+  const std::vector<Case> cases = {
+      {kAppLink, "", false, Routed},
+      {kAppLink, "behavior=prompt", false, Asked},
+      {kAppLink, "behavior=nopromptinternal", false, Routed},
+      {kAppLink, "behavior=noprompt", false, Routed},
+      {kAppLink, "behavior=prompt", true, Asked},
+      {kAppLink, "behavior=noprompt", true, Routed},
+      {kWebLink, "", false, Asked},
+      {kWebLink, "behavior=prompt", false, Asked},
+      {kWebLink, "behavior=nopromptinternal", true, Asked},
+      {kWebLink, "behavior=noprompt", false, Asked},  // a link from outside never switches a prompt off
+      {kWebLink, "behavior=noprompt", true, OpenedOutside},
+      {kWebLink, "behavior=never-ask", true, Asked},  // not in the list: "nopromptinternal"
+      {kWebLink, "behavior=noprompt&openedFromGuideMenu=true", false, Asked},  // the link cannot claim the menu
+      {"tel:+15551234", "", false, Asked},
+      {"geo:52.5,13.4", "", true, Asked},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " ?" + c.query + (c.fromMenu ? " from the menu" : " from a link"));
+    platform::Application::sharedApplication().resetForTesting();
+    auto scanner = openScanner(c.query, c.fromMenu);
+    ASSERT_TRUE(scanner);
+    size_t depth = main->viewControllers().size();
+    scan(*scanner, c.code);
+    switch (c.outcome) {
+      case Routed:
+        EXPECT_FALSE(alert());
+        EXPECT_EQ(main->viewControllers().size(), depth + 1);
+        EXPECT_EQ(topScreen()->name(), "ScheduleViewController");
+        EXPECT_TRUE(openedOutside().empty());
+        EXPECT_FALSE(scannerIsUp());
+        main->popToRootViewControllerAnimated(false);
+        break;
+      case Asked:
+        ASSERT_TRUE(alert());
+        EXPECT_TRUE(openedOutside().empty());
+        EXPECT_TRUE(scannerIsUp());
+        alert()->pressButtonAtIndex(0);
+        break;
+      case OpenedOutside:
+        EXPECT_FALSE(alert());
+        EXPECT_EQ(openedOutside(), std::vector<std::string>{c.code});
+        break;
+    }
+    support::runMainLoopFor(1);
+    if (scannerIsUp()) main->dismissViewControllerAnimatedCompletion(false);
+    support::runMainLoopFor(1);
+  }
+}
+
+TEST_F(ScannerBehaviorTest, EitherConfirmButtonClosesTheScannerAndOnlyTheSecondOpens) {
+  for (int button : {0, 1}) {
+    SCOPED_TRACE(button);
+    platform::Application::sharedApplication().resetForTesting();
+    auto scanner = openScanner("", false);
+    ASSERT_TRUE(scanner);
+    scan(*scanner, kWebLink);
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->message(), "Open https://example.org/page?");
+    alert()->pressButtonAtIndex(button);
+    support::runMainLoopFor(1);
+    EXPECT_FALSE(scannerIsUp());
+    EXPECT_EQ(openedOutside().size(), button == 1 ? 1u : 0u);
+  }
+}
+
+TEST_F(ScannerBehaviorTest, ConfirmedApplicationLinkOpensThroughTheRouterOnly) {
+  auto scanner = openScanner("behavior=prompt", false);
+  ASSERT_TRUE(scanner);
+  scan(*scanner, kAppLink);
+  ASSERT_TRUE(alert());
+  alert()->pressButtonAtIndex(1);
+  support::runMainLoopFor(1);
+  EXPECT_EQ(topScreen()->name(), "ScheduleViewController");
+  EXPECT_TRUE(openedOutside().empty());
+  EXPECT_FALSE(scannerIsUp());
+}
+
+TEST_F(ScannerBehaviorTest, OnlyTheFirstCodeCountsAndItBeeps) {
+  auto scanner = openScanner("behavior=noprompt", true);
+  ASSERT_TRUE(scanner);
+  ASSERT_NE(scanner->soundEffect(), 0u);
+  EXPECT_TRUE(scanner->isCapturing());
+  scanner->captureResult(*scanner->capture(), platform::CaptureResult{kWebLink});
+  scanner->captureResult(*scanner->capture(), platform::CaptureResult{"https://example.org/second"});
+  EXPECT_FALSE(scanner->isCapturing());
+  EXPECT_FALSE(scanner->loadingView()->isHidden());
+  support::runMainLoopFor(1.1);
+  EXPECT_EQ(openedOutside(), std::vector<std::string>{kWebLink});
+  EXPECT_EQ(platform::SystemSound::playedSounds().size(), 1u);
+}
+
+TEST_F(ScannerBehaviorTest, SchemesThatShouldNotLeaveTheApplicationAreNotOpened) {
+  for (const char* code : {"file:///etc/passwd", "ftp://example.org/x", "javascript://alert(1)"}) {
+    SCOPED_TRACE(code);
+    platform::Application::sharedApplication().resetForTesting();
+    // The system could open each of them; the scanner must not ask it to.
+    for (const char* scheme : {"file", "ftp", "javascript"})
+      platform::Application::sharedApplication().registerOpenableScheme(scheme);
+    auto scanner = openScanner("behavior=noprompt", true);
+    ASSERT_TRUE(scanner);
+    scan(*scanner, code);
+    EXPECT_TRUE(openedOutside().empty());
+    main->dismissViewControllerAnimatedCompletion(false);
+    support::runMainLoopFor(1);
+  }
+}
+
+TEST_F(ScannerBehaviorTest, PlainTextDoesNothingAndTheScannerStays) {
+  auto scanner = openScanner("", false);
+  ASSERT_TRUE(scanner);
+  scan(*scanner, "Just some words");
+  EXPECT_FALSE(alert());
+  EXPECT_FALSE(scanner->action());
+  EXPECT_TRUE(scannerIsUp());
+}
+
+TEST_F(ScannerBehaviorTest, SoundFileComesOnlyFromInsideTheGuideFolder) {
+  for (const char* query : {"soundFile=../../../etc/passwd", "soundFile=/etc/passwd", "soundFile=missing.aiff"}) {
+    SCOPED_TRACE(query);
+    auto scanner = openScanner(query, true);
+    ASSERT_TRUE(scanner);
+    EXPECT_EQ(scanner->soundEffect(), 0u);
+    main->dismissViewControllerAnimatedCompletion(false);
+    support::runMainLoopFor(1);
+  }
+}
+
+TEST_F(ScannerBehaviorTest, TextMessagesOnADeviceThatCannotSendThemSaySoAndStay) {
+  platform::MessageComposeViewController::setCanSendText(false);
+  auto scanner = openScanner("", false);
+  ASSERT_TRUE(scanner);
+  scan(*scanner, "SMSTO:+15551234:Hello");
+  ASSERT_TRUE(alert());
+  EXPECT_EQ(alert()->title(), platform::localizedString("CANT_SEND_TEXT"));
+  EXPECT_TRUE(scannerIsUp());
+}
+
+TEST_F(ScannerBehaviorTest, CancelLogsAndCloses) {
+  auto scanner = openScanner("", false);
+  ASSERT_TRUE(scanner);
+  scanner->cancelButtonPressed();
+  support::runMainLoopFor(1);
+  EXPECT_FALSE(scannerIsUp());
+}
+
+TEST_F(ScannerBehaviorTest, ViewfinderIsSizedForTheDevice) {
+  auto phone = openScanner("", false);
+  ASSERT_TRUE(phone);
+  EXPECT_DOUBLE_EQ(phone->viewFinder()->frame().size.width, 300);
+  EXPECT_DOUBLE_EQ(phone->tintView()->viewfinderSize(), 300);
+  EXPECT_FALSE(phone->torchButton());  // the camera has no torch
+  main->dismissViewControllerAnimatedCompletion(false);
+  support::runMainLoopFor(1);
+  switchToTablet();
+  auto tablet = openScanner("", false);
+  ASSERT_TRUE(tablet);
+  EXPECT_DOUBLE_EQ(tablet->viewFinder()->frame().size.width, 400);
+}
+
+}  // namespace
+
+}  // namespace peopletest
