@@ -9,21 +9,8 @@ namespace {
 
 using exetest::SnapshotProbe;
 
-struct NotesStop {
-  const char* name;
-  std::vector<std::string> shows;
-  std::vector<std::string> doesNotShow;
-};
-
-void expectNotesStops(const std::filesystem::path& out, const std::vector<NotesStop>& stops) {
-  for (const auto& stop : stops) {
-    SCOPED_TRACE(stop.name);
-    SnapshotProbe snapshot(out, stop.name);
-    ASSERT_TRUE(snapshot.exists());
-    for (const auto& text : stop.shows) EXPECT_TRUE(snapshot.shows(text)) << text;
-    for (const auto& text : stop.doesNotShow) EXPECT_FALSE(snapshot.shows(text)) << text;
-  }
-}
+using exetest::expectTourStops;
+using exetest::TourStop;
 
 // tests/exe/notes.tour on a phone: empty list, the ruled page, the list, the unsaved-change question,
 // the share sheet and the mail it fills.
@@ -32,7 +19,7 @@ TEST(NotesTour, APhoneWritesListsAsksAndSharesNotes) {
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("notes.tour", home.home() / "kestroval", out);
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  expectNotesStops(out, {
+  expectTourStops(out, {
       {"notes-empty", {"Notes", "You have not taken any notes in this guide yet.", "Create a Note", "Add New Note"}, {}},
       {"note-editor", {"New note", "Done"}, {"Save", "Add New Note"}},
       {"notes-list", {"Ask the speakers about offline sync & <conflict> rules", "Add New Note"},
@@ -51,7 +38,7 @@ TEST(NotesTour, ATabletOpensNotesInTheRightPane) {
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("notes-tablet.tour", home.home() / "kestroval", out, {"--tablet"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  expectNotesStops(out, {
+  expectTourStops(out, {
       {"tablet-notes-empty", {"Notes", "Maps", "Create a Note"}, {}},
       // A new free note comes up with the keyboard: the right button reads Done.
       {"tablet-note-editor", {"New note", "Back"}, {"Create a Note"}},

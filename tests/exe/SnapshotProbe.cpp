@@ -1,5 +1,7 @@
 #include "SnapshotProbe.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <fstream>
 
@@ -31,6 +33,18 @@ Rgb SnapshotProbe::at(double x, double y) const {
 
 bool SnapshotProbe::shows(const std::string& text) const {
   return std::find(texts_.begin(), texts_.end(), text) != texts_.end();
+}
+
+void expectTourStops(const std::filesystem::path& out, const std::vector<TourStop>& stops) {
+  for (const auto& stop : stops) {
+    SCOPED_TRACE(stop.name);
+    SnapshotProbe snapshot(out, stop.name);
+    ASSERT_TRUE(snapshot.exists());
+    std::string texts;
+    for (const auto& t : snapshot.texts()) texts += "\n  " + t;
+    for (const auto& text : stop.shows) EXPECT_TRUE(snapshot.shows(text)) << text << " not among:" << texts;
+    for (const auto& text : stop.doesNotShow) EXPECT_FALSE(snapshot.shows(text)) << text << " among:" << texts;
+  }
 }
 
 }  // namespace exetest

@@ -35,4 +35,14 @@ class SnapshotProbe {
   std::vector<std::string> texts_;
 };
 
+// One stop of a tour: the snapshot's name, texts that must show and texts that must not.
+struct TourStop {
+  const char* name;
+  std::vector<std::string> shows;
+  std::vector<std::string> doesNotShow;
+};
+
+// Checks each stop's snapshot in the tour's output folder, naming the texts on screen where one is missing.
+void expectTourStops(const std::filesystem::path& out, const std::vector<TourStop>& stops);
+
 }  // namespace exetest

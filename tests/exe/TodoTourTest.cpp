@@ -11,25 +11,10 @@
 
 namespace {
 
-struct TodoStop {
-  const char* name;
-  std::vector<std::string> shows;
-  std::vector<std::string> doesNotShow;
-};
+using exetest::expectTourStops;
+using exetest::TourStop;
 
-void expectTodoStops(const std::filesystem::path& out, const std::vector<TodoStop>& stops) {
-  for (const auto& stop : stops) {
-    SCOPED_TRACE(stop.name);
-    exetest::SnapshotProbe snapshot(out, stop.name);
-    ASSERT_TRUE(snapshot.exists());
-    std::string texts;
-    for (const auto& t : snapshot.texts()) texts += "\n  " + t;
-    for (const auto& text : stop.shows) EXPECT_TRUE(snapshot.shows(text)) << text << " not among:" << texts;
-    for (const auto& text : stop.doesNotShow) EXPECT_FALSE(snapshot.shows(text)) << text << " among:" << texts;
-  }
-}
-
-const std::vector<TodoStop> kTodoPhoneStops = {
+const std::vector<TourStop> kTodoPhoneStops = {
     {"todo-empty", {"To-do", "No to-do items yet", "Add new"}, {"Edit"}},
     {"todo-sheet", {"New to-do", "Cancel", "Add", "Pick up the badge"}, {}},
     {"todo-filled", {"Pick up the badge", "Visit the robotics booth", "Save a seat for the keynote", "Edit",
@@ -45,10 +30,10 @@ TEST(TodoTour, OnAPhoneTheListIsFilledTickedReorderedAndCleared) {
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("todo.tour", home.home() / "kestroval", out);
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  expectTodoStops(out, kTodoPhoneStops);
+  expectTourStops(out, kTodoPhoneStops);
 }
 
-const std::vector<TodoStop> kTodoTabletStops = {
+const std::vector<TourStop> kTodoTabletStops = {
     {"todo-tablet-empty", {"To-do", "No to-do items yet", "Add new", "Maps"}, {}},
     {"todo-tablet-sheet", {"New to-do", "Meet the speakers", "Add"}, {}},
     {"todo-tablet-filled", {"Meet the speakers", "Collect the session slides", "Edit"}, {"New to-do"}},
@@ -60,7 +45,7 @@ TEST(TodoTour, OnATabletTheLeftMenuOpensTheListAndTheSheetIsAPopup) {
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("todo-tablet.tour", home.home() / "kestroval", out, {"--tablet"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  expectTodoStops(out, kTodoTabletStops);
+  expectTourStops(out, kTodoTabletStops);
 }
 
 }  // namespace
