@@ -15,6 +15,7 @@
 #include "exe/EmbeddedDemoService.h"
 #include "exe/HomeFolder.h"
 #include "exe/TourRunner.h"
+#include "feeds/FeedsInstaller.h"
 #include "demo-guides/DemoCameraFrames.h"
 #include "platform/media/CameraSettings.h"
 #include "platform/media/V4L2CameraSource.h"
@@ -57,6 +58,7 @@ const std::vector<ApplicationMain::Installer>& ApplicationMain::installers() {
       {"installAccounts", &installAccounts},
       {"installMaps", &installMaps},
       {"installPeople", &installPeople},
+      {"installFeeds", &installFeeds},
   };
   return parts;
 }

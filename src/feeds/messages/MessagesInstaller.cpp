@@ -1,0 +1,7 @@
+#include "feeds/messages/MessagesInstaller.h"
+
+namespace kestroval {
+
+void installMessages() {}
+
+}  // namespace kestroval

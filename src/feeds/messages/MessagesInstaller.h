@@ -1,0 +1,7 @@
+#pragma once
+// Registers the screens of the organiser's messages (the poller and the inbox screens).
+namespace kestroval {
+
+void installMessages();
+
+}  // namespace kestroval

@@ -1,0 +1,7 @@
+#include "feeds/photos/PhotosInstaller.h"
+
+namespace kestroval {
+
+void installPhotos() {}
+
+}  // namespace kestroval

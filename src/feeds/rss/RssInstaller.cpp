@@ -1,0 +1,7 @@
+#include "feeds/rss/RssInstaller.h"
+
+namespace kestroval {
+
+void installRss() {}
+
+}  // namespace kestroval

@@ -1,0 +1,7 @@
+#include "feeds/twitter/TwitterInstaller.h"
+
+namespace kestroval {
+
+void installTwitter() {}
+
+}  // namespace kestroval
