@@ -1,9 +1,9 @@
 #include "feeds/FeedsInstaller.h"
 
-#include "feeds/messages/MessagesInstaller.h"
-#include "feeds/photos/PhotosInstaller.h"
-#include "feeds/rss/RssInstaller.h"
-#include "feeds/twitter/TwitterInstaller.h"
+#include "feeds/MessagesInstaller.h"
+#include "feeds/PhotosInstaller.h"
+#include "feeds/RssInstaller.h"
+#include "feeds/TwitterInstaller.h"
 
 namespace kestroval {
 

@@ -1,4 +1,4 @@
-#include "feeds/twitter/TwitterInstaller.h"
+#include "feeds/TwitterInstaller.h"
 
 namespace kestroval {
 

@@ -1,4 +1,4 @@
-#include "feeds/rss/RssInstaller.h"
+#include "feeds/RssInstaller.h"
 
 namespace kestroval {
 

@@ -1,4 +1,4 @@
-#include "feeds/photos/PhotosInstaller.h"
+#include "feeds/PhotosInstaller.h"
 
 namespace kestroval {
 

@@ -1,4 +1,4 @@
-#include "feeds/messages/MessagesInstaller.h"
+#include "feeds/MessagesInstaller.h"
 
 namespace kestroval {
 
