@@ -140,6 +140,28 @@ TEST_F(PoiListTest, ASearchFinishingAfterTheSearchEndedChangesNothing) {
   screen->tableOrCollectionViewSearchDisplayControllerDidEndSearch(wrapper);
   support::pumpMainLoop();
   EXPECT_FALSE(screen->searchResults()) << "the ended search stays without results";
+
+  search(*screen, "Booth");
+  screen->waitForSearches();
+  screen->tableOrCollectionViewSearchDisplayControllerWillEndSearch(wrapper);
+  screen->tableOrCollectionViewSearchDisplayControllerDidEndSearch(wrapper);
+  screen->tableOrCollectionViewSearchDisplayControllerWillBeginSearch(wrapper);
+  support::pumpMainLoop();
+  ASSERT_TRUE(screen->searchResults());
+  EXPECT_TRUE(screen->searchResults()->empty()) << "a new search does not start with the old one's results";
+}
+
+TEST_F(PoiListTest, AnEarlierSearchDoesNotComeBackOverATooShortText) {
+  openGuide();
+  auto screen = openList({});
+  auto& wrapper = *screen->searchController();
+  screen->tableOrCollectionViewSearchDisplayControllerWillBeginSearch(wrapper);
+  search(*screen, "Coffee");
+  screen->waitForSearches();
+  search(*screen, "Co");
+  support::pumpMainLoop();
+  EXPECT_TRUE(screen->searchResults()->empty());
+  EXPECT_EQ(wrapper.noResultsViewController()->messageString(), platform::localizedString("SEARCH_TOO_SHORT"));
 }
 
 TEST_F(PoiListTest, OnlyTheNewestSearchShows) {
