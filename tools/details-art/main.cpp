@@ -79,9 +79,9 @@ std::vector<Art> artwork() {
          g.fillPath();
          star(g, s, 0, true);
        }},
-      {"segmented-button-bgd-highlight", {20, 20},
+      {"segmented-button-bgd-highlight", {64, 24},
        [](GraphicsContext& g, Size s) { segment(g, s, hex(0xB9C2C8), hex(0xE3E8EB)); }},
-      {"segmented-button-bgd-empty", {20, 20},
+      {"segmented-button-bgd-empty", {64, 24},
        [](GraphicsContext& g, Size s) { segment(g, s, hex(0xE1E5E8), hex(0xF6F7F8)); }},
       {"snow-button-icon-location", {24, 24}, [](GraphicsContext& g, Size s) {
          g.setFillColor(hex(kAccent));

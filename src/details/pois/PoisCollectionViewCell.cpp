@@ -7,6 +7,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/kit/InterfaceRegistry.h"
 #include "ui/KTListItemTableViewCell.h"
+#include "ui/KTStringAdditions.h"
 #include "ui/KTTheme.h"
 
 namespace kestroval {
@@ -39,11 +40,9 @@ void PoisCollectionViewCell::registerInterface() {
 
 PoisCollectionViewCell::PoisCollectionViewCell() : CollectionViewCell(kReuseIdentifier) {
   setFrame(platform::Rect(0, 0, 150, 255));
-  backgroundImageView_ = platform::ImageView::create(bounds());
-  backgroundImageView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth |
-                                            platform::Autoresizing::FlexibleHeight);
+  // Every frame is set in layoutSubviews: the content view starts empty and is sized with the tile.
+  backgroundImageView_ = platform::ImageView::create();
   imageView_ = platform::ImageView::create(platform::Rect(1, 1, 148, kImageHeight));
-  imageView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
   imageView_->setClipsToBounds(true);
   translucentPhotoEdgeOverlay_ = platform::ImageView::create(platform::Rect(0, 0, 148, 1));
   translucentPhotoEdgeOverlay_->setBackgroundColor(platform::Color(0, 0, 0, 0.12));
@@ -53,7 +52,6 @@ PoisCollectionViewCell::PoisCollectionViewCell() : CollectionViewCell(kReuseIden
   snippetView_->setHidden(true);
   checkImageView_ = platform::ImageView::create(platform::Rect(150 - 30, 8, 22, 22));
   checkImageView_->setImage(KTListItemTableViewCell::checkmarkImage());
-  checkImageView_->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin);
   for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{
            backgroundImageView_, imageView_, titleLabel_, subtitleLabel_, snippetView_, checkImageView_}) {
     contentView()->addSubview(view);
@@ -120,14 +118,16 @@ void PoisCollectionViewCell::setHighlighted(bool highlighted) {
 
 void PoisCollectionViewCell::layoutSubviews() {
   CollectionViewCell::layoutSubviews();
-  const double width = bounds().size.width;
-  const platform::Rect image = imageView_->frame();
-  imageView_->setFrame(platform::Rect(1, 1, width - 2, image.size.height));
+  const double width = contentView()->bounds().size.width;
+  backgroundImageView_->setFrame(contentView()->bounds());
+  imageView_->setFrame(platform::Rect(1, 1, width - 2, kImageHeight));
+  checkImageView_->setFrame(platform::Rect(width - 30, 8, 22, 22));
   const double textWidth = width - 2 * kTextInset;
-  titleLabel_->setFrame(platform::Rect(kTextInset, imageView_->frame().maxY() + kTextInset, textWidth, kTitleHeight));
-  const platform::Size fitted = titleLabel_->sizeThatFits({textWidth, kTitleHeight});
-  titleLabel_->setFrame(platform::Rect(kTextInset, titleLabel_->frame().origin.y, textWidth,
-                                       std::min(kTitleHeight, fitted.height)));
+  // The title fits its text, two lines at most.
+  const platform::Font& font = titleLabel_->font();
+  const double fitted = ktSizeWithFontConstrainedToSize(titleLabel_->text(), font, {textWidth, 1000}).height;
+  titleLabel_->setFrame(platform::Rect(kTextInset, imageView_->frame().maxY() + kTextInset, textWidth,
+                                       std::min(fitted, 2 * font.lineHeight() + 1)));
   const platform::Rect subtitle(kTextInset, titleLabel_->frame().maxY(), textWidth, kSubtitleHeight);
   subtitleLabel_->setFrame(subtitle);
   snippetView_->setFrame(platform::Rect(subtitle.origin.x, subtitle.origin.y, textWidth,

@@ -121,18 +121,6 @@ void PoisViewController::loadView() {
   view->addSubview(mainView_);
 
   const double width = view->bounds().size.width;
-  blurredCover_ = platform::ImageView::create(platform::Rect(0, 0, width, kHeaderHeight));
-  blurredCover_->setContentMode(platform::ContentMode::ScaleAspectFill);
-  blurredCover_->setClipsToBounds(true);
-  themeHeaderBgd_ = platform::View::create(platform::Rect(0, 0, width, kHeaderHeight));
-  themeHeaderKeyline_ = platform::View::create(platform::Rect(0, kHeaderHeight - 1, width, 1));
-  searchBar_ = platform::SearchBar::create(platform::Rect(0, 0, width, kHeaderHeight));
-  for (const auto& header : std::initializer_list<std::shared_ptr<platform::View>>{blurredCover_, themeHeaderBgd_,
-                                                                                   searchBar_, themeHeaderKeyline_}) {
-    header->setAutoresizingMask(FlexibleWidth);
-    view->addSubview(header);
-  }
-
   const platform::Rect body(0, kHeaderHeight, width, view->bounds().size.height - kHeaderHeight);
   tableView_ = platform::TableView::create(body);
   tableView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
@@ -142,6 +130,19 @@ void PoisViewController::loadView() {
   collectionView_->setHidden(true);
   view->addSubview(tableView_);
   view->addSubview(collectionView_);
+  // The header goes over the lists: a search bar moved down under the status bar stays whole.
+  blurredCover_ = platform::ImageView::create(platform::Rect(0, 0, width, kHeaderHeight));
+  blurredCover_->setContentMode(platform::ContentMode::ScaleAspectFill);
+  blurredCover_->setClipsToBounds(true);
+  themeHeaderBgd_ = platform::View::create(platform::Rect(0, 0, width, kHeaderHeight));
+  themeHeaderKeyline_ = platform::View::create(platform::Rect(0, kHeaderHeight - 1, width, 1));
+  searchBar_ = platform::SearchBar::create(platform::Rect(0, 0, width, kHeaderHeight));
+  for (const auto& header : std::initializer_list<std::shared_ptr<platform::View>>{blurredCover_, themeHeaderBgd_,
+                                                                                   themeHeaderKeyline_, searchBar_}) {
+    header->setAutoresizingMask(FlexibleWidth);
+    view->addSubview(header);
+  }
+
   setView(view);
 }
 
