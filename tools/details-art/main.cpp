@@ -95,6 +95,44 @@ std::vector<Art> artwork() {
          g.setFillColor(Color::whiteColor());
          g.fillEllipseInRect(Rect(s.width / 2 - 2.5, 6.5, 5, 5));
        }},
+      {"segmented-button-divider-pixel", {1, 1},
+       [](GraphicsContext& g, Size s) {
+         g.setFillColor(hex(0xE6EAED));
+         g.fillRect(Rect(0, 0, s.width, s.height));
+       }},
+      // The grid's stand-in for a POI without a picture: a simple photo glyph.
+      {"grid_photo_placeholder", {48, 40}, [](GraphicsContext& g, Size s) {
+         g.setStrokeColor(hex(0xB8C0C6));
+         g.setLineWidth(2);
+         g.addRoundedRect(Rect(2, 6, s.width - 4, s.height - 8), 4);
+         g.strokePath();
+         g.setFillColor(hex(0xB8C0C6));
+         g.fillEllipseInRect(Rect(s.width / 2 - 8, s.height / 2 - 6, 16, 16));
+         g.fillRect(Rect(8, 2, 10, 5));
+       }},
+      // The round frame over a speaker's portrait: the corners outside the circle in the header's colour.
+      {"speaker-portrait-mask", {60, 60}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(hex(0x2B3237));
+         g.beginPath();
+         g.addRect(Rect(0, 0, s.width, s.height));
+         g.addEllipseInRect(Rect(1, 1, s.width - 2, s.height - 2));
+         g.eoFillPath();
+         g.setStrokeColor(Color(1, 1, 1, 0.6));
+         g.setLineWidth(1.5);
+         g.strokeEllipseInRect(Rect(1.5, 1.5, s.width - 3, s.height - 3));
+       }},
+      // A track's colour swatch is this box tinted; the cover adds the light edge over it.
+      {"track-tooltip-box", {13, 13}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(Color::whiteColor());
+         g.addRoundedRect(Rect(0, 0, s.width, s.height), 3);
+         g.fillPath();
+       }},
+      {"track-tooltip-box-cover", {13, 13}, [](GraphicsContext& g, Size s) {
+         g.setStrokeColor(Color(1, 1, 1, 0.5));
+         g.setLineWidth(1);
+         g.addRoundedRect(Rect(0.5, 0.5, s.width - 1, s.height - 1), 3);
+         g.strokePath();
+       }},
   };
 }
 
