@@ -10,12 +10,10 @@
 #include "data/AppDatabase.h"
 #include "details/DetailsInstaller.h"
 #include "fake-service/FakeService.h"
-#include "platform/system/Reachability.h"
-#include "service/KTSecurity.h"
 #include "service/KTServiceHooks.h"
-#include "service/KTServiceSettings.h"
 #include "support/GuideFixture.h"
 #include "support/InstalledGuide.h"
+#include "support/ServiceAddress.h"
 
 namespace detailstest {
 
@@ -23,18 +21,14 @@ class DetailsFixture : public apptest::RouterFixture {
  protected:
   DetailsFixture() : builder(support::installedGuide("expo", 7, "Expo", "UTC")) {
     EXPECT_TRUE(fake.start());
-    kestroval::KTServiceSettings::setServiceBaseURL(fake.baseURL());
-    kestroval::KTServiceSettings::setMediaBaseURL(fake.baseURL() + "media/service/");
-    kestroval::KTServiceSettings::setDeviceIdentitySalt("0123456789abcdef012345678");
-    kestroval::KTSecurity::resetForTesting();
-    platform::Reachability::setSimulatedStatus(platform::NetworkStatus::ReachableViaWiFi);
+    support::useServiceAt(fake.baseURL());
     EXPECT_TRUE(kestroval::AppDatabase::prepare(kestroval::LegacyData{}));
     kestroval::installServiceHooks();
     kestroval::installRouter();
     kestroval::installDetails();
   }
   ~DetailsFixture() override {
-    platform::Reachability::setSimulatedStatus(std::nullopt);
+    support::stopUsingService();
     fake.stop();
   }
 

@@ -17,9 +17,7 @@ namespace {
 
 using art::Art;
 
-Color hex(unsigned rgb, double alpha = 1.0) {
-  return Color::fromRGB255((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff, alpha);
-}
+Color hex(unsigned rgb, double alpha = 1.0) { return art::hexColor(rgb, alpha); }
 
 constexpr unsigned kStarGold = 0xF2B31B;
 constexpr unsigned kStarOutline = 0xB8C0C6;
@@ -83,18 +81,7 @@ std::vector<Art> artwork() {
        [](GraphicsContext& g, Size s) { segment(g, s, hex(0xB9C2C8), hex(0xE3E8EB)); }},
       {"segmented-button-bgd-empty", {64, 24},
        [](GraphicsContext& g, Size s) { segment(g, s, hex(0xE1E5E8), hex(0xF6F7F8)); }},
-      {"snow-button-icon-location", {24, 24}, [](GraphicsContext& g, Size s) {
-         g.setFillColor(hex(kAccent));
-         g.fillEllipseInRect(Rect(s.width / 2 - 6, 3, 12, 12));
-         g.beginPath();
-         g.moveToPoint({s.width / 2 - 5, 12});
-         g.addLineToPoint({s.width / 2, s.height - 3});
-         g.addLineToPoint({s.width / 2 + 5, 12});
-         g.closePath();
-         g.fillPath();
-         g.setFillColor(Color::whiteColor());
-         g.fillEllipseInRect(Rect(s.width / 2 - 2.5, 6.5, 5, 5));
-       }},
+      {"snow-button-icon-location", {24, 24}, [](GraphicsContext& g, Size s) { art::mapPin(g, s, hex(kAccent)); }},
       {"segmented-button-divider-pixel", {1, 1},
        [](GraphicsContext& g, Size s) {
          g.setFillColor(hex(0xE6EAED));

@@ -3,19 +3,9 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/InterfaceRegistry.h"
-#include "ui/KTTheme.h"
-#include "ui/KTThemeManager.h"
+#include "ui/SegmentedRowLook.h"
 
 namespace kestroval {
-
-namespace {
-
-std::shared_ptr<const platform::Image> segmentImage(const char* name) {
-  auto image = platform::Image::imageNamed(name);
-  return image ? image->stretchableImageWithLeftCapWidthTopCapHeight(31, 10) : nullptr;
-}
-
-}  // namespace
 
 std::shared_ptr<LocationButtonTableCell> LocationButtonTableCell::create() {
   return platform::View::make<LocationButtonTableCell>();
@@ -52,12 +42,12 @@ void LocationButtonTableCell::layoutCell() {
   auto source = dataSource_.lock();
   locationLabel_->setText(source ? source->getLocationTitleString() : std::string());
   if (source && source->hasMap()) {
-    cellBgd_->setImage(segmentImage("segmented-button-bgd"));
-    cellBgd_->setHighlightedImage(segmentImage("segmented-button-bgd-highlight"));
+    cellBgd_->setImage(segmentedButtonImage("segmented-button-bgd"));
+    cellBgd_->setHighlightedImage(segmentedButtonImage("segmented-button-bgd-highlight"));
     arrowImageView_->setHidden(false);
     setUserInteractionEnabled(true);
   } else {
-    auto empty = segmentImage("segmented-button-bgd-empty");
+    auto empty = segmentedButtonImage("segmented-button-bgd-empty");
     cellBgd_->setImage(empty);
     cellBgd_->setHighlightedImage(empty);
     arrowImageView_->setHidden(true);
@@ -66,18 +56,7 @@ void LocationButtonTableCell::layoutCell() {
   applyTheme();
 }
 
-void LocationButtonTableCell::applyTheme() {
-  auto theme = KTThemeManager::sharedManager().currentTheme();
-  if (!theme) return;
-  if (auto c = theme->segmented_button_main_default()) locationLabel_->setTextColor(*c);
-  if (auto c = theme->segmented_button_main_highlighted()) locationLabel_->setHighlightedTextColor(*c);
-  if (auto c = theme->app_bgd()) {
-    contentView()->setBackgroundColor(*c);
-    auto selected = platform::View::create(bounds());
-    selected->setBackgroundColor(*c);
-    setSelectedBackgroundView(selected);
-  }
-}
+void LocationButtonTableCell::applyTheme() { applySegmentedRowTheme(*locationLabel_, *this); }
 
 void LocationButtonTableCell::layoutSubviews() {
   TableViewCell::layoutSubviews();

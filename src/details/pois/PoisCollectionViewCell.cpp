@@ -9,6 +9,7 @@
 #include "ui/KTListItemTableViewCell.h"
 #include "ui/KTStringAdditions.h"
 #include "ui/KTTheme.h"
+#include "ui/SegmentedRowLook.h"
 
 namespace kestroval {
 
@@ -20,8 +21,7 @@ constexpr double kSubtitleHeight = 16;
 constexpr double kImageCornerRadius = 6.3;
 
 std::shared_ptr<const platform::Image> tileBackground(bool highlighted) {
-  auto image = platform::Image::imageNamed(highlighted ? "segmented-button-bgd-highlight" : "segmented-button-bgd");
-  return image ? image->stretchableImageWithLeftCapWidthTopCapHeight(31, 10) : nullptr;
+  return segmentedButtonImage(highlighted ? "segmented-button-bgd-highlight" : "segmented-button-bgd");
 }
 
 }  // namespace

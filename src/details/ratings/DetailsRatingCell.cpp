@@ -14,6 +14,7 @@
 #include "ui/KTStringAdditions.h"
 #include "ui/KTTheme.h"
 #include "ui/KTThemeManager.h"
+#include "ui/SegmentedRowLook.h"
 
 namespace kestroval {
 
@@ -24,11 +25,6 @@ constexpr double kSmallStar = 16;
 constexpr double kSmallStarStep = 20;
 constexpr double kDetailFontSize = 15;
 constexpr double kPhoneMeasureWidth = 240;
-
-std::shared_ptr<const platform::Image> segmentImage(const char* name) {
-  auto image = platform::Image::imageNamed(name);
-  return image ? image->stretchableImageWithLeftCapWidthTopCapHeight(31, 10) : nullptr;
-}
 
 const char* starImageName(StarFill fill) {
   switch (fill) {
@@ -151,7 +147,7 @@ void DetailsRatingCell::load() {
 }
 
 void DetailsRatingCell::configureButtons() {
-  auto background = segmentImage("segmented-button-bgd");
+  auto background = segmentedButtonImage("segmented-button-bgd");
   for (const auto& button : {std::static_pointer_cast<platform::Button>(detailButton_), ratingsButton_}) {
     button->setBackgroundImageForState(background, platform::ControlState::Normal);
     button->setBackgroundImageForState(background, platform::ControlState::Highlighted);
@@ -183,15 +179,15 @@ void DetailsRatingCell::configureButtons() {
 void DetailsRatingCell::configureLocationButton() {
   auto location = locationDataSource_.lock();
   if (location && location->hasMap()) {
-    detailButton_->setBackgroundImageForState(segmentImage("segmented-button-bgd"), platform::ControlState::Normal);
-    detailButton_->setBackgroundImageForState(segmentImage("segmented-button-bgd-highlight"),
+    detailButton_->setBackgroundImageForState(segmentedButtonImage("segmented-button-bgd"), platform::ControlState::Normal);
+    detailButton_->setBackgroundImageForState(segmentedButtonImage("segmented-button-bgd-highlight"),
                                               platform::ControlState::Highlighted);
     detailButton_->setImageForState(platform::Image::imageNamed("snow-button-icon-location"),
                                     platform::ControlState::Highlighted);
     detailButton_->setEnabled(true);
     arrowImage_->setHidden(false);
   } else {
-    auto empty = segmentImage("segmented-button-bgd-empty");
+    auto empty = segmentedButtonImage("segmented-button-bgd-empty");
     detailButton_->setBackgroundImageForState(empty, platform::ControlState::Normal);
     detailButton_->setBackgroundImageForState(empty, platform::ControlState::Highlighted);
     detailButton_->setEnabled(false);
@@ -201,8 +197,8 @@ void DetailsRatingCell::configureLocationButton() {
 }
 
 void DetailsRatingCell::configureNoteButton() {
-  detailButton_->setBackgroundImageForState(segmentImage("segmented-button-bgd"), platform::ControlState::Normal);
-  detailButton_->setBackgroundImageForState(segmentImage("segmented-button-bgd-highlight"),
+  detailButton_->setBackgroundImageForState(segmentedButtonImage("segmented-button-bgd"), platform::ControlState::Normal);
+  detailButton_->setBackgroundImageForState(segmentedButtonImage("segmented-button-bgd-highlight"),
                                             platform::ControlState::Highlighted);
   detailButton_->setEnabled(true);
   arrowImage_->setHidden(false);
