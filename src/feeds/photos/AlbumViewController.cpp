@@ -41,7 +41,6 @@ namespace kestroval {
 namespace {
 
 constexpr double kAlbumOpenFadeDuration = 0.2;
-constexpr double kAlbumMaximizeSide = 44;
 
 std::shared_ptr<Guide> albumGuide() { return GuideDataManager::sharedGuideDataManager().currentGuide(); }
 
@@ -151,8 +150,10 @@ void AlbumViewController::loadView() {
   view()->addSubview(addPhotoButtonContainer_);
 
   if (KTDevice::isPad()) {
-    maximizeButton_ = platform::Button::create(platform::Rect(b.size.width - kAlbumMaximizeSide - 8, 8, kAlbumMaximizeSide, kAlbumMaximizeSide));
-    maximizeButton_->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin);
+    // At the right end of the add bar's row, where it covers no thumbnail (the grid ends above that row).
+    maximizeButton_ = platform::Button::create(
+        platform::Rect(b.size.width - kAddBarHeight, b.size.height - kAddBarHeight, kAddBarHeight, kAddBarHeight));
+    maximizeButton_->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin | platform::Autoresizing::FlexibleTopMargin);
     if (auto image = platform::Image::imageNamed("photo-maximize")) maximizeButton_->setImageForState(image, platform::ControlState::Normal);
     maximizeButton_->setBackgroundColor(platform::Color::colorWithWhite(0, 0.4));
     maximizeButton_->setAccessibilityLabel("Full screen");

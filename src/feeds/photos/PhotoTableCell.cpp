@@ -89,13 +89,16 @@ void PhotoTableCell::loadImages() {
     button->setImageForState(placeholder, platform::ControlState::Normal);
     if (address.empty()) continue;
     std::weak_ptr<platform::Button> weakButton = button;
-    auto request = std::make_shared<std::shared_ptr<platform::RemoteImageLoader::Request>>();
-    *request = platform::RemoteImageLoader::shared().loadImageWithURL(
-        address, {}, [weakButton](std::shared_ptr<const platform::Image> image, const platform::Error*, bool) {
+    std::weak_ptr<PhotoTableCell> weakCell = std::static_pointer_cast<PhotoTableCell>(shared_from_this());
+    auto handle = std::make_shared<std::weak_ptr<platform::RemoteImageLoader::Request>>();
+    auto request = platform::RemoteImageLoader::shared().loadImageWithURL(
+        address, {}, [weakButton, weakCell, handle](std::shared_ptr<const platform::Image> image, const platform::Error*, bool) {
+          if (auto cell = weakCell.lock()) cell->forgetDownload(handle->lock());
           auto button = weakButton.lock();
           if (button && image) button->setImageForState(std::move(image), platform::ControlState::Normal);
         });
-    downloads_.push_back(*request);
+    *handle = request;
+    downloads_.push_back(std::move(request));
   }
 }
 
@@ -104,6 +107,10 @@ size_t PhotoTableCell::pendingDownloads() const {
   for (const auto& download : downloads_)
     if (!download->isCancelled()) ++pending;
   return pending;
+}
+
+void PhotoTableCell::forgetDownload(const std::shared_ptr<platform::RemoteImageLoader::Request>& request) {
+  std::erase(downloads_, request);
 }
 
 void PhotoTableCell::cancelImagesLoading() {

@@ -55,6 +55,8 @@ class PhotoTableCell : public platform::TableViewCell {
   PhotoTableCell(const std::string& reuseIdentifier, std::weak_ptr<ImageTableViewDelegate> delegate, int thumbsPerRow);
 
  private:
+  void forgetDownload(const std::shared_ptr<platform::RemoteImageLoader::Request>& request);
+
   std::vector<std::shared_ptr<platform::Button>> imageButtons_;
   std::vector<std::shared_ptr<platform::RemoteImageLoader::Request>> downloads_;
   int thumbsPerRow_;

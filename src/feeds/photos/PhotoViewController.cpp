@@ -229,21 +229,7 @@ void PhotoViewController::placeSideButtonsAndToolbar() {
 void PhotoViewController::viewDidLoad() {
   ModularViewController::viewDidLoad();
   std::weak_ptr<PhotoViewController> weak = self();
-  const bool modal = isModal() || isPresentedModally();
-  if (KTDevice::isPad()) {
-    if (modal) {
-      if (maximizeButton_) maximizeButton_->setHidden(true);
-      auto done = KTUIBarButtonItem::createTheaterModeWithText(platform::localizedString("DONE"));
-      done->addTargetActionForControlEvents(
-          [weak](platform::Control&) {
-            if (auto s = weak.lock()) s->dismissViewControllerAnimatedCompletion(true);
-          },
-          platform::ControlEvents::TouchUpInside);
-      navigationItem()->setRightBarButtonItem(platform::BarButtonItem::createWithCustomView(done));
-    } else if (maximizeButton_) {
-      maximizeButton_->setHidden(false);
-    }
-  } else {
+  if (!KTDevice::isPad()) {
     auto done = KTUIBarButtonItem::createTheaterModeWithText(platform::localizedString("DONE"));
     done->addTargetActionForControlEvents(
         [weak](platform::Control&) {
@@ -276,7 +262,28 @@ void PhotoViewController::viewDidLoad() {
   view()->setBackgroundColor(platform::Color::clearColor());
 }
 
+void PhotoViewController::configureTabletBarItems() {
+  // Whether the viewer is presented is known once it is about to show, not when its view loads.
+  const bool modal = isModal() || isPresentedModally();
+  if (maximizeButton_) maximizeButton_->setHidden(modal);
+  if (!modal) return;
+  std::weak_ptr<PhotoViewController> weak = self();
+  auto done = KTUIBarButtonItem::createTheaterModeWithText(platform::localizedString("DONE"));
+  done->addTargetActionForControlEvents(
+      [weak](platform::Control&) {
+        auto s = weak.lock();
+        if (!s) return;
+        if (auto nav = s->navigationController()) nav->dismissViewControllerAnimatedCompletion(true);
+        else s->dismissViewControllerAnimatedCompletion(true);
+      },
+      platform::ControlEvents::TouchUpInside);
+  auto item = platform::BarButtonItem::createWithCustomView(done);
+  item->setWidth(done->frame().size.width);
+  navigationItem()->setRightBarButtonItem(item);
+}
+
 void PhotoViewController::viewWillAppear(bool animated) {
+  if (KTDevice::isPad()) configureTabletBarItems();
   ModularViewController::viewWillAppear(animated);
   configureScrollView();
   tilePages();

@@ -173,6 +173,7 @@ class PhotoViewController : public ModularViewController,
   void placeSideButtonsAndToolbar();
   void showListError(bool shown);
   void prepareRequestAnswers();
+  void configureTabletBarItems();
   // Asks for the album unless the last request failed (the error's retry asks then).
   void requestListUnlessFailed();
   void listArrived(PhotoList photos);

@@ -246,7 +246,7 @@ TEST_F(AlbumScreenTest, WithoutACameraTheLibraryIsTheOnlyChoiceAndItsPictureGoes
   ASSERT_EQ(choices->numberOfButtons(), 2);
   EXPECT_EQ(choices->buttonTitleAtIndex(0), "Choose from Library");
   EXPECT_EQ(choices->buttonTitleAtIndex(1), "Cancel");
-  choices->dismissWithClickedButtonIndexAnimated(0, false);
+  ASSERT_TRUE(choices->pressButtonAtIndex(0));
   settle(0.5);
   auto picker = album->imagePicker()->pickerController();
   ASSERT_TRUE(picker);

@@ -9,6 +9,7 @@
 #include "feeds/photos/PhotoViewController.h"
 #include "fake-service/FakePhotoRoutes.h"
 #include "fake-service/FakeService.h"
+#include "platform/graphics/Image.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/ImagePickerController.h"
 #include "platform/kit/NavigationController.h"
@@ -23,6 +24,7 @@ using support::ComposedApplication;
 
 class PhotosJourneyTest : public ::testing::TestWithParam<ComposedApplication::Device> {
  protected:
+  ~PhotosJourneyTest() override { platform::ImagePickerController::setPhotoLibraryFolder(std::nullopt); }
   void openDemoGuide(ComposedApplication& app) {
     ASSERT_TRUE(app.installDemoGuide("summit-kyoto"));
     app.launch();
@@ -31,16 +33,20 @@ class PhotosJourneyTest : public ::testing::TestWithParam<ComposedApplication::D
     ASSERT_TRUE(app.tap("Kyoto Mobile Summit")) << app.textsForMessage();
     ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "SplitViewController" : "MenuViewController")) << app.textsForMessage();
   }
-  // The screen of a class on top of the stack that shows it now.
+  // A screen of the class among what the window shows: presented screens first, then the containers'
+  // children from the last (a stack's top) to the first.
+  template <class Screen>
+  static std::shared_ptr<Screen> find(const std::shared_ptr<platform::ViewController>& controller) {
+    if (!controller) return nullptr;
+    if (auto found = find<Screen>(controller->presentedViewController())) return found;
+    const auto& children = controller->childViewControllers();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      if (auto found = find<Screen>(*it)) return found;
+    return std::dynamic_pointer_cast<Screen>(controller);
+  }
   template <class Screen>
   static std::shared_ptr<Screen> shown(ComposedApplication& app) {
-    std::vector<std::shared_ptr<platform::NavigationController>> stacks = {app.mainStack()};
-    if (auto split = std::dynamic_pointer_cast<platform::SplitViewController>(app.mainStack()->topViewController()))
-      for (const auto& child : split->viewControllers())
-        if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(child)) stacks.push_back(nav);
-    for (const auto& stack : stacks)
-      if (auto screen = std::dynamic_pointer_cast<Screen>(stack->topViewController())) return screen;
-    return nullptr;
+    return find<Screen>(app.window()->rootViewController());
   }
   void keep(ComposedApplication& app, const std::string& name) {
     if (auto picture = app.capture()) support::keepSnapshot(*picture, name + (app.isTablet() ? "-tablet" : "-phone") + ".png");
@@ -49,6 +55,11 @@ class PhotosJourneyTest : public ::testing::TestWithParam<ComposedApplication::D
 
 TEST_P(PhotosJourneyTest, TheAlbumOpensAPhotoPagesAndTakesAnUploadWithACaption) {
   ComposedApplication app(GetParam());
+  // The picture library: one picture of the demo's.
+  auto library = app.home() / "Pictures";
+  std::filesystem::create_directories(library);
+  platform::Image(900, 600, std::vector<uint32_t>(900 * 600, 0xFF446688)).writePNG(library / "harbour.png");
+  platform::ImagePickerController::setPhotoLibraryFolder(library);
   openDemoGuide(app);
   if (app.isTablet()) {
     ASSERT_TRUE(app.tap("Photos")) << app.textsForMessage();
