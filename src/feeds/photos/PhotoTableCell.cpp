@@ -52,6 +52,8 @@ void PhotoTableCell::layoutImages() {
   std::weak_ptr<PhotoTableCell> weak = std::static_pointer_cast<PhotoTableCell>(shared_from_this());
   for (int slot = 0; slot < thumbsPerRow_; ++slot) {
     auto button = platform::Button::buttonWithType(platform::ButtonType::Custom);
+    // The image view fills the slot and crops the thumbnail to it.
+    button->setContentHorizontalAlignment(platform::ControlContentHorizontalAlignment::Fill);
     button->imageView()->setContentMode(platform::ContentMode::ScaleAspectFill);
     button->layer().setBorderWidth(1);
     button->layer().setBorderColor(platform::Color::colorWithWhite(0, 0.2));
