@@ -138,6 +138,8 @@ struct BadReplyCase {
   const char* body;
 };
 
+void PrintTo(const BadReplyCase& c, std::ostream* os) { *os << c.name; }
+
 class AlbumBadReplyTest : public AlbumScreenTest, public ::testing::WithParamInterface<BadReplyCase> {};
 
 TEST_P(AlbumBadReplyTest, AReplyThatIsNotAListOfPhotosShowsTheErrorAndNoGrid) {

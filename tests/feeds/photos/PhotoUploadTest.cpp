@@ -135,6 +135,8 @@ struct FailedReplyCase {
   const char* body;
 };
 
+void PrintTo(const FailedReplyCase& c, std::ostream* os) { *os << c.name; }
+
 class PhotoUploadFailureTest : public PhotoUploadTest, public ::testing::WithParamInterface<FailedReplyCase> {};
 
 TEST_P(PhotoUploadFailureTest, AnUploadThatEndsWithoutAPhotoRecordPutsTheScreenBackAndSaysSo) {

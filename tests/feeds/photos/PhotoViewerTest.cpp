@@ -189,6 +189,8 @@ struct ListFailureCase {
   const char* body;
 };
 
+void PrintTo(const ListFailureCase& c, std::ostream* os) { *os << c.name; }
+
 class PhotoViewerListFailureTest : public PhotoViewerTest, public ::testing::WithParamInterface<ListFailureCase> {};
 
 TEST_P(PhotoViewerListFailureTest, AFailedListShowsTheErrorAsksNoMoreByItselfAndATapAsksAgain) {
