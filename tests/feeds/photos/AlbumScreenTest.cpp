@@ -6,6 +6,7 @@
 #include "app/AnalyticsLogger.h"
 #include "app/routing/KTURLManager.h"
 #include "feeds/photos/PhotoTableCell.h"
+#include "home/share/ContextMenuShareViewController.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/TableView.h"
@@ -293,6 +294,19 @@ TEST_F(AlbumScreenTest, SharingTextsNameTheGuideAndTheAlbumsAddress) {
   EXPECT_EQ(album->getShareContentId(), "4");
   EXPECT_EQ(album->getEmailShareSubject(), "Photos from Expo");
   EXPECT_NE(album->getSMSShareText().value_or("").find(address), std::string::npos);
+}
+
+TEST_F(AlbumScreenTest, TheShareEntrySlidesTheSheetInOnTheDrawerNamingTheAlbum) {
+  openGuide();
+  auto album = loadedAlbum(2, {{"album", "1"}, {"title", "Day One"}});
+  album->launchShareViewController();
+  auto sheet = album->contextMenuShareViewController();
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(menuDrawer->stack->topViewController(), sheet);
+  EXPECT_EQ(sheet->sharable(), album);
+  settle(0.5);
+  EXPECT_EQ(sheet->shareTitle()->text(), "Share Album");
+  EXPECT_EQ(sheet->shareSubtitle()->text(), "Day One");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "PhotosFixture.h"
 #include "app/routing/KTURLManager.h"
+#include "home/share/ContextMenuShareViewController.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/Screen.h"
@@ -335,6 +336,37 @@ TEST_F(PhotoViewerTest, TheContextMenuOffersShareSaveAndReportAndTheShareAddress
   EXPECT_NE(address.find("album/1/photo/3/"), std::string::npos) << address;
   EXPECT_EQ(viewer->getShareContentType(), "Photo");
   EXPECT_EQ(viewer->getShareContentId(), "3");
+}
+
+TEST_F(PhotoViewerTest, TheShareSheetNamesThePhotoOfTheGuide) {
+  openGuide();
+  auto viewer = showViewer(albumAsServed(3), 1);
+  viewer->launchShareViewController();
+  auto sheet = viewer->contextMenuShareViewController();
+  ASSERT_TRUE(sheet);
+  settle(0.5);
+  EXPECT_EQ(sheet->shareTitle()->text(), "Share Photo");
+  EXPECT_EQ(sheet->shareSubtitle()->text(), "Expo Photo");
+  EXPECT_EQ(viewer->getEmailShareSubject(), "A photo from Expo");
+}
+
+TEST_F(PhotoViewerTest, RotatingOnThePhotoFiveEndsOnItWithEveryPageResized) {
+  openGuide();
+  auto viewer = showViewer(albumAsServed(10), 4);
+  viewer->willRotateToInterfaceOrientationDuration(platform::InterfaceOrientation::LandscapeLeft, 0.3);
+  viewer->view()->setFrame(platform::Rect(0, 0, 568, 320));
+  viewer->pagingScrollView()->setFrame(platform::Rect(0, 0, 568, 320));
+  viewer->willAnimateRotationToInterfaceOrientationDuration(platform::InterfaceOrientation::LandscapeLeft, 0.3);
+  viewer->didRotateFromInterfaceOrientation(platform::InterfaceOrientation::Portrait);
+  EXPECT_EQ(viewer->currentPageIndex(), 4u);
+  EXPECT_FALSE(viewer->isRotating());
+  EXPECT_EQ(viewer->pagingScrollView()->contentOffset().x, 568 * 4);
+  for (const auto& page : viewer->visiblePages())
+    EXPECT_EQ(page->frame(), platform::Rect(568 * page->index() + 4, 0, 560, 320)) << page->index();
+  EXPECT_EQ(viewer->toolbar()->frame().size.height, 32);
+  // The bars hide by themselves after a rotation.
+  settle(5.5);
+  EXPECT_TRUE(viewer->controlsHidden());
 }
 
 // ---- the page's zoom

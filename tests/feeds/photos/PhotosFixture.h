@@ -45,6 +45,9 @@ class MenuRecordingDrawer : public apptest::RecordingDrawer {
     groupTitle = title;
     items = rows.value_or(std::vector<std::shared_ptr<kestroval::KTObjectLink>>{});
   }
+  std::shared_ptr<platform::NavigationController> navController() override { return stack; }
+  std::shared_ptr<platform::NavigationController> stack =
+      platform::NavigationController::create(std::make_shared<platform::ViewController>());
   std::shared_ptr<kestroval::KTObjectLink> share;
   std::optional<std::string> groupTitle;
   std::vector<std::shared_ptr<kestroval::KTObjectLink>> items;
