@@ -3,6 +3,7 @@
 
 #include "fake-service/FakeService.h"
 #include "fake-service/FakeGuideRoutes.h"
+#include "fake-service/FakePhotoRoutes.h"
 #include "fake-service/FakePlannerRoutes.h"
 #include "fake-service/FakeRatingRoutes.h"
 #include "fake-service/FakeUserRoutes.h"
@@ -42,6 +43,7 @@ void installDefaultRoutes(FakeService& service) {
   installUserRoutes(service);
   installPlannerRoutes(service);
   installRatingRoutes(service);
+  installPhotoRoutes(service);
 }
 
 }  // namespace fakeservice
