@@ -225,7 +225,7 @@ std::vector<Art> artwork() {
          g.setFillColor(hex(0xE2483D));
          g.fillEllipseInRect(Rect(0, 0, s.width, s.height));
        }},
-      {"segmented-button-bgd", {20, 20}, [](GraphicsContext& g, Size s) {
+      {"segmented-button-bgd", {64, 24}, [](GraphicsContext& g, Size s) {
          g.setFillColor(hex(0xD5DADE));
          g.addRoundedRect(Rect(0, 0, s.width, s.height), 6);
          g.fillPath();

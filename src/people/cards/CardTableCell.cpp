@@ -19,7 +19,7 @@ namespace {
 constexpr double kCardRowWidth = 320;
 constexpr double kCardInset = 10;
 constexpr double kCardTop = 5;
-constexpr double kCardCoverHeight = 56;
+constexpr double kCardCoverHeight = 42;
 constexpr double kCardAvatarSide = 52;
 constexpr double kMarkSide = 18;
 constexpr double kCoverFadeDuration = 0.3;
@@ -63,8 +63,7 @@ CardTableCell::CardTableCell()
   avatar_ = platform::ImageView::create();
   avatar_->setContentMode(platform::ContentMode::ScaleAspectFill);
   avatar_->setClipsToBounds(true);
-  avatar_->setBackgroundColor(platform::Color::whiteColor());
-  avatar_->layer().setCornerRadius(3);
+  avatar_->setBackgroundColor(platform::Color::clearColor());
   name_ = cardLabel("HelveticaNeue-Bold", 15, ink);
   title_ = cardLabel("HelveticaNeue-Medium", 13, ink);
   company_ = cardLabel("HelveticaNeue", 13, muted);
@@ -224,13 +223,13 @@ void CardTableCell::layoutSubviews() {
   cardContentView_->setFrame(platform::Rect(kCardInset, card.origin.y, width, card.size.height));
   cardGlow_->setFrame(platform::Rect(kCardInset - 8, card.origin.y - 8, width + 16, card.size.height + 16));
   cover_->setFrame(platform::Rect(0, 0, width, kCardCoverHeight));
-  avatar_->setFrame(platform::Rect(10, kCardCoverHeight - 26, kCardAvatarSide, kCardAvatarSide));
+  avatar_->setFrame(platform::Rect(10, kCardCoverHeight - 22, kCardAvatarSide, kCardAvatarSide));
   const double textX = 10 + kCardAvatarSide + 10;
   const double textWidth = std::max(0.0, width - textX - 10);
-  name_->setFrame(platform::Rect(textX, kCardCoverHeight + 2, textWidth, 19));
-  title_->setFrame(platform::Rect(textX, kCardCoverHeight + 20, textWidth, 16));
-  company_->setFrame(platform::Rect(textX, kCardCoverHeight + 35, textWidth, 16));
-  webSite_->setFrame(platform::Rect(textX, kCardCoverHeight + 50, textWidth, 15));
+  name_->setFrame(platform::Rect(textX, kCardCoverHeight + 2, textWidth, 18));
+  title_->setFrame(platform::Rect(textX, kCardCoverHeight + 19, textWidth, 16));
+  company_->setFrame(platform::Rect(textX, kCardCoverHeight + 34, textWidth, 16));
+  webSite_->setFrame(platform::Rect(textX, kCardCoverHeight + 49, textWidth, 15));
   const double half = (width - 30) / 2;
   emailHeader_->setFrame(platform::Rect(10, kCardHeight - 30, half, 12));
   email_->setFrame(platform::Rect(10, kCardHeight - 19, half, 15));
@@ -238,10 +237,10 @@ void CardTableCell::layoutSubviews() {
   phoneNumber_->setFrame(platform::Rect(20 + half, kCardHeight - 19, half, 15));
   double markX = 8;
   for (const auto& mark : {fbIcon_, twIcon_, liIcon_, googleIcon_}) {
-    mark->setFrame(platform::Rect(markX, 8, kMarkSide, kMarkSide));
+    mark->setFrame(platform::Rect(markX, 6, kMarkSide, kMarkSide));
     markX += kMarkSide + 5;
   }
-  editButton_->setFrame(platform::Rect(width - 58, 8, 50, 24));
+  editButton_->setFrame(platform::Rect(width - 58, 6, 50, 24));
   if (menuView_ && menuView_->superview()) {
     menuView_->setFrame(platform::Rect(bounds().size.width - kMenuWidth, card.origin.y, 100, card.size.height));
   }

@@ -94,7 +94,7 @@ void ShareCardsViewController::loadView() {
     topContainerView_->addSubview(label);
   }
   root->addSubview(topContainerView_);
-  quitButton_ = platform::Button::create(platform::Rect(w - kQuitSide - 4, 20, kQuitSide, kQuitSide));
+  quitButton_ = platform::Button::create(platform::Rect(w - kQuitSide - 2, 0, kQuitSide, kQuitSide));
   quitButton_->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin);
   quitButton_->setImageForState(platform::Image::imageNamed("ic_overlay_close"), platform::ControlState::Normal);
   onTap(quitButton_, &ShareCardsViewController::quitButtonPressed);
