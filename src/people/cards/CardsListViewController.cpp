@@ -13,6 +13,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Button.h"
+#include "platform/kit/Gestures.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationController.h"
@@ -89,6 +90,10 @@ void CardsListViewController::loadView() {
   addContactCardLabel_->setTextAlignment(platform::TextAlignment::Center);
   addContactCardLabel_->setFont(platform::Font::fontWithName("HelveticaNeue", 14));
   addContactCardLabel_->setBackgroundColor(platform::Color::clearColor());
+  addContactCardLabel_->setUserInteractionEnabled(true);
+  addContactCardLabel_->addGestureRecognizer(platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer&) {
+    if (auto s = weak.lock()) s->addNewCard();
+  }));
   cardsTableView_->setTableFooterView(addContactCardLabel_);
 }
 
