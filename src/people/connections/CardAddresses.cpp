@@ -1,5 +1,6 @@
 #include "people/connections/CardAddresses.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/foundation/Text.h"
@@ -86,8 +87,14 @@ std::optional<std::string> webAddressForCardText(const std::string& website) {
 }
 
 std::optional<std::string> socialAddressForCardLink(const std::string& link) {
-  for (const char* own : {"fb://profile/", "twitter://user?screen_name=", "linkedin://profile/", "gplus://plus.google.com/"}) {
-    if (link.rfind(own, 0) == 0 && link.size() > std::string(own).size()) return link;
+  // The providers' own links carry one encoded id after a fixed start, as the card builds them.
+  for (const std::string own : {"fb://profile/", "twitter://user?screen_name=", "linkedin://profile/", "gplus://plus.google.com/"}) {
+    if (link.rfind(own, 0) != 0) continue;
+    const std::string id = link.substr(own.size());
+    const bool encoded = !id.empty() && std::all_of(id.begin(), id.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_' || c == '~' || c == '%';
+    });
+    return encoded ? std::optional<std::string>(link) : std::nullopt;
   }
   return webAddressWithHost(platform::percentEncodeForAddress(platform::trimmingWhitespaceAndNewlines(link)));
 }

@@ -57,6 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"user in host", &webAddressForCardText, "http://bank.example@evil.example/", std::nullopt},
         AddressCase{"social web profile", &socialAddressForCardLink, "https://twitter.com/ann", "https://twitter.com/ann"},
         AddressCase{"social app link", &socialAddressForCardLink, "twitter://user?screen_name=ann", "twitter://user?screen_name=ann"},
+        AddressCase{"social app link with an unencoded id", &socialAddressForCardLink, "fb://profile/1 2&x=y", std::nullopt},
+        AddressCase{"social app link without an id", &socialAddressForCardLink, "linkedin://profile/", std::nullopt},
         AddressCase{"social script", &socialAddressForCardLink, "javascript:alert(1)", std::nullopt},
         AddressCase{"social other scheme", &socialAddressForCardLink, "sms:5550100", std::nullopt},
         AddressCase{"social without scheme", &socialAddressForCardLink, "twitter.com/ann", std::nullopt},
