@@ -25,6 +25,7 @@
 #include "ui/KTStringAdditions.h"
 #include "ui/KTTheme.h"
 #include "ui/KTThemeManager.h"
+#include "ui/KTViewAdditions.h"
 
 namespace kestroval {
 
@@ -34,12 +35,6 @@ constexpr double kAvatarLeft = 14;
 constexpr double kTextGap = 10;
 constexpr double kCardsPadding = 20;
 const platform::Color kDarkBackdrop = platform::Color::fromRGB255(28, 32, 36);
-
-void setY(platform::View& view, double y) {
-  platform::Rect frame = view.frame();
-  frame.origin.y = y;
-  view.setFrame(frame);
-}
 
 }  // namespace
 
@@ -226,8 +221,8 @@ void ConnectionProfileViewController::layoutView() {
 
   const double cards = cardsTable_->numberOfRowsInSection(0) > 0 ? cardsHeight() : 0;
   cardsTable_->setFrame(platform::Rect(0, kNotesRowHeight + 1, w, cards));
-  setY(*deleteDivider_, kNotesRowHeight + 1 + cards);
-  setY(*deleteButton_, kNotesRowHeight + 1 + cards + 10);
+  setTop(*deleteDivider_, kNotesRowHeight + 1 + cards);
+  setTop(*deleteButton_, kNotesRowHeight + 1 + cards + 10);
 
   const std::string name = userConnection_ ? userConnection_->name() : std::string();
   frame = nameLabel_->frame();
@@ -272,14 +267,14 @@ void ConnectionProfileViewController::scrollViewDidScroll(platform::ScrollView& 
 
 void ConnectionProfileViewController::scrollCoverView(double y) {
   if (y <= 0) {
-    setY(*coverView_, 0);
+    setTop(*coverView_, 0);
     coverImageView_->setAlpha(1);
     const double s = 1 - y / 100;
     coverImageView_->setTransform(
         platform::AffineTransform::makeTranslation(0, (y / s / s) * -0.9 - 1).scale(s, s));
     coverImageView_->setBlur(-y / kBlurDistance);
   } else {
-    setY(*coverView_, -y / kParallaxDivisor);
+    setTop(*coverView_, -y / kParallaxDivisor);
     coverImageView_->setAlpha(std::max((100 - y) * 0.01, kMinimumCoverAlpha));
     coverImageView_->setTransform(platform::AffineTransform::identity());
   }

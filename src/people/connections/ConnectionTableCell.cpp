@@ -12,6 +12,7 @@
 #include "service/KTUserUtilities.h"
 #include "ui/KTTheme.h"
 #include "ui/KTThemeManager.h"
+#include "ui/KTViewAdditions.h"
 
 namespace kestroval {
 
@@ -29,18 +30,6 @@ std::shared_ptr<platform::Button> rowButton(const platform::Rect& frame, const c
   button->setImageForState(platform::Image::imageNamed(image), platform::ControlState::Normal);
   button->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin);
   return button;
-}
-
-void moveToY(platform::View& view, double y) {
-  platform::Rect frame = view.frame();
-  frame.origin.y = y;
-  view.setFrame(frame);
-}
-
-void setWidth(platform::View& view, double width) {
-  platform::Rect frame = view.frame();
-  frame.size.width = width;
-  view.setFrame(frame);
 }
 
 }  // namespace
@@ -196,10 +185,10 @@ void ConnectionTableCell::layoutShowNameTitle(bool showTitle) {
   platform::Rect frame = name_->frame();
   if (showTitle) {
     name_->setFrame(platform::Rect(kNameX, kNameTopWithSubtitle, frame.size.width, kNameHeight));
-    moveToY(*requestStatusLabel_, kStatusTopWithSubtitle);
+    setTop(*requestStatusLabel_, kStatusTopWithSubtitle);
   } else {
     name_->setFrame(platform::Rect(frame.origin.x, 0, frame.size.width, bounds().size.height));
-    moveToY(*requestStatusLabel_, kStatusTopAlone);
+    setTop(*requestStatusLabel_, kStatusTopAlone);
   }
   setNeedsDisplay();
 }
