@@ -6,6 +6,7 @@
 #include "people/cards/CardTutorialView_2.h"
 #include "people/cards/CardTutorialView_3.h"
 #include "people/cards/CardsListViewController.h"
+#include "people/connections/ConnectionsListViewController.h"
 #include "platform/foundation/SlotFill.h"
 #include "ui/KTAppShell.h"
 
@@ -15,6 +16,8 @@ void installCardScreens() {
   KTScreenRegistry::sharedRegistry().registerScreen("CardsListViewController", [] { return CardsListViewController::create(); });
   platform::fillSlot(ContextMenuAccountScreens::shared().makeCardsListViewController,
                      []() -> ContextMenuAccountScreens::Controller { return CardsListViewController::create(); });
+  platform::fillSlot(ContextMenuAccountScreens::shared().makeConnectionsListViewController,
+                     []() -> ContextMenuAccountScreens::Controller { return ConnectionsListViewController::create(); });
   platform::fillSlot(KTAppShell::shared().newCardTutorialView,
                      [](int page, std::function<void()> addCardPressed) -> std::shared_ptr<platform::View> {
                        switch (page) {
