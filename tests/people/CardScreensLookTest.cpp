@@ -10,6 +10,7 @@
 #include "people/cards/ShareCardsViewController.h"
 #include "people/connections/ConnectionProfileViewController.h"
 #include "people/connections/ConnectionTableCell.h"
+#include "people/connections/ConnectionsListViewController.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/TableView.h"
@@ -93,6 +94,31 @@ TEST_F(CardScreensLookTest, AProfileWithItsCards) {
   profile->scrollView()->setContentOffset({0, 260});
   keep("connection-profile-scrolled.png");
   EXPECT_EQ(profile->cardsTable()->numberOfRowsInSection(0), 2);
+}
+
+TEST_F(CardScreensLookTest, TheConnectionsList) {
+  signInWithThreeCards();
+  std::vector<kestroval::KTUserConnection> people;
+  for (const auto& [id, first, last, state] : std::vector<std::tuple<std::string, std::string, std::string, int>>{
+           {"p1", "Amara", "Okafor", 1}, {"p2", "Björn", "Lindqvist", 1}, {"p3", "Mei", "Chen", 1},
+           {"p4", "Lucas", "Moreau", 2}, {"p5", "Priya", "Raman", 2}}) {
+    kestroval::KTUserConnection c;
+    c.userID = id;
+    c.firstName = first;
+    c.lastName = last;
+    c.state = state;
+    if (state == 1) c.cards.emplace_back(cardRecord("K" + id, "Head of Research", "Lumen Robotics"));
+    if (state == 1) c.cards.back().userID = id;
+    people.push_back(c);
+  }
+  ASSERT_TRUE(kestroval::SQLManager::sharedSQLManager().updateOrCreateUserConnections(people));
+  auto list = kestroval::ConnectionsListViewController::create();
+  kestroval::KTAppManager::sharedManager().showUserViewController(
+      kestroval::ModalNavigationViewController::createWithRootViewController(list));
+  keep("connections-current.png");
+  list->setConnectionListType(kestroval::ConnectionsListViewController::kIncoming);
+  keep("connections-incoming.png");
+  EXPECT_EQ(list->pendingConnections().rowCount(), 2u);
 }
 
 class RowsSource : public platform::TableViewDataSource {
