@@ -10,8 +10,8 @@ namespace {
 using exetest::expectTourStops;
 
 // tests/exe/cards.tour on a phone: the demo account's cards from the drawer, the editor of one, a new
-// card refused without a title, and the list again.
-TEST(CardsTour, APhoneOpensItsCardsFromTheDrawerAndEditsOne) {
+// card refused without a title, the list again; then its connections in both tabs and one's profile.
+TEST(CardsTour, APhoneOpensItsCardsAndConnectionsFromTheDrawer) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("cards.tour", home.home() / "kestroval", out);
@@ -22,6 +22,11 @@ TEST(CardsTour, APhoneOpensItsCardsFromTheDrawerAndEditsOne) {
       {"card-editor-new", {"Add card", "Save card"}, {"Product Designer"}},
       {"card-editor-invalid", {"Invalid Input", "OK"}, {}},
       {"cards-list-back", {"My cards", "Product Designer", "Organiser"}, {"Invalid Input"}},
+      {"connections-current", {"My connections", "Amara Okafor", "Mei Chen", "Founder"}, {"Lucas Moreau"}},
+      {"connections-incoming", {"Lucas Moreau", "Priya Raman"}, {"Amara Okafor"}},
+      {"connection-profile", {"Notes", "Met at the keynote; wants the slides on sensor fusion.", "Head of Research",
+                              "amara@lumen.example"},
+       {"My connections"}},
   });
 }
 
