@@ -58,7 +58,6 @@ void contextMenuRefreshNotYetBuilt() {}
 void contextMenuGuideItemsNotYetBuilt() {}
 void navigationBarThemeNotYetBuilt() {}
 bool appNavigationBarNotYetBuilt(const platform::View&) { return false; }
-std::shared_ptr<platform::View> cardTutorialNotYetBuilt(int, std::function<void()>) { return nullptr; }
 std::shared_ptr<GuideTimerService> guideTimerNotYetBuilt(const std::string&) { return nullptr; }
 std::shared_ptr<GuideSummary> catalogSummaryNotYetBuilt(const GuideSummary&) { return nullptr; }
 void linkRouterNotYetBuilt(const std::string& url, bool, std::shared_ptr<platform::NavigationController>, bool,
@@ -189,7 +188,6 @@ void wireUIShell() {
   shell.showLoginViewOfType = [](const std::string& type, bool withError) {
     KTAppManager::sharedManager().showLoginViewOfTypeWithError(type, withError);
   };
-  standInSlot(shell.newCardTutorialView, "KTAppShell.newCardTutorialView", "people/cards", &cardTutorialNotYetBuilt);
   shell.currentUserHasCards = [] { return KTUserSessionManager::sharedManager().doesCurrentUserHaveCards(); };
 }
 

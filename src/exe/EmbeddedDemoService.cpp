@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "demo-guides/DemoGuides.h"
+#include "fake-service/FakeDemoPeople.h"
 #include "fake-service/FakeGuideRoutes.h"
 #include "fake-service/FakePhotoRoutes.h"
 #include "fake-service/FakeService.h"
@@ -75,6 +76,7 @@ bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string
                            {"cover", ""},
                            {"accounts", platform::Value::array({{{"name", kDemoAccountEmail}, {"uuid", kDemoAccountEmail}, {"provider", "kestroval"}}})},
                            {"cards", platform::Value::array()}});
+  fakeservice::addDemoPeople(*service_, kDemoAccountEmail);
   return true;
 }
 
