@@ -313,6 +313,29 @@ double GraphicsContext::scale() const { return impl_->scale; }
 
 std::shared_ptr<Image> GraphicsContext::makeImage() const { return detail::imageFromSurface(impl_->surface, impl_->scale); }
 
+BitmapPixels GraphicsContext::pixels() const {
+  cairo_surface_flush(impl_->surface);
+  BitmapPixels out;
+  out.data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(impl_->surface));
+  out.width = cairo_image_surface_get_width(impl_->surface);
+  out.height = cairo_image_surface_get_height(impl_->surface);
+  out.bytesPerRow = cairo_image_surface_get_stride(impl_->surface);
+  return out;
+}
+
+void GraphicsContext::resetBitmap(bool opaque) {
+  // A new cairo context over the same surface starts from cairo's first state whatever was left open;
+  // it costs no pixel memory.
+  cairo_destroy(impl_->cr);
+  impl_->cr = cairo_create(impl_->surface);
+  impl_->states.assign(1, State{});
+  cairo_set_operator(impl_->cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(impl_->cr, 0, 0, 0, opaque ? 1 : 0);
+  cairo_paint(impl_->cr);
+  cairo_set_operator(impl_->cr, CAIRO_OPERATOR_OVER);
+  cairo_set_source_rgba(impl_->cr, 0, 0, 0, 1);
+}
+
 void GraphicsContext::saveGState() {
   cairo_save(impl_->cr);
   impl_->states.push_back(impl_->state());

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/BitmapPixels.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 
@@ -33,6 +34,11 @@ class GraphicsContext {
   double scale() const;
   // The bitmap as it is now, as an image of the context's scale.
   std::shared_ptr<Image> makeImage() const;
+  // The bitmap as it is now, lent without a copy: for handing a frame on to the display.
+  BitmapPixels pixels() const;
+  // Back to what createBitmap made, keeping the bitmap's memory: every pixel transparent (or, opaque,
+  // black), the drawing state the first one (saved states and open layers dropped).
+  void resetBitmap(bool opaque);
 
   void saveGState();
   void restoreGState();

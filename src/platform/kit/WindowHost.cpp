@@ -14,7 +14,7 @@
 #include "platform/kit/Application.h"
 #include "platform/kit/KeyInput.h"
 #include "platform/kit/Screen.h"
-#include "platform/kit/ScreenCapture.h"
+#include "platform/kit/ScreenFrame.h"
 #include "platform/kit/ScrollView.h"
 #include "platform/kit/Touch.h"
 #include "platform/kit/Touches.h"
@@ -56,7 +56,8 @@ struct WindowHost::Impl {
   double lastDraw = -1;
   long shownMinute = -1;
   int frames = 0;
-  std::shared_ptr<Image> lastFrame;
+  // The screen is drawn into one kept bitmap and handed to the texture from there.
+  ScreenFrame screenFrame;
   // The touch the held mouse button makes, and the window it began in.
   std::shared_ptr<Touch> touch;
   std::shared_ptr<Window> touchWindow;
@@ -145,23 +146,22 @@ struct WindowHost::Impl {
   }
 
   void draw() {
-    auto image = ScreenCapture::capture(scale);
-    if (!image) return;
+    BitmapPixels frame = screenFrame.draw(scale);
+    if (!frame.data) return;
     // The picture's size is the screen's times the scale, rounded as the drawing rounds it; the window
     // shows it stretched to its own size.
-    if (image->pixelWidth() != textureWidth || image->pixelHeight() != textureHeight) {
+    if (frame.width != textureWidth || frame.height != textureHeight) {
       if (texture) SDL_DestroyTexture(texture);
-      texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, image->pixelWidth(),
-                                  image->pixelHeight());
+      texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width,
+                                  frame.height);
       if (!texture) return;
-      textureWidth = image->pixelWidth();
-      textureHeight = image->pixelHeight();
+      textureWidth = frame.width;
+      textureHeight = frame.height;
     }
-    SDL_UpdateTexture(texture, nullptr, image->pixels().data(), textureWidth * 4);
+    SDL_UpdateTexture(texture, nullptr, frame.data, frame.bytesPerRow);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
-    lastFrame = std::move(image);
     ++frames;
   }
 };
@@ -214,7 +214,7 @@ void WindowHost::setCloseHandler(std::function<void()> handler) { impl_->onClose
 
 double WindowHost::scale() const { return impl_->scale; }
 int WindowHost::framesDrawn() const { return impl_->frames; }
-std::shared_ptr<Image> WindowHost::lastFrame() const { return impl_->lastFrame; }
+std::shared_ptr<Image> WindowHost::lastFrame() const { return impl_->frames > 0 ? impl_->screenFrame.makeImage() : nullptr; }
 
 bool WindowHost::runOnce(double waitSeconds) {
   auto& impl = *impl_;

@@ -30,7 +30,7 @@ class WindowHost {
   bool runOnce(double waitSeconds);
 
   double scale() const;
-  // How many times the screen was drawn, and the last picture drawn (null before the first).
+  // How many times the screen was drawn, and a copy of the last picture drawn (null before the first).
   int framesDrawn() const;
   std::shared_ptr<Image> lastFrame() const;
 

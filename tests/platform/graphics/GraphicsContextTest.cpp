@@ -167,3 +167,52 @@ TEST(GraphicsContext, ClearInsideALayerLeavesWhatLiesBelow) {
   EXPECT_NEAR(below.alpha(), 1, 0.01);
   EXPECT_GT(below.red(), 0.99);
 }
+
+// The lent pixels are the bitmap itself: what is drawn afterwards shows through the same memory.
+TEST(GraphicsContext, PixelsAreLentNotCopied) {
+  auto ctx = GraphicsContext::createBitmap({10.5, 4}, 2, /*opaque=*/true);
+  BitmapPixels before = ctx->pixels();
+  EXPECT_EQ(before.width, 21);
+  EXPECT_EQ(before.height, 8);
+  EXPECT_GE(before.bytesPerRow, 21 * 4);
+  EXPECT_EQ(before.at(20, 7), 0xff000000u);
+  ctx->setFillColor(Color::redColor());
+  ctx->fillRect({0, 0, 20, 20});
+  BitmapPixels after = ctx->pixels();
+  EXPECT_EQ(after.data, before.data);
+  EXPECT_EQ(after.at(20, 7), 0xffff0000u);
+  EXPECT_EQ(after.at(21, 0), 0u);  // outside the bitmap
+}
+
+// A reset bitmap looks as a new one did, whatever the last drawing left behind: saved states with a
+// moved origin and a clip, an open layer, a changed colour and blend.
+TEST(GraphicsContext, ResetBitmapStartsAgainInTheSameMemory) {
+  struct Case {
+    bool opaque;
+    uint32_t cleared;
+  };
+  for (const Case& c : {Case{true, 0xff000000u}, Case{false, 0u}}) {
+    SCOPED_TRACE(c.opaque);
+    auto ctx = GraphicsContext::createBitmap({20, 10}, 1.3, c.opaque);
+    const uint32_t* memory = ctx->pixels().data;
+    ctx->setFillColor(Color::redColor());
+    ctx->fillRect({0, 0, 20, 10});
+    ctx->setBlendMode(BlendMode::Multiply);
+    ctx->saveGState();
+    ctx->translateCTM(10, 5);
+    ctx->clipToRect({0, 0, 2, 2});
+    ctx->beginTransparencyLayer();
+
+    ctx->resetBitmap(c.opaque);
+    BitmapPixels cleared = ctx->pixels();
+    EXPECT_EQ(cleared.data, memory);
+    for (int y = 0; y < cleared.height; ++y)
+      for (int x = 0; x < cleared.width; ++x) ASSERT_EQ(cleared.at(x, y), c.cleared) << x << "," << y;
+    // Drawing after the reset is neither moved, clipped nor blended by what was left open.
+    ctx->setFillColor(Color::blueColor());
+    ctx->fillRect({0, 0, 5, 5});
+    EXPECT_EQ(ctx->pixels().at(1, 1), 0xff0000ffu);
+    EXPECT_EQ(ctx->pixels().at(25, 12), c.cleared);
+    EXPECT_EQ(ctx->getCTM(), AffineTransform{});
+  }
+}
