@@ -2,6 +2,7 @@
 // A bitmap's pixels as they are stored, lent rather than copied: premultiplied ARGB in native byte
 // order, rows bytesPerRow apart (which may be more than width × 4). Valid until the bitmap is drawn
 // into again or goes away.
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
