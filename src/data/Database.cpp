@@ -84,13 +84,18 @@ std::unique_ptr<ResultSet> Database::executeQuery(std::string_view sql, const SQ
     return nullptr;
   }
   auto statement = std::make_unique<internal::SQLiteStatement>();
-  statement->connection = connection_;
-  int rc = sqlite3_prepare_v2(connection_->db, sql.data(), static_cast<int>(sql.size()), &statement->stmt,
-                              nullptr);
-  if (rc != SQLITE_OK || !statement->stmt) {
-    noteFailure(sqlite3_errmsg(connection_->db));
-    return nullptr;
+  statement->stmt = connection_->takeIdleStatement(sql);
+  if (!statement->stmt) {
+    int rc = sqlite3_prepare_v2(connection_->db, sql.data(), static_cast<int>(sql.size()), &statement->stmt,
+                                nullptr);
+    if (rc != SQLITE_OK || !statement->stmt) {
+      noteFailure(sqlite3_errmsg(connection_->db));
+      return nullptr;
+    }
   }
+  // Only a prepared statement goes back to the connection when its rows are done with.
+  statement->connection = connection_;
+  statement->sql = std::string(sql);
   if (!bindAll(statement->stmt, arguments) ||
       sqlite3_bind_parameter_count(statement->stmt) != static_cast<int>(arguments.size())) {
     noteFailure("wrong number of arguments for statement");

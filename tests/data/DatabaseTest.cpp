@@ -292,3 +292,70 @@ TEST_F(DatabaseTest, LockedFileMakesAWriterWaitInsteadOfFailing) {
 
 }  // namespace
 }  // namespace kestroval
+
+namespace kestroval {
+namespace {
+
+// Statements are kept per connection and run again: a kept one starts with nothing bound and its rows
+// from the start, the same text inside its own rows gets a statement of its own, and a changed table
+// is read as it is now.
+TEST_F(DatabaseTest, AStatementRunAgainStartsAfresh) {
+  Database db(path("kept.db"));
+  ASSERT_TRUE(db.open());
+  ASSERT_TRUE(db.executeStatements("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"
+                                   "INSERT INTO t VALUES (1, 'one'); INSERT INTO t VALUES (2, 'two');"));
+  const char* byId = "SELECT name FROM t WHERE id = ?";
+  std::vector<std::string> names;
+  for (int id : {1, 2, 1, 3}) {
+    ASSERT_TRUE(db.forEachRow(byId, {id}, [&](const ResultSet& rows) { names.push_back(rows.stringForColumnIndex(0).value_or("")); }));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"one", "two", "one"}));
+  // Nothing of the last run's arguments is left bound.
+  EXPECT_EQ(db.executeQuery(byId, {}), nullptr);
+  ASSERT_TRUE(db.forFirstRow(byId, {2}, [&](const ResultSet& rows) { EXPECT_EQ(rows.stringForColumnIndex(0).value_or(""), "two"); }));
+
+  // A result set left after its first row, then the same text again: every row, from the first.
+  const char* all = "SELECT id FROM t ORDER BY id";
+  auto first = db.executeQuery(all);
+  ASSERT_TRUE(first && first->next());
+  first.reset();
+  std::vector<int> ids;
+  ASSERT_TRUE(db.forEachRow(all, {}, [&](const ResultSet& rows) { ids.push_back(rows.intForColumnIndex(0)); }));
+  EXPECT_EQ(ids, (std::vector<int>{1, 2}));
+
+  // The same text inside its own rows.
+  std::vector<std::string> pairs;
+  ASSERT_TRUE(db.forEachRow(all, {}, [&](const ResultSet& outer) {
+    int a = outer.intForColumnIndex(0);
+    ASSERT_TRUE(db.forEachRow(all, {}, [&](const ResultSet& inner) {
+      pairs.push_back(std::to_string(a) + std::to_string(inner.intForColumnIndex(0)));
+    }));
+  }));
+  EXPECT_EQ(pairs, (std::vector<std::string>{"11", "12", "21", "22"}));
+
+  // The table made again with other columns: the kept statement reads the new one.
+  ASSERT_TRUE(db.executeStatements("DROP TABLE t; CREATE TABLE t (name TEXT, id INTEGER); INSERT INTO t VALUES ('new', 7);"));
+  ids.clear();
+  ASSERT_TRUE(db.forEachRow(all, {}, [&](const ResultSet& rows) { ids.push_back(rows.intForColumnIndex(0)); }));
+  EXPECT_EQ(ids, (std::vector<int>{7}));
+}
+
+// A kept statement holds no lock: another connection writes at once.
+TEST_F(DatabaseTest, KeptStatementsHoldNoLock) {
+  auto file = path("locks.db");
+  Database reader(file);
+  ASSERT_TRUE(reader.open());
+  ASSERT_TRUE(reader.executeStatements("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (1);"));
+  auto rows = reader.executeQuery("SELECT v FROM t");
+  ASSERT_TRUE(rows && rows->next());
+  rows.reset();  // kept, unfinished
+  Database writer(file);
+  ASSERT_TRUE(writer.open());
+  ASSERT_TRUE(writer.beginTransaction());
+  ASSERT_TRUE(writer.executeUpdate("INSERT INTO t VALUES (2)"));
+  ASSERT_TRUE(writer.commit());
+  EXPECT_EQ(count(file, "SELECT count(*) FROM t"), 2);
+}
+
+}  // namespace
+}  // namespace kestroval

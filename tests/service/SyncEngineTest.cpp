@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -59,6 +61,52 @@ TEST_F(SyncEngineTest, IncomingRowIsKeptOnlyWhenItsEditedIsNewer) {
     // Rows from the service never count as local changes.
     EXPECT_EQ(sql.getMaxReceivedVersionFrom("kestroval_todo_list"), 0);
   }
+}
+
+// Many items in one batch, each row's statements run with that row's values: a second batch where every
+// other item is newer changes exactly those, and nothing of one row reaches another.
+TEST_F(SyncEngineTest, AManyItemBatchStoresEveryRowAsItCame) {
+  constexpr int kCount = 300;
+  auto batch = [](int64_t edited, const std::function<bool(int)>& included, const std::string& titlePrefix) {
+    Value todos = Value::array();
+    for (int i = 0; i < kCount; ++i) {
+      if (!included(i)) continue;
+      todos.push_back({{"id", "t" + std::to_string(i)}, {"edited", edited}, {"hidden", i % 7 == 0},
+                       {"content", {{"title", titlePrefix + std::to_string(i)}, {"completed", i % 3 == 0}, {"edited", edited}}},
+                       {"rank", {{"rank", kCount - i}, {"edited", edited}}}});
+    }
+    return Value::array({{{"todo_list_id", "42"}, {"edited", edited}, {"detail", {{"title", "List"}, {"edited", edited}}},
+                          {"todos", todos}}});
+  };
+  kestroval::KTTodoListLocalStore node;
+  kestroval::SQLManager::sharedSQLManager().clearTodos();
+  ASSERT_TRUE(node.saveChanges(batch(1000, [](int) { return true; }, "first ")));
+  // Every even item newer, every odd one older than what is stored.
+  ASSERT_TRUE(node.saveChanges(batch(2000, [](int i) { return i % 2 == 0; }, "second ")));
+  ASSERT_TRUE(node.saveChanges(batch(500, [](int i) { return i % 2 == 1; }, "stale ")));
+  auto& sql = kestroval::SQLManager::sharedSQLManager();
+  auto stored = sql.getTodosFromTodoListWithID("42");
+  ASSERT_TRUE(stored.succeeded());
+  std::map<std::string, std::shared_ptr<kestroval::KTTodo>> byId;
+  for (const auto& todo : stored) byId[todo->todoID] = todo;
+  int visible = 0;
+  for (int i = 0; i < kCount; ++i) {
+    SCOPED_TRACE(i);
+    std::string id = "t" + std::to_string(i);
+    EXPECT_EQ(sql.editedTimestampForObjectIDTableKeyField(id, "kestroval_todo_item", "id"), i % 2 == 0 ? 2000 : 1000);
+    if (i % 7 == 0) {
+      EXPECT_FALSE(byId.count(id)) << "hidden items are not listed";
+      continue;
+    }
+    ++visible;
+    auto it = byId.find(id);
+    ASSERT_NE(it, byId.end());
+    EXPECT_EQ(it->second->title(), std::optional<std::string>((i % 2 == 0 ? "second " : "first ") + std::to_string(i)));
+    EXPECT_EQ(it->second->isCompleted(), i % 3 == 0);
+    EXPECT_EQ(it->second->rank(), kCount - i);
+  }
+  EXPECT_EQ(static_cast<int>(stored.size()), visible);
+  EXPECT_EQ(sql.getMaxReceivedVersionFrom("kestroval_todo_list"), 0);
 }
 
 TEST_F(SyncEngineTest, IncomingScheduleItemTakesTheInstalledGuideAndKeepsTheLocalCounter) {

@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace kestroval::internal {
 
@@ -11,7 +14,30 @@ struct SQLiteConnection {
   // Statements of this connection that failed (prepare, bind or step), counted so that a frame or a
   // transaction can tell that some of its work did not happen even where a caller read no result.
   int failures = 0;
+  // Prepared statements not in use, by their text: a batch running the same statements for every row
+  // prepares each once. A statement in use is out of the cache, so the same text run inside its own
+  // rows gets a statement of its own.
+  std::unordered_map<std::string, sqlite3_stmt*> idleStatements;
+  static constexpr size_t kMaximumIdleStatements = 64;
+
+  // A kept statement for the text, ready to bind, or null.
+  sqlite3_stmt* takeIdleStatement(std::string_view sql) {
+    auto it = idleStatements.find(std::string(sql));
+    if (it == idleStatements.end()) return nullptr;
+    sqlite3_stmt* stmt = it->second;
+    idleStatements.erase(it);
+    return stmt;
+  }
+  // Keeps a statement that is done with for the next run of its text (or finalizes it).
+  void giveBack(std::string sql, sqlite3_stmt* stmt) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (idleStatements.size() < kMaximumIdleStatements && idleStatements.emplace(std::move(sql), stmt).second) return;
+    sqlite3_finalize(stmt);
+  }
+
   ~SQLiteConnection() {
+    for (auto& [sql, stmt] : idleStatements) sqlite3_finalize(stmt);
     // close_v2 defers the close until every statement of the handle is finalized.
     if (db) sqlite3_close_v2(db);
   }
@@ -20,8 +46,14 @@ struct SQLiteConnection {
 struct SQLiteStatement {
   std::shared_ptr<SQLiteConnection> connection;  // keeps the handle open while rows are read
   sqlite3_stmt* stmt = nullptr;
+  std::string sql;  // the text it was prepared from, to be kept under
   ~SQLiteStatement() {
-    if (stmt) sqlite3_finalize(stmt);
+    if (!stmt) return;
+    if (connection) {
+      connection->giveBack(std::move(sql), stmt);
+    } else {
+      sqlite3_finalize(stmt);
+    }
   }
 };
 
