@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+#include "ScheduleFixture.h"
+#include "app/routing/KTScreenRegistry.h"
+#include "fake-service/FakeUserRoutes.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/kit/AlertView.h"
+#include "platform/kit/NavigationController.h"
+#include "schedule/OVAttendanceManager.h"
+#include "schedule/ScheduleRowButton.h"
+#include "schedule/ScheduleTableCell.h"
+#include "schedule/ScheduleViewController.h"
+#include "ui/CollapsedPickerView.h"
+
+namespace {
+
+using kestroval::Event;
+using kestroval::KTParameters;
+using kestroval::ScheduleViewController;
+
+class ScheduleScreenTest : public scheduletest::ScheduleFixture {
+ protected:
+  ScheduleScreenTest() { platform::TimeZone::setLocalTimeZone(platform::TimeZone::gmt()); }
+  ~ScheduleScreenTest() override { platform::TimeZone::resetLocalTimeZone(); }
+
+  // 00:00 UTC of the clock's day (the guide's zone is UTC).
+  double dayStart() const { return std::floor(now() / 86400) * 86400; }
+  // Seconds from now to that hour of that day (0: the clock's day).
+  double at(int day, double hour) const { return dayStart() + day * 86400 + hour * 3600 - now(); }
+  support::EventRow timed(int id, const std::string& name, int day, double hour, double hours = 1) {
+    return event(id, name, at(day, hour), at(day, hour + hours));
+  }
+  support::EventRow allDay(int id, const std::string& name, int day) {
+    auto row = event(id, name, at(day, 0), at(day, 23.99));
+    row.allday = 1;
+    return row;
+  }
+
+  std::shared_ptr<ScheduleViewController> open(const KTParameters& params = {}) {
+    auto screen = ScheduleViewController::create();
+    screen->setupWithParameters(params);
+    main->pushViewControllerAnimated(screen, false);
+    support::pumpMainLoop();
+    return screen;
+  }
+
+  static std::vector<std::vector<int>> sectionIds(const ScheduleViewController& screen) {
+    std::vector<std::vector<int>> out;
+    for (const auto& section : screen.currentDay()) {
+      out.emplace_back();
+      for (const auto& e : section) out.back().push_back(e->id);
+    }
+    return out;
+  }
+  static int pickerIndex(const ScheduleViewController& screen) { return screen.datePickerView()->index(); }
+  static double relativeDay(const ScheduleViewController& screen) {
+    return screen.relativeDate() ? screen.relativeDate()->timeIntervalSince1970() : -1;
+  }
+  void attend(int id) {
+    auto e = eventWithId(id);
+    ASSERT_TRUE(kestroval::OVAttendanceManager::sharedManager().attendEventWithNotice(*e, 0));
+  }
+};
+
+TEST_F(ScheduleScreenTest, ADayListsAllDayEventsThenEndingThenEachStartTime) {
+  builder.event(allDay(1, "Registration", 1));
+  builder.event(allDay(2, "Poster Hall", 1));
+  builder.event(allDay(3, "Sponsor Lounge", 1));
+  builder.event(timed(4, "Opening Keynote", 1, 9));
+  builder.event(timed(5, "Workshop A", 1, 9));
+  builder.event(timed(6, "Panel", 1, 10.5));
+  builder.event(event(7, "Hackathon", at(0, 10), at(1, 17)));
+  openGuide();
+  auto screen = open();
+  ASSERT_EQ(screen->eventDayDateObjects().size(), 2u);
+  screen->datePickerView()->setIndex(1);
+  EXPECT_EQ(sectionIds(*screen), (std::vector<std::vector<int>>{{1, 2, 3}, {7}, {4, 5}, {6}}));
+  auto table = screen->tableView();
+  EXPECT_EQ(table->numberOfSections(), 4);
+  auto ending = std::dynamic_pointer_cast<kestroval::ScheduleTableHeaderView>(
+      screen->tableViewViewForHeaderInSection(*table, 1));
+  ASSERT_TRUE(ending);
+  EXPECT_EQ(ending->timeLabel()->text(), platform::localizedString("SCHEDULE_ENDING"));
+}
+
+TEST_F(ScheduleScreenTest, ATrackLimitsDaysAndEventsAndATrackThatIsNoNumberIsIgnored) {
+  builder.track({.id = 1, .name = "Keynotes"});
+  builder.track({.id = 2, .name = "Design"});
+  auto keynote = timed(1, "Keynote", 0, 9);
+  keynote.tracks = {1};
+  auto design = timed(2, "Design Lab", 1, 10);
+  design.tracks = {2};
+  builder.event(keynote);
+  builder.event(design);
+  openGuide();
+  struct Case {
+    const char* track;
+    size_t days;
+    std::vector<std::vector<int>> firstDay;
+  };
+  const Case cases[] = {{"2", 1, {{2}}}, {"1", 1, {{1}}}, {"2 OR 1=1", 2, {{1}}}, {"1; DROP TABLE kestroval_event", 2, {{1}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.track);
+    auto screen = open({{"track", c.track}});
+    EXPECT_EQ(screen->eventDayDateObjects().size(), c.days);
+    EXPECT_EQ(sectionIds(*screen), c.firstDay);
+  }
+  EXPECT_TRUE(kestroval::SQLManager::sharedSQLManager().getEventWithId(1));
+}
+
+TEST_F(ScheduleScreenTest, TodayIsTheGuideZonesDayWhateverTheDevicesZone) {
+  builder.event(timed(1, "Day One", -1, 9));
+  builder.event(timed(2, "Day Two Morning", 0, 9));
+  builder.event(timed(3, "Day Two Evening", 0, 19));
+  builder.event(timed(4, "Day Three", 1, 9));
+  openGuide();
+  // 20:00 in the guide's zone (UTC) is already the next day on a device fourteen hours ahead.
+  time.clock().set(dayStart() + 20 * 3600);
+  platform::TimeZone::setLocalTimeZone(*platform::TimeZone::timeZoneWithName("Pacific/Kiritimati"));
+  auto screen = open();
+  EXPECT_EQ(pickerIndex(*screen), 1);
+  EXPECT_DOUBLE_EQ(relativeDay(*screen), dayStart());
+  EXPECT_TRUE(screen->existsEventToday());
+  EXPECT_FALSE(screen->nowButtonContainer()->isHidden());
+  // The current time's section (19:00) is scrolled to the top.
+  EXPECT_EQ(sectionIds(*screen), (std::vector<std::vector<int>>{{2}, {3}}));
+  auto top = screen->tableView()->indexPathsForVisibleRows();
+  ASSERT_FALSE(top.empty());
+  EXPECT_EQ(top.front().section, 1);
+}
+
+TEST_F(ScheduleScreenTest, AfterTheLastDayTheFirstDayShowsAndNowIsHidden) {
+  builder.event(timed(1, "Past One", -3, 9));
+  builder.event(timed(2, "Past Two", -2, 9));
+  openGuide();
+  auto screen = open();
+  EXPECT_EQ(pickerIndex(*screen), 0);
+  EXPECT_EQ(sectionIds(*screen), (std::vector<std::vector<int>>{{1}}));
+  EXPECT_FALSE(screen->existsEventToday());
+  EXPECT_TRUE(screen->nowButtonContainer()->isHidden());
+}
+
+TEST_F(ScheduleScreenTest, MyScheduleWithoutItemsShowsTheEmptyState) {
+  builder.event(timed(1, "Keynote", 0, 9));
+  openGuide();
+  auto screen = open({{"filterMode", "has_alert"}});
+  EXPECT_EQ(screen->scheduleDisplayState(), ScheduleViewController::kStateMySchedule);
+  EXPECT_EQ(screen->eventDays(), std::vector<std::string>{""});
+  EXPECT_FALSE(screen->noEventsAlertView()->isHidden());
+  EXPECT_TRUE(screen->tableView()->isHidden());
+  EXPECT_EQ(screen->notAttendingLabel()->text(), platform::localizedString("SCHEDULE_NO_EVENTS"));
+  // An event added elsewhere shows after the next completed sync.
+  attend(1);
+  platform::NotificationCenter::defaultCenter().post("SyncDownSuccess-MyScheduleItem");
+  support::pumpMainLoop();
+  EXPECT_EQ(sectionIds(*screen), (std::vector<std::vector<int>>{{1}}));
+  EXPECT_TRUE(screen->noEventsAlertView()->isHidden());
+}
+
+TEST_F(ScheduleScreenTest, FilterModesChooseStateAndTitle) {
+  builder.event(timed(1, "Keynote", 0, 9));
+  openGuide();
+  struct Case {
+    KTParameters params;
+    int state;
+    std::string title;
+  };
+  const Case cases[] = {
+      {{}, ScheduleViewController::kStateWholeSchedule, platform::localizedString("SCHEDULES")},
+      {{{"filterMode", "key_events"}}, ScheduleViewController::kStateKeyEvents, platform::localizedString("SCHEDULES")},
+      {{{"filterMode", "has_alert"}, {"title", "Mine"}}, ScheduleViewController::kStateMySchedule, "Mine"},
+      {{{"filterMode", "other"}}, ScheduleViewController::kStateWholeSchedule, platform::localizedString("SCHEDULES")},
+  };
+  for (const auto& c : cases) {
+    auto screen = open(c.params);
+    EXPECT_EQ(screen->scheduleDisplayState(), c.state);
+    EXPECT_EQ(screen->title(), c.title);
+  }
+}
+
+TEST_F(ScheduleScreenTest, RemovingTheLastDaysOnlyEventClampsThePickerToTheNewLastDay) {
+  builder.event(timed(1, "Keynote", 0, 9));
+  builder.event(timed(2, "Closing", 1, 16));
+  openGuide();
+  attend(1);
+  attend(2);
+  auto screen = open({{"filterMode", "has_alert"}});
+  ASSERT_EQ(screen->eventDayDateObjects().size(), 2u);
+  screen->datePickerView()->setIndex(1);
+  ASSERT_EQ(sectionIds(*screen), (std::vector<std::vector<int>>{{2}}));
+  screen->rowButtonPressed(screen->eventAtIndexPath({0, 0}), {0, 0});
+  support::pumpMainLoop();
+  EXPECT_FALSE(storedItem(2) && storedItem(2)->status == 1);
+  EXPECT_EQ(screen->eventDayDateObjects().size(), 1u);
+  EXPECT_EQ(pickerIndex(*screen), 0);
+  EXPECT_EQ(sectionIds(*screen), (std::vector<std::vector<int>>{{1}}));
+}
+
+TEST_F(ScheduleScreenTest, ARowOpensTheEventPageAndABuildWithoutOneSaysSo) {
+  builder.event(timed(1, "Keynote", 0, 9));
+  openGuide();
+  auto screen = open();
+  screen->tableViewDidSelectRowAtIndexPath(*screen->tableView(), {0, 0});
+  auto page = std::dynamic_pointer_cast<apptest::TestScreen>(main->topViewController());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->name(), "EventViewController");
+  EXPECT_EQ(page->launchParams().at("id"), "1");
+
+  main->popViewControllerAnimated(false);
+  kestroval::KTScreenRegistry::sharedRegistry().registerScreen("EventViewController", [] { return nullptr; });
+  screen->tableViewDidSelectRowAtIndexPath(*screen->tableView(), {0, 0});
+  EXPECT_EQ(main->topViewController(), screen);
+  auto alert = platform::AlertView::visibleAlertView();
+  ASSERT_TRUE(alert);
+  EXPECT_NE(alert->title().find("Kestroval"), std::string::npos);
+}
+
+TEST_F(ScheduleScreenTest, AnEventNeedingSignInAsksForItWhileSignedOut) {
+  builder.event(event(1, "Masterclass", at(0, 14), at(0, 16), 20, false, true));
+  openGuide();
+  auto screen = open();
+  screen->rowButtonPressed(screen->eventAtIndexPath({0, 0}), {0, 0});
+  auto alert = screen->rowButton()->requiresLoginAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title(), platform::localizedString("MUST_SIGN_IN"));
+  EXPECT_FALSE(storedItem(1));
+}
+
+TEST_F(ScheduleScreenTest, SeatCountsAreStoredInTheBackgroundAndReachTheShownRowsOnTheMainThread) {
+  builder.event(event(1, "Masterclass", at(0, 14), at(0, 16), 20));
+  openGuide();
+  signIn();
+  fakeservice::setLimitedEvent(fake, 1, 15, 20, false, false, 7);
+  auto screen = open();
+  auto shown = screen->currentDayEventCache().at(1);
+  // Wait until the request has come back (handled on the main thread) and the background store is done,
+  // without running the main loop's queued work.
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return !screen->attendanceRequestInFlight(); }));
+  for (int i = 0; i < 500; ++i) {
+    auto stored = kestroval::SQLManager::sharedSQLManager().getEventWithId(1);
+    if (stored && stored->registered_attendees == 15) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(kestroval::SQLManager::sharedSQLManager().getEventWithId(1)->registered_attendees, 15);
+  EXPECT_NE(shown->registered_attendees, 15) << "a shown record was written off the main thread";
+  support::pumpMainLoop();
+  EXPECT_EQ(shown->registered_attendees, 15);
+  EXPECT_EQ(shown->max_capacity, 20);
+}
+
+}  // namespace
