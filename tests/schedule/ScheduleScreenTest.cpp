@@ -78,7 +78,7 @@ TEST_F(ScheduleScreenTest, ADayListsAllDayEventsThenEndingThenEachStartTime) {
   auto screen = open();
   ASSERT_EQ(screen->eventDayDateObjects().size(), 2u);
   screen->datePickerView()->setIndex(1);
-  EXPECT_EQ(sectionIds(*screen), (std::vector<std::vector<int>>{{1, 2, 3}, {7}, {4, 5}, {6}}));
+  EXPECT_EQ(sectionIds(*screen), (std::vector<std::vector<int>>{{2, 1, 3}, {7}, {4, 5}, {6}}));  // by start, then name
   auto table = screen->tableView();
   EXPECT_EQ(table->numberOfSections(), 4);
   auto ending = std::dynamic_pointer_cast<kestroval::ScheduleTableHeaderView>(
@@ -114,23 +114,22 @@ TEST_F(ScheduleScreenTest, ATrackLimitsDaysAndEventsAndATrackThatIsNoNumberIsIgn
 
 TEST_F(ScheduleScreenTest, TodayIsTheGuideZonesDayWhateverTheDevicesZone) {
   builder.event(timed(1, "Day One", -1, 9));
-  builder.event(timed(2, "Day Two Morning", 0, 9));
-  builder.event(timed(3, "Day Two Evening", 0, 19));
-  builder.event(timed(4, "Day Three", 1, 9));
+  for (int hour = 9; hour <= 19; ++hour) builder.event(timed(hour - 7, "Session " + std::to_string(hour), 0, hour, 0.5));
+  builder.event(timed(20, "Day Three", 1, 9));
   openGuide();
-  // 20:00 in the guide's zone (UTC) is already the next day on a device fourteen hours ahead.
-  time.clock().set(dayStart() + 20 * 3600);
+  // Noon in the guide's zone (UTC) is already the next day on a device fourteen hours ahead.
+  time.clock().set(dayStart() + 12 * 3600 + 600);
   platform::TimeZone::setLocalTimeZone(*platform::TimeZone::timeZoneWithName("Pacific/Kiritimati"));
   auto screen = open();
   EXPECT_EQ(pickerIndex(*screen), 1);
   EXPECT_DOUBLE_EQ(relativeDay(*screen), dayStart());
   EXPECT_TRUE(screen->existsEventToday());
   EXPECT_FALSE(screen->nowButtonContainer()->isHidden());
-  // The current time's section (19:00) is scrolled to the top.
-  EXPECT_EQ(sectionIds(*screen), (std::vector<std::vector<int>>{{2}, {3}}));
+  // The section of the current time (12:00, the fourth) is scrolled to the top.
+  support::runMainLoopFor(1);
   auto top = screen->tableView()->indexPathsForVisibleRows();
   ASSERT_FALSE(top.empty());
-  EXPECT_EQ(top.front().section, 1);
+  EXPECT_EQ(top.front().section, 3);
 }
 
 TEST_F(ScheduleScreenTest, AfterTheLastDayTheFirstDayShowsAndNowIsHidden) {
@@ -194,7 +193,7 @@ TEST_F(ScheduleScreenTest, RemovingTheLastDaysOnlyEventClampsThePickerToTheNewLa
   ASSERT_EQ(sectionIds(*screen), (std::vector<std::vector<int>>{{2}}));
   screen->rowButtonPressed(screen->eventAtIndexPath({0, 0}), {0, 0});
   support::pumpMainLoop();
-  EXPECT_FALSE(storedItem(2) && storedItem(2)->status == 1);
+  EXPECT_FALSE(kestroval::SQLManager::sharedSQLManager().getMyScheduleItemForEventID(2));
   EXPECT_EQ(screen->eventDayDateObjects().size(), 1u);
   EXPECT_EQ(pickerIndex(*screen), 0);
   EXPECT_EQ(sectionIds(*screen), (std::vector<std::vector<int>>{{1}}));
@@ -210,7 +209,10 @@ TEST_F(ScheduleScreenTest, ARowOpensTheEventPageAndABuildWithoutOneSaysSo) {
   EXPECT_EQ(page->name(), "EventViewController");
   EXPECT_EQ(page->launchParams().at("id"), "1");
 
+  support::runMainLoopFor(1);
   main->popViewControllerAnimated(false);
+  support::runMainLoopFor(1);
+  ASSERT_EQ(main->topViewController(), screen);
   kestroval::KTScreenRegistry::sharedRegistry().registerScreen("EventViewController", [] { return nullptr; });
   screen->tableViewDidSelectRowAtIndexPath(*screen->tableView(), {0, 0});
   EXPECT_EQ(main->topViewController(), screen);
@@ -234,9 +236,12 @@ TEST_F(ScheduleScreenTest, SeatCountsAreStoredInTheBackgroundAndReachTheShownRow
   builder.event(event(1, "Masterclass", at(0, 14), at(0, 16), 20));
   openGuide();
   signIn();
-  fakeservice::setLimitedEvent(fake, 1, 15, 20, false, false, 7);
   auto screen = open();
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return !screen->attendanceRequestInFlight(); }));
+  waitForSync();
+  fakeservice::setLimitedEvent(fake, 1, 15, 20, false, false, 7);
   auto shown = screen->currentDayEventCache().at(1);
+  screen->updateEventAttendanceCache();
   // Wait until the request has come back (handled on the main thread) and the background store is done,
   // without running the main loop's queued work.
   ASSERT_TRUE(support::runMainLoopUntil([&] { return !screen->attendanceRequestInFlight(); }));

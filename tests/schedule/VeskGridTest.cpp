@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/foundation/TimeZone.h"
+#include "platform/kit/Label.h"
 #include "platform/kit/Touch.h"
 #include "platform/kit/Touches.h"
 #include "platform/kit/Window.h"
