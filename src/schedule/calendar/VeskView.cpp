@@ -217,8 +217,9 @@ void VeskView::layoutSubviews() {
   }
   moveTop(dragView_, upperOffset_ + kHeaderHeight + gridHeight - 2);
   tableView_->setFrame(bounds());
-  checkUnderscroll();
+  // The inset goes first: the kit's scroll view keeps the content where it was when its inset changes.
   tableView_->setInsetHeight(upperContentHeight());
+  checkUnderscroll();
   minUpperOffset_ = static_cast<int>(-kHeaderHeight - gridHeight);
 }
 
