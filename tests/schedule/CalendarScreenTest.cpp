@@ -34,9 +34,6 @@ class CalendarScreenTest : public scheduletest::ScheduleFixture {
     platform::TimeZone::resetLocalTimeZone();
     VeskDate::cacheTodaysDate();
   }
-  // 00:00 UTC of the clock's day, 15 January 2027 (the guide's zone is UTC).
-  double dayStart() const { return std::floor(now() / 86400) * 86400; }
-  double at(int day, double hour) const { return dayStart() + day * 86400 + hour * 3600 - now(); }
   support::EventRow timed(int id, const std::string& name, int day, double hour) {
     return event(id, name, at(day, hour), at(day, hour + 1));
   }

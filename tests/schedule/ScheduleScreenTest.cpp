@@ -27,10 +27,6 @@ class ScheduleScreenTest : public scheduletest::ScheduleFixture {
   ScheduleScreenTest() { platform::TimeZone::setLocalTimeZone(platform::TimeZone::gmt()); }
   ~ScheduleScreenTest() override { platform::TimeZone::resetLocalTimeZone(); }
 
-  // 00:00 UTC of the clock's day (the guide's zone is UTC).
-  double dayStart() const { return std::floor(now() / 86400) * 86400; }
-  // Seconds from now to that hour of that day (0: the clock's day).
-  double at(int day, double hour) const { return dayStart() + day * 86400 + hour * 3600 - now(); }
   support::EventRow timed(int id, const std::string& name, int day, double hour, double hours = 1) {
     return event(id, name, at(day, hour), at(day, hour + hours));
   }
