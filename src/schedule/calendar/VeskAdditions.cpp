@@ -74,8 +74,13 @@ platform::DateComponents VeskAdditions::cc_componentsForMonthDayAndYear(platform
 platform::DateComponents VeskAdditions::cc_componentsForMonthDayAndYearUsingGuideTimeZone(platform::Date date,
                                                                                           bool guideTimeZone) {
   if (!guideTimeZone) return yearMonthDay(deviceCalendar(), date);
-  platform::Calendar calendar(KTDateUtils::currentDisplayTimeZone(), deviceCalendar().locale());
-  return yearMonthDay(calendar, date);
+  // The device's calendar in the guide's zone, made again only when the zone or the locale changes.
+  static std::unique_ptr<platform::Calendar> guideCalendar;
+  const auto zone = KTDateUtils::currentDisplayTimeZone();
+  const auto locale = deviceCalendar().locale();
+  if (!guideCalendar || !(guideCalendar->timeZone() == zone) || !(guideCalendar->locale() == locale))
+    guideCalendar = std::make_unique<platform::Calendar>(zone, locale);
+  return yearMonthDay(*guideCalendar, date);
 }
 
 int VeskAdditions::cc_weekday(platform::Date date) {
