@@ -7,6 +7,8 @@
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
 #include "data/SQLManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "service/EventStoreManager.h"
 
 namespace kestroval {
@@ -62,6 +64,11 @@ std::vector<Event> EventAttendanceInfo::eventsFromAttendanceInfo(const platform:
 }
 
 void EventAttendanceInfo::applyToShownEvents(const std::vector<Event>& events, EventCache& shown) {
+  // The shown records are read by rows being drawn on the main thread; nothing else may write them.
+  if (!platform::RunLoop::isMainThread()) {
+    KT_LOG("attendance figures not applied: not on the main thread");
+    return;
+  }
   for (const auto& event : events) {
     auto it = shown.find(event.id);
     if (it == shown.end() || !it->second) continue;

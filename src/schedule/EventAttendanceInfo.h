@@ -21,7 +21,7 @@ struct EventAttendanceInfo {
   // dictionaries with a whole-number "id" are skipped.
   static std::vector<Event> eventsFromAttendanceInfo(const platform::Value& list, const EventCache& shown);
   // The figures and connections of the records go into the shown records of the same id, whose cached
-  // my-schedule items are dropped.
+  // my-schedule items are dropped. Main thread only: called from another thread it changes nothing.
   static void applyToShownEvents(const std::vector<Event>& events, EventCache& shown);
   // Seat figures and attending connections into the data store.
   static void store(const std::vector<Event>& events);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <thread>
 
 #include "ScheduleFixture.h"
 #include "app/routing/KTScreenRegistry.h"
@@ -238,17 +237,13 @@ TEST_F(ScheduleScreenTest, SeatCountsAreStoredInTheBackgroundAndReachTheShownRow
   fakeservice::setLimitedEvent(fake, 1, 15, 20, false, false, 7);
   auto shown = screen->currentDayEventCache().at(1);
   screen->updateEventAttendanceCache();
-  // Wait until the request has come back (handled on the main thread) and the background store is done,
-  // without running the main loop's queued work.
+  // The reply is handled on the main thread, stored in the background, and the shown record takes the
+  // figures back on the main thread (a write from the background would change nothing).
   ASSERT_TRUE(support::runMainLoopUntil([&] { return !screen->attendanceRequestInFlight(); }));
-  for (int i = 0; i < 500; ++i) {
+  ASSERT_TRUE(support::runMainLoopUntil([&] {
     auto stored = kestroval::SQLManager::sharedSQLManager().getEventWithId(1);
-    if (stored && stored->registered_attendees == 15) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_EQ(kestroval::SQLManager::sharedSQLManager().getEventWithId(1)->registered_attendees, 15);
-  EXPECT_NE(shown->registered_attendees, 15) << "a shown record was written off the main thread";
-  support::pumpMainLoop();
+    return stored && stored->registered_attendees == 15 && shown->registered_attendees == 15;
+  })) << "the shown record never took the stored figures";
   EXPECT_EQ(shown->registered_attendees, 15);
   EXPECT_EQ(shown->max_capacity, 20);
 }
