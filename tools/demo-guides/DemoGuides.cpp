@@ -270,6 +270,8 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
       {"News", "icon_rss", guideLink + "rss/?url=https%3A%2F%2Fexample.org%2Ffeed", "8"},
       {"Share", "icon_share", guideLink + "share/", "8"},
       {"To-do", "icon_todo", guideLink + "task/", ""},
+      {"Calendar", "icon_calendar", guideLink + "calendar/", ""},
+      {"My Schedule", "icon_myschedule", guideLink + "schedule/?filterMode=has_alert&title=My%20Schedule", ""},
   };
   int itemId = 1;
   for (const auto& item : items) {
