@@ -5,6 +5,7 @@
 #include "data/CallBackURLProtocol.h"
 #include "data/SQLManager.h"
 #include "home/search/GuideSearchDisplayController.h"
+#include "home/tablet/GuideCoverPage.h"
 #include "home/tablet/LeftMenuViewController.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Image.h"
@@ -25,10 +26,10 @@ namespace {
 constexpr const char* kSplitTitle = "Home";
 constexpr double kSplitCornerSide = 6;
 
-// The open guide's information page; a blank module screen while no screen of that class exists.
+// The open guide's information page; the guide's cover page while no screen of that class exists.
 std::shared_ptr<platform::ViewController> guideInformationPage() {
   if (auto page = KTScreenRegistry::sharedRegistry().makeScreen("PoiViewController")) return page;
-  return std::make_shared<ModularViewController>();
+  return std::make_shared<GuideCoverPage>();
 }
 
 }  // namespace
