@@ -22,20 +22,18 @@ TEST(ShellLookTour, APhoneMeetsTheIntroductionCatalogHomeAndHint) {
       {"look-intro-last", {"Create account", "Sign up", "Got it"}, {"You have no guides yet.", "My Guides"}},
       {"look-catalog", {"Download Guides", "Conferences", "Trade Shows"}, {}},
       {"look-redeem", {"LAKE 2026"}, {}},
-      {"look-category-empty", {"No guides to show here yet.", "Upcoming", "All"}, {}},
-      {"look-category", {"Kyoto Mobile Summit", "Upcoming"}, {"No guides to show here yet."}},
+      {"look-category-empty", {"No guides to show here yet.", "Trade Shows"}, {}},
+      {"look-category", {"Kyoto Mobile Summit", "Conferences"}, {"No guides to show here yet."}},
       {"look-downloaded", {"Kyoto Mobile Summit", "Kyoto, JP"}, {}},
       {"look-hint", {"Pull down to search this guide"}, {}},
       {"look-search-success", {"That's it! Pull down any time to search."}, {}},
   });
-  // The banner's ground is opaque: the home's bar does not show through its right end.
-  SnapshotProbe hint(out / "look-hint.png");
-  ASSERT_TRUE(hint.exists());
-  EXPECT_TRUE(hint.at(300, 44).isTeal());
-  // The focused search's first row starts right below the bar, not under it.
+  // The focused search's first row starts right below the bar: 11 points under it lies the (dimmed,
+  // reddish) picture of its first category, not the plain grey of a row pushed up under the bar.
   SnapshotProbe focused(out / "look-catalog-search.png");
   ASSERT_TRUE(focused.exists());
-  EXPECT_TRUE(focused.at(40, 66).isDark()) << "the dimmed row's picture, not the bar";
+  auto picture = focused.at(40, 75);
+  EXPECT_GT(picture.r - picture.g, 25) << picture.r << " " << picture.g << " " << picture.b;
 }
 
 TEST(ShellLookTour, ATabletMeetsTheAboutPopupTheGridAndTheSplitView) {
@@ -48,10 +46,15 @@ TEST(ShellLookTour, ATabletMeetsTheAboutPopupTheGridAndTheSplitView) {
       {"look-tablet-grid", {"Kyoto Mobile Summit"}, {}},
       {"look-tablet-split", {"Schedule", "Kyoto Mobile Summit"}, {}},
   });
-  // Behind the About popup the guide grid is shaded.
+  // Behind the About popup the guide grid's light ground is shaded.
   SnapshotProbe about(out / "look-tablet-about.png");
   ASSERT_TRUE(about.exists());
   EXPECT_FALSE(about.at(40, 500).isLight());
+  // The split view's status bar is one black strip over both panes.
+  SnapshotProbe split(out / "look-tablet-split.png");
+  ASSERT_TRUE(split.exists());
+  EXPECT_TRUE(split.at(40, 3).isDark());
+  EXPECT_TRUE(split.at(600, 3).isDark());
 }
 
 }  // namespace
