@@ -59,7 +59,6 @@ void contextMenuGuideItemsNotYetBuilt() {}
 void navigationBarThemeNotYetBuilt() {}
 bool appNavigationBarNotYetBuilt(const platform::View&) { return false; }
 std::shared_ptr<platform::View> cardTutorialNotYetBuilt(int, std::function<void()>) { return nullptr; }
-std::shared_ptr<KTServiceRequest> ratingsNotYetBuilt(int, std::weak_ptr<KTQueuedRequestDelegate>) { return nullptr; }
 std::shared_ptr<GuideTimerService> guideTimerNotYetBuilt(const std::string&) { return nullptr; }
 std::shared_ptr<GuideSummary> catalogSummaryNotYetBuilt(const GuideSummary&) { return nullptr; }
 void linkRouterNotYetBuilt(const std::string& url, bool, std::shared_ptr<platform::NavigationController>, bool,
@@ -218,9 +217,6 @@ void wirePlannerShell() {
 
 void wireNeighbourServices() {
   auto& services = NeighbourServices::shared();
-  standInSlot(services.getRatingsForGuideIdAndResponseDelegate, "NeighbourServices.getRatingsForGuideIdAndResponseDelegate", "details", &ratingsNotYetBuilt);
-  standInSlot(services.getRatingsForEventIdAndResponseDelegate, "NeighbourServices.getRatingsForEventIdAndResponseDelegate", "details", &ratingsNotYetBuilt);
-  standInSlot(services.getRatingsForPoiIdAndResponseDelegate, "NeighbourServices.getRatingsForPoiIdAndResponseDelegate", "details", &ratingsNotYetBuilt);
 
   services.registerForPushNotifications = &KTPushChannels::registerForPushNotifications;
   services.pushChannels = [] { return KTPushManager::sharedManager().channels(); };

@@ -225,7 +225,7 @@ std::vector<Art> artwork() {
          g.setFillColor(hex(0xE2483D));
          g.fillEllipseInRect(Rect(0, 0, s.width, s.height));
        }},
-      {"segmented-button-bgd", {20, 20}, [](GraphicsContext& g, Size s) {
+      {"segmented-button-bgd", {64, 24}, [](GraphicsContext& g, Size s) {
          g.setFillColor(hex(0xD5DADE));
          g.addRoundedRect(Rect(0, 0, s.width, s.height), 6);
          g.fillPath();
@@ -423,18 +423,7 @@ std::vector<Art> artwork() {
       // passcode field's plate and the wordmark in the about screen's title.
       {"textured_gray_bgd", {8, 8}, [](GraphicsContext& g, Size s) { weave(g, s, hex(0xE6E9EC), hex(0xDCE0E4)); }},
       {"textured_dark_gray_bgd", {8, 8}, [](GraphicsContext& g, Size s) { weave(g, s, hex(0x3A4248), hex(0x343B41)); }},
-      {"location", {24, 24}, [](GraphicsContext& g, Size s) {
-         g.setFillColor(kAccent);
-         g.fillEllipseInRect(Rect(s.width / 2 - 7, 3, 14, 14));
-         g.beginPath();
-         g.moveToPoint({s.width / 2 - 6, 13});
-         g.addLineToPoint({s.width / 2, s.height - 2});
-         g.addLineToPoint({s.width / 2 + 6, 13});
-         g.closePath();
-         g.fillPath();
-         g.setFillColor(Color::whiteColor());
-         g.fillEllipseInRect(Rect(s.width / 2 - 3, 7, 6, 6));
-       }},
+      {"location", {24, 24}, [](GraphicsContext& g, Size s) { art::mapPin(g, s, kAccent); }},
       {"blocked-content-bgd", {62, 44}, [](GraphicsContext& g, Size s) {
          roundedBlock(g, Rect(0, 0, s.width, s.height), 8, true, true, hex(0xC9CFD4));
          roundedBlock(g, Rect(1, 1, s.width - 2, s.height - 2), 7, true, true, Color::whiteColor());
