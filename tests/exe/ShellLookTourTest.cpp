@@ -30,7 +30,7 @@ TEST(ShellLookTour, APhoneMeetsTheIntroductionCatalogHomeAndHint) {
   });
   // The focused search's first row starts right below the bar: 11 points under it lies the (dimmed,
   // reddish) picture of its first category, not the plain grey of a row pushed up under the bar.
-  SnapshotProbe focused(out / "look-catalog-search.png");
+  SnapshotProbe focused(out, "look-catalog-search");
   ASSERT_TRUE(focused.exists());
   auto picture = focused.at(40, 75);
   EXPECT_GT(picture.r - picture.g, 25) << picture.r << " " << picture.g << " " << picture.b;
@@ -47,11 +47,11 @@ TEST(ShellLookTour, ATabletMeetsTheAboutPopupTheGridAndTheSplitView) {
       {"look-tablet-split", {"Schedule", "Kyoto Mobile Summit"}, {}},
   });
   // Behind the About popup the guide grid's light ground is shaded.
-  SnapshotProbe about(out / "look-tablet-about.png");
+  SnapshotProbe about(out, "look-tablet-about");
   ASSERT_TRUE(about.exists());
   EXPECT_FALSE(about.at(40, 500).isLight());
   // The split view's status bar is one black strip over both panes.
-  SnapshotProbe split(out / "look-tablet-split.png");
+  SnapshotProbe split(out, "look-tablet-split");
   ASSERT_TRUE(split.exists());
   EXPECT_TRUE(split.at(40, 3).isDark());
   EXPECT_TRUE(split.at(600, 3).isDark());
