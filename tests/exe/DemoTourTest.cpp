@@ -231,7 +231,8 @@ TEST(GateTour, TheAgreementBuildAsksForItsAgreementBeforeTheGuides) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   expectEveryStop(out, {
                            {"agreement", {"User Agreement", "Accept"}, {"Download Guides"}, {}},
-                           {"agreement-accepted", {"My Guides", "Download Guides"}, {"Accept"}, {}},
+                           // The first-launch introduction covers the installed guides behind it.
+                           {"agreement-accepted", {"Welcome to Kestroval", "Skip"}, {"Accept", "Download Guides"}, {}},
                        });
 }
 

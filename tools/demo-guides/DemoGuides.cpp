@@ -356,8 +356,12 @@ void writeDemoGuides(const fs::path& folder) {
     auto found = std::find(categories.begin(), categories.end(), g.category);
     if (found == categories.end()) {
       categories.push_back(g.category);
+      // The category's picture lies in the media folder of its first guide.
+      const std::string picture = "category-" + std::to_string(categories.size()) + ".png";
+      writePicture(folder / media / picture, 112, 112, int(categories.size()) * 3 + 2);
       catalog["categories"].push_back({{"row", {{"id", int(categories.size())}, {"name", g.category},
                                                 {"description", "Guides to " + g.category},
+                                                {"image", g.productIdentifier + "/" + picture},
                                                 {"filters", "Upcoming,All"}}},
                                        {"guides", nlohmann::json::array()}});
       found = categories.end() - 1;
