@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fake-service/FakeService.h"
+#include "fake-service/FakeFeedRoutes.h"
 #include "fake-service/FakeGuideRoutes.h"
 #include "fake-service/FakePlannerRoutes.h"
 #include "fake-service/FakeUserRoutes.h"
@@ -40,6 +41,7 @@ void installDefaultRoutes(FakeService& service) {
   // The account API and the sync API's synchronised collections (the token travels in "Authorization").
   installUserRoutes(service);
   installPlannerRoutes(service);
+  installFeedRoutes(service);
 }
 
 }  // namespace fakeservice
