@@ -167,6 +167,12 @@ void MessagesViewController::viewDidLoad() {
   refreshHeaderView_->refreshLastUpdatedDate();
   refreshHeaderView_->setState(platform::PullRefreshState::Loading);
   getFilteredMessages();
+  // The loading header stays in view above the first row until the loading ends; the table starts below
+  // the bar, so the navigation controller leaves its insets to the header.
+  setAutomaticallyAdjustsScrollViewInsets(false);
+  auto inset = messagesTable_->contentInset();
+  inset.top = platform::PullToRefreshHeader::kLoadingInset;
+  messagesTable_->setContentInset(inset);
   messagesTable_->setContentOffset(platform::Point(0, -platform::PullToRefreshHeader::kLoadingInset));
   messagesTable_->setScrollsToTop(true);
   messagesTable_->reloadData();

@@ -52,7 +52,6 @@ void RssViewController::viewDidLoad() {
   auto params = launchParams();
   auto source = params.find("dataSource");
   if (source != params.end()) feedURL_ = decodeUrl(source->second).value_or(source->second);
-  fetchEntries();
   const double tableHeight = rssTableView_->bounds().size.height;
   refreshHeaderView_ = platform::PullToRefreshHeader::create(
       platform::Rect(0, -tableHeight, view()->bounds().size.width, tableHeight));
@@ -61,8 +60,16 @@ void RssViewController::viewDidLoad() {
   refreshHeaderView_->refreshLastUpdatedDate();
   refreshHeaderView_->setState(platform::PullRefreshState::Loading);
   rssTableView_->addSubview(refreshHeaderView_);
+  // The loading header stays in view above the first row until the loading ends; the table starts below
+  // the bar, so the navigation controller leaves its insets to the header.
+  setAutomaticallyAdjustsScrollViewInsets(false);
+  auto inset = rssTableView_->contentInset();
+  inset.top = platform::PullToRefreshHeader::kLoadingInset;
+  rssTableView_->setContentInset(inset);
   rssTableView_->setContentOffset(platform::Point(0, -platform::PullToRefreshHeader::kLoadingInset));
   rssTableView_->setScrollsToTop(true);
+  // Fetched once the header is in place: a refused address answers at once and closes it.
+  fetchEntries();
 }
 
 void RssViewController::applyTheme(const KTTheme& theme) {

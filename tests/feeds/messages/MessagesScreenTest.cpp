@@ -51,12 +51,13 @@ TEST_F(MessagesScreenTest, TheStoredMessagesShowUnderTheSpinningHeaderUntilTheIn
   startPoller();
   ASSERT_TRUE(waitForNotices(2));
   notices.clear();
+  post(19, 4, "Newer");
+  fake.addFault(fakeservice::FakeFault::delaying(messagestest::kMessagesPath, 0.5, 1));
   auto list = openInbox({{"i", "4"}});
   EXPECT_TRUE(list->reloading());
   EXPECT_EQ(list->refreshHeaderView()->state(), PullRefreshState::Loading);
-  EXPECT_EQ(list->messagesTable()->contentOffset().y, -platform::PullToRefreshHeader::kLoadingInset);
+  EXPECT_EQ(list->messagesTable()->contentInset().top, platform::PullToRefreshHeader::kLoadingInset);
   EXPECT_EQ(shownIds(*list), (std::vector<int64_t>{18, 17}));
-  post(19, 4, "Newer");
   ASSERT_TRUE(waitForNotices(1));
   EXPECT_FALSE(list->reloading());
   EXPECT_EQ(list->refreshHeaderView()->state(), PullRefreshState::Normal);
@@ -71,6 +72,8 @@ TEST_F(MessagesScreenTest, AnEmptyInboxShowsTheNoMessagesTextsOnceItsReplyCame) 
   startPoller();
   ASSERT_TRUE(waitForNotices(2));
   notices.clear();
+  // The reply comes after the screen has shown itself loading.
+  fake.addFault(fakeservice::FakeFault::delaying(messagestest::kMessagesPath, 0.5, 1));
   auto list = openInbox({{"i", "5"}});
   EXPECT_TRUE(list->noMessagesView()->isHidden());
   ASSERT_TRUE(waitForNotices(1));
@@ -189,6 +192,7 @@ TEST_F(MessagesScreenTest, TheMessageOfMOpensHalfASecondAfterTheFetchAndOnlyOnce
   openGuide();
   post(17, 4, "First");
   post(18, 4, "Wanted");
+  fake.addFault(fakeservice::FakeFault::delaying(messagestest::kMessagesPath, 0.5, 2));
   auto list = openInbox({{"i", "4"}, {"m", "18"}});
   EXPECT_TRUE(list->shouldInstantLaunchMessage());
   ASSERT_TRUE(list->messageUpdater());
@@ -201,6 +205,7 @@ TEST_F(MessagesScreenTest, TheMessageOfMOpensHalfASecondAfterTheFetchAndOnlyOnce
   EXPECT_EQ(shown->message()->id, 18);
   EXPECT_FALSE(list->launchParams().contains("m"));
   EXPECT_FALSE(list->shouldInstantLaunchMessage());
+  support::runMainLoopFor(1);
   back();
   notices.clear();
   list->messageUpdater()->sendMessageRequestForInbox("4");
@@ -295,7 +300,9 @@ TEST(MessageRow, TheTextPreviewTakesOneOrTwoLinesAndAnEmptyTextSaysSo) {
     kestroval::KTMessage m(platform::Value{{"id", 1}, {"title", "T"}, {"text", c.text}, {"has_read", 1},
                                            {"post_date", "2026-06-01 09:30:00"}});
     cell->layoutWithMessage(m);
-    if (!c.shown.empty()) EXPECT_EQ(cell->messageText()->text(), c.shown);
+    if (!c.shown.empty()) {
+      EXPECT_EQ(cell->messageText()->text(), c.shown);
+    }
     EXPECT_DOUBLE_EQ(cell->messageText()->alpha(), c.alpha);
     EXPECT_EQ(cell->messageText()->frame().size.height, c.height);
     EXPECT_TRUE(cell->unreadIndicator()->isHidden());

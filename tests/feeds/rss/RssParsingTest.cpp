@@ -155,7 +155,9 @@ TEST(RssParsing, DatesAreReadAsRFC822) {
     ASSERT_TRUE(parsed.ok);
     auto date = parsed.channel->items()[0]->publicationDate();
     EXPECT_EQ(date.has_value(), c.seconds.has_value());
-    if (date && c.seconds) EXPECT_DOUBLE_EQ(date->timeIntervalSince1970(), *c.seconds);
+    if (date && c.seconds) {
+      EXPECT_DOUBLE_EQ(date->timeIntervalSince1970(), *c.seconds);
+    }
     if (!date) {
       EXPECT_FALSE(parsed.channel->items()[0]->displayDate());
       EXPECT_FALSE(parsed.channel->items()[0]->publicationTime());
