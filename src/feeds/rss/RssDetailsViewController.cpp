@@ -208,6 +208,8 @@ void RssDetailsViewController::applyTheme(const KTTheme& theme) {
   titleLabel_->setShadowColor(theme.header_text_shadow());
   if (auto c = theme.header_keyline()) bottomBorderView_->setBackgroundColor(*c);
   if (auto c = theme.header_bgd_transparent()) headerBgd_->setBackgroundColor(*c);
+  // The footer reads like the header, as the other screens' bottom bars do.
+  if (auto c = theme.header_bgd()) linkButton_->setBackgroundColor(*c);
 }
 
 }  // namespace kestroval

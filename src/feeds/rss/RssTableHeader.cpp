@@ -29,7 +29,7 @@ void RssTableHeader::applyTheme() {
   auto theme = KTThemeManager::sharedManager().currentTheme();
   if (!theme) return;
   if (auto c = theme->row_header_title()) timeLabel_->setTextColor(*c);
-  if (auto c = theme->header_bgd()) view_->setBackgroundColor(*c);
+  if (auto c = theme->app_bgd()) view_->setBackgroundColor(*c);
 }
 
 }  // namespace kestroval
