@@ -7,32 +7,20 @@
 #include "data/SQLManager.h"
 #include "feeds/messages/MessageDetailsViewController.h"
 #include "feeds/messages/MessagesViewController.h"
+#include "feeds/rss/RssDetailsViewController.h"
+#include "platform/kit/TextView.h"
+#include "platform/kit/WebView.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/ScreenText.h"
+#include "platform/kit/Touches.h"
 #include "platform/kit/Window.h"
 #include "support/composed/ComposedApplication.h"
+#include "support/composed/ShownScreen.h"
 
 namespace {
 
 using support::ComposedApplication;
-
-template <class Screen>
-std::shared_ptr<Screen> messagesJourneyShown(const std::shared_ptr<platform::Window>& window) {
-  std::shared_ptr<Screen> found;
-  std::function<void(const std::shared_ptr<platform::ViewController>&)> visit = [&](const auto& controller) {
-    if (!controller || found) return;
-    if (auto screen = std::dynamic_pointer_cast<Screen>(controller); screen && screen->view()->window()) {
-      found = screen;
-      return;
-    }
-    if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(controller)) visit(nav->topViewController());
-    for (const auto& child : controller->childViewControllers()) visit(child);
-    visit(controller->presentedViewController());
-  };
-  if (window) visit(window->rootViewController());
-  return found;
-}
 
 class MessagesJourney : public ::testing::TestWithParam<ComposedApplication::Device> {
  protected:
@@ -46,7 +34,7 @@ class MessagesJourney : public ::testing::TestWithParam<ComposedApplication::Dev
     if (!app.isTablet()) ASSERT_TRUE(app.tap("Skip")) << app.textsForMessage();
     ASSERT_TRUE(app.tap("Harbour Tech Festival")) << app.textsForMessage();
     ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "SplitViewController" : "MenuViewController")) << app.textsForMessage();
-    ASSERT_TRUE(app.waitFor("Messages")) << app.textsForMessage();
+    ASSERT_TRUE(app.waitFor("More")) << app.textsForMessage();
     if (!app.isTablet() && app.waitFor("Pull down to search this guide", 1))
       ASSERT_TRUE(app.tapPoint(app.window()->bounds().size.width - 20, 20));
   }
@@ -60,6 +48,14 @@ class MessagesJourney : public ::testing::TestWithParam<ComposedApplication::Dev
     ASSERT_TRUE(caption) << app.textsForMessage();
     ASSERT_TRUE(app.tapPoint(caption->visibleFrame.midX(), caption->visibleFrame.minY() - 30));
   }
+  // The phone's inbox icon is on the home grid's second page.
+  void openInbox() {
+    if (!app.isTablet()) {
+      platform::Touches::drag(*app.window(), {280, 300}, {40, 300});
+      app.passTime(1);
+    }
+    openItem("Messages");
+  }
   static int unread(const std::string& inbox) {
     return kestroval::SQLManager::sharedSQLManager().getUnreadMessageCountForInbox(inbox);
   }
@@ -69,22 +65,22 @@ TEST_P(MessagesJourney, AMessageIsReadMarkedUnreadAgainAndFoundUnderUnread) {
   openTheGuide();
   // The guide's poller has fetched both inboxes at once.
   ASSERT_TRUE(app.waitUntil([] { return unread("1") == 4 && unread("2") == 2; })) << unread("1");
-  openItem("Messages");
+  openInbox();
   ASSERT_TRUE(app.waitForScreen("MessagesViewController")) << app.textsForMessage();
   ASSERT_TRUE(app.waitFor("Lunch is served")) << app.textsForMessage();
   EXPECT_TRUE(app.shows("(4)")) << app.textsForMessage();
   EXPECT_TRUE(app.shows("Empty message.")) << app.textsForMessage();
-  auto list = messagesJourneyShown<kestroval::MessagesViewController>(app.window());
+  auto list = support::shownScreenIn<kestroval::MessagesViewController>(app.window());
   ASSERT_TRUE(list);
   EXPECT_TRUE(app.waitUntil([&] { return !list->reloading(); }));
 
   ASSERT_TRUE(app.tap("Lunch is served")) << app.textsForMessage();
   ASSERT_TRUE(app.waitForScreen("MessageDetailsViewController")) << app.textsForMessage();
-  EXPECT_TRUE(app.waitFor("Lunch is served on the terrace until 14:00. Vegetarian dishes are on the left."))
-      << app.textsForMessage();
+  EXPECT_TRUE(app.waitFor("Lunch is served")) << app.textsForMessage();
   EXPECT_EQ(unread("1"), 3);
-  auto message = messagesJourneyShown<kestroval::MessageDetailsViewController>(app.window());
+  auto message = support::shownScreenIn<kestroval::MessageDetailsViewController>(app.window());
   ASSERT_TRUE(message);
+  EXPECT_EQ(message->msgTextView()->text(), "Lunch is served on the terrace until 14:00. Vegetarian dishes are on the left.");
   auto button = message->readStatusButton();
   auto middle = button->convertPointToView({button->bounds().midX(), button->bounds().midY()}, nullptr);
   ASSERT_TRUE(app.tapPoint(middle.x, middle.y));
@@ -106,7 +102,10 @@ TEST_P(MessagesJourney, AnInboxLinkFromOutsideOpensTheMessageItNames) {
   ASSERT_TRUE(app.waitUntil([] { return unread("2") == 2; }));
   ASSERT_TRUE(app.openLink("kestroval://guide/101/messages/?i=2&m=10105&title=Alerts"));
   ASSERT_TRUE(app.waitForScreen("MessageDetailsViewController")) << app.textsForMessage();
-  EXPECT_TRUE(app.waitFor("The outdoor stage closes at 16:00 today because of the wind.")) << app.textsForMessage();
+  EXPECT_TRUE(app.waitFor("Strong wind warning")) << app.textsForMessage();
+  auto message = support::shownScreenIn<kestroval::MessageDetailsViewController>(app.window());
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->msgTextView()->text(), "The outdoor stage closes at 16:00 today because of the wind.");
   EXPECT_EQ(unread("2"), 1);
 }
 
@@ -127,7 +126,14 @@ TEST_P(MessagesJourney, AFeedItemOpensFromTheMoreFolder) {
   EXPECT_TRUE(app.shows("Welcome to the harbour festival")) << app.textsForMessage();
   ASSERT_TRUE(app.tap("Tall ships arrive for the opening parade")) << app.textsForMessage();
   ASSERT_TRUE(app.waitForScreen("RssDetailsViewController")) << app.textsForMessage();
-  EXPECT_TRUE(app.waitFor("Six tall ships moored at the north quay this afternoon.", 10)) << app.textsForMessage();
+  auto item = support::shownScreenIn<kestroval::RssDetailsViewController>(app.window());
+  ASSERT_TRUE(item);
+  EXPECT_TRUE(app.waitUntil([&] {
+    return item->descriptionWebView()->pageText().find("Six tall ships moored at the north quay this afternoon.") !=
+           std::string::npos;
+  })) << item->descriptionWebView()->pageText();
+  // The page is the allow-listed description: its links are kept, nothing else of the feed's markup.
+  EXPECT_NE(item->descriptionWebView()->pageData().find("href=\"mailto:harbour@kestroval-demo.example\""), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneAndTablet, MessagesJourney,
