@@ -9,8 +9,10 @@
 
 #include "demo-guides/DemoFeeds.h"
 #include "demo-guides/DemoGuides.h"
+#include "fake-service/FakeDemoPeople.h"
 #include "fake-service/FakeFeedRoutes.h"
 #include "fake-service/FakeGuideRoutes.h"
+#include "fake-service/FakePhotoRoutes.h"
 #include "fake-service/FakeService.h"
 #include "fake-service/FakeUserRoutes.h"
 #include "platform/foundation/URLHostAliases.h"
@@ -67,6 +69,7 @@ bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string
   }
   if (!service_->start(0)) return fail("cannot start the demo service on 127.0.0.1");
   if (!fakeservice::addCatalogFromFolder(*service_, folder.string())) return fail("the demo guides have no catalog");
+  fakeservice::setDemoPhotoAlbum(*service_, kDemoPhotoAlbum, kDemoPhotoCount);
   // The organiser's messages and the feeds of the guides' made-up feed host, answered by this service.
   if (fakeservice::addFeedsFromFolder(*service_, folder.string()))
     platform::setURLHostAlias(demoguides::kDemoFeedHost, "127.0.0.1", service_->port());
@@ -79,6 +82,7 @@ bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string
                            {"cover", ""},
                            {"accounts", platform::Value::array({{{"name", kDemoAccountEmail}, {"uuid", kDemoAccountEmail}, {"provider", "kestroval"}}})},
                            {"cards", platform::Value::array()}});
+  fakeservice::addDemoPeople(*service_, kDemoAccountEmail);
   return true;
 }
 

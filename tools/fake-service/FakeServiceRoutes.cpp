@@ -4,7 +4,9 @@
 #include "fake-service/FakeService.h"
 #include "fake-service/FakeFeedRoutes.h"
 #include "fake-service/FakeGuideRoutes.h"
+#include "fake-service/FakePhotoRoutes.h"
 #include "fake-service/FakePlannerRoutes.h"
+#include "fake-service/FakeRatingRoutes.h"
 #include "fake-service/FakeUserRoutes.h"
 
 namespace fakeservice {
@@ -41,6 +43,8 @@ void installDefaultRoutes(FakeService& service) {
   // The account API and the sync API's synchronised collections (the token travels in "Authorization").
   installUserRoutes(service);
   installPlannerRoutes(service);
+  installRatingRoutes(service);
+  installPhotoRoutes(service);
   installFeedRoutes(service);
 }
 
