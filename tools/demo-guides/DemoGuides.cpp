@@ -1,4 +1,5 @@
 #include "demo-guides/DemoGuides.h"
+#include "demo-guides/DemoFeeds.h"
 #include "demo-guides/DemoIndoorMaps.h"
 
 #include <algorithm>
@@ -256,6 +257,7 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
     const char* image;
     std::string url;
     const char* parent;
+    const char* purpose = "";
   };
   std::vector<Item> items = {
       {"Schedule", "icon_schedule", guideLink + "schedule/", ""},
@@ -267,22 +269,26 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
       {"Photos", "icon_photos", guideLink + "photos/?album=1&upload=1&title=Photos&", ""},
       {"More", "icon_folder", guideLink + "folder/", ""},
       {"About", "icon_info", guideLink + "web/?dataSource=about.html&title=About", "8"},
-      {"News", "icon_rss", guideLink + "rss/?url=https%3A%2F%2Fexample.org%2Ffeed", "8"},
+      {"News", "icon_rss", demoFeedLink(guideLink, "harbour-news.xml", "Harbour News"), "8"},
       {"Share", "icon_share", guideLink + "share/", "8"},
       {"To-do", "icon_todo", guideLink + "task/", ""},
       {"Calendar", "icon_calendar", guideLink + "calendar/", ""},
       {"My Schedule", "icon_myschedule", guideLink + "schedule/?filterMode=has_alert&title=My%20Schedule", ""},
+      {"Messages", "icon_messages", demoInboxLink(guideLink, 1, "Messages"), "", "Messages"},
+      {"Pictures", "icon_rss", demoFeedLink(guideLink, "festival-pictures.xml", "Festival Pictures"), "8"},
+      {"Alerts", "icon_messages", demoInboxLink(guideLink, 2, "Alerts"), "8", "Messages"},
   };
   int itemId = 1;
   for (const auto& item : items) {
     b.menuItem({.id = itemId++, .name = std::string(item.name), .image = std::string(item.image) + ".png",
-                .parent_id = std::string(item.parent), .url = item.url});
+                .parent_id = std::string(item.parent), .purpose = std::string(item.purpose), .url = item.url});
   }
   const int sponsors = second ? 2 : 3;
   for (int s = 1; s <= sponsors; ++s) b.sponsor({.id = s, .image = "sponsor_" + std::to_string(s) + ".png", .weight = std::to_string(s)});
   b.option("shouldLogEvents", "1").option("sharing", "1").option("allowPush", "1").option("minAppVersion-iOS", "0");
   // Notes on the detail pages.
   b.option("allowNotes", "1");
+  b.option("allowedDomains", kDemoAllowedDomains);
   if (showcase) b.option("mapRegionColor", "#2E86C1");
   std::vector<std::string> files = {"guide.db", "summary.xml", "logo.png", "expo-main.png", "about.html"};
   if (showcase) {
@@ -369,6 +375,7 @@ void writeDemoGuides(const fs::path& folder) {
     catalog["categories"][size_t(found - categories.begin())]["guides"].push_back(g.productIdentifier);
   }
   writeText(folder / "catalog.json", catalog.dump(2) + "\n");
+  writeDemoFeeds(folder, demoGuides());
 }
 
 }  // namespace demoguides
