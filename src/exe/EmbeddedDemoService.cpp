@@ -10,6 +10,7 @@
 #include "demo-guides/DemoGuides.h"
 #include "fake-service/FakeGuideRoutes.h"
 #include "fake-service/FakeService.h"
+#include "fake-service/FakeTileRoutes.h"
 #include "fake-service/FakeUserRoutes.h"
 
 namespace kestroval {
@@ -64,6 +65,7 @@ bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string
   }
   if (!service_->start(0)) return fail("cannot start the demo service on 127.0.0.1");
   if (!fakeservice::addCatalogFromFolder(*service_, folder.string())) return fail("the demo guides have no catalog");
+  fakeservice::addTileRoutes(*service_, (folder / "tiles").string());
   fakeservice::addAccount(*service_, kDemoAccountEmail, kDemoAccountPassword,
                           {{"user_id", "demo-1"},
                            {"firstName", "Dana"},

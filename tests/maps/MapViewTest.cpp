@@ -89,8 +89,10 @@ TEST_F(MapViewTest, AVisibleMapRectIsShownWhole) {
   EXPECT_GE(shown.maxX(), rect.maxX() - 1e-6);
   EXPECT_LE(shown.minY(), rect.minY() + 1e-6);
   EXPECT_GE(shown.maxY(), rect.maxY() - 1e-6);
-  // One of the two dimensions fills the view exactly.
-  EXPECT_TRUE(std::abs(shown.size.width - rect.size.width) < 1e-3 || std::abs(shown.size.height - rect.size.height) < 1e-3);
+  // One of the two dimensions fills the view but for the margin kept for pins.
+  double scale = map->scale();
+  EXPECT_TRUE(std::abs(rect.size.width * scale - (320 - 2 * platform::MapCanvasView::kFitMarginX)) < 1e-6 ||
+              std::abs(rect.size.height * scale - (480 - 2 * platform::MapCanvasView::kFitMarginY)) < 1e-6);
 }
 
 TEST_F(MapViewTest, AnnotationViewsStandOnTheirPlacesAndAreReused) {

@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include <array>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -15,7 +17,10 @@
 #include "platform/maps/TileAddress.h"
 #include "platform/maps/TileCache.h"
 #include "platform/maps/TileProvider.h"
+#include "support/ScreenFixture.h"
 #include "support/TempSandbox.h"
+#include "platform/kit/Window.h"
+#include "platform/maps/MapView.h"
 
 namespace {
 
@@ -31,6 +36,11 @@ std::vector<uint8_t> tilePicture(int shade) {
   context->makeImage()->writePNG(path);
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::array<int, 3> rgbAt(const platform::Image& image, double x, double y) {
+  platform::Color c = image.colorAtPixel(int(x * image.scale()), int(y * image.scale()));
+  return {int(std::lround(c.red() * 255)), int(std::lround(c.green() * 255)), int(std::lround(c.blue() * 255))};
 }
 
 struct AddressCase {
@@ -208,6 +218,29 @@ TEST(MapDataFetch, RefusesAddressesThatAreNotWebAddresses) {
   auto reply = platform::fetchMapData({"file:///etc/passwd"});
   EXPECT_EQ(reply.statusCode, 0);
   EXPECT_TRUE(reply.body.empty());
+}
+
+}  // namespace
+
+namespace {
+
+class TileDrawingTest : public support::ScreenFixture {};
+
+TEST_F(TileDrawingTest, AMapDrawsFetchedTilesOverTheGraticule) {
+  LocalTileServer server;
+  auto map = platform::MapView::create(platform::Rect(0, 0, 320, 480));
+  window->addSubview(map);
+  auto provider = platform::TileProvider::create(server.addressTemplate(), platform::Sandbox::caches() / "tiles");
+  map->setTileProvider(provider);
+  map->setCenterCoordinateZoomLevelAnimated({48.2, 16.37}, 3, false);
+  auto before = window->snapshot();
+  EXPECT_NE(rgbAt(*before, 160, 240), (std::array<int, 3>{200, 100, 50})) << "nothing fetched yet: the plain ground";
+  size_t wanted = map->visibleTiles().size();
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.requests() >= int(wanted) && provider->fetchesInFlight() == 0; }, 10));
+  platform::RunLoop::main().runUntilIdle();
+  auto after = window->snapshot();
+  EXPECT_EQ(rgbAt(*after, 160, 240), (std::array<int, 3>{200, 100, 50}));
+  EXPECT_EQ(rgbAt(*after, 5, 5), (std::array<int, 3>{200, 100, 50}));
 }
 
 }  // namespace

@@ -77,10 +77,13 @@ void MapCanvasView::setCameraCenterAndZoomLevel(LocationCoordinate2D center, dou
 void MapCanvasView::fitMapRect(const MapRect& rect) {
   if (rect.isNull()) return;
   Size size = bounds().size;
+  // The rectangle goes inside a margin, so that pins standing on its edges show whole.
+  double marginX = size.width > 4 * kFitMarginX ? kFitMarginX : 0;
+  double marginY = size.height > 4 * kFitMarginY ? kFitMarginY : 0;
   double scale = scale_;
   if (rect.size.width > 0 || rect.size.height > 0) {
-    double sx = rect.size.width > 0 ? size.width / rect.size.width : INFINITY;
-    double sy = rect.size.height > 0 ? size.height / rect.size.height : INFINITY;
+    double sx = rect.size.width > 0 ? (size.width - 2 * marginX) / rect.size.width : INFINITY;
+    double sy = rect.size.height > 0 ? (size.height - 2 * marginY) / rect.size.height : INFINITY;
     double fit = std::min(sx, sy);
     if (std::isfinite(fit) && fit > 0) scale = fit;
   }
@@ -167,7 +170,9 @@ void MapCanvasView::drawGround(GraphicsContext& context, const Rect& rect) {
     if (!tileRect.intersects(rect)) return;
     auto image = provider_->tileImage(key);
     if (!image) return;
-    context.drawImage(*image, tileRect);
+    // Neighbouring tiles overlap by a hair, so that no seam of the ground shows between them.
+    context.drawImage(*image, platform::Rect(tileRect.origin.x - 0.25, tileRect.origin.y - 0.25, tileRect.size.width + 0.5,
+                                             tileRect.size.height + 0.5));
     if (groundStyle_ != 0) {
       context.setFillColor(Color::colorWithRGBA(0.1, 0.2, 0.12, 0.45));
       context.fillRect(tileRect);

@@ -18,6 +18,9 @@ class TileProvider;
 
 class MapCanvasView : public View {
  public:
+  // Room kept around a fitted rectangle (a pin's width, and its height above).
+  static constexpr double kFitMarginX = 24;
+  static constexpr double kFitMarginY = 40;
   ~MapCanvasView() override;
 
   LocationCoordinate2D centerCoordinate() const { return coordinateForMapPoint(centerPoint_); }
@@ -30,7 +33,8 @@ class MapCanvasView : public View {
 
   // The camera at once; the zoom level is held between 0 and 28.
   void setCameraCenterAndZoomLevel(LocationCoordinate2D center, double zoomLevel);
-  // The whole rectangle in view, as large as it fits; a rectangle of no size only moves the centre.
+  // The whole rectangle in view, as large as it fits inside the margins; a rectangle of no size only
+  // moves the centre.
   void fitMapRect(const MapRect& rect);
 
   Point pointForMapPoint(MapPoint point) const;
