@@ -120,6 +120,7 @@ void KTMapsViewController::loadView() {
   searchHolder_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
   searchView_->addSubview(searchHolder_);
   searchTextViewContainer_ = platform::View::create(platform::Rect(0, 0, w - 88, kSearchBarHeight));
+  searchTextViewContainer_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
   searchHolder_->addSubview(searchTextViewContainer_);
   auto searchBgd = platform::ImageView::create(platform::Rect(6, 7, w - 100, 30));
   if (auto field = platform::Image::imageNamed("search-field")) searchBgd->setImage(field->stretchableImageWithLeftCapWidthTopCapHeight(14, 14));
@@ -132,12 +133,14 @@ void KTMapsViewController::loadView() {
   dismissButton_->setFrame(platform::Rect(w - 76, 0, 72, kSearchBarHeight));
   dismissButton_->setTitleColorForState(platform::Color::fromRGB255(0, 110, 220), platform::ControlState::Normal);
   dismissButton_->setAlpha(0);
+  dismissButton_->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin);
   searchHolder_->addSubview(dismissButton_);
   auto locateMeButton = platform::Button::buttonWithType(platform::ButtonType::Custom);
   locateMeButton->setImageForState(platform::Image::imageNamed("location"), platform::ControlState::Normal);
   locateMeButton->setAccessibilityLabel("Locate me");
   locateMeView_ = platform::View::create(platform::Rect(w - 88, 0, 44, kSearchBarHeight));
   locateMeButton->setFrame(locateMeView_->bounds());
+  locateMeView_->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin);
   locateMeView_->addSubview(locateMeButton);
   searchHolder_->addSubview(locateMeView_);
   auto homeButton = platform::Button::buttonWithType(platform::ButtonType::Custom);
@@ -145,6 +148,7 @@ void KTMapsViewController::loadView() {
   homeButton->setAccessibilityLabel("Venue");
   homeView_ = platform::View::create(platform::Rect(w - 44, 0, 44, kSearchBarHeight));
   homeButton->setFrame(homeView_->bounds());
+  homeView_->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin);
   homeView_->addSubview(homeButton);
   searchHolder_->addSubview(homeView_);
   guideSearchResultsView_ = GuideSearchResultsView::create(platform::Rect(0, kSearchBarHeight, w, bounds.size.height - kSearchBarHeight));
@@ -232,6 +236,9 @@ void KTMapsViewController::viewDidAppear(bool animated) {
   ModularViewController::viewDidAppear(animated);
   adjustSearchPosition();
   configureContextMenu();
+  // The outdoor map was placed at the screen's size; in its final place (a tablet's pane) it centres or
+  // fits its pins again.
+  if (googMap_) googMap_->centerMapAroundAnnotations();
 }
 
 void KTMapsViewController::viewWillDisappear(bool animated) {

@@ -244,6 +244,18 @@ TEST_F(OutdoorMapsScreenTest, AGuideKmlFileAddsItsPointsAndOverlaysAndFits) {
   EXPECT_GE(shown.maxX(), box.maxX() - 1e-3);
 }
 
+TEST_F(OutdoorMapsScreenTest, TheSameParametersHandedOverAgainAddNothingTwice) {
+  writeGuideFile("site.kml", kSiteKml);
+  kestroval::KTParameters parameters{{"createevent", "40,41"}, {"kmlurl", "site.kml"}};
+  auto screen = open(parameters);
+  screen->ktmapProtocolConfigureMap(parameters);
+  EXPECT_EQ(titles(*screen), (std::vector<std::string>{"Closing", "Opening"}));
+  EXPECT_EQ(screen->mapView()->platformMapView()->overlays().size(), 1u);
+  // Other parameters are applied.
+  screen->ktmapProtocolConfigureMap({{"createevent", "41"}});
+  EXPECT_EQ(titles(*screen), (std::vector<std::string>{"Closing", "Closing", "Opening"}));
+}
+
 TEST_F(OutdoorMapsScreenTest, AKmlWithOverlaysSwitchesTheVectorEngineToThePlatformOne) {
   writeGuideFile("site.kml", kSiteKml);
   writeGuideFile("points.kml", kPointsKml);

@@ -155,6 +155,10 @@ void OutdoorMapsViewController::didRotateFromInterfaceOrientation(platform::Inte
 void OutdoorMapsViewController::ktmapProtocolConfigureMap(const KTParameters& parameters) {
   ModularViewController::setupWithParameters(parameters);
   loadViewIfNeeded();
+  // The host hands over the parameters this screen applied while loading: the same ones again would
+  // only add the same events and KML document a second time.
+  if (appliedParameters_ && *appliedParameters_ == parameters) return;
+  appliedParameters_ = parameters;
   OutdoorMapParameters read = OutdoorMapParameters::fromParameters(parameters);
   auto& sql = SQLManager::sharedSQLManager();
   if (read.categoryIds) {

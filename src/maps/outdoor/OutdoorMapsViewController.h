@@ -118,6 +118,7 @@ class OutdoorMapsViewController : public ModularViewController,
   std::optional<unsigned> engine_;
   bool showUserLocation_ = false;
   std::string lastKmlProblem_;
+  std::optional<KTParameters> appliedParameters_;
   // Each displayKml call supersedes a web document still on its way.
   unsigned kmlGeneration_ = 0;
 };

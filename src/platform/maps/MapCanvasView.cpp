@@ -49,6 +49,20 @@ void MapCanvasView::installGestures() {
 void MapCanvasView::setFrame(const Rect& frame) {
   View::setFrame(frame);
   setNeedsDisplay();
+  requestVisibleTiles();
+}
+
+void MapCanvasView::ensureProvider() {
+  if (!providerChosen_) setTileProvider(TileProvider::sharedProvider());
+}
+
+void MapCanvasView::requestVisibleTiles() {
+  // Not while the view is being made: the provider's listener needs the view's own handle.
+  if (weak_from_this().expired()) return;
+  ensureProvider();
+  if (!provider_ || bounds().size.width <= 0 || bounds().size.height <= 0) return;
+  // Asked for as soon as the camera settles, not when the frame is drawn: they are on their way by then.
+  for (const TileKey& key : visibleTiles()) (void)provider_->tileImage(key);
 }
 
 MapRect MapCanvasView::visibleMapRect() const {
@@ -67,6 +81,7 @@ void MapCanvasView::setCamera(MapPoint center, double scale, bool animated) {
   scale_ = scale;
   setNeedsDisplay();
   setNeedsLayout();
+  requestVisibleTiles();
   cameraDidChange(animated);
 }
 
@@ -152,9 +167,7 @@ void MapCanvasView::setGroundStyle(int style) {
 void MapCanvasView::drawRect(GraphicsContext& context, const Rect& rect) { drawGround(context, rect); }
 
 void MapCanvasView::drawGround(GraphicsContext& context, const Rect& rect) {
-  if (!providerChosen_) {
-    const_cast<MapCanvasView*>(this)->setTileProvider(TileProvider::sharedProvider());
-  }
+  ensureProvider();
   Color plain = groundStyle_ == 0 ? Color::fromRGB255(233, 229, 220) : Color::fromRGB255(58, 74, 62);
   context.setFillColor(plain);
   context.fillRect(rect);

@@ -68,6 +68,8 @@ class MapCanvasView : public View {
 
  private:
   void setCamera(MapPoint center, double scale, bool animated);
+  void ensureProvider();
+  void requestVisibleTiles();
   void drawGraticule(GraphicsContext& context, const Rect& rect);
 
   MapPoint centerPoint_{kMapSizeWorld / 2, kMapSizeWorld / 2};
