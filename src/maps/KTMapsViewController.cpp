@@ -39,15 +39,6 @@ std::string lowercased(std::string text) {
   return text;
 }
 
-std::string dictText(const platform::Value& dict, const char* key) {
-  if (!dict.is_object()) return {};
-  auto found = dict.find(key);
-  if (found == dict.end()) return {};
-  if (found->is_string()) return found->get<std::string>();
-  if (found->is_number_integer()) return std::to_string(found->get<int64_t>());
-  return {};
-}
-
 void fade(const std::shared_ptr<platform::View>& view, double alpha) {
   if (!view) return;
   platform::View::animateWithDuration(KTMapsViewController::kFadeDuration, [view, alpha] { view->setAlpha(alpha); });
@@ -315,8 +306,8 @@ void KTMapsViewController::layoutIndoorChild() {
 
 std::optional<MapObject> KTMapsViewController::convertAnnotationDictToPOIEvent(const platform::Value& dict) {
   if (!dict.is_object()) return std::nullopt;
-  std::string type = lowercased(dictText(dict, "type"));
-  int id = int(platform::parseLeadingInteger(dictText(dict, "id")));
+  std::string type = lowercased(annotationText(dict, "type"));
+  int id = int(platform::parseLeadingInteger(annotationText(dict, "id")));
   if (type == "poi") {
     if (auto poi = PoiStoreManager::sharedManager().getPoiWithId(id)) return MapObject(*poi);
   } else if (type == "event") {
@@ -340,7 +331,7 @@ void KTMapsViewController::ktmapCreateAnnotationAndClearMap(const std::optional<
   } else {
     return;
   }
-  std::string locType = dictText(record, "locType");
+  std::string locType = annotationText(record, "locType");
   if (locType == "gmaps") {
     enableOutdoorMaps();
   } else if (locType == "kt-interactive") {
@@ -461,9 +452,9 @@ void KTMapsViewController::showMultipleItemsOverlay(const Location& location) {
 
 void KTMapsViewController::genericOverlayRowSelected(GenericOverlay& overlay, const platform::Value& item) {
   if (platform::hasNonNull(item, "mapref")) {
-    changeMapToId(int(platform::parseLeadingInteger(dictText(item, "mapref"))));
+    changeMapToId(int(platform::parseLeadingInteger(annotationText(item, "mapref"))));
   } else if (platform::hasNonNull(item, "kturl")) {
-    if (auto link = KTURL::URLWithString(dictText(item, "kturl"))) KTURLManager::sharedManager().launchUrlAnimated(link, true);
+    if (auto link = KTURL::URLWithString(annotationText(item, "kturl"))) KTURLManager::sharedManager().launchUrlAnimated(link, true);
   } else {
     ktmapCreateAnnotationAndClearMap(MapObject(item), true);
   }

@@ -374,11 +374,7 @@ const std::vector<ExpectedSnapshot> kOutdoorMapsStops = {
 
 // The phone's outdoor maps: the venue over the tiles, a category, a callout, the KML, indoor, search, one map.
 TEST(OutdoorMapsTour, APhoneWalksTheWaterfrontItsPlacesTheGroundsAndTheMapSearch) {
-  support::TempSandbox home;
-  auto out = home.home() / "snapshots";
-  auto result = exetest::runTour("outdoor-maps.tour", home.home() / "kestroval", out);
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  expectEveryStop(out, kOutdoorMapsStops);
+  walkTourFromAFreshHome("outdoor-maps.tour", kOutdoorMapsStops);
 }
 
 const std::vector<ExpectedSnapshot> kTabletOutdoorMapsStops = {
@@ -390,11 +386,7 @@ const std::vector<ExpectedSnapshot> kTabletOutdoorMapsStops = {
 
 // The tablet's outdoor maps in the split view's right pane.
 TEST(OutdoorMapsTour, ATabletShowsTheOutdoorMapsInTheRightPane) {
-  support::TempSandbox home;
-  auto out = home.home() / "snapshots";
-  auto result = exetest::runTour("outdoor-maps-tablet.tour", home.home() / "kestroval", out, {"--tablet"});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  expectEveryStop(out, kTabletOutdoorMapsStops);
+  walkTourFromAFreshHome("outdoor-maps-tablet.tour", kTabletOutdoorMapsStops, {"--tablet"});
 }
 
 }  // namespace

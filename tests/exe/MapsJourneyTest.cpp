@@ -15,6 +15,7 @@
 #include "platform/kit/TiledView.h"
 #include "platform/kit/Touches.h"
 #include "platform/kit/Window.h"
+#include "ShownScreen.h"
 #include "support/composed/ComposedApplication.h"
 
 namespace {
@@ -28,26 +29,11 @@ constexpr platform::Point kLounge{0.2026, 0.7568};
 constexpr platform::Point kStairs{0.9033, 0.8724};
 constexpr platform::Point kRegistration{0.48, 0.90};
 
-std::shared_ptr<Screen> shownMapsIn(const std::shared_ptr<platform::Window>& window) {
-  std::shared_ptr<Screen> found;
-  std::function<void(const std::shared_ptr<platform::ViewController>&)> visit = [&](const auto& controller) {
-    if (!controller || found) return;
-    if (auto screen = std::dynamic_pointer_cast<Screen>(controller); screen && screen->view()->window()) {
-      found = screen;
-      return;
-    }
-    if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(controller)) visit(nav->topViewController());
-    for (const auto& child : controller->childViewControllers()) visit(child);
-    visit(controller->presentedViewController());
-  };
-  if (window) visit(window->rootViewController());
-  return found;
-}
 
 class MapsJourney : public ::testing::TestWithParam<ComposedApplication::Device> {
  protected:
   ComposedApplication app{GetParam()};
-  std::shared_ptr<Screen> shownMaps() { return shownMapsIn(app.window()); }
+  std::shared_ptr<Screen> shownMaps() { return exetest::shownScreenIn<Screen>(app.window()); }
 
   void openTheHall() {
     ASSERT_TRUE(app.installDemoGuide("harbourfest"));

@@ -16,6 +16,7 @@
 #include "platform/maps/MapCalloutView.h"
 #include "platform/maps/MapView.h"
 #include "platform/maps/PositionSource.h"
+#include "ShownScreen.h"
 #include "support/composed/ComposedApplication.h"
 
 namespace {
@@ -24,21 +25,6 @@ using support::ComposedApplication;
 
 class StandInPlacePage : public kestroval::ModularViewController {};
 
-std::shared_ptr<kestroval::KTMapsViewController> shownModuleIn(const std::shared_ptr<platform::Window>& window) {
-  std::shared_ptr<kestroval::KTMapsViewController> found;
-  std::function<void(const std::shared_ptr<platform::ViewController>&)> visit = [&](const auto& controller) {
-    if (!controller || found) return;
-    if (auto screen = std::dynamic_pointer_cast<kestroval::KTMapsViewController>(controller); screen && screen->view()->window()) {
-      found = screen;
-      return;
-    }
-    if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(controller)) visit(nav->topViewController());
-    for (const auto& child : controller->childViewControllers()) visit(child);
-    visit(controller->presentedViewController());
-  };
-  if (window) visit(window->rootViewController());
-  return found;
-}
 
 class OutdoorMapsJourney : public ::testing::TestWithParam<ComposedApplication::Device> {
  protected:
@@ -56,7 +42,7 @@ class OutdoorMapsJourney : public ::testing::TestWithParam<ComposedApplication::
     EXPECT_TRUE(app.openLink("kestroval://guide/101/googleMaps/?" + query));
     EXPECT_TRUE(app.waitForScreen("KTMapsViewController")) << app.textsForMessage();
     app.passTime(1);
-    auto module = shownModuleIn(app.window());
+    auto module = exetest::shownScreenIn<kestroval::KTMapsViewController>(app.window());
     return module ? module->googMap() : nullptr;
   }
   static std::vector<std::string> titles(const kestroval::OutdoorMapsViewController& map) {

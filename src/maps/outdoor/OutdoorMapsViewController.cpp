@@ -11,6 +11,7 @@
 #include "data/GuideDataManager.h"
 #include "data/PoiStoreManager.h"
 #include "data/SQLManager.h"
+#include "maps/MapAnnotationDictionary.h"
 #include "maps/outdoor/KmlSource.h"
 #include "maps/outdoor/OutdoorMapParameters.h"
 #include "platform/foundation/Bundle.h"
@@ -40,15 +41,6 @@ platform::LocationCoordinate2D coordinateOfTexts(const std::optional<std::string
   place.latitude = latitude;
   place.longitude = longitude;
   return place.longlat();
-}
-
-std::string textOf(const platform::Value& dict, const char* key) {
-  if (!dict.is_object()) return {};
-  auto found = dict.find(key);
-  if (found == dict.end()) return {};
-  if (found->is_string()) return found->get<std::string>();
-  if (found->is_number_integer()) return std::to_string(found->get<int64_t>());
-  return {};
 }
 
 // The public web maps' address (setting "KTWebMapsAddress"), without a trailing "/".
@@ -228,13 +220,13 @@ void OutdoorMapsViewController::createAnnotationOnMapWithObj(KTGenericMapView& m
     if (!locations.empty()) coordinate = locations.front().longlat();
     linked = *event;
   } else if (const auto* dict = std::get_if<platform::Value>(&object)) {
-    std::string type = textOf(*dict, "type");
+    std::string type = annotationText(*dict, "type");
     std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     if (type == "poi" || type == "event") {
-      title = textOf(*dict, "name");
-      subtitle = type == "poi" ? textOf(*dict, "name") : textOf(*dict, "subtitle");
-      coordinate = coordinateOfTexts(textOf(*dict, "latitude"), textOf(*dict, "longitude"));
-      int id = int(platform::parseLeadingInteger(textOf(*dict, "id")));
+      title = annotationText(*dict, "name");
+      subtitle = type == "poi" ? annotationText(*dict, "name") : annotationText(*dict, "subtitle");
+      coordinate = coordinateOfTexts(annotationText(*dict, "latitude"), annotationText(*dict, "longitude"));
+      int id = int(platform::parseLeadingInteger(annotationText(*dict, "id")));
       if (type == "poi") {
         POI poi;
         poi.id = id;
