@@ -40,10 +40,11 @@ void PinAnnotationView::drawRect(GraphicsContext& context, const Rect&) {
   context.moveToPoint({w / 2, w * 0.8});
   context.addLineToPoint({w / 2, h});
   context.strokePath();
-  context.setShadow({0, 1}, 2, Color::colorWithRGBA(0, 0, 0, 0.4));
+  // A soft rim under the head stands for its shadow (a blurred one costs too much with many pins).
+  context.setFillColor(Color::colorWithRGBA(0, 0, 0, 0.25));
+  context.fillEllipseInRect(Rect(0.5, 1.5, w - 1, w - 1));
   context.setFillColor(head);
   context.fillEllipseInRect(Rect(1, 1, w - 2, w - 2));
-  context.setShadow({0, 0}, 0, Color::clearColor());
   context.setFillColor(Color::colorWithRGBA(1, 1, 1, isSelected() ? 0.9 : 0.55));
   context.fillEllipseInRect(Rect(w * 0.3, w * 0.25, w * 0.25, w * 0.25));
 }

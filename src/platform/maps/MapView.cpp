@@ -149,6 +149,11 @@ void MapView::placeAnnotationView(AnnotationView& view) {
   Point at = pointForCoordinate(annotation->coordinate());
   Point offset = view.centerOffset();
   view.setCenter({at.x + offset.x, at.y + offset.y});
+  // Views out of sight are not drawn (a map may hold thousands of pins).
+  Rect frame = view.frame();
+  Size size = bounds().size;
+  bool inSight = frame.maxX() >= 0 && frame.origin.x <= size.width && frame.maxY() >= 0 && frame.origin.y <= size.height;
+  view.setHidden(!inSight);
 }
 
 void MapView::selectAnnotationAnimated(const std::shared_ptr<Annotation>& annotation, bool animated) {
