@@ -14,6 +14,7 @@
 #include "fake-service/FakeGuideRoutes.h"
 #include "fake-service/FakePhotoRoutes.h"
 #include "fake-service/FakeService.h"
+#include "fake-service/FakeTileRoutes.h"
 #include "fake-service/FakeUserRoutes.h"
 #include "platform/foundation/URLHostAliases.h"
 
@@ -69,6 +70,7 @@ bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string
   }
   if (!service_->start(0)) return fail("cannot start the demo service on 127.0.0.1");
   if (!fakeservice::addCatalogFromFolder(*service_, folder.string())) return fail("the demo guides have no catalog");
+  fakeservice::addTileRoutes(*service_, (folder / "tiles").string());
   fakeservice::setDemoPhotoAlbum(*service_, kDemoPhotoAlbum, kDemoPhotoCount);
   // The organiser's messages and the feeds of the guides' made-up feed host, answered by this service.
   if (fakeservice::addFeedsFromFolder(*service_, folder.string()))

@@ -1,6 +1,7 @@
 #include "demo-guides/DemoGuides.h"
 #include "demo-guides/DemoFeeds.h"
 #include "demo-guides/DemoIndoorMaps.h"
+#include "demo-guides/DemoOutdoorMaps.h"
 
 #include <algorithm>
 #include <chrono>
@@ -200,7 +201,11 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
            .endDate = at(lastDay, 23, 59),
            .timezone = g.timeZone,
            .shortName = g.productIdentifier});
-  b.venue({.name = g.venueName, .street = g.street, .city = g.city, .state = g.state, .zipcode = g.zip});
+  if (g.productIdentifier == kIndoorMapsShowcase) {
+    b.venue(demoOutdoorVenue(g.venueName, g.street, g.city, g.state, g.zip));
+  } else {
+    b.venue({.name = g.venueName, .street = g.street, .city = g.city, .state = g.state, .zipcode = g.zip});
+  }
   for (size_t t = 0; t < kTracks.size(); ++t) b.track({.id = int(t) + 1, .name = kTracks[t], .hexValue = kTrackColors[t]});
   // The showcase guide has real indoor maps; the others one floor picture with a region per room.
   const bool showcase = g.productIdentifier == kIndoorMapsShowcase;
@@ -278,6 +283,8 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
       {"Pictures", "icon_rss", demoFeedLink(guideLink, "festival-pictures.xml", "Festival Pictures"), "8"},
       {"Alerts", "icon_messages", demoInboxLink(guideLink, 2, "Alerts"), "8", "Messages"},
   };
+  // The showcase's outdoor places, listed in the folder (the map search groups POIs under their list).
+  if (showcase) items.push_back({"Outdoors", "icon_maps", guideLink + "pois/?category=4&title=Outdoors", "8"});
   int itemId = 1;
   for (const auto& item : items) {
     b.menuItem({.id = itemId++, .name = std::string(item.name), .image = std::string(item.image) + ".png",
@@ -294,6 +301,7 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
   if (showcase) {
     b.poiCategory({.id = 3, .name = "Services", .image = "icon_info.png"});
     addDemoIndoorMaps(b, folder, kRooms, poiId, 3, files);
+    addDemoOutdoorPlaces(b, folder, 500, 4, g.firstDay, files);
   } else {
     files.push_back("floor.png");
   }
@@ -332,6 +340,7 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
 
 void writeDemoGuides(const fs::path& folder) {
   fs::create_directories(folder);
+  writeDemoTiles(folder / "tiles");
   nlohmann::json catalog = {{"guides", nlohmann::json::array()}, {"categories", nlohmann::json::array()}};
   std::vector<std::string> categories;
   for (const auto& g : demoGuides()) {
