@@ -1,6 +1,7 @@
 #include "platform/media/Capture.h"
 
 #include <algorithm>
+#include <future>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
@@ -136,8 +137,12 @@ std::vector<std::string> Capture::captureOneFrame() {
   if (!source) return {};
   auto frame = source->nextFrame();
   if (!frame || frame->empty()) return {};
-  if (wantsPreview_) showInPreview(*frame);
+  // The preview's picture is made beside the search, not before it: a frame costs the search's time,
+  // and the preview is posted before the frame's code is reported.
+  std::future<void> preview;
+  if (wantsPreview_) preview = std::async(std::launch::async, [this, &frame] { showInPreview(*frame); });
   auto texts = QRDecoder::decode(*frame, cropInFrame(frame->width, frame->height));
+  if (preview.valid()) preview.wait();
   if (!texts.empty()) report(texts.front());
   return texts;
 }
