@@ -32,7 +32,8 @@ TEST(NotesTour, APhoneWritesListsAsksAndSharesNotes) {
   });
 }
 
-// tests/exe/notes-tablet.tour: the list and the ruled page in the split view's right pane.
+// tests/exe/notes-tablet.tour: the list and the ruled page in the split view's right pane, where typed keys
+// reach the page.
 TEST(NotesTour, ATabletOpensNotesInTheRightPane) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
@@ -41,8 +42,10 @@ TEST(NotesTour, ATabletOpensNotesInTheRightPane) {
   expectTourStops(out, {
       {"tablet-notes-empty", {"Notes", "Maps", "Create a Note"}, {}},
       // A new free note comes up with the keyboard: the right button reads Done.
-      {"tablet-note-editor", {"New note", "Back"}, {"Create a Note"}},
-      {"tablet-notes-back", {"Create a Note", "Add New Note"}, {"New note"}},
+      {"tablet-note-editor", {"New note", "Done", "Ask the booth team about the tablet layout", "and the offline maps."},
+       {"Create a Note"}},
+      {"tablet-notes-back", {"Add New Note", "Ask the booth team about the tablet layout and the offline maps."},
+       {"New note", "You have not taken any notes in this guide yet."}},
   });
 }
 
