@@ -1,7 +1,6 @@
 #include "platform/media/Capture.h"
 
 #include <algorithm>
-#include <future>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
@@ -137,18 +136,24 @@ std::vector<std::string> Capture::captureOneFrame() {
   if (!source) return {};
   auto frame = source->nextFrame();
   if (!frame || frame->empty()) return {};
-  // The preview's picture is made beside the search, not before it: a frame costs the search's time,
-  // and the preview is posted before the frame's code is reported.
-  std::future<void> preview;
-  if (wantsPreview_) preview = std::async(std::launch::async, [this, &frame] { showInPreview(*frame); });
+  if (wantsPreview_) showInPreview(*frame);
   auto texts = QRDecoder::decode(*frame, cropInFrame(frame->width, frame->height));
-  if (preview.valid()) preview.wait();
   if (!texts.empty()) report(texts.front());
   return texts;
 }
 
+std::shared_ptr<std::vector<uint32_t>> Capture::freePreviewBuffer() {
+  // A buffer is free again once the picture made from it is gone: the preview shows the newer one.
+  for (const auto& buffer : previewBuffers_)
+    if (buffer.use_count() == 1) return buffer;
+  auto buffer = std::make_shared<std::vector<uint32_t>>();
+  // A few at most: the shown picture, one on its way to the main thread, the one being made.
+  if (previewBuffers_.size() < 3) previewBuffers_.push_back(buffer);
+  return buffer;
+}
+
 void Capture::showInPreview(const CameraFrame& frame) {
-  auto image = imageFromCameraFrame(frame);
+  auto image = imageFromCameraFrame(frame, freePreviewBuffer());
   std::weak_ptr<Capture> weakSelf = weak_from_this();
   dispatchMain([weakSelf, image] {
     if (auto self = weakSelf.lock(); self && self->preview_) self->preview_->setFrameImage(image);
