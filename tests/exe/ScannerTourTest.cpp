@@ -8,16 +8,11 @@
 
 namespace {
 
-using exetest::expectTourStops;
-
 // tests/exe/scanner.tour on a phone, with the demo frames: the scanner, then the guide its first code
 // links to.
 TEST(ScannerTour, APhoneScansAGuideLinkAndTheGuideOpens) {
   support::TempSandbox home;
-  auto out = home.home() / "snapshots";
-  auto result = exetest::runTour("scanner.tour", home.home() / "kestroval", out);
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  expectTourStops(out, {
+  exetest::walkTourIn(home.home(), "scanner.tour", {}, {
       {"scanner", {"Hold a QR code inside the square", "Cancel"}, {"Download Guides"}},
       {"scanner-opened-guide", {"Harbour Tech Festival", "Schedule"}, {"Hold a QR code inside the square"}},
   });
@@ -32,11 +27,7 @@ TEST(ScannerTour, ATabletScansAContactCard) {
   const int side = platform::QRFrameWriter::sideOfCode(card, 6);
   ASSERT_TRUE(platform::QRFrameWriter::writePNG(
       platform::QRFrameWriter::frameWithCodes(1280, 720, {{card, (1280 - side) / 2, (720 - side) / 2, 6}}), camera / "card.png"));
-  auto out = home.home() / "snapshots";
-  auto result = exetest::runTour("scanner-tablet.tour", home.home() / "kestroval", out,
-                                 {"--tablet", "--camera", camera.string()});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  expectTourStops(out, {
+  exetest::walkTourIn(home.home(), "scanner-tablet.tour", {"--tablet", "--camera", camera.string()}, {
       {"tablet-scanner", {"Hold a QR code inside the square", "Cancel"}, {"Download Guides"}},
       {"tablet-scanned-contact", {"Ada Okafor", "+1 415 555 0134", "Harbour Events"}, {"Hold a QR code inside the square"}},
   });
