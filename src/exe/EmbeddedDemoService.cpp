@@ -8,7 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "demo-guides/DemoGuides.h"
+#include "fake-service/FakeDemoPeople.h"
 #include "fake-service/FakeGuideRoutes.h"
+#include "fake-service/FakePhotoRoutes.h"
 #include "fake-service/FakeService.h"
 #include "fake-service/FakeUserRoutes.h"
 
@@ -64,6 +66,7 @@ bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string
   }
   if (!service_->start(0)) return fail("cannot start the demo service on 127.0.0.1");
   if (!fakeservice::addCatalogFromFolder(*service_, folder.string())) return fail("the demo guides have no catalog");
+  fakeservice::setDemoPhotoAlbum(*service_, kDemoPhotoAlbum, kDemoPhotoCount);
   fakeservice::addAccount(*service_, kDemoAccountEmail, kDemoAccountPassword,
                           {{"user_id", "demo-1"},
                            {"firstName", "Dana"},
@@ -73,6 +76,7 @@ bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string
                            {"cover", ""},
                            {"accounts", platform::Value::array({{{"name", kDemoAccountEmail}, {"uuid", kDemoAccountEmail}, {"provider", "kestroval"}}})},
                            {"cards", platform::Value::array()}});
+  fakeservice::addDemoPeople(*service_, kDemoAccountEmail);
   return true;
 }
 

@@ -3,7 +3,9 @@
 
 #include "fake-service/FakeService.h"
 #include "fake-service/FakeGuideRoutes.h"
+#include "fake-service/FakePhotoRoutes.h"
 #include "fake-service/FakePlannerRoutes.h"
+#include "fake-service/FakeRatingRoutes.h"
 #include "fake-service/FakeUserRoutes.h"
 
 namespace fakeservice {
@@ -40,6 +42,8 @@ void installDefaultRoutes(FakeService& service) {
   // The account API and the sync API's synchronised collections (the token travels in "Authorization").
   installUserRoutes(service);
   installPlannerRoutes(service);
+  installRatingRoutes(service);
+  installPhotoRoutes(service);
 }
 
 }  // namespace fakeservice

@@ -6,7 +6,8 @@
 // proportions, centred and as large as fits, over the picture, which first fills the frame with its
 // centred part; a drag moves the picture under the frame and a pinch zooms it (up to kMaximumZoom times),
 // never leaving part of the frame empty. "Use" hands back what the frame holds at the crop size (2 pixels
-// a point), "Cancel" hands back nothing.
+// a point), "Cancel" hands back nothing. With an empty crop size there is no crop step: the picture chosen
+// or taken goes back as it is.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -91,6 +92,7 @@ class ImagePickerController : public ViewController {
   void showCropStep();
   void addCropShade(View& step, const Rect& area, const Rect& frame);
   struct CropZoom;
+  void showCropStepOrHandOver();
   std::shared_ptr<View> makeBar(bool cropStep);
 
   ImagePickerSourceType source_ = ImagePickerSourceType::PhotoLibrary;
