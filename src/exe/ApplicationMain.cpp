@@ -21,6 +21,7 @@
 #include "platform/maps/PositionSource.h"
 #include "platform/maps/TileProvider.h"
 #include "platform/media/CameraSettings.h"
+#include "platform/media/CameraStill.h"
 #include "platform/media/V4L2CameraSource.h"
 #include "home/HomeInstaller.h"
 #include "library/GuideLibraryInstaller.h"
@@ -121,6 +122,7 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
     auto frames = platform::Sandbox::caches() / "demo-camera";
     if (demoguides::writeDemoCameraFrames(frames)) platform::CameraSettings::setSource(frames.string());
   }
+  platform::CameraStill::installForImagePicker();
   EmbeddedDemoService demo;
   if (line->serviceURL) {
     KTServiceSettings::setServiceBaseURL(*line->serviceURL);

@@ -268,7 +268,7 @@ const std::vector<ExpectedSnapshot> kAccountStops = {
       "Add Photo", "Complete Sign Up"},
      {"fresh-pass1"},
      {}},
-    {"account-photo-sources", {"Choose from Library", "Cancel"}, {"Take Photo"}, {}},
+    {"account-photo-sources", {"Take Photo", "Choose from Library", "Cancel"}, {}, {}},
     {"account-library", {"harbour-at-dusk", "meadow", "Cancel"}, {}, {}},
     {"account-crop", {"Use", "Cancel"}, {}, {}},
     {"account-form-filled", {"Change Photo", "Nia", "Ode"}, {"Add Photo", "fresh-pass1"}, {}},
@@ -300,9 +300,8 @@ TEST(AccountTour, SignUpWithAPictureSignOutAResetAndSignInAgainOnAPhone) {
   expectEveryStop(out, kAccountStops);
 }
 
-// Off until the tablet's drawer popover shows its rows when opened from the right pane's bar: today it
-// opens empty, so the tour never reaches "Sign In".
-TEST(AccountTour, DISABLED_TheAccountScreensInTheTabletsFormSheetAndThePickerInItsPopover) {
+// The drawer's popover opened from the right pane's bar leads to the sign-in screen.
+TEST(AccountTour, TheAccountScreensInTheTabletsFormSheetAndThePickerInItsPopover) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("account-tablet.tour", home.home() / "kestroval", out, {"--tablet"});
