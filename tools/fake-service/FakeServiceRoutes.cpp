@@ -4,6 +4,7 @@
 #include "fake-service/FakeService.h"
 #include "fake-service/FakeGuideRoutes.h"
 #include "fake-service/FakePlannerRoutes.h"
+#include "fake-service/FakeTwitterRoutes.h"
 #include "fake-service/FakeUserRoutes.h"
 
 namespace fakeservice {
@@ -40,6 +41,7 @@ void installDefaultRoutes(FakeService& service) {
   // The account API and the sync API's synchronised collections (the token travels in "Authorization").
   installUserRoutes(service);
   installPlannerRoutes(service);
+  installTwitterRoutes(service);
 }
 
 }  // namespace fakeservice
