@@ -74,6 +74,8 @@ TEST_F(TwitterViewControllerTest, SwipingMovesThePickerAndPickingMovesThePages) 
   screen->indexDidChangeTo(2);
   EXPECT_EQ(screen->scrollView()->contentOffset().x, 2 * width);
   EXPECT_EQ(screen->currentIndex(), 2);
+  screen->scrollView()->setContentOffset({width, 0});
+  EXPECT_EQ(screen->currentIndex(), 1);
 
   // Another Twitter screen follows its own scrolling: its first swipe to page 1 counts.
   auto other = openScreen({{"hash", "x,y"}});
