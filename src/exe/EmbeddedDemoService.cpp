@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "demo-guides/DemoGuides.h"
+#include "exe/DemoTwitterDevice.h"
 #include "fake-service/FakeGuideRoutes.h"
 #include "fake-service/FakeService.h"
 #include "fake-service/FakeUserRoutes.h"
@@ -73,6 +74,7 @@ bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string
                            {"cover", ""},
                            {"accounts", platform::Value::array({{{"name", kDemoAccountEmail}, {"uuid", kDemoAccountEmail}, {"provider", "kestroval"}}})},
                            {"cards", platform::Value::array()}});
+  useDemoTwitter(*service_);
   return true;
 }
 

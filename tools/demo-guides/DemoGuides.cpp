@@ -1,5 +1,6 @@
 #include "demo-guides/DemoGuides.h"
 #include "demo-guides/DemoIndoorMaps.h"
+#include "demo-guides/DemoTwitter.h"
 
 #include <algorithm>
 #include <chrono>
@@ -276,6 +277,7 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
     b.menuItem({.id = itemId++, .name = std::string(item.name), .image = std::string(item.image) + ".png",
                 .parent_id = std::string(item.parent), .url = item.url});
   }
+  if (showcase) addDemoTwitter(b, guideLink, itemId++, "8");
   const int sponsors = second ? 2 : 3;
   for (int s = 1; s <= sponsors; ++s) b.sponsor({.id = s, .image = "sponsor_" + std::to_string(s) + ".png", .weight = std::to_string(s)});
   b.option("shouldLogEvents", "1").option("sharing", "1").option("allowPush", "1").option("minAppVersion-iOS", "0");

@@ -145,11 +145,11 @@ void TweetView::layoutHeights(double webHeight) {
   tweetDesc_->setFrame({web.origin.x, web.origin.y, web.size.width, webHeight});
   platform::Rect container = tweetContainer_->frame();
   tweetContainer_->setFrame({container.origin.x, container.origin.y, container.size.width, webHeight + kButtonsHeight});
+  // The buttons share the box's width, whatever width the card was given.
   const double buttonsTop = web.origin.y + webHeight + 10;
-  for (const auto& button : {replyButton_, retweetButton_}) {
-    platform::Rect f = button->frame();
-    button->setFrame({f.origin.x, buttonsTop, f.size.width, f.size.height});
-  }
+  const double half = (container.size.width - 15) / 2;
+  replyButton_->setFrame({5, buttonsTop, half, 30});
+  retweetButton_->setFrame({10 + half, buttonsTop, half, 30});
   platform::Rect main = mainView_->frame();
   const platform::Rect placed = tweetContainer_->frame();
   mainView_->setFrame({main.origin.x, main.origin.y, main.size.width, placed.origin.y + placed.size.height + 10});
