@@ -3,6 +3,7 @@
 // through a timeline, a tweet's card, a retweet, and sharing the guide, on a phone and on a tablet.
 #include <gtest/gtest.h>
 
+#include "app/screens/KTScreenShell.h"
 #include "feeds/twitter/TweetView.h"
 #include "feeds/twitter/TwitterPageController.h"
 #include "feeds/twitter/TwitterViewController.h"
@@ -20,21 +21,12 @@ namespace {
 
 using support::ComposedApplication;
 
-std::shared_ptr<kestroval::TwitterViewController> shownTwitterIn(const std::shared_ptr<platform::Window>& window) {
-  std::shared_ptr<kestroval::TwitterViewController> found;
-  std::function<void(const std::shared_ptr<platform::ViewController>&)> visit = [&](const auto& controller) {
-    if (!controller || found) return;
-    if (auto screen = std::dynamic_pointer_cast<kestroval::TwitterViewController>(controller);
-        screen && screen->view()->window()) {
-      found = screen;
-      return;
-    }
-    if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(controller)) visit(nav->topViewController());
-    for (const auto& child : controller->childViewControllers()) visit(child);
-    visit(controller->presentedViewController());
-  };
-  if (window) visit(window->rootViewController());
-  return found;
+// The Twitter screen on top of the stack that shows content: the main one, or the tablet's right pane.
+std::shared_ptr<kestroval::TwitterViewController> shownTwitter(ComposedApplication& app) {
+  auto stack = app.isTablet() ? kestroval::KTScreenShell::mainStack() : app.mainStack();
+  if (app.isTablet() && kestroval::KTScreenShell::shared().rightNavigationController)
+    stack = kestroval::KTScreenShell::shared().rightNavigationController();
+  return stack ? std::dynamic_pointer_cast<kestroval::TwitterViewController>(stack->topViewController()) : nullptr;
 }
 
 class TwitterJourney : public ::testing::TestWithParam<ComposedApplication::Device> {
@@ -55,7 +47,7 @@ TEST_P(TwitterJourney, TheGuidesTwitterPagesLoadPageBackOpenACardAndRetweet) {
   openHarbourGuide();
   ASSERT_TRUE(app.openLink("kestroval://guide/101/twitter/?hash=HarbourTech,harbourfest&username=harbourfest"));
   ASSERT_TRUE(app.waitForScreen("TwitterViewController")) << app.textsForMessage();
-  auto screen = shownTwitterIn(app.window());
+  auto screen = shownTwitter(app);
   ASSERT_TRUE(screen);
   ASSERT_TRUE(app.waitUntil([&] { return screen->pages().size() == 3; })) << app.textsForMessage();
   auto first = screen->pages()[0];
