@@ -63,7 +63,8 @@ TEST_F(DemoHomeSnapshotTest, TheMoreFolderOpensInPlaceOnceAndClosesAgain) {
   folder->setNeedsLayout();
   folder->layoutIfNeeded();
   EXPECT_EQ(home->menuItemOrganizer()->savedArrangementCount(), 1u);
-  EXPECT_EQ(home->menuItemOrganizer()->menuItemsArray().size(), 3u);
+  // About, News, Share and the showcase guide's Twitter.
+  EXPECT_EQ(home->menuItemOrganizer()->menuItemsArray().size(), 4u);
   EXPECT_FALSE(home->view()->isUserInteractionEnabled());
   // A second folder tap while it opens does nothing.
   home->launchMenuItem(*more);

@@ -272,12 +272,13 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
       {"Share", "icon_share", guideLink + "share/", "8"},
       {"To-do", "icon_todo", guideLink + "task/", ""},
   };
+  if (showcase) items.push_back({"Twitter", "icon_twitter", demoTwitterLink(guideLink), "8"});
   int itemId = 1;
   for (const auto& item : items) {
     b.menuItem({.id = itemId++, .name = std::string(item.name), .image = std::string(item.image) + ".png",
                 .parent_id = std::string(item.parent), .url = item.url});
   }
-  if (showcase) addDemoTwitter(b, guideLink, itemId++, "8");
+  if (showcase) b.option("twitterHash", kDemoTwitterHashOption);
   const int sponsors = second ? 2 : 3;
   for (int s = 1; s <= sponsors; ++s) b.sponsor({.id = s, .image = "sponsor_" + std::to_string(s) + ".png", .weight = std::to_string(s)});
   b.option("shouldLogEvents", "1").option("sharing", "1").option("allowPush", "1").option("minAppVersion-iOS", "0");

@@ -4,7 +4,6 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "guide-builder/GuideBuilder.h"
 
 namespace demoguides {
 
@@ -83,13 +82,8 @@ nlohmann::json demoTweet(uint64_t id, double createdAt, const DemoAuthor& author
 
 }  // namespace
 
-void addDemoTwitter(support::GuideBuilder& builder, const std::string& guideLink, int itemId, const std::string& folderId) {
-  builder.menuItem({.id = itemId,
-                    .name = std::string("Twitter"),
-                    .image = std::string("icon_twitter.png"),
-                    .parent_id = folderId,
-                    .url = guideLink + "twitter/?hash=HarbourTech,harbourfest&username=harbourfest"});
-  builder.option("twitterHash", "#HarbourTech");
+std::string demoTwitterLink(const std::string& guideLink) {
+  return guideLink + "twitter/?hash=HarbourTech,harbourfest&username=harbourfest";
 }
 
 platform::Value demoTweets(const std::string& mediaBase, double now) {

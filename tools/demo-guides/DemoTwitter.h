@@ -1,15 +1,11 @@
 #pragma once
-// Twitter as the demo shows it: the showcase guide's Twitter menu item (two hash tags and an account, in
-// its "More" folder) and hash-tag option, the demo device's Twitter account and the platform key its
+// Twitter as the demo shows it: the showcase guide's Twitter link (two hash tags and an account) and
+// hash-tag option, the demo device's Twitter account and the platform key its
 // requests are signed with, and 200 tweets over the three timelines (ids past 2^53, with links to the
 // guide's pages, mentions and pictures), aged from a given moment.
 #include <string>
 
 #include "platform/foundation/Value.h"
-
-namespace support {
-class GuideBuilder;
-}
 
 namespace demoguides {
 
@@ -26,8 +22,9 @@ struct DemoTwitterDevice {
 inline constexpr const char* kDemoHashTags[] = {"#HarbourTech", "#harbourfest"};
 inline constexpr const char* kDemoTwitterAccount = "@harbourfest";
 
-// Adds the Twitter item to the guide's folder `folderId` and the guide's hash-tag option.
-void addDemoTwitter(support::GuideBuilder& builder, const std::string& guideLink, int itemId, const std::string& folderId);
+// The showcase guide's Twitter link (a menu item of its "More" folder) and its hash-tag option.
+std::string demoTwitterLink(const std::string& guideLink);
+inline constexpr const char* kDemoTwitterHashOption = "#HarbourTech";
 // {"#HarbourTech": [...], "#harbourfest": [...], "@harbourfest": [...]}, newest first, created before `now`
 // (seconds since 1970); links and pictures point under `mediaBase` (the service's ".../media/service/").
 platform::Value demoTweets(const std::string& mediaBase, double now);
