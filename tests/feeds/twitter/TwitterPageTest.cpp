@@ -118,9 +118,9 @@ TEST_F(TwitterPageTest, ScrollingToTheEndByHandLoadsTheNextPageOnce) {
   window->layoutIfNeeded();
   platform::Rect frame = table->convertRectToView(table->bounds(), nullptr);
   const double x = frame.origin.x + 100;
-  table->setContentOffset({0, end - 40});
+  table->setContentOffset({0, end});
   support::pumpMainLoop();
-  EXPECT_EQ(timelineRequests().size(), 1u) << "a scroll made by code pages nothing";
+  EXPECT_FALSE(page->requesting()) << "a scroll made by code pages nothing";
   platform::Touches::drag(*window, {x, frame.origin.y + 300}, {x, frame.origin.y + 100});
   ASSERT_TRUE(waitUntilSettled(*page));
   EXPECT_EQ(timelineRequests().size(), 2u);
