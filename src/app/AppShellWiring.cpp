@@ -58,8 +58,6 @@ void contextMenuRefreshNotYetBuilt() {}
 void contextMenuGuideItemsNotYetBuilt() {}
 void navigationBarThemeNotYetBuilt() {}
 bool appNavigationBarNotYetBuilt(const platform::View&) { return false; }
-std::shared_ptr<platform::View> cardTutorialNotYetBuilt(int, std::function<void()>) { return nullptr; }
-std::shared_ptr<KTServiceRequest> ratingsNotYetBuilt(int, std::weak_ptr<KTQueuedRequestDelegate>) { return nullptr; }
 std::shared_ptr<GuideTimerService> guideTimerNotYetBuilt(const std::string&) { return nullptr; }
 std::shared_ptr<GuideSummary> catalogSummaryNotYetBuilt(const GuideSummary&) { return nullptr; }
 void linkRouterNotYetBuilt(const std::string& url, bool, std::shared_ptr<platform::NavigationController>, bool,
@@ -190,7 +188,6 @@ void wireUIShell() {
   shell.showLoginViewOfType = [](const std::string& type, bool withError) {
     KTAppManager::sharedManager().showLoginViewOfTypeWithError(type, withError);
   };
-  standInSlot(shell.newCardTutorialView, "KTAppShell.newCardTutorialView", "people/cards", &cardTutorialNotYetBuilt);
   shell.currentUserHasCards = [] { return KTUserSessionManager::sharedManager().doesCurrentUserHaveCards(); };
 }
 
@@ -218,9 +215,6 @@ void wirePlannerShell() {
 
 void wireNeighbourServices() {
   auto& services = NeighbourServices::shared();
-  standInSlot(services.getRatingsForGuideIdAndResponseDelegate, "NeighbourServices.getRatingsForGuideIdAndResponseDelegate", "details", &ratingsNotYetBuilt);
-  standInSlot(services.getRatingsForEventIdAndResponseDelegate, "NeighbourServices.getRatingsForEventIdAndResponseDelegate", "details", &ratingsNotYetBuilt);
-  standInSlot(services.getRatingsForPoiIdAndResponseDelegate, "NeighbourServices.getRatingsForPoiIdAndResponseDelegate", "details", &ratingsNotYetBuilt);
 
   services.registerForPushNotifications = &KTPushChannels::registerForPushNotifications;
   services.pushChannels = [] { return KTPushManager::sharedManager().channels(); };

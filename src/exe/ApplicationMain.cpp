@@ -10,6 +10,7 @@
 #include "app/KTAppInfo.h"
 #include "app/KestrovalAppDelegate.h"
 #include "app/routing/KTRouterInstaller.h"
+#include "details/DetailsInstaller.h"
 #include "exe/CommandLine.h"
 #include "exe/DemoPictures.h"
 #include "exe/EmbeddedDemoService.h"
@@ -59,6 +60,7 @@ const std::vector<ApplicationMain::Installer>& ApplicationMain::installers() {
       {"installMaps", &installMaps},
       {"installPeople", &installPeople},
       {"installFeeds", &installFeeds},
+      {"installDetails", &installDetails},
   };
   return parts;
 }

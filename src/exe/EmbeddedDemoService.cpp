@@ -9,7 +9,9 @@
 
 #include "demo-guides/DemoGuides.h"
 #include "exe/DemoTwitterDevice.h"
+#include "fake-service/FakeDemoPeople.h"
 #include "fake-service/FakeGuideRoutes.h"
+#include "fake-service/FakePhotoRoutes.h"
 #include "fake-service/FakeService.h"
 #include "fake-service/FakeUserRoutes.h"
 
@@ -65,6 +67,7 @@ bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string
   }
   if (!service_->start(0)) return fail("cannot start the demo service on 127.0.0.1");
   if (!fakeservice::addCatalogFromFolder(*service_, folder.string())) return fail("the demo guides have no catalog");
+  fakeservice::setDemoPhotoAlbum(*service_, kDemoPhotoAlbum, kDemoPhotoCount);
   fakeservice::addAccount(*service_, kDemoAccountEmail, kDemoAccountPassword,
                           {{"user_id", "demo-1"},
                            {"firstName", "Dana"},
@@ -75,6 +78,7 @@ bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string
                            {"accounts", platform::Value::array({{{"name", kDemoAccountEmail}, {"uuid", kDemoAccountEmail}, {"provider", "kestroval"}}})},
                            {"cards", platform::Value::array()}});
   useDemoTwitter(*service_);
+  fakeservice::addDemoPeople(*service_, kDemoAccountEmail);
   return true;
 }
 

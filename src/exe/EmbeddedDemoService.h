@@ -17,6 +17,9 @@ class EmbeddedDemoService {
   // The demo's account, which signs in with its password.
   static constexpr const char* kDemoAccountEmail = "demo@kestroval.example";
   static constexpr const char* kDemoAccountPassword = "demo-pass1";
+  // The album every demo guide's Photos icon opens, and its number of photos.
+  static constexpr int kDemoPhotoAlbum = 1;
+  static constexpr int kDemoPhotoCount = 60;
 
   EmbeddedDemoService();
   ~EmbeddedDemoService();

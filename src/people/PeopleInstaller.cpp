@@ -2,6 +2,7 @@
 
 #include "app/routing/KTRouterSeams.h"
 #include "app/routing/KTScreenRegistry.h"
+#include "people/cards/CardScreensInstaller.h"
 #include "people/scanner/ScannerViewController.h"
 #include "platform/media/CameraSettings.h"
 
@@ -10,6 +11,7 @@ namespace kestroval {
 void installPeople() {
   KTScreenRegistry::sharedRegistry().registerScreen("ScannerViewController",
                                                      [] { return ScannerViewController::create(); });
+  installCardScreens();
   KTRouterSeams::shared().deviceHasCamera = [] { return !platform::CameraSettings::cameras().empty(); };
 }
 

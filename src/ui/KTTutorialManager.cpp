@@ -6,6 +6,7 @@
 #include "platform/foundation/SharedSlot.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kit/Screen.h"
+#include "platform/kit/Window.h"
 #include "ui/KTAppShell.h"
 
 namespace kestroval {
@@ -62,7 +63,10 @@ void KTTutorialManager::showCardTutorialInViewWithDelegate(const std::shared_ptr
   tutorial_->setBackgroundColor(platform::Color::colorWithWhite(0, 0.9));
   tutorial_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
   tutorial_->setDelegate(instance());
-  tutorial_->showInViewAnimateDuration(view, kFadeDuration);
+  // Over the whole window, above every other view (a card overlay included), when the view is in one.
+  std::shared_ptr<platform::View> host = view->window();
+  if (!host) host = view;
+  tutorial_->showInViewAnimateDuration(host, kFadeDuration);
 }
 
 void KTTutorialManager::addCardPressed() {

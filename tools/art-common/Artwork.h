@@ -19,6 +19,20 @@ inline platform::Color hexColor(unsigned rgb, double alpha = 1.0) {
 
 inline platform::Color rgb(unsigned value, double alpha = 1.0) { return hexColor(value, alpha); }
 
+// A map pin: a round head with a hole over a point, centred in a box of about 24 points.
+inline void mapPin(platform::GraphicsContext& g, platform::Size s, const platform::Color& colour) {
+  g.setFillColor(colour);
+  g.fillEllipseInRect(platform::Rect(s.width / 2 - 7, 3, 14, 14));
+  g.beginPath();
+  g.moveToPoint({s.width / 2 - 6, 13});
+  g.addLineToPoint({s.width / 2, s.height - 2});
+  g.addLineToPoint({s.width / 2 + 6, 13});
+  g.closePath();
+  g.fillPath();
+  g.setFillColor(platform::Color::whiteColor());
+  g.fillEllipseInRect(platform::Rect(s.width / 2 - 3, 7, 6, 6));
+}
+
 struct Art {
   std::string name;
   platform::Size size;

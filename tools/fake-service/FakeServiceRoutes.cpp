@@ -3,7 +3,9 @@
 
 #include "fake-service/FakeService.h"
 #include "fake-service/FakeGuideRoutes.h"
+#include "fake-service/FakePhotoRoutes.h"
 #include "fake-service/FakePlannerRoutes.h"
+#include "fake-service/FakeRatingRoutes.h"
 #include "fake-service/FakeTwitterRoutes.h"
 #include "fake-service/FakeUserRoutes.h"
 
@@ -42,6 +44,8 @@ void installDefaultRoutes(FakeService& service) {
   installUserRoutes(service);
   installPlannerRoutes(service);
   installTwitterRoutes(service);
+  installRatingRoutes(service);
+  installPhotoRoutes(service);
 }
 
 }  // namespace fakeservice

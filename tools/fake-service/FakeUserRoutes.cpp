@@ -258,6 +258,20 @@ void storeUser(FakeService& s, const std::string& key, const Value& user) {
   s.updateState([&](Value& state) { state["accounts"][key]["user"] = user; });
 }
 
+// The profile of the card's owner lists the cards the service holds for them.
+void keepOwnerCards(FakeService& s, const std::string& token, const Value& card, bool removed) {
+  const std::string key = accountKeyOf(s, token);
+  if (key.empty()) return;
+  Value user = s.state("accounts")[key]["user"];
+  Value kept = Value::array();
+  for (const Value& held : user.value("cards", Value::array())) {
+    if (held.value("card_id", "") != card.value("card_id", "")) kept.push_back(held);
+  }
+  if (!removed) kept.push_back(card);
+  user["cards"] = kept;
+  storeUser(s, key, user);
+}
+
 void installAccountRoutes(FakeService& service) {
   service.addRoute("POST", "/ua/v1/login/", [](const FakeRequest& request, FakeService& s) {
     auto form = fields(request);
@@ -549,6 +563,7 @@ void installAccountRoutes(FakeService& service) {
     card["details"] = details.is_object() ? details : Value::object();
     card["modified"] = request.hasParam("ts") ? std::stod(request.param("ts")) : 0.0;
     s.updateState([&](Value& state) { state["cards"][card["card_id"].get<std::string>()] = card; });
+    keepOwnerCards(s, request.param("ktst"), card, false);
     return FakeReply::json({{"data", card}});
   });
 
@@ -562,7 +577,12 @@ void installAccountRoutes(FakeService& service) {
         found = true;
       }
     });
+    // A card the owner's profile lists is the service's too.
+    for (const Value& held : accountOf(s, request.param("ktst")).value("user", Value::object()).value("cards", Value::array())) {
+      if (held.value("card_id", "") == id) found = true;
+    }
     if (!found) return failure(404, 10);
+    keepOwnerCards(s, request.param("ktst"), Value{{"card_id", id}}, true);
     return FakeReply::json({{"data", Value::object()}});
   });
 

@@ -225,7 +225,7 @@ std::vector<Art> artwork() {
          g.setFillColor(hex(0xE2483D));
          g.fillEllipseInRect(Rect(0, 0, s.width, s.height));
        }},
-      {"segmented-button-bgd", {20, 20}, [](GraphicsContext& g, Size s) {
+      {"segmented-button-bgd", {64, 24}, [](GraphicsContext& g, Size s) {
          g.setFillColor(hex(0xD5DADE));
          g.addRoundedRect(Rect(0, 0, s.width, s.height), 6);
          g.fillPath();
@@ -423,18 +423,7 @@ std::vector<Art> artwork() {
       // passcode field's plate and the wordmark in the about screen's title.
       {"textured_gray_bgd", {8, 8}, [](GraphicsContext& g, Size s) { weave(g, s, hex(0xE6E9EC), hex(0xDCE0E4)); }},
       {"textured_dark_gray_bgd", {8, 8}, [](GraphicsContext& g, Size s) { weave(g, s, hex(0x3A4248), hex(0x343B41)); }},
-      {"location", {24, 24}, [](GraphicsContext& g, Size s) {
-         g.setFillColor(kAccent);
-         g.fillEllipseInRect(Rect(s.width / 2 - 7, 3, 14, 14));
-         g.beginPath();
-         g.moveToPoint({s.width / 2 - 6, 13});
-         g.addLineToPoint({s.width / 2, s.height - 2});
-         g.addLineToPoint({s.width / 2 + 6, 13});
-         g.closePath();
-         g.fillPath();
-         g.setFillColor(Color::whiteColor());
-         g.fillEllipseInRect(Rect(s.width / 2 - 3, 7, 6, 6));
-       }},
+      {"location", {24, 24}, [](GraphicsContext& g, Size s) { art::mapPin(g, s, kAccent); }},
       {"blocked-content-bgd", {62, 44}, [](GraphicsContext& g, Size s) {
          roundedBlock(g, Rect(0, 0, s.width, s.height), 8, true, true, hex(0xC9CFD4));
          roundedBlock(g, Rect(1, 1, s.width - 2, s.height - 2), 7, true, true, Color::whiteColor());
@@ -623,6 +612,75 @@ std::vector<Art> artwork() {
          g.setFillColor(Color(0.86, 0.1, 0.1, 1));
          g.addRoundedRect(Rect(0, 0, s.width, s.height), 11);
          g.fillPath();
+       }},
+      // Contact cards: the providers' marks on a card, the glow of a chosen card and the tutorial's card.
+      {"card-mark-facebook", {18, 18}, [](GraphicsContext& g, Size s) { letterBadge(g, s, hex(0x3B5998), "f", false); }},
+      {"card-mark-twitter", {18, 18}, [](GraphicsContext& g, Size s) { letterBadge(g, s, hex(0x1DA1F2), "t", false); }},
+      {"card-mark-linkedin", {18, 18}, [](GraphicsContext& g, Size s) { letterBadge(g, s, hex(0x0A66C2), "in", false); }},
+      {"card-mark-google", {18, 18}, [](GraphicsContext& g, Size s) { letterBadge(g, s, hex(0xDB4437), "g", false); }},
+      {"card-glow", {120, 120}, [](GraphicsContext& g, Size s) {
+         for (int ring = 0; ring < 8; ++ring) {
+           g.setStrokeColor(hex(0x5FD3FF, 0.10 + ring * 0.07));
+           g.setLineWidth(1.5);
+           g.addRoundedRect(Rect(ring, ring, s.width - 2 * ring, s.height - 2 * ring), 10 - ring * 0.5);
+           g.strokePath();
+         }
+       }},
+      {"card-tutorial-card", {240, 150}, [](GraphicsContext& g, Size s) {
+         g.setShadow({0, 3}, 6, hex(0x000000, 0.4));
+         g.setFillColor(Color::whiteColor());
+         g.addRoundedRect(Rect(8, 6, s.width - 16, s.height - 16), 6);
+         g.fillPath();
+         g.setShadow({0, 0}, 0, hex(0x000000, 0));
+         roundedBlock(g, Rect(8, 6, s.width - 16, 44), 6, true, false, kAccent);
+         g.saveGState();
+         g.translateCTM(18, 34);
+         avatar(g, Size(44, 44), hex(0x5B7A99));
+         g.restoreGState();
+         g.beginPath();
+         g.setFillColor(hex(0x323B41));
+         g.addRoundedRect(Rect(70, 60, 120, 10), 3);
+         g.fillPath();
+         g.beginPath();
+         g.setFillColor(hex(0xA9B0B6));
+         for (double y : {78.0, 94.0, 110.0}) {
+           g.addRoundedRect(Rect(70, y, y == 78.0 ? 90 : 140, 7), 3);
+           g.fillPath();
+         }
+       }},
+      // The buttons of a person's row: accept, deny (and dismiss), request.
+      {"connection-accept", {30, 30}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(hex(0x2E9E5B));
+         g.fillEllipseInRect(Rect(1, 1, s.width - 2, s.height - 2));
+         g.setStrokeColor(Color::whiteColor());
+         g.setLineWidth(2.5);
+         g.moveToPoint({9, 15.5});
+         g.addLineToPoint({13.5, 20});
+         g.addLineToPoint({21.5, 10.5});
+         g.strokePath();
+       }},
+      {"connection-deny", {30, 30}, [](GraphicsContext& g, Size s) {
+         g.setStrokeColor(hex(0xA9B0B6));
+         g.setLineWidth(1.5);
+         g.addEllipseInRect(Rect(1.5, 1.5, s.width - 3, s.height - 3));
+         g.strokePath();
+         g.setLineWidth(2.2);
+         g.moveToPoint({10.5, 10.5});
+         g.addLineToPoint({19.5, 19.5});
+         g.moveToPoint({19.5, 10.5});
+         g.addLineToPoint({10.5, 19.5});
+         g.strokePath();
+       }},
+      {"connection-request", {30, 30}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(kAccent);
+         g.fillEllipseInRect(Rect(1, 1, s.width - 2, s.height - 2));
+         g.setStrokeColor(Color::whiteColor());
+         g.setLineWidth(2.5);
+         g.moveToPoint({15, 8.5});
+         g.addLineToPoint({15, 21.5});
+         g.moveToPoint({8.5, 15});
+         g.addLineToPoint({21.5, 15});
+         g.strokePath();
        }},
   };
 }

@@ -5,19 +5,9 @@
 #include "platform/graphics/Image.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
-#include "ui/KTTheme.h"
-#include "ui/KTThemeManager.h"
+#include "ui/SegmentedRowLook.h"
 
 namespace kestroval {
-
-namespace {
-
-std::shared_ptr<const platform::Image> segmentImage(const char* name) {
-  auto image = platform::Image::imageNamed(name);
-  return image ? image->stretchableImageWithLeftCapWidthTopCapHeight(31, 10) : nullptr;
-}
-
-}  // namespace
 
 std::shared_ptr<ViewNotesTableCell> ViewNotesTableCell::create() { return platform::View::make<ViewNotesTableCell>(); }
 
@@ -34,18 +24,9 @@ ViewNotesTableCell::ViewNotesTableCell() : TableViewCell(platform::TableViewCell
 
 void ViewNotesTableCell::layoutCell() {
   notesLabel_->setText(platform::localizedString("NOTES"));
-  cellBgd_->setImage(segmentImage("segmented-button-bgd"));
-  cellBgd_->setHighlightedImage(segmentImage("segmented-button-bgd-highlight"));
-  auto theme = KTThemeManager::sharedManager().currentTheme();
-  if (!theme) return;
-  if (auto c = theme->segmented_button_main_default()) notesLabel_->setTextColor(*c);
-  if (auto c = theme->segmented_button_main_highlighted()) notesLabel_->setHighlightedTextColor(*c);
-  if (auto c = theme->app_bgd()) {
-    contentView()->setBackgroundColor(*c);
-    auto selected = platform::View::create(bounds());
-    selected->setBackgroundColor(*c);
-    setSelectedBackgroundView(selected);
-  }
+  cellBgd_->setImage(segmentedButtonImage("segmented-button-bgd"));
+  cellBgd_->setHighlightedImage(segmentedButtonImage("segmented-button-bgd-highlight"));
+  applySegmentedRowTheme(*notesLabel_, *this);
 }
 
 void ViewNotesTableCell::layoutSubviews() {

@@ -1,7 +1,10 @@
 #include "platform/foundation/Text.h"
 
+#include <memory>
+
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
@@ -9,6 +12,7 @@
 
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/ICUText.h"
+#include "platform/foundation/Locale.h"
 
 namespace platform {
 
@@ -180,6 +184,17 @@ int caseInsensitiveCompare(std::string_view a, std::string_view b) {
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) { return caseInsensitiveCompare(a, b) == 0; }
+
+int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Collator> collator(
+      icu::Collator::createInstance(icu::Locale(Locale::current().identifier().c_str()), status));
+  if (U_FAILURE(status) || !collator) return caseInsensitiveCompare(a, b);
+  collator->setStrength(icu::Collator::SECONDARY);
+  UCollationResult r = collator->compare(icuString(a), icuString(b), status);
+  if (U_FAILURE(status)) return caseInsensitiveCompare(a, b);
+  return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+}
 
 TextRange rangeOfString(std::string_view haystack, std::string_view needle) {
   if (needle.empty()) return {};

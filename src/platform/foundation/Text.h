@@ -44,6 +44,8 @@ std::string trimmingWhitespaceAndNewlines(std::string_view text);
 // <0, 0, >0 by code point order after Unicode case folding.
 int caseInsensitiveCompare(std::string_view a, std::string_view b);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
+// <0, 0, >0 in the current locale's alphabetical order, ignoring case ("Äpfel" beside "apple").
+int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b);
 // First occurrence, as a UTF-16 range; notFound when absent or when `needle` is empty.
 TextRange rangeOfString(std::string_view haystack, std::string_view needle);
 TextRange rangeOfStringIgnoringCase(std::string_view haystack, std::string_view needle);

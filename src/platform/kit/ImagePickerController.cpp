@@ -114,8 +114,18 @@ bool ImagePickerController::choosePictureAtIndex(size_t index) {
   auto image = Image::imageWithContentsOfFile(pictures_[index]);
   if (!image || image->size().width <= 0 || image->size().height <= 0) return false;
   picked_ = image;
-  showCropStep();
+  showCropStepOrHandOver();
   return true;
+}
+
+void ImagePickerController::showCropStepOrHandOver() {
+  if (cropSize_.width > 0 && cropSize_.height > 0) {
+    showCropStep();
+    return;
+  }
+  // No crop size: the picture goes back as taken.
+  auto self = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+  if (auto delegate = delegate_.lock()) delegate->imagePickerPickedImage(*self, picked_);
 }
 
 bool ImagePickerController::takePicture() {
@@ -128,7 +138,7 @@ bool ImagePickerController::takePicture() {
   auto image = camera ? camera() : nullptr;
   if (!image || image->size().width <= 0 || image->size().height <= 0) return false;
   picked_ = image;
-  showCropStep();
+  showCropStepOrHandOver();
   return true;
 }
 

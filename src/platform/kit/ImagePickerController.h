@@ -4,7 +4,8 @@
 // installs (none: no camera). The library shows the folder's pictures as named thumbnails; choosing one
 // (or taking one with the camera) goes to the crop step, which shows the picture with a frame of the
 // caller's crop size's proportions, centred, as large as fits; "Use" hands back the framed part at the
-// crop size (2 pixels a point), "Cancel" hands back nothing.
+// crop size (2 pixels a point), "Cancel" hands back nothing. With an empty crop size there is no crop step:
+// the picture chosen or taken goes back as it is.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -78,6 +79,7 @@ class ImagePickerController : public ViewController {
   ImagePickerController() = default;
   void showLibrary();
   void showCropStep();
+  void showCropStepOrHandOver();
   std::shared_ptr<View> makeBar(bool cropStep);
 
   ImagePickerSourceType source_ = ImagePickerSourceType::PhotoLibrary;

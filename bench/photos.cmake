@@ -1,0 +1,1 @@
+kestroval_bench(photo_viewer DEPS kestroval_feeds kestroval_test_support)

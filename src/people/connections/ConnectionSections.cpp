@@ -1,0 +1,63 @@
+#include "people/connections/ConnectionSections.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+
+namespace kestroval {
+
+std::string ConnectionSections::keyForConnection(const KTUserConnection& connection) {
+  const icu::UnicodeString name = icu::UnicodeString::fromUTF8(connection.lastName);
+  if (name.isEmpty()) return "#";
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> characters(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  int32_t end = 1;
+  if (U_SUCCESS(status) && characters) {
+    characters->setText(name);
+    characters->first();
+    const int32_t next = characters->next();
+    if (next != icu::BreakIterator::DONE) end = next;
+  }
+  std::string key;
+  name.tempSubString(0, end).toUTF8String(key);
+  return key;
+}
+
+void ConnectionSections::add(std::shared_ptr<KTUserConnection> connection) {
+  const std::string key = keyForConnection(*connection);
+  auto found = std::find_if(sections.begin(), sections.end(), [&](const Section& s) { return s.first == key; });
+  if (found == sections.end()) {
+    sections.push_back({key, {}});
+    found = std::prev(sections.end());
+  }
+  found->second.push_back(std::move(connection));
+}
+
+int ConnectionSections::sectionForKey(const std::string& letter) const {
+  for (size_t i = 0; i < sections.size(); ++i) {
+    if (sections[i].first >= letter) return static_cast<int>(i);
+  }
+  return static_cast<int>(sections.size());
+}
+
+bool ConnectionSections::remove(const std::string& userID) {
+  for (auto section = sections.begin(); section != sections.end(); ++section) {
+    auto& rows = section->second;
+    auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& c) { return c->userID == userID; });
+    if (row == rows.end()) continue;
+    rows.erase(row);
+    if (rows.empty()) sections.erase(section);
+    return true;
+  }
+  return false;
+}
+
+size_t ConnectionSections::rowCount() const {
+  size_t count = 0;
+  for (const auto& section : sections) count += section.second.size();
+  return count;
+}
+
+}  // namespace kestroval

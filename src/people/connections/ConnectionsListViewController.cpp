@@ -1,0 +1,444 @@
+#include "people/connections/ConnectionsListViewController.h"
+
+#include <algorithm>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "accounts/AccountScreenSupport.h"
+#include "data/SQLManager.h"
+#include "people/cards/EditCardViewController.h"
+#include "people/cards/ShareCardsViewController.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Image.h"
+#include "platform/kit/Button.h"
+#include "platform/kit/Label.h"
+#include "platform/kit/NavigationController.h"
+#include "platform/kit/Window.h"
+#include "service/KTSessionShell.h"
+#include "service/KTUserActions.h"
+#include "service/KTUserStore.h"
+#include "ui/KTBadge.h"
+#include "ui/KTLockableScrollView.h"
+#include "ui/KTTheme.h"
+#include "ui/KTThemeManager.h"
+
+namespace kestroval {
+
+namespace {
+
+constexpr double kTabSlideDuration = 0.3;
+constexpr double kEmptyFadeDuration = 0.3;
+const char* const kIndexLetters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+                                     "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+
+std::shared_ptr<platform::View> makeEmptyView(const platform::Rect& frame, const std::string& textKey) {
+  auto view = platform::View::create(frame);
+  view->setAlpha(0);
+  view->setUserInteractionEnabled(false);
+  auto label = platform::Label::create(platform::Rect(20, 40, frame.size.width - 40, 60));
+  label->setTag(7321);
+  label->setNumberOfLines(0);
+  label->setTextAlignment(platform::TextAlignment::Center);
+  label->setFont(platform::Font::fontWithName("HelveticaNeue", 16));
+  label->setBackgroundColor(platform::Color::clearColor());
+  label->setText(platform::localizedString(textKey));
+  view->addSubview(label);
+  return view;
+}
+
+std::shared_ptr<platform::Button> makeTab(const platform::Rect& frame, const char* image, const char* highlighted) {
+  auto tab = platform::Button::create(frame);
+  if (auto normal = platform::Image::imageNamed(image)) {
+    tab->setBackgroundImageForState(normal->stretchableImageWithLeftCapWidthTopCapHeight(14, 10), platform::ControlState::Normal);
+  }
+  if (auto lit = platform::Image::imageNamed(highlighted)) {
+    auto stretched = lit->stretchableImageWithLeftCapWidthTopCapHeight(14, 10);
+    tab->setBackgroundImageForState(stretched, platform::ControlState::Highlighted);
+    tab->setBackgroundImageForState(stretched, platform::ControlState::Selected);
+  }
+  tab->titleLabel()->setFont(platform::Font::fontWithName("HelveticaNeue-Medium", 14));
+  return tab;
+}
+
+}  // namespace
+
+std::shared_ptr<ConnectionsListViewController> ConnectionsListViewController::create() {
+  return std::shared_ptr<ConnectionsListViewController>(new ConnectionsListViewController());
+}
+
+void ConnectionsListViewController::loadView() {
+  const platform::Size size = accountContentSize();
+  const double w = size.width;
+  auto root = platform::View::create(platform::Rect(0, 0, w, size.height));
+  root->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
+  setView(root);
+  auto self = std::static_pointer_cast<ConnectionsListViewController>(shared_from_this());
+  std::weak_ptr<ConnectionsListViewController> weak = self;
+
+  tabView_ = platform::View::create(platform::Rect(0, 0, w, kTabHeight));
+  tabView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
+  currentButton_ = makeTab(platform::Rect(10, 6, w / 2 - 10, kTabHeight - 12), "header-tab-bgd-left", "header-tab-bgd-left-highlight");
+  pendingButton_ = makeTab(platform::Rect(w / 2, 6, w / 2 - 10, kTabHeight - 12), "header-tab-bgd-right", "header-tab-bgd-right-highlight");
+  currentButton_->addTargetActionForControlEvents([weak](platform::Control&) { if (auto s = weak.lock()) s->setConnectionListType(kCurrent); },
+                                                  platform::ControlEvents::TouchUpInside);
+  pendingButton_->addTargetActionForControlEvents([weak](platform::Control&) { if (auto s = weak.lock()) s->setConnectionListType(kIncoming); },
+                                                  platform::ControlEvents::TouchUpInside);
+  tabView_->addSubview(currentButton_);
+  tabView_->addSubview(pendingButton_);
+  badge_ = KTBadge::create(platform::Rect(w - 40, 13, 20, 18));
+  badge_->setHidden(true);
+  tabView_->addSubview(badge_);
+  root->addSubview(tabView_);
+
+  container_ = KTLockableScrollView::create(platform::Rect(0, kTabHeight, w, size.height - kTabHeight));
+  container_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
+  container_->setScrollEnabled(false);
+  root->addSubview(container_);
+  const platform::Rect page(0, 0, w, size.height - kTabHeight);
+  currentTable_ = platform::TableView::create(page);
+  incomingTable_ = platform::TableView::create(platform::Rect(w, 0, w, page.size.height));
+  for (const auto& table : {currentTable_, incomingTable_}) {
+    table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    table->registerClassForCellReuseIdentifier([](const std::string&) { return ConnectionTableCell::create(); },
+                                               ConnectionTableCell::kReuseIdentifier);
+    table->setDataSource(self);
+    table->setDelegate(self);
+    container_->addSubview(table);
+  }
+  container_->setContentSize({2 * w, page.size.height});
+  noCurrentView_ = makeEmptyView(page, "NO_CURRENT_CONNECTIONS");
+  noPendingView_ = makeEmptyView(page, "NO_PENDING_CONNECTIONS");
+  currentTable_->addSubview(noCurrentView_);
+  incomingTable_->addSubview(noPendingView_);
+}
+
+void ConnectionsListViewController::viewDidLoad() {
+  ModalViewController::viewDidLoad();
+  auto self = std::static_pointer_cast<ConnectionsListViewController>(shared_from_this());
+  setTitle(platform::localizedString("MY_CONNECTIONS"));
+  currentButton_->setTitleForState(platform::localizedString("CURRENT"), platform::ControlState::Normal);
+  pendingButton_->setTitleForState(platform::localizedString("INCOMING"), platform::ControlState::Normal);
+  connectionListType_ = kCurrent;
+  currentButton_->setSelected(true);
+  pendingButton_->setSelected(false);
+  auto makeHeader = [&](const std::shared_ptr<platform::TableView>& table) {
+    auto header = platform::PullToRefreshHeader::create(
+        platform::Rect(0, -table->bounds().size.height, table->bounds().size.width, table->bounds().size.height));
+    header->setDelegate(self);
+    table->addSubview(header);
+    header->refreshLastUpdatedDate();
+    table->setScrollsToTop(true);
+    return header;
+  };
+  currentRefresh_ = makeHeader(currentTable_);
+  incomingRefresh_ = makeHeader(incomingTable_);
+  std::weak_ptr<ConnectionsListViewController> weak = self;
+  navigationItem()->setRightBarButtonItem(makeAccountBarButton(platform::localizedString("DONE"), false, [weak] {
+    if (auto s = weak.lock()) s->done();
+  }));
+}
+
+void ConnectionsListViewController::applyTheme(const KTTheme& theme) {
+  if (auto c = theme.app_bgd()) view()->setBackgroundColor(*c);
+  if (auto c = theme.header_bgd_transparent()) tabView_->setBackgroundColor(*c);
+  for (const auto& tab : {currentButton_, pendingButton_}) {
+    if (auto c = theme.header_text_main()) tab->setTitleColorForState(*c, platform::ControlState::Normal);
+  }
+  for (const auto& empty : {noCurrentView_, noPendingView_}) {
+    if (auto label = std::dynamic_pointer_cast<platform::Label>(empty->viewWithTag(7321))) {
+      if (auto c = theme.text_sub1()) label->setTextColor(*c);
+    }
+  }
+}
+
+void ConnectionsListViewController::viewWillAppear(bool animated) {
+  ModalViewController::viewWillAppear(animated);
+  reloadData(true);
+  adjustScrollView(false);
+}
+
+void ConnectionsListViewController::viewDidAppear(bool animated) {
+  ModalViewController::viewDidAppear(animated);
+  if (popupShareOnAppear_ && shareConnection_) {
+    popupShareOnAppear_ = false;
+    acceptConnection(*shareConnection_);
+  }
+}
+
+void ConnectionsListViewController::done() {
+  if (auto& refresh = KTSessionShell::shared().refreshMenu) refresh();
+  dismiss();
+}
+
+void ConnectionsListViewController::dismiss() {
+  removeShareOverlay();
+  ModalViewController::dismiss();
+}
+
+void ConnectionsListViewController::reloadData(bool cacheOnly) {
+  if (isLoading_) return;
+  isLoading_ = true;
+  const unsigned turn = ++loadTurn_;
+  std::weak_ptr<ConnectionsListViewController> weak = std::static_pointer_cast<ConnectionsListViewController>(shared_from_this());
+  KTUserStore::sharedStore().getUserConnectionsCompletion(
+      platform::Value{{"cache_only", cacheOnly}}, [weak, turn, cacheOnly](const platform::Value& result, const platform::Error* error) {
+        auto self = weak.lock();
+        if (!self || turn != self->loadTurn_) return;
+        if (error) {
+          self->finishLoading();
+          return;
+        }
+        self->applyUsers(result.is_object() ? result.value("users", platform::Value::array()) : platform::Value::array());
+        if (result.is_object() && result.value("cached", false) && !cacheOnly) return;
+        self->finishLoading();
+      });
+}
+
+void ConnectionsListViewController::applyUsers(const platform::Value& users) {
+  ConnectionSections current;
+  ConnectionSections pending;
+  int incoming = 0;
+  // The store's answer names the people in their order; the stored records carry the rest (cards, note).
+  std::map<std::string, KTUserConnection> stored;
+  for (auto& record : SQLManager::sharedSQLManager().getActiveOrInboundUserConnectionRequests()) {
+    stored.emplace(record.userID, record);
+  }
+  for (const auto& user : users.is_array() ? users : platform::Value::array()) {
+    if (!user.is_object() || !user.contains("user_id") || !user["user_id"].is_string()) continue;
+    auto known = stored.find(user["user_id"].get<std::string>());
+    if (known == stored.end()) continue;
+    auto connection = std::make_shared<KTUserConnection>(known->second);
+    if (connection->state == KTUserConnection::kStateActive) {
+      current.add(connection);
+    } else if (connection->state == KTUserConnection::kStateInbound) {
+      pending.add(connection);
+      ++incoming;
+    }
+  }
+  current_ = std::move(current);
+  pending_ = std::move(pending);
+  std::weak_ptr<ConnectionsListViewController> weak = std::static_pointer_cast<ConnectionsListViewController>(shared_from_this());
+  platform::dispatchMain([weak, incoming] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->showIncomingCount(incoming);
+    self->currentTable_->reloadData();
+    self->incomingTable_->reloadData();
+    self->updateEmptyViews();
+  });
+}
+
+void ConnectionsListViewController::showIncomingCount(int count) {
+  if (count > 0) {
+    badge_->setShouldAnimate(badge_->badgeValue() != count);
+    badge_->setBadgeValue(count);
+    badge_->setHidden(false);
+  } else {
+    badge_->setHidden(true);
+  }
+}
+
+void ConnectionsListViewController::finishLoading() {
+  isLoading_ = false;
+  if (currentRefresh_) currentRefresh_->finishRefreshing(*currentTable_);
+  if (incomingRefresh_) incomingRefresh_->finishRefreshing(*incomingTable_);
+}
+
+void ConnectionsListViewController::setConnectionListType(int type) {
+  if (type == connectionListType_) return;
+  connectionListType_ = type;
+  (type == kCurrent ? currentButton_ : pendingButton_)->setHighlighted(false);
+  currentButton_->setSelected(type == kCurrent);
+  pendingButton_->setSelected(type == kIncoming);
+  adjustScrollView(true);
+}
+
+void ConnectionsListViewController::adjustScrollView(bool animated) {
+  container_->setContentOffsetLocked(false);
+  const platform::Point target{connectionListType_ == kCurrent ? 0 : currentTable_->frame().size.width, container_->contentOffset().y};
+  if (container_->contentOffset() == target) return;
+  std::weak_ptr<KTLockableScrollView> container = container_;
+  if (animated) {
+    platform::View::animateWithDuration(kTabSlideDuration, [container, target] {
+      if (auto c = container.lock()) c->setContentOffset(target);
+    });
+  } else {
+    container_->setContentOffset(target);
+  }
+}
+
+void ConnectionsListViewController::updateEmptyViews() {
+  auto fade = [](const std::shared_ptr<platform::View>& view, bool empty) {
+    const double alpha = empty ? 1 : 0;
+    if (view->alpha() == alpha) return;
+    std::weak_ptr<platform::View> weak = view;
+    platform::View::animateWithDuration(kEmptyFadeDuration, [weak, alpha] {
+      if (auto v = weak.lock()) v->setAlpha(alpha);
+    });
+  };
+  fade(noCurrentView_, current_.sections.empty());
+  fade(noPendingView_, pending_.sections.empty());
+}
+
+const ConnectionSections* ConnectionsListViewController::sectionsOf(const platform::TableView& table) const {
+  if (&table == currentTable_.get()) return &current_;
+  if (&table == incomingTable_.get()) return &pending_;
+  return nullptr;
+}
+
+int ConnectionsListViewController::numberOfSectionsInTableView(platform::TableView& table) {
+  auto sections = sectionsOf(table);
+  return sections ? static_cast<int>(sections->sections.size()) : 0;
+}
+
+int ConnectionsListViewController::tableViewNumberOfRowsInSection(platform::TableView& table, int section) {
+  auto sections = sectionsOf(table);
+  if (!sections || section < 0 || section >= static_cast<int>(sections->sections.size())) return 0;
+  return static_cast<int>(sections->sections[section].second.size());
+}
+
+std::shared_ptr<platform::TableViewCell> ConnectionsListViewController::tableViewCellForRowAtIndexPath(
+    platform::TableView& table, const platform::IndexPath& path) {
+  auto cell = std::dynamic_pointer_cast<ConnectionTableCell>(table.dequeueReusableCellWithIdentifier(ConnectionTableCell::kReuseIdentifier));
+  if (!cell) cell = ConnectionTableCell::create();
+  auto sections = sectionsOf(table);
+  if (!sections || path.section >= static_cast<int>(sections->sections.size())) return cell;
+  const auto& rows = sections->sections[path.section].second;
+  if (path.row >= static_cast<int>(rows.size())) return cell;
+  cell->bottomBorderImageView()->setHidden(path.row + 1 == static_cast<int>(rows.size()));
+  cell->setUserConnection(rows[path.row]);
+  cell->setDelegate(std::static_pointer_cast<ConnectionsListViewController>(shared_from_this()));
+  cell->setShouldPadForSectionIndices(!sectionIndexTitlesForTableView(table).empty());
+  return cell;
+}
+
+std::vector<std::string> ConnectionsListViewController::sectionIndexTitlesForTableView(platform::TableView& table) {
+  if (&table != currentTable_.get() || static_cast<int>(current_.sections.size()) < kIndexMinimumSections) return {};
+  return std::vector<std::string>(std::begin(kIndexLetters), std::end(kIndexLetters));
+}
+
+int ConnectionsListViewController::sectionForSectionIndexTitle(const std::string& letter) const {
+  const int last = static_cast<int>(current_.sections.size()) - 1;
+  return std::max(0, std::min(current_.sectionForKey(letter), last));
+}
+
+std::shared_ptr<platform::View> ConnectionsListViewController::tableViewViewForHeaderInSection(platform::TableView& table, int section) {
+  auto sections = sectionsOf(table);
+  if (!sections || section >= static_cast<int>(sections->sections.size())) return nullptr;
+  auto header = platform::View::create(platform::Rect(0, 0, table.bounds().size.width, kSectionHeaderHeight));
+  header->setBackgroundColor(platform::Color::fromRGB255(226, 230, 233));
+  auto label = platform::Label::create(platform::Rect(10, 0, table.bounds().size.width - 20, kSectionHeaderHeight));
+  label->setFont(platform::Font::systemFontOfSize(12));
+  label->setBackgroundColor(platform::Color::clearColor());
+  label->setText(sections->sections[section].first);
+  if (auto theme = KTThemeManager::sharedManager().currentTheme()) {
+    if (auto c = theme->row_header_title()) label->setTextColor(*c);
+  }
+  header->addSubview(label);
+  return header;
+}
+
+void ConnectionsListViewController::tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) {
+  table.deselectRowAtIndexPathAnimated(path, true);
+  auto sections = sectionsOf(table);
+  if (!sections || path.section >= static_cast<int>(sections->sections.size())) return;
+  const auto& rows = sections->sections[path.section].second;
+  if (path.row >= static_cast<int>(rows.size()) || rows[path.row]->state != KTUserConnection::kStateActive) return;
+  auto profile = ConnectionProfileViewController::create();
+  profile->setUserConnection(rows[path.row]);
+  profile->setDelegate(std::static_pointer_cast<ConnectionsListViewController>(shared_from_this()));
+  if (auto nav = navigationController()) nav->pushViewControllerAnimated(profile, true);
+}
+
+void ConnectionsListViewController::scrollViewDidScroll(platform::ScrollView& scrollView) {
+  if (&scrollView == container_.get()) return;
+  for (const auto& header : {currentRefresh_, incomingRefresh_}) if (header) header->scrollViewDidScroll(scrollView);
+}
+
+void ConnectionsListViewController::scrollViewDidEndDraggingWillDecelerate(platform::ScrollView& scrollView, bool) {
+  if (&scrollView == container_.get()) return;
+  for (const auto& header : {currentRefresh_, incomingRefresh_}) if (header) header->scrollViewDidEndDragging(scrollView);
+}
+
+void ConnectionsListViewController::pullToRefreshHeaderDidTriggerRefresh(platform::PullToRefreshHeader& header) {
+  for (const auto& other : {currentRefresh_, incomingRefresh_}) {
+    if (other && other.get() != &header) other->setState(platform::PullRefreshState::Loading);
+  }
+  reloadData(false);
+}
+
+std::optional<platform::Date> ConnectionsListViewController::pullToRefreshHeaderDataSourceLastUpdated(platform::PullToRefreshHeader&) {
+  return platform::Date(platform::Clock::currentTime());
+}
+
+void ConnectionsListViewController::connectionAcceptPressedCell(KTUserConnection& connection, ConnectionTableCell&) {
+  acceptConnection(connection);
+}
+
+void ConnectionsListViewController::acceptConnection(const KTUserConnection& connection) {
+  removeShareOverlay();
+  shareCardsVC_ = ShareCardsViewController::create();
+  shareCardsVC_->setConn(connection);
+  shareCardsVC_->setDelegate(std::static_pointer_cast<ConnectionsListViewController>(shared_from_this()));
+  view()->endEditing(true);
+  if (auto window = view()->window()) shareCardsVC_->showInWindow(window);
+}
+
+void ConnectionsListViewController::removeShareOverlay() {
+  if (!shareCardsVC_) return;
+  shareCardsVC_->removeFromWindow();
+  shareCardsVC_.reset();
+}
+
+void ConnectionsListViewController::shareCardSelectedWithConnection(const KTUserCard& card, const KTUserConnection& connection) {
+  std::weak_ptr<ConnectionsListViewController> weak = std::static_pointer_cast<ConnectionsListViewController>(shared_from_this());
+  KTUserActions::sharedActions().acceptConnectionWithCardIDCompletion(connection, card.cardID,
+                                                                     [weak](const platform::Value&, const platform::Error* error) {
+                                                                       auto self = weak.lock();
+                                                                       if (self && !error) self->reloadData(true);
+                                                                     });
+  removeShareOverlay();
+}
+
+void ConnectionsListViewController::shareCardCancel() { removeShareOverlay(); }
+
+void ConnectionsListViewController::shareCardCreateCardWithConnection(const KTUserConnection& connection) {
+  popupShareOnAppear_ = true;
+  shareConnection_ = connection;
+  if (auto nav = navigationController()) nav->pushViewControllerAnimated(EditCardViewController::create(), true);
+  if (auto overlay = shareCardsVC_) {
+    std::weak_ptr<ConnectionsListViewController> weak = std::static_pointer_cast<ConnectionsListViewController>(shared_from_this());
+    overlay->disappearWithCompletion([weak, overlay] {
+      overlay->removeFromWindow();
+      if (auto self = weak.lock(); self && self->shareCardsVC_ == overlay) self->shareCardsVC_.reset();
+    });
+  }
+}
+
+void ConnectionsListViewController::connectionDenyPressedCell(KTUserConnection& connection, ConnectionTableCell&) {
+  std::weak_ptr<ConnectionsListViewController> weak = std::static_pointer_cast<ConnectionsListViewController>(shared_from_this());
+  const std::string userID = connection.userID;
+  KTUserActions::sharedActions().ignoreConnectionCompletion(connection, [weak, userID](const platform::Value&, const platform::Error* error) {
+    if (error) return;
+    platform::dispatchMain([weak, userID] {
+      auto self = weak.lock();
+      if (!self || !self->pending_.remove(userID)) return;
+      self->incomingTable_->reloadData();
+      self->showIncomingCount(static_cast<int>(self->pending_.rowCount()));
+      self->updateEmptyViews();
+    });
+  });
+}
+
+void ConnectionsListViewController::deleteConnection(const KTUserConnection& connection) {
+  std::weak_ptr<ConnectionsListViewController> weak = std::static_pointer_cast<ConnectionsListViewController>(shared_from_this());
+  KTUserActions::sharedActions().ignoreConnectionCompletion(connection, [weak](const platform::Value&, const platform::Error*) {
+    if (auto self = weak.lock()) self->reloadData(true);
+  });
+  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+}  // namespace kestroval

@@ -1,0 +1,192 @@
+// The connections list: sections by the first character of the last name, the index and its jumps, the
+// badge, accepting through the card overlay, denying and deleting.
+#include <nlohmann/json.hpp>
+
+#include "people/CardsFixture.h"
+#include "app/screens/ModalNavigationViewController.h"
+#include "people/cards/ShareCardsViewController.h"
+#include "people/connections/ConnectionProfileViewController.h"
+#include "people/connections/ConnectionSections.h"
+#include "people/connections/ConnectionsListViewController.h"
+#include "platform/kit/NavigationController.h"
+#include "ui/KTBadge.h"
+#include "ui/KTTutorialManager.h"
+#include "people/cards/EditCardViewController.h"
+#include "platform/kit/IntroPanelView.h"
+
+namespace {
+
+using kestroval::ConnectionSections;
+using kestroval::ConnectionsListViewController;
+using kestroval::KTUserConnection;
+
+KTUserConnection named(const std::string& id, const std::string& first, const std::string& last, int state) {
+  KTUserConnection c;
+  c.userID = id;
+  c.firstName = first;
+  c.lastName = last;
+  c.state = state;
+  return c;
+}
+
+struct KeyCase {
+  std::string lastName;
+  std::string key;
+};
+
+class SectionKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(SectionKeys, AreTheFirstWholeCharacterWithItsCase) {
+  EXPECT_EQ(ConnectionSections::keyForConnection(named("x", "X", GetParam().lastName, 1)), GetParam().key);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SectionKeys,
+                         ::testing::Values(KeyCase{"Åberg", "Å"}, KeyCase{"Øye", "Ø"}, KeyCase{"Ünal", "Ü"}, KeyCase{"李", "李"},
+                                           KeyCase{"", "#"}, KeyCase{"adams", "a"}, KeyCase{"Adler", "A"},
+                                           KeyCase{"e\xCC\x81tienne", "e\xCC\x81"}));
+
+TEST(ConnectionSectionsTest, IndexLettersJumpToTheFirstKeyNotBeforeThem) {
+  ConnectionSections sections;
+  for (const auto& [id, last] : std::vector<std::pair<std::string, std::string>>{{"1", "Adams"}, {"2", "Dunn"}, {"3", "Park"}}) {
+    sections.add(std::make_shared<KTUserConnection>(named(id, "F", last, 1)));
+  }
+  EXPECT_EQ(sections.sectionForKey("M"), 2);
+  EXPECT_EQ(sections.sectionForKey("D"), 1);
+  EXPECT_EQ(sections.sectionForKey("Z"), 3) << "past every key: the table clamps it";
+  EXPECT_TRUE(sections.remove("2"));
+  EXPECT_EQ(sections.sections.size(), 2u) << "the emptied section went";
+  EXPECT_FALSE(sections.remove("2"));
+}
+
+class ConnectionsListTest : public peopletest::CardsFixture {
+ protected:
+  void store(const std::vector<KTUserConnection>& people) {
+    ASSERT_TRUE(kestroval::SQLManager::sharedSQLManager().updateOrCreateUserConnections(people));
+    // The service knows them too, so that answers about them succeed.
+    fake.updateState([&](platform::Value& state) {
+      for (const auto& p : people) {
+        state["connections"][p.userID] = {{"record", {{"user", {{"user_id", p.userID}, {"firstName", p.firstName}, {"lastName", p.lastName}}},
+                                                       {"state", p.state == 1 ? "active" : "inbound"}}},
+                                          {"stamp", 1}};
+      }
+    });
+  }
+  std::shared_ptr<ConnectionsListViewController> openList() {
+    auto list = ConnectionsListViewController::create();
+    kestroval::KTAppManager::sharedManager().showUserViewController(
+        kestroval::ModalNavigationViewController::createWithRootViewController(list));
+    settle();
+    return list;
+  }
+};
+
+TEST_F(ConnectionsListTest, GroupsTheTabsAndCountsTheRequests) {
+  signInWithCards({cardRecord("C1", "CTO", "Acme", "ann@acme.example")});
+  store({named("p1", "Amara", "Okafor", 1), named("p2", "Bo", "Olsen", 1), named("p3", "Cy", "adams", 1),
+         named("p4", "Di", "Moreau", 2), named("p5", "Ed", "Raman", 2)});
+  auto list = openList();
+  const auto& current = list->currentConnections().sections;
+  ASSERT_EQ(current.size(), 2u);
+  EXPECT_EQ(current[0].first, "a");
+  EXPECT_EQ(current[1].first, "O");
+  EXPECT_EQ(current[1].second.size(), 2u);
+  EXPECT_EQ(list->pendingConnections().rowCount(), 2u);
+  EXPECT_FALSE(list->badge()->isHidden());
+  EXPECT_EQ(list->badge()->badgeValue(), 2);
+  EXPECT_TRUE(list->sectionIndexTitlesForTableView(*list->currentTable()).empty()) << "fewer than six sections";
+}
+
+TEST_F(ConnectionsListTest, SixSectionsBringTheIndex) {
+  signInWithCards({});
+  std::vector<KTUserConnection> people;
+  for (const char* last : {"Adams", "Berg", "Cole", "Dunn", "Eng", "Fox"}) people.push_back(named(std::string("id-") + last, "X", last, 1));
+  store(people);
+  auto list = openList();
+  EXPECT_EQ(list->sectionIndexTitlesForTableView(*list->currentTable()).size(), 26u);
+  EXPECT_TRUE(list->sectionIndexTitlesForTableView(*list->incomingTable()).empty());
+  EXPECT_EQ(list->sectionForSectionIndexTitle("Z"), 5);
+}
+
+TEST_F(ConnectionsListTest, WithNoConnectionsBothTabsSayWhy) {
+  signInWithCards({});
+  auto list = openList();
+  EXPECT_DOUBLE_EQ(list->noCurrentView()->alpha(), 1);
+  EXPECT_DOUBLE_EQ(list->noPendingView()->alpha(), 1);
+  EXPECT_TRUE(list->badge()->isHidden());
+}
+
+TEST_F(ConnectionsListTest, DenyingTheLastRequestOfASectionRemovesItAndLowersTheBadge) {
+  signInWithCards({});
+  store({named("p4", "Di", "Moreau", 2), named("p5", "Ed", "Raman", 2)});
+  auto list = openList();
+  ASSERT_EQ(list->pendingConnections().sections.size(), 2u);
+  auto connection = list->pendingConnections().sections[0].second[0];
+  auto row = kestroval::ConnectionTableCell::create();
+  list->connectionDenyPressedCell(*connection, *row);
+  ASSERT_TRUE(until([&] { return list->pendingConnections().sections.size() == 1; }));
+  settle();
+  EXPECT_EQ(list->badge()->badgeValue(), 1);
+  EXPECT_EQ(list->incomingTable()->numberOfSections(), 1);
+}
+
+TEST_F(ConnectionsListTest, AcceptingGoesThroughTheCardOverlay) {
+  signInWithCards({cardRecord("C1", "CTO", "Acme", "ann@acme.example")});
+  store({named("p4", "Di", "Moreau", 2)});
+  auto list = openList();
+  auto connection = list->pendingConnections().sections[0].second[0];
+  auto row = kestroval::ConnectionTableCell::create();
+  list->connectionAcceptPressedCell(*connection, *row);
+  settle();
+  auto overlay = list->shareCardsVC();
+  ASSERT_TRUE(overlay);
+  EXPECT_EQ(overlay->view()->superview(), window);
+  overlay->tableViewDidSelectRowAtIndexPath(*overlay->cardsTableView(), {0, 0});
+  press(*overlay->shareButton());
+  settle(0.3);
+  EXPECT_FALSE(list->shareCardsVC()) << "the overlay went";
+  ASSERT_TRUE(until([&] { return !fake.requestsTo("POST", "/ua/v1/connection/").empty(); }));
+  EXPECT_NE(fake.requestsTo("POST", "/ua/v1/connection/").back().body.find("C1"), std::string::npos);
+  ASSERT_TRUE(until([&] { return list->currentConnections().rowCount() == 1; }));
+  EXPECT_EQ(list->pendingConnections().rowCount(), 0u);
+}
+
+TEST_F(ConnectionsListTest, CreatingACardFirstBringsTheOverlayBackForTheSameRequest) {
+  signInWithCards({});
+  store({named("p4", "Di", "Moreau", 2)});
+  auto list = openList();
+  auto connection = list->pendingConnections().sections[0].second[0];
+  auto row = kestroval::ConnectionTableCell::create();
+  list->connectionAcceptPressedCell(*connection, *row);
+  settle(1);
+  if (auto tutorial = kestroval::KTTutorialManager::sharedManager().currentTutorial()) tutorial->skip();
+  settle(1);
+  ASSERT_TRUE(list->shareCardsVC());
+  press(*list->shareCardsVC()->addCardButton());
+  settle(1);
+  auto editor = top<kestroval::EditCardViewController>();
+  ASSERT_TRUE(editor);
+  EXPECT_FALSE(list->shareCardsVC());
+  replaceText(*editor->titleField(), "Speaker");
+  replaceText(*editor->emailField(), "ann@example.com");
+  editor->saveCard();
+  settle(1);
+  ASSERT_TRUE(list->shareCardsVC()) << "back for the same request";
+  EXPECT_EQ(list->shareCardsVC()->conn()->userID, "p4");
+  EXPECT_EQ(list->shareCardsVC()->cardArray().size(), 1u);
+}
+
+TEST_F(ConnectionsListTest, DeletingFromTheProfilePopsItAndDropsTheConnection) {
+  signInWithCards({});
+  store({named("p1", "Amara", "Okafor", 1)});
+  auto list = openList();
+  list->tableViewDidSelectRowAtIndexPath(*list->currentTable(), {0, 0});
+  settle();
+  auto profile = top<kestroval::ConnectionProfileViewController>();
+  ASSERT_TRUE(profile);
+  list->deleteConnection(*profile->userConnection());
+  settle();
+  EXPECT_EQ(top<ConnectionsListViewController>(), list);
+  ASSERT_TRUE(until([&] { return list->currentConnections().rowCount() == 0; }));
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+// The links column of an event or a POI (guide content) and a ratings reply of the service, read as the
+// detail pages read them.
+#include <string_view>
+
+#include "details/cells/ObjectLinkGroups.h"
+#include "details/ratings/RatingsSummary.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  if (auto groups = kestroval::parseObjectLinkGroups(text)) {
+    for (const auto& group : *groups) (void)group.links.size();
+  }
+  auto summary = kestroval::RatingsSummary::fromReply(text);
+  (void)kestroval::starFillsForRating(summary.average());
+  return 0;
+}
