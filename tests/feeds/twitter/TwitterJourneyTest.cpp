@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/screens/KTScreenShell.h"
+#include "fake-service/FakeService.h"
 #include "feeds/twitter/TweetView.h"
 #include "feeds/twitter/TwitterPageController.h"
 #include "feeds/twitter/TwitterViewController.h"
