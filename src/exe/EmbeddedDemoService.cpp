@@ -9,6 +9,7 @@
 
 #include "demo-guides/DemoFeeds.h"
 #include "demo-guides/DemoGuides.h"
+#include "exe/DemoTwitterDevice.h"
 #include "fake-service/FakeDemoPeople.h"
 #include "fake-service/FakeFeedRoutes.h"
 #include "fake-service/FakeGuideRoutes.h"
@@ -84,6 +85,7 @@ bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string
                            {"cover", ""},
                            {"accounts", platform::Value::array({{{"name", kDemoAccountEmail}, {"uuid", kDemoAccountEmail}, {"provider", "kestroval"}}})},
                            {"cards", platform::Value::array()}});
+  useDemoTwitter(*service_);
   fakeservice::addDemoPeople(*service_, kDemoAccountEmail);
   return true;
 }

@@ -64,7 +64,8 @@ TEST_F(DemoHomeSnapshotTest, TheMoreFolderOpensInPlaceOnceAndClosesAgain) {
   folder->setNeedsLayout();
   folder->layoutIfNeeded();
   EXPECT_EQ(home->menuItemOrganizer()->savedArrangementCount(), 1u);
-  EXPECT_EQ(home->menuItemOrganizer()->menuItemsArray().size(), 5u);
+  // About, News, Share, Pictures and Alerts, and the showcase guide's Outdoors and Twitter.
+  EXPECT_EQ(home->menuItemOrganizer()->menuItemsArray().size(), 7u);
   EXPECT_FALSE(home->view()->isUserInteractionEnabled());
   // A second folder tap while it opens does nothing.
   home->launchMenuItem(*more);

@@ -2,6 +2,7 @@
 #include "demo-guides/DemoFeeds.h"
 #include "demo-guides/DemoIndoorMaps.h"
 #include "demo-guides/DemoOutdoorMaps.h"
+#include "demo-guides/DemoTwitter.h"
 
 #include <algorithm>
 #include <chrono>
@@ -285,11 +286,13 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
   };
   // The showcase's outdoor places, listed in the folder (the map search groups POIs under their list).
   if (showcase) items.push_back({"Outdoors", "icon_maps", guideLink + "pois/?category=4&title=Outdoors", "8"});
+  if (showcase) items.push_back({"Twitter", "icon_twitter", demoTwitterLink(guideLink), "8"});
   int itemId = 1;
   for (const auto& item : items) {
     b.menuItem({.id = itemId++, .name = std::string(item.name), .image = std::string(item.image) + ".png",
                 .parent_id = std::string(item.parent), .purpose = std::string(item.purpose), .url = item.url});
   }
+  if (showcase) b.option("twitterHash", kDemoTwitterHashOption);
   const int sponsors = second ? 2 : 3;
   for (int s = 1; s <= sponsors; ++s) b.sponsor({.id = s, .image = "sponsor_" + std::to_string(s) + ".png", .weight = std::to_string(s)});
   b.option("shouldLogEvents", "1").option("sharing", "1").option("allowPush", "1").option("minAppVersion-iOS", "0");

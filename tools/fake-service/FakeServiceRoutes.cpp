@@ -7,6 +7,7 @@
 #include "fake-service/FakePhotoRoutes.h"
 #include "fake-service/FakePlannerRoutes.h"
 #include "fake-service/FakeRatingRoutes.h"
+#include "fake-service/FakeTwitterRoutes.h"
 #include "fake-service/FakeUserRoutes.h"
 
 namespace fakeservice {
@@ -43,6 +44,7 @@ void installDefaultRoutes(FakeService& service) {
   // The account API and the sync API's synchronised collections (the token travels in "Authorization").
   installUserRoutes(service);
   installPlannerRoutes(service);
+  installTwitterRoutes(service);
   installRatingRoutes(service);
   installPhotoRoutes(service);
   installFeedRoutes(service);
