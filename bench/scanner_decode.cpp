@@ -8,6 +8,7 @@
 #include "RatioReport.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/CameraSource.h"
+#include "platform/media/CameraFrameImage.h"
 #include "platform/media/Capture.h"
 #include "platform/media/CapturePreviewView.h"
 #include "platform/media/QRFrameWriter.h"
@@ -51,6 +52,28 @@ void BM_ScannerPath(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScannerPath)->Unit(benchmark::kMillisecond);
+
+// The part of the path that zxing-cpp alone does not have: the preview picture made from the frame, into
+// a buffer reused from frame to frame as the capture does.
+void BM_PreviewPicture(benchmark::State& state) {
+  const auto& frame = benchFrame();
+  auto buffer = std::make_shared<std::vector<uint32_t>>();
+  for (auto _ : state) {
+    auto image = platform::imageFromCameraFrame(frame, buffer);
+    benchmark::DoNotOptimize(image);
+  }
+}
+BENCHMARK(BM_PreviewPicture)->Unit(benchmark::kMillisecond);
+
+// The same with fresh memory for each frame, as the capture did before it kept its buffers.
+void BM_PreviewPictureFreshMemory(benchmark::State& state) {
+  const auto& frame = benchFrame();
+  for (auto _ : state) {
+    auto image = platform::imageFromCameraFrame(frame);
+    benchmark::DoNotOptimize(image);
+  }
+}
+BENCHMARK(BM_PreviewPictureFreshMemory)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -139,7 +139,9 @@ void KTAppManager::mailComposeControllerDidFinishWithResultError() { messageComp
 void KTAppManager::loadContextMenu() {
   auto& make = KTAppShellParts::shared().makeContextMenu;
   contextNavMenuController_ = make ? make() : nullptr;
-  if (contextNavMenuController_) contextNavMenuController_->view()->setHidden(true);
+  // The phone's drawer waits hidden under the main view until it slides open; the tablet's shows in its
+  // popover whoever opens it.
+  if (contextNavMenuController_ && !isTablet()) contextNavMenuController_->view()->setHidden(true);
   const platform::Rect screen = platform::Screen::mainScreen().bounds();
   if (!isTablet()) {
     if (navigationController_) {

@@ -18,7 +18,10 @@
 #include "exe/TourRunner.h"
 #include "feeds/FeedsInstaller.h"
 #include "demo-guides/DemoCameraFrames.h"
+#include "platform/maps/PositionSource.h"
+#include "platform/maps/TileProvider.h"
 #include "platform/media/CameraSettings.h"
+#include "platform/media/CameraStill.h"
 #include "platform/media/V4L2CameraSource.h"
 #include "home/HomeInstaller.h"
 #include "library/GuideLibraryInstaller.h"
@@ -119,6 +122,7 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
     auto frames = platform::Sandbox::caches() / "demo-camera";
     if (demoguides::writeDemoCameraFrames(frames)) platform::CameraSettings::setSource(frames.string());
   }
+  platform::CameraStill::installForImagePicker();
   EmbeddedDemoService demo;
   if (line->serviceURL) {
     KTServiceSettings::setServiceBaseURL(*line->serviceURL);
@@ -127,7 +131,9 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
     if (!demo.start(platform::Sandbox::caches() / "demo-service", &error)) return refuse(1, error);
     KTServiceSettings::setServiceBaseURL(demo.serviceURL());
     KTServiceSettings::setMediaBaseURL(demo.mediaURL());
+    platform::TileProvider::setSharedTemplate(demo.tileAddressTemplate());
   }
+  if (line->location) platform::PositionSource::sharedSource().setPosition(*line->location);
 
   // The desktop stands in for a device with a mail account and text messaging: their composers open
   // (and send nothing).

@@ -10,6 +10,8 @@
 #include "platform/graphics/Image.h"
 #include "platform/kit/ImagePickerController.h"
 #include "platform/kit/PopoverController.h"
+#include "platform/kit/ScrollView.h"
+#include "platform/kit/Touches.h"
 
 namespace {
 
@@ -161,6 +163,58 @@ TEST_F(ImageCropperTest, AChosenPictureComesBackCroppedAndThePickerGoes) {
   EXPECT_FALSE(cropper->pickerController()->choosePictureAtIndex(2));
   EXPECT_FALSE(cropper->pickerController()->choosePictureAtIndex(7));
   EXPECT_FALSE(cropper->pickerController()->pickedImage());
+}
+
+// A person drags the picture under the frame and pinches it larger; "Use" hands back what the frame
+// then holds, and the picture can never leave part of the frame empty.
+TEST_F(ImageCropperTest, DraggingAndPinchingChooseThePartTheFrameHolds) {
+  cropper->setCropSize({320, 320});
+  cropper->start();
+  ASSERT_TRUE(sheet()->pressButtonAtIndex(0));
+  settle();
+  auto picker = cropper->pickerController();
+  ASSERT_TRUE(picker->choosePictureAtIndex(1));  // 64 x 48, left half red, right half blue
+  settle();
+  const platform::Rect frame = picker->cropFrameInView();
+  const platform::Point centre = picker->view()->convertPointToView({frame.midX(), frame.midY()}, nullptr);
+  // At first the frame holds the centred square.
+  const platform::Rect first = picker->cropRectInImage();
+  EXPECT_NEAR(first.origin.x, 8, 0.01);
+  EXPECT_NEAR(first.origin.y, 0, 0.01);
+  EXPECT_NEAR(first.size.width, 48, 0.01);
+  EXPECT_NEAR(first.size.height, 48, 0.01);
+  // Dragged far to the right, the picture stops with its left edge on the frame's.
+  platform::Touches::drag(*window, centre, {centre.x + 150, centre.y});
+  settle();
+  const platform::Rect moved = picker->cropRectInImage();
+  EXPECT_NEAR(moved.origin.x, 0, 0.01);
+  EXPECT_NEAR(moved.size.width, 48, 0.01);
+  // Pinched open, the frame holds a smaller part of the picture, still inside it.
+  platform::Touches::pinch(*window, centre, 40, 120);
+  settle();
+  const platform::Rect zoomed = picker->cropRectInImage();
+  EXPECT_GT(picker->cropScrollView()->zoomScale(), 1.5);
+  EXPECT_LT(zoomed.size.width, 32);
+  EXPECT_NEAR(zoomed.size.width, zoomed.size.height, 0.01);
+  EXPECT_GE(zoomed.origin.x, -0.01);
+  EXPECT_GE(zoomed.origin.y, -0.01);
+  EXPECT_LE(zoomed.maxX(), 64.01);
+  EXPECT_LE(zoomed.maxY(), 48.01);
+  // Zoom stops at its limit.
+  picker->cropScrollView()->setZoomScale(50);
+  EXPECT_NEAR(picker->cropRectInImage().size.width, 48 / ImagePickerController::kMaximumZoom, 0.01);
+  picker->cropScrollView()->setZoomScale(1);
+  picker->cropScrollView()->setContentOffset({0, 0});
+  picker->usePicture();
+  settle();
+  ASSERT_EQ(delegate->images.size(), 1u);
+  const auto& image = *delegate->images.back();
+  EXPECT_EQ(image.size(), (platform::Size{320, 320}));
+  // The picture's left 48 points: two thirds red, then blue (the centred crop would be half and half).
+  auto redAt = [&](int x) { return (image.pixelAt(x, 320) & 0x00ff0000u) > 0x00800000u; };
+  EXPECT_TRUE(redAt(20));
+  EXPECT_TRUE(redAt(400));
+  EXPECT_FALSE(redAt(460));
 }
 
 TEST_F(ImageCropperTest, OnATabletThePickerIsAPopoverFromTheCentreWithoutArrow) {

@@ -203,6 +203,8 @@ TEST_F(LaunchTest, TabletShowsTheDrawerInAPopoverAndMakesTheSplitView) {
   ASSERT_TRUE(manager().popOverController());
   EXPECT_EQ(manager().popOverController()->contentViewController(), drawer);
   EXPECT_EQ(manager().popOverController()->popoverContentSize(), platform::Size(280, 550));
+  // The popover shows the drawer as it is: it is not the phone's drawer that waits hidden to slide open.
+  EXPECT_FALSE(drawer->view()->isHidden());
   EXPECT_TRUE(manager().splitViewController());
   // Links of a jump go to the split view's right stack.
   auto right = manager().getNavigationController();

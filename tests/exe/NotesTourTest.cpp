@@ -9,17 +9,13 @@ namespace {
 
 using exetest::SnapshotProbe;
 
-using exetest::expectTourStops;
 using exetest::TourStop;
 
 // tests/exe/notes.tour on a phone: empty list, the ruled page, the list, the unsaved-change question,
 // the share sheet and the mail it fills.
 TEST(NotesTour, APhoneWritesListsAsksAndSharesNotes) {
   support::TempSandbox home;
-  auto out = home.home() / "snapshots";
-  auto result = exetest::runTour("notes.tour", home.home() / "kestroval", out);
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  expectTourStops(out, {
+  exetest::walkTourIn(home.home(), "notes.tour", {}, {
       {"notes-empty", {"Notes", "You have not taken any notes in this guide yet.", "Create a Note", "Add New Note"}, {}},
       {"note-editor", {"New note", "Done"}, {"Save", "Add New Note"}},
       {"notes-list", {"Ask the speakers about offline sync & <conflict> rules", "Add New Note"},
@@ -32,17 +28,17 @@ TEST(NotesTour, APhoneWritesListsAsksAndSharesNotes) {
   });
 }
 
-// tests/exe/notes-tablet.tour: the list and the ruled page in the split view's right pane.
+// tests/exe/notes-tablet.tour: the list and the ruled page in the split view's right pane, where typed keys
+// reach the page.
 TEST(NotesTour, ATabletOpensNotesInTheRightPane) {
   support::TempSandbox home;
-  auto out = home.home() / "snapshots";
-  auto result = exetest::runTour("notes-tablet.tour", home.home() / "kestroval", out, {"--tablet"});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  expectTourStops(out, {
+  exetest::walkTourIn(home.home(), "notes-tablet.tour", {"--tablet"}, {
       {"tablet-notes-empty", {"Notes", "Maps", "Create a Note"}, {}},
       // A new free note comes up with the keyboard: the right button reads Done.
-      {"tablet-note-editor", {"New note", "Back"}, {"Create a Note"}},
-      {"tablet-notes-back", {"Create a Note", "Add New Note"}, {"New note"}},
+      {"tablet-note-editor", {"New note", "Done", "Ask the booth team about the tablet layout", "and the offline maps."},
+       {"Create a Note"}},
+      {"tablet-notes-back", {"Add New Note", "Ask the booth team about the tablet layout and the offline maps."},
+       {"New note", "You have not taken any notes in this guide yet."}},
   });
 }
 

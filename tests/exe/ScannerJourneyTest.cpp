@@ -28,7 +28,14 @@ TEST_P(ScannerJourneyTest, TheScanButtonOpensTheScannerAndAContactCodeShowsTheCo
   support::ComposedApplication app(GetParam());
   cameraSees(app, "MECARD:N:Okafor,Ada;TEL:+1 415 555 0134;ORG:Harbour Events;;");
   app.launch();
-  app.tap("Skip");  // the phone's introduction
+  if (app.isTablet()) {
+    // The tablet's guide grid has no scan button: the catalogue's footer has.
+    ASSERT_TRUE(app.waitFor("Download Guides")) << app.textsForMessage();
+    ASSERT_TRUE(app.tap("Download Guides"));
+    ASSERT_TRUE(app.waitForScreen("StoreListingViewController")) << app.textsForMessage();
+  } else {
+    app.tap("Skip");  // the phone's introduction
+  }
   ASSERT_TRUE(app.waitFor("Scan")) << app.textsForMessage();
   ASSERT_TRUE(app.tap("Scan"));
   ASSERT_TRUE(app.waitForScreen("ScannerViewController")) << app.textsForMessage();
@@ -41,7 +48,8 @@ TEST_P(ScannerJourneyTest, TheScanButtonOpensTheScannerAndAContactCodeShowsTheCo
   if (auto picture = app.capture()) support::keepSnapshot(*picture, "scanned-contact-" + device + ".png");
 }
 
-INSTANTIATE_TEST_SUITE_P(Phone, ScannerJourneyTest,
-                         ::testing::Values(support::ComposedApplication::Device::Phone));
+INSTANTIATE_TEST_SUITE_P(PhoneAndTablet, ScannerJourneyTest,
+                         ::testing::Values(support::ComposedApplication::Device::Phone,
+                                           support::ComposedApplication::Device::Tablet));
 
 }  // namespace

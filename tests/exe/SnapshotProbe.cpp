@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "ExecutableRun.h"
 #include "platform/graphics/Image.h"
 
 namespace exetest {
@@ -45,6 +46,14 @@ void expectTourStops(const std::filesystem::path& out, const std::vector<TourSto
     for (const auto& text : stop.shows) EXPECT_TRUE(snapshot.shows(text)) << text << " not among:" << texts;
     for (const auto& text : stop.doesNotShow) EXPECT_FALSE(snapshot.shows(text)) << text << " among:" << texts;
   }
+}
+
+void walkTourIn(const std::filesystem::path& home, const std::string& tourName, const std::vector<std::string>& extra,
+                const std::vector<TourStop>& stops) {
+  auto out = home / "snapshots";
+  auto result = runTour(tourName, home / "kestroval", out, extra);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  expectTourStops(out, stops);
 }
 
 }  // namespace exetest

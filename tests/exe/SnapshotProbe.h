@@ -45,4 +45,8 @@ struct TourStop {
 // Checks each stop's snapshot in the tour's output folder, naming the texts on screen where one is missing.
 void expectTourStops(const std::filesystem::path& out, const std::vector<TourStop>& stops);
 
+// Runs a tour of tests/exe in a home (with the extra options first) and checks its stops.
+void walkTourIn(const std::filesystem::path& home, const std::string& tourName, const std::vector<std::string>& extra,
+                const std::vector<TourStop>& stops);
+
 }  // namespace exetest

@@ -2,10 +2,12 @@
 #include <nlohmann/json.hpp>
 
 #include "fake-service/FakeService.h"
+#include "fake-service/FakeFeedRoutes.h"
 #include "fake-service/FakeGuideRoutes.h"
 #include "fake-service/FakePhotoRoutes.h"
 #include "fake-service/FakePlannerRoutes.h"
 #include "fake-service/FakeRatingRoutes.h"
+#include "fake-service/FakeTwitterRoutes.h"
 #include "fake-service/FakeUserRoutes.h"
 
 namespace fakeservice {
@@ -42,8 +44,10 @@ void installDefaultRoutes(FakeService& service) {
   // The account API and the sync API's synchronised collections (the token travels in "Authorization").
   installUserRoutes(service);
   installPlannerRoutes(service);
+  installTwitterRoutes(service);
   installRatingRoutes(service);
   installPhotoRoutes(service);
+  installFeedRoutes(service);
 }
 
 }  // namespace fakeservice

@@ -41,6 +41,21 @@ Image::Image(int pixelWidth, int pixelHeight, std::vector<uint32_t> pixels, doub
   pixels_ = std::make_shared<const std::vector<uint32_t>>(std::move(pixels));
 }
 
+Image::Image(int pixelWidth, int pixelHeight, std::shared_ptr<const std::vector<uint32_t>> pixels, double scale)
+    : width_(std::max(0, pixelWidth)),
+      height_(std::max(0, pixelHeight)),
+      scale_(scale > 0 ? scale : 1.0),
+      orientation_(Orientation::Up) {
+  const size_t count = size_t(width_) * size_t(height_);
+  if (pixels && pixels->size() >= count) {
+    pixels_ = std::move(pixels);
+  } else {
+    std::vector<uint32_t> copy = pixels ? *pixels : std::vector<uint32_t>();
+    copy.resize(count, 0);
+    pixels_ = std::make_shared<const std::vector<uint32_t>>(std::move(copy));
+  }
+}
+
 std::shared_ptr<Image> Image::imageWithData(const std::vector<uint8_t>& bytes, double scale) {
   auto decoded = detail::decodeImage(bytes);
   if (!decoded) return nullptr;

@@ -20,6 +20,9 @@ class Image {
   // pixels: width × height premultiplied ARGB values, row by row; missing pixels are transparent.
   Image(int pixelWidth, int pixelHeight, std::vector<uint32_t> pixels, double scale = 1.0,
         Orientation orientation = Orientation::Up);
+  // The same over pixels that stay shared with their maker, who reuses them only once no image holds them
+  // (a camera's preview frames); too few pixels are completed with transparent ones in a copy.
+  Image(int pixelWidth, int pixelHeight, std::shared_ptr<const std::vector<uint32_t>> pixels, double scale = 1.0);
 
   // PNG or JPEG bytes (JPEG with its EXIF orientation); null when the bytes are neither or broken.
   static std::shared_ptr<Image> imageWithData(const std::vector<uint8_t>& bytes, double scale = 1.0);

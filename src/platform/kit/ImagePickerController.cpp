@@ -98,14 +98,17 @@ Rect ImagePickerController::cropRectForImageSize(Size imageSize, Size cropSize) 
 }
 
 std::shared_ptr<Image> ImagePickerController::croppedImage(const Image& image, Size cropSize) {
-  Rect part = cropRectForImageSize(image.size(), cropSize);
-  if (part.size.width <= 0) return nullptr;
+  return croppedImage(image, cropRectForImageSize(image.size(), cropSize), cropSize);
+}
+
+std::shared_ptr<Image> ImagePickerController::croppedImage(const Image& image, const Rect& part, Size cropSize) {
+  if (part.size.width <= 0 || part.size.height <= 0 || cropSize.width <= 0 || cropSize.height <= 0) return nullptr;
   auto upright = image.upright();
   const Image& source = upright ? *upright : image;
   auto context = GraphicsContext::createBitmap(cropSize, 2.0, true);
-  const double factor = cropSize.width / part.size.width;
-  context->drawImage(source, Rect(-part.origin.x * factor, -part.origin.y * factor, image.size().width * factor,
-                                  image.size().height * factor));
+  const double xFactor = cropSize.width / part.size.width, yFactor = cropSize.height / part.size.height;
+  context->drawImage(source, Rect(-part.origin.x * xFactor, -part.origin.y * yFactor, image.size().width * xFactor,
+                                  image.size().height * yFactor));
   return context->makeImage();
 }
 
@@ -144,9 +147,19 @@ bool ImagePickerController::takePicture() {
 
 Rect ImagePickerController::cropFrameInView() const { return cropFrame_ && !cropStep_->isHidden() ? cropFrame_->frame() : Rect(); }
 
+Rect ImagePickerController::cropRectInImage() const {
+  if (!picked_ || !cropScroll_ || !cropImageView_) return {};
+  const Size shown = cropImageView_->bounds().size;
+  if (shown.width <= 0 || shown.height <= 0) return {};
+  // The frame's corners in the picture view's own (unzoomed) points, then in the picture's.
+  Rect inView = cropImageView_->convertRectFromView(cropScroll_->bounds(), cropScroll_.get());
+  const double sx = picked_->size().width / shown.width, sy = picked_->size().height / shown.height;
+  return Rect(inView.origin.x * sx, inView.origin.y * sy, inView.size.width * sx, inView.size.height * sy);
+}
+
 void ImagePickerController::usePicture() {
   if (!picked_) return;
-  auto result = croppedImage(*picked_, cropSize_);
+  auto result = croppedImage(*picked_, cropRectInImage(), cropSize_);
   auto self = std::static_pointer_cast<ImagePickerController>(shared_from_this());
   if (auto delegate = delegate_.lock(); delegate && result) delegate->imagePickerPickedImage(*self, result);
 }
@@ -245,6 +258,12 @@ void ImagePickerController::showLibrary() {
   view()->addSubview(makeBar(false));
 }
 
+// Names the picture view as the one the crop step's scroll view zooms.
+struct ImagePickerController::CropZoom : ScrollViewDelegate {
+  std::weak_ptr<View> picture;
+  std::shared_ptr<View> viewForZoomingInScrollView(ScrollView&) override { return picture.lock(); }
+};
+
 void ImagePickerController::showCropStep() {
   if (!isViewLoaded() || !picked_) return;
   if (grid_) grid_->setHidden(true);
@@ -254,17 +273,34 @@ void ImagePickerController::showCropStep() {
   cropStep_->setBackgroundColor(Color::blackColor());
   const Rect area(0, 0, bounds.size.width, bounds.size.height - kCropBarHeight);
   const Size imageSize = picked_->size();
-  const double fit = std::min(area.size.width / imageSize.width, area.size.height / imageSize.height);
-  const Rect shown(area.origin.x + (area.size.width - imageSize.width * fit) / 2,
-                   area.origin.y + (area.size.height - imageSize.height * fit) / 2, imageSize.width * fit,
-                   imageSize.height * fit);
-  cropImageView_ = ImageView::create(shown);
+  // The frame: the crop size's proportions, as large as fits inside the margins, centred.
+  const Rect inner = area.insetBy(kCropMargin, kCropMargin);
+  const Rect framePart = cropRectForImageSize(inner.size, cropSize_);
+  const Rect frame = framePart.offsetBy(inner.origin.x, inner.origin.y);
+  // The picture at the scale that just covers the frame; the scroll view is the frame, so its offsets are
+  // exactly the picture positions that keep the frame covered.
+  const double cover = std::max(frame.size.width / imageSize.width, frame.size.height / imageSize.height);
+  const Size shown{imageSize.width * cover, imageSize.height * cover};
+  cropScroll_ = ScrollView::create(frame);
+  cropScroll_->setClipsToBounds(false);
+  cropScroll_->setBounces(false);
+  cropScroll_->setBouncesZoom(false);
+  cropScroll_->setShowsHorizontalScrollIndicator(false);
+  cropScroll_->setShowsVerticalScrollIndicator(false);
+  cropImageView_ = ImageView::create(Rect(0, 0, shown.width, shown.height));
   cropImageView_->setContentMode(ContentMode::ScaleToFill);
   cropImageView_->setImage(picked_);
-  cropStep_->addSubview(cropImageView_);
-  const Rect part = cropRectForImageSize(imageSize, cropSize_);
-  cropFrame_ = View::create(Rect(shown.origin.x + part.origin.x * fit, shown.origin.y + part.origin.y * fit,
-                                 part.size.width * fit, part.size.height * fit));
+  cropScroll_->addSubview(cropImageView_);
+  cropScroll_->setContentSize(shown);
+  cropZoom_ = std::make_shared<CropZoom>();
+  cropZoom_->picture = cropImageView_;
+  cropScroll_->setDelegate(cropZoom_);
+  cropScroll_->setMinimumZoomScale(1);
+  cropScroll_->setMaximumZoomScale(kMaximumZoom);
+  cropScroll_->setContentOffset({(shown.width - frame.size.width) / 2, (shown.height - frame.size.height) / 2});
+  cropStep_->addSubview(cropScroll_);
+  addCropShade(*cropStep_, area, frame);
+  cropFrame_ = View::create(frame);
   cropFrame_->setBackgroundColor(Color::clearColor());
   cropFrame_->layer().setBorderColor(Color::whiteColor());
   cropFrame_->layer().setBorderWidth(2);
@@ -272,6 +308,21 @@ void ImagePickerController::showCropStep() {
   cropStep_->addSubview(cropFrame_);
   cropStep_->addSubview(makeBar(true));
   view()->addSubview(cropStep_);
+}
+
+// The picture outside the frame shows darkened; it is moved and zoomed from inside the frame.
+void ImagePickerController::addCropShade(View& step, const Rect& area, const Rect& frame) {
+  const Rect parts[] = {Rect(area.minX(), area.minY(), area.size.width, frame.minY() - area.minY()),
+                        Rect(area.minX(), frame.maxY(), area.size.width, area.maxY() - frame.maxY()),
+                        Rect(area.minX(), frame.minY(), frame.minX() - area.minX(), frame.size.height),
+                        Rect(frame.maxX(), frame.minY(), area.maxX() - frame.maxX(), frame.size.height)};
+  for (const Rect& part : parts) {
+    if (part.size.width <= 0 || part.size.height <= 0) continue;
+    auto shade = View::create(part);
+    shade->setBackgroundColor(Color::colorWithWhite(0, 0.6));
+    shade->setUserInteractionEnabled(false);
+    step.addSubview(shade);
+  }
 }
 
 }  // namespace platform

@@ -2,10 +2,12 @@
 // The picture picker with a crop step. Its sources: the photo library, a folder of pictures that the
 // application names (none: no library), and the camera, a capture function that a camera stand-in
 // installs (none: no camera). The library shows the folder's pictures as named thumbnails; choosing one
-// (or taking one with the camera) goes to the crop step, which shows the picture with a frame of the
-// caller's crop size's proportions, centred, as large as fits; "Use" hands back the framed part at the
-// crop size (2 pixels a point), "Cancel" hands back nothing. With an empty crop size there is no crop step:
-// the picture chosen or taken goes back as it is.
+// (or taking one with the camera) goes to the crop step: a fixed frame of the caller's crop size's
+// proportions, centred and as large as fits, over the picture, which first fills the frame with its
+// centred part; a drag moves the picture under the frame and a pinch zooms it (up to kMaximumZoom times),
+// never leaving part of the frame empty. "Use" hands back what the frame holds at the crop size (2 pixels
+// a point), "Cancel" hands back nothing. With an empty crop size there is no crop step: the picture chosen
+// or taken goes back as it is.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -40,6 +42,9 @@ class ImagePickerController : public ViewController {
   static constexpr double kLabelHeight = 18;
   static constexpr double kCropBarHeight = 54;
   static constexpr double kStatusBarHeight = 20;
+  // Space kept between the crop frame and the edges of the picture's area.
+  static constexpr double kCropMargin = 12;
+  static constexpr double kMaximumZoom = 4;
   // Files the library lists, by extension (lower case).
   static bool isPictureFileName(const std::string& name);
 
@@ -56,6 +61,8 @@ class ImagePickerController : public ViewController {
   static Rect cropRectForImageSize(Size imageSize, Size cropSize);
   // That part drawn at the crop size, 2 pixels a point; none for an empty image or crop size.
   static std::shared_ptr<Image> croppedImage(const Image& image, Size cropSize);
+  // A given part (in the image's points) drawn at the crop size; none for an empty part or crop size.
+  static std::shared_ptr<Image> croppedImage(const Image& image, const Rect& part, Size cropSize);
 
   ImagePickerSourceType sourceType() const { return source_; }
   Size cropSize() const { return cropSize_; }
@@ -69,6 +76,10 @@ class ImagePickerController : public ViewController {
   std::shared_ptr<const Image> pickedImage() const { return picked_; }
   // The crop frame on the screen, in the view's coordinates (empty before the crop step).
   Rect cropFrameInView() const;
+  // The part of the picked picture the frame holds now, in the picture's points (empty before the crop step).
+  Rect cropRectInImage() const;
+  // The view that moves and zooms the picture under the frame (none before the crop step).
+  std::shared_ptr<ScrollView> cropScrollView() const { return cropScroll_; }
   void usePicture();
   void cancel();
 
@@ -79,6 +90,8 @@ class ImagePickerController : public ViewController {
   ImagePickerController() = default;
   void showLibrary();
   void showCropStep();
+  void addCropShade(View& step, const Rect& area, const Rect& frame);
+  struct CropZoom;
   void showCropStepOrHandOver();
   std::shared_ptr<View> makeBar(bool cropStep);
 
@@ -90,6 +103,8 @@ class ImagePickerController : public ViewController {
   std::shared_ptr<ScrollView> grid_;
   std::shared_ptr<View> cropStep_;
   std::shared_ptr<ImageView> cropImageView_;
+  std::shared_ptr<ScrollView> cropScroll_;
+  std::shared_ptr<CropZoom> cropZoom_;
   std::shared_ptr<View> cropFrame_;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/kit/Toolbar.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/TextField.h"
+#include "platform/kit/TextView.h"
 #include "platform/kit/Window.h"
 
 namespace platform {
@@ -86,16 +87,32 @@ bool hides(const View& above, const View& view) {
   return false;
 }
 
+// A text view's text is read line by line, as typed.
+std::vector<std::string> shownLinesOf(const View& view) {
+  std::vector<std::string> lines;
+  if (auto* textView = dynamic_cast<const TextView*>(&view)) {
+    const std::string& text = textView->text();
+    for (size_t start = 0; start <= text.size();) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      if (std::string line = withoutOuterSpaces(text.substr(start, end - start)); !line.empty()) lines.push_back(line);
+      start = end + 1;
+    }
+  } else if (std::string text = shownTextOf(view); !text.empty()) {
+    lines.push_back(text);
+  }
+  return lines;
+}
+
 void collect(const std::shared_ptr<View>& view, const std::shared_ptr<Window>& window, std::vector<VisibleText>& out) {
   if (view->isHidden() || view->alpha() <= 0.01) return;
-  if (std::string text = shownTextOf(*view); !text.empty()) {
+  if (auto lines = shownLinesOf(*view); !lines.empty()) {
     if (auto frame = unclippedFrameInWindow(*view, *window)) {
       // Covered when a touch at its middle would land on a view that paints over it.
       Point middle{frame->midX(), frame->midY()};
       auto hit = window->hitTest(middle, nullptr);
       if (!hit || !hides(*hit, *view))
-        out.push_back({text, *frame, window, view});
-
+        for (auto& line : lines) out.push_back({std::move(line), *frame, window, view});
     }
   }
   for (const auto& sub : view->subviews()) collect(sub, window, out);

@@ -5,12 +5,16 @@
 namespace platform {
 
 std::shared_ptr<Image> imageFromCameraFrame(const CameraFrame& frame) {
-  std::vector<uint32_t> pixels(static_cast<size_t>(frame.width) * frame.height);
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    const uint8_t* p = frame.rgb.data() + i * 3;
-    pixels[i] = 0xFF000000u | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-  }
-  return std::make_shared<Image>(frame.width, frame.height, std::move(pixels));
+  return imageFromCameraFrame(frame, std::make_shared<std::vector<uint32_t>>());
+}
+
+std::shared_ptr<Image> imageFromCameraFrame(const CameraFrame& frame, const std::shared_ptr<std::vector<uint32_t>>& buffer) {
+  const size_t count = static_cast<size_t>(frame.width) * frame.height;
+  if (buffer->size() != count) buffer->resize(count);
+  uint32_t* out = buffer->data();
+  const uint8_t* in = frame.rgb.data();
+  for (size_t i = 0; i < count; ++i, in += 3) out[i] = 0xFF000000u | (uint32_t{in[0]} << 16) | (uint32_t{in[1]} << 8) | in[2];
+  return std::make_shared<Image>(frame.width, frame.height, std::shared_ptr<const std::vector<uint32_t>>(buffer));
 }
 
 }  // namespace platform

@@ -142,8 +142,18 @@ std::vector<std::string> Capture::captureOneFrame() {
   return texts;
 }
 
+std::shared_ptr<std::vector<uint32_t>> Capture::freePreviewBuffer() {
+  // A buffer is free again once the picture made from it is gone: the preview shows the newer one.
+  for (const auto& buffer : previewBuffers_)
+    if (buffer.use_count() == 1) return buffer;
+  auto buffer = std::make_shared<std::vector<uint32_t>>();
+  // A few at most: the shown picture, one on its way to the main thread, the one being made.
+  if (previewBuffers_.size() < 3) previewBuffers_.push_back(buffer);
+  return buffer;
+}
+
 void Capture::showInPreview(const CameraFrame& frame) {
-  auto image = imageFromCameraFrame(frame);
+  auto image = imageFromCameraFrame(frame, freePreviewBuffer());
   std::weak_ptr<Capture> weakSelf = weak_from_this();
   dispatchMain([weakSelf, image] {
     if (auto self = weakSelf.lock(); self && self->preview_) self->preview_->setFrameImage(image);

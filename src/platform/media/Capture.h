@@ -66,6 +66,8 @@ class Capture : public std::enable_shared_from_this<Capture> {
   std::shared_ptr<CameraSource> selectedSource() const;
   void report(const std::string& text);
   void showInPreview(const CameraFrame& frame);
+  // A pixel buffer for the next preview picture that no shown picture holds any more (worker only).
+  std::shared_ptr<std::vector<uint32_t>> freePreviewBuffer();
 
   std::vector<std::shared_ptr<CameraSource>> cameras_;
   int selected_ = -1;
@@ -74,6 +76,7 @@ class Capture : public std::enable_shared_from_this<Capture> {
   Rect previewBounds_;
   std::weak_ptr<CaptureDelegate> delegate_;
   std::shared_ptr<CapturePreviewView> preview_;
+  std::vector<std::shared_ptr<std::vector<uint32_t>>> previewBuffers_;
   std::atomic<bool> wantsPreview_{false};
   std::atomic<bool> running_{false};
   std::string lastError_;

@@ -16,7 +16,7 @@ namespace platform {
 
 namespace {
 
-std::string v4l2Problem(const std::string& device, int error) {
+std::string describeOpenProblem(const std::string& device, int error) {
   switch (error) {
     case ENOENT:
     case ENODEV:
@@ -44,6 +44,10 @@ V4L2CameraSource::V4L2CameraSource(std::string devicePath, int width, int height
 
 V4L2CameraSource::~V4L2CameraSource() { close(); }
 
+std::string V4L2CameraSource::openProblem(const std::string& devicePath, int error) {
+  return describeOpenProblem(devicePath, error);
+}
+
 std::vector<std::string> V4L2CameraSource::devicePaths() {
   std::vector<std::string> paths;
   std::error_code ec;
@@ -59,7 +63,7 @@ bool V4L2CameraSource::open(std::string* error) {
   close();
   int fd = v4l2_open(devicePath_.c_str(), O_RDWR | O_NONBLOCK);
   if (fd < 0) {
-    if (error) *error = v4l2Problem(devicePath_, errno);
+    if (error) *error = describeOpenProblem(devicePath_, errno);
     return false;
   }
   v4l2_capability capability{};
@@ -75,7 +79,7 @@ bool V4L2CameraSource::open(std::string* error) {
   format.fmt.pix.pixelformat = V4L2_PIX_FMT_RGB24;
   format.fmt.pix.field = V4L2_FIELD_ANY;
   if (xioctl(fd, VIDIOC_S_FMT, &format) == -1 || format.fmt.pix.pixelformat != V4L2_PIX_FMT_RGB24) {
-    if (error) *error = errno == EBUSY ? v4l2Problem(devicePath_, EBUSY) : devicePath_ + " gives no RGB frames";
+    if (error) *error = errno == EBUSY ? describeOpenProblem(devicePath_, EBUSY) : devicePath_ + " gives no RGB frames";
     v4l2_close(fd);
     return false;
   }

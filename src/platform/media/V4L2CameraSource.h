@@ -17,6 +17,8 @@ class V4L2CameraSource : public CameraSource {
 
   // The device paths of /dev that look like cameras ("/dev/video0", ...), sorted.
   static std::vector<std::string> devicePaths();
+  // The sentence for a device that would not open with this errno value.
+  static std::string openProblem(const std::string& devicePath, int error);
 
   std::string name() const override { return devicePath_; }
   bool open(std::string* error) override;

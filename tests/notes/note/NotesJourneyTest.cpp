@@ -87,6 +87,16 @@ TEST_F(NotesJourneyTest, ATabletOpensNotesFromTheLeftMenuInTheRightPane) {
   ASSERT_TRUE(app.tap("Back"));
   ASSERT_TRUE(app.waitForScreen("NoteListViewController"));
   EXPECT_TRUE(app.waitFor("You have not taken any notes in this guide yet.")) << app.textsForMessage();
+
+  // The keys typed on a new note reach the page in the right pane, and the note is kept.
+  ASSERT_TRUE(app.tap("Add New Note"));
+  ASSERT_TRUE(app.waitForScreen("NoteViewController"));
+  ASSERT_TRUE(app.type("Booth 12 at three")) << app.textsForMessage();
+  EXPECT_TRUE(app.shows("Booth 12 at three")) << app.textsForMessage();
+  ASSERT_TRUE(app.tap("Done"));
+  ASSERT_TRUE(app.tap("Save")) << app.textsForMessage();
+  ASSERT_TRUE(app.waitForScreen("NoteListViewController"));
+  EXPECT_TRUE(app.waitFor("Booth 12 at three")) << app.textsForMessage();
 }
 
 }  // namespace

@@ -193,3 +193,22 @@ TEST(Image, NamedImagesComeOnlyFromTheResources) {
   EXPECT_EQ(Image::imageNamed(""), nullptr);
   EXPECT_EQ(Image::imageNamed("missing"), nullptr);
 }
+
+namespace {
+
+// Pixels shared with their maker are used as they are, upright; too few are completed in a copy.
+TEST(Image, SharedPixelsAreUsedAsTheyAreAndTooFewAreCompleted) {
+  auto pixels = std::make_shared<const std::vector<uint32_t>>(std::vector<uint32_t>{0xffff0000u, 0xff00ff00u, 0xff0000ffu, 0xffffffffu});
+  platform::Image shared(2, 2, pixels);
+  EXPECT_EQ(&shared.pixels(), pixels.get());
+  EXPECT_EQ(shared.imageOrientation(), platform::Image::Orientation::Up);
+  EXPECT_EQ(shared.pixelAt(1, 1), 0xffffffffu);
+  platform::Image completed(3, 2, pixels);
+  EXPECT_NE(&completed.pixels(), pixels.get());
+  EXPECT_EQ(completed.pixels().size(), 6u);
+  EXPECT_EQ(completed.pixelAt(2, 1), 0u);
+  platform::Image none(2, 1, std::shared_ptr<const std::vector<uint32_t>>());
+  EXPECT_EQ(none.pixelAt(0, 0), 0u);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "platform/kit/KitTestSupport.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/TextField.h"
+#include "platform/kit/TextView.h"
 
 using namespace platform;
 
@@ -78,6 +79,14 @@ const ScreenTextCase kScreenTextCases[] = {
        w.addSubview(secret);
      },
      {"Search guides", "LAKE", "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2"}},
+    {"ATextViewIsReadLineByLineWithoutItsEmptyLines",
+     [](Window& w) {
+       auto page = TextView::create(Rect(10, 100, 300, 200));
+       page->setText("Day one\n\n  Keynote at nine \nRoom A");
+       w.addSubview(page);
+       w.addSubview(TextView::create(Rect(10, 320, 300, 100)));
+     },
+     {"Day one", "Keynote at nine", "Room A"}},
 };
 
 class ScreenTextRead : public ::testing::TestWithParam<ScreenTextCase> {};

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
+#include "platform/kit/ImagePickerController.h"
 #include "platform/media/CameraSettings.h"
+#include "platform/media/CameraStill.h"
 #include "platform/media/Capture.h"
 #include "platform/media/CaptureDelegate.h"
 #include "platform/media/CapturePreviewView.h"
@@ -164,6 +167,53 @@ TEST_F(CaptureTest, SoundsExistOnlyForFilesAndArePlayedById) {
   platform::SystemSound::playSystemSound(0);
   EXPECT_EQ(platform::SystemSound::playedSounds(), std::vector<uint32_t>{id});
   platform::SystemSound::reset();
+}
+
+}  // namespace
+
+namespace {
+
+// The picture picker's camera is the scanner's camera: the folder the settings name gives its first
+// frame as the photo; with no camera named and no device the picker offers none.
+TEST_F(CaptureTest, ThePickersCameraTakesAFrameOfTheCameraTheSettingsName) {
+  writeFrame("a.png", {{"photo", 40, 40, 5}});
+  platform::CameraSettings::setSource(folder_.string());
+  platform::CameraStill::installForImagePicker();
+  EXPECT_TRUE(platform::ImagePickerController::isSourceTypeAvailable(platform::ImagePickerSourceType::Camera));
+  auto picture = platform::CameraStill::takePicture();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->pixelWidth(), 480);
+  EXPECT_EQ(picture->pixelHeight(), 360);
+  // A folder that holds no picture opens no camera: no photo, and the picker's shot fails.
+  std::filesystem::remove(folder_ / "a.png");
+  EXPECT_FALSE(platform::CameraStill::takePicture());
+
+  if (platform::V4L2CameraSource::devicePaths().empty()) {
+    platform::CameraSettings::setSource("");
+    platform::CameraStill::installForImagePicker();
+    EXPECT_FALSE(platform::ImagePickerController::isSourceTypeAvailable(platform::ImagePickerSourceType::Camera));
+  }
+  platform::CameraSettings::setSource("");
+  platform::ImagePickerController::setCameraCapture({});
+}
+
+}  // namespace
+
+namespace {
+
+// A device that will not open is named with what stands in the way; tests open no real device.
+TEST(V4L2CameraProblem, EachReasonReadsAsASentence) {
+  struct Case {
+    int error;
+    std::string expected;
+  };
+  for (const Case& c : {Case{ENOENT, "There is no camera at /dev/video3"},
+                        Case{ENODEV, "There is no camera at /dev/video3"},
+                        Case{EBUSY, "The camera /dev/video3 is busy: another program is using it"},
+                        Case{EACCES, "The camera /dev/video3 may not be opened by this user"},
+                        Case{ENOTTY, "/dev/video3 is not a camera"}}) {
+    EXPECT_EQ(platform::V4L2CameraSource::openProblem("/dev/video3", c.error), c.expected);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#include "exe/DemoTwitterDevice.h"
+
+#include <nlohmann/json.hpp>
+
+#include "demo-guides/DemoTwitter.h"
+#include "fake-service/FakeService.h"
+#include "fake-service/FakeTwitterRoutes.h"
+#include "feeds/twitter/KTTwitterSettings.h"
+#include "platform/foundation/Clock.h"
+#include "platform/social/AccountStore.h"
+#include "platform/social/ComposeViewController.h"
+
+namespace kestroval {
+
+void useDemoTwitter(fakeservice::FakeService& service) {
+  using Device = demoguides::DemoTwitterDevice;
+  const std::string base = service.baseURL();
+  fakeservice::setTwitterConsumer(service, Device::kConsumerKey, Device::kConsumerSecret);
+  fakeservice::addTwitterAccount(service, Device::kToken, Device::kTokenSecret);
+  const platform::Value timelines = demoguides::demoTweets(base + "media/service/", platform::Clock::currentTime());
+  for (const auto& [name, tweets] : timelines.items()) fakeservice::addTweets(service, name, tweets);
+
+  platform::AccountStore::setTwitterConsumer(Device::kConsumerKey, Device::kConsumerSecret);
+  platform::AccountStore::setDeviceTwitterAccounts(
+      {{Device::kAccountId, Device::kScreenName, Device::kToken, Device::kTokenSecret}});
+  platform::ComposeViewController::setAvailableForServiceType(platform::ComposeServiceType::Twitter, true);
+  const std::string root = base.substr(0, base.size() - 1);
+  KTTwitterSettings::setOverride("KTTwitterAPIBaseURL", root);
+  KTTwitterSettings::setOverride("KTTwitterMobileSiteURL", root + "/twitter-mobile");
+  KTTwitterSettings::setOverride("KTTwitterSiteURL", root + "/twitter");
+  KTTwitterSettings::setOverride("KTFacebookMobileSiteURL", root + "/facebook-mobile");
+}
+
+}  // namespace kestroval

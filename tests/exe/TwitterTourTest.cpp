@@ -1,0 +1,44 @@
+// The Twitter tours as CI walks them: each stop shows what a person expects there.
+#include <gtest/gtest.h>
+
+#include "ExecutableRun.h"
+#include "SnapshotProbe.h"
+#include "support/TempSandbox.h"
+
+namespace {
+
+using exetest::expectTourStops;
+
+// tests/exe/twitter.tour on a phone: the first page, older tweets, a card, a retweet, the account's page
+// and the guide's share screen.
+TEST(TwitterTour, APhonePagesATimelineOpensACardAndRetweets) {
+  support::TempSandbox home;
+  auto out = home.home() / "snapshots";
+  auto result = exetest::runTour("twitter.tour", home.home() / "kestroval", out);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  expectTourStops(out, {
+      {"twitter-page", {"Twitter", "#HarbourTech", "Ada Okafor", "Write a Tweet"}, {"No tweets yet"}},
+      {"twitter-older", {"Write a Tweet"}, {"No tweets yet"}},
+      {"tweet-card", {"Reply", "Retweet"}, {}},
+      {"tweet-retweeted", {"Success", "The tweet was retweeted.", "Okay"}, {}},
+      {"twitter-picker", {"@harbourfest", "Write a Tweet"}, {"Retweet"}},
+      {"guide-share", {"Share", "Share via", "Twitter", "Facebook", "Text", "Email"}, {}},
+  });
+}
+
+// tests/exe/twitter-tablet.tour: the same in the split view's right pane.
+TEST(TwitterTour, ATabletPagesATimelineOpensACardAndRetweets) {
+  support::TempSandbox home;
+  auto out = home.home() / "snapshots";
+  auto result = exetest::runTour("twitter-tablet.tour", home.home() / "kestroval", out, {"--tablet"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  expectTourStops(out, {
+      {"tablet-twitter-page", {"Twitter", "#HarbourTech", "Ada Okafor", "Schedule"}, {"No tweets yet"}},
+      {"tablet-tweet-card", {"Reply", "Retweet"}, {}},
+      {"tablet-tweet-retweeted", {"Success", "The tweet was retweeted."}, {}},
+      {"tablet-twitter-picker", {"@harbourfest"}, {"Retweet"}},
+      {"tablet-guide-share", {"Share via", "Twitter", "Email"}, {}},
+  });
+}
+
+}  // namespace
