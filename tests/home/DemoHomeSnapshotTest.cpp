@@ -37,7 +37,7 @@ TEST_F(DemoHomeSnapshotTest, TheDemoGuidesHomeShowsItsIconsWhereTheGridPutsThem)
   ASSERT_TRUE(shot);
   support::keepSnapshot(*shot, "home-demo-guide.png");
   const auto& icons = home->menuItemOrganizer()->menuItemsArray();
-  ASSERT_EQ(icons.size(), 10u);  // the top level only (the to-do list, then the inbox on the second page)
+  ASSERT_EQ(icons.size(), 12u);  // the top level only (the to-do list, calendar, my schedule and inbox on the second page)
   auto background = pixelAt(*shot, *home->scrollView(), {5, 5});
   for (const auto& icon : icons) {
     SCOPED_TRACE(*icon->menuItemAR()->name);
@@ -79,7 +79,7 @@ TEST_F(DemoHomeSnapshotTest, TheMoreFolderOpensInPlaceOnceAndClosesAgain) {
   folder->closeFolder();
   support::runMainLoopFor(0.31);
   EXPECT_FALSE(home->folderContainerView());
-  EXPECT_EQ(home->menuItemOrganizer()->menuItemsArray().size(), 10u);
+  EXPECT_EQ(home->menuItemOrganizer()->menuItemsArray().size(), 12u);
   EXPECT_EQ(home->menuItemOrganizer()->canvasView(), home->scrollView());
 }
 
