@@ -19,15 +19,15 @@ namespace {
 constexpr double kRowHeight = 50;
 
 // "<day> • <start> - <end>" of a link's times, or none when the start does not read.
-std::optional<std::string> timeSubtitle(const ObjectLinkSpec& spec) {
-  if (!spec.start) return std::nullopt;
+std::optional<std::string> timeSubtitle(const ObjectLinkEntry& entry) {
+  if (!entry.start) return std::nullopt;
   auto& sql = KTDateUtils::date_time_sql_formatter();
-  auto start = sql.dateFromString(*spec.start);
+  auto start = sql.dateFromString(*entry.start);
   if (!start) return std::nullopt;
   auto& time = KTDateUtils::date_time_ampm_formatter();
   std::string endText;
-  if (spec.end) {
-    if (auto end = sql.dateFromString(*spec.end)) endText = time.stringFromDate(*end);
+  if (entry.end) {
+    if (auto end = sql.dateFromString(*entry.end)) endText = time.stringFromDate(*end);
   }
   return KTDateUtils::date_time_monthday_formatter().stringFromDate(*start) + " \u2022 " + time.stringFromDate(*start) +
          " - " + endText;
@@ -85,7 +85,7 @@ void DetailsObjectLinkCell::addLinkedObjectsToTable() {
 }
 
 std::shared_ptr<KTButtonTable> DetailsObjectLinkCell::addButtonTableWithTitleAndLinksAndYPos(
-    const std::string& title, const std::vector<ObjectLinkSpec>& links, int y) {
+    const std::string& title, const std::vector<ObjectLinkEntry>& links, int y) {
   const double width = view()->frame().size.width;
   auto label = platform::Label::create(platform::Rect(20, y, width - 8, 20));
   label->setFont(platform::Font::fontWithName("HelveticaNeue", 12));
@@ -100,7 +100,7 @@ std::shared_ptr<KTButtonTable> DetailsObjectLinkCell::addButtonTableWithTitleAnd
   table->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
   view()->addSubview(table);
   table->awakeFromNib();
-  for (const auto& spec : links) table->addEntry(linkItem(spec));
+  for (const auto& entry : links) table->addEntry(linkItem(entry));
   table->refreshView();
   table->setRowHeight(kRowHeight);
   table->setBackgroundColor(platform::Color(247 / 255.0, 247 / 255.0, 247 / 255.0, 0));
@@ -110,17 +110,17 @@ std::shared_ptr<KTButtonTable> DetailsObjectLinkCell::addButtonTableWithTitleAnd
   return table;
 }
 
-std::shared_ptr<KTObjectLink> DetailsObjectLinkCell::linkItem(const ObjectLinkSpec& spec) const {
-  std::optional<std::string> subtitle = spec.label ? spec.label : timeSubtitle(spec);
+std::shared_ptr<KTObjectLink> DetailsObjectLinkCell::linkItem(const ObjectLinkEntry& entry) const {
+  std::optional<std::string> subtitle = entry.label ? entry.label : timeSubtitle(entry);
   KTObjectLink::ImagePtr icon;
-  if (spec.image) {
+  if (entry.image) {
     // The guide folder's one safe join: a name that would leave the folder gives no path and no icon.
-    if (auto path = SQLManager::sharedSQLManager().pathForResource(*spec.image)) {
+    if (auto path = SQLManager::sharedSQLManager().pathForResource(*entry.image)) {
       icon = platform::Image::imageWithContentsOfFile(*path);
     }
   }
-  auto item = KTObjectLink::objectLinkWithTitleSubtitleSubtitle2IconUrlAnimated(spec.title, subtitle, std::nullopt, icon,
-                                                                               spec.url, true);
+  auto item = KTObjectLink::objectLinkWithTitleSubtitleSubtitle2IconUrlAnimated(entry.title, subtitle, std::nullopt, icon,
+                                                                               entry.url, true);
   item->setSuperNavigationController(parentNavigationController());
   return item;
 }

@@ -26,7 +26,7 @@ class DetailsObjectLinkCell : public platform::ViewController {
   void viewDidLoad() override;
   void addLinkedObjectsToTable();
   std::shared_ptr<KTButtonTable> addButtonTableWithTitleAndLinksAndYPos(const std::string& title,
-                                                                        const std::vector<ObjectLinkSpec>& links, int y);
+                                                                        const std::vector<ObjectLinkEntry>& links, int y);
   static size_t countObjects(const KTButtonTable& table) { return table.count(); }
 
   void setParentNavigationController(const std::shared_ptr<platform::NavigationController>& nav) { parentNav_ = nav; }
@@ -38,7 +38,7 @@ class DetailsObjectLinkCell : public platform::ViewController {
   explicit DetailsObjectLinkCell(double width) : width_(width) {}
 
  private:
-  std::shared_ptr<KTObjectLink> linkItem(const ObjectLinkSpec& spec) const;
+  std::shared_ptr<KTObjectLink> linkItem(const ObjectLinkEntry& entry) const;
 
   std::shared_ptr<POI> poi_;
   std::shared_ptr<Event> event_;

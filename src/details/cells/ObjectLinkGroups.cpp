@@ -14,12 +14,12 @@ std::optional<std::string> textMember(const platform::Value& object, const char*
   return it->get<std::string>();
 }
 
-std::optional<ObjectLinkSpec> linkFrom(const platform::Value& link) {
+std::optional<ObjectLinkEntry> linkFrom(const platform::Value& link) {
   if (!link.is_object()) return std::nullopt;
   auto url = textMember(link, "kt_url");
   auto title = textMember(link, "title");
   if (!url || !title) return std::nullopt;
-  return ObjectLinkSpec{*url, *title, textMember(link, "image"), textMember(link, "label"), textMember(link, "start"),
+  return ObjectLinkEntry{*url, *title, textMember(link, "image"), textMember(link, "label"), textMember(link, "start"),
                         textMember(link, "end")};
 }
 
@@ -35,7 +35,7 @@ std::optional<std::vector<ObjectLinkGroup>> parseObjectLinkGroups(std::string_vi
     if (links == group.end() || !links->is_array()) continue;
     ObjectLinkGroup built{textMember(group, "categoryTitle").value_or(""), {}};
     for (const auto& link : *links) {
-      if (auto spec = linkFrom(link)) built.links.push_back(std::move(*spec));
+      if (auto entry = linkFrom(link)) built.links.push_back(std::move(*entry));
     }
     groups.push_back(std::move(built));
   }

@@ -10,7 +10,7 @@
 
 namespace kestroval {
 
-struct ObjectLinkSpec {
+struct ObjectLinkEntry {
   std::string url;
   std::string title;
   std::optional<std::string> image;
@@ -21,7 +21,7 @@ struct ObjectLinkSpec {
 
 struct ObjectLinkGroup {
   std::string categoryTitle;
-  std::vector<ObjectLinkSpec> links;
+  std::vector<ObjectLinkEntry> links;
 };
 
 // None when the text is not a JSON array (malformed text included).
