@@ -108,11 +108,38 @@ QueryResult<KTUserConnection> SQLManager::getAttendeesListWithFilterOffsetLimit(
       "ON a.user_id = c.user_id" KT_NOT_CONNECTED;
   SQLArguments arguments;
   addNameFilter(sql, arguments, filter, "a");
-  sql += " ORDER BY a.last_name COLLATE NOCASE";
+  sql += " ORDER BY a.last_name COLLATE NOCASE, a.user_id";
   if (limit > 0) {
     sql += " LIMIT ? OFFSET ?";
     arguments.emplace_back(limit);
     arguments.emplace_back(offset);
+  }
+  return readWithCache(*this, *cache, sql, arguments);
+}
+
+QueryResult<KTUserConnection> SQLManager::getAttendeesListAfterLimit(const std::optional<KTUserConnection>& after,
+                                                                     int limit) {
+  auto cache = guideCachePath();
+  if (!cache) return {};
+  // Keyed by (last name without case, user id): a page starts after the last row shown, so rows added to
+  // or removed from the cache between pages neither repeat nor hide a row the way an offset would.
+  std::string sql =
+      "SELECT a.user_id, a.first_name, a.last_name, a.gender, a.profile_image, a.cover_image, c.subtitle, c.state, "
+      "c.network_request_status, c.guide_id, c.card_id, c.pending_state, c.client_timestamp "
+      "FROM guidecache.kestroval_attendee AS a LEFT OUTER JOIN kestroval_connection AS c "
+      "ON a.user_id = c.user_id" KT_NOT_CONNECTED;
+  SQLArguments arguments;
+  if (after) {
+    sql += " AND (IFNULL(a.last_name, '') > ? COLLATE NOCASE OR (IFNULL(a.last_name, '') = ? COLLATE NOCASE "
+           "AND a.user_id > ?))";
+    arguments.emplace_back(after->lastName);
+    arguments.emplace_back(after->lastName);
+    arguments.emplace_back(after->userID);
+  }
+  sql += " ORDER BY IFNULL(a.last_name, '') COLLATE NOCASE, a.user_id";
+  if (limit > 0) {
+    sql += " LIMIT ?";
+    arguments.emplace_back(limit);
   }
   return readWithCache(*this, *cache, sql, arguments);
 }
