@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "demo-guides/DemoGuides.h"
+#include "fake-service/FakeDemoAttendees.h"
 #include "fake-service/FakeDemoPeople.h"
 #include "fake-service/FakeGuideRoutes.h"
 #include "fake-service/FakePhotoRoutes.h"
@@ -77,6 +78,7 @@ bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string
                            {"accounts", platform::Value::array({{{"name", kDemoAccountEmail}, {"uuid", kDemoAccountEmail}, {"provider", "kestroval"}}})},
                            {"cards", platform::Value::array()}});
   fakeservice::addDemoPeople(*service_, kDemoAccountEmail);
+  fakeservice::addDemoAttendees(*service_, 103, 3000);  // the Kyoto Mobile Summit
   return true;
 }
 
