@@ -1,5 +1,7 @@
 #include "people/attendees/AttendingSentence.h"
 
+#include <algorithm>
+
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/StringFormat.h"
 
@@ -49,7 +51,13 @@ AttendingSentence AttendingSentence::forNames(const std::vector<std::string>& fi
   } else {
     sentence.text = filled(kByCount[count], arguments);
   }
-  for (const auto& name : shown) boldEvery(sentence, name);
+  // A name shown twice is marked once, at each of its places.
+  std::vector<std::string> marked;
+  for (const auto& name : shown) {
+    if (std::find(marked.begin(), marked.end(), name) != marked.end()) continue;
+    marked.push_back(name);
+    boldEvery(sentence, name);
+  }
   if (!more.empty()) boldFirst(sentence, filled("MORE_ATTENDEES", {more}), true);
   boldFirst(sentence, filled("NUMBER_CONNECTIONS", {std::to_string(count)}), false);
   return sentence;

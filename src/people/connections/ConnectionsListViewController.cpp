@@ -21,6 +21,7 @@
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationController.h"
+#include "platform/kit/NavigationItem.h"
 #include "platform/kit/Window.h"
 #include "service/KTSessionShell.h"
 #include "service/KTUserActions.h"

@@ -202,7 +202,6 @@ TEST_F(AttendeesTest, HeadersShowOnlyWithAttendingConnections) {
   ASSERT_EQ(screen->attendeeCache()[0].size(), 1u);
   EXPECT_EQ(*screen->tableViewHeightForHeaderInSection(*table, 0), 25);
   EXPECT_EQ(*screen->tableViewHeightForHeaderInSection(*table, 1), 25);
-  EXPECT_FALSE(screen->noAttendeesView()->isHidden() && false);
   EXPECT_TRUE(screen->noAttendeesView()->isHidden());
   session().logout();
   settle();
@@ -304,8 +303,8 @@ TEST_P(CardChosen, SendsTheRequestOfTheConnectionsState) {
     EXPECT_EQ(posted.size(), before) << "nothing is sent";
   } else {
     ASSERT_TRUE(until([&] { return fake.requestsTo("POST", "/ua/v1/connection/").size() > before; }));
-    const auto& body = fake.requestsTo("POST", "/ua/v1/connection/").back().body;
-    EXPECT_NE(body.find("C1"), std::string::npos);
+    const std::string body = fake.requestsTo("POST", "/ua/v1/connection/").back().body;
+    EXPECT_NE(body.find("C1"), std::string::npos) << body;
     EXPECT_EQ(body.find("guide_id") != std::string::npos, std::string(GetParam().expectedRequest) == "outbound") << body;
   }
 }

@@ -126,7 +126,7 @@ TEST_F(AttendingStripTest, TappingOpensTheAttendeesOfTheseConnectionsOnly) {
   ASSERT_TRUE(cell->canSelectView());
   cell->didSelectViewFromSource(*source);
   settle(1);
-  auto screen = top<kestroval::AttendeesViewController>();
+  auto screen = std::dynamic_pointer_cast<kestroval::AttendeesViewController>(nav->topViewController());
   ASSERT_TRUE(screen);
   EXPECT_TRUE(screen->shouldShowOnlyFilteredConnections());
   EXPECT_EQ(screen->filteredConnections().size(), 3u);
