@@ -1,1 +1,2 @@
 kestroval_bench(maps_indoor DEPS kestroval_maps kestroval_test_support)
+kestroval_bench(maps_outdoor DEPS kestroval_maps kestroval_test_support PkgConfig::EXPAT)

@@ -246,7 +246,6 @@ void wireNeighbourServices() {
     platform::CrashReporter::sharedReporter().setIntValueForKey(value, key);
   };
   standInSlot(services.makeUpdateManager, "NeighbourServices.makeUpdateManager", "library", &guideTimerNotYetBuilt);
-  standInSlot(services.makeMessagesUpdateManager, "NeighbourServices.makeMessagesUpdateManager", "feeds/messages", &guideTimerNotYetBuilt);
   standInSlot(services.initGuideSummaryWithGuide, "NeighbourServices.initGuideSummaryWithGuide", "library", &catalogSummaryNotYetBuilt);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Control.h"
@@ -22,6 +23,9 @@ namespace kestroval {
 namespace {
 
 constexpr double kAgreementMargin = 10;
+// Below the bar's 2-point header strip, the same gap as at the sides.
+constexpr double kAgreementTopMargin = kAgreementMargin + 2;
+constexpr int kCancelledLoadCode = -999;
 constexpr double kAgreementLogoHeight = 70;
 constexpr double kAgreementButtonHeight = 44;
 constexpr double kAgreementDisclaimerHeight = 60;
@@ -75,9 +79,11 @@ void UserAgreementViewController::viewDidLoad() {
     if (auto keyline = theme->color(KTTheme::ColorName::header_keyline)) agreementWebView_->layer().setBorderColor(*keyline);
   agreementWebView_->layer().setBorderWidth(1);
   if (!platform::Image::imageNamed("agreement_splash_logo")) {
+    // The page takes the logo's place; its framed top edge keeps the margin below the bar (and its
+    // header strip) that its sides keep from the screen's edges.
     platform::Rect frame = agreementWebView_->frame();
-    frame.origin.y = 0;
-    frame.size.height += kMissingLogoHeight;
+    frame.origin.y = kAgreementTopMargin;
+    frame.size.height += kMissingLogoHeight - kAgreementTopMargin;
     agreementWebView_->setFrame(frame);
   }
   agreementWebView_->setDelegate(std::dynamic_pointer_cast<platform::WebViewDelegate>(shared_from_this()));
@@ -95,6 +101,25 @@ void UserAgreementViewController::loadAgreement() {
   if (auto path = platform::Bundle::mainBundle().pathForResourceOfType(address, ""))
     html = platform::FileManager::defaultManager().contentsAtPath(*path).value_or("");
   agreementWebView_->loadHTMLStringBaseURL(html);
+  if (html.empty()) showLoadFailed("");
+}
+
+// The box says why it is empty; accepting stays possible, as it was before.
+void UserAgreementViewController::showLoadFailed(const std::string& reason) {
+  if (!loadFailedLabel_) {
+    platform::Rect box = agreementWebView_->frame();
+    loadFailedLabel_ = platform::Label::create(box.insetBy(kAgreementMargin * 2, 0));
+    loadFailedLabel_->setNumberOfLines(0);
+    loadFailedLabel_->setTextAlignment(platform::TextAlignment::Center);
+    loadFailedLabel_->setFont(platform::Font::fontWithName("HelveticaNeue", 15));
+    if (auto theme = KTThemeManager::sharedManager().currentTheme())
+      if (auto color = theme->color(KTTheme::ColorName::text_sub1)) loadFailedLabel_->setTextColor(*color);
+    view()->addSubview(loadFailedLabel_);
+  }
+  std::string text = platform::localizedString("USER_AGREEMENT_LOAD_FAILED");
+  if (!reason.empty()) text += "\n\n" + reason;
+  loadFailedLabel_->setText(text);
+  loadFailedLabel_->setHidden(false);
 }
 
 void UserAgreementViewController::applyTheme(const KTTheme& theme) {
@@ -127,8 +152,9 @@ void UserAgreementViewController::webViewDidFinishLoad(platform::WebView&) {
   if (loadingIndicator_) loadingIndicator_->hideActivityIndicator();
 }
 
-void UserAgreementViewController::webViewDidFailLoadWithError(platform::WebView&, const platform::WebLoadError&) {
+void UserAgreementViewController::webViewDidFailLoadWithError(platform::WebView&, const platform::WebLoadError& error) {
   if (loadingIndicator_) loadingIndicator_->hideActivityIndicator();
+  if (error.code != kCancelledLoadCode) showLoadFailed(error.localizedDescription);
 }
 
 }  // namespace kestroval

@@ -32,6 +32,8 @@ class UserAgreementViewController : public ModalViewController, public platform:
   std::shared_ptr<platform::Button> agreeButton() const { return agreeButton_; }
   std::shared_ptr<platform::Label> disclaimerLabel() const { return disclaimerLabel_; }
   std::shared_ptr<KTActivityIndicatorView> loadingIndicator() const { return loadingIndicator_; }
+  // Shown inside the agreement's box when its page could not be loaded; none until then.
+  std::shared_ptr<platform::Label> loadFailedLabel() const { return loadFailedLabel_; }
 
   void loadView() override;
   void viewDidLoad() override;
@@ -40,11 +42,13 @@ class UserAgreementViewController : public ModalViewController, public platform:
  private:
   UserAgreementViewController() = default;
   void loadAgreement();
+  void showLoadFailed(const std::string& reason);
 
   std::shared_ptr<platform::WebView> agreementWebView_;
   std::shared_ptr<platform::Button> agreeButton_;
   std::shared_ptr<platform::Label> disclaimerLabel_;
   std::shared_ptr<KTActivityIndicatorView> loadingIndicator_;
+  std::shared_ptr<platform::Label> loadFailedLabel_;
 };
 
 }  // namespace kestroval

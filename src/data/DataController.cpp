@@ -439,6 +439,11 @@ void DataController::resetMessageUpdater() {
   startMessageUpdater();
 }
 
+std::shared_ptr<GuideTimerService> DataController::messageUpdater(const std::string& productId) const {
+  std::lock_guard lock(mutex_);
+  return timerFor(messageUpdaters_, productId);
+}
+
 void DataController::refresh() {
   SQLManager::sharedSQLManager().refresh();
   GuideDataManager::sharedGuideDataManager().refresh();

@@ -80,6 +80,8 @@ class DataController {
   void stopAllUpdaters();
   void startMessageUpdater();
   void resetMessageUpdater();
+  // The message poller kept for a guide (messageUpdaters), none when the guide has had none.
+  std::shared_ptr<GuideTimerService> messageUpdater(const std::string& productId) const;
   void refresh();
 
   static bool addSkipBackupAttributeToItemAtPath(const std::string& path);

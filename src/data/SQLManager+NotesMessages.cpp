@@ -71,7 +71,7 @@ bool SQLManager::insertMessage(const KTMessage& m) {
     // A message already stored is kept as it is (with its read mark): the id is the table's key. One
     // that comes without a read mark is unread.
     (void)db.executeUpdate(
-        "INSERT INTO kestroval_message (title, text, has_read, guide_id, inbox_id, post_date, author_name, id) "
+        "INSERT OR IGNORE INTO kestroval_message (title, text, has_read, guide_id, inbox_id, post_date, author_name, id) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
         {m.title, m.text, static_cast<long long>(m.has_read.value_or(0)), internal::numberArgument(m.guide_id), internal::numberArgument(m.inbox_id),
          m.post_date, m.author_name, internal::numberArgument(m.id)});
@@ -93,6 +93,13 @@ QueryResult<KTMessage> SQLManager::getUnreadMessagesForInbox(const std::string& 
   return internal::selectAll<KTMessage>(
       *this, appSQLPath(), "SELECT * FROM kestroval_message WHERE inbox_id = ? AND has_read = 0 ORDER BY id DESC",
       {inboxId});
+}
+
+std::optional<KTMessage> SQLManager::getMessageWithID(int64_t messageId) {
+  auto found = internal::selectAll<KTMessage>(*this, appSQLPath(), "SELECT * FROM kestroval_message WHERE id = ?",
+                                              {static_cast<long long>(messageId)});
+  if (found.empty()) return std::nullopt;
+  return found.front();
 }
 
 int SQLManager::getUnreadMessageCountForInbox(const std::string& inboxId) {

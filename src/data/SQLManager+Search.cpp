@@ -88,6 +88,9 @@ std::optional<std::vector<platform::Value>> SQLManager::mapFTSWithLimitWithOffse
     putTexts(dict, *rows, kMapLocationColumns);
     dict["snippet"] = "";
     dict["label"] = "";
+    // The maps read a row as an annotation record, whose pins show a "subtitle": the place's name.
+    auto place = dict.find("locName");
+    dict["subtitle"] = place != dict.end() && place->is_string() ? place->get<std::string>() : std::string();
     auto type = rows->stringForColumn("obj_type");
     if (type == "poi") {
       dict["type"] = "poi";

@@ -188,6 +188,8 @@ class SQLManager {
   bool setMessageWithReadStatus(const KTMessage& message, int readStatus);
   QueryResult<KTMessage> getMessagesForInbox(const std::string& inboxId);
   QueryResult<KTMessage> getUnreadMessagesForInbox(const std::string& inboxId);
+  // The stored message of that id (an inbox link that names one message); none when it is not stored.
+  std::optional<KTMessage> getMessageWithID(int64_t messageId);
   int getUnreadMessageCountForInbox(const std::string& inboxId);
   int64_t getLastMessageFromInbox(const std::string& inboxId);
   bool deleteMessagesForGuideID(int64_t guideId);

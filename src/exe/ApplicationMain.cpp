@@ -18,6 +18,8 @@
 #include "exe/TourRunner.h"
 #include "feeds/FeedsInstaller.h"
 #include "demo-guides/DemoCameraFrames.h"
+#include "platform/maps/PositionSource.h"
+#include "platform/maps/TileProvider.h"
 #include "platform/media/CameraSettings.h"
 #include "platform/media/V4L2CameraSource.h"
 #include "home/HomeInstaller.h"
@@ -127,7 +129,9 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
     if (!demo.start(platform::Sandbox::caches() / "demo-service", &error)) return refuse(1, error);
     KTServiceSettings::setServiceBaseURL(demo.serviceURL());
     KTServiceSettings::setMediaBaseURL(demo.mediaURL());
+    platform::TileProvider::setSharedTemplate(demo.tileAddressTemplate());
   }
+  if (line->location) platform::PositionSource::sharedSource().setPosition(*line->location);
 
   // The desktop stands in for a device with a mail account and text messaging: their composers open
   // (and send nothing).

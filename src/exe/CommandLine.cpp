@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/foundation/URL.h"
+#include "platform/maps/PositionSource.h"
 
 namespace kestroval {
 
@@ -22,7 +23,7 @@ std::optional<std::string> serviceAddressFrom(const std::string& text) {
 
 const char* CommandLine::usage() {
   return "usage: kestroval [--service URL --media URL] [--home DIR] [--pictures DIR] [--tablet] [--scale N]\n"
-         "                 [--camera DEVICE|FOLDER]\n"
+         "                 [--camera DEVICE|FOLDER] [--location LAT,LON]\n"
          "                 [--headless --tour FILE --out DIR]\n"
          "  --service URL   the service's root address (http or https); with --media\n"
          "  --media URL     the media base address (http or https); with --service\n"
@@ -33,6 +34,7 @@ const char* CommandLine::usage() {
          "  --scale N       window pixels per screen point\n"
          "  --camera PATH   the scanner's camera: a V4L2 device (/dev/video0) or a folder of\n"
          "                  PNG/JPEG frames (default: the machine's cameras, else demo frames)\n"
+         "  --location LAT,LON  the device's position for \"my location\" on the maps (default: none)\n"
          "  --headless      no window: follow the tour in FILE, write snapshots into DIR\n";
 }
 
@@ -69,6 +71,11 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       auto text = value();
       if (!text) return fail("--camera needs a device or a folder");
       line.camera = *text;
+    } else if (option == "--location") {
+      auto text = value();
+      auto at = text ? platform::PositionSource::parsePosition(*text) : std::nullopt;
+      if (!at) return fail("--location needs LAT,LON (latitude within ±90, longitude within ±180)");
+      line.location = *at;
     } else if (option == "--scale") {
       auto text = value();
       char* end = nullptr;

@@ -3,12 +3,14 @@
 // is wrong; nothing is started for it.
 //
 //   kestroval [--service URL --media URL] [--home DIR] [--pictures DIR] [--tablet] [--scale N]
-//             [--camera DEVICE|FOLDER]
+//             [--camera DEVICE|FOLDER] [--location LAT,LON]
 //             [--headless --tour FILE --out DIR]
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/foundation/LocationCoordinate2D.h"
 
 namespace kestroval {
 
@@ -24,6 +26,8 @@ struct CommandLine {
   std::optional<std::string> camera;
   // Window pixels per screen point; empty for the default of the device.
   std::optional<double> scale;
+  // The device's fixed position for "my location" on the maps.
+  std::optional<platform::LocationCoordinate2D> location;
   bool headless = false;
   std::optional<std::filesystem::path> tour;
   std::optional<std::filesystem::path> out;

@@ -7,13 +7,17 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "demo-guides/DemoFeeds.h"
 #include "demo-guides/DemoGuides.h"
 #include "fake-service/FakeDemoAttendees.h"
 #include "fake-service/FakeDemoPeople.h"
+#include "fake-service/FakeFeedRoutes.h"
 #include "fake-service/FakeGuideRoutes.h"
 #include "fake-service/FakePhotoRoutes.h"
 #include "fake-service/FakeService.h"
+#include "fake-service/FakeTileRoutes.h"
 #include "fake-service/FakeUserRoutes.h"
+#include "platform/foundation/URLHostAliases.h"
 
 namespace kestroval {
 
@@ -67,7 +71,11 @@ bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string
   }
   if (!service_->start(0)) return fail("cannot start the demo service on 127.0.0.1");
   if (!fakeservice::addCatalogFromFolder(*service_, folder.string())) return fail("the demo guides have no catalog");
+  fakeservice::addTileRoutes(*service_, (folder / "tiles").string());
   fakeservice::setDemoPhotoAlbum(*service_, kDemoPhotoAlbum, kDemoPhotoCount);
+  // The organiser's messages and the feeds of the guides' made-up feed host, answered by this service.
+  if (fakeservice::addFeedsFromFolder(*service_, folder.string()))
+    platform::setURLHostAlias(demoguides::kDemoFeedHost, "127.0.0.1", service_->port());
   fakeservice::addAccount(*service_, kDemoAccountEmail, kDemoAccountPassword,
                           {{"user_id", "demo-1"},
                            {"firstName", "Dana"},

@@ -33,6 +33,8 @@ class EmbeddedDemoService {
   // The service's root and its media base, both ending in "/".
   std::string serviceURL() const;
   std::string mediaURL() const;
+  // The XYZ address of the demo area's map tiles.
+  std::string tileAddressTemplate() const { return serviceURL() + "tiles/{z}/{x}/{y}.png"; }
   // The server itself, for tests that add routes or faults to the demo.
   fakeservice::FakeService& service() { return *service_; }
 

@@ -3,7 +3,10 @@
 #include "app/routing/KTURL.h"
 #include "data/SQLManager.h"
 #include "platform/graphics/Image.h"
+#include "platform/kit/View.h"
 #include "ui/KTImageAdditions.h"
+#include "ui/KTTheme.h"
+#include "ui/KTThemeManager.h"
 
 namespace kestroval {
 
@@ -53,6 +56,14 @@ double GuideMenuSupport::sponsorDisplaySeconds(const Sponsor& sponsor) {
     }
   }
   return weight < 2 ? kDefaultSponsorSeconds : static_cast<double>(weight);
+}
+
+std::shared_ptr<platform::View> GuideMenuSupport::darkMenuSelectedBackground() {
+  auto ground = platform::View::create();
+  auto theme = KTThemeManager::sharedManager().currentTheme();
+  auto accent = theme ? theme->color(KTTheme::ColorName::base_darker2) : std::nullopt;
+  ground->setBackgroundColor(accent.value_or(platform::Color::fromRGB255(20, 103, 108)));
+  return ground;
 }
 
 }  // namespace kestroval

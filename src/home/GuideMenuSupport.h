@@ -12,6 +12,7 @@
 
 namespace platform {
 class Image;
+class View;
 }
 
 namespace kestroval {
@@ -32,6 +33,9 @@ struct GuideMenuSupport {
   static std::shared_ptr<const platform::Image> sponsorImage(const Sponsor& sponsor);
   // Seconds a sponsor stays in a banner when several rotate: its weight, 10 below 2.
   static double sponsorDisplaySeconds(const Sponsor& sponsor);
+  // The ground of a selected or pressed row in the dark menus (the tablet's left menu, the phone's
+  // drawer), whose light text stays readable on it: the theme's dark accent.
+  static std::shared_ptr<platform::View> darkMenuSelectedBackground();
 };
 
 }  // namespace kestroval

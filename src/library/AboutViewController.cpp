@@ -1,5 +1,7 @@
 #include "library/AboutViewController.h"
 
+#include <algorithm>
+
 #include "app/KTAppInfo.h"
 #include "app/screens/KTContextDrawer.h"
 #include "app/screens/KTScreenShell.h"
@@ -16,6 +18,7 @@
 #include "platform/kit/ScrollView.h"
 #include "ui/KTButtonTable.h"
 #include "ui/KTObjectLink.h"
+#include "ui/KTStringAdditions.h"
 #include "ui/KTTheme.h"
 
 namespace kestroval {
@@ -25,6 +28,7 @@ namespace {
 constexpr double kAboutWidth = 320;
 constexpr double kAboutMargin = 18;
 constexpr double kAboutTableWidth = kAboutWidth - 2 * kAboutMargin;
+constexpr double kAboutCaptionGap = 12;
 
 std::string makerSetting(const char* key) { return KTAppInfo::textSetting(key).value_or(""); }
 
@@ -184,9 +188,15 @@ void AboutViewController::stackStandardContent() {
   place(contactusLabel_, 4);
   place(contactTable_, 16);
   place(socialLabel_, 2);
+  // One caption line naming the rows below in their order: the Twitter row first, then Facebook.
   platform::Rect follow = followUsLabel_->frame();
-  follow.origin.y = y;
+  follow.origin = {kAboutMargin, y};
+  follow.size.width = ktSizeWithFont(followUsLabel_->text(), followUsLabel_->font()).width;
   followUsLabel_->setFrame(follow);
+  platform::Rect like = likeUsLabel_->frame();
+  like.origin.x = follow.maxX() + kAboutCaptionGap;
+  like.size.width = std::max(0.0, kAboutMargin + kAboutTableWidth - like.origin.x);
+  likeUsLabel_->setFrame(like);
   place(likeUsLabel_, 4);
   place(supportTable_, 16);
   place(versionLabel_, 4);

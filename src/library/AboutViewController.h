@@ -43,6 +43,8 @@ class AboutViewController : public ModularViewController, public platform::MailC
   std::shared_ptr<platform::View> mainView() const { return mainView_; }
   std::shared_ptr<platform::View> enterpriseView() const { return enterpriseView_; }
   std::shared_ptr<platform::Label> versionLabel() const { return versionLabel_; }
+  std::shared_ptr<platform::Label> likeUsLabel() const { return likeUsLabel_; }
+  std::shared_ptr<platform::Label> followUsLabel() const { return followUsLabel_; }
   std::shared_ptr<platform::Label> entDescrip() const { return entDescrip_; }
   std::shared_ptr<KTButtonTable> contactTable() const { return contactTable_; }
   std::shared_ptr<KTButtonTable> supportTable() const { return supportTable_; }

@@ -108,9 +108,12 @@ void GuideSelectViewController::placeDateAndLocation(GuideTableCell& cell, const
     const double deleteRight = cell.deleteButton()->frame().origin.x + cell.deleteButton()->frame().size.width;
     locationFrame.origin.x = dateFrame.origin.x + dateFrame.size.width + 10;
     locationFrame.size.width = std::max(0.0, deleteRight - 20 - locationFrame.origin.x);
+    // Across from the dates, the place ends at the right of the room it is given.
+    location->setContentHorizontalAlignment(platform::ControlContentHorizontalAlignment::Right);
   } else {
     date->setHidden(true);
     locationFrame.origin.x = dateFrame.origin.x + 6;
+    location->setContentHorizontalAlignment(platform::ControlContentHorizontalAlignment::Left);
   }
   location->setFrame(locationFrame);
   if (guide.venue) {
@@ -127,7 +130,16 @@ void GuideSelectViewController::showCover(GuideTableCell& cell, const platform::
     cell.coverImageView()->setImage(hit->second);
     return;
   }
-  if (!viewDidAppear_) {
+  const auto list = guides();
+  const bool downloading = indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < list.size() &&
+                           list[indexPath.row]->isDownloading();
+  if (downloading) {
+    // No cover before the bundle is in place; the row shows it as soon as its download has ended.
+    cell.coverImageView()->setImage(nullptr);
+    awaitedCovers_.insert(*path);
+    return;
+  }
+  if (!viewDidAppear_ || awaitedCovers_.erase(*path) > 0) {
     // The first screenful comes up complete.
     auto image = platform::Image::imageWithContentsOfFile(*path);
     cell.coverImageView()->setImage(image);

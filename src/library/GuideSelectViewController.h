@@ -10,6 +10,7 @@
 // message poller start. A load that throws, or that leaves no guide open, shows an alert and pushes
 // nothing. Coming back to this screen stops every updater and closes the guide.
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -149,6 +150,8 @@ class GuideSelectViewController : public ModularViewController,
 
   // Covers by file path; a memory warning may drop them.
   std::map<std::string, std::shared_ptr<platform::Image>> coverCache_;
+  // Covers of rows shown while their guide was downloading: read with the row once the download ends.
+  std::set<std::string> awaitedCovers_;
   std::weak_ptr<GuideTableCell> currentGuideExpanded_;
   bool isTableViewScrolling_ = false;
   unsigned scrollTurn_ = 0;

@@ -5,13 +5,16 @@
 #include "app/AnalyticsLogger.h"
 #include "library/StoreNavigationController.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/graphics/Image.h"
 #include "platform/kit/Gestures.h"
+#include "platform/kit/ImageView.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationItem.h"
 #include "platform/kit/TextField.h"
 #include "platform/kit/View.h"
 #include "ui/KTTheme.h"
+#include "ui/KTStringAdditions.h"
 #include "ui/KTThemeManager.h"
 #include "app/screens/KTTitledBarButtonItem.h"
 #include "platform/kit/BarButtonItem.h"
@@ -21,6 +24,7 @@ namespace kestroval {
 namespace {
 constexpr double kRedeemMargin = 20;
 constexpr double kRedeemFieldHeight = 44;
+constexpr double kRedeemFieldTextInset = 12;
 }  // namespace
 
 void RedeemViewController::viewDidLoad() {
@@ -30,14 +34,26 @@ void RedeemViewController::viewDidLoad() {
   double y = kRedeemMargin;
   redeemCodeSubTitle_ = platform::Label::create({{kRedeemMargin, y}, {width, 24}});
   redeemCodeSubTitle_->setText(" " + platform::localizedString("REDEEM_TITLE"));
+  // The title begins with a blank: the label starts that blank's width further left, so that its words
+  // line up with the description under it.
+  const double blank = ktSizeWithFont(" ", redeemCodeSubTitle_->font()).width;
+  redeemCodeSubTitle_->setFrame({{kRedeemMargin - blank, y}, {width + blank, 24}});
   y += 32;
   redeemDescription_ = platform::Label::create({{kRedeemMargin, y}, {width, 60}});
   redeemDescription_->setNumberOfLines(0);
   redeemDescription_->setText(platform::localizedString("REDEEM_DEF"));
   y += 72;
+  // The field lies on its stretched picture, its text kept off the picture's rounded left edge.
+  inputBgd_ = platform::ImageView::create({{kRedeemMargin, y}, {width, kRedeemFieldHeight}});
+  if (auto picture = platform::Image::imageNamed("input-bgd.png"))
+    inputBgd_->setImage(picture->stretchableImageWithLeftCapWidthTopCapHeight(14, 14));
+  else
+    inputBgd_->setBackgroundColor(platform::Color::whiteColor());
   redeemField_ = platform::TextField::create({{kRedeemMargin, y}, {width, kRedeemFieldHeight}});
   redeemField_->setPlaceholder(platform::localizedString("REDEEM_HINT"));
-  redeemField_->setBackgroundColor(platform::Color::whiteColor());
+  redeemField_->setBackgroundColor(platform::Color::clearColor());
+  redeemField_->setLeftView(platform::View::create({{0, 0}, {kRedeemFieldTextInset, kRedeemFieldHeight}}));
+  redeemField_->setLeftViewMode(platform::TextFieldViewMode::Always);
   redeemField_->setDelegate(std::static_pointer_cast<RedeemViewController>(shared_from_this()));
   y += kRedeemFieldHeight + 16;
   redeemButton_ = platform::Button::create({{kRedeemMargin, y}, {width, kRedeemFieldHeight}});
@@ -50,7 +66,8 @@ void RedeemViewController::viewDidLoad() {
       },
       platform::ControlEvents::TouchUpInside);
   for (const std::shared_ptr<platform::View>& part :
-       std::initializer_list<std::shared_ptr<platform::View>>{redeemCodeSubTitle_, redeemDescription_, redeemField_, redeemButton_}) {
+       std::initializer_list<std::shared_ptr<platform::View>>{redeemCodeSubTitle_, redeemDescription_, inputBgd_, redeemField_,
+                                                               redeemButton_}) {
     view()->addSubview(part);
   }
   // A touch anywhere else on the screen takes the keyboard away.

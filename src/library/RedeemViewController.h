@@ -8,6 +8,7 @@
 #include "platform/kit/TextField.h"
 
 namespace platform {
+class ImageView;
 class Button;
 class Label;
 }  // namespace platform
@@ -33,6 +34,9 @@ class RedeemViewController : public ModularViewController, public platform::Text
   void setDelegate(std::weak_ptr<StoreNavigationController> delegate) { delegate_ = std::move(delegate); }
   std::shared_ptr<platform::TextField> redeemField() const { return redeemField_; }
   std::shared_ptr<platform::Button> redeemButton() const { return redeemButton_; }
+  std::shared_ptr<platform::Label> redeemCodeSubTitle() const { return redeemCodeSubTitle_; }
+  std::shared_ptr<platform::Label> redeemDescription() const { return redeemDescription_; }
+  std::shared_ptr<platform::ImageView> inputBgd() const { return inputBgd_; }
 
  private:
   std::weak_ptr<StoreNavigationController> delegate_;
@@ -40,6 +44,7 @@ class RedeemViewController : public ModularViewController, public platform::Text
   std::shared_ptr<platform::Button> redeemButton_;
   std::shared_ptr<platform::Label> redeemCodeSubTitle_;
   std::shared_ptr<platform::Label> redeemDescription_;
+  std::shared_ptr<platform::ImageView> inputBgd_;
 };
 
 }  // namespace kestroval

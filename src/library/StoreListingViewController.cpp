@@ -7,6 +7,7 @@
 #include "app/routing/KTRouterSeams.h"
 #include "app/routing/KTScreenRegistry.h"
 #include "app/screens/KTScreenShell.h"
+#include "app/screens/KTNavigationBar.h"
 #include "app/screens/KTTitledBarButtonItem.h"
 #include "platform/kit/BarButtonItem.h"
 #include "platform/kit/Button.h"
@@ -228,8 +229,21 @@ void StoreListingViewController::applyTheme(const KTTheme& theme) {
 
 void StoreListingViewController::viewWillAppear(bool animated) {
   ThemedViewController::viewWillAppear(animated);
+  applyTitleView();
   takeOverInteractivePopGesture();
   if (searchDisplay_ && searchDisplay_->isActive()) setStatusBarStyleForActiveSearch(true);
+}
+
+// The title in the bar's own label (the theme's bar text colour, as the bar buttons beside it), made once
+// the container has named its root listing.
+void StoreListingViewController::applyTitleView() {
+  const std::string text = navigationItem()->title().empty() ? title() : navigationItem()->title();
+  auto current = std::dynamic_pointer_cast<platform::Label>(navigationItem()->titleView());
+  if (text.empty() || (current && current->text() == text)) return;
+  auto bar = navigationController() ? std::dynamic_pointer_cast<KTNavigationBar>(navigationController()->navigationBar())
+                                    : nullptr;
+  navigationItem()->setTitleView(
+      KTNavigationBar::titleLabelWithTextMaxWidthDrawingMode(text, kListingTitleMaxWidth, bar ? bar->drawingMode() : 0));
 }
 
 void StoreListingViewController::viewWillDisappear(bool animated) {
@@ -322,6 +336,8 @@ void StoreListingViewController::requestDidComplete(KTServiceRequest& request, c
     if (tableView_) {
       hideLoadingIndicator(*tableView_);
       tableView_->reloadData();
+      // A listing (or a filter of it) without a single row says so rather than showing an empty table.
+      if (data_.empty()) showErrorMessage(*tableView_, platform::localizedString("GUIDE_DOWNLOAD_EMPTY_LISTING"));
     }
     contentsRequest_.reset();
   } else if (&request == searchRequest_.get()) {

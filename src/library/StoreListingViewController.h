@@ -34,6 +34,7 @@ class StoreListingViewController : public ThemedViewController,
  public:
   static constexpr double kSearchDelay = 0.4;
   static constexpr double kRowHeight = 72;
+  static constexpr int kListingTitleMaxWidth = 200;
   static constexpr double kHighlightDuration = 1.0;
   static constexpr const char* kListingTag = "storelisting";
 
@@ -112,6 +113,7 @@ class StoreListingViewController : public ThemedViewController,
   void showFilterBar();
   // The header follows the search bar, also when an active search moves the bar below the status bar.
   void layoutHeaderAroundSearchBar();
+  void applyTitleView();
   void endSearchLoading();
   // While the search is active the header lies behind the status bar: its text takes the style that
   // reads on the header, and the style it had before comes back when the search ends or the listing goes.

@@ -47,4 +47,13 @@ std::optional<platform::Value> convertObjectToAnnotationDictAndOptionalLocation(
   return std::nullopt;
 }
 
+std::string annotationText(const platform::Value& record, const char* key) {
+  if (!record.is_object()) return {};
+  auto found = record.find(key);
+  if (found == record.end()) return {};
+  if (found->is_string()) return found->get<std::string>();
+  if (found->is_number_integer()) return std::to_string(found->get<int64_t>());
+  return {};
+}
+
 }  // namespace kestroval

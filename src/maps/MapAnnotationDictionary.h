@@ -3,6 +3,7 @@
 // text but "locId" (the location's id as a number, or empty text without a location); a missing value is
 // empty text, never an absent key.
 #include <optional>
+#include <string>
 
 #include "data/Location.h"
 #include "maps/MapObject.h"
@@ -13,6 +14,10 @@ namespace kestroval {
 // anything else.
 std::optional<platform::Value> convertObjectToAnnotationDictAndOptionalLocation(
     const MapObject& object, const std::optional<Location>& location = std::nullopt);
+
+// The text under a key of a record (or a map search row): a text as it is, a whole number written out,
+// empty for anything else or a missing key.
+std::string annotationText(const platform::Value& record, const char* key);
 
 // The keys of the record, in the order they are listed.
 inline constexpr const char* kMapAnnotationKeys[] = {"name", "locName", "label", "type", "id", "locId",

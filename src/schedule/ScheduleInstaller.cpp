@@ -7,6 +7,9 @@
 #include "schedule/OVAttendanceManager.h"
 #include "schedule/ScheduleTableCell.h"
 #include "schedule/ScheduleTableHeaderView.h"
+#include "schedule/ScheduleViewController.h"
+#include "schedule/calendar/CalendarViewController.h"
+#include "app/routing/KTScreenRegistry.h"
 #include "platform/foundation/SlotFill.h"
 #include "service/KTSessionShell.h"
 
@@ -23,6 +26,10 @@ void installSchedule() {
   ScheduleTableCell::registerInterface();
   ScheduleTableHeaderView::registerInterface();
   AddToScheduleButtonView::registerInterface();
+  KTScreenRegistry::sharedRegistry().registerScreen(ScheduleViewController::kClassName,
+                                                    [] { return ScheduleViewController::create(); });
+  KTScreenRegistry::sharedRegistry().registerScreen(CalendarViewController::kClassName,
+                                                    [] { return CalendarViewController::create(); });
 }
 
 }  // namespace kestroval

@@ -1,5 +1,6 @@
 #include "ui/KTGestureTutorialView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/foundation/Dispatch.h"
@@ -38,6 +39,10 @@ std::shared_ptr<KeyframeAnimation> positionBounce(Point from, Point to, double d
   return animation;
 }
 
+constexpr double kCloseSide = 40;
+// Two lines of the banner's 20-point text fill its band below the status bar; a longer text shrinks.
+constexpr double kSmallestTextScale = 0.8;
+
 std::shared_ptr<platform::Window> keyWindow() { return platform::Application::sharedApplication().keyWindow(); }
 
 }  // namespace
@@ -57,8 +62,13 @@ void KTGestureTutorialView::build() {
   auto header = [&](const char* pattern, std::shared_ptr<platform::Label>& label) {
     auto v = View::create(Rect(0, -10, W, S + 56));
     if (auto image = platform::Image::imageNamed(pattern)) v->setBackgroundColor(Color::colorWithPatternImage(image));
-    label = platform::Label::create(Rect(0, 10, W, S + 46));
+    // Below the status bar, and inset on both sides by the close button's width, so that a centred text
+    // never runs under the button or the clock; a long text takes a second line rather than being cut.
+    label = platform::Label::create(Rect(kCloseSide, 10 + S, std::max(0.0, W - 2 * kCloseSide), 46));
     label->setBackgroundColor(Color::clearColor());
+    label->setNumberOfLines(2);
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(kSmallestTextScale);
     label->setFont(font);
     label->setTextAlignment(platform::TextAlignment::Center);
     v->addSubview(label);
@@ -72,7 +82,7 @@ void KTGestureTutorialView::build() {
   successLabel_->layer().setShadowOffset(platform::Size(0, 1));
   successLabel_->layer().setShadowOpacity(1);
 
-  closeButton_ = platform::Button::create(Rect(W - 40, 0, 40, 40));
+  closeButton_ = platform::Button::create(Rect(W - kCloseSide, 0, kCloseSide, kCloseSide));
   closeButton_->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin |
                                     platform::Autoresizing::FlexibleBottomMargin);
   if (auto image = platform::Image::imageNamed("tutorial-tooltip-close")) {

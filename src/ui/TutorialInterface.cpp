@@ -21,6 +21,10 @@ namespace {
 // The standard tutorial lies on the light dialog picture: dark text, accent buttons and dots.
 const platform::Color kText = platform::Color::fromRGB255(50, 59, 65);
 const platform::Color kAccent = platform::Color::fromRGB255(30, 140, 147);
+const platform::Color kGround = platform::Color::fromRGB255(255, 255, 255);
+// Every page begins its title at the same height, below the room of the first page's logo.
+constexpr double kLogoTop = 80;
+constexpr double kTitleTop = 160;
 
 using platform::Button;
 using platform::Color;
@@ -73,6 +77,8 @@ LoadedInterface tutorialInterface() {
   root->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
   auto fade = plain(ui, "fadeView", screen);
   fade->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
+  // The tutorial lies over the installed guides: an opaque ground keeps that screen from showing through.
+  fade->setBackgroundColor(kGround);
   root->addSubview(fade);
   fade->addSubview(picture(ui, "tutBgd", screen));
   for (const char* name : {"bgImg0", "bgImg1", "bgImg2"}) {
@@ -99,30 +105,31 @@ LoadedInterface tutorialInterface() {
 
   Rect pageFrame(0, 0, W, H - 40);
   auto page0 = plain(ui, "page0", pageFrame);
-  auto logo = picture(ui, "_page0_logo", Rect((W - 120) / 2, 60, 120, 60));
+  auto logo = picture(ui, "_page0_logo", Rect((W - 60) / 2, kLogoTop, 60, 60));
   page0->addSubview(logo);
-  page0->addSubview(textNamed(ui, "text1_pg0", Rect(x, 140, TutorialInterface::kTextWidth, 40), title));
-  page0->addSubview(textNamed(ui, "_text2_pg0", Rect(x, 190, TutorialInterface::kTextWidth, 40), body));
+  page0->addSubview(textNamed(ui, "text1_pg0", Rect(x, kTitleTop, TutorialInterface::kTextWidth, 40), title));
+  page0->addSubview(textNamed(ui, "_text2_pg0", Rect(x, kTitleTop + 50, TutorialInterface::kTextWidth, 40), body));
   page0->addSubview(picture(ui, "img0", Rect((W - 200) / 2, 250, 200, 150)));
 
   auto page1 = plain(ui, "page1", pageFrame);
-  page1->addSubview(textNamed(ui, "title_pg1", Rect(x, 60, TutorialInterface::kTextWidth, 30), title));
-  page1->addSubview(textNamed(ui, "text3_pg1", Rect(x, 100, TutorialInterface::kTextWidth, 60), body));
+  page1->addSubview(textNamed(ui, "title_pg1", Rect(x, kTitleTop, TutorialInterface::kTextWidth, 30), title));
+  page1->addSubview(textNamed(ui, "text3_pg1", Rect(x, kTitleTop + 50, TutorialInterface::kTextWidth, 60), body));
   page1->addSubview(picture(ui, "img1", Rect((W - 200) / 2, 170, 200, 150)));
 
   auto page2 = plain(ui, "page2", pageFrame);
-  page2->addSubview(textNamed(ui, "title_pg2", Rect(x, 60, TutorialInterface::kTextWidth, 30), title));
-  page2->addSubview(textNamed(ui, "_text4_pg2", Rect(x, 100, TutorialInterface::kTextWidth, 60), body));
+  page2->addSubview(textNamed(ui, "title_pg2", Rect(x, kTitleTop, TutorialInterface::kTextWidth, 30), title));
+  page2->addSubview(textNamed(ui, "_text4_pg2", Rect(x, kTitleTop + 50, TutorialInterface::kTextWidth, 60), body));
   page2->addSubview(picture(ui, "img2", Rect((W - 200) / 2, 170, 200, 150)));
 
   auto page3 = plain(ui, "page3", pageFrame);
   auto content = plain(ui, "page3_content", pageFrame);
   page3->addSubview(content);
-  content->addSubview(textNamed(ui, "title_pg3", Rect(x, 80, TutorialInterface::kTextWidth, 30), title));
-  content->addSubview(textNamed(ui, "text1_pg3", Rect(x, 120, TutorialInterface::kTextWidth, 60), body));
+  content->addSubview(textNamed(ui, "title_pg3", Rect(x, kTitleTop, TutorialInterface::kTextWidth, 30), title));
+  content->addSubview(textNamed(ui, "text1_pg3", Rect(x, kTitleTop + 50, TutorialInterface::kTextWidth, 60), body));
   content->addSubview(textNamed(ui, "text1_pg4", Rect(x, 330, TutorialInterface::kTextWidth, 30), body));
   content->addSubview(picture(ui, "img3", Rect((W - 120) / 2, 370, 120, 60)));
-  auto badge = button(ui, "_newBadge", Rect(20, 48, 50, 24));
+  // A tag over the last page's title, inside the page rather than over the bar above it.
+  auto badge = button(ui, "_newBadge", Rect((W - 50) / 2, kTitleTop - 40, 50, 24));
   badge->setTitleForState("New", platform::ControlState::Normal);
   badge->titleLabel()->setFont(Font::fontWithName("HelveticaNeue-Medium", 12));
   content->addSubview(badge);

@@ -231,7 +231,8 @@ TEST(GateTour, TheAgreementBuildAsksForItsAgreementBeforeTheGuides) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   expectEveryStop(out, {
                            {"agreement", {"User Agreement", "Accept"}, {"Download Guides"}, {}},
-                           {"agreement-accepted", {"My Guides", "Download Guides"}, {"Accept"}, {}},
+                           // The first-launch introduction covers the installed guides behind it.
+                           {"agreement-accepted", {"Welcome to Kestroval", "Skip"}, {"Accept", "Download Guides"}, {}},
                        });
 }
 
@@ -356,6 +357,37 @@ TEST(MapsTour, ATabletShowsTheMapsInTheSplitViewsRightPane) {
   auto result = exetest::runTour("maps-tablet.tour", home.home() / "kestroval", out, {"--tablet"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   expectEveryStop(out, kTabletMapsStops);
+}
+
+const auto water = [](const Rgb& c) { return c.b > c.r + 30; };
+
+// What a person sees at each stop of tests/exe/outdoor-maps.tour (a phone): the showcase guide's outdoor maps.
+const std::vector<ExpectedSnapshot> kOutdoorMapsStops = {
+    {"outdoor-venue", {"Waterfront", "Harbour Convention Centre", "1055 Canada Pl, Vancouver, BC V6C 0C3"}, {}, {{60, 100, "the inlet's water from the demo tiles", water}}},
+    {"outdoor-category", {"Outdoors"}, {"Harbour Convention Centre"}, {}},
+    {"outdoor-callout", {"Info Tent", "Plaza Tent"}, {}, {}},
+    {"outdoor-kml", {"Grounds"}, {"Info Tent"}, {}},
+    {"outdoor-indoor", {"Exhibition Hall", "Search the map"}, {}, {}},
+    {"outdoor-search", {"Food Trucks", "Food Truck Row", "Cancel"}, {}, {}},
+    {"outdoor-search-pin", {"Food Trucks"}, {}, {}},
+    {"single-map", {"Maps", "Meeting Rooms"}, {}, {}},
+};
+
+// The phone's outdoor maps: the venue over the tiles, a category, a callout, the KML, indoor, search, one map.
+TEST(OutdoorMapsTour, APhoneWalksTheWaterfrontItsPlacesTheGroundsAndTheMapSearch) {
+  walkTourFromAFreshHome("outdoor-maps.tour", kOutdoorMapsStops);
+}
+
+const std::vector<ExpectedSnapshot> kTabletOutdoorMapsStops = {
+    {"tablet-outdoor-venue", {"Waterfront", "Harbour Convention Centre"}, {}, {}},
+    {"tablet-outdoor-category", {"Outdoors"}, {"Harbour Convention Centre"}, {}},
+    {"tablet-outdoor-kml", {"Grounds"}, {}, {}},
+    {"tablet-single-map", {"Maps", "Exhibition Hall"}, {}, {}},
+};
+
+// The tablet's outdoor maps in the split view's right pane.
+TEST(OutdoorMapsTour, ATabletShowsTheOutdoorMapsInTheRightPane) {
+  walkTourFromAFreshHome("outdoor-maps-tablet.tour", kTabletOutdoorMapsStops, {"--tablet"});
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/routing/KTScreenRegistry.h"
-#include "maps/StandaloneIndoorMapsViewController.h"
+#include "maps/KTMapsViewController.h"
+#include "maps/indoor/IndoorMapsViewController.h"
 #include "maps/indoor/MapAnnotation.h"
 #include "maps/indoor/MapScrollView.h"
 #include "platform/graphics/Image.h"
@@ -15,11 +16,12 @@
 #include "platform/kit/Touches.h"
 #include "platform/kit/Window.h"
 #include "support/composed/ComposedApplication.h"
+#include "support/composed/ShownScreen.h"
 
 namespace {
 
 using support::ComposedApplication;
-using Screen = kestroval::StandaloneIndoorMapsViewController;
+using Screen = kestroval::KTMapsViewController;
 
 // Relative places on the hall (fractions of its 4096 × 3072 pixels).
 constexpr platform::Point kNorthwindBooth{0.5786, 0.1888};
@@ -27,26 +29,11 @@ constexpr platform::Point kLounge{0.2026, 0.7568};
 constexpr platform::Point kStairs{0.9033, 0.8724};
 constexpr platform::Point kRegistration{0.48, 0.90};
 
-std::shared_ptr<Screen> shownMapsIn(const std::shared_ptr<platform::Window>& window) {
-  std::shared_ptr<Screen> found;
-  std::function<void(const std::shared_ptr<platform::ViewController>&)> visit = [&](const auto& controller) {
-    if (!controller || found) return;
-    if (auto screen = std::dynamic_pointer_cast<Screen>(controller); screen && screen->view()->window()) {
-      found = screen;
-      return;
-    }
-    if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(controller)) visit(nav->topViewController());
-    for (const auto& child : controller->childViewControllers()) visit(child);
-    visit(controller->presentedViewController());
-  };
-  if (window) visit(window->rootViewController());
-  return found;
-}
 
 class MapsJourney : public ::testing::TestWithParam<ComposedApplication::Device> {
  protected:
   ComposedApplication app{GetParam()};
-  std::shared_ptr<Screen> shownMaps() { return shownMapsIn(app.window()); }
+  std::shared_ptr<Screen> shownMaps() { return support::shownScreenIn<Screen>(app.window()); }
 
   void openTheHall() {
     ASSERT_TRUE(app.installDemoGuide("harbourfest"));
@@ -71,12 +58,12 @@ class MapsJourney : public ::testing::TestWithParam<ComposedApplication::Device>
       ASSERT_TRUE(caption);
       ASSERT_TRUE(app.tapPoint(caption->visibleFrame.midX(), caption->visibleFrame.minY() - 30));
     }
-    ASSERT_TRUE(app.waitForScreen("StandaloneIndoorMapsViewController")) << app.textsForMessage();
+    ASSERT_TRUE(app.waitForScreen("KTMapsViewController")) << app.textsForMessage();
     app.passTime(1);
   }
   // A place of the hall as a point of the screen.
   platform::Point onScreen(platform::Point relative) {
-    auto map = shownMaps()->currentMapScrollView();
+    auto map = shownMaps()->indoorMap()->currentMapScrollView();
     return map->convertPointToView(map->translatePosition(relative), nullptr);
   }
   void tapPlace(platform::Point relative) {
@@ -90,7 +77,7 @@ TEST_P(MapsJourney, TheHallShowsWholeFromItsTilesAndItsPlacesAnswerATap) {
   openTheHall();
   auto screen = shownMaps();
   ASSERT_TRUE(screen);
-  auto map = screen->currentMapScrollView();
+  auto map = screen->indoorMap()->currentMapScrollView();
   EXPECT_EQ(map->map()->name, "Exhibition Hall");
   EXPECT_DOUBLE_EQ(map->zoomScale(), map->minimumZoomScale());
   EXPECT_EQ(map->regionsViewArray().size(), map->tree().mapRegionArrays().size());
@@ -118,7 +105,7 @@ TEST_P(MapsJourney, TheStairsLeadUpToTheMeetingRoomsAndBack) {
   tapPlace(kStairs);
   ASSERT_TRUE(app.waitFor("Go to Meeting Rooms")) << app.textsForMessage();
   // The callout's arrow switches the map.
-  auto map = shownMaps()->currentMapScrollView();
+  auto map = shownMaps()->indoorMap()->currentMapScrollView();
   platform::Point open{};
   bool foundArrow = false;
   std::function<void(const std::shared_ptr<platform::View>&)> search = [&](const std::shared_ptr<platform::View>& v) {
@@ -134,10 +121,10 @@ TEST_P(MapsJourney, TheStairsLeadUpToTheMeetingRoomsAndBack) {
   ASSERT_TRUE(foundArrow);
   ASSERT_TRUE(app.tapPoint(open.x, open.y));
   app.passTime(1);
-  EXPECT_EQ(shownMaps()->currentMapScrollView()->map()->name, "Meeting Rooms");
+  EXPECT_EQ(shownMaps()->indoorMap()->currentMapScrollView()->map()->name, "Meeting Rooms");
 
   // Upstairs, the stairs lead back down.
-  auto upstairs = shownMaps()->currentMapScrollView();
+  auto upstairs = shownMaps()->indoorMap()->currentMapScrollView();
   platform::Point down = upstairs->convertPointToView(upstairs->translatePosition({0.836, 0.788}), nullptr);
   ASSERT_TRUE(app.tapPoint(down.x, down.y));
   app.passTime(1);
@@ -152,17 +139,17 @@ TEST_P(MapsJourney, ALinkPinsAnExhibitorAndOpensItsCallout) {
   ASSERT_TRUE(screen);
   EXPECT_TRUE(app.waitFor("Northwind Labs")) << app.textsForMessage();
   size_t pins = 0;
-  for (const auto& a : screen->currentMapScrollView()->annotationsArray()) {
+  for (const auto& a : screen->indoorMap()->currentMapScrollView()->annotationsArray()) {
     pins += std::dynamic_pointer_cast<kestroval::MapAnnotation>(a) ? 1 : 0;
   }
   EXPECT_EQ(pins, 1u);
   // Zoomed in on the pin.
-  EXPECT_DOUBLE_EQ(screen->currentMapScrollView()->zoomScale(), screen->currentMapScrollView()->maximumZoomScale());
+  EXPECT_DOUBLE_EQ(screen->indoorMap()->currentMapScrollView()->zoomScale(), screen->indoorMap()->currentMapScrollView()->maximumZoomScale());
 }
 
 TEST_P(MapsJourney, ADoubleTapZoomsInAroundThePlaceTapped) {
   openTheHall();
-  auto map = shownMaps()->currentMapScrollView();
+  auto map = shownMaps()->indoorMap()->currentMapScrollView();
   double before = map->zoomScale();
   platform::Point p = onScreen(kRegistration);
   platform::Touches::tap(*app.window(), app.window()->convertPointFromView(p, nullptr), 2);

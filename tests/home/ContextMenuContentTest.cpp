@@ -9,6 +9,7 @@
 #include "demo-guides/DemoGuides.h"
 #include "home/DrawerFixture.h"
 #include "home/drawer/ContextMenuCell.h"
+#include "RowContrast.h"
 #include "library/GuideOpeningSeams.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -625,3 +626,15 @@ TEST_F(ContextMenuContentTest, TheConnectionsRowCountsInboundRequestsAndFollowsT
 }
 
 }  // namespace
+
+// A pressed or selected drawer row keeps its white title readable: at least 4.5:1 against its ground.
+TEST_F(ContextMenuContentTest, ALitRowKeepsItsTitleReadable) {
+  auto cell = ContextMenuCell::create();
+  cell->layoutWithObject(plainRow("Guide Home"));
+  for (bool pressed : {false, true}) {
+    SCOPED_TRACE(pressed);
+    cell->setSelected(!pressed, false);
+    cell->setHighlighted(pressed, false);
+    EXPECT_GE(hometest::titleContrastOfLitRow(*cell, *cell->titleLabel()), 4.5);
+  }
+}

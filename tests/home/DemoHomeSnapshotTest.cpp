@@ -37,10 +37,11 @@ TEST_F(DemoHomeSnapshotTest, TheDemoGuidesHomeShowsItsIconsWhereTheGridPutsThem)
   ASSERT_TRUE(shot);
   support::keepSnapshot(*shot, "home-demo-guide.png");
   const auto& icons = home->menuItemOrganizer()->menuItemsArray();
-  ASSERT_EQ(icons.size(), 9u);  // the top level only (the to-do list last)
+  ASSERT_EQ(icons.size(), 10u);  // the top level only (the to-do list, then the inbox on the second page)
   auto background = pixelAt(*shot, *home->scrollView(), {5, 5});
   for (const auto& icon : icons) {
     SCOPED_TRACE(*icon->menuItemAR()->name);
+    if (icon->frame().minX() >= home->scrollView()->bounds().size.width) continue;
     ASSERT_TRUE(icon->currentBackgroundImage());
     auto centre = pixelAt(*shot, *icon, {30, 25});
     bool differs = std::abs(centre.red() - background.red()) + std::abs(centre.green() - background.green()) +
@@ -63,7 +64,7 @@ TEST_F(DemoHomeSnapshotTest, TheMoreFolderOpensInPlaceOnceAndClosesAgain) {
   folder->setNeedsLayout();
   folder->layoutIfNeeded();
   EXPECT_EQ(home->menuItemOrganizer()->savedArrangementCount(), 1u);
-  EXPECT_EQ(home->menuItemOrganizer()->menuItemsArray().size(), 3u);
+  EXPECT_EQ(home->menuItemOrganizer()->menuItemsArray().size(), 5u);
   EXPECT_FALSE(home->view()->isUserInteractionEnabled());
   // A second folder tap while it opens does nothing.
   home->launchMenuItem(*more);
@@ -77,7 +78,7 @@ TEST_F(DemoHomeSnapshotTest, TheMoreFolderOpensInPlaceOnceAndClosesAgain) {
   folder->closeFolder();
   support::runMainLoopFor(0.31);
   EXPECT_FALSE(home->folderContainerView());
-  EXPECT_EQ(home->menuItemOrganizer()->menuItemsArray().size(), 9u);
+  EXPECT_EQ(home->menuItemOrganizer()->menuItemsArray().size(), 10u);
   EXPECT_EQ(home->menuItemOrganizer()->canvasView(), home->scrollView());
 }
 

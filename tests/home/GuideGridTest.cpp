@@ -555,8 +555,12 @@ TEST_F(GuideGridTest, TheDemoGuidesShowAsTilesInBothOrientations) {
     support::keepSnapshot(*shot, platform::isLandscape(orientation) ? "guide-grid-landscape.png" : "guide-grid-portrait.png");
     for (const auto& item : screen->menuItemsArray()) {
       SCOPED_TRACE(item->guide()->name.value_or(""));
-      EXPECT_TRUE(item->guideImageButton()->currentBackgroundImage());
+      auto icon = item->guideImageButton()->currentBackgroundImage();
+      ASSERT_TRUE(icon);
       EXPECT_FALSE(item->titleLabel()->text().empty());
+      // The logo keeps its proportions: the button it fills has the picture's.
+      auto button = item->guideImageButton()->frame().size;
+      EXPECT_NEAR(button.width / button.height, icon->size().width / icon->size().height, 0.02);
     }
     // Every tile lies inside the grid's first page.
     for (const auto& tile : screen->guideButtons()) {

@@ -9,6 +9,7 @@
 #include "home/TabletShellFixture.h"
 #include "home/tablet/LeftMenuSelection.h"
 #include "home/tablet/LeftMenuTableCell.h"
+#include "RowContrast.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/ImageView.h"
@@ -331,3 +332,16 @@ TEST_F(LeftMenuAnalyticsTest, ALaunchAndAShownBannerAreLogged) { expectLogged(tr
 TEST_F(LeftMenuAnalyticsTest, NothingIsLoggedWhenTheGuideSaysNo) { expectLogged(false); }
 
 }  // namespace
+
+// A selected row keeps its light title readable: at least 4.5:1 against the row's ground as drawn.
+TEST_F(LeftMenuTest, ASelectedRowKeepsItsTitleReadable) {
+  auto menu = showMenu();
+  auto cell = std::dynamic_pointer_cast<LeftMenuTableCell>(menu->tableView()->cellForRowAtIndexPath(row(0)));
+  ASSERT_TRUE(cell);
+  for (bool pressed : {false, true}) {
+    SCOPED_TRACE(pressed);
+    cell->setSelected(!pressed, false);
+    cell->setHighlighted(pressed, false);
+    EXPECT_GE(hometest::titleContrastOfLitRow(*cell, *cell->titleLabel()), 4.5);
+  }
+}

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/KTAppManager.h"
 #include "app/KTAppShellParts.h"
+#include "app/routing/KTScreenRegistry.h"
 #include "app/routing/KTURL.h"
 #include "data/CallBackURLProtocol.h"
+#include "data/Guide.h"
 #include "data/GuideDataManager.h"
 #include "demo-guides/DemoGuides.h"
 #include "home/TabletShellFixture.h"
 #include "home/search/GuideSearchDisplayController.h"
+#include "home/tablet/GuideCoverPage.h"
 #include "home/tablet/KTPopoverController.h"
 #include "home/tablet/LeftMenuSelection.h"
 #include "library/KTUpdateManager.h"
@@ -15,6 +20,8 @@
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Application.h"
+#include "platform/kit/ImageView.h"
+#include "platform/kit/Label.h"
 #include "platform/kit/NavigationBar.h"
 #include "platform/kit/PopoverController.h"
 #include "platform/kit/TableView.h"
@@ -351,6 +358,52 @@ TEST_F(SplitViewTest, WithTheStatusBarHiddenATurnPlacesTheSplitViewBelowIt) {
   EXPECT_EQ(split->view()->frame(), platform::Rect(0, 20, 1024, 748));
   split->willAnimateRotationToInterfaceOrientationDuration(platform::InterfaceOrientation::PortraitUpsideDown, 0);
   EXPECT_EQ(split->view()->frame(), platform::Rect(0, 20, 768, 1004));
+}
+
+}  // namespace
+
+namespace {
+
+class SplitViewCoverTest : public hometest::TabletShellFixture {
+ protected:
+  SplitViewCoverTest() {
+    builder.menuItem({.id = 1, .name = "Schedule", .url = "kestroval://guide/7/schedule/"});
+    // No information page composed: the registry makes none.
+    kestroval::KTScreenRegistry::sharedRegistry().registerScreen("PoiViewController", [] { return nullptr; });
+  }
+};
+
+// Without an information page the right pane opens on the guide's cover page, titled with the guide's
+// name, rather than a blank white screen under an untitled bar.
+TEST_F(SplitViewCoverTest, TheRightPaneOpensOnTheGuidesCoverPage) {
+  openGuide();
+  auto split = showSplitView();
+  auto page = std::dynamic_pointer_cast<kestroval::GuideCoverPage>(split->rightNavigationController()->topViewController());
+  ASSERT_TRUE(page);
+  auto guide = kestroval::GuideDataManager::sharedGuideDataManager().currentGuide();
+  ASSERT_TRUE(guide && guide->name);
+  EXPECT_EQ(page->navigationItem()->title(), *guide->name);
+  EXPECT_EQ(page->nameLabel()->text(), *guide->name);
+  EXPECT_TRUE(page->iconView()->image());
+  // As drawn, the pane below its bar is not one flat colour.
+  auto shot = split->rightView()->snapshot(1);
+  ASSERT_TRUE(shot);
+  std::set<uint32_t> colours;
+  for (int y = 80; y < shot->pixelHeight(); y += 4)
+    for (int x = 0; x < shot->pixelWidth(); x += 4) colours.insert(shot->pixelAt(x, y));
+  EXPECT_GT(colours.size(), 3u);
+}
+
+// The status bar's ground is one colour across both panes.
+TEST_F(SplitViewCoverTest, TheStatusBarGroundIsOneColourAcrossBothPanes) {
+  openGuide();
+  auto split = showSplitView();
+  window->layoutIfNeeded();
+  auto shot = window->snapshot(1);
+  ASSERT_TRUE(shot);
+  const double left = split->leftView()->frame().size.width;
+  EXPECT_EQ(shot->colorAtPixel(int(left / 4), 3), shot->colorAtPixel(int(left + 100), 3));
+  EXPECT_EQ(shot->colorAtPixel(int(left - 4), 18), shot->colorAtPixel(int(left + 100), 18));
 }
 
 }  // namespace

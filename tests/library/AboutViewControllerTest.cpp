@@ -77,6 +77,19 @@ TEST_F(AboutViewControllerTest, StandardLayoutListsTheMakersContactsAndTheVersio
   support::keepSnapshot(*shot, "about-standard.png");
 }
 
+// The captions over the Twitter and Facebook rows name them in the rows' order (Twitter first), on one
+// line that ends above the rows and leaves no caption over the other's row.
+TEST_F(AboutViewControllerTest, TheSocialCaptionsFollowTheRowsOrder) {
+  auto about = showAbout();
+  auto follow = about->followUsLabel()->frame();
+  auto like = about->likeUsLabel()->frame();
+  EXPECT_EQ(follow.origin.y, like.origin.y);
+  EXPECT_LE(follow.maxX(), like.minX());
+  EXPECT_EQ(follow.minX(), about->supportTable()->frame().minX());
+  EXPECT_LE(like.maxY(), about->supportTable()->frame().minY());
+  EXPECT_LE(like.maxX(), about->supportTable()->frame().maxX());
+}
+
 TEST_F(AboutViewControllerTest, EnterpriseLayoutShowsTheDescriptionAndTheVersionOnly) {
   useBuildSettings(kMaker + "<key>KTDefaultStoreCategory</key><integer>12</integer>");
   auto about = showAbout();

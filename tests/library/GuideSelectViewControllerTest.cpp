@@ -25,6 +25,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/GraphicsContext.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/Button.h"
@@ -257,6 +259,36 @@ TEST_F(GuideSelectTest, ADownloadingRowShowsItsProgress) {
   EXPECT_FALSE(screen->progressOverlay());
 }
 
+// A row shown while its guide downloads has no cover; when the download has ended, the next reload shows
+// the cover with the row at once, not a moment later.
+TEST_F(GuideSelectTest, TheCoverComesWithTheRowWhenItsDownloadEnds) {
+  install("expo", 7, "Expo");
+  show();
+  platform::RunLoop::main().runUntilIdle();
+  auto downloading = kestroval::GuideSummary::initWithDictionary({{"productIdentifier", "fresh"}, {"name", "Fresh"}});
+  downloading->setDownloading(true);
+  ASSERT_TRUE(DataController::sharedDataController().attemptToAddGuideFromStore(downloading));
+  platform::RunLoop::main().runUntilIdle();
+  auto row = [&] {
+    for (int r = 0; r < screen->tableView()->numberOfRowsInSection(0); ++r) {
+      auto cell = std::dynamic_pointer_cast<GuideTableCell>(screen->tableView()->cellForRowAtIndexPath({0, r}));
+      if (cell && cell->accessibilityLabel() == "Fresh") return cell;
+    }
+    return std::shared_ptr<GuideTableCell>();
+  };
+  ASSERT_TRUE(row());
+  EXPECT_FALSE(row()->coverImageView()->image());
+  // The bundle arrives with its cover, and the download ends.
+  install("fresh", 8, "Fresh");
+  auto cover = platform::GraphicsContext::createBitmap(platform::Size{64, 30}, 1.0, true)->makeImage();
+  ASSERT_TRUE(cover->writePNG(platform::Sandbox::documents() / "fresh" / "expo-main.png"));
+  downloading->setDownloading(false);
+  platform::NotificationCenter::defaultCenter().post(kestroval::kGuidesDidChangeNotification);
+  window->layoutIfNeeded();
+  ASSERT_TRUE(row());
+  EXPECT_TRUE(row()->coverImageView()->image()) << "shown with the reloaded row";
+}
+
 // One revealed delete action at a time; tapping its row closes it instead of opening the guide.
 TEST_F(GuideSelectTest, OneRevealedDeleteActionAtATime) {
   install("alpha", 1, "Alpha");
@@ -350,6 +382,15 @@ TEST_F(GuideSelectTest, ListsTheDemoGuides) {
     auto cell = std::dynamic_pointer_cast<GuideTableCell>(screen->tableView()->cellForRowAtIndexPath({0, row}));
     ASSERT_TRUE(cell);
     EXPECT_TRUE(cell->coverImageView()->image()) << row;
+  }
+  // Each card's place ends at the right of its room, across from its dates.
+  for (int row = 0; row < 3; ++row) {
+    auto cell = std::dynamic_pointer_cast<GuideTableCell>(screen->tableView()->cellForRowAtIndexPath({0, row}));
+    auto place = cell->locationButton();
+    if (place->isHidden() || cell->dateButton()->isHidden()) continue;
+    place->layoutIfNeeded();
+    auto title = place->titleLabel()->frame();
+    EXPECT_NEAR(title.maxX(), place->bounds().size.width, 1) << row;
   }
   auto image = window->snapshot();
   ASSERT_TRUE(image);

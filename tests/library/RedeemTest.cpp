@@ -5,6 +5,9 @@
 #include "app/AnalyticsLogger.h"
 #include "data/DataController.h"
 #include "data/GuideSummary.h"
+#include "ui/KTStringAdditions.h"
+#include "platform/kit/ImageView.h"
+#include "platform/kit/Label.h"
 #include "library/CatalogFixture.h"
 #include "library/RedeemViewController.h"
 #include "library/StoreNavigationController.h"
@@ -122,6 +125,23 @@ TEST_F(RedeemTest, TheFieldTakesTheKeyboardAndATouchElsewhereTakesItAway) {
   platform::Touches::tap(*window, below);
   platform::RunLoop::main().runUntilIdle();
   EXPECT_FALSE(field->isFirstResponder());
+}
+
+// The typed code keeps clear of the field's left edge, and the title's words (after its leading blank)
+// start where the description's do.
+TEST_F(RedeemTest, TheCodeSitsInsideItsFieldAndTheTitleLinesUpWithTheText) {
+  auto container = presentCatalog();
+  container->flipOpenWithCompletion({});
+  support::runMainLoopFor(StoreNavigationController::kFlipDuration);
+  auto screen = container->redeemViewController();
+  auto field = screen->redeemField();
+  EXPECT_GE(field->textRectForBounds(field->bounds()).minX(), 8);
+  ASSERT_TRUE(screen->inputBgd());
+  EXPECT_EQ(screen->inputBgd()->frame(), field->frame());
+  auto title = screen->redeemCodeSubTitle();
+  ASSERT_EQ(title->text().substr(0, 1), " ");
+  const double blank = kestroval::ktSizeWithFont(" ", title->font()).width;
+  EXPECT_NEAR(title->frame().minX() + blank, screen->redeemDescription()->frame().minX(), 0.5);
 }
 
 TEST_F(RedeemTest, SecondCodeCancelsTheFirst) {

@@ -1,4 +1,5 @@
 #include "library/StoreListingViewController.h"
+#include "platform/kit/NavigationItem.h"
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,38 @@ TEST_F(StoreListingTest, CategoryFiltersAreSentAndChangedBySegment) {
   support::keepSnapshot(*window->snapshot(), "catalog-category-listing.png");
 }
 
+// Both the root listing and a category carry their title in the bar's own label, in the theme's bar
+// text colour, as the bar buttons beside it.
+TEST_F(StoreListingTest, TheTitleIsTheBarsLabelInTheBarsTextColour) {
+  auto listing = openCatalog();
+  listing->selectRow(rowNamed(listing->data(), "Conferences"), false);
+  auto category = topListing();
+  ASSERT_TRUE(waitFor([&] { return category->loaded(); }));
+  platform::RunLoop::main().runUntilIdle();
+  auto barText = kestroval::KTThemeManager::sharedManager().currentTheme()->navbar_text_main();
+  ASSERT_TRUE(barText);
+  for (const auto& screen : {listing, category}) {
+    auto label = std::dynamic_pointer_cast<platform::Label>(screen->navigationItem()->titleView());
+    ASSERT_TRUE(label) << screen->title();
+    EXPECT_EQ(label->text(), screen->navigationItem()->title());
+    EXPECT_EQ(label->textColor(), *barText);
+  }
+}
+
+// A listing (or a filter of it) without a single row says so instead of showing an empty table.
+TEST_F(StoreListingTest, AnEmptyListingSaysSo) {
+  fakeservice::addCatalogCategory(fake, {{"id", 9}, {"name", "Workshops"}}, {});
+  auto listing = openCatalog();
+  listing->selectRow({{"type", "category"}, {"id", 9}, {"name", "Workshops"}, {"filters", ""}}, false);
+  auto category = topListing();
+  ASSERT_TRUE(waitFor([&] { return category->loaded(); }));
+  EXPECT_TRUE(category->data().empty());
+  auto message = std::dynamic_pointer_cast<platform::Label>(
+      category->tableView()->viewWithTag(kestroval::kTableStatusViewTag));
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->text(), platform::localizedString("GUIDE_DOWNLOAD_EMPTY_LISTING"));
+}
+
 TEST_F(StoreListingTest, OnlyTheFirstReplyBuildsTheFilterBar) {
   auto listing = openCatalog();
   EXPECT_TRUE(listing->filterView()->isHidden());
@@ -464,7 +497,8 @@ TEST_F(StoreListingTest, GuideRowWhoseProductIdentifierIsNoFolderNameStartsNothi
   }
   platform::RunLoop::main().runUntilIdle();
   EXPECT_TRUE(DataController::sharedDataController().myGuides().empty());
-  EXPECT_EQ(fake.requestCount(), 0u);
+  // The category pictures of the listing may still be arriving; nothing else is asked for.
+  for (const auto& request : fake.requests()) EXPECT_EQ(request.path.rfind("/media/", 0), 0u) << request.path;
   EXPECT_EQ(root->presentedViewController(), container) << "the catalog stays open";
 }
 

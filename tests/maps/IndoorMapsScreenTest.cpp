@@ -3,7 +3,7 @@
 #include "data/PoiStoreManager.h"
 #include "data/SQLManager.h"
 #include "maps/MapAnnotationDictionary.h"
-#include "maps/StandaloneIndoorMapsViewController.h"
+#include "maps/KTMapsViewController.h"
 #include "maps/indoor/IndoorMapsViewController.h"
 #include "maps/indoor/MapAnnotation.h"
 #include "maps/indoor/MapScrollView.h"
@@ -134,14 +134,18 @@ TEST_F(IndoorMapsScreenTest, IndexOutsideTheListShowsNoNewMap) {
   EXPECT_TRUE(pins().empty());
 }
 
-TEST_F(IndoorMapsScreenTest, StandaloneScreenSwitchesMapsByIdAndIgnoresUnknownIds) {
-  auto standalone = kestroval::StandaloneIndoorMapsViewController::create();
-  standalone->changeMapToId(13);
-  EXPECT_EQ(standalone->currentMapScrollView()->map()->id, 13);
-  EXPECT_EQ(standalone->shownIndex(), 2);
-  standalone->changeMapToId(404);
-  EXPECT_EQ(standalone->currentMapScrollView()->map()->id, 13);
-  EXPECT_TRUE(standalone->currentMapScrollView()->isShowTappedMapRegions());
+TEST_F(IndoorMapsScreenTest, TheMapsModuleSwitchesMapsByIdAndIgnoresUnknownIds) {
+  auto module = kestroval::KTMapsViewController::create();
+  module->setupWithParameters({});
+  module->loadViewIfNeeded();
+  auto indoor = module->indoorMap();
+  ASSERT_TRUE(indoor);
+  module->changeMapToId(13);
+  EXPECT_EQ(indoor->currentMapScrollView()->map()->id, 13);
+  EXPECT_EQ(module->mapPickerView()->index(), 2) << "the picker follows the map shown";
+  module->changeMapToId(404);
+  EXPECT_EQ(indoor->currentMapScrollView()->map()->id, 13);
+  EXPECT_TRUE(indoor->currentMapScrollView()->isShowTappedMapRegions());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/SQLManager.h"
-#include "maps/StandaloneIndoorMapsViewController.h"
+#include "maps/KTMapsViewController.h"
 #include "maps/indoor/AnnotationCalloutContentView.h"
 #include "maps/indoor/AnnotationCalloutView.h"
 #include "maps/indoor/MapScrollView.h"
@@ -151,7 +151,7 @@ TEST_F(RegionsTest, PlaceWithSeveralObjectsAsksForTheChoiceInstead) {
   touchAt(0.35, 0.6);
   EXPECT_EQ(host->overlays, std::vector<int>{6});
   EXPECT_FALSE(openCallout());
-  auto rows = kestroval::StandaloneIndoorMapsViewController::overlayRowsForLocation(
+  auto rows = kestroval::KTMapsViewController::overlayRowsForLocation(
       *kestroval::SQLManager::sharedSQLManager().getLocationWithId(6));
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0]["title"], "Northwind Labs");

@@ -3,6 +3,7 @@
 // service address points at, a migrated application database, an account that can sign in, and an
 // installed guide "expo" (id 7, in UTC) whose events the case adds before opening it. Event times are
 // given as seconds from the manual clock's now.
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,9 @@ class ScheduleFixture : public apptest::RouterFixture {
   }
 
   double now() const { return time.now(); }
+  // 00:00 UTC of the clock's day (the guide's zone), and seconds from now to an hour of a day from it.
+  double dayStart() const { return std::floor(now() / 86400) * 86400; }
+  double at(int day, double hour) const { return dayStart() + day * 86400 + hour * 3600 - now(); }
 
   // An event of the guide from `start` to `end` seconds after now (no end when end < start).
   support::EventRow event(int id, const std::string& name, double start, double end,

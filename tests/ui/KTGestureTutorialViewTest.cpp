@@ -46,10 +46,22 @@ TEST_F(KTGestureTutorialViewTest, BannerLayout) {
   auto hint = showHint();
   double W = window->bounds().size.width, S = 20;
   EXPECT_EQ(hint->tutorialHeaderView()->frame(), Rect(0, -10, W, S + 56));
-  EXPECT_EQ(hint->tutorialLabel()->frame(), Rect(0, 10, W, S + 46));
   EXPECT_EQ(hint->successHeaderView()->frame(), Rect(0, -10, W, S + 56));
   EXPECT_EQ(hint->closeButton()->frame(), Rect(W - 40, 0, 40, 40));
   EXPECT_EQ(hint->closeButton()->superview(), hint->tutorialHeaderView());
+}
+
+// Both texts keep clear of the close button on either side and of the status bar above, so a centred
+// text never runs under either, and a text wider than the banner wraps instead of starting at the left
+// edge and being cut.
+TEST_F(KTGestureTutorialViewTest, TextsKeepClearOfTheCloseButtonAndWrap) {
+  auto hint = showHint();
+  double W = window->bounds().size.width, S = 20;
+  for (auto* label : {hint->tutorialLabel().get(), hint->successLabel().get()}) {
+    EXPECT_EQ(label->frame(), Rect(40, 10 + S, W - 80, 46));
+    EXPECT_LE(label->frame().maxX(), hint->closeButton()->frame().minX());
+    EXPECT_EQ(label->numberOfLines(), 2);
+  }
 }
 
 TEST_F(KTGestureTutorialViewTest, ShowingRaisesTheWindowDropsTheBannerThenStartsTheFinger) {

@@ -1,5 +1,7 @@
 #include "demo-guides/DemoGuides.h"
+#include "demo-guides/DemoFeeds.h"
 #include "demo-guides/DemoIndoorMaps.h"
+#include "demo-guides/DemoOutdoorMaps.h"
 
 #include <algorithm>
 #include <chrono>
@@ -199,7 +201,11 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
            .endDate = at(lastDay, 23, 59),
            .timezone = g.timeZone,
            .shortName = g.productIdentifier});
-  b.venue({.name = g.venueName, .street = g.street, .city = g.city, .state = g.state, .zipcode = g.zip});
+  if (g.productIdentifier == kIndoorMapsShowcase) {
+    b.venue(demoOutdoorVenue(g.venueName, g.street, g.city, g.state, g.zip));
+  } else {
+    b.venue({.name = g.venueName, .street = g.street, .city = g.city, .state = g.state, .zipcode = g.zip});
+  }
   for (size_t t = 0; t < kTracks.size(); ++t) b.track({.id = int(t) + 1, .name = kTracks[t], .hexValue = kTrackColors[t]});
   // The showcase guide has real indoor maps; the others one floor picture with a region per room.
   const bool showcase = g.productIdentifier == kIndoorMapsShowcase;
@@ -256,6 +262,7 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
     const char* image;
     std::string url;
     const char* parent;
+    const char* purpose = "";
   };
   std::vector<Item> items = {
       {"Schedule", "icon_schedule", guideLink + "schedule/", ""},
@@ -267,25 +274,34 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
       {"Photos", "icon_photos", guideLink + "photos/?album=1&upload=1&title=Photos&", ""},
       {"More", "icon_folder", guideLink + "folder/", ""},
       {"About", "icon_info", guideLink + "web/?dataSource=about.html&title=About", "8"},
-      {"News", "icon_rss", guideLink + "rss/?url=https%3A%2F%2Fexample.org%2Ffeed", "8"},
+      {"News", "icon_rss", demoFeedLink(guideLink, "harbour-news.xml", "Harbour News"), "8"},
       {"Share", "icon_share", guideLink + "share/", "8"},
       {"To-do", "icon_todo", guideLink + "task/", ""},
+      {"Calendar", "icon_calendar", guideLink + "calendar/", ""},
+      {"My Schedule", "icon_myschedule", guideLink + "schedule/?filterMode=has_alert&title=My%20Schedule", ""},
+      {"Messages", "icon_messages", demoInboxLink(guideLink, 1, "Messages"), "", "Messages"},
+      {"Pictures", "icon_rss", demoFeedLink(guideLink, "festival-pictures.xml", "Festival Pictures"), "8"},
+      {"Alerts", "icon_messages", demoInboxLink(guideLink, 2, "Alerts"), "8", "Messages"},
   };
+  // The showcase's outdoor places, listed in the folder (the map search groups POIs under their list).
+  if (showcase) items.push_back({"Outdoors", "icon_maps", guideLink + "pois/?category=4&title=Outdoors", "8"});
   int itemId = 1;
   for (const auto& item : items) {
     b.menuItem({.id = itemId++, .name = std::string(item.name), .image = std::string(item.image) + ".png",
-                .parent_id = std::string(item.parent), .url = item.url});
+                .parent_id = std::string(item.parent), .purpose = std::string(item.purpose), .url = item.url});
   }
   const int sponsors = second ? 2 : 3;
   for (int s = 1; s <= sponsors; ++s) b.sponsor({.id = s, .image = "sponsor_" + std::to_string(s) + ".png", .weight = std::to_string(s)});
   b.option("shouldLogEvents", "1").option("sharing", "1").option("allowPush", "1").option("minAppVersion-iOS", "0");
   // Notes on the detail pages.
   b.option("allowNotes", "1");
+  b.option("allowedDomains", kDemoAllowedDomains);
   if (showcase) b.option("mapRegionColor", "#2E86C1");
   std::vector<std::string> files = {"guide.db", "summary.xml", "logo.png", "expo-main.png", "about.html"};
   if (showcase) {
     b.poiCategory({.id = 3, .name = "Services", .image = "icon_info.png"});
     addDemoIndoorMaps(b, folder, kRooms, poiId, 3, files);
+    addDemoOutdoorPlaces(b, folder, 500, 4, g.firstDay, files);
   } else {
     files.push_back("floor.png");
   }
@@ -324,6 +340,7 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
 
 void writeDemoGuides(const fs::path& folder) {
   fs::create_directories(folder);
+  writeDemoTiles(folder / "tiles");
   nlohmann::json catalog = {{"guides", nlohmann::json::array()}, {"categories", nlohmann::json::array()}};
   std::vector<std::string> categories;
   for (const auto& g : demoGuides()) {
@@ -354,8 +371,12 @@ void writeDemoGuides(const fs::path& folder) {
     auto found = std::find(categories.begin(), categories.end(), g.category);
     if (found == categories.end()) {
       categories.push_back(g.category);
+      // The category's picture lies in the media folder of its first guide.
+      const std::string picture = "category-" + std::to_string(categories.size()) + ".png";
+      writePicture(folder / media / picture, 112, 112, int(categories.size()) * 3 + 2);
       catalog["categories"].push_back({{"row", {{"id", int(categories.size())}, {"name", g.category},
                                                 {"description", "Guides to " + g.category},
+                                                {"image", g.productIdentifier + "/" + picture},
                                                 {"filters", "Upcoming,All"}}},
                                        {"guides", nlohmann::json::array()}});
       found = categories.end() - 1;
@@ -363,6 +384,7 @@ void writeDemoGuides(const fs::path& folder) {
     catalog["categories"][size_t(found - categories.begin())]["guides"].push_back(g.productIdentifier);
   }
   writeText(folder / "catalog.json", catalog.dump(2) + "\n");
+  writeDemoFeeds(folder, demoGuides());
 }
 
 }  // namespace demoguides

@@ -74,6 +74,14 @@ Value servedGuideRow(const FakeService& service, const std::string& pid, Value r
   return row;
 }
 
+// A category row as the application receives it: a picture named by its guide's media folder and file
+// becomes its address on this service.
+Value servedCategoryRow(const FakeService& service, Value row) {
+  const std::string image = platform::stringForKey(row, "image");
+  if (!image.empty() && image.find("://") == std::string::npos) row["image"] = service.baseURL() + "media/service/" + image;
+  return row;
+}
+
 Value guideRows(const FakeService& service, const std::function<bool(const std::string& pid, const Value& row)>& keep) {
   Value rows = Value::array();
   Value guides = service.state("catalogGuides");
@@ -151,7 +159,7 @@ void installGuideRoutes(FakeService& service) {
     std::vector<std::string> inCategories;
     Value categories = s.state("catalogCategories");
     for (const auto& category : categories.is_array() ? categories : Value::array()) {
-      data.push_back(category["row"]);
+      data.push_back(servedCategoryRow(s, category["row"]));
       for (const auto& pid : category["guides"]) inCategories.push_back(pid.get<std::string>());
     }
     for (auto& row : guideRows(s, [&](const std::string& pid, const Value&) {

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fake-service/FakeService.h"
+#include "fake-service/FakeFeedRoutes.h"
 #include "fake-service/FakeGuideRoutes.h"
 #include "fake-service/FakePhotoRoutes.h"
 #include "fake-service/FakePlannerRoutes.h"
@@ -44,6 +45,7 @@ void installDefaultRoutes(FakeService& service) {
   installPlannerRoutes(service);
   installRatingRoutes(service);
   installPhotoRoutes(service);
+  installFeedRoutes(service);
 }
 
 }  // namespace fakeservice

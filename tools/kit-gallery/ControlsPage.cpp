@@ -244,7 +244,8 @@ std::shared_ptr<View> controlsPage() {
     hud->show(false);
     pies.push_back(host);
   }
-  g.row("Progress overlay: 25 %, 60 %", 112, pies);
+  // No-break spaces keep each figure with its sign when the caption wraps.
+  g.row("Progress overlay: 25\u00a0%, 60\u00a0%", 112, pies);
 
   return g.finish();
 }

@@ -68,11 +68,16 @@ std::shared_ptr<View> blurred(double blur) {
   return view;
 }
 
+// A result text as a result row shows it: inset from the edges of its white row.
 std::shared_ptr<View> hits(const std::string& marked) {
-  auto text = StyledText::create(Rect(0, 0, 280, 40));
+  constexpr double kInset = 8;
+  auto row = View::create(Rect(0, 0, 280, 40));
+  row->setBackgroundColor(Color::whiteColor());
+  auto text = StyledText::create(Rect(kInset, kInset, 280 - 2 * kInset, 40 - 2 * kInset));
   text->setBackgroundColor(Color::whiteColor());
   text->setText(marked);
-  return text;
+  row->addSubview(text);
+  return row;
 }
 
 std::shared_ptr<View> noResults() {

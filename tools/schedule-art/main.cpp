@@ -110,8 +110,49 @@ void footer(GraphicsContext& g, Size s, unsigned top, unsigned bottom, unsigned 
   g.fillRect(Rect(0, s.height - 1, s.width, 1));
 }
 
+// The month calendar's day backgrounds: a disc behind the day number.
+void dayDisc(GraphicsContext& g, Size s, Color colour) {
+  g.setFillColor(colour);
+  g.fillEllipseInRect(Rect(1, 1, s.width - 2, s.height - 2));
+}
+
+void chevron(GraphicsContext& g, Size s, bool left) {
+  stroke(g, hex(0xFFFFFF), 2);
+  g.beginPath();
+  const double near = left ? s.width * 0.3 : s.width * 0.7, far = left ? s.width * 0.7 : s.width * 0.3;
+  g.moveToPoint({far, 3});
+  g.addLineToPoint({near, s.height / 2});
+  g.addLineToPoint({far, s.height - 3});
+  g.strokePath();
+}
+
+void marker(GraphicsContext& g, Size s, Color colour) {
+  g.setFillColor(colour);
+  g.fillEllipseInRect(Rect(0, 0.5, s.width, s.width));
+}
+
 std::vector<Art> artwork() {
   return {
+      {"ktvesk_today", {38, 38}, [](GraphicsContext& g, Size s) { dayDisc(g, s, hex(0xFFFFFF)); }},
+      {"ktvesk_today_ipad", {62, 62}, [](GraphicsContext& g, Size s) { dayDisc(g, s, hex(0xFFFFFF)); }},
+      {"ktvesk_selected", {38, 38}, [](GraphicsContext& g, Size s) { dayDisc(g, s, hex(0xFFFFFF, 0.28)); }},
+      {"ktvesk_selected_ipad", {62, 62}, [](GraphicsContext& g, Size s) { dayDisc(g, s, hex(0xFFFFFF, 0.28)); }},
+      {"vesk_marker", {4, 5}, [](GraphicsContext& g, Size s) { marker(g, s, hex(0xFFFFFF, 0.9)); }},
+      {"vesk_marker_dim", {4, 5}, [](GraphicsContext& g, Size s) { marker(g, s, hex(0xFFFFFF, 0.4)); }},
+      {"vesk_marker_selected", {4, 5}, [](GraphicsContext& g, Size s) { marker(g, s, hex(0xFFFFFF)); }},
+      {"vesk_marker_today", {4, 5}, [](GraphicsContext& g, Size s) { marker(g, s, hex(kAccent)); }},
+      {"vesk_marker_today_selected", {4, 5}, [](GraphicsContext& g, Size s) { marker(g, s, hex(kAccent)); }},
+      {"picker-arrow-left", {14, 22}, [](GraphicsContext& g, Size s) { chevron(g, s, true); }},
+      {"picker-arrow-right", {14, 22}, [](GraphicsContext& g, Size s) { chevron(g, s, false); }},
+      {"calendar_divider_grab", {28, 18}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(hex(0xFFFFFF, 0.7));
+         for (int i = 0; i < 3; ++i) g.fillRect(Rect(4, 5 + i * 3.5, s.width - 8, 1.5));
+       }},
+      {"clock", {22, 22}, [](GraphicsContext& g, Size s) { clock(g, s, hex(0xFFFFFF)); }},
+      {"border-pixel-unthemed", {1, 1}, [](GraphicsContext& g, Size s) {
+         g.setFillColor(hex(0xFFFFFF, 0.25));
+         g.fillRect(Rect(0, 0, s.width, s.height));
+       }},
       {"ic_row_pending", {16, 16}, [](GraphicsContext& g, Size s) { hourglass(g, s, hex(0xD9822B)); }},
       {"ic_row_clock", {12, 12}, [](GraphicsContext& g, Size s) { clock(g, s, hex(kRowIcon)); }},
       {"ic_row_alarm", {12, 12}, [](GraphicsContext& g, Size s) { bell(g, s, hex(kRowIcon)); }},

@@ -360,10 +360,10 @@ std::vector<Art> artwork() {
       {"floating_button_bgd_down_stretchable", {30, 30},
        [](GraphicsContext& g, Size s) { floatingButton(g, s, hex(0xD5DADE, 0.95)); }},
       {"gesture-tutorial-header-bgd", {4, 76}, [](GraphicsContext& g, Size s) {
-         g.drawLinearGradient({hex(0x1E8C93, 0.97), hex(0x166A70, 0.97)}, {0, 1}, {0, 0}, {0, s.height});
+         g.drawLinearGradient({hex(0x1E8C93), hex(0x166A70)}, {0, 1}, {0, 0}, {0, s.height});
        }},
       {"gesture-tutorial-success-header-bgd", {4, 76}, [](GraphicsContext& g, Size s) {
-         g.drawLinearGradient({hex(0x323B41, 0.97), hex(0x1F252A, 0.97)}, {0, 1}, {0, 0}, {0, s.height});
+         g.drawLinearGradient({hex(0x323B41), hex(0x1F252A)}, {0, 1}, {0, 0}, {0, s.height});
        }},
       {"tutorial-finger-indicator", {44, 44}, [](GraphicsContext& g, Size s) {
          // A grey fingertip in a white ring with a dark rim: seen on a white list as on a photo.

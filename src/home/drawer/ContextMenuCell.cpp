@@ -7,6 +7,7 @@
 #include "app/screens/KTDevice.h"
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
+#include "home/GuideMenuSupport.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/AlertView.h"
@@ -69,6 +70,7 @@ ContextMenuCell::ContextMenuCell(const std::string& reuseIdentifier)
 void ContextMenuCell::build() {
   setFrame(Rect(0, 0, 320, kRowHeight));
   setSelectionStyle(platform::TableViewCellSelectionStyle::Gray);
+  setSelectedBackgroundView(GuideMenuSupport::darkMenuSelectedBackground());
   auto content = contentView();
   optionsBgd_ = platform::ImageView::create(kOptionsBackgroundFrame);
   optionsBgd_->setHidden(true);

@@ -61,8 +61,17 @@ void GuideSelectMenuItem::setGuide(std::shared_ptr<GuideSummary> guide) {
   frame.size.height = std::min(fitted.height, kGuideTileTitleHeight);
   titleLabel_->setFrame(frame);
   auto icon = guide_->icon();
-  guideImageButton_->setBackgroundImageForState(icon ? icon : platform::Image::imageNamed("convention_image_blank.png"),
-                                                platform::ControlState::Normal);
+  if (!icon) icon = platform::Image::imageNamed("convention_image_blank.png");
+  guideImageButton_->setBackgroundImageForState(icon, platform::ControlState::Normal);
+  // A background picture fills its button: the button takes the picture's proportions within the icon's
+  // square, centred, so that a round logo stays round.
+  platform::Rect box{(kWidth - kIconSize) / 2, kGuideTileIconTop, kIconSize, kIconSize};
+  if (icon && icon->size().width > 0 && icon->size().height > 0) {
+    const double scale = std::min(kIconSize / icon->size().width, kIconSize / icon->size().height);
+    const platform::Size fitted{icon->size().width * scale, icon->size().height * scale};
+    box = {box.midX() - fitted.width / 2, box.midY() - fitted.height / 2, fitted.width, fitted.height};
+  }
+  guideImageButton_->setFrame(box);
   showDownloadProgress(false);
 }
 

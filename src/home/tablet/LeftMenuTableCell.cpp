@@ -52,6 +52,7 @@ void LeftMenuTableCell::setUp(double width) {
   rightArrowImageView_->setFrame(Rect(width - 20, (kRowHeight - 13) / 2, 8, 13));
   rightArrowImageView_->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin);
   content->addSubview(rightArrowImageView_);
+  setSelectedBackgroundView(GuideMenuSupport::darkMenuSelectedBackground());
   dividerView_ = platform::View::create(Rect(0, kRowHeight - 1, width, 1));
   dividerView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleTopMargin);
   content->addSubview(dividerView_);

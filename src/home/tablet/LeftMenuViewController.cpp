@@ -130,7 +130,9 @@ void LeftMenuViewController::loadView() {
   tableViewContainerView_->addSubview(bottomShadow_);
   root->addSubview(tableViewContainerView_);
 
+  // Black as the right pane's bar draws it behind the status bar: one strip across the whole screen.
   statusBarBgdView_ = leftMenuView(Rect(0, 0, width, kStatusBarHeight), FlexibleWidth);
+  statusBarBgdView_->setBackgroundColor(platform::Color::blackColor());
   root->addSubview(statusBarBgdView_);
 
   const double headerHeight = kBrandingHeight + kLeftMenuTextHeight;
@@ -159,6 +161,7 @@ void LeftMenuViewController::loadView() {
 
   folderView_ = leftMenuView(Rect(0, 0, width, kStatusBarHeight + kFolderHeaderHeight), FlexibleWidth);
   folderStatusBarBgdView_ = leftMenuView(Rect(0, 0, width, kStatusBarHeight), FlexibleWidth);
+  folderStatusBarBgdView_->setBackgroundColor(platform::Color::blackColor());
   folderView_->addSubview(folderStatusBarBgdView_);
   backButton_ = KTUIBarButtonItem::create();
   backButton_->setIsLeftButton(true);

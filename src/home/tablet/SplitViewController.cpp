@@ -1,10 +1,13 @@
 #include "home/tablet/SplitViewController.h"
 
+#include <algorithm>
+
 #include "app/routing/KTScreenRegistry.h"
 #include "app/screens/KTNavigationController.h"
 #include "data/CallBackURLProtocol.h"
 #include "data/SQLManager.h"
 #include "home/search/GuideSearchDisplayController.h"
+#include "home/tablet/GuideCoverPage.h"
 #include "home/tablet/LeftMenuViewController.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Image.h"
@@ -25,10 +28,10 @@ namespace {
 constexpr const char* kSplitTitle = "Home";
 constexpr double kSplitCornerSide = 6;
 
-// The open guide's information page; a blank module screen while no screen of that class exists.
+// The open guide's information page; the guide's cover page while no screen of that class exists.
 std::shared_ptr<platform::ViewController> guideInformationPage() {
   if (auto page = KTScreenRegistry::sharedRegistry().makeScreen("PoiViewController")) return page;
-  return std::make_shared<ModularViewController>();
+  return std::make_shared<GuideCoverPage>();
 }
 
 }  // namespace
@@ -102,6 +105,20 @@ void SplitViewController::showGuideInBothStacks() {
   rightNavigationController_->setViewControllers({guideInformationPage()}, false);
 }
 
+// The status bar lies over both panes, whose bars would each put their own ground behind it: one black
+// strip across the split view gives the clock one ground, as the right pane's bar draws it.
+void SplitViewController::addStatusBarStrip() {
+  auto& app = platform::Application::sharedApplication();
+  const Rect bar = app.statusBarFrame();
+  const double height = std::min(bar.size.width, bar.size.height);
+  if (app.systemMajorVersion() < 7 || height <= 0) return;
+  auto strip = platform::View::create(Rect(0, 0, view()->bounds().size.width, height));
+  strip->setBackgroundColor(platform::Color::blackColor());
+  strip->setUserInteractionEnabled(false);
+  strip->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
+  view()->addSubview(strip);
+}
+
 void SplitViewController::viewDidLoad() {
   ModularViewController::viewDidLoad();
   setTitle(kSplitTitle);
@@ -118,6 +135,7 @@ void SplitViewController::viewDidLoad() {
   rightNavigationController_ = KTNavigationController::createWithRootViewController(nullptr);
   installStack(leftNavigationController_, leftView_);
   installStack(rightNavigationController_, rightView_);
+  addStatusBarStrip();
   // Until a refresh, the stacks show the guide that is open now.
   showGuideInBothStacks();
 

@@ -65,6 +65,7 @@ class SplitViewController : public ModularViewController {
   void didRotateFromInterfaceOrientation(platform::InterfaceOrientation fromOrientation) override;
 
  private:
+  void addStatusBarStrip();
   void installStack(const std::shared_ptr<KTNavigationController>& stack, const std::shared_ptr<platform::View>& pane);
   void showGuideInBothStacks();
   // Every screen of a stack that the platform's own forwarding (which reaches the top screen) misses.

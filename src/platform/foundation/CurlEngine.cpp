@@ -1,4 +1,5 @@
 #include "platform/foundation/CurlEngine.h"
+#include "platform/foundation/URLHostAliases.h"
 
 #include <curl/curl.h>
 #include <strings.h>
@@ -23,6 +24,7 @@ struct Transfer {
   TransferHandlers handlers;
   CURL* easy = nullptr;
   curl_slist* headerList = nullptr;
+  curl_slist* connectTo = nullptr;  // host aliases in force when the transfer began
   URLResponse pending;  // headers of the reply being read
   bool responseSent = false;
   int64_t lastUploadReported = -1;
@@ -35,6 +37,7 @@ struct Transfer {
 
   ~Transfer() {
     if (headerList) curl_slist_free_all(headerList);
+    if (connectTo) curl_slist_free_all(connectTo);
     if (easy) curl_easy_cleanup(easy);
   }
 };
@@ -158,6 +161,8 @@ struct CurlEngine::Impl {
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    for (const auto& alias : urlHostAliasConnectList()) t.connectTo = curl_slist_append(t.connectTo, alias.c_str());
+    if (t.connectTo) curl_easy_setopt(e, CURLOPT_CONNECT_TO, t.connectTo);
     // No Accept-Encoding: offering codings ("" offers every one libcurl knows) makes the server pack each
     // reply of a few hundred bytes, and packing and unpacking cost more than the bytes they save.
     // The time-out counts time without progress, as the request's interval promises, not the whole

@@ -43,6 +43,16 @@ void XMLCALL onCharacters(void* userData, const XML_Char* text, int length) {
   if (reader.characters) reader.characters(std::string_view(text, static_cast<size_t>(length)));
 }
 
+void XMLCALL onStartCDATA(void* userData) {
+  XMLReader& reader = readerOf(userData);
+  if (reader.startCDATA) reader.startCDATA();
+}
+
+void XMLCALL onEndCDATA(void* userData) {
+  XMLReader& reader = readerOf(userData);
+  if (reader.endCDATA) reader.endCDATA();
+}
+
 void XMLCALL onDoctype(void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int) {
   readerOf(userData).abort("document type declarations are not allowed");
 }
@@ -81,6 +91,7 @@ bool XMLReader::parse(std::string_view document) {
   XML_SetUserData(parser, this);
   XML_SetElementHandler(parser, onStart, onEnd);
   XML_SetCharacterDataHandler(parser, onCharacters);
+  XML_SetCdataSectionHandler(parser, onStartCDATA, onEndCDATA);
   XML_SetStartDoctypeDeclHandler(parser, onDoctype);
   XML_SetEntityDeclHandler(parser, onEntityDeclaration);
   XML_SetExternalEntityRefHandler(parser, onExternalEntity);

@@ -29,6 +29,9 @@ class XMLReader {
   std::function<void(const std::string& name, const XMLAttributes& attributes)> startElement;
   std::function<void(std::string_view text)> characters;
   std::function<void(const std::string& name)> endElement;
+  // The start and the end of a CDATA section; its text arrives through `characters` between them.
+  std::function<void()> startCDATA;
+  std::function<void()> endCDATA;
 
   // Reads a whole document, calling the handlers. True when it was well formed and allowed; otherwise
   // error() says why and where. Handlers may call abort() to stop early (the read then fails).

@@ -63,6 +63,13 @@ ParsedPage parseHTML(const std::string& html) {
   std::string linkText;
   std::optional<std::string> href;
   bool inTitle = false;
+  std::optional<size_t> headingStart;
+  int headingLevel = 1;
+  struct ByteHeading {
+    size_t from, to;
+    int level;
+  };
+  std::vector<ByteHeading> byteHeadings;
   auto put = [&](char c) {
     bool space = std::isspace(static_cast<unsigned char>(c));
     if (space) {
@@ -129,10 +136,28 @@ ParsedPage parseHTML(const std::string& html) {
       continue;
     }
     if (std::find(std::begin(blocks), std::end(blocks), name) != std::end(blocks)) newline();
+    if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6') {
+      if (!closing) {
+        headingStart = out.size();
+        headingLevel = name[1] - '0';
+      } else if (headingStart) {
+        // Up to the newline that closed the block, without it.
+        size_t end = out.size();
+        while (end > *headingStart && (out[end - 1] == '\n' || out[end - 1] == ' ')) --end;
+        if (end > *headingStart) byteHeadings.push_back({*headingStart, end, headingLevel});
+        headingStart.reset();
+      }
+    }
   }
   flush();
   while (!out.empty() && (out.back() == ' ' || out.back() == '\n')) out.pop_back();
   page.text = out;
+  for (const auto& [from, to, level] : byteHeadings) {
+    size_t end = std::min(to, out.size());
+    if (end <= from) continue;
+    size_t location = utf16Length(std::string_view(out).substr(0, from));
+    page.headings.push_back({location, utf16Length(std::string_view(out).substr(from, end - from)), level});
+  }
   auto trim = [](std::string s) {
     size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
     return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);

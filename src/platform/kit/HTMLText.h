@@ -6,10 +6,18 @@
 
 namespace platform {
 
+// A heading of the page's text: its characters (UTF-16 units of `text`) and its level, 1 for h1 to 6.
+struct ParsedHeading {
+  size_t location = 0;
+  size_t length = 0;
+  int level = 1;
+};
+
 struct ParsedPage {
   std::string title;
   std::string text;
   std::vector<std::pair<std::string, std::string>> links;  // href as written, link text
+  std::vector<ParsedHeading> headings;
 };
 
 ParsedPage parseHTML(const std::string& html);

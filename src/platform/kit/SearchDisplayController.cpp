@@ -1,5 +1,7 @@
 #include "platform/kit/SearchDisplayController.h"
 
+#include <utility>
+
 #include "platform/kit/Application.h"
 #include "platform/kit/Gestures.h"
 #include "platform/kit/NavigationController.h"
@@ -93,12 +95,35 @@ void SearchDisplayController::moveSearchBarBelowStatusBar() {
   statusBarBackdrop_->setAutoresizingMask(Autoresizing::FlexibleWidth);
   statusBarBackdrop_->setBackgroundColor(searchBar_->backgroundFillColor().value_or(Color::clearColor()));
   searchBar_->superview()->insertSubviewBelowSubview(statusBarBackdrop_, searchBar_);
+  // A list that starts right under the bar would lose its first row under the moved bar: it is inset by
+  // as much, and shows the same rows below the bar.
+  for (const auto& sibling : searchBar_->superview()->subviews()) {
+    auto list = std::dynamic_pointer_cast<ScrollView>(sibling);
+    if (!list || list->isHidden()) continue;
+    double top = list->frame().minY();
+    if (top < frame.maxY() - 0.5 || top >= frame.maxY() + covered) continue;
+    const Point offset = list->contentOffset();
+    EdgeInsets inset = list->contentInset();
+    inset.top += covered;
+    list->setContentInset(inset);
+    list->setContentOffset(Point(offset.x, offset.y - covered));
+    insetLists_.push_back(list);
+  }
   searchBar_->superview()->setNeedsLayout();
 }
 
 void SearchDisplayController::restoreSearchBarPosition() {
   if (statusBarBackdrop_) statusBarBackdrop_->removeFromSuperview();
   statusBarBackdrop_.reset();
+  for (const auto& weak : std::exchange(insetLists_, {})) {
+    auto list = weak.lock();
+    if (!list) continue;
+    const Point offset = list->contentOffset();
+    EdgeInsets inset = list->contentInset();
+    inset.top -= searchBarShift_;
+    list->setContentInset(inset);
+    list->setContentOffset(Point(offset.x, offset.y + searchBarShift_));
+  }
   if (searchBarShift_ == 0 || !searchBar_) return;
   Rect frame = searchBar_->frame();
   searchBar_->setFrame(Rect(frame.minX(), frame.minY() - searchBarShift_, frame.size.width, frame.size.height));

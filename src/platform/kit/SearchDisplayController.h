@@ -6,6 +6,7 @@
 // is active the navigation bar is hidden, and a search bar that would then lie under the status bar moves
 // down below it, with a backdrop in the bar's colour behind the status bar.
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "platform/kit/SearchBar.h"
@@ -89,6 +90,8 @@ class SearchDisplayController : public std::enable_shared_from_this<SearchDispla
   std::shared_ptr<View> dimming_;
   std::shared_ptr<View> statusBarBackdrop_;
   double searchBarShift_ = 0;
+  // Lists right under the search bar, pushed down with it while it stands below the status bar.
+  std::vector<std::weak_ptr<ScrollView>> insetLists_;
   std::weak_ptr<TableViewDataSource> resultsDataSource_;
   std::weak_ptr<TableViewDelegate> resultsDelegate_;
   std::weak_ptr<SearchDisplayDelegate> delegate_;

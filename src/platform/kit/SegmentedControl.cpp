@@ -153,7 +153,8 @@ void SegmentedControl::drawRect(GraphicsContext& ctx, const Rect&) {
       ctx.drawImage(*s.image, Rect(r.midX() - is.width / 2, r.midY() - is.height / 2, is.width, is.height));
     } else if (!s.title.empty()) {
       TextStyle style;
-      style.font = font_;
+      // The chosen segment's title is also set in the bold face, so the choice reads by more than a fill.
+      style.font = selected ? font_.boldFont() : font_;
       style.color = fg;
       style.alignment = TextAlignment::Center;
       style.numberOfLines = 1;

@@ -1,5 +1,7 @@
 #include "platform/kit/ViewController.h"
 
+#include <map>
+
 #include "platform/foundation/Log.h"
 #include "platform/kit/BarButtonItem.h"
 #include "platform/kit/NavigationController.h"
@@ -38,6 +40,20 @@ bool presenterLeavesScreen(ModalPresentationStyle style) {
     case ModalPresentationStyle::OverCurrentContext: return false;
   }
   return true;
+}
+
+constexpr double kSheetDimmingAlpha = 0.4;
+
+// The shade behind each sheet on screen, by the sheet's controller.
+std::map<const ViewController*, std::shared_ptr<View>>& sheetShades() {
+  static std::map<const ViewController*, std::shared_ptr<View>> shades;
+  return shades;
+}
+
+// On a tablet a form or page sheet leaves the screen behind it in view, shaded.
+bool sheetOverDimmedScreen(ModalPresentationStyle style) {
+  return (style == ModalPresentationStyle::FormSheet || style == ModalPresentationStyle::PageSheet) &&
+         Screen::mainScreen().idiom() == UserInterfaceIdiom::Pad;
 }
 
 bool usesContext(ModalPresentationStyle style) {
@@ -261,6 +277,23 @@ void ViewController::presentViewControllerAnimatedCompletion(const std::shared_p
   Rect contextFrame = ctx->view_->convertRectToView(ctx->view_->bounds(), nullptr);
   Rect frame = frameForPresentation(style, window->bounds(), contextFrame);
   view->setFrame(frame);
+  if (sheetOverDimmedScreen(style)) {
+    // A sheet lies over the screen it came from: that screen is shaded and takes no touches, and the
+    // sheet is lifted from it by a shadow.
+    auto dim = View::create(window->bounds());
+    dim->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    dim->setBackgroundColor(Color::colorWithWhite(0, kSheetDimmingAlpha));
+    window->addSubview(dim);
+    sheetShades()[controller.get()] = dim;
+    view->layer().setShadowColor(Color::blackColor());
+    view->layer().setShadowOpacity(0.35);
+    view->layer().setShadowRadius(12);
+    view->layer().setShadowOffset(Size(0, 4));
+    if (animated) {
+      dim->setAlpha(0);
+      View::animateWithDuration(kModalTransitionDuration, [dim] { dim->setAlpha(1); });
+    }
+  }
   window->addSubview(view);
   controller->beingPresented_ = true;
   if (leaves) ctx->beginAppearanceTransition(false, animated);
@@ -331,6 +364,10 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
   }
   auto finish = [keep, controller, view, returns, onScreen, completion](bool) {
     if (view) view->removeFromSuperview();
+    if (auto shade = sheetShades().find(controller.get()); shade != sheetShades().end()) {
+      shade->second->removeFromSuperview();
+      sheetShades().erase(shade);
+    }
     if (keep->presented_ == controller) keep->presented_.reset();
     controller->presenting_.reset();
     controller->presenterHidden_ = false;

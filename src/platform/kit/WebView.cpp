@@ -25,14 +25,28 @@ TextStyle pageStyle() {
   return style;
 }
 
+// Headings in the bold face, larger by their level, as a browser's default style sheet sets them.
+AttributedString pageWithHeadings(const std::string& text, const std::vector<ParsedHeading>& headings) {
+  static const double kHeadingSizes[] = {28, 22, 19, 17, 16, 16};
+  AttributedString page(text);
+  for (const auto& heading : headings) {
+    TextRun run;
+    run.range = TextRange{heading.location, heading.length};
+    run.font = Font::boldSystemFontOfSize(kHeadingSizes[std::clamp(heading.level, 1, 6) - 1]);
+    page.runs.push_back(run);
+  }
+  return page;
+}
+
 // The page's text drawn at the view's width.
 class PageTextView : public View {
  public:
   explicit PageTextView(const Rect& frame) : View(frame) {}
   std::string text;
+  std::vector<ParsedHeading> headings;
   void drawRect(GraphicsContext& context, const Rect&) override {
     if (text.empty()) return;
-    TextLayout layout(text, pageStyle(), bounds().size.width - 2 * WebView::kMargin);
+    TextLayout layout(pageWithHeadings(text, headings), pageStyle(), bounds().size.width - 2 * WebView::kMargin);
     layout.draw(context, {WebView::kMargin, WebView::kMargin});
   }
 };
@@ -149,6 +163,7 @@ void WebView::showPage(const std::string& url, const std::string& mimeType, cons
     auto parsed = parseHTML(body);
     title_ = parsed.title;
     text_ = parsed.text;
+    headings_ = parsed.headings;
     URL base(url);
     for (auto& [href, text] : parsed.links) {
       URL resolved(href, base);
@@ -157,11 +172,14 @@ void WebView::showPage(const std::string& url, const std::string& mimeType, cons
   } else if (mimeType.rfind("text/", 0) == 0) {
     title_.clear();
     text_ = body;
+    headings_.clear();
   } else {
     title_.clear();
     text_.clear();
+    headings_.clear();
   }
   static_cast<PageTextView&>(*pageView_).text = text_;
+  static_cast<PageTextView&>(*pageView_).headings = headings_;
   laidOutWidth_ = -1;
   relayout();
   scrollView_->setContentOffset({0, 0});
@@ -172,7 +190,8 @@ void WebView::relayout() {
   if (width == laidOutWidth_) return;
   laidOutWidth_ = width;
   double textWidth = std::max(1.0, width - 2 * kMargin);
-  contentHeight_ = text_.empty() ? 0 : std::ceil(TextLayout(text_, pageStyle(), textWidth).size().height + 2 * kMargin);
+  contentHeight_ =
+      text_.empty() ? 0 : std::ceil(TextLayout(pageWithHeadings(text_, headings_), pageStyle(), textWidth).size().height + 2 * kMargin);
   pageView_->setFrame(Rect(0, 0, width, std::max(contentHeight_, bounds().size.height)));
   pageView_->setNeedsDisplay();
   scrollView_->setContentSize({width, contentHeight_});

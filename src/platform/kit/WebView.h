@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/HTMLText.h"
 #include "platform/kit/View.h"
 #include "platform/kit/WebPageFetcher.h"
 
@@ -77,6 +78,8 @@ class WebView : public View {
   // The page as shown.
   const std::string& pageTitle() const { return title_; }
   const std::string& pageText() const { return text_; }
+  // The page's headings, drawn larger and bold than its body text.
+  const std::vector<ParsedHeading>& pageHeadings() const { return headings_; }
   const std::vector<Link>& links() const { return links_; }
   double contentHeight() const { return contentHeight_; }
   // No script runs; a few questions about the page are answered, anything else gives "".
@@ -112,6 +115,7 @@ class WebView : public View {
   std::string pageData_;
   std::string title_;
   std::string text_;
+  std::vector<ParsedHeading> headings_;
   std::vector<Link> links_;
   double contentHeight_ = 0;
   double laidOutWidth_ = -1;

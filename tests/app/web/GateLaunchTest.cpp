@@ -11,6 +11,9 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kit/Button.h"
+#include "platform/kit/Label.h"
+#include "platform/kit/NavigationBar.h"
+#include "platform/kit/WebView.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/NavigationItem.h"
 #include "platform/kit/WebPageFetcher.h"
@@ -96,6 +99,13 @@ TEST_P(AgreementSourceTest, LoadsTheAgreementFromItsSetting) {
   settle();
   EXPECT_EQ(pages->asked, source.fetched);
   EXPECT_EQ(screen->agreementWebView()->pageText(), source.pageText);
+  // A page that shows nothing says so in its box.
+  const bool empty = source.pageText.empty();
+  ASSERT_EQ(static_cast<bool>(screen->loadFailedLabel()), empty);
+  if (empty) {
+    EXPECT_FALSE(screen->loadFailedLabel()->isHidden());
+    EXPECT_TRUE(screen->agreementWebView()->frame().containsRect(screen->loadFailedLabel()->frame()));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,6 +145,24 @@ TEST_F(GateLaunchTest, AFailedLoadHidesTheIndicatorAndLeavesAcceptanceOpen) {
   support::runMainLoopFor(1);
   EXPECT_FALSE(screen->loadingIndicator()->shouldAnimate());
   EXPECT_TRUE(screen->agreeButton()->isEnabled());
+  ASSERT_TRUE(screen->loadFailedLabel()) << "the empty box says the page did not load";
+  EXPECT_FALSE(screen->loadFailedLabel()->isHidden());
+  EXPECT_NE(screen->loadFailedLabel()->text().find(platform::localizedString("USER_AGREEMENT_LOAD_FAILED")),
+            std::string::npos);
+}
+
+// Without the splash logo the page takes its place, and its framed top edge stays clear of the bar and
+// the bar's header strip.
+TEST_F(GateLaunchTest, TheAgreementsTopEdgeShowsBelowTheBar) {
+  useBuild("", "<key>AgreementURL</key><string>agreement.html</string>");
+  launch();
+  auto screen = presentedRoot<UserAgreementViewController>();
+  ASSERT_TRUE(screen);
+  settle();
+  auto bar = screen->navigationController()->navigationBar();
+  const double barBottom = bar->convertRectToView(bar->bounds(), nullptr).maxY() + 2;  // the header strip
+  auto web = screen->agreementWebView();
+  EXPECT_GT(web->convertRectToView(web->bounds(), nullptr).minY(), barBottom);
 }
 
 TEST_F(GateLaunchTest, ASingleGuideBuildNeverShowsTheAgreement) {

@@ -221,4 +221,45 @@ TEST(Presentation, AFormSheetIsCentredOnATabletAndFullScreenOnAPhone) {
             Rect(1, 2, 3, 4));
 }
 
+// A tablet's form sheet leaves the screen behind in view, shaded over the whole window beneath the
+// sheet; the shade goes with the sheet. A phone's full-screen sheet has none.
+TEST(Presentation, ATabletSheetShadesTheScreenBehindItUntilItIsDismissed) {
+  struct Case {
+    bool tablet;
+    bool animated;
+  };
+  for (const auto& c : {Case{true, false}, Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(std::string(c.tablet ? "tablet" : "phone") + (c.animated ? " animated" : ""));
+    AppearanceStage s;
+    if (c.tablet) {
+      Screen::useTablet();
+      s.window->setRootViewController(nullptr);
+      s.window = Window::create();
+      s.window->makeKeyAndVisible();
+      s.window->setRootViewController(s.nav);
+    }
+    s.settle();
+    s.b->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
+    s.nav->presentViewControllerAnimatedCompletion(s.b, c.animated);
+    s.settle();
+    auto subviews = s.window->subviews();
+    ASSERT_GE(subviews.size(), 2u);
+    EXPECT_EQ(subviews.back(), s.b->view());
+    auto dim = subviews[subviews.size() - 2];
+    if (!c.tablet) {
+      EXPECT_EQ(dim, s.nav->view()) << "nothing between the sheet and the screen";
+      Screen::usePhone();
+      continue;
+    }
+    EXPECT_EQ(dim->frame(), s.window->bounds());
+    EXPECT_GT(dim->backgroundColor().alpha(), 0);
+    EXPECT_DOUBLE_EQ(dim->alpha(), 1);
+    EXPECT_GT(s.b->view()->layer().shadowOpacity(), 0);
+    s.nav->dismissViewControllerAnimatedCompletion(c.animated);
+    s.settle();
+    EXPECT_EQ(dim->superview(), nullptr);
+    Screen::usePhone();
+  }
+}
+
 }  // namespace

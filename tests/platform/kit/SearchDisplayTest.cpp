@@ -169,6 +169,31 @@ TEST_F(SearchDisplayTest, AnActiveSearchBarSitsBelowTheStatusBarAndGoesBackAfter
   app.setSystemVersion("8.4");
 }
 
+// A list right under the bar moves down with it while the search is active, so its first row shows whole
+// below the bar (under the dimming), and it is back in place afterwards.
+TEST_F(SearchDisplayTest, AListUnderTheBarKeepsItsFirstRowBelowTheMovedBar) {
+  auto list = TableView::create(Rect(0, 44, 320, 400));
+  list->setDataSource(names);
+  screen->view()->addSubview(list);
+  window->layoutIfNeeded();
+  const Rect before = list->rectForRowAtIndexPath(IndexPath::indexPathForRowInSection(0, 0));
+  bar->becomeFirstResponder();
+  Touches::wait(SearchDisplayController::kAnimationDuration);
+  window->layoutIfNeeded();
+  ASSERT_TRUE(search->isActive());
+  auto rowInScreen = [&] {
+    Rect row = list->rectForRowAtIndexPath(IndexPath::indexPathForRowInSection(0, 0));
+    return list->convertRectToView(row, screen->view().get());
+  };
+  EXPECT_EQ(rowInScreen().minY(), bar->frame().maxY()) << "right below the moved bar";
+  bar->pressCancelButton();
+  Touches::wait(SearchDisplayController::kAnimationDuration);
+  window->layoutIfNeeded();
+  EXPECT_EQ(list->contentInset().top, 0);
+  EXPECT_EQ(list->convertRectToView(before, screen->view().get()).minY(), rowInScreen().minY());
+  EXPECT_EQ(rowInScreen().minY(), bar->frame().maxY());
+}
+
 TEST_F(SearchDisplayTest, ScopeChangesAskBeforeReloading) {
   struct Scoped : SearchListener {
     int askedScope = -1;

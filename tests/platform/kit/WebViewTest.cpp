@@ -247,4 +247,29 @@ TEST(HTMLTextTest, LargePagesOfScriptsAndBareAmpersandsReadInFull) {
   EXPECT_EQ(page.text, "end & done\n" + std::string(100000, '&') + "x;");
 }
 
+// Headings are marked by level over their own characters (UTF-16 units), without the line breaks around
+// them; a heading drawn larger makes the page taller than the same words as body text.
+TEST(HTMLTextTest, HeadingsAreMarkedByLevel) {
+  auto page = parseHTML("<p>Intro</p><h1>Caf\u00e9 Guide</h1><p>Body</p><h3> Small </h3>");
+  EXPECT_EQ(page.text, "Intro\nCaf\u00e9 Guide\nBody\nSmall");
+  ASSERT_EQ(page.headings.size(), 2u);
+  EXPECT_EQ(page.headings[0].location, 6u);
+  EXPECT_EQ(page.headings[0].length, 10u);
+  EXPECT_EQ(page.headings[0].level, 1);
+  EXPECT_EQ(page.headings[1].location, 22u);
+  EXPECT_EQ(page.headings[1].length, 5u);
+  EXPECT_EQ(page.headings[1].level, 3);
+}
+
+TEST_F(WebViewTest, AHeadingIsDrawnLargerThanBodyText) {
+  web->loadHTMLStringBaseURL("<p>About</p><p>Body</p>");
+  support::pumpMainLoop();
+  const double plain = web->contentHeight();
+  web->loadHTMLStringBaseURL("<h1>About</h1><p>Body</p>");
+  support::pumpMainLoop();
+  EXPECT_EQ(web->pageText(), "About\nBody");
+  ASSERT_EQ(web->pageHeadings().size(), 1u);
+  EXPECT_GT(web->contentHeight(), plain);
+}
+
 }  // namespace

@@ -1,0 +1,2 @@
+kestroval_bench(feeds_rss DEPS kestroval_feeds kestroval_test_support PkgConfig::EXPAT)
+kestroval_bench(feeds_messages DEPS kestroval_feeds kestroval_test_support PkgConfig::SQLITE3)

@@ -1,0 +1,1 @@
+kestroval_bench(schedule_screens DEPS kestroval_schedule kestroval_test_support)

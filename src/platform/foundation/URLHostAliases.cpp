@@ -1,0 +1,50 @@
+#include "platform/foundation/URLHostAliases.h"
+
+#include <map>
+#include <mutex>
+
+#include "platform/foundation/SharedSlot.h"
+
+namespace platform {
+
+namespace {
+
+struct HostAliasTable {
+  std::mutex mutex;
+  std::map<std::string, std::string> targets;
+};
+
+HostAliasTable& hostAliasTable() {
+  static HostAliasTable table;
+  return table;
+}
+
+[[maybe_unused]] const bool kHostAliasesReset = (addSharedObjectReset(&kHostAliasesReset, [] {
+  auto& table = hostAliasTable();
+  std::lock_guard lock(table.mutex);
+  table.targets.clear();
+}), true);
+
+}  // namespace
+
+void setURLHostAlias(const std::string& host, const std::string& targetHost, int targetPort) {
+  auto& table = hostAliasTable();
+  std::lock_guard lock(table.mutex);
+  table.targets[host] = targetHost + ":" + std::to_string(targetPort);
+}
+
+void removeURLHostAlias(const std::string& host) {
+  auto& table = hostAliasTable();
+  std::lock_guard lock(table.mutex);
+  table.targets.erase(host);
+}
+
+std::vector<std::string> urlHostAliasConnectList() {
+  auto& table = hostAliasTable();
+  std::lock_guard lock(table.mutex);
+  std::vector<std::string> list;
+  for (const auto& [host, target] : table.targets) list.push_back(host + "::" + target);
+  return list;
+}
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+// Host names that URL loading connects to at another address, the way a hosts file would: the request
+// keeps its address and its Host header, only the connection goes elsewhere. The demo points its made-up
+// web hosts (a feed host a demo guide allows) at its own server on 127.0.0.1 this way. Thread-safe.
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Connections to `host` (any port) go to `targetHost`:`targetPort` instead.
+void setURLHostAlias(const std::string& host, const std::string& targetHost, int targetPort);
+void removeURLHostAlias(const std::string& host);
+// "host::target:port" for each alias, as libcurl's connect-to list takes them.
+std::vector<std::string> urlHostAliasConnectList();
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#include "schedule/ScheduleSections.h"
+
+#include <optional>
+
+namespace kestroval {
+
+std::vector<ScheduleSection> ScheduleSections::sectionsForDay(
+    const std::vector<std::shared_ptr<Event>>& events, const std::function<std::string(platform::Date)>& startKey) {
+  ScheduleSection allDay;
+  std::vector<ScheduleSection> timed;
+  std::optional<std::string> lastKey;
+  for (const auto& event : events) {
+    if (!event) continue;
+    const int bits = event->schedulingType;
+    const bool endsOnDay = bits & kEventEndsWithinScheduleDay;
+    if (!(bits & (kEventAllDay | kEventSpansDay)) || endsOnDay) {
+      std::string key = endsOnDay ? kEndingKey : (event->startTime ? startKey(*event->startTime) : std::string());
+      if (lastKey && *lastKey == key && !timed.empty()) {
+        timed.back().push_back(event);
+      } else {
+        timed.push_back({event});
+        lastKey = std::move(key);
+      }
+    } else {
+      if (event->startTime) event->startTime = event->startTime->dateByAddingTimeInterval(kAllDayStartShift);
+      allDay.push_back(event);
+    }
+  }
+  std::vector<ScheduleSection> sections;
+  if (!allDay.empty()) sections.push_back(std::move(allDay));
+  for (auto& section : timed) sections.push_back(std::move(section));
+  return sections;
+}
+
+}  // namespace kestroval

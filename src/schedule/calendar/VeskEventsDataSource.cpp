@@ -1,0 +1,186 @@
+#include "schedule/calendar/VeskEventsDataSource.h"
+
+#include "app/KTAppManager.h"
+#include "data/SQLManager.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/graphics/Font.h"
+#include "platform/kit/ImageView.h"
+#include "platform/kit/Label.h"
+#include "platform/kit/TableViewCell.h"
+#include "schedule/ScheduleRowButton.h"
+#include "schedule/ScheduleTableCell.h"
+#include "schedule/calendar/VeskTheme.h"
+#include "ui/KTAddRemoveContextMenuTableViewCellDelegateHandler.h"
+#include "ui/KTDateUtils.h"
+
+namespace kestroval {
+
+std::shared_ptr<VeskEventsDataSource> VeskEventsDataSource::create() {
+  return std::shared_ptr<VeskEventsDataSource>(new VeskEventsDataSource());
+}
+
+VeskEventsDataSource::~VeskEventsDataSource() {
+  if (auto alert = rowButton_ ? rowButton_->requiresLoginAlert() : nullptr) alert->setDelegate({});
+}
+
+void VeskEventsDataSource::viewDidLoad() {
+  if (auto table = tableView_.lock())
+    table->registerNibForCellReuseIdentifier(ScheduleTableCell::kInterfaceName, ScheduleTableCell::kInterfaceName);
+  cellContextDelegateHandler_ = KTAddRemoveContextMenuTableViewCellDelegateHandler::create();
+  if (!rowButton_) rowButton_ = ScheduleRowButton::create();
+}
+
+void VeskEventsDataSource::presentingDatesFromToDelegate(platform::Date, platform::Date,
+                                                         VeskDataSourceCallbacks& delegate) {
+  delegate.loadedDataSource(*this);
+}
+
+std::vector<platform::Date> VeskEventsDataSource::markedDatesFromTo(platform::Date from, platform::Date to) {
+  return SQLManager::sharedSQLManager().getDatesWithTrackIdFromTo(trackId_, from, to);
+}
+
+std::string VeskEventsDataSource::sectionKeyForStart(platform::Date start) {
+  if (!shortTimeFormatter_) {
+    shortTimeFormatter_ = std::make_unique<platform::DateFormatter>();
+    shortTimeFormatter_->setDateFormat("HH:mm");
+    shortTimeFormatter_->setLocale(platform::Locale("en_US"));
+  }
+  shortTimeFormatter_->setTimeZone(KTDateUtils::currentDisplayTimeZone());
+  return shortTimeFormatter_->stringFromDate(start);
+}
+
+std::vector<std::vector<std::shared_ptr<Event>>> VeskEventsDataSource::sectionsForEvents(
+    const std::vector<std::shared_ptr<Event>>& events) {
+  std::vector<std::vector<std::shared_ptr<Event>>> sections;
+  std::vector<std::shared_ptr<Event>> allDay;
+  allDay.reserve(kAllDayCapacity);
+  std::optional<std::string> currentKey;
+  for (const auto& event : events) {
+    const std::string key = event->startTime ? sectionKeyForStart(*event->startTime) : std::string();
+    if (event->allday == 1) {
+      allDay.push_back(event);
+    } else if (event->allday == 0 || sections.empty()) {
+      // Another flag value follows the section before it; with none open yet it opens one rather than
+      // being dropped.
+      if (!currentKey || *currentKey != key || sections.empty()) {
+        sections.emplace_back();
+        currentKey = key;
+      }
+      sections.back().push_back(event);
+    } else {
+      sections.back().push_back(event);
+    }
+  }
+  if (!allDay.empty()) sections.insert(sections.begin(), std::move(allDay));
+  return sections;
+}
+
+void VeskEventsDataSource::loadItemsOnDate(platform::Date date) {
+  dayEvents_.clear();
+  currentDayEventCache_.clear();
+  std::vector<std::shared_ptr<Event>> events;
+  for (auto& event : SQLManager::sharedSQLManager().getEventsOnDateWithTrackIdAndMyAttendingEvents(date, trackId_, false)) {
+    auto shared = std::make_shared<Event>(std::move(event));
+    currentDayEventCache_[shared->id] = shared;
+    events.push_back(std::move(shared));
+  }
+  dayEvents_ = sectionsForEvents(events);
+}
+
+std::shared_ptr<Event> VeskEventsDataSource::getEventAtIndexPath(const platform::IndexPath& path) const {
+  if (path.section < 0 || path.section >= static_cast<int>(dayEvents_.size())) return nullptr;
+  const auto& rows = dayEvents_[static_cast<size_t>(path.section)];
+  if (path.row < 0 || path.row >= static_cast<int>(rows.size())) return nullptr;
+  return rows[static_cast<size_t>(path.row)];
+}
+
+std::optional<platform::IndexPath> VeskEventsDataSource::indexPathForEventId(int eventId) const {
+  for (size_t s = 0; s < dayEvents_.size(); ++s)
+    for (size_t r = 0; r < dayEvents_[s].size(); ++r)
+      if (dayEvents_[s][r]->id == eventId) return platform::IndexPath{static_cast<int>(s), static_cast<int>(r)};
+  return std::nullopt;
+}
+
+bool VeskEventsDataSource::shouldRemoveCellBottomBorderAtIndexPath(const platform::IndexPath& path) const {
+  if (path.section < 0 || path.section >= static_cast<int>(dayEvents_.size())) return false;
+  return path.row == static_cast<int>(dayEvents_[static_cast<size_t>(path.section)].size()) - 1;
+}
+
+int VeskEventsDataSource::numberOfSectionsInTableView(platform::TableView&) {
+  return dayEvents_.empty() ? 1 : static_cast<int>(dayEvents_.size());
+}
+
+int VeskEventsDataSource::tableViewNumberOfRowsInSection(platform::TableView&, int section) {
+  if (dayEvents_.empty()) return section == 0 ? 1 : 0;
+  if (section < 0 || section >= static_cast<int>(dayEvents_.size())) return 0;
+  return static_cast<int>(dayEvents_[static_cast<size_t>(section)].size());
+}
+
+std::shared_ptr<platform::TableViewCell> VeskEventsDataSource::tableViewCellForRowAtIndexPath(
+    platform::TableView& table, const platform::IndexPath& path) {
+  if (dayEvents_.empty()) {
+    auto cell = platform::TableViewCell::create(platform::TableViewCellStyle::Default, kNoEventCellIdentifier);
+    const auto background = veskThemeColor(&KTTheme::app_bgd, platform::Color::blackColor());
+    cell->setBackgroundColor(background);
+    cell->contentView()->setBackgroundColor(background);
+    auto label = cell->textLabel();
+    label->setText(platform::localizedString("CALENDAR_NO_EVENT"));
+    label->setTextAlignment(platform::TextAlignment::Center);
+    label->setTextColor(veskThemeColor(&KTTheme::row_sub_text, platform::Color::lightGrayColor()));
+    label->setFont(platform::Font::fontWithName("HelveticaNeue-Light", 20));
+    label->setBackgroundColor(platform::Color::clearColor());
+    cell->setUserInteractionEnabled(false);
+    return cell;
+  }
+  auto event = getEventAtIndexPath(path);
+  if (!event) {
+    auto cell = platform::TableViewCell::create(platform::TableViewCellStyle::Default, kEmptyCellIdentifier);
+    cell->setFrame(platform::Rect(0, 0, 1, 1));
+    cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+    return cell;
+  }
+  auto cell = std::dynamic_pointer_cast<ScheduleTableCell>(table.dequeueReusableCellWithIdentifier(ScheduleTableCell::kInterfaceName));
+  if (!cell) cell = ScheduleTableCell::create();
+  if (auto line = cell->borderLineImageView()) line->setHidden(shouldRemoveCellBottomBorderAtIndexPath(path));
+  cell->layoutForEvent(event);
+  cell->setDelegate(cellContextDelegateHandler_);
+  std::weak_ptr<VeskEventsDataSource> weak = weak_from_this();
+  const int eventId = event->id;
+  cell->setContextButtonPressedCallback([weak, eventId](unsigned) {
+    if (auto source = weak.lock()) source->rowButtonPressed(eventId);
+  });
+  return cell;
+}
+
+void VeskEventsDataSource::rowButtonPressed(int eventId) {
+  // The row is found by its event each time: the list may have changed while the add flow ran.
+  auto path = indexPathForEventId(eventId);
+  if (!path) return;
+  auto event = getEventAtIndexPath(*path);
+  if (!rowButton_) rowButton_ = ScheduleRowButton::create();
+  std::weak_ptr<VeskEventsDataSource> weak = weak_from_this();
+  ScheduleRowButton::Outcome outcome;
+  outcome.removed = [weak](int id) {
+    auto source = weak.lock();
+    auto table = source ? source->tableView_.lock() : nullptr;
+    if (!table) return;
+    if (auto row = source->indexPathForEventId(id))
+      if (auto cell = std::dynamic_pointer_cast<ScheduleTableCell>(table->cellForRowAtIndexPath(*row)))
+        cell->layoutForEvent(source->getEventAtIndexPath(*row));
+  };
+  outcome.addFinished = [weak](int id, bool added) {
+    auto source = weak.lock();
+    auto table = source ? source->tableView_.lock() : nullptr;
+    if (!table || !added) return;
+    auto row = source->indexPathForEventId(id);
+    if (row && row->section < table->numberOfSections() && row->row < table->numberOfRowsInSection(row->section))
+      table->reloadRowsAtIndexPathsWithRowAnimation({*row}, platform::TableViewRowAnimation::Automatic);
+  };
+  if (!rowButton_->press(event, KTAppManager::sharedManager().navigationController(), outcome)) return;
+  if (auto table = tableView_.lock())
+    if (auto row = indexPathForEventId(eventId))
+      if (auto cell = std::dynamic_pointer_cast<ContextMenuTableViewCell>(table->cellForRowAtIndexPath(*row)))
+        cell->setMenuViewHiddenAnimatedCompletionHandler(true, true);
+}
+
+}  // namespace kestroval

@@ -1,0 +1,72 @@
+#pragma once
+// The calendar's event source: the days with events (marks) between two instants, and the selected day's
+// events grouped into sections (all-day events first, then one section per start time of day) for the
+// day list, with the schedule's rows and the add/remove row button.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/DateFormatter.h"
+#include "schedule/EventAttendanceInfo.h"
+#include "schedule/calendar/VeskDataSource.h"
+
+namespace kestroval {
+
+class KTAddRemoveContextMenuTableViewCellDelegateHandler;
+class ScheduleRowButton;
+
+class VeskEventsDataSource : public VeskDataSource, public std::enable_shared_from_this<VeskEventsDataSource> {
+ public:
+  static constexpr const char* kNoEventCellIdentifier = "VeskNoEventCell";
+  static constexpr const char* kEmptyCellIdentifier = "VeskEmptyCell";
+  static constexpr std::size_t kAllDayCapacity = 10;
+
+  static std::shared_ptr<VeskEventsDataSource> create();
+  ~VeskEventsDataSource() override;
+
+  // The track filter: a whole number, or none for every track (anything else is ignored).
+  std::optional<int> trackId() const { return trackId_; }
+  void setTrackId(std::optional<int> trackId) { trackId_ = trackId; }
+  std::shared_ptr<platform::TableView> tableView() const { return tableView_.lock(); }
+  void setTableView(std::weak_ptr<platform::TableView> table) { tableView_ = std::move(table); }
+  void viewDidLoad();
+
+  const std::vector<std::vector<std::shared_ptr<Event>>>& dayEvents() const { return dayEvents_; }
+  EventCache& currentDayEventCache() { return currentDayEventCache_; }
+  std::shared_ptr<ScheduleRowButton> rowButton() const { return rowButton_; }
+  // The section key of a start: its hour and minute of the day in the display time zone, 24-hour, so
+  // that 9:30 in the morning and 9:30 in the evening never share a section.
+  std::string sectionKeyForStart(platform::Date start);
+  // The sections of a day's events in query order (see loadItemsOnDate).
+  std::vector<std::vector<std::shared_ptr<Event>>> sectionsForEvents(const std::vector<std::shared_ptr<Event>>& events);
+  std::optional<platform::IndexPath> indexPathForEventId(int eventId) const;
+  void rowButtonPressed(int eventId);
+
+  void presentingDatesFromToDelegate(platform::Date from, platform::Date to, VeskDataSourceCallbacks& delegate) override;
+  std::vector<platform::Date> markedDatesFromTo(platform::Date from, platform::Date to) override;
+  void loadItemsOnDate(platform::Date date) override;
+  void removeAllItems() override { dayEvents_.clear(); }
+  bool noEventsForCurrentDay() const override { return dayEvents_.empty(); }
+  std::shared_ptr<Event> getEventAtIndexPath(const platform::IndexPath& path) const override;
+  bool shouldRemoveCellBottomBorderAtIndexPath(const platform::IndexPath& path) const;
+
+  int numberOfSectionsInTableView(platform::TableView&) override;
+  int tableViewNumberOfRowsInSection(platform::TableView&, int section) override;
+  std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView&,
+                                                                         const platform::IndexPath&) override;
+
+ private:
+  VeskEventsDataSource() = default;
+
+  std::optional<int> trackId_;
+  std::vector<std::vector<std::shared_ptr<Event>>> dayEvents_;
+  EventCache currentDayEventCache_;
+  std::weak_ptr<platform::TableView> tableView_;
+  std::unique_ptr<platform::DateFormatter> shortTimeFormatter_;
+  std::shared_ptr<KTAddRemoveContextMenuTableViewCellDelegateHandler> cellContextDelegateHandler_;
+  std::shared_ptr<ScheduleRowButton> rowButton_;
+};
+
+}  // namespace kestroval

@@ -1,0 +1,145 @@
+// The organiser's messages and the news feeds as a visitor meets them in the application the executable
+// composes: the inbox badge on the home (or the tablet's left menu), an inbox, a message read and marked
+// unread again, and a feed item opened from the guide's "More" folder.
+#include <gtest/gtest.h>
+
+#include "app/routing/KTScreenRegistry.h"
+#include "data/SQLManager.h"
+#include "feeds/messages/MessageDetailsViewController.h"
+#include "feeds/messages/MessagesViewController.h"
+#include "feeds/rss/RssDetailsViewController.h"
+#include "platform/kit/TextView.h"
+#include "platform/kit/WebView.h"
+#include "platform/kit/Button.h"
+#include "platform/kit/NavigationController.h"
+#include "platform/kit/ScreenText.h"
+#include "platform/kit/Touches.h"
+#include "platform/kit/Window.h"
+#include "support/composed/ComposedApplication.h"
+#include "support/composed/ShownScreen.h"
+
+namespace {
+
+using support::ComposedApplication;
+
+class MessagesJourney : public ::testing::TestWithParam<ComposedApplication::Device> {
+ protected:
+  ComposedApplication app{GetParam()};
+
+  void openTheGuide() {
+    ASSERT_TRUE(app.installDemoGuide("harbourfest"));
+    app.launch();
+    ASSERT_TRUE(kestroval::KTScreenRegistry::sharedRegistry().hasScreen("MessagesViewController"));
+    ASSERT_TRUE(kestroval::KTScreenRegistry::sharedRegistry().hasScreen("RssViewController"));
+    if (!app.isTablet()) ASSERT_TRUE(app.tap("Skip")) << app.textsForMessage();
+    ASSERT_TRUE(app.tap("Harbour Tech Festival")) << app.textsForMessage();
+    ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "SplitViewController" : "MenuViewController")) << app.textsForMessage();
+    ASSERT_TRUE(app.waitFor("More")) << app.textsForMessage();
+    if (!app.isTablet() && app.waitFor("Pull down to search this guide", 1))
+      ASSERT_TRUE(app.tapPoint(app.window()->bounds().size.width - 20, 20));
+  }
+  // A home icon by its caption (the icon above the caption takes the tap), or a left-menu row.
+  void openItem(const std::string& name) {
+    if (app.isTablet()) {
+      ASSERT_TRUE(app.tap(name)) << app.textsForMessage();
+      return;
+    }
+    auto caption = platform::ScreenText::find(name);
+    ASSERT_TRUE(caption) << app.textsForMessage();
+    ASSERT_TRUE(app.tapPoint(caption->visibleFrame.midX(), caption->visibleFrame.minY() - 30));
+  }
+  // The phone's inbox icon is on the home grid's second page.
+  void openInbox() {
+    if (!app.isTablet()) {
+      platform::Touches::drag(*app.window(), {280, 300}, {40, 300});
+      app.passTime(1);
+    }
+    openItem("Messages");
+  }
+  static int unread(const std::string& inbox) {
+    return kestroval::SQLManager::sharedSQLManager().getUnreadMessageCountForInbox(inbox);
+  }
+};
+
+TEST_P(MessagesJourney, AMessageIsReadMarkedUnreadAgainAndFoundUnderUnread) {
+  openTheGuide();
+  // The guide's poller has fetched both inboxes at once.
+  ASSERT_TRUE(app.waitUntil([] { return unread("1") == 4 && unread("2") == 2; })) << unread("1");
+  openInbox();
+  ASSERT_TRUE(app.waitForScreen("MessagesViewController")) << app.textsForMessage();
+  ASSERT_TRUE(app.waitFor("Lunch is served")) << app.textsForMessage();
+  EXPECT_TRUE(app.shows("(4)")) << app.textsForMessage();
+  EXPECT_TRUE(app.shows("Empty message.")) << app.textsForMessage();
+  auto list = support::shownScreenIn<kestroval::MessagesViewController>(app.window());
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(app.waitUntil([&] { return !list->reloading(); }));
+
+  ASSERT_TRUE(app.tap("Lunch is served")) << app.textsForMessage();
+  ASSERT_TRUE(app.waitForScreen("MessageDetailsViewController")) << app.textsForMessage();
+  EXPECT_TRUE(app.waitFor("Lunch is served")) << app.textsForMessage();
+  EXPECT_EQ(unread("1"), 3);
+  auto message = support::shownScreenIn<kestroval::MessageDetailsViewController>(app.window());
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->msgTextView()->text(), "Lunch is served on the terrace until 14:00. Vegetarian dishes are on the left.");
+  auto button = message->readStatusButton();
+  auto middle = button->convertPointToView({button->bounds().midX(), button->bounds().midY()}, nullptr);
+  ASSERT_TRUE(app.tapPoint(middle.x, middle.y));
+  app.passTime(1);
+  EXPECT_EQ(message->readStatus(), 0);
+  EXPECT_EQ(unread("1"), 4);
+
+  list->navigationController()->popViewControllerAnimated(true);
+  app.passTime(1);
+  ASSERT_TRUE(app.waitForScreen("MessagesViewController")) << app.textsForMessage();
+  ASSERT_TRUE(app.tap("Unread")) << app.textsForMessage();
+  EXPECT_TRUE(app.waitFor("Unread Messages")) << app.textsForMessage();
+  EXPECT_TRUE(app.shows("Lunch is served")) << app.textsForMessage();
+  EXPECT_EQ(list->messages().size(), 4u);
+}
+
+TEST_P(MessagesJourney, AnInboxLinkFromOutsideOpensTheMessageItNames) {
+  openTheGuide();
+  ASSERT_TRUE(app.waitUntil([] { return unread("2") == 2; }));
+  ASSERT_TRUE(app.openLink("kestroval://guide/101/messages/?i=2&m=10105&title=Alerts"));
+  ASSERT_TRUE(app.waitForScreen("MessageDetailsViewController")) << app.textsForMessage();
+  EXPECT_TRUE(app.waitFor("Strong wind warning")) << app.textsForMessage();
+  auto message = support::shownScreenIn<kestroval::MessageDetailsViewController>(app.window());
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->msgTextView()->text(), "The outdoor stage closes at 16:00 today because of the wind.");
+  EXPECT_EQ(unread("2"), 1);
+}
+
+TEST_P(MessagesJourney, AFeedItemOpensFromTheMoreFolder) {
+  openTheGuide();
+  if (app.isTablet()) {
+    ASSERT_TRUE(app.tap("More")) << app.textsForMessage();
+    ASSERT_TRUE(app.waitFor("News")) << app.textsForMessage();
+    ASSERT_TRUE(app.tap("News")) << app.textsForMessage();
+  } else {
+    openItem("More");
+    ASSERT_TRUE(app.waitFor("News")) << app.textsForMessage();
+    app.passTime(1);
+    openItem("News");
+  }
+  ASSERT_TRUE(app.waitForScreen("RssViewController")) << app.textsForMessage();
+  ASSERT_TRUE(app.waitFor("Tall ships arrive for the opening parade", 15)) << app.textsForMessage();
+  EXPECT_TRUE(app.shows("Welcome to the harbour festival")) << app.textsForMessage();
+  ASSERT_TRUE(app.tap("Tall ships arrive for the opening parade")) << app.textsForMessage();
+  ASSERT_TRUE(app.waitForScreen("RssDetailsViewController")) << app.textsForMessage();
+  auto item = support::shownScreenIn<kestroval::RssDetailsViewController>(app.window());
+  ASSERT_TRUE(item);
+  EXPECT_TRUE(app.waitUntil([&] {
+    return item->descriptionWebView()->pageText().find("Six tall ships moored at the north quay this afternoon.") !=
+           std::string::npos;
+  })) << item->descriptionWebView()->pageText();
+  // The page is the allow-listed description: its links are kept, nothing else of the feed's markup.
+  EXPECT_NE(item->descriptionWebView()->pageData().find("href=\"mailto:harbour@kestroval-demo.example\""), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneAndTablet, MessagesJourney,
+                         ::testing::Values(ComposedApplication::Device::Phone, ComposedApplication::Device::Tablet),
+                         [](const auto& info) {
+                           return info.param == ComposedApplication::Device::Phone ? std::string("Phone") : std::string("Tablet");
+                         });
+
+}  // namespace

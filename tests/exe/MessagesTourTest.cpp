@@ -1,0 +1,45 @@
+// The messages tours as CI walks them: each stop shows what a person expects there.
+#include <gtest/gtest.h>
+
+#include "ExecutableRun.h"
+#include "SnapshotProbe.h"
+#include "support/TempSandbox.h"
+
+namespace {
+
+using exetest::expectTourStops;
+
+// tests/exe/messages.tour on a phone: the badged inbox on the home's second page, the inbox, a message read
+// and marked unread, the unread list, the folder with the second inbox, the feed with pictures and an item.
+TEST(MessagesTour, APhoneReadsItsInboxAndAFeed) {
+  support::TempSandbox home;
+  auto out = home.home() / "snapshots";
+  auto result = exetest::runTour("messages.tour", home.home() / "kestroval", out);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  expectTourStops(out, {
+      {"messages-home", {"Messages"}, {"Schedule"}},
+      {"messages-inbox", {"All Messages", "(4)", "Lunch is served", "Empty message.", "Welcome!"}, {"No messages"}},
+      {"message-read", {"Message", "Lunch is served", "Kyoto Mobile Summit Team"}, {"All Messages"}},
+      {"message-unread", {"Lunch is served", "Kyoto Mobile Summit Team"}, {}},
+      {"messages-unread", {"Unread Messages", "Lunch is served"}, {"(4)", "All Messages"}},
+      {"messages-folder", {"News", "Pictures", "Alerts"}, {}},
+      {"feed-pictures", {"Sunset over the marina", "The lifeboat crew at work", "Sailing school regatta"}, {}},
+      {"feed-item", {"Sunset over the marina", "Open Full Story"}, {"The lifeboat crew at work"}},
+  });
+}
+
+// tests/exe/messages-tablet.tour: the inbox and a message in the right pane, the news feed and an item.
+TEST(MessagesTour, ATabletReadsItsInboxAndTheNews) {
+  support::TempSandbox home;
+  auto out = home.home() / "snapshots";
+  auto result = exetest::runTour("messages-tablet.tour", home.home() / "kestroval", out, {"--tablet"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  expectTourStops(out, {
+      {"tablet-messages-inbox", {"All Messages", "Lunch is served", "Schedule"}, {}},
+      {"tablet-message", {"Keynote moved to Hall A", "Kyoto Mobile Summit Team"}, {}},
+      {"tablet-feed-news", {"Tall ships arrive for the opening parade", "Welcome to the harbour festival"}, {}},
+      {"tablet-feed-item", {"Tall ships arrive for the opening parade", "Open Full Story"}, {}},
+  });
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// The shell's look as a new user meets it (tests/exe/shell-look.tour and shell-look-tablet.tour): each
+// stop shows its texts, and the pixels that told the old faults apart look right.
+#include <gtest/gtest.h>
+
+#include "ExecutableRun.h"
+#include "SnapshotProbe.h"
+#include "support/TempSandbox.h"
+
+namespace {
+
+using exetest::expectTourStops;
+using exetest::SnapshotProbe;
+
+TEST(ShellLookTour, APhoneMeetsTheIntroductionCatalogHomeAndHint) {
+  support::TempSandbox home;
+  auto out = home.home() / "snapshots";
+  auto result = exetest::runTour("shell-look.tour", home.home() / "kestroval", out);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  expectTourStops(out, {
+      // The installed guides behind the introduction do not show through it.
+      {"look-intro-first", {"Skip"}, {"Download Guides", "Scan", "You have no guides yet."}},
+      {"look-intro-last", {"Create account", "Sign up", "Got it"}, {"You have no guides yet.", "My Guides"}},
+      {"look-catalog", {"Download Guides", "Conferences", "Trade Shows"}, {}},
+      {"look-redeem", {"LAKE 2026"}, {}},
+      {"look-category-empty", {"No guides to show here yet.", "Trade Shows"}, {}},
+      {"look-category", {"Kyoto Mobile Summit", "Conferences"}, {"No guides to show here yet."}},
+      {"look-downloaded", {"Kyoto Mobile Summit", "Kyoto, JP"}, {}},
+      {"look-hint", {"Pull down to search this guide"}, {}},
+      {"look-search-success", {"That's it! Pull down any time to search."}, {}},
+  });
+  // The focused search's first row starts right below the bar: 11 points under it lies the (dimmed,
+  // reddish) picture of its first category, not the plain grey of a row pushed up under the bar.
+  SnapshotProbe focused(out, "look-catalog-search");
+  ASSERT_TRUE(focused.exists());
+  auto picture = focused.at(40, 75);
+  EXPECT_GT(picture.r - picture.g, 25) << picture.r << " " << picture.g << " " << picture.b;
+}
+
+TEST(ShellLookTour, ATabletMeetsTheAboutPopupTheGridAndTheSplitView) {
+  support::TempSandbox home;
+  auto out = home.home() / "snapshots";
+  auto result = exetest::runTour("shell-look-tablet.tour", home.home() / "kestroval", out, {"--tablet"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  expectTourStops(out, {
+      {"look-tablet-about", {"Follow us", "Like us", "Close"}, {}},
+      {"look-tablet-grid", {"Kyoto Mobile Summit"}, {}},
+      {"look-tablet-split", {"Schedule", "Kyoto Mobile Summit"}, {}},
+  });
+  // Behind the About popup the guide grid's light ground is shaded.
+  SnapshotProbe about(out, "look-tablet-about");
+  ASSERT_TRUE(about.exists());
+  EXPECT_FALSE(about.at(40, 500).isLight());
+  // The split view's status bar is one black strip over both panes.
+  SnapshotProbe split(out, "look-tablet-split");
+  ASSERT_TRUE(split.exists());
+  EXPECT_TRUE(split.at(40, 3).isDark());
+  EXPECT_TRUE(split.at(600, 3).isDark());
+}
+
+}  // namespace

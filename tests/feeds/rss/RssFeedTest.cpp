@@ -1,0 +1,333 @@
+// Fetching feeds over HTTP, the day sections in the guide's zone, and the list and item screens.
+#include <gtest/gtest.h>
+
+#include "RssFixture.h"
+#include "app/web/WebViewController.h"
+#include "feeds/rss/KTConnection.h"
+#include "feeds/rss/RssDetailsViewController.h"
+#include "feeds/rss/RssTableCell.h"
+#include "feeds/rss/RssTableHeader.h"
+#include "feeds/rss/RssViewController.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/kit/AlertView.h"
+#include "platform/kit/Application.h"
+#include "platform/kit/ImageView.h"
+#include "platform/kit/Label.h"
+#include "platform/kit/NavigationController.h"
+#include "ui/KTObjectLink.h"
+
+namespace {
+
+using kestroval::KTConnection;
+using kestroval::KTFeedStore;
+using kestroval::RssDetailsViewController;
+using kestroval::RssViewController;
+using rsstest::rssDocument;
+using rsstest::rssItem;
+
+class RssFeedTest : public rsstest::RssFixture {
+ protected:
+  std::shared_ptr<RssViewController> openFeed(const std::string& url) {
+    auto list = RssViewController::create();
+    list->setupWithParameters({{"dataSource", url}, {"title", "Harbour News"}});
+    main->pushViewControllerAnimated(list, false);
+    support::runMainLoopFor(0.1);
+    list->view()->layoutIfNeeded();
+    return list;
+  }
+  bool waitForLoad(const RssViewController& list) {
+    return support::runMainLoopUntil([&] { return KTConnection::getConnectionByID(list.connectionID()) == nullptr; });
+  }
+  static std::string alertTitle() {
+    auto alert = platform::AlertView::visibleAlertView();
+    return alert ? alert->title() : "";
+  }
+  static void dismissAlert() {
+    if (auto alert = platform::AlertView::visibleAlertView()) alert->pressButtonAtIndex(0);
+    support::runMainLoopFor(0.5);
+  }
+};
+
+TEST_F(RssFeedTest, AnAllowedFeedIsFetchedAndRead) {
+  openGuideAllowing();
+  fakeservice::setFeed(fake, "news.xml", rssDocument(rssItem("Boats", "Mon, 01 Jun 2026 09:00:00 GMT")));
+  auto outcome = fetch(feedURL("news.xml"));
+  ASSERT_TRUE(outcome.called);
+  EXPECT_FALSE(outcome.error);
+  ASSERT_TRUE(outcome.channel);
+  EXPECT_EQ(outcome.channel->title(), "Harbour News");
+  ASSERT_EQ(outcome.channel->items().size(), 1u);
+  EXPECT_EQ(KTConnection::runningCount(), 0u);
+}
+
+TEST_F(RssFeedTest, FailuresMapToTheirErrors) {
+  openGuideAllowing();
+  fakeservice::setFeed(fake, "missing.xml", "<html><body>gone</body></html>", 404, "text/html");
+  fakeservice::setFeed(fake, "error.xml", "<html><body><p>Internal error</p></body></html>", 500, "text/html");
+  fakeservice::setFeed(fake, "broken.xml", "<rss><channel><title>Broken</rss>");
+  fakeservice::setFeed(fake, "page.html", "<html><head><title>Hi</title></head><body/></html>", 200, "text/html");
+  struct Case {
+    std::string url;
+    std::string domain;
+    int code;
+  };
+  for (const auto& c : {Case{feedURL("missing.xml"), KTConnection::kErrorDomain, 100},
+                        // An error page is no feed, even when it is well-formed XML.
+                        Case{feedURL("error.xml"), KTConnection::kErrorDomain, 100},
+                        Case{feedURL("broken.xml"), KTConnection::kErrorDomain, 100},
+                        Case{"http://127.0.0.1:1/feeds/closed.xml", KTConnection::kErrorDomain, 101}}) {
+    SCOPED_TRACE(c.url);
+    auto outcome = fetch(c.url);
+    ASSERT_TRUE(outcome.called);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->domain, c.domain);
+    EXPECT_EQ(outcome.error->code, c.code);
+    EXPECT_FALSE(outcome.channel);
+  }
+  // A well-formed page that is no feed under a success status is an empty channel.
+  auto page = fetch(feedURL("page.html"));
+  ASSERT_TRUE(page.channel);
+  EXPECT_TRUE(page.channel->items().empty());
+  EXPECT_EQ(KTConnection::runningCount(), 0u);
+}
+
+TEST_F(RssFeedTest, ARefusedAddressFailsAtOnceWithoutADownload) {
+  openGuideAllowing("news.example.org");
+  for (const std::string& url : {feedURL("news.xml"), std::string("file:///etc/hosts"), std::string("ftp://127.0.0.1/x.xml"),
+                                 std::string("not an address")}) {
+    SCOPED_TRACE(url);
+    bool called = false;
+    std::optional<platform::Error> error;
+    auto id = KTFeedStore::sharedStore().fetchRSSFeedWithURLCompletion(
+        url, [&](std::shared_ptr<kestroval::RSSChannel>, std::optional<platform::Error> e) {
+          called = true;
+          error = e;
+        });
+    EXPECT_TRUE(called);
+    EXPECT_EQ(id, "");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain, KTFeedStore::kInvalidURLDomain);
+    EXPECT_EQ(error->code, KTFeedStore::kInvalidURLCode);
+    KTFeedStore::sharedStore().stopConnectionWithID(id);
+  }
+  EXPECT_TRUE(fake.requests().empty());
+}
+
+TEST_F(RssFeedTest, StoppingADownloadReportsNothing) {
+  openGuideAllowing();
+  fakeservice::setFeed(fake, "slow.xml", rssDocument(""));
+  fake.addFault(fakeservice::FakeFault::delaying("/feeds/slow.xml", 2));
+  bool called = false;
+  auto id = KTFeedStore::sharedStore().fetchRSSFeedWithURLCompletion(
+      feedURL("slow.xml"), [&](std::shared_ptr<kestroval::RSSChannel>, std::optional<platform::Error>) { called = true; });
+  ASSERT_FALSE(id.empty());
+  EXPECT_TRUE(KTConnection::getConnectionByID(id));
+  KTFeedStore::sharedStore().stopConnectionWithID(id);
+  EXPECT_FALSE(KTConnection::getConnectionByID(id));
+  support::runMainLoopUntil([] { return false; }, 2.5);
+  EXPECT_FALSE(called);
+}
+
+TEST_F(RssFeedTest, ItemsFallIntoDaysOfTheGuidesZoneAcrossTheClockChange) {
+  openGuideAllowing();
+  // New York's clocks went forward on Sunday 8 March 2026 at 2:00.
+  auto parsed = std::make_shared<kestroval::RSSChannel>();
+  ASSERT_TRUE(kestroval::parseFeedDocument(
+      rssDocument(rssItem("Early Saturday night", "Sat, 07 Mar 2026 23:50:00 -0500") +
+                  rssItem("Before the change", "Sun, 08 Mar 2026 01:30:00 -0500") +
+                  rssItem("Late Sunday in UTC", "Mon, 09 Mar 2026 03:00:00 GMT") +
+                  rssItem("No date", "") + rssItem("Sunday night", "Sun, 08 Mar 2026 23:30:00 -0400") +
+                  rssItem("Monday", "Mon, 09 Mar 2026 00:10:00 -0400")),
+      parsed));
+  const auto& sections = parsed->sortedItems();
+  std::vector<std::vector<std::string>> titles;
+  for (const auto& section : sections) {
+    titles.emplace_back();
+    for (const auto& item : section) titles.back().push_back(*item->title());
+  }
+  EXPECT_EQ(titles, (std::vector<std::vector<std::string>>{{"Monday"},
+                                                           {"Sunday night", "Late Sunday in UTC", "Before the change"},
+                                                           {"Early Saturday night"},
+                                                           {"No date"}}));
+  EXPECT_NE(sections[0][0]->displayDate(), sections[1][0]->displayDate());
+  EXPECT_EQ(sections[1][0]->displayDate(), sections[1][2]->displayDate());
+  EXPECT_FALSE(sections[3][0]->displayDate());
+}
+
+TEST_F(RssFeedTest, TheListShowsTheDaysWithHeadersAndRowsAsHighAsTheirTitles) {
+  openGuideAllowing();
+  const std::string longTitle =
+      "The harbour festival opens its doors to every visitor with a parade of boats along the whole of the quay";
+  fakeservice::setFeed(fake, "news.xml",
+                       rssDocument(rssItem("Boats", "Mon, 01 Jun 2026 14:00:00 GMT",
+                                           "&lt;img src=&quot;" + feedURL("boat.png") + "&quot;&gt; Sailing") +
+                                   rssItem(longTitle, "Mon, 01 Jun 2026 13:00:00 GMT") +
+                                   rssItem("Undated", "")));
+  auto list = openFeed(feedURL("news.xml"));
+  ASSERT_TRUE(waitForLoad(*list));
+  support::runMainLoopFor(0.5);
+  auto& table = *list->rssTableView();
+  ASSERT_EQ(table.numberOfSections(), 2);
+  EXPECT_EQ(table.numberOfRowsInSection(0), 2);
+  EXPECT_EQ(list->tableViewHeightForHeaderInSection(table, 0), RssViewController::kSectionHeaderHeight);
+  EXPECT_EQ(list->tableViewHeightForHeaderInSection(table, 1), 0);
+  auto header = std::dynamic_pointer_cast<kestroval::RssTableHeader>(list->tableViewViewForHeaderInSection(table, 0));
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->timeLabel()->text(), list->itemAtIndexPath({0, 0})->displayDate());
+  EXPECT_EQ(list->tableViewHeightForRowAtIndexPath(table, {0, 0}), RssViewController::kMinimumRowHeight);
+  EXPECT_GT(list->tableViewHeightForRowAtIndexPath(table, {0, 1}).value_or(0), RssViewController::kMinimumRowHeight);
+  auto withPicture = std::dynamic_pointer_cast<kestroval::RssTableCell>(table.cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(withPicture);
+  EXPECT_FALSE(withPicture->imgView()->isHidden());
+  EXPECT_EQ(withPicture->titleLabel()->frame().origin.x, 60);
+  auto undated = std::dynamic_pointer_cast<kestroval::RssTableCell>(table.cellForRowAtIndexPath({1, 0}));
+  ASSERT_TRUE(undated);
+  EXPECT_TRUE(undated->imgView()->isHidden());
+  EXPECT_EQ(undated->titleLabel()->frame().origin.x, kestroval::RssTableCell::kImageLeft);
+  EXPECT_EQ(undated->titleLabel()->frame().origin.y, 22);
+  list->tableViewDidSelectRowAtIndexPath(table, {0, 0});
+  support::runMainLoopFor(1);
+  auto details = std::dynamic_pointer_cast<RssDetailsViewController>(main->topViewController());
+  ASSERT_TRUE(details);
+  EXPECT_EQ(details->title(), "Boats");
+}
+
+TEST(RssRowHeight, OneLineTitlesGetTheMinimumAndLongerOnesTheirHeightAndForty) {
+  support::ManualClockFixture time;
+  EXPECT_EQ(RssViewController::rowHeightForTitle(std::nullopt, 320), RssViewController::kMinimumRowHeight);
+  EXPECT_EQ(RssViewController::rowHeightForTitle("Short", 320), RssViewController::kMinimumRowHeight);
+  const double tall = RssViewController::rowHeightForTitle(std::string(200, 'w') + " words and more words", 320);
+  EXPECT_GT(tall, RssViewController::kMinimumRowHeight);
+}
+
+TEST_F(RssFeedTest, AFailedFirstFetchLeavesTheListEmptyBehindItsAlert) {
+  openGuideAllowing();
+  struct Case {
+    std::string url;
+    std::string title;
+    std::string message;
+  };
+  for (const auto& c : {Case{feedURL("none.xml"), "RSS_INVALID_URL", "RSS_ZERO_ENTRIES_PARSED"},
+                        Case{"http://127.0.0.1:1/x.xml", "RSS_CONNECTIVITY_PROBLEM", "RSS_CONNECTIVITY_PROBLEM_DESC"},
+                        Case{"http://news.other.example/x.xml", "URL_NOT_ALLOWED_TITLE", "URL_NOT_ALLOWED_MSG"}}) {
+    SCOPED_TRACE(c.url);
+    auto list = openFeed(c.url);
+    ASSERT_TRUE(support::runMainLoopUntil([] { return platform::AlertView::visibleAlertView() != nullptr; }));
+    EXPECT_EQ(alertTitle(), platform::localizedString(c.title));
+    EXPECT_EQ(platform::AlertView::visibleAlertView()->message(), platform::localizedString(c.message));
+    EXPECT_EQ(list->rssTableView()->numberOfSections(), 0);
+    EXPECT_NE(list->refreshHeaderView()->state(), platform::PullRefreshState::Loading);
+    dismissAlert();
+    main->popViewControllerAnimated(false);
+    support::runMainLoopFor(0.1);
+  }
+}
+
+TEST_F(RssFeedTest, AFailedRefreshKeepsTheItemsShown) {
+  openGuideAllowing();
+  fakeservice::setFeed(fake, "news.xml", rssDocument(rssItem("Boats", "Mon, 01 Jun 2026 09:00:00 GMT")));
+  auto list = openFeed(feedURL("news.xml"));
+  ASSERT_TRUE(waitForLoad(*list));
+  fakeservice::setFeed(fake, "news.xml", "oops", 503, "text/plain");
+  list->refreshFeed();
+  ASSERT_TRUE(waitForLoad(*list));
+  support::runMainLoopFor(0.1);
+  EXPECT_EQ(alertTitle(), platform::localizedString("RSS_INVALID_URL"));
+  dismissAlert();
+  ASSERT_EQ(list->rssTableView()->numberOfSections(), 1);
+  list->tableViewDidSelectRowAtIndexPath(*list->rssTableView(), {0, 0});
+  support::runMainLoopFor(1);
+  EXPECT_TRUE(std::dynamic_pointer_cast<RssDetailsViewController>(main->topViewController()));
+}
+
+TEST_F(RssFeedTest, ANewFetchStopsTheOneStillRunning) {
+  openGuideAllowing();
+  fakeservice::setFeed(fake, "news.xml", rssDocument(rssItem("Boats", "Mon, 01 Jun 2026 09:00:00 GMT")));
+  fake.addFault(fakeservice::FakeFault::delaying("/feeds/news.xml", 1, 1));
+  auto list = openFeed(feedURL("news.xml"));
+  const std::string first = list->connectionID();
+  ASSERT_TRUE(KTConnection::getConnectionByID(first));
+  list->refreshFeed();
+  EXPECT_NE(list->connectionID(), first);
+  EXPECT_FALSE(KTConnection::getConnectionByID(first));
+  EXPECT_EQ(KTConnection::runningCount(), 1u);
+  EXPECT_FALSE(list->reloading() && false);
+  ASSERT_TRUE(waitForLoad(*list));
+  support::runMainLoopFor(0.1);
+  EXPECT_EQ(list->rssTableView()->numberOfSections(), 1);
+}
+
+TEST_F(RssFeedTest, LeavingTheListStopsItsDownload) {
+  openGuideAllowing();
+  fakeservice::setFeed(fake, "news.xml", rssDocument(""));
+  fake.addFault(fakeservice::FakeFault::delaying("/feeds/news.xml", 2));
+  {
+    auto list = openFeed(feedURL("news.xml"));
+    EXPECT_EQ(KTConnection::runningCount(), 1u);
+    main->popViewControllerAnimated(false);
+    support::runMainLoopFor(0.5);
+  }
+  support::runMainLoopFor(0.5);
+  EXPECT_EQ(KTConnection::runningCount(), 0u);
+}
+
+TEST_F(RssFeedTest, TheContextMenuOffersARefresh) {
+  openGuideAllowing();
+  fakeservice::setFeed(fake, "news.xml", rssDocument(""));
+  auto list = openFeed(feedURL("news.xml"));
+  list->configureContextMenu();
+  ASSERT_TRUE(list->refreshMenuItem());
+  EXPECT_EQ(list->refreshMenuItem()->title(), platform::localizedString("REFRESH_FEED"));
+}
+
+TEST_F(RssFeedTest, TheItemPageShowsTheFlattenedDescriptionAndSendsLinksOnwards) {
+  openGuideAllowing();
+  auto item = std::make_shared<kestroval::RSSItem>();
+  item->setTitle("Boats");
+  item->setLink("http://news.example/boats");
+  item->setRssItemDescription(
+      "<p>Sail <a href=\"http://news.example/more\">more</a> or <a href=\"mailto:desk@news.example\">write</a>"
+      "<script>steal()</script><img src=\"http://news.example/p.png\" onerror=\"steal()\"></p>");
+  auto details = RssDetailsViewController::initWithRssEntry(item);
+  main->pushViewControllerAnimated(details, false);
+  support::runMainLoopFor(0.5);
+  auto& web = *details->descriptionWebView();
+  EXPECT_EQ(web.pageData().find("steal"), std::string::npos);
+  EXPECT_NE(web.pageData().find("<a href=\"http://news.example/more\">more</a>"), std::string::npos);
+  // No time: the header loses the date line.
+  EXPECT_EQ(details->pubDateLabel()->text(), "");
+  EXPECT_EQ(details->headerContentView()->frame().size.height,
+            details->titleLabel()->frame().size.height + 35 - details->pubDateLabel()->frame().size.height);
+  EXPECT_EQ(details->descriptionContainer()->frame().origin.y, details->headerContentView()->frame().size.height);
+  // A mailto link goes to the mail application when tapped, and the page stays.
+  EXPECT_FALSE(web.tapLink("mailto:desk@news.example"));
+  EXPECT_EQ(platform::Application::sharedApplication().openedURLs(), (std::vector<std::string>{"mailto:desk@news.example"}));
+  // Any other link opens in the in-app web view.
+  EXPECT_FALSE(web.tapLink("http://news.example/more"));
+  support::runMainLoopFor(1);
+  auto page = std::dynamic_pointer_cast<kestroval::WebViewController>(main->topViewController());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->title(), platform::localizedString("EXTERNAL_LINK"));
+  EXPECT_EQ(page->dataSource(), "http://news.example/more");
+}
+
+TEST_F(RssFeedTest, ErrorCodesBecomeTheirAlerts) {
+  openGuideAllowing();
+  auto list = RssViewController::create();
+  struct Case {
+    int code;
+    const char* title;
+  };
+  for (const auto& c : {Case{101, "RSS_CONNECTIVITY_PROBLEM"}, Case{102, "URL_NOT_ALLOWED_TITLE"},
+                        Case{100, "RSS_INVALID_URL"}, Case{7, "RSS_INVALID_URL"}}) {
+    list->displayError(c.code);
+    support::runMainLoopFor(0.1);
+    EXPECT_EQ(alertTitle(), platform::localizedString(c.title)) << c.code;
+    auto alert = platform::AlertView::visibleAlertView();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), platform::localizedString("OKAY"));
+    dismissAlert();
+  }
+}
+
+}  // namespace

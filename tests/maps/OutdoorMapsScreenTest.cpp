@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "app/KTAppManager.h"
+#include "data/PoiStoreManager.h"
+#include "data/SQLManager.h"
+#include "platform/kit/Button.h"
+#include "platform/kit/Label.h"
+#include "maps/outdoor/KmlSource.h"
+#include "maps/outdoor/OutdoorMapsViewController.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/kit/AlertView.h"
+#include "platform/kit/Application.h"
+#include "platform/kit/NavigationController.h"
+#include "platform/kit/Touches.h"
+#include "platform/maps/KMLParser.h"
+#include "platform/maps/MapCalloutView.h"
+#include "platform/maps/MapView.h"
+#include "platform/maps/PositionSource.h"
+#include "support/MainStackRoot.h"
+#include "OutdoorFixture.h"
+
+namespace {
+
+using kestroval::OutdoorMapsViewController;
+
+const char* kSiteKml =
+    "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>"
+    "<Placemark><name>Ferry</name><Point><coordinates>16.3900,48.2000</coordinates></Point></Placemark>"
+    "<GroundOverlay><name>Plan</name><Icon><href>plan.png</href></Icon><LatLonBox><north>48.215</north>"
+    "<south>48.200</south><east>16.390</east><west>16.360</west></LatLonBox></GroundOverlay></Document></kml>";
+const char* kPointsKml =
+    "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Placemark><name>Ferry</name>"
+    "<Point><coordinates>16.3900,48.2000</coordinates></Point></Placemark></kml>";
+
+class OutdoorMapsScreenTest : public maps_test::OutdoorFixture {
+ protected:
+  void SetUp() override { buildOutdoorGuide(); }
+
+  // A full outdoor map of the given engine, shown as the main stack's root, with the link's parameters.
+  std::shared_ptr<OutdoorMapsViewController> open(kestroval::KTParameters parameters, unsigned engine = 0, bool simple = false) {
+    auto screen = OutdoorMapsViewController::initMapTypeIsSimple(simple, engine);
+    screen->setupWithParameters(parameters);
+    nav = support::showAsMainStackRoot(window, screen);
+    platform::RunLoop::main().runUntilIdle();
+    return screen;
+  }
+  static std::vector<std::string> titles(const OutdoorMapsViewController& screen) {
+    std::vector<std::string> all;
+    for (const auto& pin : screen.pins()) all.push_back(pin->title().value_or(""));
+    std::sort(all.begin(), all.end());
+    return all;
+  }
+  void writeGuideFile(const std::string& name, const std::string& text) { std::ofstream(maps_test::guideFolder() / name) << text; }
+
+  std::shared_ptr<platform::NavigationController> nav;
+};
+
+TEST_F(OutdoorMapsScreenTest, WithoutPlacingParametersTheVenueShowsWithItsAddress) {
+  auto screen = open({});
+  ASSERT_EQ(titles(*screen), std::vector<std::string>{"Harbour Hall"});
+  EXPECT_EQ(screen->pins().front()->subtitle(), "1 Quay, Vienna, W 1010");
+  EXPECT_FALSE(screen->pins().front()->obj());
+  EXPECT_FLOAT_EQ(screen->defaultZoom(), 17);
+  EXPECT_EQ(screen->title(), "Map");
+}
+
+TEST_F(OutdoorMapsScreenTest, PoiParametersAndTheirPrecedence) {
+  EXPECT_EQ(titles(*open({{"poicreate", "geninfo"}})), std::vector<std::string>{"Harbour Hall"});
+  EXPECT_EQ(titles(*open({{"createpoi", "6"}})), std::vector<std::string>{"Main Stage"});
+  EXPECT_EQ(titles(*open({{"poicreate", "geninfo"}, {"createpoi", "6"}})), std::vector<std::string>{"Harbour Hall"});
+  // An id the guide does not hold only clears; a POI at (0, 0) is not placed.
+  EXPECT_TRUE(titles(*open({{"createpoi", "99"}})).empty());
+  EXPECT_TRUE(titles(*open({{"createpoi", "7"}})).empty());
+}
+
+TEST_F(OutdoorMapsScreenTest, CategoriesTracksAndEventsArePlaced) {
+  EXPECT_EQ(titles(*open({{"catcreate", "1,2"}})), (std::vector<std::string>{"Coffee Cart", "Main Stage"}));
+  EXPECT_EQ(titles(*open({{"trackcreate", "3"}})), (std::vector<std::string>{"Closing", "Opening"}));
+  // Events are added without clearing what the categories placed.
+  EXPECT_EQ(titles(*open({{"catcreate", "2"}, {"createevent", "40"}})), (std::vector<std::string>{"Main Stage", "Opening"}));
+  // Ids that are not numbers reach no query.
+  EXPECT_TRUE(titles(*open({{"catcreate", "1 OR 1=1"}})).empty());
+}
+
+TEST_F(OutdoorMapsScreenTest, AnEventWithoutLocationsIsSkipped) {
+  auto screen = open({{"createevent", "42,40"}});
+  EXPECT_EQ(titles(*screen), std::vector<std::string>{"Opening"});
+  auto placeless = kestroval::SQLManager::sharedSQLManager().getEventWithId(42);
+  ASSERT_TRUE(placeless);
+  screen->ktmapProtocolPopulateMapWithObjectsAndClearMap({*placeless}, true);
+  EXPECT_TRUE(screen->pins().empty());
+}
+
+TEST_F(OutdoorMapsScreenTest, PinsTakeTheirTextsAndObjects) {
+  auto screen = open({{"createpoi", "5"}});
+  auto pin = screen->pins().front();
+  EXPECT_EQ(pin->subtitle(), "North Gate");
+  EXPECT_NEAR(pin->coordinate().latitude, 48.21, 1e-5);
+  ASSERT_TRUE(pin->obj());
+  EXPECT_EQ(std::get<kestroval::POI>(*pin->obj()).id, 5);
+  // An annotation record of an event reads its "subtitle".
+  platform::Value record = {{"type", "Event"}, {"id", "41"}, {"name", "Closing"}, {"subtitle", "Friday"},
+                            {"latitude", "48.2050"}, {"longitude", "16.3800"}};
+  screen->ktmapProtocolPopulateMapWithObjectsAndClearMap({record}, true);
+  ASSERT_EQ(screen->pins().size(), 1u);
+  EXPECT_EQ(screen->pins().front()->subtitle(), "Friday");
+  EXPECT_EQ(std::get<kestroval::Event>(*screen->pins().front()->obj()).id, 41);
+}
+
+TEST_F(OutdoorMapsScreenTest, TerrainSetsTheMapTypeOnBothEngines) {
+  EXPECT_EQ(open({{"terrain", "k"}}, 0)->mapView()->platformMapView()->mapType(), 1);
+  EXPECT_EQ(open({{"terrain", "k"}}, 1)->mapView()->vectorMapView()->mapType(), 2);
+  EXPECT_EQ(open({{"terrain", "x"}}, 0)->mapView()->platformMapView()->mapType(), 0);
+}
+
+TEST_F(OutdoorMapsScreenTest, OnePinIsCentredAtTheVenueZoomAndItsCalloutOpensTwoPinsAreFitted) {
+  auto one = open({{"createpoi", "6"}});
+  auto map = one->mapView()->platformMapView();
+  EXPECT_NEAR(map->zoomLevel(), 17, 1e-9);
+  EXPECT_NEAR(map->centerCoordinate().latitude, 48.2050, 1e-5);
+  ASSERT_TRUE(map->calloutView()) << "the single pin's callout opens on the next turn";
+  EXPECT_EQ(map->calloutView()->titleLabel()->text(), "Main Stage");
+  EXPECT_FALSE(one->mapAppButton()->isHidden());
+
+  auto two = open({{"catcreate", "1,2"}});
+  auto fitted = two->mapView()->platformMapView();
+  auto shown = fitted->visibleMapRect();
+  for (const auto& pin : two->pins()) EXPECT_TRUE(shown.contains(platform::mapPointForCoordinate(pin->coordinate())));
+  EXPECT_LT(fitted->zoomLevel(), 17);
+  EXPECT_FALSE(fitted->calloutView());
+}
+
+struct BandCase {
+  bool tablet;
+  double expectedTop;
+};
+
+class SimpleFormPin : public OutdoorMapsScreenTest, public ::testing::WithParamInterface<BandCase> {};
+
+TEST_P(SimpleFormPin, StandsInTheMiddleOfTheTopBand) {
+  if (GetParam().tablet) useTablet();
+  auto screen = OutdoorMapsViewController::initMapTypeIsSimple(true, 0u);
+  screen->loadViewIfNeeded();
+  screen->view()->setFrame(platform::Rect(0, 0, 320, 400));
+  screen->ktmapProtocolPopulateMapWithObjectsAndClearMap({*kestroval::PoiStoreManager::sharedManager().getPoiWithId(6)}, true);
+  auto map = screen->mapView()->platformMapView();
+  auto at = map->convertCoordinateToPointToView(screen->pins().front()->coordinate(), map.get());
+  EXPECT_NEAR(at.x, 160, 0.5);
+  EXPECT_NEAR(at.y, GetParam().expectedTop, 1.0);
+  EXPECT_TRUE(screen->mapAppButton()->isHidden());
+  EXPECT_FALSE(map->showsUserLocation());
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_FALSE(map->calloutView()) << "the small map opens no callout";
+  EXPECT_FALSE(map->viewForAnnotation(screen->pins().front())->rightCalloutAccessoryView());
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SimpleFormPin, ::testing::Values(BandCase{false, 65}, BandCase{true, 112.5}));
+
+TEST_F(OutdoorMapsScreenTest, LocatingTheUserBeforeAnyPositionShowsTheAlertAndTheVenue) {
+  platform::PositionSource::sharedSource().setPosition(std::nullopt);
+  auto screen = open({{"createpoi", "6"}});
+  screen->locateMe();
+  auto alert = platform::AlertView::visibleAlertView();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title(), "Location Unavailable");
+  EXPECT_EQ(titles(*screen), std::vector<std::string>{"Harbour Hall"});
+
+  platform::PositionSource::sharedSource().setPosition(platform::LocationCoordinate2D{48.19, 16.36});
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_DOUBLE_EQ(screen->userLocation().latitude, 48.19);
+  screen->locateMe();
+  auto map = screen->mapView()->platformMapView();
+  EXPECT_NEAR(map->zoomLevel(), 14, 1e-9) << "17 × 0.85 gives 14";
+  EXPECT_NEAR(map->centerCoordinate().latitude, 48.19, 1e-6);
+}
+
+TEST_F(OutdoorMapsScreenTest, TheVenueCalloutOpensTheGuideInformationPage) {
+  auto screen = open({});
+  auto map = screen->mapView()->platformMapView();
+  ASSERT_TRUE(map->calloutView());
+  auto button = map->calloutView()->accessoryView();
+  ASSERT_TRUE(button);
+  platform::Touches::tap(*button);
+  platform::RunLoop::main().runUntilIdle();
+  auto page = std::dynamic_pointer_cast<maps_test::StandInDetailPage>(nav->topViewController());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->className(), "PoiViewController");
+  EXPECT_EQ(page->launchParams().at("title"), "General Info");
+  EXPECT_FALSE(map->showsUserLocation());
+}
+
+TEST_F(OutdoorMapsScreenTest, OpeningAnObjectReplacesTheEarlierDetailPage) {
+  auto screen = open({{"catcreate", "1,2"}});
+  auto stage = screen->pins();
+  auto find = [&](const char* title) {
+    for (const auto& pin : screen->pins()) {
+      if (pin->title() == title) return pin;
+    }
+    return std::shared_ptr<kestroval::MapViewAnnotation>();
+  };
+  screen->launchedLinkedObject(find("Coffee Cart")->obj());
+  platform::RunLoop::main().runUntilIdle();
+  ASSERT_EQ(nav->viewControllers().size(), 2u);
+  screen->launchedLinkedObject(find("Main Stage")->obj());
+  platform::RunLoop::main().runUntilIdle();
+  ASSERT_EQ(nav->viewControllers().size(), 2u) << "the earlier page left the stack";
+  auto page = std::dynamic_pointer_cast<maps_test::StandInDetailPage>(nav->topViewController());
+  EXPECT_EQ(page->launchParams().at("id"), "6");
+  EXPECT_EQ(page->title(), "Main Stage");
+}
+
+TEST_F(OutdoorMapsScreenTest, OnTheVectorEngineAnInfoWindowTapOpensTheObject) {
+  auto screen = open({{"createevent", "40"}}, 1);
+  auto pin = screen->pins().front();
+  screen->mapView()->selectAnnotationAnimated(pin, true);
+  auto vector = screen->mapView()->vectorMapView();
+  vector->delegate()->mapViewDidTapInfoWindowOfMarker(*vector, vector->selectedMarker());
+  platform::RunLoop::main().runUntilIdle();
+  auto page = std::dynamic_pointer_cast<maps_test::StandInDetailPage>(nav->topViewController());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->className(), "EventViewController");
+  EXPECT_EQ(page->launchParams().at("id"), "40");
+}
+
+TEST_F(OutdoorMapsScreenTest, AGuideKmlFileAddsItsPointsAndOverlaysAndFits) {
+  writeGuideFile("site.kml", kSiteKml);
+  auto screen = open({});
+  // As the maps module hands its parameters over once the map is loaded.
+  screen->ktmapProtocolConfigureMap({{"kmlurl", "site.kml"}});
+  ASSERT_TRUE(screen->kmlParser());
+  EXPECT_EQ(screen->lastKmlProblem(), "");
+  auto map = screen->mapView()->platformMapView();
+  EXPECT_EQ(map->overlays().size(), 1u);
+  EXPECT_TRUE(map->viewForOverlay(map->overlays().front()));
+  auto box = screen->kmlParser()->overlays().front()->boundingMapRect();
+  auto shown = map->visibleMapRect();
+  EXPECT_LE(shown.minX(), box.minX() + 1e-3);
+  EXPECT_GE(shown.maxX(), box.maxX() - 1e-3);
+}
+
+TEST_F(OutdoorMapsScreenTest, TheSameParametersHandedOverAgainAddNothingTwice) {
+  writeGuideFile("site.kml", kSiteKml);
+  kestroval::KTParameters parameters{{"createevent", "40,41"}, {"kmlurl", "site.kml"}};
+  auto screen = open(parameters);
+  screen->ktmapProtocolConfigureMap(parameters);
+  EXPECT_EQ(titles(*screen), (std::vector<std::string>{"Closing", "Opening"}));
+  EXPECT_EQ(screen->mapView()->platformMapView()->overlays().size(), 1u);
+  // Other parameters are applied.
+  screen->ktmapProtocolConfigureMap({{"createevent", "41"}});
+  EXPECT_EQ(titles(*screen), (std::vector<std::string>{"Closing", "Closing", "Opening"}));
+}
+
+TEST_F(OutdoorMapsScreenTest, AKmlWithOverlaysSwitchesTheVectorEngineToThePlatformOne) {
+  writeGuideFile("site.kml", kSiteKml);
+  writeGuideFile("points.kml", kPointsKml);
+  auto points = open({{"dataSource", "points.kml"}}, 1);
+  EXPECT_EQ(points->mapView()->genericMapType(), 1u) << "points alone stay on the vector engine";
+  auto screen = open({{"createpoi", "6"}, {"kmlurl", "site.kml"}}, 1);
+  EXPECT_EQ(screen->mapView()->genericMapType(), 0u);
+  EXPECT_EQ(titles(*screen), std::vector<std::string>{}) << "pins placed before are lost with the old engine";
+  EXPECT_EQ(screen->mapView()->annotations().size(), 1u + (screen->mapView()->platformMapView()->isUserLocationVisible() ? 1 : 0));
+}
+
+struct RefusedCase {
+  const char* name;
+  const char* value;
+};
+
+class KmlValuesRefused : public OutdoorMapsScreenTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(KmlValuesRefused, NothingIsReadOrFetched) {
+  writeGuideFile("site.kml", kSiteKml);
+  auto screen = open({{"kmlurl", GetParam().value}});
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_FALSE(screen->kmlParser()) << GetParam().name;
+  EXPECT_NE(screen->lastKmlProblem(), "") << GetParam().name;
+  EXPECT_TRUE(screen->mapView()->platformMapView()->overlays().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KmlValuesRefused,
+    ::testing::Values(RefusedCase{"plain http", "http://maps.example.org/site.kml"},
+                      RefusedCase{"another host", "https://evil.example.com/site.kml"},
+                      RefusedCase{"a look-alike host", "https://evilmaps.example.org.attacker.net/site.kml"},
+                      RefusedCase{"a host written as an address", "https://127.0.0.1/site.kml"},
+                      RefusedCase{"a host written as one number", "https://2130706433/site.kml"},
+                      RefusedCase{"a hex host", "https://0x7f000001/site.kml"},
+                      RefusedCase{"an IPv6 host", "https://[::1]/site.kml"},
+                      RefusedCase{"credentials", "https://user:pw@maps.example.org/site.kml"},
+                      RefusedCase{"a path out of the guide", "../maps/site.kml"},
+                      RefusedCase{"an absolute path", "/etc/passwd"}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (auto& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      return name;
+    });
+
+TEST(KmlSource, NumericHosts) {
+  for (const char* host : {"127.0.0.1", "10.0.0.8", "2130706433", "0x7f000001", "[::1]", "::1", "192.168.1.1."}) {
+    EXPECT_TRUE(kestroval::KmlSource::isNumericHost(host)) << host;
+  }
+  for (const char* host : {"maps.example.org", "cafe.be", "a1.example", "x"}) {
+    EXPECT_FALSE(kestroval::KmlSource::isNumericHost(host)) << host;
+  }
+}
+
+// The guide's allowed https host stands for a local server: the checked address is rewritten to it.
+class RemoteKmlTest : public OutdoorMapsScreenTest {
+ protected:
+  void SetUp() override {
+    OutdoorMapsScreenTest::SetUp();
+    server.Get("/site.kml", [](const httplib::Request&, httplib::Response& response) { response.set_content(kSiteKml, "application/xml"); });
+    server.Get("/moved.kml", [](const httplib::Request&, httplib::Response& response) {
+      response.status = 302;
+      response.set_header("Location", "https://maps.example.org/site.kml");
+    });
+    server.Get("/away.kml", [](const httplib::Request&, httplib::Response& response) {
+      response.status = 302;
+      response.set_header("Location", "https://evil.example.com/site.kml");
+    });
+    server.Get("/huge.kml", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(std::string(kestroval::KmlSource::kMaxBytes + 10, ' '), "application/xml");
+    });
+    port = server.bind_to_any_port("127.0.0.1");
+    thread = std::thread([this] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kestroval::KmlSource::setTransportAddressForTesting([this](const std::string& url) {
+      asked.push_back(url);
+      const std::string allowed = "https://maps.example.org";
+      if (url.rfind(allowed, 0) != 0) return std::string("http://192.0.2.1/never");  // must never be asked for
+      return "http://127.0.0.1:" + std::to_string(port) + url.substr(allowed.size());
+    });
+  }
+  void TearDown() override {
+    kestroval::KmlSource::setTransportAddressForTesting(nullptr);
+    server.stop();
+    thread.join();
+  }
+  std::shared_ptr<OutdoorMapsViewController> openRemote(const char* path) {
+    auto screen = open({{"kmlurl", std::string("https://maps.example.org") + path}});
+    platform::RunLoop::main().runUntil([&] { return screen->lastKmlProblem() != "loading"; }, 15);
+    return screen;
+  }
+  httplib::Server server;
+  std::thread thread;
+  int port = 0;
+  std::vector<std::string> asked;
+};
+
+TEST_F(RemoteKmlTest, AnAllowedHttpsDocumentArrivesLaterAndIsShown) {
+  auto screen = open({});
+  screen->displayKml("https://maps.example.org/site.kml", true);
+  EXPECT_EQ(screen->lastKmlProblem(), "loading") << "the main thread did not wait";
+  EXPECT_FALSE(screen->kmlParser());
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return screen->lastKmlProblem() != "loading"; }, 15));
+  EXPECT_EQ(screen->lastKmlProblem(), "");
+  EXPECT_EQ(screen->mapView()->platformMapView()->overlays().size(), 1u);
+}
+
+TEST_F(RemoteKmlTest, ARedirectInsideTheAllowedDomainsIsFollowed) {
+  auto screen = openRemote("/moved.kml");
+  EXPECT_EQ(screen->lastKmlProblem(), "");
+  EXPECT_EQ(asked.size(), 2u);
+}
+
+TEST_F(RemoteKmlTest, ARedirectOffTheAllowedDomainsIsRefused) {
+  auto screen = openRemote("/away.kml");
+  EXPECT_NE(screen->lastKmlProblem().find("redirect refused"), std::string::npos) << screen->lastKmlProblem();
+  EXPECT_EQ(asked, std::vector<std::string>{"https://maps.example.org/away.kml"});
+  EXPECT_FALSE(screen->kmlParser());
+}
+
+TEST_F(RemoteKmlTest, ADocumentOverTheSizeCapIsNotRead) {
+  auto screen = openRemote("/huge.kml");
+  EXPECT_NE(screen->lastKmlProblem(), "");
+  EXPECT_FALSE(screen->kmlParser());
+}
+
+TEST_F(RemoteKmlTest, AGuideWithoutAllowedDomainsFetchesNothing) {
+  EXPECT_FALSE(kestroval::KmlSource::isFetchableAddress("https://maps.example.org/site.kml", std::nullopt));
+  EXPECT_FALSE(kestroval::KmlSource::isFetchableAddress("https://maps.example.org/site.kml", std::vector<std::string>{}));
+  EXPECT_TRUE(kestroval::KmlSource::isFetchableAddress("https://maps.example.org/site.kml", std::vector<std::string>{"maps.example.org"}));
+}
+
+TEST_F(OutdoorMapsScreenTest, OpenInAMapsApplicationNamesTheSelectedPlace) {
+  auto screen = open({{"createpoi", "6"}});
+  screen->openInGoogle();
+  const auto& opened = platform::Application::sharedApplication().openedURLs();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_NE(opened.front().find("48.20"), std::string::npos) << opened.front();
+  EXPECT_NE(opened.front().find("Main%20Stage"), std::string::npos) << opened.front();
+}
+
+}  // namespace

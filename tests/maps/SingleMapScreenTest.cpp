@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "data/SQLManager.h"
+#include "maps/MapsViewController.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/kit/ScrollView.h"
+#include "support/MainStackRoot.h"
+#include "MapsFixture.h"
+
+namespace {
+
+using kestroval::MapsViewController;
+
+class SingleMapScreenTest : public maps_test::MapsFixture {
+ protected:
+  void withMaps() {
+    builder.map({.id = 31, .name = "Ground", .image = "g.png", .rank = "0"});
+    builder.map({.id = 32, .name = "Upper", .image = "u.png", .rank = "1"});
+    openGuide();
+    maps_test::writeSolidPicture(maps_test::guideFolder() / "g.png", 1600, 1200, platform::Color::lightGrayColor());
+    maps_test::writeSolidPicture(maps_test::guideFolder() / "u.png", 100, 80, platform::Color::lightGrayColor());
+  }
+  std::shared_ptr<MapsViewController> show() {
+    auto screen = MapsViewController::create();
+    support::showAsMainStackRoot(window, screen);
+    platform::RunLoop::main().runUntilIdle();
+    return screen;
+  }
+};
+
+TEST_F(SingleMapScreenTest, ShareTextsNameTheShownMapAndTheGuide) {
+  withMaps();
+  auto screen = show();
+  EXPECT_EQ(screen->title(), "Maps");
+  auto link = screen->getShareURLString();
+  ASSERT_TRUE(link);
+  EXPECT_TRUE(link->ends_with("map/31/")) << *link;
+  EXPECT_EQ(screen->getShareContentId(), "31");
+  EXPECT_EQ(screen->getShareContentType(), "Map");
+  std::string link31 = *link;
+  EXPECT_EQ(screen->getTwitterShareText(), "The Ground map of Maps Guide: " + link31);
+  EXPECT_EQ(screen->getSMSShareText(), "The Ground map of Maps Guide: " + link31);
+  EXPECT_EQ(screen->getEmailShareSubject(), "The Ground map of Maps Guide");
+  EXPECT_EQ(screen->getEmailShareText(), "Here is the Ground map of Maps Guide: " + link31);
+  EXPECT_EQ(screen->getGenericShareText(), screen->getTwitterShareText());
+  EXPECT_EQ(screen->currentMapName(), "Ground");
+}
+
+TEST_F(SingleMapScreenTest, AGuideWithoutMapsSharesNothing) {
+  openGuide();
+  auto screen = show();
+  EXPECT_EQ(screen->maps().size(), 0u);
+  EXPECT_EQ(screen->getShareURLString(), "Nothing to share!");
+  EXPECT_FALSE(screen->getShareContentId());
+  EXPECT_FALSE(screen->currentMapName());
+  EXPECT_FALSE(screen->mapView());
+}
+
+TEST_F(SingleMapScreenTest, ALargePictureOpensZoomedOutWithItsMarginAndDoubleTapsStopBelowTwo) {
+  withMaps();
+  auto screen = show();
+  auto scroll = screen->mapScrollView();
+  EXPECT_LT(scroll->zoomScale(), 1.0);
+  EXPECT_DOUBLE_EQ(scroll->minimumZoomScale(), scroll->zoomScale());
+  EXPECT_DOUBLE_EQ(scroll->maximumZoomScale(), 1.0);
+  EXPECT_EQ(screen->mapView()->bounds().size, (platform::Size{1680, 1280}));
+  platform::Rect rect = screen->zoomRectForScaleWithCenter(0.5, {100, 100});
+  EXPECT_DOUBLE_EQ(rect.size.width, scroll->bounds().size.width / 0.5);
+  EXPECT_DOUBLE_EQ(rect.origin.x, 100 - rect.size.width / 2);
+}
+
+TEST_F(SingleMapScreenTest, ASmallPictureIsCentredWithoutZooming) {
+  withMaps();
+  auto screen = show();
+  screen->indexDidChangeTo(1);
+  auto scroll = screen->mapScrollView();
+  platform::Size area = scroll->bounds().size;
+  platform::Rect frame = screen->mapView()->frame();
+  EXPECT_DOUBLE_EQ(frame.origin.x, (area.width - frame.size.width) / 2);
+  EXPECT_DOUBLE_EQ(frame.origin.y, (area.height - frame.size.height) / 2);
+}
+
+TEST_F(SingleMapScreenTest, ThePictureAndThePickerStayTogetherAcrossAppearances) {
+  withMaps();
+  auto screen = show();
+  screen->mapPickerView()->setIndex(1);
+  EXPECT_EQ(screen->shownMapId(), 32);
+  // Showing the screen again keeps the map the picker names, the one the share link names too.
+  screen->viewWillAppear(false);
+  EXPECT_EQ(screen->shownMapId(), 32);
+  EXPECT_EQ(screen->getShareContentId(), "32");
+  EXPECT_TRUE(screen->getShareURLString()->ends_with("map/32/"));
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include "demo-guides/DemoOutdoorMaps.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+
+namespace demoguides {
+
+namespace {
+
+struct LatLon {
+  double lat;
+  double lon;
+};
+
+// Pixels of the world at a zoom level (256 × 2^zoom wide), Web Mercator.
+struct WorldPixel {
+  double x;
+  double y;
+};
+
+WorldPixel worldPixel(LatLon p, int zoom) {
+  double size = 256.0 * double(1 << zoom);
+  double phi = p.lat * std::numbers::pi / 180.0;
+  return {(p.lon + 180.0) / 360.0 * size, (1.0 - std::log(std::tan(phi) + 1.0 / std::cos(phi)) / std::numbers::pi) / 2.0 * size};
+}
+
+// The waterfront, drawn in a few shapes: the inlet's water north of the shore, Coal Harbour to the west,
+// a park, the streets, the festival grounds and the venue's pier building.
+const std::vector<LatLon> kWater = {{49.3100, -123.1400}, {49.3100, -123.0800}, {49.2905, -123.0800}, {49.2900, -123.0990},
+                                    {49.2893, -123.1060}, {49.2897, -123.1085}, {49.2893, -123.1140}, {49.2905, -123.1200},
+                                    {49.2915, -123.1260}, {49.2925, -123.1400}};
+const std::vector<LatLon> kCoalHarbour = {{49.2925, -123.1400}, {49.2915, -123.1260}, {49.2905, -123.1200},
+                                          {49.2893, -123.1215}, {49.2882, -123.1300}, {49.2880, -123.1400}};
+const std::vector<LatLon> kPark = {{49.2872, -123.1240}, {49.2878, -123.1190}, {49.2866, -123.1172}, {49.2858, -123.1225}};
+const std::vector<LatLon> kGrounds = {{49.2880, -123.1080}, {49.2885, -123.1040}, {49.2872, -123.1032}, {49.2866, -123.1072}};
+const std::vector<LatLon> kPier = {{49.2907, -123.1125}, {49.2909, -123.1100}, {49.2886, -123.1095}, {49.2884, -123.1120}};
+
+void fillShape(platform::GraphicsContext& context, const std::vector<LatLon>& shape, int zoom, WorldPixel origin,
+               const platform::Color& color) {
+  context.setFillColor(color);
+  context.beginPath();
+  for (size_t i = 0; i < shape.size(); ++i) {
+    WorldPixel p = worldPixel(shape[i], zoom);
+    platform::Point at{p.x - origin.x, p.y - origin.y};
+    if (i == 0) {
+      context.moveToPoint(at);
+    } else {
+      context.addLineToPoint(at);
+    }
+  }
+  context.closePath();
+  context.fillPath();
+}
+
+void drawStreets(platform::GraphicsContext& context, int zoom, WorldPixel origin) {
+  double width = zoom >= 16 ? 6 : zoom >= 14 ? 3 : 1.5;
+  context.setStrokeColor(platform::Color::whiteColor());
+  context.setLineWidth(width);
+  context.beginPath();
+  // East-west streets, then north-south ones, across the area (slightly turned, as downtown's grid is).
+  for (double lat = 49.2800; lat <= 49.2890; lat += 0.0015) {
+    WorldPixel a = worldPixel({lat, -123.1350}, zoom), b = worldPixel({lat + 0.0020, -123.0900}, zoom);
+    context.moveToPoint({a.x - origin.x, a.y - origin.y});
+    context.addLineToPoint({b.x - origin.x, b.y - origin.y});
+  }
+  for (double lon = -123.1330; lon <= -123.0940; lon += 0.0030) {
+    WorldPixel a = worldPixel({49.2780, lon}, zoom), b = worldPixel({49.2888, lon - 0.0012}, zoom);
+    context.moveToPoint({a.x - origin.x, a.y - origin.y});
+    context.addLineToPoint({b.x - origin.x, b.y - origin.y});
+  }
+  context.strokePath();
+}
+
+void drawTile(const std::filesystem::path& file, int zoom, int x, int y) {
+  auto context = platform::GraphicsContext::createBitmap({256, 256}, 1.0, true);
+  WorldPixel origin{double(x) * 256.0, double(y) * 256.0};
+  context->setFillColor(platform::Color::fromRGB255(238, 234, 224));
+  context->fillRect(platform::Rect(0, 0, 256, 256));
+  drawStreets(*context, zoom, origin);
+  fillShape(*context, kPark, zoom, origin, platform::Color::fromRGB255(190, 222, 170));
+  fillShape(*context, kGrounds, zoom, origin, platform::Color::fromRGB255(246, 214, 160));
+  fillShape(*context, kWater, zoom, origin, platform::Color::fromRGB255(166, 205, 232));
+  fillShape(*context, kCoalHarbour, zoom, origin, platform::Color::fromRGB255(166, 205, 232));
+  fillShape(*context, kPier, zoom, origin, platform::Color::fromRGB255(200, 196, 188));
+  std::filesystem::create_directories(file.parent_path());
+  context->makeImage()->writePNG(file);
+}
+
+std::string kmlDocument() {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n  <name>Festival grounds</name>\n"
+         "  <Folder>\n    <name>Getting here</name>\n"
+         "    <Placemark><name>SeaBus Terminal</name><description>Ferries every 15 minutes</description>"
+         "<Point><coordinates>-123.1115,49.2860,0</coordinates></Point></Placemark>\n"
+         "    <Placemark><name>Bike Valet</name><description>Free bike parking all weekend</description>"
+         "<Point><coordinates>-123.1062,49.2870,0</coordinates></Point></Placemark>\n"
+         "    <Placemark><name>Festival Shuttle</name><description>To the hotels, every 20 minutes</description>"
+         "<Point><coordinates>-123.1150,49.2872,0</coordinates></Point></Placemark>\n"
+         "  </Folder>\n"
+         "  <GroundOverlay><name>Festival grounds</name><Icon><href>festival-grounds.png</href></Icon>"
+         "<LatLonBox><north>49.2886</north><south>49.2864</south><east>-123.1030</east><west>-123.1084</west>"
+         "</LatLonBox></GroundOverlay>\n"
+         "</Document>\n</kml>\n";
+}
+
+// The overlay picture: the grounds' plan with its stages and tents.
+void writeGroundsPicture(const std::filesystem::path& file) {
+  auto context = platform::GraphicsContext::createBitmap({400, 320}, 1.0, false);
+  context->setFillColor(platform::Color::fromRGB255(250, 236, 200));
+  context->fillRect(platform::Rect(0, 0, 400, 320));
+  context->setStrokeColor(platform::Color::fromRGB255(200, 120, 40));
+  context->setLineWidth(8);
+  context->strokeRect(platform::Rect(4, 4, 392, 312));
+  context->setFillColor(platform::Color::fromRGB255(214, 96, 77));
+  context->fillRect(platform::Rect(40, 40, 140, 80));  // main stage
+  context->setFillColor(platform::Color::fromRGB255(90, 150, 200));
+  for (int i = 0; i < 4; ++i) context->fillEllipseInRect(platform::Rect(220 + 40 * (i % 2), 60 + 90 * (i / 2), 60, 60));  // tents
+  context->setFillColor(platform::Color::fromRGB255(120, 170, 90));
+  context->fillRect(platform::Rect(40, 200, 300, 70));  // food court
+  context->makeImage()->writePNG(file);
+}
+
+}  // namespace
+
+support::VenueRow demoOutdoorVenue(const std::string& name, const std::string& street, const std::string& city,
+                                   const std::string& state, const std::string& zip) {
+  return {.name = name, .street = street, .city = city, .state = state, .zipcode = zip,
+          .longitude = std::to_string(OutdoorMapsPlan::kVenueLongitude), .latitude = std::to_string(OutdoorMapsPlan::kVenueLatitude),
+          .zoom = std::to_string(OutdoorMapsPlan::kVenueZoom)};
+}
+
+void addDemoOutdoorPlaces(support::GuideBuilder& b, const std::filesystem::path& folder, int firstPoiId, int outdoorCategory,
+                          const std::string& firstDay, std::vector<std::string>& files) {
+  struct Place {
+    const char* name;
+    double lat;
+    double lon;
+    const char* poi;  // the POI at the place, or none
+    const char* label;
+  };
+  const Place places[] = {
+      {"Waterfront Stage", 49.2878, -123.1068, nullptr, nullptr},
+      {"Food Truck Row", 49.2869, -123.1050, "Food Trucks", "Lunch and dinner"},
+      {"Harbour Lookout", 49.2899, -123.1112, "Harbour Lookout", "Best view of the inlet"},
+      {"Seaplane Dock", 49.2893, -123.1180, "Seaplane Tours", "Scenic flights"},
+      {"Plaza Tent", 49.2874, -123.1092, "Info Tent", "Lost and found, first aid"},
+  };
+  int location = OutdoorMapsPlan::kFirstLocation;
+  int poi = firstPoiId;
+  b.poiCategory({.id = outdoorCategory, .name = "Outdoors", .image = "icon_maps.png"});
+  for (const auto& place : places) {
+    b.location({.id = location, .name = std::string(place.name), .mapRef = "gmaps", .longitude = std::to_string(place.lon),
+                .latitude = std::to_string(place.lat), .locType = "gmaps"});
+    if (place.poi) {
+      b.poi({.id = poi++, .name = std::string(place.poi), .description = std::string(place.label) + ".",
+             .label = std::string(place.label), .categories = {outdoorCategory}, .locations = {location}});
+    }
+    ++location;
+  }
+  // Two open-air sessions on the first track, at the waterfront stage.
+  b.event({.id = OutdoorMapsPlan::kFirstEvent, .name = "Sunset Keynote on the Water", .description = "Outdoors, weather permitting.",
+           .startTime = firstDay + " 19:00:00", .endTime = firstDay + " 20:00:00", .tracks = {1},
+           .locations = {OutdoorMapsPlan::kFirstLocation}});
+  b.event({.id = OutdoorMapsPlan::kFirstEvent + 1, .name = "Harbour Walk", .description = "Meet at the info tent.",
+           .startTime = firstDay + " 07:30:00", .endTime = firstDay + " 08:30:00", .tracks = {1},
+           .locations = {OutdoorMapsPlan::kFirstLocation + 4}});
+  b.writeFile(OutdoorMapsPlan::kKmlFile, kmlDocument());
+  writeGroundsPicture(folder / "festival-grounds.png");
+  files.push_back(OutdoorMapsPlan::kKmlFile);
+  files.push_back("festival-grounds.png");
+}
+
+void writeDemoTiles(const std::filesystem::path& folder) {
+  for (int zoom = OutdoorMapsPlan::kMinZoom; zoom <= OutdoorMapsPlan::kMaxZoom; ++zoom) {
+    WorldPixel northWest = worldPixel({OutdoorMapsPlan::kNorth, OutdoorMapsPlan::kWest}, zoom);
+    WorldPixel southEast = worldPixel({OutdoorMapsPlan::kSouth, OutdoorMapsPlan::kEast}, zoom);
+    int x0 = int(std::floor(northWest.x / 256)), x1 = int(std::floor(southEast.x / 256));
+    int y0 = int(std::floor(northWest.y / 256)), y1 = int(std::floor(southEast.y / 256));
+    for (int x = x0; x <= x1; ++x) {
+      for (int y = y0; y <= y1; ++y) {
+        drawTile(folder / std::to_string(zoom) / std::to_string(x) / (std::to_string(y) + ".png"), zoom, x, y);
+      }
+    }
+  }
+}
+
+}  // namespace demoguides
