@@ -419,6 +419,8 @@ void AttendeesViewController::scrollViewDidEndDraggingWillDecelerate(platform::S
 void AttendeesViewController::searchDisplayControllerWillBeginSearch(platform::SearchDisplayController&) {
   searchResults_ = std::vector<Rows>{};
   isSearchMode_ = true;
+  // The search bar moves up under the status bar; the keyline would cross it where it stood.
+  headerKeyline_->setHidden(true);
 }
 
 void AttendeesViewController::searchDisplayControllerDidLoadSearchResultsTableView(platform::SearchDisplayController&,
