@@ -31,6 +31,11 @@ std::optional<std::string> existingCache(const std::optional<std::string>& path)
 }
 
 #define KT_NOT_CONNECTED " WHERE (c.state IN (3, 0) OR c.user_id IS NULL)"
+#define KT_NOT_CONNECTED_ATTENDEES                                                                            \
+  "SELECT a.user_id, a.first_name, a.last_name, a.gender, a.profile_image, a.cover_image, c.subtitle, c.state, " \
+  "c.network_request_status, c.guide_id, c.card_id, c.pending_state, c.client_timestamp "                       \
+  "FROM guidecache.kestroval_attendee AS a LEFT OUTER JOIN kestroval_connection AS c "                          \
+  "ON a.user_id = c.user_id" KT_NOT_CONNECTED
 
 // Reads of the application database with the attendee cache attached for the read.
 QueryResult<KTUserConnection> readWithCache(SQLManager& manager, const std::string& cache, const std::string& sql,
@@ -101,18 +106,37 @@ QueryResult<KTUserConnection> SQLManager::getAttendeesListWithFilterOffsetLimit(
     const std::optional<std::string>& filter, int offset, int limit) {
   auto cache = guideCachePath();
   if (!cache) return {};
-  std::string sql =
-      "SELECT a.user_id, a.first_name, a.last_name, a.gender, a.profile_image, a.cover_image, c.subtitle, c.state, "
-      "c.network_request_status, c.guide_id, c.card_id, c.pending_state, c.client_timestamp "
-      "FROM guidecache.kestroval_attendee AS a LEFT OUTER JOIN kestroval_connection AS c "
-      "ON a.user_id = c.user_id" KT_NOT_CONNECTED;
+  std::string sql = KT_NOT_CONNECTED_ATTENDEES;
   SQLArguments arguments;
   addNameFilter(sql, arguments, filter, "a");
-  sql += " ORDER BY a.last_name COLLATE NOCASE";
+  sql += " ORDER BY a.last_name COLLATE NOCASE, a.user_id";
   if (limit > 0) {
     sql += " LIMIT ? OFFSET ?";
     arguments.emplace_back(limit);
     arguments.emplace_back(offset);
+  }
+  return readWithCache(*this, *cache, sql, arguments);
+}
+
+QueryResult<KTUserConnection> SQLManager::getAttendeesListAfterLimit(const std::optional<KTUserConnection>& after,
+                                                                     int limit) {
+  auto cache = guideCachePath();
+  if (!cache) return {};
+  // Keyed by (last name without case, user id): a page starts after the last row shown, so rows added to
+  // or removed from the cache between pages neither repeat nor hide a row the way an offset would.
+  std::string sql = KT_NOT_CONNECTED_ATTENDEES;
+  SQLArguments arguments;
+  if (after) {
+    sql += " AND (IFNULL(a.last_name, '') > ? COLLATE NOCASE OR (IFNULL(a.last_name, '') = ? COLLATE NOCASE "
+           "AND a.user_id > ?))";
+    arguments.emplace_back(after->lastName);
+    arguments.emplace_back(after->lastName);
+    arguments.emplace_back(after->userID);
+  }
+  sql += " ORDER BY IFNULL(a.last_name, '') COLLATE NOCASE, a.user_id";
+  if (limit > 0) {
+    sql += " LIMIT ?";
+    arguments.emplace_back(limit);
   }
   return readWithCache(*this, *cache, sql, arguments);
 }
@@ -155,6 +179,7 @@ QueryResult<KTUserConnection> SQLManager::getAttendeeConnectionsWithIDsFilter(
       *this, appSQLPath(), [&](Database& db, auto& out) { out = internal::readConnections(db, sql, arguments); });
 }
 
+#undef KT_NOT_CONNECTED_ATTENDEES
 #undef KT_NOT_CONNECTED
 
 }  // namespace kestroval

@@ -139,6 +139,8 @@ class SQLManager {
   QueryResult<KTUserConnection> getAttendeesListWithOffsetLimit(int offset, int limit);
   QueryResult<KTUserConnection> getAttendeesListWithFilterOffsetLimit(const std::optional<std::string>& filter,
                                                                       int offset, int limit);
+  // The next page of the attendees who are not connected, in name order, after the given row (none: the first page).
+  QueryResult<KTUserConnection> getAttendeesListAfterLimit(const std::optional<KTUserConnection>& after, int limit);
   QueryResult<KTUserConnection> getAttendeeConnections();
   QueryResult<KTUserConnection> getAttendeeConnectionsWithFilter(const std::optional<std::string>& filter);
   QueryResult<KTUserConnection> getAttendeeConnectionsWithIDs(const std::vector<std::string>& userIds);

@@ -10,6 +10,7 @@
 #include "demo-guides/DemoFeeds.h"
 #include "demo-guides/DemoGuides.h"
 #include "exe/DemoTwitterDevice.h"
+#include "fake-service/FakeDemoAttendees.h"
 #include "fake-service/FakeDemoPeople.h"
 #include "fake-service/FakeFeedRoutes.h"
 #include "fake-service/FakeGuideRoutes.h"
@@ -87,6 +88,7 @@ bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string
                            {"cards", platform::Value::array()}});
   useDemoTwitter(*service_);
   fakeservice::addDemoPeople(*service_, kDemoAccountEmail);
+  fakeservice::addDemoAttendees(*service_, 103, 3000);  // the Kyoto Mobile Summit
   return true;
 }
 

@@ -485,7 +485,22 @@ void installAccountRoutes(FakeService& service) {
   });
 
   service.addRoute("POST", "/ua/v1/attendance/([0-9]+)/", [](const FakeRequest& request, FakeService& s) {
-    if (accountOf(s, request.param("ktst")).is_null()) return expiredSession();
+    Value account = accountOf(s, request.param("ktst"));
+    if (account.is_null()) return expiredSession();
+    // Checking in lists the user among the guide's attendees; checking out lists them as departed.
+    const Value user = account.value("user", Value::object());
+    const bool attending = request.param("attending") == "true";
+    s.updateState([&](Value& state) {
+      Value& list = state["attendees"][request.captures[0]];
+      if (!list.is_array()) list = Value::array();
+      const std::string uid = user.value("user_id", "");
+      for (auto it = list.begin(); it != list.end();) {
+        it = (*it)["record"]["usr"].value("uid", "") == uid ? list.erase(it) : it + 1;
+      }
+      Value record{{"a", attending ? 1 : 0},
+                   {"usr", {{"uid", uid}, {"f", user.value("firstName", "")}, {"l", user.value("lastName", "")}}}};
+      list.push_back({{"record", record}, {"stamp", nextStamp(state, nowMillis())}});
+    });
     return FakeReply::json({{"data", {{"guide_id", std::stoi(request.captures[0])}, {"attending", request.param("attending")}}}});
   });
 

@@ -11,11 +11,17 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/OperationQueue.h"
+#include "people/connections/ConnectionNameMatch.h"
+#include "platform/kit/ProgressOverlay.h"
+#include "platform/kit/SearchBar.h"
+#include "ui/KTSearchDisplayController.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationController.h"
+#include "platform/kit/NavigationItem.h"
 #include "platform/kit/Window.h"
 #include "service/KTSessionShell.h"
 #include "service/KTUserActions.h"
@@ -65,6 +71,13 @@ std::shared_ptr<platform::Button> makeTab(const platform::Rect& frame, const cha
 
 }  // namespace
 
+ConnectionsListViewController::ConnectionsListViewController() : searchQueue_(std::make_unique<platform::OperationQueue>()) {}
+
+ConnectionsListViewController::~ConnectionsListViewController() {
+  latestSearch_.dropAll();
+  searchQueue_->cancelAllOperations();
+}
+
 std::shared_ptr<ConnectionsListViewController> ConnectionsListViewController::create() {
   return std::shared_ptr<ConnectionsListViewController>(new ConnectionsListViewController());
 }
@@ -78,7 +91,15 @@ void ConnectionsListViewController::loadView() {
   auto self = std::static_pointer_cast<ConnectionsListViewController>(shared_from_this());
   std::weak_ptr<ConnectionsListViewController> weak = self;
 
-  tabView_ = platform::View::create(platform::Rect(0, 0, w, kTabHeight));
+  searchBar_ = platform::SearchBar::create(platform::Rect(0, 0, w, kTabHeight));
+  searchBar_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
+  root->addSubview(searchBar_);
+  searchController_ = KTSearchDisplayController::create(searchBar_, self);
+  searchController_->setDelegate(std::static_pointer_cast<platform::SearchDisplayDelegate>(self));
+  searchController_->setSearchResultsDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
+  searchController_->setSearchResultsDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
+
+  tabView_ = platform::View::create(platform::Rect(0, kTabHeight, w, kTabHeight));
   tabView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
   currentButton_ = makeTab(platform::Rect(10, 6, w / 2 - 10, kTabHeight - 12), "header-tab-bgd-left", "header-tab-bgd-left-highlight");
   pendingButton_ = makeTab(platform::Rect(w / 2, 6, w / 2 - 10, kTabHeight - 12), "header-tab-bgd-right", "header-tab-bgd-right-highlight");
@@ -93,11 +114,11 @@ void ConnectionsListViewController::loadView() {
   tabView_->addSubview(badge_);
   root->addSubview(tabView_);
 
-  container_ = KTLockableScrollView::create(platform::Rect(0, kTabHeight, w, size.height - kTabHeight));
+  container_ = KTLockableScrollView::create(platform::Rect(0, 2 * kTabHeight, w, size.height - 2 * kTabHeight));
   container_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
   container_->setScrollEnabled(false);
   root->addSubview(container_);
-  const platform::Rect page(0, 0, w, size.height - kTabHeight);
+  const platform::Rect page(0, 0, w, size.height - 2 * kTabHeight);
   currentTable_ = platform::TableView::create(page);
   incomingTable_ = platform::TableView::create(platform::Rect(w, 0, w, page.size.height));
   for (const auto& table : {currentTable_, incomingTable_}) {
@@ -119,6 +140,7 @@ void ConnectionsListViewController::viewDidLoad() {
   ModalViewController::viewDidLoad();
   auto self = std::static_pointer_cast<ConnectionsListViewController>(shared_from_this());
   setTitle(platform::localizedString("MY_CONNECTIONS"));
+  searchBar_->setPlaceholder(platform::localizedString("SEARCH_CONNECTIONS"));
   currentButton_->setTitleForState(platform::localizedString("CURRENT"), platform::ControlState::Normal);
   pendingButton_->setTitleForState(platform::localizedString("INCOMING"), platform::ControlState::Normal);
   connectionListType_ = kCurrent;
@@ -289,12 +311,28 @@ const ConnectionSections* ConnectionsListViewController::sectionsOf(const platfo
   return nullptr;
 }
 
+bool ConnectionsListViewController::isSearchTable(const platform::TableView& table) const {
+  return &table != currentTable_.get() && &table != incomingTable_.get();
+}
+
+std::vector<std::pair<std::string, const ConnectionsListViewController::Rows*>> ConnectionsListViewController::searchSections() const {
+  std::vector<std::pair<std::string, const Rows*>> sections;
+  if (incomingSearchResults_ && !incomingSearchResults_->empty()) sections.emplace_back(platform::localizedString("INCOMING"), &*incomingSearchResults_);
+  if (activeSearchResults_ && !activeSearchResults_->empty()) sections.emplace_back(platform::localizedString("CURRENT"), &*activeSearchResults_);
+  return sections;
+}
+
 int ConnectionsListViewController::numberOfSectionsInTableView(platform::TableView& table) {
+  if (isSearchTable(table)) return static_cast<int>(searchSections().size());
   auto sections = sectionsOf(table);
   return sections ? static_cast<int>(sections->sections.size()) : 0;
 }
 
 int ConnectionsListViewController::tableViewNumberOfRowsInSection(platform::TableView& table, int section) {
+  if (isSearchTable(table)) {
+    auto found = searchSections();
+    return section >= 0 && section < static_cast<int>(found.size()) ? static_cast<int>(found[section].second->size()) : 0;
+  }
   auto sections = sectionsOf(table);
   if (!sections || section < 0 || section >= static_cast<int>(sections->sections.size())) return 0;
   return static_cast<int>(sections->sections[section].second.size());
@@ -304,10 +342,15 @@ std::shared_ptr<platform::TableViewCell> ConnectionsListViewController::tableVie
     platform::TableView& table, const platform::IndexPath& path) {
   auto cell = std::dynamic_pointer_cast<ConnectionTableCell>(table.dequeueReusableCellWithIdentifier(ConnectionTableCell::kReuseIdentifier));
   if (!cell) cell = ConnectionTableCell::create();
-  auto sections = sectionsOf(table);
-  if (!sections || path.section >= static_cast<int>(sections->sections.size())) return cell;
-  const auto& rows = sections->sections[path.section].second;
-  if (path.row >= static_cast<int>(rows.size())) return cell;
+  const Rows* found = nullptr;
+  if (isSearchTable(table)) {
+    auto hits = searchSections();
+    if (path.section < static_cast<int>(hits.size())) found = hits[path.section].second;
+  } else if (auto sections = sectionsOf(table); sections && path.section < static_cast<int>(sections->sections.size())) {
+    found = &sections->sections[path.section].second;
+  }
+  if (!found || path.row >= static_cast<int>(found->size())) return cell;
+  const auto& rows = *found;
   cell->bottomBorderImageView()->setHidden(path.row + 1 == static_cast<int>(rows.size()));
   cell->setUserConnection(rows[path.row]);
   cell->setDelegate(std::static_pointer_cast<ConnectionsListViewController>(shared_from_this()));
@@ -326,14 +369,22 @@ int ConnectionsListViewController::sectionForSectionIndexTitle(const std::string
 }
 
 std::shared_ptr<platform::View> ConnectionsListViewController::tableViewViewForHeaderInSection(platform::TableView& table, int section) {
-  auto sections = sectionsOf(table);
-  if (!sections || section >= static_cast<int>(sections->sections.size())) return nullptr;
+  std::string title;
+  if (isSearchTable(table)) {
+    auto hits = searchSections();
+    if (section >= static_cast<int>(hits.size())) return nullptr;
+    title = hits[section].first;
+  } else {
+    auto sections = sectionsOf(table);
+    if (!sections || section >= static_cast<int>(sections->sections.size())) return nullptr;
+    title = sections->sections[section].first;
+  }
   auto header = platform::View::create(platform::Rect(0, 0, table.bounds().size.width, kSectionHeaderHeight));
   header->setBackgroundColor(platform::Color::fromRGB255(226, 230, 233));
   auto label = platform::Label::create(platform::Rect(10, 0, table.bounds().size.width - 20, kSectionHeaderHeight));
   label->setFont(platform::Font::systemFontOfSize(12));
   label->setBackgroundColor(platform::Color::clearColor());
-  label->setText(sections->sections[section].first);
+  label->setText(title);
   if (auto theme = KTThemeManager::sharedManager().currentTheme()) {
     if (auto c = theme->row_header_title()) label->setTextColor(*c);
   }
@@ -343,9 +394,15 @@ std::shared_ptr<platform::View> ConnectionsListViewController::tableViewViewForH
 
 void ConnectionsListViewController::tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) {
   table.deselectRowAtIndexPathAnimated(path, true);
-  auto sections = sectionsOf(table);
-  if (!sections || path.section >= static_cast<int>(sections->sections.size())) return;
-  const auto& rows = sections->sections[path.section].second;
+  const Rows* found = nullptr;
+  if (isSearchTable(table)) {
+    auto hits = searchSections();
+    if (path.section < static_cast<int>(hits.size())) found = hits[path.section].second;
+  } else if (auto sections = sectionsOf(table); sections && path.section < static_cast<int>(sections->sections.size())) {
+    found = &sections->sections[path.section].second;
+  }
+  if (!found) return;
+  const auto& rows = *found;
   if (path.row >= static_cast<int>(rows.size()) || rows[path.row]->state != KTUserConnection::kStateActive) return;
   auto profile = ConnectionProfileViewController::create();
   profile->setUserConnection(rows[path.row]);
@@ -354,12 +411,12 @@ void ConnectionsListViewController::tableViewDidSelectRowAtIndexPath(platform::T
 }
 
 void ConnectionsListViewController::scrollViewDidScroll(platform::ScrollView& scrollView) {
-  if (&scrollView == container_.get()) return;
+  if (&scrollView == container_.get() || (&scrollView != currentTable_.get() && &scrollView != incomingTable_.get())) return;
   for (const auto& header : {currentRefresh_, incomingRefresh_}) if (header) header->scrollViewDidScroll(scrollView);
 }
 
 void ConnectionsListViewController::scrollViewDidEndDraggingWillDecelerate(platform::ScrollView& scrollView, bool) {
-  if (&scrollView == container_.get()) return;
+  if (&scrollView == container_.get() || (&scrollView != currentTable_.get() && &scrollView != incomingTable_.get())) return;
   for (const auto& header : {currentRefresh_, incomingRefresh_}) if (header) header->scrollViewDidEndDragging(scrollView);
 }
 
@@ -398,7 +455,9 @@ void ConnectionsListViewController::shareCardSelectedWithConnection(const KTUser
   KTUserActions::sharedActions().acceptConnectionWithCardIDCompletion(connection, card.cardID,
                                                                      [weak](const platform::Value&, const platform::Error* error) {
                                                                        auto self = weak.lock();
-                                                                       if (self && !error) self->reloadData(true);
+                                                                       if (!self || error) return;
+                                                                       self->reloadData(true);
+                                                                       self->triggerSearchIfNeeded();
                                                                      });
   removeShareOverlay();
 }
@@ -425,7 +484,16 @@ void ConnectionsListViewController::connectionDenyPressedCell(KTUserConnection& 
     if (error) return;
     platform::dispatchMain([weak, userID] {
       auto self = weak.lock();
-      if (!self || !self->pending_.remove(userID)) return;
+      if (!self) return;
+      if (self->incomingSearchResults_) {
+        auto& hits = *self->incomingSearchResults_;
+        const auto before = hits.size();
+        hits.erase(std::remove_if(hits.begin(), hits.end(), [&](const auto& c) { return c->userID == userID; }), hits.end());
+        if (hits.size() != before && self->searchController_->isSearchResultsTableViewLoaded()) {
+          self->searchController_->searchResultsTableView()->reloadData();
+        }
+      }
+      if (!self->pending_.remove(userID)) return;
       self->incomingTable_->reloadData();
       self->showIncomingCount(static_cast<int>(self->pending_.rowCount()));
       self->updateEmptyViews();
@@ -436,9 +504,98 @@ void ConnectionsListViewController::connectionDenyPressedCell(KTUserConnection& 
 void ConnectionsListViewController::deleteConnection(const KTUserConnection& connection) {
   std::weak_ptr<ConnectionsListViewController> weak = std::static_pointer_cast<ConnectionsListViewController>(shared_from_this());
   KTUserActions::sharedActions().ignoreConnectionCompletion(connection, [weak](const platform::Value&, const platform::Error*) {
-    if (auto self = weak.lock()) self->reloadData(true);
+    if (auto self = weak.lock()) {
+      self->reloadData(true);
+      self->triggerSearchIfNeeded();
+    }
   });
   if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
+
+// ---- search ----
+
+void ConnectionsListViewController::searchDisplayControllerWillBeginSearch(platform::SearchDisplayController&) {
+  container_->setContentOffsetLocked(true);
+}
+
+void ConnectionsListViewController::searchDisplayControllerDidLoadSearchResultsTableView(platform::SearchDisplayController&,
+                                                                                         platform::TableView& table) {
+  table.registerClassForCellReuseIdentifier([](const std::string&) { return ConnectionTableCell::create(); },
+                                            ConnectionTableCell::kReuseIdentifier);
+  table.setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+  table.setRowHeight(50);
+}
+
+void ConnectionsListViewController::cleanupSearch() {
+  // Nothing of a search still running may come back once the text is cleared or the search ended.
+  latestSearch_.dropAll();
+  platform::ProgressOverlay::hideHUDForViewAnimated(view(), false);
+  activeSearchResults_.reset();
+  incomingSearchResults_.reset();
+  currentTable_->setScrollsToTop(true);
+  incomingTable_->setScrollsToTop(true);
+  if (searchController_->isSearchResultsTableViewLoaded()) searchController_->searchResultsTableView()->reloadData();
+}
+
+bool ConnectionsListViewController::searchDisplayControllerShouldReloadTableForSearchString(platform::SearchDisplayController&,
+                                                                                            const std::string& text) {
+  if (text.empty()) {
+    cleanupSearch();
+    return true;
+  }
+  platform::ProgressOverlay::hideHUDForViewAnimated(view(), false);
+  auto overlay = platform::ProgressOverlay::showHUDAddedToViewAnimated(view(), true);
+  overlay->setLabelText(platform::localizedString("SEARCHING"));
+  overlay->setSquare(true);
+  searchQueue_->cancelAllOperations();
+  const unsigned number = latestSearch_.next();
+  auto counter = latestSearch_.counter();
+  std::weak_ptr<ConnectionsListViewController> weak = std::static_pointer_cast<ConnectionsListViewController>(shared_from_this());
+  searchQueue_->addOperationWithBlock([weak, number, counter, text] {
+    if (counter->load() != number) return;
+    Rows active;
+    Rows incoming;
+    for (auto& record : SQLManager::sharedSQLManager().getActiveOrInboundUserConnectionRequests()) {
+      if (!nameContainsIgnoringCaseAndAccents(record.name(), text)) continue;
+      if (record.state == KTUserConnection::kStateActive) active.push_back(std::make_shared<KTUserConnection>(record));
+      if (record.state == KTUserConnection::kStateInbound) incoming.push_back(std::make_shared<KTUserConnection>(record));
+    }
+    platform::dispatchMain([weak, number, active = std::move(active), incoming = std::move(incoming)]() mutable {
+      if (auto self = weak.lock()) self->applySearchResults(number, std::move(active), std::move(incoming));
+    });
+  });
+  return false;
+}
+
+void ConnectionsListViewController::applySearchResults(unsigned number, Rows active, Rows incoming) {
+  // Searches finish in any order: an older one finishing last would show hits of a text no longer typed.
+  if (!latestSearch_.isLatest(number)) return;
+  activeSearchResults_ = std::move(active);
+  incomingSearchResults_ = std::move(incoming);
+  if (searchController_->isSearchResultsTableViewLoaded()) searchController_->searchResultsTableView()->reloadData();
+  currentTable_->setScrollsToTop(false);
+  incomingTable_->setScrollsToTop(false);
+  platform::ProgressOverlay::hideHUDForViewAnimated(view(), true);
+}
+
+void ConnectionsListViewController::triggerSearchIfNeeded() {
+  if (!searchController_ || !searchController_->isActive()) return;
+  if (searchDisplayControllerShouldReloadTableForSearchString(*searchController_, searchBar_->text()) &&
+      searchController_->isSearchResultsTableViewLoaded()) {
+    searchController_->searchResultsTableView()->reloadData();
+  }
+}
+
+void ConnectionsListViewController::searchDisplayControllerWillEndSearch(platform::SearchDisplayController&) {
+  searchQueue_->cancelAllOperations();
+  reloadData(true);
+}
+
+void ConnectionsListViewController::searchDisplayControllerDidEndSearch(platform::SearchDisplayController&) {
+  cleanupSearch();
+  container_->setContentOffsetLocked(false);
+}
+
+void ConnectionsListViewController::waitForSearches() { searchQueue_->waitUntilAllOperationsAreFinished(); }
 
 }  // namespace kestroval

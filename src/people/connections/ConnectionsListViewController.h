@@ -14,12 +14,16 @@
 #include "people/connections/ConnectionProfileViewController.h"
 #include "people/connections/ConnectionSections.h"
 #include "people/connections/ConnectionTableCell.h"
+#include "people/LatestSearch.h"
 #include "platform/kit/PullToRefreshHeader.h"
+#include "platform/kit/SearchDisplayController.h"
 #include "platform/kit/TableView.h"
 
 namespace platform {
 class Button;
 class Label;
+class OperationQueue;
+class SearchBar;
 }  // namespace platform
 
 namespace kestroval {
@@ -34,8 +38,10 @@ class ConnectionsListViewController : public ModalViewController,
                                       public PendingConnectionsDelegate,
                                       public ShareCardsDelegate,
                                       public DeleteConnectionDelegate,
-                                      public platform::PullToRefreshHeaderDelegate {
+                                      public platform::PullToRefreshHeaderDelegate,
+                                      public platform::SearchDisplayDelegate {
  public:
+  using Rows = std::vector<std::shared_ptr<KTUserConnection>>;
   static constexpr int kCurrent = 1;
   static constexpr int kIncoming = 2;
   static constexpr double kTabHeight = 44;
@@ -59,6 +65,21 @@ class ConnectionsListViewController : public ModalViewController,
   std::shared_ptr<platform::Button> pendingButton() const { return pendingButton_; }
 
   void reloadData(bool cacheOnly);
+  ~ConnectionsListViewController() override;
+  std::shared_ptr<platform::SearchBar> searchBar() const { return searchBar_; }
+  std::shared_ptr<platform::SearchDisplayController> searchController() const { return searchController_; }
+  const std::optional<Rows>& activeSearchResults() const { return activeSearchResults_; }
+  const std::optional<Rows>& incomingSearchResults() const { return incomingSearchResults_; }
+  // Waits for the searches under way (tests).
+  void waitForSearches();
+  // Runs the search again with the bar's text (after an acceptance or a deletion).
+  void triggerSearchIfNeeded();
+
+  void searchDisplayControllerWillBeginSearch(platform::SearchDisplayController&) override;
+  void searchDisplayControllerDidLoadSearchResultsTableView(platform::SearchDisplayController&, platform::TableView&) override;
+  bool searchDisplayControllerShouldReloadTableForSearchString(platform::SearchDisplayController&, const std::string& text) override;
+  void searchDisplayControllerWillEndSearch(platform::SearchDisplayController&) override;
+  void searchDisplayControllerDidEndSearch(platform::SearchDisplayController&) override;
   void done();
   // The section the index letter jumps to, clamped to the table's last section.
   int sectionForSectionIndexTitle(const std::string& letter) const;
@@ -99,10 +120,15 @@ class ConnectionsListViewController : public ModalViewController,
   std::optional<platform::Date> pullToRefreshHeaderDataSourceLastUpdated(platform::PullToRefreshHeader&) override;
 
  protected:
-  ConnectionsListViewController() = default;
+  ConnectionsListViewController();
 
  private:
   const ConnectionSections* sectionsOf(const platform::TableView& table) const;
+  bool isSearchTable(const platform::TableView& table) const;
+  // The search table's sections: the incoming hits (when any), then the active hits (when any).
+  std::vector<std::pair<std::string, const Rows*>> searchSections() const;
+  void cleanupSearch();
+  void applySearchResults(unsigned number, Rows active, Rows incoming);
   void applyUsers(const platform::Value& users);
   void showIncomingCount(int count);
   void finishLoading();
@@ -120,6 +146,12 @@ class ConnectionsListViewController : public ModalViewController,
   std::optional<KTUserConnection> shareConnection_;
   std::shared_ptr<ShareCardsViewController> shareCardsVC_;
 
+  std::optional<Rows> activeSearchResults_;
+  std::optional<Rows> incomingSearchResults_;
+  std::unique_ptr<platform::OperationQueue> searchQueue_;
+  LatestSearch latestSearch_;
+  std::shared_ptr<platform::SearchBar> searchBar_;
+  std::shared_ptr<platform::SearchDisplayController> searchController_;
   std::shared_ptr<platform::View> tabView_;
   std::shared_ptr<platform::Button> currentButton_;
   std::shared_ptr<platform::Button> pendingButton_;

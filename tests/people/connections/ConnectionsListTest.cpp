@@ -8,6 +8,8 @@
 #include "people/connections/ConnectionProfileViewController.h"
 #include "people/connections/ConnectionSections.h"
 #include "people/connections/ConnectionsListViewController.h"
+#include "people/connections/ConnectionNameMatch.h"
+#include "platform/kit/SearchDisplayController.h"
 #include "platform/kit/NavigationController.h"
 #include "ui/KTBadge.h"
 #include "ui/KTTutorialManager.h"
@@ -187,6 +189,46 @@ TEST_F(ConnectionsListTest, DeletingFromTheProfilePopsItAndDropsTheConnection) {
   settle();
   EXPECT_EQ(top<ConnectionsListViewController>(), list);
   ASSERT_TRUE(until([&] { return list->currentConnections().rowCount() == 0; }));
+}
+
+TEST_F(ConnectionsListTest, SearchFindsNamesWithoutCaseOrAccentsInBothTabs) {
+  signInWithCards({});
+  store({named("p1", "Mesut", "Özil", 1), named("p2", "Bo", "Olsen", 1), named("p4", "Di", "Ozilaga", 2)});
+  auto list = openList();
+  auto& search = *list->searchController();
+  list->searchDisplayControllerWillBeginSearch(search);
+  EXPECT_FALSE(list->searchDisplayControllerShouldReloadTableForSearchString(search, "ozil"));
+  list->waitForSearches();
+  settle();
+  ASSERT_TRUE(list->activeSearchResults());
+  ASSERT_EQ(list->activeSearchResults()->size(), 1u);
+  EXPECT_EQ((*list->activeSearchResults())[0]->userID, "p1");
+  ASSERT_EQ(list->incomingSearchResults()->size(), 1u);
+  auto results = list->searchController()->searchResultsTableView();
+  ASSERT_EQ(list->numberOfSectionsInTableView(*results), 2) << "incoming hits first, then current";
+  EXPECT_TRUE(list->searchDisplayControllerShouldReloadTableForSearchString(search, ""));
+  EXPECT_FALSE(list->activeSearchResults()) << "clearing the text clears the hits at once";
+  EXPECT_EQ(list->numberOfSectionsInTableView(*results), 0);
+}
+
+TEST_F(ConnectionsListTest, ASearchFinishingAfterTheTextWasClearedShowsNothing) {
+  signInWithCards({});
+  store({named("p1", "Amara", "Okafor", 1)});
+  auto list = openList();
+  auto& search = *list->searchController();
+  list->searchDisplayControllerWillBeginSearch(search);
+  list->searchDisplayControllerShouldReloadTableForSearchString(search, "Oka");
+  list->waitForSearches();  // read; its hits wait on the main queue
+  list->searchDisplayControllerShouldReloadTableForSearchString(search, "");
+  settle();
+  EXPECT_FALSE(list->activeSearchResults()) << "the older search's hits do not come back over the cleared text";
+}
+
+TEST(ConnectionNameMatchTest, IgnoresCaseAndAccentsButNotLetters) {
+  EXPECT_TRUE(kestroval::nameContainsIgnoringCaseAndAccents("Mesut Özil", "ozil"));
+  EXPECT_TRUE(kestroval::nameContainsIgnoringCaseAndAccents("ÉTIENNE Roux", "etienne"));
+  EXPECT_FALSE(kestroval::nameContainsIgnoringCaseAndAccents("Øye", "oye"));
+  EXPECT_TRUE(kestroval::nameContainsIgnoringCaseAndAccents("李小龙", "小"));
 }
 
 }  // namespace
