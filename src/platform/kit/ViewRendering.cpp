@@ -1,5 +1,11 @@
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+#include <string>
+#include <typeinfo>
 
+#include "platform/foundation/Log.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Application.h"
@@ -16,6 +22,65 @@ void addShape(GraphicsContext& ctx, const Rect& r, double radius) {
   if (radius > 0) ctx.addRoundedRect(r, radius);
   else ctx.addRect(r);
 }
+
+// How many views being drawn clip their subviews to a rounded shape. A layer under such a clip is
+// clipped again when laid down, which softens the clip's edge once more: drawing straight there would
+// change those pixels, so views under a shaped clip keep their layer.
+thread_local int shapedClipsOpen = 0;
+
+class ShapedClipScope {
+ public:
+  explicit ShapedClipScope(bool shaped) : shaped_(shaped) { shapedClipsOpen += shaped ? 1 : 0; }
+  ~ShapedClipScope() { shapedClipsOpen -= shaped_ ? 1 : 0; }
+  ShapedClipScope(const ShapedClipScope&) = delete;
+  ShapedClipScope& operator=(const ShapedClipScope&) = delete;
+
+ private:
+  bool shaped_;
+};
+
+// Drawing into a bitmap of its own starts with no clip of the target's.
+class FreshTargetScope {
+ public:
+  FreshTargetScope() : saved_(shapedClipsOpen) { shapedClipsOpen = 0; }
+  ~FreshTargetScope() { shapedClipsOpen = saved_; }
+  FreshTargetScope(const FreshTargetScope&) = delete;
+  FreshTargetScope& operator=(const FreshTargetScope&) = delete;
+
+ private:
+  int saved_;
+};
+
+// Bitmaps of views drawn as a whole (faded or shadowed), kept between frames: a view moved or faded frame
+// after frame gets the bitmap of the frame before, cleared, rather than a new one.
+class KeptOffscreens {
+ public:
+  std::unique_ptr<GraphicsContext> take(Size size, double scale) {
+    auto pixels = pixelSize(size, scale);
+    for (auto it = spare_.begin(); it != spare_.end(); ++it) {
+      if ((*it)->scale() != scale || pixelSize((*it)->size(), scale) != pixels) continue;
+      auto context = std::move(*it);
+      spare_.erase(it);
+      context->resetBitmap(/*opaque=*/false);
+      return context;
+    }
+    return GraphicsContext::createBitmap(size, scale);
+  }
+  void giveBack(std::unique_ptr<GraphicsContext> context) {
+    if (spare_.size() >= kKept) spare_.erase(spare_.begin());
+    spare_.push_back(std::move(context));
+  }
+
+ private:
+  static constexpr size_t kKept = 8;
+  static std::pair<long, long> pixelSize(Size size, double scale) {
+    return {long(std::ceil(std::max(0.0, size.width) * scale - 1e-9)),
+            long(std::ceil(std::max(0.0, size.height) * scale - 1e-9))};
+  }
+  std::vector<std::unique_ptr<GraphicsContext>> spare_;
+};
+
+thread_local KeptOffscreens keptOffscreens;
 }  // namespace
 
 Rect View::drawnExtent() const {
@@ -73,17 +138,20 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
       ctx.restoreGState();
       return;
     }
-    auto offscreen = GraphicsContext::createBitmap(extent.size, scale);
+    auto offscreen = keptOffscreens.take(extent.size, scale);
     offscreen->translateCTM(-extent.origin.x, -extent.origin.y);
     double savedAlpha = alpha_;
     alpha_ = 1;
     Color savedShadow = look.shadowColor();
     double savedOpacity = look.shadowOpacity();
     layer_.shadowOpacity_ = 0;
-    renderTree(*offscreen, true);
+    {
+      FreshTargetScope fresh;
+      renderTree(*offscreen, true);
+    }
     layer_.shadowOpacity_ = savedOpacity;
     alpha_ = savedAlpha;
-    auto image = offscreen->makeImage();
+    BitmapPixels drawn = offscreen->pixels();
     ctx.saveGState();
     ctx.setAlpha(isRoot ? 1 : alpha_);
     if (shadow) {
@@ -91,9 +159,10 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
       // The shadow follows what the view draws (its alpha), which covers a path along its edges.
       ctx.setShadow(look.shadowOffset(), look.shadowRadius(), c);
     }
-    ctx.drawImage(*image, Rect(extent.origin, image->size()));
+    ctx.drawBitmapOf(*offscreen, Rect(extent.origin, Size{drawn.width / scale, drawn.height / scale}));
     ctx.restoreGState();
     ctx.restoreGState();
+    keptOffscreens.giveBack(std::move(offscreen));
     return;
   }
 
@@ -107,16 +176,33 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
     addShape(ctx, bounds_, radius);
     ctx.clip();
   }
-  // The view's own drawing is a layer of its bounds: clearing in it never reaches the pixels below.
+  // The view's own drawing stands for a layer of its bounds: clearing in it never reaches the pixels
+  // below. Drawing that only covers goes straight onto the target, which gives the same pixels.
   ctx.saveGState();
   ctx.clipToRect(bounds_);
-  ctx.beginTransparencyLayer();
-  drawLayerContents(ctx);
-  ctx.endTransparencyLayer();
+  // A turned or slanted clip of the bounds is not a rectangle of whole pixels either.
+  AffineTransform ctm = ctx.getCTM();
+  bool shapedClip = (clips_ && radius > 0) || shapedClipsOpen > 0 || ctm.b != 0 || ctm.c != 0;
+  if (shapedClip || foundToNeedOwnLayer_ || drawsInOwnLayer()) {
+    ctx.beginTransparencyLayer();
+    drawLayerContents(ctx);
+    ctx.endTransparencyLayer();
+  } else {
+    ctx.beginStraightLayer();
+    drawLayerContents(ctx);
+    if (!ctx.endStraightLayer()) {
+      foundToNeedOwnLayer_ = true;
+      KT_LOG(std::string("a view cleared or blended what it drew without drawing in its own layer: ") +
+             typeid(*this).name());
+    }
+  }
   ctx.restoreGState();
   needsDisplay_ = false;
   auto subs = subviews_;
-  for (auto& sub : subs) sub->renderTree(ctx, false);
+  {
+    ShapedClipScope scope(clips_ && radius > 0);
+    for (auto& sub : subs) sub->renderTree(ctx, false);
+  }
   if (look.borderWidth() > 0 && !look.borderColor().isClear()) {
     double w = look.borderWidth();
     ctx.setStrokeColor(look.borderColor());
