@@ -51,8 +51,9 @@ class FreshTargetScope {
   int saved_;
 };
 
-// Bitmaps of views drawn as a whole (faded or shadowed), kept between frames: a view moved or faded frame
-// after frame gets the bitmap of the frame before, cleared, rather than a new one.
+// Bitmaps of views drawn as a whole (faded or shadowed) and of snapshots, kept between frames: a view
+// moved, faded or snapshotted frame after frame gets the bitmap of the frame before, cleared, rather
+// than a new one.
 class KeptOffscreens {
  public:
   std::unique_ptr<GraphicsContext> take(Size size, double scale) {
@@ -96,9 +97,13 @@ Rect View::drawnExtent() const {
 std::shared_ptr<Image> View::snapshot(double scale) {
   if (scale <= 0) scale = Screen::mainScreen().scale();
   layoutIfNeeded();
-  auto ctx = GraphicsContext::createBitmap(bounds_.size, scale);
+  // A view snapshotted again at one size (frame after frame, row after row) draws into the bitmap of the
+  // time before, cleared.
+  auto ctx = keptOffscreens.take(bounds_.size, scale);
   renderInContext(*ctx);
-  return ctx->makeImage();
+  auto image = ctx->makeImage();
+  keptOffscreens.giveBack(std::move(ctx));
+  return image;
 }
 
 bool View::writeSnapshot(const std::filesystem::path& path, double scale) {
