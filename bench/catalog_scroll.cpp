@@ -9,6 +9,7 @@
 #include <string>
 
 #include "RatioReport.h"
+#include "ShownScreen.h"
 #include "fake-service/FakeGuideRoutes.h"
 #include "fake-service/FakeService.h"
 #include "library/GuideLibraryInstaller.h"
@@ -38,20 +39,7 @@ constexpr int kGuides = 200;
 std::string guideName(int i) { return "Guide number " + std::to_string(i) + " of the autumn fairs"; }
 std::string venueText(int i) { return "Hall " + std::to_string(i % 12) + ", Springfield"; }
 
-// A phone screen with one shown window, as the application has it.
-struct ShownScreen {
-  std::shared_ptr<platform::Window> window;
-  ShownScreen() {
-    platform::Screen::usePhone();
-    platform::Application::sharedApplication().resetForTesting();
-    window = platform::Window::create();
-    window->makeKeyAndVisible();
-  }
-  ~ShownScreen() {
-    window->setRootViewController(nullptr);
-    platform::Application::sharedApplication().resetForTesting();
-  }
-};
+using bench::ShownScreen;
 
 // Scrolls the table a few points a frame, down to its end and back, each move followed by the main loop's
 // waiting work and the drawn frame.

@@ -28,24 +28,13 @@ void addShape(GraphicsContext& ctx, const Rect& r, double radius) {
 // change those pixels, so views under a shaped clip keep their layer.
 thread_local int shapedClipsOpen = 0;
 
-class ShapedClipScope {
+// Sets how many shaped clips are open while a subtree is drawn, and puts the count back afterwards.
+class ShapedClipsScope {
  public:
-  explicit ShapedClipScope(bool shaped) : shaped_(shaped) { shapedClipsOpen += shaped ? 1 : 0; }
-  ~ShapedClipScope() { shapedClipsOpen -= shaped_ ? 1 : 0; }
-  ShapedClipScope(const ShapedClipScope&) = delete;
-  ShapedClipScope& operator=(const ShapedClipScope&) = delete;
-
- private:
-  bool shaped_;
-};
-
-// Drawing into a bitmap of its own starts with no clip of the target's.
-class FreshTargetScope {
- public:
-  FreshTargetScope() : saved_(shapedClipsOpen) { shapedClipsOpen = 0; }
-  ~FreshTargetScope() { shapedClipsOpen = saved_; }
-  FreshTargetScope(const FreshTargetScope&) = delete;
-  FreshTargetScope& operator=(const FreshTargetScope&) = delete;
+  explicit ShapedClipsScope(int open) : saved_(shapedClipsOpen) { shapedClipsOpen = open; }
+  ~ShapedClipsScope() { shapedClipsOpen = saved_; }
+  ShapedClipsScope(const ShapedClipsScope&) = delete;
+  ShapedClipsScope& operator=(const ShapedClipsScope&) = delete;
 
  private:
   int saved_;
@@ -151,7 +140,7 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
     double savedOpacity = look.shadowOpacity();
     layer_.shadowOpacity_ = 0;
     {
-      FreshTargetScope fresh;
+      ShapedClipsScope fresh(0);  // a bitmap of its own has no clip of the target's
       renderTree(*offscreen, true);
     }
     layer_.shadowOpacity_ = savedOpacity;
@@ -205,7 +194,7 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
   needsDisplay_ = false;
   auto subs = subviews_;
   {
-    ShapedClipScope scope(clips_ && radius > 0);
+    ShapedClipsScope scope(shapedClipsOpen + (clips_ && radius > 0 ? 1 : 0));
     for (auto& sub : subs) sub->renderTree(ctx, false);
   }
   if (look.borderWidth() > 0 && !look.borderColor().isClear()) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "platform/graphics/GraphicsContext.h"
@@ -35,56 +36,57 @@ std::shared_ptr<T> made(bool layered, Rect frame) {
   return View::make<T>(frame);
 }
 
-// Overlapping translucent shapes: where drawing straight and drawing in a layer round differently.
-class Overlapping : public View {
+// A view whose drawing is given as a function.
+class Painted : public View {
  public:
+  std::function<void(GraphicsContext&, const Rect&)> paint;
   void drawRect(GraphicsContext& ctx, const Rect&) override {
-    ctx.setFillColor(Color(0, 0, 1, 0.5));
-    ctx.fillEllipseInRect(Rect(0.5, 0.5, 40, 30));
-    ctx.setFillColor(Color(0, 0.8, 0.2, 0.45));
-    ctx.fillRect(Rect(15.25, 10.25, 40, 30));
-    ctx.setStrokeColor(Color(0.3, 0, 0, 0.7));
-    ctx.setLineWidth(3);
-    ctx.strokeEllipseInRect(Rect(5, 5, 45, 35));
+    if (paint) paint(ctx, bounds());
   }
 
  protected:
   using View::View;
 };
+
+// Overlapping translucent shapes: where drawing straight and drawing in a layer round differently.
+void paintOverlapping(GraphicsContext& ctx, const Rect&) {
+  ctx.setFillColor(Color(0, 0, 1, 0.5));
+  ctx.fillEllipseInRect(Rect(0.5, 0.5, 40, 30));
+  ctx.setFillColor(Color(0, 0.8, 0.2, 0.45));
+  ctx.fillRect(Rect(15.25, 10.25, 40, 30));
+  ctx.setStrokeColor(Color(0.3, 0, 0, 0.7));
+  ctx.setLineWidth(3);
+  ctx.strokeEllipseInRect(Rect(5, 5, 45, 35));
+}
 
 // Repaints from scratch: a clear before anything is drawn.
-class ClearingFirst : public View {
- public:
-  void drawRect(GraphicsContext& ctx, const Rect&) override {
-    ctx.clearRect(bounds());
-    ctx.setFillColor(Color(1, 0.5, 0, 0.8));
-    ctx.fillRect(Rect(2, 2, 10, 10));
-  }
-
- protected:
-  using View::View;
-};
+void paintClearingFirst(GraphicsContext& ctx, const Rect& bounds) {
+  ctx.clearRect(bounds);
+  ctx.setFillColor(Color(1, 0.5, 0, 0.8));
+  ctx.fillRect(Rect(2, 2, 10, 10));
+}
 
 // A tint with a hole cut after it is drawn, as the scanner's is: it must not cut what lies beneath.
-class Punched : public View {
- public:
-  void drawRect(GraphicsContext& ctx, const Rect&) override {
-    ctx.setFillColor(Color(0, 0, 0, 0.4));
-    ctx.fillRect(bounds());
-    ctx.clearRect(Rect(10, 10, 20, 20));
-  }
+void paintPunched(GraphicsContext& ctx, const Rect& bounds) {
+  ctx.setFillColor(Color(0, 0, 0, 0.4));
+  ctx.fillRect(bounds);
+  ctx.clearRect(Rect(10, 10, 20, 20));
+}
 
- protected:
-  using View::View;
-};
-
-class DeclaredPunched : public Punched {
+class DeclaredPainted : public Painted {
  public:
   bool drawsInOwnLayer() const override { return true; }
 
  protected:
-  using Punched::Punched;
+  using Painted::Painted;
 };
+
+template <class T = Painted>
+std::shared_ptr<T> painted(bool layered, Rect frame, void (*paint)(GraphicsContext&, const Rect&)) {
+  auto view = made<T>(layered, frame);
+  view->paint = paint;
+  return view;
+}
 
 std::shared_ptr<View> tree(bool layered) {
   auto root = made<View>(layered, Rect(0, 0, 220, 180));
@@ -102,7 +104,7 @@ std::shared_ptr<View> tree(bool layered) {
   label->setFont(Font::boldSystemFontOfSize(22));
   label->setTextColor(Color(0.8, 0, 0, 1));
   faded->addSubview(label);
-  faded->addSubview(made<Overlapping>(layered, Rect(8, 40, 70, 50)));
+  faded->addSubview(painted(layered, Rect(8, 40, 70, 50), paintOverlapping));
 
   auto turned = made<View>(layered, Rect(60, 55, 90, 70));
   turned->setAlpha(0.7);
@@ -115,7 +117,7 @@ std::shared_ptr<View> tree(bool layered) {
   auto picture = made<ImageView>(layered, Rect(-10, -10, 60, 60));
   picture->setImage(Image::imageWithColor(Color(0.1, 0.7, 0.3, 0.6), {6, 6}));
   turned->addSubview(picture);
-  turned->addSubview(made<ClearingFirst>(layered, Rect(30, 20, 20, 20)));
+  turned->addSubview(painted(layered, Rect(30, 20, 20, 20), paintClearingFirst));
 
   auto shadowed = made<Label>(layered, Rect(140, 20, 70, 40));
   shadowed->setText("Shade");
@@ -125,10 +127,19 @@ std::shared_ptr<View> tree(bool layered) {
   shadowed->layer().setShadowRadius(2);
   root->addSubview(shadowed);
 
+  // A rounded clip, as list thumbnails have: a layer under it was clipped twice at the rounded edge.
+  auto rounded = made<View>(layered, Rect(10, 125, 60, 50));
+  rounded->setClipsToBounds(true);
+  rounded->layer().setCornerRadius(12);
+  root->addSubview(rounded);
+  auto thumbnail = made<ImageView>(layered, Rect(-5, -5, 70, 60));
+  thumbnail->setImage(Image::imageWithColor(Color(0.9, 0.3, 0.2, 1), {7, 6}));
+  rounded->addSubview(thumbnail);
+
   auto lit = made<View>(layered, Rect(140, 80, 70, 80));
   lit->setBackgroundColor(Color(0.2, 0.6, 0.9, 1));
   root->addSubview(lit);
-  lit->addSubview(made<DeclaredPunched>(layered, Rect(5, 5, 50, 50)));
+  lit->addSubview(painted<DeclaredPainted>(layered, Rect(5, 5, 50, 50), paintPunched));
   return root;
 }
 
@@ -162,7 +173,7 @@ TEST_F(StraightDrawing, ATreeDrawsThePixelsItsLayersDrew) {
 TEST_F(StraightDrawing, AHoleCutAfterDrawingShowsTheSuperview) {
   auto parent = View::create(Rect(0, 0, 60, 60));
   parent->setBackgroundColor(Color::redColor());
-  parent->addSubview(View::make<DeclaredPunched>(Rect(0, 0, 60, 60)));
+  parent->addSubview(painted<DeclaredPainted>(false, Rect(0, 0, 60, 60), paintPunched));
   auto img = parent->snapshot(1);
   Color hole = img->colorAtPixel(20, 20);
   EXPECT_GT(hole.red(), 0.99);
@@ -173,7 +184,7 @@ TEST_F(StraightDrawing, AHoleCutAfterDrawingShowsTheSuperview) {
 TEST_F(StraightDrawing, AnUndeclaredHoleIsDrawnInALayerFromTheNextFrame) {
   auto parent = View::create(Rect(0, 0, 60, 60));
   parent->setBackgroundColor(Color::redColor());
-  parent->addSubview(View::make<Punched>(Rect(0, 0, 60, 60)));
+  parent->addSubview(painted(false, Rect(0, 0, 60, 60), paintPunched));
   parent->snapshot(1);
   auto img = parent->snapshot(1);
   Color hole = img->colorAtPixel(20, 20);
