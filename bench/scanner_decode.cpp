@@ -13,6 +13,7 @@
 // - the path as on a phone held upright (a 320×568 preview shows a third of the frame, the 300-point
 //   viewfinder is searched) beside zxing-cpp alone on the same part of the RGB frame.
 #include <ZXing/ReadBarcode.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -193,6 +194,11 @@ BENCHMARK(BM_PreviewPictureFreshMemory)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Big blocks stay in the heap and the heap is not handed back: glibc otherwise adapts both to what the
+  // program freed before, so whether a side pays for fresh pages for its per-frame blocks (zxing-cpp's
+  // own luminance copy of an RGB frame, a camera frame) would depend on what the other side did last.
+  mallopt(M_MMAP_THRESHOLD, 16 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   int status = bench::runWithRatios(argc, argv,
                                     {{"scanner path / zxing-cpp alone", "BM_ScannerPath", "BM_ZXingAlone"},
                                      {"scanner path / zxing-cpp on the luminance", "BM_ScannerPath", "BM_ZXingOnLuminance"},
