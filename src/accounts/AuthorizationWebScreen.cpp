@@ -8,11 +8,7 @@ namespace kestroval {
 
 std::shared_ptr<AuthorizationWebScreen> AuthorizationWebScreen::create(std::string url, ShouldStart shouldStart,
                                                                        std::function<void()> closedByUser) {
-  auto screen = std::shared_ptr<AuthorizationWebScreen>(new AuthorizationWebScreen());
-  screen->url_ = std::move(url);
-  screen->shouldStart_ = std::move(shouldStart);
-  screen->closedByUser_ = std::move(closedByUser);
-  return screen;
+  return make<AuthorizationWebScreen>(std::move(url), std::move(shouldStart), std::move(closedByUser));
 }
 
 void AuthorizationWebScreen::loadView() {
@@ -41,6 +37,20 @@ void AuthorizationWebScreen::dismiss() {
   closedByUser_ = nullptr;
   shouldStart_ = nullptr;
   ModalViewController::dismiss();
+}
+
+void AuthorizationWebScreen::closeThen(std::function<void()> gone) {
+  const bool showing = isViewLoaded() && view()->window();
+  if (showing) whenGone_ = std::move(gone);
+  popView();
+  if (!showing && gone) gone();
+}
+
+void AuthorizationWebScreen::viewDidDisappear(bool animated) {
+  ModalViewController::viewDidDisappear(animated);
+  auto gone = std::move(whenGone_);
+  whenGone_ = nullptr;
+  if (gone) gone();
 }
 
 bool AuthorizationWebScreen::webViewShouldStartLoadWithRequestNavigationType(platform::WebView&, const std::string& url,
