@@ -36,7 +36,15 @@ void AuthorizationWebScreen::viewDidLoad() {
 void AuthorizationWebScreen::dismiss() {
   closedByUser_ = nullptr;
   shouldStart_ = nullptr;
-  ModalViewController::dismiss();
+  auto gone = std::move(whenGone_);
+  whenGone_ = nullptr;
+  if (!gone) {
+    ModalViewController::dismiss();
+    return;
+  }
+  // The owner goes on once the container has left its presenter, which is then free for the next
+  // change (a sign-in that closes the modal under this page).
+  dismissViewControllerAnimatedCompletion(true, std::move(gone));
 }
 
 void AuthorizationWebScreen::closeThen(std::function<void()> gone) {
@@ -44,13 +52,6 @@ void AuthorizationWebScreen::closeThen(std::function<void()> gone) {
   if (showing) whenGone_ = std::move(gone);
   popView();
   if (!showing && gone) gone();
-}
-
-void AuthorizationWebScreen::viewDidDisappear(bool animated) {
-  ModalViewController::viewDidDisappear(animated);
-  auto gone = std::move(whenGone_);
-  whenGone_ = nullptr;
-  if (gone) gone();
 }
 
 bool AuthorizationWebScreen::webViewShouldStartLoadWithRequestNavigationType(platform::WebView&, const std::string& url,

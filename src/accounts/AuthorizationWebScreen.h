@@ -23,7 +23,6 @@ class AuthorizationWebScreen : public ModalViewController, public platform::WebV
   virtual void popView() { dismiss(); }
   // popView, and `gone` once the screen has left the screen (at once when it is not showing).
   void closeThen(std::function<void()> gone);
-  void viewDidDisappear(bool animated) override;
   bool webViewShouldStartLoadWithRequestNavigationType(platform::WebView& webView, const std::string& url,
                                                        platform::WebViewNavigationType type) override;
 

@@ -116,6 +116,22 @@ TEST_F(GoogleWebSignInTest, TheAuthorisationPageAsksForTheSettingsClientWithAFre
   EXPECT_NE(session().googleWebClient()->state(), first);
 }
 
+// The code is exchanged only once the page has left: a sign-in that ends while the page is still sliding
+// away would close the page again instead of the sign-in modal, and the person would stay on the sign-in
+// screen, signed in.
+TEST_F(GoogleWebSignInTest, TheFlowGoesOnOnlyOnceThePageHasLeft) {
+  auto view = openGooglePage();
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(tapPageText("Allow"));
+  support::runMainLoopUntil([] { return false; }, 0.5);  // real time passes, the animation's clock does not
+  EXPECT_EQ(tokenRequests(), 0u);
+  EXPECT_TRUE(googleView());
+  ASSERT_TRUE(settleUntil([&] { return session().doesUserExist(); }));
+  settle();
+  EXPECT_FALSE(googleView());
+  EXPECT_FALSE(modal());
+}
+
 // How each attempt ends: what the person sees, what went over the wire, and that nothing is kept unless
 // the service signed the person in.
 TEST_F(GoogleWebSignInTest, EveryEndingOfTheFlow) {
