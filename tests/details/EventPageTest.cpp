@@ -186,6 +186,7 @@ TEST_F(EventPageTest, FooterOfAnEventWithoutSeatLimit) {
   EXPECT_DOUBLE_EQ(footer.size.height, 45);
   EXPECT_DOUBLE_EQ(footer.origin.y + footer.size.height, open1->view()->bounds().size.height);
   EXPECT_DOUBLE_EQ(open1->tableView()->contentInset().bottom, 45);
+  EXPECT_DOUBLE_EQ(open1->tableView()->frame().origin.y + open1->tableView()->frame().size.height, footer.origin.y);
   EXPECT_EQ(open1->addToScheduleButtonView()->event(), open1->event());
   main->popViewControllerAnimated(false);
 
@@ -345,6 +346,9 @@ TEST_F(EventPageTest, TheStickyHeaderAndThePictureFollowTheScroll) {
   const auto& views = screen->pageViews();
   EXPECT_EQ(views.subTitleLabel->text(), "Pictured");
   EXPECT_EQ(views.subTitleDetailLabel->text(), "9:00-10:30");
+  // An opaque backdrop under the see-through header background.
+  EXPECT_DOUBLE_EQ(views.subTitleHeaderView->backgroundColor().alpha(), 1);
+  EXPECT_EQ(views.blurredCover->superview(), views.subTitleHeaderView);
   const double threshold = screen->detailHeaderCell()->frame().size.height + views.imageView->frame().size.height;
   screen->rowStack()->applyScrollOffset(threshold + 1);
   EXPECT_TRUE(screen->subTitleIsVisible());

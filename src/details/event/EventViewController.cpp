@@ -166,6 +166,7 @@ void EventViewController::viewDidLoad() {
   }
   enableAttend_ = event_->enabledAddSchedule();
   buildRows();
+  rowsWidth_ = views_.tableView->bounds().size.width;
 }
 
 void EventViewController::buildRows() {
@@ -209,9 +210,16 @@ void EventViewController::buildRows() {
   }
   if (!event_->doesRequireRegistration()) {
     auto frame = views_.footerContainer->frame();
-    frame.origin.y += frame.size.height - kPlainFooterHeight;
+    const double lower = frame.size.height - kPlainFooterHeight;
+    frame.origin.y += lower;
     frame.size.height = kPlainFooterHeight;
     views_.footerContainer->setFrame(frame);
+    // The table reaches down to the lower footer, so no strip of the page's background shows between them.
+    if (views_.footerContainer->superview()) {
+      auto table = views_.tableView->frame();
+      table.size.height += lower;
+      views_.tableView->setFrame(table);
+    }
     views_.tableView->setContentInset({0, 0, kPlainFooterHeight, 0});
   }
   // The footer fetches a fresh seat count, and the person's schedule is brought up to date.
@@ -365,6 +373,25 @@ void EventViewController::viewWillAppear(bool animated) {
 void EventViewController::viewWillLayoutSubviews() {
   ModularViewController::viewWillLayoutSubviews();
   if (addToScheduleButtonView_ && event_) addToScheduleButtonView_->refreshWithEvent(event_);
+  relayoutRowsForWidth();
+}
+
+void EventViewController::relayoutRowsForWidth() {
+  // The rows are made at load, before a container (a tablet's pane) gives the page its width: the rows
+  // that place their parts by the width are laid out again once it is known.
+  if (!rows_ || !eventDateTimeCell_) return;
+  const double width = views_.tableView->bounds().size.width;
+  if (width <= 0 || width == rowsWidth_) return;
+  rowsWidth_ = width;
+  for (const auto& row : rows_->uiviewArray()) {
+    auto frame = row->frame();
+    frame.size.width = width;
+    row->setFrame(frame);
+  }
+  eventDateTimeCell_->layoutWithEvent(event_);
+  if (detailsRatingCell_) detailsRatingCell_->resize();
+  resetHeaderTexts();
+  views_.tableView->reloadData();
 }
 
 void EventViewController::willRotateToInterfaceOrientationDuration(platform::InterfaceOrientation orientation, double duration) {

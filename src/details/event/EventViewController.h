@@ -153,6 +153,7 @@ class EventViewController : public ModularViewController,
   void ratingPostCompleted();
   std::string guideName() const;
   void resetHeaderTexts();
+  void relayoutRowsForWidth();
 
   std::shared_ptr<Event> event_;
   std::vector<Location> eventLocations_;
@@ -163,6 +164,7 @@ class EventViewController : public ModularViewController,
   std::shared_ptr<RecordDataSource<Event>> dataSource_;
   std::shared_ptr<KTMapsViewController> ktmap_;
   bool enableAttend_ = false;
+  double rowsWidth_ = 0;
   std::shared_ptr<platform::View> spacerRow_;
   std::shared_ptr<DetailsHeaderCell> detailHeaderCell_;
   std::shared_ptr<DetailsDateTimeCell> eventDateTimeCell_;

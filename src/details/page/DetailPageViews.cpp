@@ -3,6 +3,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/kit/Screen.h"
 #include "ui/KTTheme.h"
+#include "ui/KTThemeManager.h"
 
 namespace kestroval {
 
@@ -98,6 +99,10 @@ void DetailPageViews::applyTheme(const KTTheme& theme) const {
   if (auto c = theme.header_keyline()) bottomBorder->setBackgroundColor(*c);
   if (auto c = theme.header_bgd_transparent()) headerBgd->setBackgroundColor(*c);
   if (auto c = theme.app_bgd()) bgFiller->setBackgroundColor(*c);
+  // The header's background is see-through: the guide's blurred cover (or, without one, the plain header
+  // colour) lies under it so the rows scrolling beneath do not show through its texts.
+  if (auto c = theme.header_bgd()) subTitleHeaderView->setBackgroundColor(*c);
+  blurredCover->setImage(KTThemeManager::sharedManager().currentGuideBlurredCoverImage());
 }
 
 }  // namespace kestroval

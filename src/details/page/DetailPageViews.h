@@ -34,7 +34,8 @@ struct DetailPageViews {
   // header is made but not placed: the page adds it where its load puts it.
   static DetailPageViews build(platform::View& root, const Options& options);
 
-  // Colours of the header texts, the keyline, the header background and the filler.
+  // Colours of the header texts, the keyline, the header background and the filler; the guide's blurred
+  // cover under the sticky header.
   void applyTheme(const KTTheme& theme) const;
 
   std::shared_ptr<KTTableView> tableView;

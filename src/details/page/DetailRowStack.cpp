@@ -75,6 +75,15 @@ std::shared_ptr<platform::View> DetailRowStack::makeSpacerRow(double width, doub
   return spacer;
 }
 
+void DetailRowStack::fitRowToTable(platform::View& view, const platform::TableView& table) {
+  // Rows are made before a container gives the page its width (a tablet's pane): they take the table's.
+  const double width = table.bounds().size.width;
+  auto frame = view.frame();
+  if (width <= 0 || frame.size.width == width) return;
+  frame.size.width = width;
+  view.setFrame(frame);
+}
+
 const DetailRowStack::RowActions* DetailRowStack::actionsFor(size_t row) const {
   return row < actions_.size() ? &actions_[row] : nullptr;
 }
@@ -166,11 +175,12 @@ void DetailRowStack::setPictureAreaHeightForOrientation(platform::InterfaceOrien
 
 int DetailRowStack::tableViewNumberOfRowsInSection(platform::TableView&, int) { return static_cast<int>(rows_.size()); }
 
-std::shared_ptr<platform::TableViewCell> DetailRowStack::tableViewCellForRowAtIndexPath(platform::TableView&,
+std::shared_ptr<platform::TableViewCell> DetailRowStack::tableViewCellForRowAtIndexPath(platform::TableView& table,
                                                                                        const platform::IndexPath& path) {
   auto cell = platform::TableViewCell::create();
   if (path.row < 0 || static_cast<size_t>(path.row) >= rows_.size()) return cell;
   const auto& view = rows_[static_cast<size_t>(path.row)];
+  fitRowToTable(*view, table);
   cell->setFrame(view->frame());
   const auto* actions = actionsFor(static_cast<size_t>(path.row));
   if (actions && actions->selectable) {
@@ -185,9 +195,11 @@ std::shared_ptr<platform::TableViewCell> DetailRowStack::tableViewCellForRowAtIn
   return cell;
 }
 
-std::optional<double> DetailRowStack::tableViewHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) {
+std::optional<double> DetailRowStack::tableViewHeightForRowAtIndexPath(platform::TableView& table,
+                                                                       const platform::IndexPath& path) {
   if (path.row < 0 || static_cast<size_t>(path.row) >= rows_.size()) return 0.0;
   auto& view = *rows_[static_cast<size_t>(path.row)];
+  fitRowToTable(view, table);
   if (heightForRow) {
     if (auto height = heightForRow(static_cast<size_t>(path.row), view)) return height;
   }

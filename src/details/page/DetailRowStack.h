@@ -95,6 +95,7 @@ class DetailRowStack : public platform::TableViewDataSource, public platform::Ta
  private:
   DetailRowStack(DetailPageViews views, std::weak_ptr<platform::ViewController> owner);
   const RowActions* actionsFor(size_t row) const;
+  static void fitRowToTable(platform::View& view, const platform::TableView& table);
 
   DetailPageViews views_;
   std::weak_ptr<platform::ViewController> owner_;
