@@ -125,6 +125,10 @@ TEST_F(EventPageTest, AnInvalidTrackColourShowsGrey) {
   auto screen = open(1);
   settle(screen);
   ASSERT_EQ(screen->eventDateTimeCell()->tracks().size(), 2u);
+  int grey = 0;
+  for (const auto& stripe : screen->eventDateTimeCell()->trackStripeView()->subviews())
+    if (stripe->backgroundColor() == platform::Color::grayColor()) ++grey;
+  EXPECT_EQ(grey, 1);
   screen->eventDateTimeCell()->displayToolTip();
   EXPECT_TRUE(screen->view()->snapshot());
 }
@@ -439,6 +443,37 @@ TEST_F(EventPageTest, LinksSearchAndScheduleRowsOpenThePage) {
   ASSERT_TRUE(page);
   EXPECT_EQ(page->launchParams().at("id"), "5");
   EXPECT_FALSE(page->parentController().lock());
+}
+
+}  // namespace
+}  // namespace detailstest
+
+namespace detailstest {
+namespace {
+
+// On a tablet the page sits in the split view's right pane, narrower than the screen it was made for.
+TEST_F(EventPageTest, InATabletsPaneTheRowsTakeThePanesWidth) {
+  switchToTablet();
+  kestroval::KTAppManager::sharedManager().setNavigationController(main);
+  allowNotes(false);
+  builder.event({.id = 1, .name = "Wide", .tracks = {1}, .allowRating = 1});
+  openGuide();
+  auto screen = open(1);
+  settle(screen);
+  auto frame = screen->view()->frame();
+  frame.size.width = 448;
+  screen->view()->setFrame(frame);
+  screen->view()->setNeedsLayout();
+  screen->view()->layoutIfNeeded();
+  ASSERT_DOUBLE_EQ(screen->tableView()->bounds().size.width, 448);
+  for (const auto& row : screen->uiviewArray()) EXPECT_DOUBLE_EQ(row->frame().size.width, 448);
+  auto cell = screen->eventDateTimeCell();
+  const auto track = cell->trackAreaView()->frame();
+  EXPECT_NEAR(track.origin.x + track.size.width, 448, 2);
+  // The star tooltip stays inside the table.
+  screen->detailsRatingCell()->displayRatingsToolTip();
+  auto bubble = screen->detailsRatingCell()->tooltip()->view()->frame();
+  EXPECT_LE(bubble.origin.x + bubble.size.width, 448);
 }
 
 }  // namespace
