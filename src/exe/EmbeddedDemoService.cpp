@@ -11,6 +11,7 @@
 #include "demo-guides/DemoGuides.h"
 #include "exe/DemoTwitterDevice.h"
 #include "fake-service/FakeDemoAttendees.h"
+#include "fake-service/FakeDemoEventDetails.h"
 #include "fake-service/FakeDemoPeople.h"
 #include "fake-service/FakeFeedRoutes.h"
 #include "fake-service/FakeGuideRoutes.h"
@@ -89,6 +90,7 @@ bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string
   useDemoTwitter(*service_);
   fakeservice::addDemoPeople(*service_, kDemoAccountEmail);
   fakeservice::addDemoAttendees(*service_, 103, 3000);  // the Kyoto Mobile Summit
+  fakeservice::addDemoEventDetails(*service_);
   return true;
 }
 

@@ -1,4 +1,5 @@
 #include "demo-guides/DemoGuides.h"
+#include "demo-guides/DemoEventDetails.h"
 #include "demo-guides/DemoFeeds.h"
 #include "demo-guides/DemoIndoorMaps.h"
 #include "demo-guides/DemoOutdoorMaps.h"
@@ -247,14 +248,18 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
       int track = slot == 0 ? 1 : 1 + (slot + d) % int(kTracks.size());
       int room = slot % int(kRooms.size()) + 1;
       int hour = 9 + slot + (second && eventId == 1 ? 1 : 0);
-      b.event({.id = eventId++,
-               .name = std::string(s.title),
-               .description = std::string("With ") + s.speaker + ".",
-               .startTime = at(day, hour, 0),
-               .endTime = at(day, hour, 50),
-               .tracks = {track},
-               .locations = {room},
-               .allowRating = 1});
+      support::EventRow session{.id = eventId,
+                                .name = std::string(s.title),
+                                .description = std::string("With ") + s.speaker + ".",
+                                .startTime = at(day, hour, 0),
+                                .endTime = at(day, hour, 50),
+                                .tracks = {track},
+                                .locations = {room},
+                                .allowRating = 1};
+      const int speakerPoi = int(std::find(speakers.begin(), speakers.end(), s.speaker) - speakers.begin()) + 1;
+      addDemoSessionDetails(session, {g.guideId, g.productIdentifier, eventId++, d, slot, s.speaker, speakerPoi, room,
+                                      int(kRooms.size()), g.days * 8});
+      b.event(session);
     }
   }
 
@@ -329,6 +334,7 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
     writePicture(folder / icon, 114, 114, int(files.size()));
     files.push_back(icon);
   }
+  writeDemoSessionPictures(folder, g.days, files);
   for (int s = 1; s <= sponsors; ++s) {
     writePicture(folder / ("sponsor_" + std::to_string(s) + ".png"), 640, 100, s);
     files.push_back("sponsor_" + std::to_string(s) + ".png");
