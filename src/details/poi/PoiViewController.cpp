@@ -65,22 +65,6 @@ class PoiPageTaskObject : public TaskObjectDelegate {
   POI poi_;
 };
 
-// The guide answers the rating and location rows itself; its locations may be missing altogether.
-class GuidePageDataSource : public RatingButtonDelegate, public LocationButtonDelegate {
- public:
-  explicit GuidePageDataSource(std::shared_ptr<Guide> guide) : guide_(std::move(guide)) {}
-  std::shared_ptr<KTServiceRequest> getRatings(std::weak_ptr<KTQueuedRequestDelegate> delegate) override {
-    return guide_->getRatings(std::move(delegate));
-  }
-  bool isRatingEnabled() const override { return guide_->isRatingEnabled(); }
-  bool hasMap() const override { return guide_->hasMap(); }
-  std::string getLocationTitleString() const override { return guide_->getLocationTitleString(); }
-  std::vector<Location> getLocations() const override { return asLocationList(guide_->getLocations()); }
-
- private:
-  std::shared_ptr<Guide> guide_;
-};
-
 // The integer value of a text as the platform reads one: its leading number, 0 without one.
 int poiPageIntegerValue(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
 
@@ -309,7 +293,7 @@ void PoiViewController::appendRatingRows(const std::shared_ptr<Guide>& guide) {
     ratingsSource_ = source;
     locationSource_ = source;
   } else if (guide) {
-    auto source = std::make_shared<GuidePageDataSource>(guide);
+    auto source = std::make_shared<RecordDataSource<Guide>>(guide);
     ratingsSource_ = source;
     locationSource_ = source;
   }
