@@ -3,6 +3,7 @@
 #include "demo-guides/DemoFeeds.h"
 #include "demo-guides/DemoIndoorMaps.h"
 #include "demo-guides/DemoOutdoorMaps.h"
+#include "demo-guides/DemoPoiPages.h"
 #include "demo-guides/DemoTwitter.h"
 
 #include <algorithm>
@@ -230,11 +231,13 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
   for (const auto& speaker : speakers) {
     b.poi({.id = poiId++, .name = speaker, .description = speaker + " speaks at " + g.name + ".", .categories = {1}});
   }
+  const DemoExhibitorContext exhibitorPages{g.guideId, speakers, kExhibitors, poiId, showcase ? 0 : int(kRooms.size())};
   for (size_t e = 0; e < kExhibitors.size(); ++e) {
     int place = showcase ? IndoorMapsPlan::kFirstBoothLocation + int(e) : int(e % kRooms.size()) + 1;
-    b.poi({.id = poiId++, .name = kExhibitors[e], .description = "Booth " + std::to_string(100 + e) + ".",
-           .label = "Booth " + std::to_string(100 + e), .categories = {2}, .locations = {place},
-           .thumbnail = "exhibitor_" + std::to_string(e + 1) + ".png"});
+    b.poi(demoExhibitorRow({.id = poiId++, .name = kExhibitors[e], .description = "Booth " + std::to_string(100 + e) + ".",
+                            .label = "Booth " + std::to_string(100 + e), .categories = {2}, .locations = {place},
+                            .thumbnail = "exhibitor_" + std::to_string(e + 1) + ".png"},
+                           e, exhibitorPages));
   }
 
   int eventId = 1;
@@ -341,6 +344,7 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
     writePicture(folder / thumb, 120, 120, int(e));
     files.push_back(thumb);
   }
+  writeDemoExhibitorPictures(folder, kExhibitors.size(), files);
   nlohmann::json manifest = {{"guideVersion", version}, {"bundleVersion", 1}, {"files", nlohmann::json::object()}};
   for (const auto& file : files) manifest["files"][file] = 1;
   if (second) manifest["files"]["guide.db"] = manifest["files"]["about.html"] = 2;
