@@ -80,8 +80,12 @@ TEST_F(EventPageTest, RowsWhenTheGuideAllowsNotes) {
     EXPECT_EQ(bool(screen->pageViews().imageView->image()), c.picture) << c.event.name.value_or("");
     EXPECT_EQ(bool(screen->ktmap()), c.map) << c.event.name.value_or("");
     EXPECT_EQ(screen->tableView()->hasMap(), c.picture || c.map);
-    if (!c.picture && !c.map) EXPECT_DOUBLE_EQ(screen->pageViews().bgFiller->frame().origin.y, 20);
-    if (auto location = screen->locationButtonView()) EXPECT_DOUBLE_EQ(location->frame().size.height, 65);
+    if (!c.picture && !c.map) {
+      EXPECT_DOUBLE_EQ(screen->pageViews().bgFiller->frame().origin.y, 20);
+    }
+    if (auto location = screen->locationButtonView()) {
+      EXPECT_DOUBLE_EQ(location->frame().size.height, 65);
+    }
     EXPECT_EQ(screen->detailsRatingCell()->detailLabel()->text(), platform::localizedString("ADD_NEW_NOTE"));
     main->popViewControllerAnimated(false);
   }
