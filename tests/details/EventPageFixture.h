@@ -24,32 +24,10 @@
 #include "schedule/ScheduleInstaller.h"
 #include "service/KTUserDataSync.h"
 #include "service/KTUserSessionManager.h"
+#include "support/SignedInUser.h"
 #include "ui/KTObjectLink.h"
 
 namespace detailstest {
-
-// A drawer that keeps the rows a screen gives it.
-class EventMenuDrawer : public apptest::RecordingDrawer {
- public:
-  void addShareMenuItemMenuTitleMenuItems(const std::shared_ptr<kestroval::KTObjectLink>& shareItem,
-                                          const std::optional<std::string>& title,
-                                          const std::optional<std::vector<std::shared_ptr<kestroval::KTObjectLink>>>& rows) override {
-    share = shareItem;
-    groupTitle = title;
-    items = rows.value_or(std::vector<std::shared_ptr<kestroval::KTObjectLink>>{});
-  }
-  std::shared_ptr<platform::NavigationController> navController() override { return stack; }
-  std::vector<std::string> itemTitles() const {
-    std::vector<std::string> titles;
-    for (const auto& item : items) titles.push_back(item->title());
-    return titles;
-  }
-  std::shared_ptr<platform::NavigationController> stack =
-      platform::NavigationController::create(std::make_shared<platform::ViewController>());
-  std::shared_ptr<kestroval::KTObjectLink> share;
-  std::optional<std::string> groupTitle;
-  std::vector<std::shared_ptr<kestroval::KTObjectLink>> items;
-};
 
 class EventPageFixture : public DetailsFixture {
  protected:
@@ -104,29 +82,14 @@ class EventPageFixture : public DetailsFixture {
     return kinds;
   }
 
-  void signIn() {
-    bool done = false;
-    kestroval::KTUserSessionManager::sharedManager().loginKestrovalWithCredentialsCompletion(
-        {{"email", "ann@example.com"}, {"password", "secret-1"}},
-        [&](const platform::Value&, const platform::Error*) { done = true; });
-    ASSERT_TRUE(support::runMainLoopUntil([&] { return done; }));
-    ASSERT_TRUE(kestroval::KTUserSessionManager::sharedManager().doesUserExist());
-    waitForSync();
-  }
-
-  void waitForSync() {
-    for (int round = 0; round < 3; ++round) {
-      if (auto m = kestroval::KTUserDataSync::shared().todoSyncManager()) m->waitUntilAllTasksAreFinished();
-      if (auto m = kestroval::KTUserDataSync::shared().myScheduleItemManager()) m->waitUntilAllTasksAreFinished();
-      support::pumpMainLoop();
-    }
-  }
+  static void signIn() { support::signInAndSettle("ann@example.com", "secret-1"); }
+  static void waitForSync() { support::waitForUserDataSync(); }
 
   static platform::Value user(const std::string& id, const std::string& first) {
     return {{"user_id", id}, {"firstName", first}, {"lastName", "Doe"}, {"gender", "male"}};
   }
 
-  std::shared_ptr<EventMenuDrawer> menuDrawer = std::make_shared<EventMenuDrawer>();
+  std::shared_ptr<apptest::MenuRecordingDrawer> menuDrawer = std::make_shared<apptest::MenuRecordingDrawer>();
 };
 
 }  // namespace detailstest
