@@ -12,6 +12,7 @@
 #include "exe/DemoGoogleSignIn.h"
 #include "exe/DemoTwitterDevice.h"
 #include "fake-service/FakeDemoAttendees.h"
+#include "fake-service/FakeDemoEventDetails.h"
 #include "fake-service/FakeDemoPeople.h"
 #include "fake-service/FakeFeedRoutes.h"
 #include "fake-service/FakeGuideRoutes.h"
@@ -91,6 +92,7 @@ bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string
   useDemoGoogleSignIn(*service_, kDemoAccountEmail);
   fakeservice::addDemoPeople(*service_, kDemoAccountEmail);
   fakeservice::addDemoAttendees(*service_, 103, 3000);  // the Kyoto Mobile Summit
+  fakeservice::addDemoEventDetails(*service_);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "fake-service/FakeUserRoutes.h"
 
+#include "fake-service/FakeEventConnections.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -650,8 +652,7 @@ void installSyncExtras(FakeService& service) {
   });
   service.addRoute("GET", "/ua/v2/event-connections/([0-9]+)/", [](const FakeRequest& request, FakeService& s) {
     if (!validToken(s, request.header("Authorization"))) return expiredSession();
-    Value objects = s.state("eventConnections");
-    return FakeReply::json({{"objects", objects.is_array() ? objects : Value::array()}});
+    return FakeReply::json({{"objects", eventConnectionsFor(s, request.captures[0])}});
   });
   service.addRoute("POST", "/oauth/accessToken", [](const FakeRequest& request, FakeService& s) {
     auto form = request.formFields();

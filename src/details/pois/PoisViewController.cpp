@@ -289,10 +289,19 @@ std::shared_ptr<platform::TableViewCell> PoisViewController::tableViewCellForRow
 std::optional<double> PoisViewController::tableViewHeightForRowAtIndexPath(platform::TableView& table,
                                                                           const platform::IndexPath& path) {
   if (&table == resultsTable().get()) {
-    auto result = resultAt(static_cast<size_t>(path.row));
+    const size_t row = static_cast<size_t>(path.row);
+    auto result = resultAt(row);
     if (!result || !searchTableViewCell_) return 0;
-    searchTableViewCell_->layoutCellWithDictLargeCellLayout(*result, KTDevice::isPad());
-    return searchTableViewCell_->frame().size.height;
+    const double width = table.frame().size.width;
+    if (width != resultHeightsWidth_ || resultHeights_.size() != searchResults_->size()) {
+      resultHeights_.assign(searchResults_->size(), -1);
+      resultHeightsWidth_ = width;
+    }
+    if (resultHeights_[row] < 0) {
+      searchTableViewCell_->layoutCellWithDictLargeCellLayout(*result, KTDevice::isPad());
+      resultHeights_[row] = searchTableViewCell_->frame().size.height;
+    }
+    return resultHeights_[row];
   }
   if (static_cast<size_t>(path.row) >= poiDictionaries_.size()) return 0;
   configureForPoiDictionaryWithProductIdentifierLoadThumbnailImage(
@@ -417,6 +426,7 @@ void PoisViewController::openPoi(int poiId, bool withCategory) {
 
 void PoisViewController::tableOrCollectionViewSearchDisplayControllerWillBeginSearch(Wrapper&) {
   searchResults_ = std::vector<platform::Value>{};
+  resultHeights_.clear();
   searchResults_->reserve(poiDictionaries_.size());
 }
 
@@ -427,6 +437,7 @@ void PoisViewController::tableOrCollectionViewSearchDisplayControllerWillEndSear
 
 void PoisViewController::tableOrCollectionViewSearchDisplayControllerDidEndSearch(Wrapper&) {
   searchResults_.reset();
+  resultHeights_.clear();
   platform::ProgressOverlay::hideHUDForViewAnimated(view(), false);
 }
 
@@ -440,6 +451,7 @@ std::optional<bool> PoisViewController::tableOrCollectionViewSearchDisplayContro
     wrapper.noResultsViewController()->setMessageString(platform::localizedString("SEARCH_TOO_SHORT"));
     wrapper.setShowNoResultsView(true);
     if (searchResults_) searchResults_->clear();
+    resultHeights_.clear();
     tableView_->setScrollsToTop(true);
     return true;
   }
@@ -467,6 +479,7 @@ void PoisViewController::applySearchResults(unsigned generation, std::vector<pla
   // after the search ended, is dropped.
   if (generation != searchGeneration_->load() || !searchResults_) return;
   searchResults_ = std::move(results);
+  resultHeights_.clear();
   if (!searchResults_->empty()) {
     searchController_->setShowNoResultsView(false);
   } else {

@@ -237,6 +237,10 @@ void WebView::layoutSubviews() {
   relayout();
 }
 
+Size WebView::sizeThatFits(Size) const {
+  return {bounds().size.width, std::max(contentHeight_, bounds().size.height)};
+}
+
 bool WebView::tapLink(const std::string& href) {
   URL resolved(href, URL(requestURL_));
   std::string url = resolved.isValid() ? resolved.absoluteString() : href;

@@ -92,6 +92,8 @@ class WebView : public View {
   std::string stringByEvaluatingJavaScriptFromString(const std::string& script) const;
 
   void layoutSubviews() override;
+  // The page's laid-out height at the view's width, never less than the view's own height.
+  Size sizeThatFits(Size size) const override;
 
  protected:
   explicit WebView(const Rect& frame);
