@@ -348,13 +348,6 @@ void PoiViewController::appendLinksRow() {
 
 std::optional<double> PoiViewController::heightForRow(size_t row, platform::View& rowView) {
   const bool tablet = KTDevice::isPad();
-  // Rows are made at the page's first width; the tablet's pane is narrower than the screen.
-  const double tableWidth = views_.tableView->bounds().size.width;
-  if (tableWidth > 0 && rowView.frame().size.width != tableWidth) {
-    auto frame = rowView.frame();
-    frame.size.width = tableWidth;
-    rowView.setFrame(frame);
-  }
   if (row == 0 && tablet && (!poi_ || !poi_->image.value_or("").empty()))
     return views_.imageView->frame().size.height - kTabletRowImageInset;
   if (&rowView == descriptionWebView_.get()) return descriptionWebView_->measureRowHeight(poiPageScreenHeight());
