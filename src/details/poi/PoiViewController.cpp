@@ -23,6 +23,7 @@
 #include "details/page/DetailRowStack.h"
 #include "details/page/DetailShareTexts.h"
 #include "details/page/DetailSmallMap.h"
+#include "details/pois/PoiTaskObject.h"
 #include "details/ratings/DetailsRatingCell.h"
 #include "details/ratings/KTRatingsManager.h"
 #include "details/ratings/RatingPostGate.h"
@@ -31,7 +32,6 @@
 #include "maps/KTMapsViewController.h"
 #include "notes/note/NoteViewController.h"
 #include "notes/todo/TaskCreationViewController.h"
-#include "notes/todo/TaskObjectDelegate.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/graphics/Image.h"
@@ -52,18 +52,6 @@
 namespace kestroval {
 
 namespace {
-
-// The POI as the new-to-do sheet shows it and records it: its name, and its page as the link.
-class PoiPageTaskObject : public TaskObjectDelegate {
- public:
-  explicit PoiPageTaskObject(POI poi) : poi_(std::move(poi)) {}
-  std::string taskObjectDisplayText() const override { return poi_.taskObjectDisplayText(); }
-  std::optional<std::string> taskObjectName() const override { return poi_.taskObjectName(); }
-  std::optional<std::string> taskObjectURL() const override { return poi_.taskObjectURL(); }
-
- private:
-  POI poi_;
-};
 
 // The integer value of a text as the platform reads one: its leading number, 0 without one.
 int poiPageIntegerValue(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
@@ -348,13 +336,6 @@ void PoiViewController::appendLinksRow() {
 
 std::optional<double> PoiViewController::heightForRow(size_t row, platform::View& rowView) {
   const bool tablet = KTDevice::isPad();
-  // Rows are made at the page's first width; the tablet's pane is narrower than the screen.
-  const double tableWidth = views_.tableView->bounds().size.width;
-  if (tableWidth > 0 && rowView.frame().size.width != tableWidth) {
-    auto frame = rowView.frame();
-    frame.size.width = tableWidth;
-    rowView.setFrame(frame);
-  }
   if (row == 0 && tablet && (!poi_ || !poi_->image.value_or("").empty()))
     return views_.imageView->frame().size.height - kTabletRowImageInset;
   if (&rowView == descriptionWebView_.get()) return descriptionWebView_->measureRowHeight(poiPageScreenHeight());
@@ -566,7 +547,7 @@ void PoiViewController::todoButtonPressed() {
   taskCreation_.reset();
   taskCreation_ = TaskCreationViewController::presentTaskCreationSheetWithDefaultNameTaskObjectInViewDelegate(
       platform::stringWithLocalizedFormat(platform::localizedString("TASK_VISIT"), {poiRecord_->name.value_or("")}),
-      std::make_shared<PoiPageTaskObject>(*poiRecord_), view(), std::static_pointer_cast<TaskCreationSheetDelegate>(self()));
+      std::make_shared<PoiTaskObject>(*poiRecord_), view(), std::static_pointer_cast<TaskCreationSheetDelegate>(self()));
 }
 
 int32_t PoiViewController::newTaskRankForTaskListGUID(const std::string& todoListId) {

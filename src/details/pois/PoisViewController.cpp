@@ -16,10 +16,10 @@
 #include "data/SQLManager.h"
 #include "details/pois/PoiGridLayout.h"
 #include "details/pois/PoiListRow.h"
+#include "details/pois/PoiTaskObject.h"
 #include "details/pois/PoisCollectionViewCell.h"
 #include "home/search/GuideSearchResultTableCell.h"
 #include "notes/todo/TaskCreationViewController.h"
-#include "notes/todo/TaskObjectDelegate.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/StringFormat.h"
@@ -39,18 +39,6 @@ namespace kestroval {
 namespace {
 
 constexpr double kHeaderHeight = PoisViewController::kSearchBarHeight;
-
-// A list row stands for its POI on the to-do sheet: its name, and its page as the to-do's link.
-class PoiRowTaskObject : public TaskObjectDelegate {
- public:
-  explicit PoiRowTaskObject(POI poi) : poi_(std::move(poi)) {}
-  std::string taskObjectDisplayText() const override { return poi_.taskObjectDisplayText(); }
-  std::optional<std::string> taskObjectName() const override { return poi_.taskObjectName(); }
-  std::optional<std::string> taskObjectURL() const override { return poi_.taskObjectURL(); }
-
- private:
-  POI poi_;
-};
 
 POI poiForRow(const platform::Value& row) {
   POI poi;
@@ -511,7 +499,7 @@ void PoisViewController::toggleTodoForRow(KTListItemTableViewCell& cell, const p
   cell.setMenuViewHiddenAnimatedCompletionHandler(true, true);
   taskCreation_ = TaskCreationViewController::presentTaskCreationSheetWithDefaultNameTaskObjectInViewDelegate(
       platform::stringWithObjectFormat("Visit %@", {poi.name.value_or("")}),
-      std::make_shared<PoiRowTaskObject>(poi), view(),
+      std::make_shared<PoiTaskObject>(poi), view(),
       std::static_pointer_cast<TaskCreationSheetDelegate>(std::static_pointer_cast<PoisViewController>(shared_from_this())));
 }
 
