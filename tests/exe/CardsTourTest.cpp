@@ -35,10 +35,7 @@ TEST(CardsTour, APhoneOpensItsCardsAndConnectionsFromTheDrawer) {
 // form sheet over the shaded split view.
 TEST(CardsTour, ATabletOpensItsCardsAndConnectionsFromTheDrawersPopover) {
   support::TempSandbox home;
-  auto out = home.home() / "snapshots";
-  auto result = exetest::runTour("cards-tablet.tour", home.home() / "kestroval", out, {"--tablet"});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  expectTourStops(out, {
+  exetest::walkTourIn(home.home(), "cards-tablet.tour", {"--tablet"}, {
       {"tablet-drawer-signed-in", {"Dana Demo", "Cards", "Connections", "Change Guide", "Schedule"}, {"Sign In"}},
       {"tablet-cards-list", {"My cards", "Product Designer", "Organiser", "Add contact card", "Done"},
        {"Connections", "Change Guide"}},
@@ -53,8 +50,9 @@ TEST(CardsTour, ATabletOpensItsCardsAndConnectionsFromTheDrawersPopover) {
        {"Notes", "Met at the keynote; wants the slides on sensor fusion.", "Head of Research", "amara@lumen.example"},
        {"My connections"}},
   });
+  if (HasFatalFailure()) return;
   // The cards sheet lies in the middle over the split view, whose light right pane is shaded around it.
-  exetest::SnapshotProbe cards(out, "tablet-cards-list");
+  exetest::SnapshotProbe cards(home.home() / "snapshots", "tablet-cards-list");
   ASSERT_TRUE(cards.exists());
   EXPECT_TRUE(cards.at(384, 560).isLight());
   EXPECT_FALSE(cards.at(700, 900).isLight());
