@@ -304,9 +304,7 @@ TEST(AccountTour, SignUpWithAPictureSignOutAResetAndSignInAgainOnAPhone) {
 }
 
 // The drawer's popover opened from the right pane's bar leads to the sign-in screen.
-// Off until its steps follow the home and the tablet panes as they now are: the tour stops short of
-// what it shows since the screens of this round moved the demo home's icons and the tablet's first pane.
-TEST(AccountTour, DISABLED_TheAccountScreensInTheTabletsFormSheetAndThePickerInItsPopover) {
+TEST(AccountTour, TheAccountScreensInTheTabletsFormSheetAndThePickerInItsPopover) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("account-tablet.tour", home.home() / "kestroval", out, {"--tablet"});
