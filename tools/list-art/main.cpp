@@ -78,6 +78,12 @@ std::vector<Art> artwork() {
          g.setFillColor(hex(0xE4EEF0));
          g.fillRect(Rect(0, 0, s.width, s.height));
        }},
+      // Section headers of the people lists: a pale band with a keyline below, stretched to the table's width.
+      {"row_header_bgd", {4, 25}, [](GraphicsContext& g, Size s) {
+         g.drawLinearGradient({hex(0xEEF1F3), hex(0xE2E7EA)}, {0, 1}, {0, 0}, {0, s.height});
+         g.setFillColor(hex(0xCDD4D9));
+         g.fillRect(Rect(0, s.height - 1, s.width, 1));
+       }},
       {"picker_bgd_stretchable", {87, 41}, [](GraphicsContext& g, Size s) {
          g.drawLinearGradient({hex(0x3D464D, 0.92), hex(0x2A3136, 0.92)}, {0, 1}, {0, 0}, {0, s.height});
          g.setFillColor(hex(0xFFFFFF, 0.12));

@@ -17,6 +17,9 @@ class CameraSource {
   virtual void close() = 0;
   // The next frame, waiting for it as a camera does; none when no frame came (the capture tries again).
   virtual std::optional<CameraFrame> nextFrame() = 0;
+  // A frame the capture is done with, handed back so that its memory can hold a later frame (called on
+  // the thread that reads the frames).
+  virtual void recycle(CameraFrame /*frame*/) {}
   virtual bool hasTorch() const { return false; }
   virtual void setTorch(bool /*on*/) {}
   virtual bool torch() const { return false; }

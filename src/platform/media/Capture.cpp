@@ -5,7 +5,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/Image.h"
-#include "platform/media/CameraFrameImage.h"
+#include "platform/media/CameraFramePixels.h"
 #include "platform/media/CameraSettings.h"
 #include "platform/media/CameraSource.h"
 #include "platform/media/CaptureDelegate.h"
@@ -45,8 +45,11 @@ std::shared_ptr<CameraSource> Capture::selectedSource() const {
 }
 
 std::shared_ptr<CapturePreviewView> Capture::layer() {
-  if (!preview_) preview_ = CapturePreviewView::create();
-  wantsPreview_ = true;
+  if (!preview_) {
+    preview_ = CapturePreviewView::create();
+    std::lock_guard lock(mutex_);
+    workerPreview_ = preview_;
+  }
   return preview_;
 }
 
@@ -136,10 +139,34 @@ std::vector<std::string> Capture::captureOneFrame() {
   if (!source) return {};
   auto frame = source->nextFrame();
   if (!frame || frame->empty()) return {};
-  if (wantsPreview_) showInPreview(*frame);
-  auto texts = QRDecoder::decode(*frame, cropInFrame(frame->width, frame->height));
+  // One pass over the frame gives both what the preview shows and what the search reads, no more.
+  auto searched = QRDecoder::searchRegion(frame->width, frame->height, cropInFrame(frame->width, frame->height));
+  auto shown = previewRegion(frame->width, frame->height);
+  std::shared_ptr<std::vector<uint32_t>> previewPixels;
+  if (!shown.empty()) {
+    previewPixels = freePreviewBuffer();
+    previewPixels->resize(static_cast<size_t>(shown.width()) * shown.height());
+  }
+  luminance_.resize(static_cast<size_t>(searched.width()) * searched.height());
+  convertCameraPixels(frame->rgb.data(), static_cast<size_t>(frame->width) * 3, searched, luminance_.data(), shown,
+                      previewPixels ? previewPixels->data() : nullptr);
+  if (previewPixels) showInPreview(*frame, shown, std::move(previewPixels));
+  source->recycle(std::move(*frame));
+  auto texts = QRDecoder::decodeLuminance(luminance_, searched.width(), searched.height());
   if (!texts.empty()) report(texts.front());
   return texts;
+}
+
+PixelRegion Capture::previewRegion(int frameWidth, int frameHeight) const {
+  std::shared_ptr<CapturePreviewView> preview;
+  {
+    std::lock_guard lock(mutex_);
+    preview = workerPreview_.lock();
+  }
+  if (!preview) return {};
+  Size frameSize{static_cast<double>(frameWidth), static_cast<double>(frameHeight)};
+  return PixelRegion::covering(CapturePreviewView::shownPartOfFrame(frameSize, preview->boundsFromAnyThread()),
+                               frameWidth, frameHeight);
 }
 
 std::shared_ptr<std::vector<uint32_t>> Capture::freePreviewBuffer() {
@@ -152,11 +179,13 @@ std::shared_ptr<std::vector<uint32_t>> Capture::freePreviewBuffer() {
   return buffer;
 }
 
-void Capture::showInPreview(const CameraFrame& frame) {
-  auto image = imageFromCameraFrame(frame, freePreviewBuffer());
+void Capture::showInPreview(const CameraFrame& frame, const PixelRegion& part,
+                            std::shared_ptr<std::vector<uint32_t>> pixels) {
+  auto image = std::make_shared<Image>(part.width(), part.height(), std::shared_ptr<const std::vector<uint32_t>>(std::move(pixels)));
+  Size frameSize{static_cast<double>(frame.width), static_cast<double>(frame.height)};
   std::weak_ptr<Capture> weakSelf = weak_from_this();
-  dispatchMain([weakSelf, image] {
-    if (auto self = weakSelf.lock(); self && self->preview_) self->preview_->setFrameImage(image);
+  dispatchMain([weakSelf, image, frameSize, shownPart = part.rect()] {
+    if (auto self = weakSelf.lock(); self && self->preview_) self->preview_->setFrameImage(image, frameSize, shownPart);
   });
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/graphics/Geometry.h"
 #include "platform/media/CameraFrame.h"
+#include "platform/media/PixelRegion.h"
 
 namespace platform {
 
@@ -65,7 +66,9 @@ class Capture : public std::enable_shared_from_this<Capture> {
   explicit Capture(std::vector<std::shared_ptr<CameraSource>> cameras);
   std::shared_ptr<CameraSource> selectedSource() const;
   void report(const std::string& text);
-  void showInPreview(const CameraFrame& frame);
+  // The frame's pixels the preview shows (none without a preview).
+  PixelRegion previewRegion(int frameWidth, int frameHeight) const;
+  void showInPreview(const CameraFrame& frame, const PixelRegion& part, std::shared_ptr<std::vector<uint32_t>> pixels);
   // A pixel buffer for the next preview picture that no shown picture holds any more (worker only).
   std::shared_ptr<std::vector<uint32_t>> freePreviewBuffer();
 
@@ -77,7 +80,8 @@ class Capture : public std::enable_shared_from_this<Capture> {
   std::weak_ptr<CaptureDelegate> delegate_;
   std::shared_ptr<CapturePreviewView> preview_;
   std::vector<std::shared_ptr<std::vector<uint32_t>>> previewBuffers_;
-  std::atomic<bool> wantsPreview_{false};
+  std::weak_ptr<CapturePreviewView> workerPreview_;  // preview_ as the worker reads it (under mutex_)
+  std::vector<uint8_t> luminance_;  // the searched part of the latest frame (whoever captures)
   std::atomic<bool> running_{false};
   std::string lastError_;
   std::thread worker_;

@@ -3,18 +3,16 @@
 #include <ZXing/ReadBarcode.h>
 #include <ZXing/TextUtfEncoding.h>
 
-#include <algorithm>
-#include <cmath>
+#include "platform/media/CameraFramePixels.h"
 
 namespace platform {
 
 namespace {
 
-std::vector<std::string> readQRTexts(const uint8_t* data, int width, int height, int rowStride,
-                                     ZXing::ImageFormat format) {
+std::vector<std::string> readQRTexts(const uint8_t* luminance, int width, int height) {
   auto hints = ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode).setTryHarder(true).setTryRotate(true);
   std::vector<std::string> texts;
-  for (const auto& result : ZXing::ReadBarcodes(ZXing::ImageView(data, width, height, format, rowStride), hints)) {
+  for (const auto& result : ZXing::ReadBarcodes(ZXing::ImageView(luminance, width, height, ZXing::ImageFormat::Lum), hints)) {
     if (result.isValid()) texts.push_back(ZXing::TextUtfEncoding::ToUtf8(result.text()));
   }
   return texts;
@@ -22,32 +20,29 @@ std::vector<std::string> readQRTexts(const uint8_t* data, int width, int height,
 
 }  // namespace
 
+PixelRegion QRDecoder::searchRegion(int frameWidth, int frameHeight, std::optional<Rect> crop) {
+  if (frameWidth <= 0 || frameHeight <= 0) return {};
+  if (!crop || crop->size.width <= 0 || crop->size.height <= 0) return PixelRegion::whole(frameWidth, frameHeight);
+  return PixelRegion::covering(*crop, frameWidth, frameHeight);
+}
+
 std::vector<std::string> QRDecoder::decode(const CameraFrame& frame, std::optional<Rect> crop) {
   if (frame.empty()) return {};
-  int x0 = 0, y0 = 0, x1 = frame.width, y1 = frame.height;
-  if (crop && crop->size.width > 0 && crop->size.height > 0) {
-    x0 = std::clamp(static_cast<int>(std::floor(crop->minX())), 0, frame.width);
-    y0 = std::clamp(static_cast<int>(std::floor(crop->minY())), 0, frame.height);
-    x1 = std::clamp(static_cast<int>(std::ceil(crop->maxX())), 0, frame.width);
-    y1 = std::clamp(static_cast<int>(std::ceil(crop->maxY())), 0, frame.height);
-    if (x1 - x0 < 1 || y1 - y0 < 1) return {};
-  }
-  const int rowStride = frame.width * 3;
-  const uint8_t* start = frame.rgb.data() + static_cast<size_t>(y0) * rowStride + static_cast<size_t>(x0) * 3;
-  auto texts = readQRTexts(start, x1 - x0, y1 - y0, rowStride, ZXing::ImageFormat::RGB);
-  if (!texts.empty()) return texts;
+  auto region = searchRegion(frame.width, frame.height, crop);
+  if (region.empty()) return {};
+  std::vector<uint8_t> luminance(static_cast<size_t>(region.width()) * region.height());
+  convertCameraPixels(frame.rgb.data(), static_cast<size_t>(frame.width) * 3, region, luminance.data(), {}, nullptr);
+  return decodeLuminance(luminance, region.width(), region.height());
+}
 
-  // A code printed light on dark: search the inverted grey picture once more.
-  const int w = x1 - x0, h = y1 - y0;
-  std::vector<uint8_t> inverted(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* row = start + static_cast<size_t>(y) * rowStride;
-    for (int x = 0; x < w; ++x) {
-      const uint8_t* p = row + x * 3;
-      inverted[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(255 - (p[0] * 77 + p[1] * 150 + p[2] * 29) / 256);
-    }
-  }
-  return readQRTexts(inverted.data(), w, h, w, ZXing::ImageFormat::Lum);
+std::vector<std::string> QRDecoder::decodeLuminance(std::vector<uint8_t>& luminance, int width, int height) {
+  if (width <= 0 || height <= 0 || luminance.size() < static_cast<size_t>(width) * height) return {};
+  auto texts = readQRTexts(luminance.data(), width, height);
+  if (!texts.empty()) return texts;
+  // A code printed light on dark: search the inverted picture once more.
+  const size_t count = static_cast<size_t>(width) * height;
+  for (size_t i = 0; i < count; ++i) luminance[i] = static_cast<uint8_t>(255 - luminance[i]);
+  return readQRTexts(luminance.data(), width, height);
 }
 
 }  // namespace platform

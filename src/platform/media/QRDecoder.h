@@ -7,6 +7,7 @@
 
 #include "platform/graphics/Geometry.h"
 #include "platform/media/CameraFrame.h"
+#include "platform/media/PixelRegion.h"
 
 namespace platform {
 
@@ -15,6 +16,11 @@ class QRDecoder {
   // The texts of the codes found, in the order the decoder reports them. crop, in frame pixels, limits
   // the search; none or an empty one searches the whole frame. Light-on-dark codes are found too.
   static std::vector<std::string> decode(const CameraFrame& frame, std::optional<Rect> crop = std::nullopt);
+  // The pixels of a frame of this size that decode() searches for the crop; empty when none are.
+  static PixelRegion searchRegion(int frameWidth, int frameHeight, std::optional<Rect> crop);
+  // The same search over a luminance picture (width bytes a row, as convertCameraPixels writes it). The
+  // pixels are inverted in place when the search for light-on-dark codes runs.
+  static std::vector<std::string> decodeLuminance(std::vector<uint8_t>& luminance, int width, int height);
 };
 
 }  // namespace platform

@@ -110,10 +110,19 @@ std::optional<CameraFrame> V4L2CameraSource::nextFrame() {
   CameraFrame frame;
   frame.width = width_;
   frame.height = height_;
+  frame.rgb = std::move(spare_);
+  spare_.clear();
   frame.rgb.resize(static_cast<size_t>(width_) * height_ * 3);
   auto got = v4l2_read(fd_, frame.rgb.data(), frame.rgb.size());
-  if (got < static_cast<ssize_t>(frame.rgb.size())) return std::nullopt;
+  if (got < static_cast<ssize_t>(frame.rgb.size())) {
+    spare_ = std::move(frame.rgb);
+    return std::nullopt;
+  }
   return frame;
+}
+
+void V4L2CameraSource::recycle(CameraFrame frame) {
+  if (frame.rgb.capacity() > spare_.capacity()) spare_ = std::move(frame.rgb);
 }
 
 void V4L2CameraSource::setTorch(bool on) {

@@ -24,6 +24,7 @@ class V4L2CameraSource : public CameraSource {
   bool open(std::string* error) override;
   void close() override;
   std::optional<CameraFrame> nextFrame() override;
+  void recycle(CameraFrame frame) override;
   bool hasTorch() const override { return torchControl_ != 0; }
   void setTorch(bool on) override;
   bool torch() const override { return torchOn_; }
@@ -35,6 +36,7 @@ class V4L2CameraSource : public CameraSource {
   int fd_ = -1;
   unsigned torchControl_ = 0;
   bool torchOn_ = false;
+  std::vector<uint8_t> spare_;  // a handed-back frame's memory, for the next frame
 };
 
 }  // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+// A layer's time beside its bare baseline measured so that a loaded machine sways both alike: the two
+// sides run in alternating rounds of a few runs each (which goes first alternates too), each round gives
+// one ratio, and the median of the rounds is printed with each side's median time a run:
+// "scanner path / zxing-cpp alone: 1.02x (wall), 1.01x (cpu) over 41 rounds; scanner path 6.40 ms, ...".
+// The thread's CPU time is printed beside the wall time: it leaves out the time other programs held the
+// processor, which is most of the noise on a shared machine.
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct InterleavedPair {
+  std::string label;
+  std::string layerName;
+  std::function<void()> layer;  // one run
+  std::string bareName;
+  std::function<void()> bare;
+};
+
+struct InterleavedTimes {
+  double wall = 0;  // seconds
+  double cpu = 0;
+};
+
+inline InterleavedTimes timeRuns(const std::function<void()>& run, int runs) {
+  auto cpuNow = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  auto wallStart = std::chrono::steady_clock::now();
+  double cpuStart = cpuNow();
+  for (int i = 0; i < runs; ++i) run();
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count() / runs,
+          (cpuNow() - cpuStart) / runs};
+}
+
+inline double medianOf(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+inline void printInterleavedRatio(const InterleavedPair& pair, int rounds = 41, int runsPerRound = 5) {
+  timeRuns(pair.layer, runsPerRound);  // warm caches and first-use allocations on both sides
+  timeRuns(pair.bare, runsPerRound);
+  std::vector<double> wallRatios, cpuRatios, layerWall, bareWall;
+  for (int round = 0; round < rounds; ++round) {
+    InterleavedTimes layer, bare;
+    if (round % 2) {
+      bare = timeRuns(pair.bare, runsPerRound);
+      layer = timeRuns(pair.layer, runsPerRound);
+    } else {
+      layer = timeRuns(pair.layer, runsPerRound);
+      bare = timeRuns(pair.bare, runsPerRound);
+    }
+    wallRatios.push_back(layer.wall / bare.wall);
+    cpuRatios.push_back(layer.cpu / bare.cpu);
+    layerWall.push_back(layer.wall);
+    bareWall.push_back(bare.wall);
+  }
+  std::printf("%s: %.2fx (wall), %.2fx (cpu), median of %d interleaved rounds of %d runs; %s %.3f ms, %s %.3f ms a run\n",
+              pair.label.c_str(), medianOf(wallRatios), medianOf(cpuRatios), rounds, runsPerRound,
+              pair.layerName.c_str(), medianOf(layerWall) * 1e3, pair.bareName.c_str(), medianOf(bareWall) * 1e3);
+  std::fflush(stdout);
+}
+
+}  // namespace bench
