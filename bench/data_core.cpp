@@ -1,11 +1,14 @@
 // The data layer beside bare SQLite on a large generated guide: each layer benchmark has a twin that runs
-// the same SELECT on a bare connection, so the ratio of the two is the layer's overhead.
+// the same SELECT on a bare connection, so the ratio of the two (printed at the end) is the layer's
+// overhead.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "RatioReport.h"
 #include "data/GuideDataManager.h"
 #include "data/SQLManager.h"
 #include "support/GuideBuilder.h"
@@ -136,3 +139,13 @@ void BM_MenuItemForCategory_Cache(benchmark::State& state) {
 BENCHMARK(BM_MenuItemForCategory_Cache);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  std::printf("MenuItemForCategory_Cache has no bare twin: it runs no SQL, it reads what opening the guide kept\n");
+  return bench::runWithRatios(argc, argv,
+                              {{"opening a guide / bare selects", "BM_OpenGuide_Layer", "BM_OpenGuide_Bare"},
+                               {"points of a category / bare select", "BM_PoisFromCategory_Layer",
+                                "BM_PoisFromCategory_Bare"},
+                               {"menu items stored and read / bare select", "BM_MenuItemsQuery_Layer",
+                                "BM_MenuItemsQuery_Bare"}});
+}

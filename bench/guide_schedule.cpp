@@ -1,12 +1,14 @@
-// The schedule screen's reads on a guide of 10,000 events with an application database that has some
-// connections recorded: the busiest day's list, the list of days, opening on the schedule screen (both),
-// and one page of the full-text search. Each sits beside the same statements run on bare SQLite
-// connections, as many as the layer opens, and the ratios are printed at the end of the run.
+// The schedule screen's reads on guides of 1,000 and 10,000 events with an application database that has
+// some connections recorded: the busiest day's list, the list of days, opening on the schedule screen
+// (both), and one page of the full-text search. Each sits beside the same statements run on bare SQLite
+// connections, as many as the layer opens, and the ratios are printed at the end of the run for each
+// size (the benchmark's argument is the number of events).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -23,22 +25,22 @@
 
 namespace {
 
-constexpr int kEvents = 10000;
 constexpr int kDays = 10;
 constexpr int kBusiestDay = 3;  // gets twice its share
 
 struct LargeGuide {
   support::TempSandbox sandbox;
+  int events;
   std::string path;
   std::string appPath;
   platform::Date busiestDay;
 
   void recordConnections();
 
-  LargeGuide() {
+  explicit LargeGuide(int eventCount) : events(eventCount) {
     auto builder = support::installedGuide("large", 1, "Large");
     for (int t = 1; t <= 20; ++t) builder.track({.id = t});
-    for (int e = 1; e <= kEvents; ++e) {
+    for (int e = 1; e <= eventCount; ++e) {
       int day = e % (kDays + 1);
       if (day == kDays) day = kBusiestDay;
       int hour = 6 + e % 16;
@@ -64,7 +66,7 @@ struct LargeGuide {
   }
 };
 
-// 40 people, each event of every 25th id attended by three of them: 400 events, 1,200 rows.
+// 40 people, each event of every 25th id attended by three of them (for 10,000 events: 400 events, 1,200 rows).
 void LargeGuide::recordConnections() {
   auto& sql = kestroval::SQLManager::sharedSQLManager();
   if (!kestroval::AppDatabase::prepare()) std::abort();
@@ -74,7 +76,7 @@ void LargeGuide::recordConnections() {
     people.emplace_back(platform::Value{{"user", {{"user_id", id}, {"firstName", id}, {"lastName", "Doe"}}}, {"state", 1}});
   }
   std::vector<kestroval::Event> events;
-  for (int e = 25; e <= kEvents; e += 25) {
+  for (int e = 25; e <= this->events; e += 25) {
     kestroval::Event event;
     event.id = e;
     for (int k = 0; k < 3; ++k) event.attendingConnections.emplace_back(platform::Value{{"user_id", "person-" + std::to_string((e + k) % 40)}});
@@ -84,9 +86,14 @@ void LargeGuide::recordConnections() {
   appPath = sql.appSQLPath();
 }
 
-LargeGuide& guide() {
-  static LargeGuide g;
-  return g;
+// The guide of that many events, made when a benchmark first asks for it; the one before goes first.
+LargeGuide& guide(int events) {
+  static std::unique_ptr<LargeGuide> made;
+  if (!made || made->events != events) {
+    made.reset();
+    made = std::make_unique<LargeGuide>(events);
+  }
+  return *made;
 }
 
 sqlite3* bareOpen(const std::string& path) {
@@ -165,7 +172,7 @@ int64_t bareDayList(const LargeGuide& g) {
 }
 
 void BM_DayList_Layer(benchmark::State& state) {
-  auto& g = guide();
+  auto& g = guide(int(state.range(0)));
   size_t listed = 0, connections = 0;
   for (auto _ : state) {
     auto events = kestroval::SQLManager::sharedSQLManager().getEventsOnDateWithTrackIdAndMyAttendingEvents(
@@ -178,16 +185,14 @@ void BM_DayList_Layer(benchmark::State& state) {
   state.counters["events"] = static_cast<double>(listed);
   state.counters["connections"] = static_cast<double>(connections);
 }
-BENCHMARK(BM_DayList_Layer)->Unit(benchmark::kMillisecond);
 
 void BM_DayList_BareSQLite(benchmark::State& state) {
-  auto& g = guide();
+  auto& g = guide(int(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(bareDayList(g));
 }
-BENCHMARK(BM_DayList_BareSQLite)->Unit(benchmark::kMillisecond);
 
 void BM_ListOfDays_Layer(benchmark::State& state) {
-  guide();
+  guide(int(state.range(0)));
   size_t days = 0;
   for (auto _ : state) {
     auto list = kestroval::SQLManager::sharedSQLManager().getDatesWithTrackId(std::nullopt);
@@ -196,17 +201,15 @@ void BM_ListOfDays_Layer(benchmark::State& state) {
   }
   state.counters["days"] = static_cast<double>(days);
 }
-BENCHMARK(BM_ListOfDays_Layer)->Unit(benchmark::kMillisecond);
 
 void BM_ListOfDays_BareSQLite(benchmark::State& state) {
-  auto& g = guide();
+  auto& g = guide(int(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(bareRows(g.path, kDaysQuery, {}));
 }
-BENCHMARK(BM_ListOfDays_BareSQLite)->Unit(benchmark::kMillisecond);
 
 // The statement the list of days ran before, for the record of what changing it saved.
 void BM_ListOfDays_EarlierStatementBareSQLite(benchmark::State& state) {
-  auto& g = guide();
+  auto& g = guide(int(state.range(0)));
   for (auto _ : state) {
     benchmark::DoNotOptimize(bareRows(g.path,
                                       "SELECT DISTINCT strftime('%Y-%m-%d', e.startTime), strftime('%Y-%m-%d', "
@@ -214,11 +217,10 @@ void BM_ListOfDays_EarlierStatementBareSQLite(benchmark::State& state) {
                                       {}));
   }
 }
-BENCHMARK(BM_ListOfDays_EarlierStatementBareSQLite)->Unit(benchmark::kMillisecond);
 
 // Opening on the schedule screen: the list of days, then the busiest day's list.
 void BM_ScheduleOpening_Layer(benchmark::State& state) {
-  auto& g = guide();
+  auto& g = guide(int(state.range(0)));
   auto& sql = kestroval::SQLManager::sharedSQLManager();
   for (auto _ : state) {
     auto days = sql.getDatesWithTrackId(std::nullopt);
@@ -227,28 +229,25 @@ void BM_ScheduleOpening_Layer(benchmark::State& state) {
     benchmark::DoNotOptimize(events);
   }
 }
-BENCHMARK(BM_ScheduleOpening_Layer)->Unit(benchmark::kMillisecond);
 
 void BM_ScheduleOpening_BareSQLite(benchmark::State& state) {
-  auto& g = guide();
+  auto& g = guide(int(state.range(0)));
   for (auto _ : state) {
     benchmark::DoNotOptimize(bareRows(g.path, kDaysQuery, {}));
     benchmark::DoNotOptimize(bareDayList(g));
   }
 }
-BENCHMARK(BM_ScheduleOpening_BareSQLite)->Unit(benchmark::kMillisecond);
 
 void BM_FullTextPage_Layer(benchmark::State& state) {
-  guide();
+  guide(int(state.range(0)));
   for (auto _ : state) {
     auto page = kestroval::SQLManager::sharedSQLManager().ftsSearchWithLimitWithOffset("topic", 20, 40);
     benchmark::DoNotOptimize(page);
   }
 }
-BENCHMARK(BM_FullTextPage_Layer)->Unit(benchmark::kMillisecond);
 
 void BM_FullTextPage_BareSQLite(benchmark::State& state) {
-  auto& g = guide();
+  auto& g = guide(int(state.range(0)));
   for (auto _ : state) {
     benchmark::DoNotOptimize(bareRows(
         g.path,
@@ -260,7 +259,6 @@ void BM_FullTextPage_BareSQLite(benchmark::State& state) {
         {"*topic*"}, {20, 40}));
   }
 }
-BENCHMARK(BM_FullTextPage_BareSQLite)->Unit(benchmark::kMillisecond);
 
 // Prints "layer / bare" for every pair of benchmarks named X_Layer and X_BareSQLite after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -278,7 +276,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (cut == std::string::npos) continue;
       auto bare = times_.find(name.substr(0, cut) + "_BareSQLite" + name.substr(cut + 6));
       if (bare == times_.end() || bare->second <= 0) continue;
-      std::printf("ratio %-28s layer / bare = %.2f\n", name.substr(0, cut).c_str(), layer / bare->second);
+      std::printf("ratio %-34s layer / bare = %.2f\n", (name.substr(0, cut) + name.substr(cut + 6)).c_str(),
+                  layer / bare->second);
     }
   }
 
@@ -289,6 +288,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Size after size, so that each guide is made once.
+  for (int events : {1000, 10000}) {
+    benchmark::RegisterBenchmark("BM_DayList_Layer", BM_DayList_Layer)->Arg(events)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_DayList_BareSQLite", BM_DayList_BareSQLite)->Arg(events)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ListOfDays_Layer", BM_ListOfDays_Layer)->Arg(events)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ListOfDays_BareSQLite", BM_ListOfDays_BareSQLite)->Arg(events)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ListOfDays_EarlierStatementBareSQLite", BM_ListOfDays_EarlierStatementBareSQLite)->Arg(events)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ScheduleOpening_Layer", BM_ScheduleOpening_Layer)->Arg(events)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ScheduleOpening_BareSQLite", BM_ScheduleOpening_BareSQLite)->Arg(events)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FullTextPage_Layer", BM_FullTextPage_Layer)->Arg(events)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FullTextPage_BareSQLite", BM_FullTextPage_BareSQLite)->Arg(events)->Unit(benchmark::kMillisecond);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "RatioReport.h"
+#include "ShownScreen.h"
 #include "home/MenuItemButton.h"
 #include "home/MenuItemOrganizer.h"
 #include "home/MenuViewController.h"
@@ -143,20 +144,7 @@ void drawFrame(platform::ScreenFrame& frame, FrameDrawing drawing) {
   }
 }
 
-// A phone screen with one shown window, as the application has it.
-struct ShownScreen {
-  std::shared_ptr<platform::Window> window;
-  ShownScreen() {
-    platform::Screen::usePhone();
-    platform::Application::sharedApplication().resetForTesting();
-    window = platform::Window::create();
-    window->makeKeyAndVisible();
-  }
-  ~ShownScreen() {
-    window->setRootViewController(nullptr);
-    platform::Application::sharedApplication().resetForTesting();
-  }
-};
+using bench::ShownScreen;
 
 // One touch held on the screen, moved one point sideways each frame and back at the edges, each move
 // followed by the main loop's waiting work and the drawn frame (what the desktop window does for a

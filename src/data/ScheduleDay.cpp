@@ -63,9 +63,12 @@ std::optional<int> ScheduleDay::schedulingTypeForDay(platform::Date start, platf
     return type;
   }
   int type = kEventOutsideDay;
-  auto startParts = calendar_.components(start);
-  auto endParts = calendar_.components(end);
-  if (isSameDay(start, end) && startParts.hour.value_or(0) < 4 && endParts.hour.value_or(0) < 4) return std::nullopt;
+  // An event of one calendar day between 00:00 and 04:00 belongs to the day before. No calendar day is
+  // longer than 25 hours, so a longer event (an exhibition of several days) needs no calendar work here.
+  bool couldBeOneDay = end.timeIntervalSinceDate(start) < kSecondsPerDay + 3600;
+  if (couldBeOneDay && isSameDay(start, end) && calendar_.components(start).hour.value_or(0) < 4 &&
+      calendar_.components(end).hour.value_or(0) < 4)
+    return std::nullopt;
   if (bounds.contains(start)) {
     type |= kEventStartsOnDay;
     if (allday) type |= kEventAllDay;

@@ -12,6 +12,8 @@ class ScannerTintView : public platform::View {
   double viewfinderSize() const { return viewfinderSize_; }
   void setViewfinderSize(double size);
   void drawRect(platform::GraphicsContext& context, const platform::Rect& rect) override;
+  // The clear square is cut out of the tint only, never out of what lies beneath.
+  bool drawsInOwnLayer() const override { return true; }
 
  protected:
   explicit ScannerTintView(platform::Rect frame) : platform::View(frame) {}

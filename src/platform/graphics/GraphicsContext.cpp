@@ -148,6 +148,23 @@ void drawNineSlice(cairo_t* cr, const Image& image, const Rect& rect) {
   cairo_surface_destroy(whole);
 }
 
+// Draws a surface's pixels (upW x upH once oriented by the matrix) stretched to the rectangle.
+void drawSurfaceInto(cairo_t* cr, cairo_surface_t* s, double upW, double upH, const cairo_matrix_t& orientation,
+                     const Rect& rect) {
+  cairo_save(cr);
+  cairo_translate(cr, rect.origin.x, rect.origin.y);
+  cairo_scale(cr, rect.size.width / upW, rect.size.height / upH);
+  cairo_transform(cr, &orientation);
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD);
+  cairo_set_source(cr, p);
+  cairo_rectangle(cr, 0, 0, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+  cairo_restore(cr);
+}
+
 void drawImageInto(cairo_t* cr, const Image& image, const Rect& rect) {
   if (image.pixelWidth() == 0 || image.pixelHeight() == 0) return;
   if (image.isResizable()) {
@@ -160,22 +177,10 @@ void drawImageInto(cairo_t* cr, const Image& image, const Rect& rect) {
     return;
   }
   Size oriented = image.size();
-  double upW = oriented.width * image.scale(), upH = oriented.height * image.scale();
-  cairo_save(cr);
-  cairo_translate(cr, rect.origin.x, rect.origin.y);
-  cairo_scale(cr, rect.size.width / upW, rect.size.height / upH);
-  cairo_matrix_t m = detail::orientationMatrix(image);
-  cairo_transform(cr, &m);
   cairo_surface_t* s = detail::surfaceForImage(image);
-  cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
-  cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-  cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD);
-  cairo_set_source(cr, p);
-  cairo_rectangle(cr, 0, 0, image.pixelWidth(), image.pixelHeight());
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  drawSurfaceInto(cr, s, oriented.width * image.scale(), oriented.height * image.scale(),
+                  detail::orientationMatrix(image), rect);
   cairo_surface_destroy(s);
-  cairo_restore(cr);
 }
 
 }  // namespace
@@ -186,12 +191,28 @@ struct GraphicsContext::Impl {
   Size size;
   double scale = 1;
   std::vector<State> states{State{}};
+  // The layers open now, innermost last: real ones (a group) and straight ones (drawn onto the target).
+  struct LayerMark {
+    bool straight = false;
+    bool drawn = false;
+    bool broken = false;
+  };
+  std::vector<LayerMark> layers;
 
   ~Impl() {
     if (cr) cairo_destroy(cr);
     if (surface) cairo_surface_destroy(surface);
   }
   State& state() { return states.back(); }
+  // The straight layer the drawing goes to now, if the innermost layer is one.
+  LayerMark* straightLayer() { return !layers.empty() && layers.back().straight ? &layers.back() : nullptr; }
+  // Notes that an operation is drawn; one that does more than cover breaks a straight layer.
+  void noteDrawing(bool coversOnly) {
+    if (auto* mark = straightLayer()) {
+      mark->drawn = true;
+      if (!coversOnly) mark->broken = true;
+    }
+  }
 
   void paintShadow(const std::function<void(cairo_t*)>& op) {
     State& s = state();
@@ -238,9 +259,37 @@ struct GraphicsContext::Impl {
     cairo_restore(cr);
   }
 
-  // Runs one drawing operation with the shadow, alpha, mask and blend mode of the state.
-  void perform(const std::function<void(cairo_t*)>& op) {
+  // Clips to the whole pixels that drawing inside the rectangle (user space) can touch. Such a clip
+  // changes none of that drawing's pixels, and a group made under it is only that big.
+  void clipToPixelsAround(const Rect& r) {
+    double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+    for (Point corner : {r.origin, Point{r.maxX(), r.minY()}, Point{r.minX(), r.maxY()}, Point{r.maxX(), r.maxY()}}) {
+      double x = corner.x, y = corner.y;
+      cairo_user_to_device(cr, &x, &y);
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x);
+      bottom = std::max(bottom, y);
+    }
+    // Device units are points; a pixel more on each side leaves room for the image filter.
+    left = std::floor(left * scale - 1) / scale;
+    top = std::floor(top * scale - 1) / scale;
+    right = std::ceil(right * scale + 1) / scale;
+    bottom = std::ceil(bottom * scale + 1) / scale;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, left, top, right - left, bottom - top);
+    cairo_clip(cr);
+    cairo_set_matrix(cr, &m);
+  }
+
+  // Runs one drawing operation with the shadow, alpha, mask and blend mode of the state. reach, when
+  // known, holds all the operation draws (in user space).
+  void perform(const std::function<void(cairo_t*)>& op, const Rect* reach = nullptr) {
     State& s = state();
+    noteDrawing(s.blend == BlendMode::Normal);
     bool shadow = !s.shadowColor.isClear();
     cairo_operator_t blend = cairoOperator(s.blend);
     if (shadow) paintShadow(op);
@@ -249,6 +298,14 @@ struct GraphicsContext::Impl {
       op(cr);
       cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
       return;
+    }
+    // The group is laid down over the whole clip; where it is transparent, these blend modes leave the
+    // target as it is, so it need be no bigger than what the operation reaches.
+    bool boundable = s.blend <= BlendMode::Exclusion || s.blend == BlendMode::PlusLighter;
+    bool bounded = reach && boundable;
+    if (bounded) {
+      cairo_save(cr);
+      clipToPixelsAround(*reach);
     }
     cairo_push_group(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
@@ -272,18 +329,25 @@ struct GraphicsContext::Impl {
       applyMask(s.masks.back());
     }
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    if (bounded) cairo_restore(cr);
   }
 
-  // Path operations consume the path; replays need their own copy.
-  void performWithPath(const std::function<void(cairo_t*)>& use) {
+  // Path operations consume the path; replays need their own copy. A stroke reaches past the path.
+  void performWithPath(const std::function<void(cairo_t*)>& use, bool stroke) {
+    double x0, y0, x1, y1;
+    if (stroke) cairo_stroke_extents(cr, &x0, &y0, &x1, &y1);
+    else cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+    Rect reach(x0, y0, x1 - x0, y1 - y0);
     cairo_path_t* path = cairo_copy_path(cr);
     cairo_new_path(cr);
-    perform([&](cairo_t* c) {
-      cairo_new_path(c);
-      cairo_append_path(c, path);
-      use(c);
-      cairo_new_path(c);
-    });
+    perform(
+        [&](cairo_t* c) {
+          cairo_new_path(c);
+          cairo_append_path(c, path);
+          use(c);
+          cairo_new_path(c);
+        },
+        &reach);
     cairo_path_destroy(path);
   }
 };
@@ -329,6 +393,7 @@ void GraphicsContext::resetBitmap(bool opaque) {
   cairo_destroy(impl_->cr);
   impl_->cr = cairo_create(impl_->surface);
   impl_->states.assign(1, State{});
+  impl_->layers.clear();
   cairo_set_operator(impl_->cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_rgba(impl_->cr, 0, 0, 0, opaque ? 1 : 0);
   cairo_paint(impl_->cr);
@@ -350,17 +415,35 @@ void GraphicsContext::restoreGState() {
 void GraphicsContext::beginTransparencyLayer() {
   cairo_push_group(impl_->cr);
   impl_->states.push_back(impl_->state());
+  impl_->layers.push_back({});
 }
 
 void GraphicsContext::endTransparencyLayer() {
-  if (impl_->states.size() <= 1) return;
+  if (impl_->states.size() <= 1 || impl_->layers.empty() || impl_->layers.back().straight) return;
   impl_->states.pop_back();
+  impl_->layers.pop_back();
   cairo_t* cr = impl_->cr;
   cairo_pop_group_to_source(cr);
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   cairo_paint(cr);
   cairo_restore(cr);
+  impl_->noteDrawing(true);
+}
+
+void GraphicsContext::beginStraightLayer() {
+  cairo_save(impl_->cr);
+  impl_->states.push_back(impl_->state());
+  impl_->layers.push_back({.straight = true});
+}
+
+bool GraphicsContext::endStraightLayer() {
+  if (impl_->states.size() <= 1 || impl_->layers.empty() || !impl_->layers.back().straight) return true;
+  bool kept = !impl_->layers.back().broken;
+  impl_->layers.pop_back();
+  impl_->states.pop_back();
+  cairo_restore(impl_->cr);
+  return kept;
 }
 
 void GraphicsContext::translateCTM(double x, double y) { cairo_translate(impl_->cr, x, y); }
@@ -470,7 +553,7 @@ void GraphicsContext::fillPath() {
     setSource(cr, c, keep);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     cairo_fill(cr);
-  });
+  }, false);
 }
 void GraphicsContext::eoFillPath() {
   Color c = impl_->state().fill;
@@ -480,7 +563,7 @@ void GraphicsContext::eoFillPath() {
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_fill(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  });
+  }, false);
 }
 void GraphicsContext::strokePath() {
   Color c = impl_->state().stroke;
@@ -488,7 +571,7 @@ void GraphicsContext::strokePath() {
     Source keep;
     setSource(cr, c, keep);
     cairo_stroke(cr);
-  });
+  }, true);
 }
 void GraphicsContext::fillRect(const Rect& r) {
   beginPath();
@@ -511,6 +594,10 @@ void GraphicsContext::strokeEllipseInRect(const Rect& r) {
   strokePath();
 }
 void GraphicsContext::clearRect(const Rect& r) {
+  if (auto* mark = impl_->straightLayer()) {
+    if (!mark->drawn) return;  // an empty layer has nothing to clear
+    mark->broken = true;
+  }
   cairo_t* cr = impl_->cr;
   cairo_save(cr);
   cairo_new_path(cr);
@@ -581,7 +668,23 @@ void GraphicsContext::drawRadialGradient(const std::vector<Color>& colors, const
 
 void GraphicsContext::drawImage(const Image& image, const Rect& rect) {
   cairo_new_path(impl_->cr);
-  impl_->perform([&](cairo_t* cr) { drawImageInto(cr, image, rect); });
+  impl_->perform([&](cairo_t* cr) { drawImageInto(cr, image, rect); }, &rect);
+}
+
+void GraphicsContext::drawBitmapOf(const GraphicsContext& source, const Rect& rect) {
+  cairo_surface_t* s = source.impl_->surface;
+  cairo_surface_flush(s);
+  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  if (w == 0 || h == 0) return;
+  // The surface's own device scale must not apply when it is a source: it is drawn by its pixels.
+  double sx = 1, sy = 1;
+  cairo_surface_get_device_scale(s, &sx, &sy);
+  cairo_surface_set_device_scale(s, 1, 1);
+  cairo_matrix_t upright;
+  cairo_matrix_init_identity(&upright);
+  cairo_new_path(impl_->cr);
+  impl_->perform([&](cairo_t* cr) { drawSurfaceInto(cr, s, w, h, upright, rect); }, &rect);
+  cairo_surface_set_device_scale(s, sx, sy);
 }
 
 void GraphicsContext::drawTiledImage(const Image& image, const Rect& rect) {
@@ -601,7 +704,7 @@ void GraphicsContext::drawTiledImage(const Image& image, const Rect& rect) {
     cairo_fill(cr);
     cairo_pattern_destroy(p);
     cairo_surface_destroy(s);
-  });
+  }, &rect);
 }
 
 void GraphicsContext::withNativeContext(const std::function<void(void*)>& draw) {

@@ -46,6 +46,14 @@ class GraphicsContext {
   // drawn before when the layer ends: a clear inside the layer erases only the layer's own pixels.
   void beginTransparencyLayer();
   void endTransparencyLayer();
+  // Stands for a transparency layer whose drawing only covers what lies beneath (fills, strokes, text,
+  // images, all in the Normal blend mode): such drawing gives the same pixels drawn straight onto the
+  // target as drawn in a layer laid over it, and straight it needs no layer memory. A clear before
+  // anything is drawn is one of an empty layer and changes nothing. A clear after drawing, or a blend
+  // mode other than Normal, would reach the pixels beneath: it is drawn all the same and
+  // endStraightLayer answers false, so that the caller draws that content in a real layer next time.
+  void beginStraightLayer();
+  bool endStraightLayer();
   void translateCTM(double x, double y);
   void scaleCTM(double sx, double sy);
   void rotateCTM(double radians);
@@ -101,6 +109,8 @@ class GraphicsContext {
   // Draws the image upright (its orientation applied), stretched to the rectangle, or nine-sliced when it
   // has cap insets.
   void drawImage(const Image& image, const Rect& rect);
+  // Draws another context's bitmap as it is now, as drawImage draws its makeImage(), without the copy.
+  void drawBitmapOf(const GraphicsContext& source, const Rect& rect);
   // Repeats the image at its own size from the rectangle's origin over the rectangle.
   void drawTiledImage(const Image& image, const Rect& rect);
 

@@ -272,8 +272,13 @@ std::shared_ptr<Image> imageFromSurface(cairo_surface_t* surface, double scale) 
   int h = cairo_image_surface_get_height(surface);
   int stride = cairo_image_surface_get_stride(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
-  std::vector<uint32_t> pixels(size_t(w) * h);
-  for (int y = 0; y < h; ++y) std::memcpy(&pixels[size_t(y) * w], data + size_t(y) * stride, size_t(w) * 4);
+  // Copied row by row into memory that is not cleared first: every pixel is written.
+  std::vector<uint32_t> pixels;
+  pixels.reserve(size_t(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+    pixels.insert(pixels.end(), row, row + w);
+  }
   return std::make_shared<Image>(w, h, std::move(pixels), scale);
 }
 

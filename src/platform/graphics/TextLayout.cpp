@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/PangoSupport.h"
@@ -26,6 +29,82 @@ void insertAttr(PangoAttrList* list, PangoAttribute* attr, size_t start, size_t 
   attr->start_index = guint(start);
   attr->end_index = guint(end);
   pango_attr_list_insert(list, attr);
+}
+
+
+void appendBytes(std::string& key, const void* data, size_t size) {
+  key.append(static_cast<const char*>(data), size);
+}
+void appendNumber(std::string& key, double v) { appendBytes(key, &v, sizeof v); }
+void appendFont(std::string& key, const Font& font) {
+  key += font.familyName();
+  key += '\0';
+  appendNumber(key, font.pointSize());
+  appendNumber(key, double(static_cast<int>(font.weight())));
+  key += font.isItalic() ? 'i' : 'n';
+}
+void appendColor(std::string& key, const Color& c) {
+  for (double v : {c.red(), c.green(), c.blue(), c.alpha()}) appendNumber(key, v);
+}
+
+// Everything a layout's lines follow from (not the style's colour, which only drawing uses).
+std::string layoutKey(const AttributedString& source, const TextStyle& style, double width, double maxHeight) {
+  std::string key = source.text;
+  key += '\0';
+  appendFont(key, style.font);
+  for (double v : {double(style.alignment), double(style.lineBreakMode), double(style.numberOfLines), style.lineSpacing,
+                   width, maxHeight})
+    appendNumber(key, v);
+  for (const auto& run : source.runs) {
+    appendNumber(key, double(run.range.location));
+    appendNumber(key, double(run.range.length));
+    key += run.font ? 'f' : '-';
+    if (run.font) appendFont(key, *run.font);
+    key += run.bold ? 'b' : '-';
+    key += run.underline ? 'u' : '-';
+    key += run.color ? 'c' : '-';
+    if (run.color) appendColor(key, *run.color);
+    key += run.backgroundColor ? 'h' : '-';
+    if (run.backgroundColor) appendColor(key, *run.backgroundColor);
+  }
+  return key;
+}
+
+// Laid-out text kept for the next layout of the same text in the same style and box: a screen drawn
+// frame after frame shapes its labels once. Per thread, as pango's contexts are.
+class KeptLayouts {
+ public:
+  struct Entry {
+    PangoLayout* layout = nullptr;
+    int kept = 0;
+    bool truncated = false;
+  };
+  KeptLayouts() = default;
+  KeptLayouts(const KeptLayouts&) = delete;
+  KeptLayouts& operator=(const KeptLayouts&) = delete;
+  ~KeptLayouts() { clear(); }
+  const Entry* find(const std::string& key) const {
+    auto it = entries_.find(key);
+    return it == entries_.end() ? nullptr : &it->second;
+  }
+  void keep(std::string key, PangoLayout* layout, int kept, bool truncated) {
+    if (entries_.size() >= kMostKept) clear();
+    g_object_ref(layout);
+    entries_.emplace(std::move(key), Entry{layout, kept, truncated});
+  }
+
+ private:
+  static constexpr size_t kMostKept = 1024;
+  void clear() {
+    for (auto& [key, entry] : entries_) g_object_unref(entry.layout);
+    entries_.clear();
+  }
+  std::unordered_map<std::string, Entry> entries_;
+};
+
+KeptLayouts& keptLayouts() {
+  thread_local KeptLayouts kept;
+  return kept;
 }
 
 }  // namespace
@@ -112,6 +191,13 @@ TextLayout::TextLayout(const AttributedString& source, const TextStyle& style, d
   impl_->text = source.text;
   impl_->style = style;
   impl_->empty = source.text.empty();
+  std::string key = layoutKey(source, style, width, maxHeight);
+  if (const auto* kept = keptLayouts().find(key)) {
+    impl_->layout = PANGO_LAYOUT(g_object_ref(kept->layout));
+    impl_->kept = kept->kept;
+    impl_->truncated = kept->truncated;
+    return;
+  }
   PangoLayout* layout = pango_layout_new(detail::measuringContext());
   impl_->layout = layout;
   pango_layout_set_text(layout, source.text.c_str(), int(source.text.size()));
@@ -183,6 +269,7 @@ TextLayout::TextLayout(const AttributedString& source, const TextStyle& style, d
     }
   }
   if (pango_layout_is_ellipsized(layout)) impl_->truncated = true;
+  keptLayouts().keep(std::move(key), layout, impl_->kept, impl_->truncated);
 }
 
 TextLayout::~TextLayout() = default;

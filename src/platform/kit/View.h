@@ -203,6 +203,12 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // How a frame draws the view's own content: drawRect of the whole bounds, unless the view's layer draws
   // in pieces of its own (a tiled view).
   virtual void drawLayerContents(GraphicsContext& context) { drawRect(context, bounds_); }
+  // Whether the view's own drawing is set apart in a layer of its own each frame, so that what it clears
+  // or blends never reaches the pixels beneath. Drawing that only covers (fills, strokes, text, images; a
+  // clear before anything is drawn) gives the same pixels drawn straight into the superview's, with no
+  // layer; a view that clears or blends after drawing answers true. One that does so without saying is
+  // found out on its first frame and drawn in a layer from then on.
+  virtual bool drawsInOwnLayer() const { return false; }
   // Renders this view and its subviews (not its superviews) at a scale (0: the screen's).
   std::shared_ptr<Image> snapshot(double scale = 0);
   bool writeSnapshot(const std::filesystem::path& path, double scale = 0);
@@ -297,6 +303,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   bool accessibilityElement_ = false;
   bool needsLayout_ = true;
   bool needsDisplay_ = true;
+  bool foundToNeedOwnLayer_ = false;
   int layoutCount_ = 0;
   // Not owning: a superview clears it in its subviews when it goes away.
   View* superview_ = nullptr;

@@ -1,5 +1,11 @@
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+#include <string>
+#include <typeinfo>
 
+#include "platform/foundation/Log.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Application.h"
@@ -16,6 +22,55 @@ void addShape(GraphicsContext& ctx, const Rect& r, double radius) {
   if (radius > 0) ctx.addRoundedRect(r, radius);
   else ctx.addRect(r);
 }
+
+// How many views being drawn clip their subviews to a rounded shape. A layer under such a clip is
+// clipped again when laid down, which softens the clip's edge once more: drawing straight there would
+// change those pixels, so views under a shaped clip keep their layer.
+thread_local int shapedClipsOpen = 0;
+
+// Sets how many shaped clips are open while a subtree is drawn, and puts the count back afterwards.
+class ShapedClipsScope {
+ public:
+  explicit ShapedClipsScope(int open) : saved_(shapedClipsOpen) { shapedClipsOpen = open; }
+  ~ShapedClipsScope() { shapedClipsOpen = saved_; }
+  ShapedClipsScope(const ShapedClipsScope&) = delete;
+  ShapedClipsScope& operator=(const ShapedClipsScope&) = delete;
+
+ private:
+  int saved_;
+};
+
+// Bitmaps of views drawn as a whole (faded or shadowed) and of snapshots, kept between frames: a view
+// moved, faded or snapshotted frame after frame gets the bitmap of the frame before, cleared, rather
+// than a new one.
+class KeptOffscreens {
+ public:
+  std::unique_ptr<GraphicsContext> take(Size size, double scale) {
+    auto pixels = pixelSize(size, scale);
+    for (auto it = spare_.begin(); it != spare_.end(); ++it) {
+      if ((*it)->scale() != scale || pixelSize((*it)->size(), scale) != pixels) continue;
+      auto context = std::move(*it);
+      spare_.erase(it);
+      context->resetBitmap(/*opaque=*/false);
+      return context;
+    }
+    return GraphicsContext::createBitmap(size, scale);
+  }
+  void giveBack(std::unique_ptr<GraphicsContext> context) {
+    if (spare_.size() >= kKept) spare_.erase(spare_.begin());
+    spare_.push_back(std::move(context));
+  }
+
+ private:
+  static constexpr size_t kKept = 8;
+  static std::pair<long, long> pixelSize(Size size, double scale) {
+    return {long(std::ceil(std::max(0.0, size.width) * scale - 1e-9)),
+            long(std::ceil(std::max(0.0, size.height) * scale - 1e-9))};
+  }
+  std::vector<std::unique_ptr<GraphicsContext>> spare_;
+};
+
+thread_local KeptOffscreens keptOffscreens;
 }  // namespace
 
 Rect View::drawnExtent() const {
@@ -31,9 +86,13 @@ Rect View::drawnExtent() const {
 std::shared_ptr<Image> View::snapshot(double scale) {
   if (scale <= 0) scale = Screen::mainScreen().scale();
   layoutIfNeeded();
-  auto ctx = GraphicsContext::createBitmap(bounds_.size, scale);
+  // A view snapshotted again at one size (frame after frame, row after row) draws into the bitmap of the
+  // time before, cleared.
+  auto ctx = keptOffscreens.take(bounds_.size, scale);
   renderInContext(*ctx);
-  return ctx->makeImage();
+  auto image = ctx->makeImage();
+  keptOffscreens.giveBack(std::move(ctx));
+  return image;
 }
 
 bool View::writeSnapshot(const std::filesystem::path& path, double scale) {
@@ -73,17 +132,20 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
       ctx.restoreGState();
       return;
     }
-    auto offscreen = GraphicsContext::createBitmap(extent.size, scale);
+    auto offscreen = keptOffscreens.take(extent.size, scale);
     offscreen->translateCTM(-extent.origin.x, -extent.origin.y);
     double savedAlpha = alpha_;
     alpha_ = 1;
     Color savedShadow = look.shadowColor();
     double savedOpacity = look.shadowOpacity();
     layer_.shadowOpacity_ = 0;
-    renderTree(*offscreen, true);
+    {
+      ShapedClipsScope fresh(0);  // a bitmap of its own has no clip of the target's
+      renderTree(*offscreen, true);
+    }
     layer_.shadowOpacity_ = savedOpacity;
     alpha_ = savedAlpha;
-    auto image = offscreen->makeImage();
+    BitmapPixels drawn = offscreen->pixels();
     ctx.saveGState();
     ctx.setAlpha(isRoot ? 1 : alpha_);
     if (shadow) {
@@ -91,9 +153,10 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
       // The shadow follows what the view draws (its alpha), which covers a path along its edges.
       ctx.setShadow(look.shadowOffset(), look.shadowRadius(), c);
     }
-    ctx.drawImage(*image, Rect(extent.origin, image->size()));
+    ctx.drawBitmapOf(*offscreen, Rect(extent.origin, Size{drawn.width / scale, drawn.height / scale}));
     ctx.restoreGState();
     ctx.restoreGState();
+    keptOffscreens.giveBack(std::move(offscreen));
     return;
   }
 
@@ -107,16 +170,33 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
     addShape(ctx, bounds_, radius);
     ctx.clip();
   }
-  // The view's own drawing is a layer of its bounds: clearing in it never reaches the pixels below.
+  // The view's own drawing stands for a layer of its bounds: clearing in it never reaches the pixels
+  // below. Drawing that only covers goes straight onto the target, which gives the same pixels.
   ctx.saveGState();
   ctx.clipToRect(bounds_);
-  ctx.beginTransparencyLayer();
-  drawLayerContents(ctx);
-  ctx.endTransparencyLayer();
+  // A turned or slanted clip of the bounds is not a rectangle of whole pixels either.
+  AffineTransform ctm = ctx.getCTM();
+  bool shapedClip = (clips_ && radius > 0) || shapedClipsOpen > 0 || ctm.b != 0 || ctm.c != 0;
+  if (shapedClip || foundToNeedOwnLayer_ || drawsInOwnLayer()) {
+    ctx.beginTransparencyLayer();
+    drawLayerContents(ctx);
+    ctx.endTransparencyLayer();
+  } else {
+    ctx.beginStraightLayer();
+    drawLayerContents(ctx);
+    if (!ctx.endStraightLayer()) {
+      foundToNeedOwnLayer_ = true;
+      KT_LOG(std::string("a view cleared or blended what it drew without drawing in its own layer: ") +
+             typeid(*this).name());
+    }
+  }
   ctx.restoreGState();
   needsDisplay_ = false;
   auto subs = subviews_;
-  for (auto& sub : subs) sub->renderTree(ctx, false);
+  {
+    ShapedClipsScope scope(shapedClipsOpen + (clips_ && radius > 0 ? 1 : 0));
+    for (auto& sub : subs) sub->renderTree(ctx, false);
+  }
   if (look.borderWidth() > 0 && !look.borderColor().isClear()) {
     double w = look.borderWidth();
     ctx.setStrokeColor(look.borderColor());

@@ -177,6 +177,14 @@ class HTMLEntityTest : public ::testing::TestWithParam<EntityCase> {};
 
 TEST_P(HTMLEntityTest, Unescapes) { EXPECT_EQ(unescapeHTMLEntities(GetParam().text), GetParam().unescaped); }
 
+// Escaped text reads back as it was, whatever it holds, and never closes a tag or an attribute.
+TEST(HTMLEscapeTest, SpecialCharactersBecomeEntitiesAndReadBack) {
+  const std::string text = "a<b> & \"c\" 'd' &amp; caf\u00e9";
+  const std::string escaped = escapeHTMLSpecialCharacters(text);
+  EXPECT_EQ(escaped, "a&lt;b&gt; &amp; &quot;c&quot; &#39;d&#39; &amp;amp; caf\u00e9");
+  EXPECT_EQ(unescapeHTMLEntities(escaped), text);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, HTMLEntityTest,
     ::testing::Values(EntityCase{"Tom &amp; Jerry", "Tom & Jerry"}, EntityCase{"&lt;b&gt;", "<b>"},

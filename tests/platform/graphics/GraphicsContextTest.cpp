@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
@@ -166,6 +169,174 @@ TEST(GraphicsContext, ClearInsideALayerLeavesWhatLiesBelow) {
   Color below = at(*ctx, 10, 10);
   EXPECT_NEAR(below.alpha(), 1, 0.01);
   EXPECT_GT(below.red(), 0.99);
+}
+
+namespace {
+// A red ground, then the drawing in a layer of the given kind; answers what endStraightLayer said.
+bool drawOverRed(GraphicsContext& ctx, bool straight, const std::function<void(GraphicsContext&)>& draw) {
+  ctx.setFillColor(Color::redColor());
+  ctx.fillRect(Rect(0, 0, 20, 20));
+  if (!straight) {
+    ctx.beginTransparencyLayer();
+    draw(ctx);
+    ctx.endTransparencyLayer();
+    return true;
+  }
+  ctx.beginStraightLayer();
+  draw(ctx);
+  return ctx.endStraightLayer();
+}
+
+long pixelsApart(const Image& a, const Image& b, int tolerance) {
+  long apart = 0;
+  for (int y = 0; y < a.pixelHeight(); ++y)
+    for (int x = 0; x < a.pixelWidth(); ++x) {
+      uint32_t p = a.pixelAt(x, y), q = b.pixelAt(x, y);
+      for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)) > tolerance) {
+          ++apart;
+          break;
+        }
+    }
+  return apart;
+}
+}  // namespace
+
+// Drawing that only covers gives the same pixels straight as in a layer, overlaps, alpha, shadows and
+// clips included; a clear before anything is drawn clears an empty layer, so it changes nothing.
+TEST(GraphicsContext, StraightLayerDrawsWhatALayerDraws) {
+  auto picture = Image::imageWithColor(Color(0.1, 0.8, 0.3, 0.6), {4, 4});
+  const std::vector<std::pair<const char*, std::function<void(GraphicsContext&)>>> drawings = {
+      {"overlapping translucent fills",
+       [](GraphicsContext& c) {
+         c.setFillColor(Color(0, 0, 1, 0.5));
+         c.fillEllipseInRect(Rect(1.3, 1.3, 12, 12));
+         c.setFillColor(Color(0, 1, 0, 0.4));
+         c.fillRect(Rect(6.5, 6.5, 10, 10));
+       }},
+      {"alpha, stroke and image",
+       [&](GraphicsContext& c) {
+         c.setAlpha(0.7);
+         c.setStrokeColor(Color::blackColor());
+         c.setLineWidth(1.5);
+         c.strokeEllipseInRect(Rect(2, 2, 15, 15));
+         c.drawImage(*picture, Rect(4, 4, 9, 9));
+       }},
+      {"shadow inside a clip",
+       [](GraphicsContext& c) {
+         c.clipToRect(Rect(0, 0, 14, 14));
+         c.setShadow({2, 2}, 1, Color(0, 0, 0, 0.5));
+         c.setFillColor(Color::whiteColor());
+         c.fillRect(Rect(3, 3, 8, 8));
+       }},
+      {"clear first",
+       [](GraphicsContext& c) {
+         c.clearRect(Rect(0, 0, 20, 20));
+         c.setFillColor(Color::blueColor());
+         c.fillRect(Rect(0, 0, 5, 5));
+       }},
+  };
+  for (const auto& [name, draw] : drawings) {
+    auto layered = GraphicsContext::createBitmap({20, 20}, 2);
+    auto straight = GraphicsContext::createBitmap({20, 20}, 2);
+    drawOverRed(*layered, false, draw);
+    EXPECT_TRUE(drawOverRed(*straight, true, draw)) << name;
+    EXPECT_EQ(pixelsApart(*layered->makeImage(), *straight->makeImage(), 1), 0) << name;
+  }
+}
+
+// What a layer would keep from the pixels beneath cannot be drawn straight: the caller is told.
+TEST(GraphicsContext, StraightLayerReportsAClearAfterDrawingOrABlendMode) {
+  struct Case {
+    const char* name;
+    std::function<void(GraphicsContext&)> draw;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"clear after a fill",
+       [](GraphicsContext& c) {
+         c.fillRect(Rect(0, 0, 5, 5));
+         c.clearRect(Rect(0, 0, 3, 3));
+       },
+       false},
+      {"multiply", [](GraphicsContext& c) { c.setBlendMode(BlendMode::Multiply); c.fillRect(Rect(0, 0, 5, 5)); },
+       false},
+      {"a clear inside a real layer",
+       [](GraphicsContext& c) {
+         c.fillRect(Rect(0, 0, 5, 5));
+         c.beginTransparencyLayer();
+         c.fillRect(Rect(0, 0, 5, 5));
+         c.clearRect(Rect(0, 0, 3, 3));
+         c.endTransparencyLayer();
+       },
+       true},
+      {"a clear after a real layer was laid down",
+       [](GraphicsContext& c) {
+         c.beginTransparencyLayer();
+         c.fillRect(Rect(0, 0, 5, 5));
+         c.endTransparencyLayer();
+         c.clearRect(Rect(0, 0, 3, 3));
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    auto ctx = GraphicsContext::createBitmap({20, 20});
+    EXPECT_EQ(drawOverRed(*ctx, true, c.draw), c.kept) << c.name;
+  }
+}
+
+// A faded drawing is composed in a group only as big as what it reaches; where it reaches nothing the
+// target stays, except in the blend modes that take away what a transparent source lies over.
+TEST(GraphicsContext, FadedDrawingChangesOnlyWhatItReachesUnlessItsBlendTakesAway) {
+  auto picture = Image::imageWithColor(Color::blueColor(), {4, 4});
+  struct Case {
+    const char* name;
+    BlendMode blend;
+    bool changesOutside;
+  };
+  const Case cases[] = {{"normal", BlendMode::Normal, false},
+                        {"multiply", BlendMode::Multiply, false},
+                        {"copy", BlendMode::Copy, true},
+                        {"source in", BlendMode::SourceIn, true}};
+  for (const auto& c : cases) {
+    auto ctx = GraphicsContext::createBitmap({40, 40}, 2);
+    ctx->setFillColor(Color::redColor());
+    ctx->fillRect(Rect(0, 0, 40, 40));
+    ctx->setAlpha(0.5);
+    ctx->setBlendMode(c.blend);
+    ctx->drawImage(*picture, Rect(10.25, 10.25, 10, 10));
+    ctx->setFillColor(Color::greenColor());
+    ctx->strokeRect(Rect(25, 25, 5, 5));
+    Color outside = at(*ctx, 35, 5);
+    EXPECT_EQ(outside.alpha() < 0.99, c.changesOutside) << c.name;
+    if (c.blend == BlendMode::Normal) {
+      Color inside = at(*ctx, 15, 15);
+      EXPECT_NEAR(inside.blue(), 0.5, 0.02);
+      EXPECT_NEAR(inside.red(), 0.5, 0.02);
+      EXPECT_GT(at(*ctx, 25, 27).red(), 0.2) << "a stroke at alpha shows what lies beneath";
+    }
+  }
+}
+
+// Another context's bitmap draws as its image would, at any place, scale and alpha.
+TEST(GraphicsContext, DrawingAnotherBitmapMatchesDrawingItsImage) {
+  auto source = GraphicsContext::createBitmap({10.5, 7}, 2);
+  source->setFillColor(Color(0.2, 0.6, 0.9, 0.8));
+  source->fillEllipseInRect(Rect(0, 0, 10.5, 7));
+  const Rect places[] = {Rect(3, 4, 10.5, 7), Rect(3.3, 4.7, 11, 7), Rect(0, 0, 21, 14)};
+  for (const Rect& place : places) {
+    auto viaImage = GraphicsContext::createBitmap({30, 20}, 2);
+    auto direct = GraphicsContext::createBitmap({30, 20}, 2);
+    for (auto* ctx : {viaImage.get(), direct.get()}) {
+      ctx->setFillColor(Color::whiteColor());
+      ctx->fillRect(Rect(0, 0, 30, 20));
+      ctx->setAlpha(0.7);
+    }
+    viaImage->drawImage(*source->makeImage(), place);
+    direct->drawBitmapOf(*source, place);
+    EXPECT_EQ(pixelsApart(*viaImage->makeImage(), *direct->makeImage(), 0), 0);
+  }
+  EXPECT_EQ(source->makeImage()->scale(), 2) << "the source keeps its own scale";
 }
 
 // The lent pixels are the bitmap itself: what is drawn afterwards shows through the same memory.

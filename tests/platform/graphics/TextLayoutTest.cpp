@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
@@ -208,4 +209,55 @@ TEST(TextLayout, UnderlinedRunsDrawALineBelowTheirText) {
   };
   EXPECT_EQ(inkBelowBaseline(false), 0);
   EXPECT_GT(inkBelowBaseline(true), 20);
+}
+
+// Layouts are kept for the next layout of the same text in the same style and box: one that differs in
+// anything the lines follow is laid out on its own, however the layouts before it went.
+TEST(TextLayout, AKeptLayoutServesOnlyTheSameTextStyleAndBox) {
+  const auto base = styleOf(Font::systemFontOfSize(17));
+  auto lines = [](const AttributedString& text, const TextStyle& style, double width, double height = 0) {
+    TextLayout layout(text, style, width, height);
+    return std::make_pair(layout.lineCount(), layout.size());
+  };
+  const auto wrapped = lines(AttributedString(kLong), base, 120);
+  EXPECT_GT(wrapped.first, 2);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(lines(AttributedString(kLong), base, 120), wrapped);
+    EXPECT_EQ(lines(AttributedString(kLong), base, 0).first, 1) << "no width: one line";
+    EXPECT_LT(lines(AttributedString(kLong), base, 240).first, wrapped.first) << "wider";
+    EXPECT_EQ(lines(AttributedString(kLong), styleOf(Font::systemFontOfSize(17), LineBreakMode::TruncateTail, 2), 120)
+                  .first,
+              2)
+        << "two lines at most";
+    EXPECT_EQ(lines(AttributedString(kLong), base, 120, 30).first, 1) << "a box one line high";
+    EXPECT_GT(lines(AttributedString(kLong), styleOf(Font::systemFontOfSize(24)), 120).second.height,
+              wrapped.second.height)
+        << "a larger font";
+    EXPECT_GT(lines(AttributedString(kLong).addBold({0, 40}), base, 0).second.width,
+              lines(AttributedString(kLong), base, 0).second.width)
+        << "a bold run";
+  }
+}
+
+// Runs of another colour draw in their colour even when the same text was laid out before in another.
+TEST(TextLayout, AKeptLayoutKeepsEachRunsColour) {
+  auto inkOf = [](const Color& colour) {
+    AttributedString text("MMMM");
+    text.runs.push_back(TextRun{.range = {0, 4}, .color = colour});
+    auto ctx = GraphicsContext::createBitmap({60, 30});
+    TextLayout(text, styleOf(Font::boldSystemFontOfSize(20)), 60).draw(*ctx, {0, 0});
+    auto img = ctx->makeImage();
+    double red = 0, blue = 0;
+    for (int y = 0; y < img->pixelHeight(); ++y)
+      for (int x = 0; x < img->pixelWidth(); ++x) {
+        Color c = img->colorAtPixel(x, y);
+        red += c.red() * c.alpha();
+        blue += c.blue() * c.alpha();
+      }
+    return std::make_pair(red, blue);
+  };
+  auto red = inkOf(Color::redColor());
+  auto blue = inkOf(Color::blueColor());
+  EXPECT_GT(red.first, 10 * (red.second + 1));
+  EXPECT_GT(blue.second, 10 * (blue.first + 1));
 }

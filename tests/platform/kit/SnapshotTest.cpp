@@ -234,3 +234,31 @@ TEST_F(KitTest, RoundedFieldsShowTheirParentAtTheirCorners) {
     EXPECT_TRUE(near(at(*img, c.middle.x, c.middle.y), Color::whiteColor())) << c.middle.x << "," << c.middle.y;
   }
 }
+
+// Snapshots and faded views draw into bitmaps kept from the frame before: nothing of that frame shows
+// where the new one draws nothing.
+TEST_F(KitTest, AKeptBitmapShowsNothingOfTheFrameBefore) {
+  auto root = View::create(Rect(0, 0, 100, 60));
+  auto faded = View::create(Rect(0, 0, 40, 40));
+  faded->setAlpha(0.5);
+  root->addSubview(faded);
+  auto inside = View::create(Rect(0, 0, 40, 40));
+  inside->setBackgroundColor(Color::redColor());
+  faded->addSubview(inside);
+  auto first = root->snapshot(2);
+  EXPECT_GT(at(*first, 10, 10).alpha(), 0.4);
+
+  inside->setFrame(Rect(20, 20, 20, 20));  // the faded view's own bitmap keeps its size
+  faded->setCenter({70, 30});
+  auto second = root->snapshot(2);
+  EXPECT_EQ(at(*second, 10, 10).alpha(), 0) << "the faded view was here";
+  EXPECT_EQ(at(*second, 55, 15).alpha(), 0) << "the red square left this corner of the faded view";
+  EXPECT_GT(at(*second, 85, 45).alpha(), 0.4);
+
+  faded->setHidden(true);
+  auto third = root->snapshot(2);
+  EXPECT_EQ(at(*third, 85, 45).alpha(), 0);
+  EXPECT_EQ(third->pixelWidth(), 200);
+  root->setFrame(Rect(0, 0, 50, 60));
+  EXPECT_EQ(root->snapshot(2)->pixelWidth(), 100) << "another size, another bitmap";
+}

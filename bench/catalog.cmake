@@ -1,0 +1,1 @@
+kestroval_bench(catalog_scroll DEPS kestroval_guides kestroval_fake_service kestroval_test_support)
