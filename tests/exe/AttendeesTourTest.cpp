@@ -26,9 +26,7 @@ TEST(AttendeesTour, APhoneListsSearchesAndPagesTheAttendees) {
 // tests/exe/attendees-tablet.tour: the demo account signs in from the drawer; the left menu opens the
 // attendees in the right pane; a search by name; an incoming request accepted with a card (the row keeps
 // the person's name); an attendee asked with the other card; a connection's profile in the right pane.
-// Off until its steps reach their stops again: with the guide page in the tablet's right pane the left menu
-// shows scrolled to its end, and the rows the tour taps are out of sight.
-TEST(AttendeesTour, DISABLED_ATabletListsSearchesAnswersAndAsksInTheRightPane) {
+TEST(AttendeesTour, ATabletListsSearchesAnswersAndAsksInTheRightPane) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("attendees-tablet.tour", home.home() / "kestroval", out, {"--tablet"});

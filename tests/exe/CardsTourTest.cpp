@@ -33,9 +33,7 @@ TEST(CardsTour, APhoneOpensItsCardsAndConnectionsFromTheDrawer) {
 // tests/exe/cards-tablet.tour: the demo account signs in from the drawer's popover on the right pane's
 // bar; the popover's Cards and Connections rows open the cards, the editor and the connections in the
 // form sheet over the shaded split view.
-// Off until its steps reach their stops again: with the guide page in the tablet's right pane the left menu
-// shows scrolled to its end, and the rows the tour taps are out of sight.
-TEST(CardsTour, DISABLED_ATabletOpensItsCardsAndConnectionsFromTheDrawersPopover) {
+TEST(CardsTour, ATabletOpensItsCardsAndConnectionsFromTheDrawersPopover) {
   support::TempSandbox home;
   exetest::walkTourIn(home.home(), "cards-tablet.tour", {"--tablet"}, {
       {"tablet-drawer-signed-in", {"Dana Demo", "Cards", "Connections", "Change Guide", "Schedule"}, {"Sign In"}},

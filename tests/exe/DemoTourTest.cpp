@@ -304,11 +304,7 @@ TEST(AccountTour, SignUpWithAPictureSignOutAResetAndSignInAgainOnAPhone) {
 }
 
 // The drawer's popover opened from the right pane's bar leads to the sign-in screen.
-// Off until its steps reach their stops again: with the guide page in the tablet's right pane the left menu
-// shows scrolled to its end, and the rows the tour taps are out of sight.
-// Off until its steps reach their stops again: with the guide page in the tablet's right pane the left menu
-// shows scrolled to its end, and the rows the tour taps are out of sight.
-TEST(AccountTour, DISABLED_TheAccountScreensInTheTabletsFormSheetAndThePickerInItsPopover) {
+TEST(AccountTour, TheAccountScreensInTheTabletsFormSheetAndThePickerInItsPopover) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("account-tablet.tour", home.home() / "kestroval", out, {"--tablet"});

@@ -47,9 +47,7 @@ const std::vector<TourStop> kEventTabletStops = {
     {"tablet-event-added", {"Remove from My Schedule", "Edit note"}, {"Add to My Schedule"}},
 };
 
-// Off until its steps reach their stops again: with the guide page in the tablet's right pane the left menu
-// shows scrolled to its end, and the rows the tour taps are out of sight.
-TEST(EventTour, DISABLED_OnATabletTheSessionOpensInTheRightPane) {
+TEST(EventTour, OnATabletTheSessionOpensInTheRightPane) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("event-tablet.tour", home.home() / "kestroval", out, {"--tablet"});

@@ -11,8 +11,7 @@ using exetest::expectTourStops;
 
 // tests/exe/messages.tour on a phone: the badged inbox on the home's second page, the inbox, a message read
 // and marked unread, the unread list, the folder with the second inbox, the feed with pictures and an item.
-// Off until its steps reach their stops again: on the merged tree a step waits for a screen that does not come.
-TEST(MessagesTour, DISABLED_APhoneReadsItsInboxAndAFeed) {
+TEST(MessagesTour, APhoneReadsItsInboxAndAFeed) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("messages.tour", home.home() / "kestroval", out);
@@ -37,9 +36,7 @@ TEST(MessagesTour, DISABLED_APhoneReadsItsInboxAndAFeed) {
 }
 
 // tests/exe/messages-tablet.tour: the inbox and a message in the right pane, the news feed and an item.
-// Off until its steps reach their stops again: with the guide page in the tablet's right pane the left menu
-// shows scrolled to its end, and the rows the tour taps are out of sight.
-TEST(MessagesTour, DISABLED_ATabletReadsItsInboxAndTheNews) {
+TEST(MessagesTour, ATabletReadsItsInboxAndTheNews) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("messages-tablet.tour", home.home() / "kestroval", out, {"--tablet"});

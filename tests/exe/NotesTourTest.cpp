@@ -30,9 +30,7 @@ TEST(NotesTour, APhoneWritesListsAsksAndSharesNotes) {
 
 // tests/exe/notes-tablet.tour: the list and the ruled page in the split view's right pane, where typed keys
 // reach the page.
-// Off until its steps reach their stops again: with the guide page in the tablet's right pane the left menu
-// shows scrolled to its end, and the rows the tour taps are out of sight.
-TEST(NotesTour, DISABLED_ATabletOpensNotesInTheRightPane) {
+TEST(NotesTour, ATabletOpensNotesInTheRightPane) {
   support::TempSandbox home;
   exetest::walkTourIn(home.home(), "notes-tablet.tour", {"--tablet"}, {
       {"tablet-notes-empty", {"Notes", "Maps", "Create a Note"}, {}},

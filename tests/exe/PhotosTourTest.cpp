@@ -29,9 +29,7 @@ TEST(PhotosTour, APhoneBrowsesPagesZoomsAndUploadsAPhoto) {
 
 // tests/exe/photos-tablet.tour: the album and the viewer in the split view's right pane, and the viewer
 // full screen over the application until Done.
-// Off until its steps reach their stops again: with the guide page in the tablet's right pane the left menu
-// shows scrolled to its end, and the rows the tour taps are out of sight.
-TEST(PhotosTour, DISABLED_ATabletShowsTheAlbumAndTheViewerInTheRightPane) {
+TEST(PhotosTour, ATabletShowsTheAlbumAndTheViewerInTheRightPane) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("photos-tablet.tour", home.home() / "kestroval", out, {"--tablet"});

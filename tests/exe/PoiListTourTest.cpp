@@ -33,9 +33,7 @@ const std::vector<TourStop> kPoiListTabletStops = {
     {"pois-tablet-grid", {"Exhibitors", "Orchard Robotics", "Booth 104"}, {}},
 };
 
-// Off until its steps reach their stops again: with the guide page in the tablet's right pane the left menu
-// shows scrolled to its end, and the rows the tour taps are out of sight.
-TEST(PoiListTour, DISABLED_OnATabletTheListAndTheGridShowInTheRightPane) {
+TEST(PoiListTour, OnATabletTheListAndTheGridShowInTheRightPane) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("pois-tablet.tour", home.home() / "kestroval", out, {"--tablet"});

@@ -37,9 +37,7 @@ const std::vector<TourStop> kPoiPageTabletStops = {
     {"poi-tablet-todo-added", {"Remove from To-Do"}, {}},
 };
 
-// Off until its steps reach their stops again: with the guide page in the tablet's right pane the left menu
-// shows scrolled to its end, and the rows the tour taps are out of sight.
-TEST(PoiPageTour, DISABLED_OnATabletTheRightPaneOpensOnTheGuidesInformationPage) {
+TEST(PoiPageTour, OnATabletTheRightPaneOpensOnTheGuidesInformationPage) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("poi-page-tablet.tour", home.home() / "kestroval", out, {"--tablet"});

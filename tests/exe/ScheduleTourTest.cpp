@@ -37,9 +37,7 @@ const std::vector<TourStop> kScheduleTabletStops = {
     {"calendar-tablet", {"Calendar", "No events on this day", "Schedule"}, {}},
 };
 
-// Off until its steps reach their stops again: with the guide page in the tablet's right pane the left menu
-// shows scrolled to its end, and the rows the tour taps are out of sight.
-TEST(ScheduleTour, DISABLED_OnATabletTheLeftMenuOpensScheduleAndCalendarInTheRightPane) {
+TEST(ScheduleTour, OnATabletTheLeftMenuOpensScheduleAndCalendarInTheRightPane) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("schedule-tablet.tour", home.home() / "kestroval", out, {"--tablet"});

@@ -11,8 +11,7 @@ namespace {
 using exetest::expectTourStops;
 using exetest::SnapshotProbe;
 
-// Off until its steps reach their stops again: on the merged tree a step waits for a screen that does not come.
-TEST(ShellLookTour, DISABLED_APhoneMeetsTheIntroductionCatalogHomeAndHint) {
+TEST(ShellLookTour, APhoneMeetsTheIntroductionCatalogHomeAndHint) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("shell-look.tour", home.home() / "kestroval", out);
