@@ -22,6 +22,7 @@ struct InterleavedPair {
   std::function<void()> layer;  // one run
   std::string bareName;
   std::function<void()> bare;
+  std::function<void()> beforeLayerRun = {};  // untimed, before each run of the layer (emptying a cache)
 };
 
 struct InterleavedTimes {
@@ -29,12 +30,25 @@ struct InterleavedTimes {
   double cpu = 0;
 };
 
-inline InterleavedTimes timeRuns(const std::function<void()>& run, int runs) {
+inline InterleavedTimes timeRuns(const std::function<void()>& run, int runs,
+                                 const std::function<void()>& beforeRun = {}) {
   auto cpuNow = [] {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
   };
+  if (beforeRun) {
+    InterleavedTimes total;
+    for (int i = 0; i < runs; ++i) {
+      beforeRun();
+      auto wallStart = std::chrono::steady_clock::now();
+      double cpuStart = cpuNow();
+      run();
+      total.cpu += cpuNow() - cpuStart;
+      total.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    }
+    return {total.wall / runs, total.cpu / runs};
+  }
   auto wallStart = std::chrono::steady_clock::now();
   double cpuStart = cpuNow();
   for (int i = 0; i < runs; ++i) run();
@@ -50,16 +64,16 @@ inline double medianOf(std::vector<double> values) {
 }
 
 inline void printInterleavedRatio(const InterleavedPair& pair, int rounds = 41, int runsPerRound = 5) {
-  timeRuns(pair.layer, runsPerRound);  // warm caches and first-use allocations on both sides
+  timeRuns(pair.layer, runsPerRound, pair.beforeLayerRun);  // warm caches and first-use allocations on both sides
   timeRuns(pair.bare, runsPerRound);
   std::vector<double> wallRatios, cpuRatios, layerWall, bareWall;
   for (int round = 0; round < rounds; ++round) {
     InterleavedTimes layer, bare;
     if (round % 2) {
       bare = timeRuns(pair.bare, runsPerRound);
-      layer = timeRuns(pair.layer, runsPerRound);
+      layer = timeRuns(pair.layer, runsPerRound, pair.beforeLayerRun);
     } else {
-      layer = timeRuns(pair.layer, runsPerRound);
+      layer = timeRuns(pair.layer, runsPerRound, pair.beforeLayerRun);
       bare = timeRuns(pair.bare, runsPerRound);
     }
     wallRatios.push_back(layer.wall / bare.wall);

@@ -32,14 +32,19 @@ std::optional<POI> PoiStoreManager::getPoiWithId(int poiId) { return sqlStore_->
 
 QueryResult<platform::Value> PoiStoreManager::poiSearchForStringWithCategory(const std::string& term,
                                                                              const std::string& category) {
+  return *sharedPoiSearchForStringWithCategory(term, category);
+}
+
+std::shared_ptr<const QueryResult<platform::Value>> PoiStoreManager::sharedPoiSearchForStringWithCategory(
+    const std::string& term, const std::string& category) {
   Key key{sqlStore_->guideDBPath().value_or(""), category, term};
   {
     std::lock_guard lock(mutex_);
     if (auto it = searchCache_.find(key); it != searchCache_.end()) return it->second;
   }
-  auto results = sqlStore_->poiSearchForStringWithCategory(term, category);
+  auto results = std::make_shared<const QueryResult<platform::Value>>(sqlStore_->poiSearchForStringWithCategory(term, category));
   // A search that failed is answered but not kept: the next one reads the file again.
-  if (results.failed()) return results;
+  if (results->failed()) return results;
   std::lock_guard lock(mutex_);
   if (searchCache_.size() >= kMaximumCachedSearches) searchCache_.clear();
   searchCache_[key] = results;

@@ -35,6 +35,9 @@ class PoiStoreManager {
   PoiSQLStore& sqlStore() { return *sqlStore_; }
   std::optional<POI> getPoiWithId(int poiId);
   QueryResult<platform::Value> poiSearchForStringWithCategory(const std::string& term, const std::string& category);
+  // The same answer as the cache holds it, not copied: a list that shows many results keeps this one.
+  std::shared_ptr<const QueryResult<platform::Value>> sharedPoiSearchForStringWithCategory(const std::string& term,
+                                                                                           const std::string& category);
   void cleanSearchCache();
   // Searches held in the cache.
   size_t cachedEntryCount() const;
@@ -47,7 +50,7 @@ class PoiStoreManager {
 
   std::unique_ptr<PoiSQLStore> sqlStore_;
   mutable std::mutex mutex_;
-  std::map<Key, std::vector<platform::Value>> searchCache_;
+  std::map<Key, std::shared_ptr<const QueryResult<platform::Value>>> searchCache_;
   std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
 };
 

@@ -106,10 +106,24 @@ platform::Value ResultSet::resultDictionaryNoNull() const {
     KT_LOG("Warning: There seem to be no columns in this set.");
     return nullptr;
   }
+  // Read once per column, straight into the object: a search reads hundreds of rows this way.
   platform::Value dict = platform::Value::object();
+  auto& members = dict.get_ref<platform::Value::object_t&>();
+  sqlite3_stmt* stmt = statement_->stmt;
   for (int i = 0; i < count; ++i) {
-    if (columnIndexIsNull(i)) continue;
-    dict[columnNameForIndex(i)] = objectForColumnIndex(i);
+    const int type = sqlite3_column_type(stmt, i);
+    if (type == SQLITE_NULL) continue;
+    const char* name = sqlite3_column_name(stmt, i);
+    platform::Value value;
+    if (type == SQLITE_INTEGER) {
+      value = sqlite3_column_int64(stmt, i);
+    } else if (type == SQLITE_FLOAT) {
+      value = sqlite3_column_double(stmt, i);
+    } else {
+      const unsigned char* text = sqlite3_column_text(stmt, i);
+      value = std::string(text ? reinterpret_cast<const char*>(text) : "", text ? sqlite3_column_bytes(stmt, i) : 0);
+    }
+    members.insert_or_assign(name ? name : "", std::move(value));
   }
   return dict;
 }

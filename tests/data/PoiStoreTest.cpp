@@ -78,6 +78,19 @@ TEST_F(PoiStoreTest, RepeatedSearchIsServedFromTheCacheUntilAnUpdate) {
   EXPECT_EQ(names(manager.poiSearchForStringWithCategory("robot", "21")), std::set<std::string>{"renamed"});
 }
 
+TEST_F(PoiStoreTest, TheSharedAnswerIsTheCachedOneNotACopy) {
+  writeGuide("expo", 1, "robot");
+  open("expo", 1);
+  PoiStoreManager manager;
+  auto first = manager.sharedPoiSearchForStringWithCategory("robot", "21");
+  ASSERT_EQ(first->size(), 1u);
+  EXPECT_EQ(manager.sharedPoiSearchForStringWithCategory("robot", "21"), first);
+  manager.cleanSearchCache();
+  auto again = manager.sharedPoiSearchForStringWithCategory("robot", "21");
+  EXPECT_NE(again, first) << "read again after the cache was emptied";
+  EXPECT_EQ(first->size(), 1u) << "a holder keeps what it was given";
+}
+
 TEST_F(PoiStoreTest, AnotherGuideNeverGetsTheFirstGuidesAnswers) {
   writeGuide("alpha", 1, "robot");
   writeGuide("beta", 2, "robot");

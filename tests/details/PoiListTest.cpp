@@ -11,6 +11,7 @@
 #include "data/PoiStoreManager.h"
 #include "details/pois/PoiGridLayout.h"
 #include "details/pois/PoisViewController.h"
+#include "home/search/GuideSearchResultTableCell.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/kit/ProgressOverlay.h"
 #include "ui/KTListItemTableViewCell.h"
@@ -180,6 +181,41 @@ TEST_F(PoiListTest, OnlyTheNewestSearchShows) {
   search(*screen, "Co");
   finishSearches(*screen);
   EXPECT_TRUE(screen->searchResults()->empty()) << "too short a text empties the results";
+}
+
+TEST_F(PoiListTest, AKeystrokeMeasuresOnlyTheResultsThatComeIntoView) {
+  for (int i = 20; i < 80; ++i) {
+    builder.poi({.id = i, .name = "Stand " + std::to_string(i), .description = "A lantern maker, stand " + std::to_string(i),
+                 .label = "Hall B", .categories = {1}, .rank = std::to_string(i)});
+  }
+  openGuide();
+  auto screen = openList({{"category", "1"}});
+  screen->searchController()->setActive(true);
+  screen->searchBar()->typeText("lantern");
+  finishSearches(*screen);
+  auto results = screen->searchController()->searchResultsTableView();
+  results->layoutIfNeeded();
+  ASSERT_TRUE(screen->searchResults());
+  ASSERT_EQ(screen->searchResults()->size(), 60u);
+  // The height a result row has, laid out as the list measures it.
+  auto measured = [&](int row) {
+    auto cell = std::dynamic_pointer_cast<kestroval::GuideSearchResultTableCell>(
+        kestroval::GuideSearchResultTableCell::interface().topLevelObjects.front());
+    cell->layoutCellWithDictLargeCellLayout((*screen->searchResults())[static_cast<size_t>(row)], false);
+    return cell->frame().size.height;
+  };
+  const auto shown = results->indexPathsForVisibleRows();
+  ASSERT_GT(shown.size(), 2u);
+  ASSERT_LT(shown.size(), 60u);
+  for (const auto& path : shown) EXPECT_EQ(results->rectForRowAtIndexPath(path).size.height, measured(path.row)) << path.row;
+  const auto last = platform::IndexPath::indexPathForRowInSection(59, 0);
+  ASSERT_NE(measured(59), PoisViewController::kEstimatedResultHeight);
+  EXPECT_EQ(results->rectForRowAtIndexPath(last).size.height, PoisViewController::kEstimatedResultHeight)
+      << "not measured before it comes into view";
+  results->scrollToRowAtIndexPathAtScrollPositionAnimated(last, platform::TableViewScrollPosition::Bottom, false);
+  EXPECT_EQ(results->rectForRowAtIndexPath(last).size.height, measured(59));
+  ASSERT_TRUE(results->cellForRowAtIndexPath(last));
+  EXPECT_EQ(results->cellForRowAtIndexPath(last)->frame().size.height, measured(59));
 }
 
 TEST_F(PoiListTest, TheSwipeOffersWhatTheToDoListAllows) {

@@ -30,10 +30,11 @@ TEST(PoiListTour, OnAPhoneTheExhibitorsListSearchesAndShowsAsAGrid) {
 
 const std::vector<TourStop> kPoiListTabletStops = {
     {"pois-tablet-list", {"Exhibitors", "Northwind Labs", "Booth 105", "Schedule"}, {"No updates available"}},
+    {"pois-tablet-search", {"Cancel", "Bluefin Systems", "Booth 101", "Lantern Audio"}, {}},
     {"pois-tablet-grid", {"Exhibitors", "Orchard Robotics", "Booth 104"}, {}},
 };
 
-TEST(PoiListTour, OnATabletTheListAndTheGridShowInTheRightPane) {
+TEST(PoiListTour, OnATabletTheListSearchesAndShowsAsAGridInTheRightPane) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("pois-tablet.tour", home.home() / "kestroval", out, {"--tablet"});

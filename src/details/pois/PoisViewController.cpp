@@ -224,9 +224,9 @@ std::shared_ptr<platform::CollectionView> PoisViewController::resultsGrid() cons
   return searchController_ ? searchController_->internalCollectionView() : nullptr;
 }
 
-std::optional<platform::Value> PoisViewController::resultAt(size_t index) const {
-  if (!searchResults_ || index >= searchResults_->size()) return std::nullopt;
-  return (*searchResults_)[index];
+const platform::Value* PoisViewController::resultAt(size_t index) const {
+  if (!searchResults_ || index >= searchResults_->size()) return nullptr;
+  return &(*searchResults_)[index];
 }
 
 const platform::Value* PoisViewController::poiWithId(int64_t id) const {
@@ -274,17 +274,31 @@ std::shared_ptr<platform::TableViewCell> PoisViewController::tableViewCellForRow
   return cell;
 }
 
+void PoisViewController::prepareResultHeights(double width) {
+  const size_t count = searchResults_ ? searchResults_->size() : 0;
+  if (width != resultHeightsWidth_ || resultHeights_.size() != count) {
+    resultHeights_.assign(count, -1);
+    resultHeightsWidth_ = width;
+  }
+}
+
+std::optional<double> PoisViewController::tableViewEstimatedHeightForRowAtIndexPath(platform::TableView& table,
+                                                                                   const platform::IndexPath& path) {
+  // A keystroke measures only the results that come into view; the others wait for the scrolling.
+  const size_t row = static_cast<size_t>(path.row);
+  if (&table != resultsTable().get() || !searchResults_ || row >= searchResults_->size()) return std::nullopt;
+  prepareResultHeights(table.frame().size.width);
+  if (resultHeights_[row] >= 0) return std::nullopt;
+  return kEstimatedResultHeight;
+}
+
 std::optional<double> PoisViewController::tableViewHeightForRowAtIndexPath(platform::TableView& table,
                                                                           const platform::IndexPath& path) {
   if (&table == resultsTable().get()) {
     const size_t row = static_cast<size_t>(path.row);
     auto result = resultAt(row);
     if (!result || !searchTableViewCell_) return 0;
-    const double width = table.frame().size.width;
-    if (width != resultHeightsWidth_ || resultHeights_.size() != searchResults_->size()) {
-      resultHeights_.assign(searchResults_->size(), -1);
-      resultHeightsWidth_ = width;
-    }
+    prepareResultHeights(table.frame().size.width);
     if (resultHeights_[row] < 0) {
       searchTableViewCell_->layoutCellWithDictLargeCellLayout(*result, KTDevice::isPad());
       resultHeights_[row] = searchTableViewCell_->frame().size.height;
@@ -413,9 +427,8 @@ void PoisViewController::openPoi(int poiId, bool withCategory) {
 // ---- the search ----
 
 void PoisViewController::tableOrCollectionViewSearchDisplayControllerWillBeginSearch(Wrapper&) {
-  searchResults_ = std::vector<platform::Value>{};
+  searchResults_ = std::make_shared<const std::vector<platform::Value>>();
   resultHeights_.clear();
-  searchResults_->reserve(poiDictionaries_.size());
 }
 
 void PoisViewController::tableOrCollectionViewSearchDisplayControllerWillEndSearch(Wrapper&) {
@@ -438,7 +451,7 @@ std::optional<bool> PoisViewController::tableOrCollectionViewSearchDisplayContro
     searchQueue_->cancelAllOperations();
     wrapper.noResultsViewController()->setMessageString(platform::localizedString("SEARCH_TOO_SHORT"));
     wrapper.setShowNoResultsView(true);
-    if (searchResults_) searchResults_->clear();
+    if (searchResults_) searchResults_ = std::make_shared<const std::vector<platform::Value>>();
     resultHeights_.clear();
     tableView_->setScrollsToTop(true);
     return true;
@@ -453,8 +466,8 @@ std::optional<bool> PoisViewController::tableOrCollectionViewSearchDisplayContro
   std::weak_ptr<PoisViewController> weak = std::static_pointer_cast<PoisViewController>(shared_from_this());
   searchQueue_->addOperationWithBlock([weak, generation, text, category, current = searchGeneration_] {
     if (current->load() != generation) return;
-    auto found = PoiStoreManager::sharedManager().poiSearchForStringWithCategory(text, category);
-    std::vector<platform::Value> results(found.begin(), found.end());
+    std::shared_ptr<const std::vector<platform::Value>> results =
+        PoiStoreManager::sharedManager().sharedPoiSearchForStringWithCategory(text, category);
     platform::dispatchMain([weak, generation, results = std::move(results)]() mutable {
       if (auto self = weak.lock()) self->applySearchResults(generation, std::move(results));
     });
@@ -462,7 +475,8 @@ std::optional<bool> PoisViewController::tableOrCollectionViewSearchDisplayContro
   return false;
 }
 
-void PoisViewController::applySearchResults(unsigned generation, std::vector<platform::Value> results) {
+void PoisViewController::applySearchResults(unsigned generation,
+                                            std::shared_ptr<const std::vector<platform::Value>> results) {
   // Only the newest search of a search still going on shows: a slower older one, or one that finished
   // after the search ended, is dropped.
   if (generation != searchGeneration_->load() || !searchResults_) return;

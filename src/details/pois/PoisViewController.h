@@ -37,6 +37,9 @@ class PoisViewController : public ModularViewController,
   static constexpr double kSearchOverlayRise = 80;
   static constexpr double kUnhighlightDelay = 1.0;
   static constexpr double kSearchBarHeight = 44;
+  // What a result row stands for until it comes into view and is measured: a title, a subtitle and two
+  // lines of snippet.
+  static constexpr double kEstimatedResultHeight = 80;
   static constexpr const char* kListReuseIdentifier = "KTListItemTableViewCellReuseIdentifier";
 
   static std::shared_ptr<PoisViewController> create();
@@ -60,6 +63,8 @@ class PoisViewController : public ModularViewController,
                                                                          const platform::IndexPath& path) override;
   std::optional<double> tableViewHeightForRowAtIndexPath(platform::TableView& table,
                                                         const platform::IndexPath& path) override;
+  std::optional<double> tableViewEstimatedHeightForRowAtIndexPath(platform::TableView& table,
+                                                                 const platform::IndexPath& path) override;
   void tableViewWillDisplayCellForRowAtIndexPath(platform::TableView& table, platform::TableViewCell& cell,
                                                  const platform::IndexPath& path) override;
   std::optional<platform::IndexPath> tableViewWillSelectRowAtIndexPath(platform::TableView& table,
@@ -96,7 +101,8 @@ class PoisViewController : public ModularViewController,
   bool disableTodo() const { return disableTodo_; }
   unsigned viewControllerMode() const { return mode_; }
   const std::vector<platform::Value>& poiDictionaries() const { return poiDictionaries_; }
-  const std::optional<std::vector<platform::Value>>& searchResults() const { return searchResults_; }
+  // Present only while a search is active; the store's cached answer itself, shared, not a copy.
+  const std::shared_ptr<const std::vector<platform::Value>>& searchResults() const { return searchResults_; }
   std::shared_ptr<platform::TableView> tableView() const { return tableView_; }
   std::shared_ptr<platform::CollectionView> collectionView() const { return collectionView_; }
   std::shared_ptr<platform::SearchBar> searchBar() const { return searchBar_; }
@@ -111,18 +117,20 @@ class PoisViewController : public ModularViewController,
  private:
   std::string productIdentifier() const;
   void openPoi(int poiId, bool withCategory);
-  void applySearchResults(unsigned generation, std::vector<platform::Value> results);
-  std::optional<platform::Value> resultAt(size_t index) const;
+  void applySearchResults(unsigned generation, std::shared_ptr<const std::vector<platform::Value>> results);
+  const platform::Value* resultAt(size_t index) const;
   const platform::Value* poiWithId(int64_t id) const;
   std::shared_ptr<platform::TableView> resultsTable() const;
   std::shared_ptr<platform::CollectionView> resultsGrid() const;
+  // Makes room for the heights of the current results, measured again when the width changed.
+  void prepareResultHeights(double width);
 
   std::optional<std::string> category_;
   bool alphabetical_ = false;
   bool disableTodo_ = false;
   unsigned mode_ = kList;
   std::vector<platform::Value> poiDictionaries_;
-  std::optional<std::vector<platform::Value>> searchResults_;
+  std::shared_ptr<const std::vector<platform::Value>> searchResults_;
   // Bumped by every new search and by the end of searching: results of an older one are dropped.
   std::shared_ptr<std::atomic<unsigned>> searchGeneration_ = std::make_shared<std::atomic<unsigned>>(0);
   std::unique_ptr<platform::OperationQueue> searchQueue_;
@@ -136,8 +144,8 @@ class PoisViewController : public ModularViewController,
   std::shared_ptr<platform::ImageView> blurredCover_;
   std::shared_ptr<KTListItemTableViewCell> listItemTableViewCell_;
   std::shared_ptr<GuideSearchResultTableCell> searchTableViewCell_;
-  // Heights of the current results, measured once per result set and width: the results table is
-  // reloaded more than once for one set (the no-results view's switch reloads it too).
+  // Heights of the current results, measured once per result set and width as their rows come into view:
+  // the results table is reloaded more than once for one set (the no-results view's switch reloads it too).
   std::vector<double> resultHeights_;
   double resultHeightsWidth_ = -1;
   std::shared_ptr<KTAddRemoveContextMenuTableViewCellDelegateHandler> contextCellDelegateHandler_;

@@ -155,9 +155,15 @@ void TableView::computeGeometry() {
                                              : (footerView || grouped ? sectionFooterHeight_ : 0));
     int rows = std::max(0, ds->tableViewNumberOfRowsInSection(*this, s));
     y += sec.headerHeight;
+    sec.rowHeights.reserve(static_cast<size_t>(rows));
+    sec.estimated.reserve(static_cast<size_t>(rows));
     for (int r = 0; r < rows; ++r) {
-      std::optional<double> h = d ? d->tableViewHeightForRowAtIndexPath(*this, {s, r}) : std::nullopt;
+      std::optional<double> estimate = d ? d->tableViewEstimatedHeightForRowAtIndexPath(*this, {s, r}) : std::nullopt;
+      const bool estimated = estimate && *estimate > 0;
+      std::optional<double> h =
+          estimated ? estimate : (d ? d->tableViewHeightForRowAtIndexPath(*this, {s, r}) : std::nullopt);
       sec.rowHeights.push_back(h ? *h : rowHeight_);
+      sec.estimated.push_back(estimated);
       y += sec.rowHeights.back();
     }
     y += sec.footerHeight;
@@ -165,6 +171,26 @@ void TableView::computeGeometry() {
   }
   if (tableFooterView_) y += tableFooterView_->frame().size.height;
   setContentSize({bounds().size.width, y});
+}
+
+bool TableView::measureEstimatedRows(const std::vector<IndexPath>& paths) {
+  auto d = tableDelegate();
+  for (const auto& ip : paths) {
+    if (ip.section < 0 || ip.section >= numberOfSections()) continue;
+    auto& sec = sections_[ip.section];
+    const auto row = static_cast<size_t>(ip.row);
+    if (ip.row < 0 || row >= sec.estimated.size() || !sec.estimated[row]) continue;
+    sec.estimated[row] = false;
+    std::optional<double> h = d ? d->tableViewHeightForRowAtIndexPath(*this, ip) : std::nullopt;
+    const double change = (h ? *h : rowHeight_) - sec.rowHeights[row];
+    if (change == 0) continue;
+    // The rows after this one move: which of them are in view is known again only from here.
+    sec.rowHeights[row] += change;
+    for (size_t later = static_cast<size_t>(ip.section) + 1; later < sections_.size(); ++later) sections_[later].top += change;
+    setContentSize({contentSize().width, contentSize().height + change});
+    return true;
+  }
+  return false;
 }
 
 void TableView::reloadData() {
@@ -293,6 +319,9 @@ void TableView::recycleAll() {
 void TableView::layoutVisibleRows() {
   Rect visible = bounds();
   auto wanted = indexPathsForRowsInRect(visible);
+  // Rows coming into view take their real heights, which may bring further rows into view or take
+  // some out of it.
+  while (measureEstimatedRows(wanted)) wanted = indexPathsForRowsInRect(visible);
   std::set<IndexPath> keep(wanted.begin(), wanted.end());
   auto shown = indexPathsForVisibleRows();
   for (const auto& ip : shown)
@@ -367,6 +396,8 @@ void TableView::layoutSubviews() {
 
 void TableView::scrollToRowAtIndexPathAtScrollPositionAnimated(const IndexPath& ip, TableViewScrollPosition position,
                                                               bool animated) {
+  ensureGeometry();
+  measureEstimatedRows({ip});
   Rect r = rectForRowAtIndexPath(ip);
   if (r.isEmpty()) return;
   double h = bounds().size.height;

@@ -45,6 +45,12 @@ class TableViewDelegate : public ScrollViewDelegate {
  public:
   // Heights: none lets the table use its own (rowHeight, or the header height when there is a title).
   virtual std::optional<double> tableViewHeightForRowAtIndexPath(TableView&, const IndexPath&) { return std::nullopt; }
+  // An estimate (above zero) stands in for a row's height until the row comes into view or is scrolled
+  // to; only then is its height asked. Long lists of rows that measure their text answer it; none: the
+  // height is asked when the table is loaded.
+  virtual std::optional<double> tableViewEstimatedHeightForRowAtIndexPath(TableView&, const IndexPath&) {
+    return std::nullopt;
+  }
   virtual std::optional<double> tableViewHeightForHeaderInSection(TableView&, int) { return std::nullopt; }
   virtual std::optional<double> tableViewHeightForFooterInSection(TableView&, int) { return std::nullopt; }
   virtual std::shared_ptr<View> tableViewViewForHeaderInSection(TableView&, int) { return nullptr; }
@@ -187,10 +193,14 @@ class TableView : public ScrollView {
     double headerHeight = 0;
     double footerHeight = 0;
     std::vector<double> rowHeights;
+    std::vector<bool> estimated;  // the row's height is still its estimate
     double top = 0;  // content y of the header
   };
   void computeGeometry();
   void ensureGeometry() const;
+  // Asks the heights of the given rows still standing in for their estimates, in order, up to the first
+  // whose height differs from its estimate; answers whether one did (the rows after it moved).
+  bool measureEstimatedRows(const std::vector<IndexPath>& paths);
   void layoutVisibleRows();
   void recycle(const IndexPath& indexPath);
   void recycleAll();
