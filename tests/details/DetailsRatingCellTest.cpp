@@ -9,6 +9,7 @@
 #include "fake-service/FakeRatingRoutes.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/TextLayout.h"
 #include "service/KTQueuedRequestDelegate.h"
 #include "service/KTServiceRequest.h"
 
@@ -166,6 +167,43 @@ TEST_F(RatingCellTest, OnATabletTheAverageAndVotesAlsoShowAsText) {
   EXPECT_EQ(cell->ratingsView()->frame().size.width, DetailsRatingCell::kTabletRatingsWidth);
   EXPECT_EQ(cell->detailView()->frame().size.width, 700 - DetailsRatingCell::kTabletRatingsWidth);
   EXPECT_EQ(starNames(*cell), "***+.");
+}
+
+// The average and votes as drawn lie whole inside the ratings button, and so inside the row.
+void expectRatingsTextInside(const DetailsRatingCell& cell) {
+  auto label = cell.iPadRatingsLabel();
+  SCOPED_TRACE(label->text());
+  const platform::Rect inRow = label->convertRectToView(label->bounds(), &cell);
+  const platform::Rect button = cell.ratingsButton()->convertRectToView(cell.ratingsButton()->bounds(), &cell);
+  EXPECT_LE(inRow.maxX(), button.maxX());
+  EXPECT_LE(button.maxX(), cell.bounds().size.width);
+  EXPECT_GT(inRow.minX(), cell.starImageViews()[4]->convertRectToView(cell.starImageViews()[4]->bounds(), &cell).maxX());
+  platform::TextStyle style;
+  style.font = label->fittedFont();
+  style.numberOfLines = label->numberOfLines();
+  style.lineBreakMode = label->lineBreakMode();
+  platform::TextLayout drawn(label->text(), style, label->bounds().size.width, label->bounds().size.height);
+  EXPECT_FALSE(drawn.isTruncated());
+  EXPECT_LE(drawn.size().width, label->bounds().size.width);
+  EXPECT_LE(drawn.size().height, label->bounds().size.height);
+}
+
+TEST_F(RatingCellTest, OnATabletTheAverageAndVotesStayInsideTheRightPane) {
+  switchToTablet();
+  openGuide();
+  fakeservice::addRating(fake, "expo", "event", 4, "a", 4);
+  fakeservice::addRating(fake, "expo", "event", 4, "b", 5);
+  fakeservice::addRating(fake, "expo", "event", 4, "c", 4);
+  fakeservice::addRating(fake, "expo", "event", 4, "d", 4);
+  // The right pane beside the 320-point list, in portrait and in landscape.
+  for (double paneWidth : {768.0 - 320, 1024.0 - 320}) {
+    auto cell = DetailsRatingCell::cellWithRatingDataSource(source(4), paneWidth);
+    ASSERT_TRUE(support::runMainLoopUntil([&] { return cell->ratingValue() > 0; }));
+    EXPECT_EQ(cell->iPadRatingsLabel()->text(), "(4.25 / 4 " + platform::localizedString("VOTES") + ")");
+    expectRatingsTextInside(*cell);
+    cell->iPadRatingsLabel()->setText("(4.25 / 12345 " + platform::localizedString("VOTES") + ")");
+    expectRatingsTextInside(*cell);
+  }
 }
 
 TEST_F(RatingCellTest, TheStarsOpenTheTooltipAndASecondTapClosesIt) {

@@ -292,6 +292,26 @@ TEST_F(EventPageTest, NotesOpenTheEditorAndTheButtonSaysWhetherOneExists) {
   EXPECT_EQ(screen->detailsRatingCell()->detailLabel()->text(), platform::localizedString("EDIT_NOTE"));
 }
 
+TEST_F(EventPageTest, BackFromTheNoteEditorTheNoteArrowLooksAsBefore) {
+  allowNotes(true);
+  builder.event({.id = 4, .name = "Noted"});
+  openGuide();
+  auto screen = open(4);
+  auto row = screen->detailsRatingCell();
+  ASSERT_TRUE(row);
+  EXPECT_FALSE(row->arrowImage()->isHidden());
+  EXPECT_TRUE(row->arrowImageHighlighted()->isHidden());
+  row->detailButton()->sendActionsForControlEvents(platform::ControlEvents::TouchDown);
+  row->detailButton()->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
+  EXPECT_FALSE(row->arrowImageHighlighted()->isHidden()) << "the press shows the highlighted arrow";
+  support::runMainLoopFor(1);
+  ASSERT_TRUE(std::dynamic_pointer_cast<kestroval::NoteViewController>(main->topViewController()));
+  main->popViewControllerAnimated(false);
+  support::runMainLoopFor(1);
+  EXPECT_FALSE(row->arrowImage()->isHidden());
+  EXPECT_TRUE(row->arrowImageHighlighted()->isHidden()) << "back on the page, the plain arrow alone";
+}
+
 TEST_F(EventPageTest, TheContextMenuOffersShareScheduleAndMap) {
   builder.event({.id = 1, .name = "Open", .locations = {3}});
   builder.event({.id = 2, .name = "Not schedulable", .addToSchedule = 0});

@@ -20,6 +20,7 @@
 #include "details/ratings/DetailsRatingCell.h"
 #include "home/search/GuideSearchResultScreens.h"
 #include "maps/KTMapsViewController.h"
+#include "notes/note/NoteViewController.h"
 #include "notes/todo/TaskCreationViewController.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/StringFormat.h"
@@ -170,6 +171,23 @@ TEST_F(PoiPageTest, WithNotesTheRatingRowTakesTheNoteButtonAndALocationRowFollow
     EXPECT_EQ(page->detailsRatingCell()->detailLabel()->text(), platform::localizedString("ADD_NEW_NOTE"));
     if (page->locationButtonView()) EXPECT_EQ(page->locationButtonView()->frame().size.height, 65);
   }
+}
+
+TEST_F(PoiPageTest, BackFromTheNoteEditorTheNoteArrowLooksAsBefore) {
+  builder.option("allowNotes", "1");
+  openGuide();
+  auto page = openPage({{"id", "4"}});
+  auto row = page->detailsRatingCell();
+  ASSERT_TRUE(row);
+  row->detailButton()->sendActionsForControlEvents(platform::ControlEvents::TouchDown);
+  row->detailButton()->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
+  EXPECT_FALSE(row->arrowImageHighlighted()->isHidden()) << "the press shows the highlighted arrow";
+  support::runMainLoopFor(1);
+  ASSERT_TRUE(std::dynamic_pointer_cast<kestroval::NoteViewController>(main->topViewController()));
+  main->popViewControllerAnimated(false);
+  support::runMainLoopFor(1);
+  EXPECT_FALSE(row->arrowImage()->isHidden());
+  EXPECT_TRUE(row->arrowImageHighlighted()->isHidden()) << "back on the page, the plain arrow alone";
 }
 
 TEST_F(PoiPageTest, APictureNameLeadingOutOfTheGuideShowsNoPicture) {

@@ -367,6 +367,7 @@ void EventViewController::viewWillAppear(bool animated) {
     ktmap_->ktmapCreateAnnotationAndClearMap(MapObject(*event_), true);
   }
   if (guideAllowsNotes()) refreshNotesButton();
+  if (detailsRatingCell_) detailsRatingCell_->restoreDetailArrow();
   AnalyticsEvents::logEventView(event_ ? platform::Value(event_->id) : platform::Value());
 }
 

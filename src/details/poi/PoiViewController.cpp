@@ -392,6 +392,7 @@ void PoiViewController::viewWillAppear(bool animated) {
   }
   auto guide = GuideDataManager::sharedGuideDataManager().currentGuide();
   if (guide && guide->optionsAllowNotes() && poi_) refreshNotesButton();
+  if (auto rating = detailsRatingCell_.lock()) rating->restoreDetailArrow();
   if (poi_ && guide && guide->optionsShouldLogEvents()) logView();
 }
 

@@ -1,5 +1,7 @@
 #include "details/ratings/DetailsRatingCell.h"
 
+#include <algorithm>
+
 #include "app/screens/KTDevice.h"
 #include "details/ratings/KTRatingsManager.h"
 #include "platform/foundation/Dispatch.h"
@@ -25,6 +27,9 @@ constexpr double kSmallStar = 16;
 constexpr double kSmallStarStep = 20;
 constexpr double kDetailFontSize = 15;
 constexpr double kPhoneMeasureWidth = 240;
+constexpr double kRowMargin = 2;
+constexpr double kTextMargin = 6;
+constexpr double kRatingsTextMinimumScale = 0.75;
 
 const char* starImageName(StarFill fill) {
   switch (fill) {
@@ -103,6 +108,9 @@ void DetailsRatingCell::build() {
   }
   iPadRatingsLabel_ = platform::Label::create(platform::Rect(0, 0, 90, kHeight));
   iPadRatingsLabel_->setFont(platform::Font::systemFontOfSize(12));
+  iPadRatingsLabel_->setNumberOfLines(2);
+  iPadRatingsLabel_->setAdjustsFontSizeToFitWidth(true);
+  iPadRatingsLabel_->setMinimumScaleFactor(kRatingsTextMinimumScale);
   iPadRatingsLabel_->setBackgroundColor(platform::Color::clearColor());
   iPadRatingsLabel_->setUserInteractionEnabled(false);
   addSubview(ratingsView_);
@@ -158,8 +166,13 @@ void DetailsRatingCell::configureButtons() {
     detailView_->setFrame(platform::Rect(detail.origin.x, detail.origin.y, width - kTabletRatingsWidth, detail.size.height));
     platform::Rect ratings = ratingsView_->frame();
     ratingsView_->setFrame(platform::Rect(width - kTabletRatingsWidth, ratings.origin.y, kTabletRatingsWidth, ratings.size.height));
-    platform::Rect last = stars_[4]->frame();
-    iPadRatingsLabel_->setFrame(platform::Rect(last.origin.x + last.size.width + 15, 0, iPadRatingsLabel_->frame().size.width,
+    // The ratings part ends at the row's edge: its button keeps the row's right margin, and the average
+    // and votes take the room right of the stars inside it, on two lines when one is too short.
+    const platform::Rect button = ratingsButton_->frame();
+    ratingsButton_->setFrame(platform::Rect(button.origin.x, button.origin.y, kTabletRatingsWidth - kRowMargin,
+                                            button.size.height));
+    const double textX = stars_[4]->frame().maxX() + 15;
+    iPadRatingsLabel_->setFrame(platform::Rect(textX, 0, std::max(0.0, ratingsButton_->frame().size.width - textX - kTextMargin),
                                                ratingsButton_->frame().size.height));
     iPadRatingsLabel_->setAutoresizingMask(platform::Autoresizing::FlexibleTopMargin |
                                            platform::Autoresizing::FlexibleBottomMargin);
@@ -282,6 +295,9 @@ bool DetailsRatingCell::canSwipeBodyToRevealContextMenu(platform::Point pointInV
   starToolTip_->registerTouchAtPoint(from.convertPointToView(pointInView, starToolTip_->view().get()));
   return false;
 }
+
+// The plain arrow stays as the button's form set it (a location without a map shows none).
+void DetailsRatingCell::restoreDetailArrow() { arrowImageHighlighted_->setHidden(true); }
 
 void DetailsRatingCell::detailButtonTouchDown() {
   arrowImageHighlighted_->setHidden(true);

@@ -40,6 +40,9 @@ class DetailsRatingCell : public platform::View {
   void setRatingsWithValue(float value);
   int getMyRatings() const { return starToolTip_->myRating(); }
   void displayRatingsToolTip();
+  // The detail button's arrow as it is before a press. A press leaves the highlighted arrow over the plain
+  // one while the page moves on (to the note editor, to the map); the page calls this when it shows again.
+  void restoreDetailArrow();
   // Before a body swipe opens the drawer: a swipe over the open tooltip picks stars instead (false).
   bool canSwipeBodyToRevealContextMenu(platform::Point pointInView, const platform::View& from);
   // Reads a ratings reply (only the ratings read's tag is taken).
