@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EventPageFixture.h"
+#include "NoteArrowTrip.h"
 #include "app/routing/KTURL.h"
 #include "app/routing/KTURLManager.h"
 #include "app/screens/KTDevice.h"
@@ -299,17 +300,7 @@ TEST_F(EventPageTest, BackFromTheNoteEditorTheNoteArrowLooksAsBefore) {
   auto screen = open(4);
   auto row = screen->detailsRatingCell();
   ASSERT_TRUE(row);
-  EXPECT_FALSE(row->arrowImage()->isHidden());
-  EXPECT_TRUE(row->arrowImageHighlighted()->isHidden());
-  row->detailButton()->sendActionsForControlEvents(platform::ControlEvents::TouchDown);
-  row->detailButton()->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
-  EXPECT_FALSE(row->arrowImageHighlighted()->isHidden()) << "the press shows the highlighted arrow";
-  support::runMainLoopFor(1);
-  ASSERT_TRUE(std::dynamic_pointer_cast<kestroval::NoteViewController>(main->topViewController()));
-  main->popViewControllerAnimated(false);
-  support::runMainLoopFor(1);
-  EXPECT_FALSE(row->arrowImage()->isHidden());
-  EXPECT_TRUE(row->arrowImageHighlighted()->isHidden()) << "back on the page, the plain arrow alone";
+  expectThePlainNoteArrowAfterTheEditor(*row, *main);
 }
 
 TEST_F(EventPageTest, TheContextMenuOffersShareScheduleAndMap) {

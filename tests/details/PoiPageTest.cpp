@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DetailsFixture.h"
+#include "NoteArrowTrip.h"
 #include "app/routing/KTURL.h"
 #include "app/screens/KTScreenShell.h"
 #include "app/web/WebViewController.h"
@@ -20,7 +21,6 @@
 #include "details/ratings/DetailsRatingCell.h"
 #include "home/search/GuideSearchResultScreens.h"
 #include "maps/KTMapsViewController.h"
-#include "notes/note/NoteViewController.h"
 #include "notes/todo/TaskCreationViewController.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/StringFormat.h"
@@ -179,15 +179,7 @@ TEST_F(PoiPageTest, BackFromTheNoteEditorTheNoteArrowLooksAsBefore) {
   auto page = openPage({{"id", "4"}});
   auto row = page->detailsRatingCell();
   ASSERT_TRUE(row);
-  row->detailButton()->sendActionsForControlEvents(platform::ControlEvents::TouchDown);
-  row->detailButton()->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
-  EXPECT_FALSE(row->arrowImageHighlighted()->isHidden()) << "the press shows the highlighted arrow";
-  support::runMainLoopFor(1);
-  ASSERT_TRUE(std::dynamic_pointer_cast<kestroval::NoteViewController>(main->topViewController()));
-  main->popViewControllerAnimated(false);
-  support::runMainLoopFor(1);
-  EXPECT_FALSE(row->arrowImage()->isHidden());
-  EXPECT_TRUE(row->arrowImageHighlighted()->isHidden()) << "back on the page, the plain arrow alone";
+  expectThePlainNoteArrowAfterTheEditor(*row, *main);
 }
 
 TEST_F(PoiPageTest, APictureNameLeadingOutOfTheGuideShowsNoPicture) {
