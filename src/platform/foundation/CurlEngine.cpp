@@ -18,6 +18,8 @@ namespace platform::detail {
 
 namespace {
 
+constexpr size_t kIdleHandlesKept = 4;
+
 struct Transfer {
   uint64_t id = 0;
   URLRequest request;
@@ -34,11 +36,23 @@ struct Transfer {
   curl_off_t lastDownloaded = 0;
   curl_off_t lastUploaded = 0;
   std::shared_ptr<std::atomic<bool>> cancelled;
+  CURLM* multi = nullptr;                 // set while the easy handle may be in it
+  std::vector<CURL*>* idleHandles = nullptr;  // where the easy handle goes back for the next transfer
 
   ~Transfer() {
+    if (easy) {
+      if (multi) curl_multi_remove_handle(multi, easy);
+      if (idleHandles && idleHandles->size() < kIdleHandlesKept) {
+        // A fresh easy handle allocates its buffers anew, and small transfers come one after another:
+        // a reset handle keeps them and forgets every option of the transfer before.
+        curl_easy_reset(easy);
+        idleHandles->push_back(easy);
+      } else {
+        curl_easy_cleanup(easy);
+      }
+    }
     if (headerList) curl_slist_free_all(headerList);
     if (connectTo) curl_slist_free_all(connectTo);
-    if (easy) curl_easy_cleanup(easy);
   }
 };
 
@@ -85,6 +99,7 @@ struct CurlEngine::Impl {
   std::map<uint64_t, std::shared_ptr<std::atomic<bool>>> cancelFlags;
   uint64_t nextId = 1;
   CURLM* multi = nullptr;
+  std::vector<CURL*> idleHandles;  // the engine thread's only
   std::atomic<bool> stopping{false};
   std::thread thread;
 
@@ -216,7 +231,14 @@ struct CurlEngine::Impl {
     }
     for (auto& t : adds) {
       if (t->cancelled->load()) continue;
-      t->easy = curl_easy_init();
+      if (idleHandles.empty()) {
+        t->easy = curl_easy_init();
+      } else {
+        t->easy = idleHandles.back();
+        idleHandles.pop_back();
+      }
+      t->multi = multi;
+      t->idleHandles = &idleHandles;
       configure(*t);
       curl_multi_add_handle(multi, t->easy);
       uint64_t id = t->id;
@@ -302,7 +324,10 @@ struct CurlEngine::Impl {
       int fds = 0;
       curl_multi_poll(multi, nullptr, 0, waitMs, &fds);
     }
+    for (auto& [id, t] : running) t->idleHandles = nullptr;
     running.clear();
+    for (CURL* easy : idleHandles) curl_easy_cleanup(easy);
+    idleHandles.clear();
   }
 };
 

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
 
 #include "platform/foundation/CurlEngine.h"
@@ -18,10 +20,18 @@ struct URLConnection::State {
   std::atomic<bool> over{false};
   int64_t totalWritten = 0;
 
+  // Calls made on the engine's thread wait here for the starting thread's loop, in order. A reply's
+  // header, bytes and end usually come together: one wake of that loop then runs them all.
+  std::mutex pendingMutex;
+  using Pending = std::function<void(const std::shared_ptr<State>&)>;
+  std::deque<Pending> pending;
+  bool drainPosted = false;
+
   // Runs on the starting thread's loop unless the connection was cancelled meanwhile.
   template <typename F>
   void deliver(std::shared_ptr<State> self, F&& call, bool final = false) {
-    loop->perform([self, call = std::forward<F>(call), final] {
+    // Holds no reference to the state (that would be a cycle while it waits); the drain passes it.
+    Pending work = [call = std::forward<F>(call), final](const std::shared_ptr<State>& self) {
       if (self->over.load() || !self->delegate) return;
       // The connection object may be released by its owner while bytes are in flight; keep one alive
       // for the duration of the call.
@@ -36,7 +46,33 @@ struct URLConnection::State {
         connection->state_ = self;
       }
       call(*delegate, *connection);
-    });
+    };
+    {
+      std::lock_guard lock(pendingMutex);
+      pending.push_back(std::move(work));
+      if (drainPosted) return;
+      drainPosted = true;
+    }
+    loop->perform([self] { drain(self); });
+  }
+
+  // Takes the calls one at a time, so a delegate that runs the loop inside a call (and so a later
+  // drain) still sees them in order; calls that arrive once this drain has begun post another.
+  static void drain(const std::shared_ptr<State>& self) {
+    {
+      std::lock_guard lock(self->pendingMutex);
+      self->drainPosted = false;
+    }
+    for (;;) {
+      Pending work;
+      {
+        std::lock_guard lock(self->pendingMutex);
+        if (self->pending.empty()) return;
+        work = std::move(self->pending.front());
+        self->pending.pop_front();
+      }
+      work(self);
+    }
   }
 };
 
