@@ -22,6 +22,8 @@ struct InterleavedPair {
   std::function<void()> layer;  // one run
   std::string bareName;
   std::function<void()> bare;
+  // Untimed, before each run of either side (a fresh target folder); runs are then timed one by one.
+  std::function<void()> beforeEachRun = nullptr;
 };
 
 struct InterleavedTimes {
@@ -29,12 +31,23 @@ struct InterleavedTimes {
   double cpu = 0;
 };
 
-inline InterleavedTimes timeRuns(const std::function<void()>& run, int runs) {
+inline InterleavedTimes timeRuns(const std::function<void()>& run, int runs,
+                                 const std::function<void()>& beforeEachRun = nullptr) {
   auto cpuNow = [] {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
   };
+  if (beforeEachRun) {
+    InterleavedTimes sum;
+    for (int i = 0; i < runs; ++i) {
+      beforeEachRun();
+      InterleavedTimes one = timeRuns(run, 1);
+      sum.wall += one.wall;
+      sum.cpu += one.cpu;
+    }
+    return {sum.wall / runs, sum.cpu / runs};
+  }
   auto wallStart = std::chrono::steady_clock::now();
   double cpuStart = cpuNow();
   for (int i = 0; i < runs; ++i) run();
@@ -50,17 +63,17 @@ inline double medianOf(std::vector<double> values) {
 }
 
 inline void printInterleavedRatio(const InterleavedPair& pair, int rounds = 41, int runsPerRound = 5) {
-  timeRuns(pair.layer, runsPerRound);  // warm caches and first-use allocations on both sides
-  timeRuns(pair.bare, runsPerRound);
+  timeRuns(pair.layer, runsPerRound, pair.beforeEachRun);  // warm caches and first-use allocations on both sides
+  timeRuns(pair.bare, runsPerRound, pair.beforeEachRun);
   std::vector<double> wallRatios, cpuRatios, layerWall, bareWall;
   for (int round = 0; round < rounds; ++round) {
     InterleavedTimes layer, bare;
     if (round % 2) {
-      bare = timeRuns(pair.bare, runsPerRound);
-      layer = timeRuns(pair.layer, runsPerRound);
+      bare = timeRuns(pair.bare, runsPerRound, pair.beforeEachRun);
+      layer = timeRuns(pair.layer, runsPerRound, pair.beforeEachRun);
     } else {
-      layer = timeRuns(pair.layer, runsPerRound);
-      bare = timeRuns(pair.bare, runsPerRound);
+      layer = timeRuns(pair.layer, runsPerRound, pair.beforeEachRun);
+      bare = timeRuns(pair.bare, runsPerRound, pair.beforeEachRun);
     }
     wallRatios.push_back(layer.wall / bare.wall);
     cpuRatios.push_back(layer.cpu / bare.cpu);
