@@ -1,6 +1,7 @@
 #include "accounts/AccountsInstaller.h"
 
 #include "accounts/AuthorizationWebPage.h"
+#include "accounts/KTGooglePlusAuthViewController.h"
 #include "accounts/SignInViewController.h"
 #include "accounts/SignUpViewController.h"
 #include "accounts/UserSettingsViewController.h"
@@ -34,6 +35,13 @@ void installAccounts() {
   });
   platform::fillSlot(KTSessionShell::shared().makeAuthorizationPage,
                      [] { return std::static_pointer_cast<platform::AuthorizationPage>(AuthorizationWebPage::create()); });
+  platform::fillSlot(KTSessionShell::shared().makeGoogleAuthorizationPage, [] {
+    return std::static_pointer_cast<platform::AuthorizationPage>(AuthorizationWebPage::create(
+        [](std::string url, AuthorizationWebScreen::ShouldStart shouldStart, std::function<void()> closedByUser) {
+          return std::static_pointer_cast<AuthorizationWebScreen>(
+              KTGooglePlusAuthViewController::create(std::move(url), std::move(shouldStart), std::move(closedByUser)));
+        }));
+  });
   platform::fillSlot(ContextMenuAccountScreens::shared().makeUserSettingsViewController,
                      [](const KTUser& user) -> ContextMenuAccountScreens::Controller {
                        return UserSettingsViewController::createWithUser(user);

@@ -19,20 +19,27 @@ std::shared_ptr<platform::ViewController> topPresenter() {
 
 }  // namespace
 
-std::shared_ptr<AuthorizationWebPage> AuthorizationWebPage::create() {
-  return std::shared_ptr<AuthorizationWebPage>(new AuthorizationWebPage());
+std::shared_ptr<AuthorizationWebPage> AuthorizationWebPage::create(MakeScreen makeScreen) {
+  auto page = std::shared_ptr<AuthorizationWebPage>(new AuthorizationWebPage());
+  page->makeScreen_ = std::move(makeScreen);
+  return page;
 }
 
 void AuthorizationWebPage::load(const std::string& url, ShouldStart shouldStart, std::function<void()> closedByUser) {
   auto presenter = topPresenter();
   if (!presenter) return;
-  screen_ = AuthorizationWebScreen::create(url, std::move(shouldStart), std::move(closedByUser));
+  screen_ = makeScreen_ ? makeScreen_(url, std::move(shouldStart), std::move(closedByUser))
+                        : AuthorizationWebScreen::create(url, std::move(shouldStart), std::move(closedByUser));
   container_ = ModalNavigationViewController::createWithRootViewController(screen_);
   presenter->presentViewControllerAnimatedCompletion(container_, true);
 }
 
-void AuthorizationWebPage::close() {
-  if (screen_) screen_->dismiss();
+void AuthorizationWebPage::close(std::function<void()> gone) {
+  if (screen_) {
+    screen_->closeThen(std::move(gone));
+  } else if (gone) {
+    gone();
+  }
   screen_.reset();
   container_.reset();
 }

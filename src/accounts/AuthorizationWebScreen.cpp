@@ -8,11 +8,7 @@ namespace kestroval {
 
 std::shared_ptr<AuthorizationWebScreen> AuthorizationWebScreen::create(std::string url, ShouldStart shouldStart,
                                                                        std::function<void()> closedByUser) {
-  auto screen = std::shared_ptr<AuthorizationWebScreen>(new AuthorizationWebScreen());
-  screen->url_ = std::move(url);
-  screen->shouldStart_ = std::move(shouldStart);
-  screen->closedByUser_ = std::move(closedByUser);
-  return screen;
+  return make<AuthorizationWebScreen>(std::move(url), std::move(shouldStart), std::move(closedByUser));
 }
 
 void AuthorizationWebScreen::loadView() {
@@ -40,7 +36,22 @@ void AuthorizationWebScreen::viewDidLoad() {
 void AuthorizationWebScreen::dismiss() {
   closedByUser_ = nullptr;
   shouldStart_ = nullptr;
-  ModalViewController::dismiss();
+  auto gone = std::move(whenGone_);
+  whenGone_ = nullptr;
+  if (!gone) {
+    ModalViewController::dismiss();
+    return;
+  }
+  // The owner goes on once the container has left its presenter, which is then free for the next
+  // change (a sign-in that closes the modal under this page).
+  dismissViewControllerAnimatedCompletion(true, std::move(gone));
+}
+
+void AuthorizationWebScreen::closeThen(std::function<void()> gone) {
+  const bool showing = isViewLoaded() && view()->window();
+  if (showing) whenGone_ = std::move(gone);
+  popView();
+  if (!showing && gone) gone();
 }
 
 bool AuthorizationWebScreen::webViewShouldStartLoadWithRequestNavigationType(platform::WebView&, const std::string& url,

@@ -19,14 +19,29 @@ class AuthorizationWebScreen : public ModalViewController, public platform::WebV
   void loadView() override;
   void viewDidLoad() override;
   void dismiss() override;
+  // The sign-in flow ended (its redirect was caught): the screen goes.
+  virtual void popView() { dismiss(); }
+  // popView, and `gone` once the screen has left the screen (at once when it is not showing).
+  void closeThen(std::function<void()> gone);
   bool webViewShouldStartLoadWithRequestNavigationType(platform::WebView& webView, const std::string& url,
                                                        platform::WebViewNavigationType type) override;
 
- private:
+ protected:
   AuthorizationWebScreen() = default;
+  template <class Screen>
+  static std::shared_ptr<Screen> make(std::string url, ShouldStart shouldStart, std::function<void()> closedByUser) {
+    auto screen = std::shared_ptr<Screen>(new Screen());
+    screen->url_ = std::move(url);
+    screen->shouldStart_ = std::move(shouldStart);
+    screen->closedByUser_ = std::move(closedByUser);
+    return screen;
+  }
+
+ private:
   std::string url_;
   ShouldStart shouldStart_;
   std::function<void()> closedByUser_;
+  std::function<void()> whenGone_;
   std::shared_ptr<platform::WebView> webView_;
 };
 

@@ -1,5 +1,7 @@
 #include "data/OVTaskManager.h"
 
+#include <charconv>
+
 #include <nlohmann/json.hpp>
 
 #include "data/Guide.h"
@@ -13,7 +15,12 @@ namespace {
 // A whole number from the archive: a number or decimal text, nothing else.
 std::optional<int64_t> archivedInteger(const platform::Value& value) {
   if (value.is_number_integer()) return value.get<int64_t>();
-  if (value.is_number_float()) return static_cast<int64_t>(value.get<double>());
+  if (value.is_number_float()) {
+    // Only a number that a whole number can hold (converting any other is undefined); a fraction is cut.
+    const double number = value.get<double>();
+    if (!(number >= -9223372036854775808.0 && number < 9223372036854775808.0)) return std::nullopt;
+    return static_cast<int64_t>(number);
+  }
   if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
   if (value.is_string()) {
     const auto& text = value.get_ref<const std::string&>();
@@ -21,7 +28,9 @@ std::optional<int64_t> archivedInteger(const platform::Value& value) {
     for (char c : text) {
       if (c < '0' || c > '9') return std::nullopt;
     }
-    return std::stoll(text);
+    int64_t number = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), number).ec != std::errc()) return std::nullopt;  // too large
+    return number;
   }
   return std::nullopt;
 }

@@ -19,6 +19,10 @@ bool hasEntries(const platform::Value& info, const char* key) {
   return info.is_object() && it != info.end() && !it->empty() && !it->is_null();
 }
 
+// A part (rank, content, detail) is read only from a dictionary: a reply's number or text in its place is
+// left out, as a wrong element is.
+bool hasPartDictionary(const platform::Value& info, const char* key) { return hasEntries(info, key) && info.at(key).is_object(); }
+
 // A part's dictionary with its key replaced by its owner's id.
 platform::Value withId(platform::Value info, const std::string& id, const char* key = "id") {
   info[key] = id;
@@ -167,8 +171,8 @@ std::shared_ptr<KTTodo> KTTodo::initWithInfo(const platform::Value& info) {
   todo->todoID = id ? *id : platform::newUUIDString();
   todo->todoListID = internal::optionalText(info, "todo_list_id");
   todo->hidden = platform::boolForKey(info, "hidden");
-  if (hasEntries(info, "rank")) todo->setRankObject(KTTodoRank::initWithInfo(withId(info["rank"], todo->todoID)));
-  if (hasEntries(info, "content"))
+  if (hasPartDictionary(info, "rank")) todo->setRankObject(KTTodoRank::initWithInfo(withId(info["rank"], todo->todoID)));
+  if (hasPartDictionary(info, "content"))
     todo->setContentObject(KTTodoContent::initWithInfo(withId(info["content"], todo->todoID)));
   return todo;
 }
@@ -308,7 +312,7 @@ std::shared_ptr<KTTodoList> KTTodoList::initWithInfo(const platform::Value& info
   auto id = internal::optionalText(info, "todo_list_id");
   list->todoListID = id ? *id : platform::newUUIDString();
   list->hidden = platform::boolForKey(info, "hidden");
-  if (hasEntries(info, "detail")) list->setDetailObject(KTTodoListDetail::initWithInfo(withId(info["detail"], list->todoListID)));
+  if (hasPartDictionary(info, "detail")) list->setDetailObject(KTTodoListDetail::initWithInfo(withId(info["detail"], list->todoListID)));
   if (hasEntries(info, "todos") && info["todos"].is_array()) {
     std::vector<std::shared_ptr<KTTodo>> items;
     for (const auto& element : info["todos"]) {

@@ -9,8 +9,10 @@
 
 #include "demo-guides/DemoFeeds.h"
 #include "demo-guides/DemoGuides.h"
+#include "exe/DemoGoogleSignIn.h"
 #include "exe/DemoTwitterDevice.h"
 #include "fake-service/FakeDemoAttendees.h"
+#include "fake-service/FakeDemoEventDetails.h"
 #include "fake-service/FakeDemoPeople.h"
 #include "fake-service/FakeFeedRoutes.h"
 #include "fake-service/FakeGuideRoutes.h"
@@ -87,8 +89,10 @@ bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string
                            {"accounts", platform::Value::array({{{"name", kDemoAccountEmail}, {"uuid", kDemoAccountEmail}, {"provider", "kestroval"}}})},
                            {"cards", platform::Value::array()}});
   useDemoTwitter(*service_);
+  useDemoGoogleSignIn(*service_, kDemoAccountEmail);
   fakeservice::addDemoPeople(*service_, kDemoAccountEmail);
   fakeservice::addDemoAttendees(*service_, 103, 3000);  // the Kyoto Mobile Summit
+  fakeservice::addDemoEventDetails(*service_);
   return true;
 }
 

@@ -12,7 +12,9 @@
 #include "app/routing/KTURL.h"
 #include "app/routing/KTURLManager.h"
 #include "app/screens/KTDevice.h"
+#include "app/screens/ModularViewController.h"
 #include "app/screens/KTScreenShell.h"
+#include "app/screens/LeftAdjustedTitleView.h"
 #include "data/DataController.h"
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
@@ -314,6 +316,11 @@ void KTGuideAction::handleActionGuideUrlAnimateInNavControllerIsModalSender(
     nav->setViewControllers({shown}, false);
     shown->navigationItem()->setLeftBarButtonItem(nullptr);
     shown->navigationItem()->setHidesBackButton(true);
+    // Its title was placed beside the back button it had while pushed: it moves to the bar's edge (a
+    // title view of the screen's own stays as it is).
+    auto modular = std::dynamic_pointer_cast<ModularViewController>(shown);
+    if (modular && std::dynamic_pointer_cast<LeftAdjustedTitleView>(shown->navigationItem()->titleView()))
+      modular->reapplyTitle();
   }
 }
 

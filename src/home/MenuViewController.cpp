@@ -192,6 +192,8 @@ void MenuViewController::loadView() {
   root->addSubview(scrollView_);
   pageControl_ = KTPageControl::create(Rect(0, bounds.size.height - kBannerHeight - kHomePageDotsHeight,
                                             bounds.size.width, kHomePageDotsHeight));
+  // The dots stay just above the banner when the home is fitted under the bar, as the banner does.
+  pageControl_->setAutoresizingMask(platform::Autoresizing::FlexibleTopMargin);
   root->addSubview(pageControl_);
   sponsorshipContainer_ = platform::View::create(
       Rect(0, bounds.size.height - kBannerHeight, bounds.size.width, kBannerHeight));

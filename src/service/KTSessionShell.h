@@ -32,6 +32,8 @@ struct KTSessionShell {
 
   // The web page that shows an outside authorisation (LinkedIn), over the presented screen.
   std::function<std::shared_ptr<platform::AuthorizationPage>()> makeAuthorizationPage;
+  // The Google web sign-in view, over the presented screen, used when no native Google client is set.
+  std::function<std::shared_ptr<platform::AuthorizationPage>()> makeGoogleAuthorizationPage;
 
   // Empties every slot (between tests).
   void reset() { *this = KTSessionShell(); }

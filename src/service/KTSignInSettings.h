@@ -1,6 +1,6 @@
 #pragma once
 // The build settings of the outside sign-in providers, read from the information property list: client
-// ids and secrets, the LinkedIn redirect and endpoint addresses, the Twitter consumer key and secret, the
+// ids and secrets, the LinkedIn and Google redirect and endpoint addresses, the Twitter consumer key and secret, the
 // bundle text of sign-in bodies. None is compiled in and none is ever logged. Tests override single keys.
 #include <optional>
 #include <string>
@@ -11,7 +11,8 @@ class KTSignInSettings {
  public:
   // "KTSignInBundle", "KTLinkedInClientID", "KTLinkedInClientSecret", "KTLinkedInRedirectURL",
   // "KTLinkedInAuthorizationURL", "KTLinkedInTokenURL", "KTTwitterConsumerKey", "KTTwitterConsumerSecret",
-  // "KTGoogleWebClientID", "KTGoogleWebClientSecret"; "" when not configured.
+  // "KTGoogleWebClientID", "KTGoogleWebClientSecret", "KTGoogleWebRedirectURL", "KTGoogleAuthorizationURL",
+  // "KTGoogleTokenURL"; "" when not configured.
   static std::string value(const std::string& key);
   // "GooglePlusNativeLogin" of "KTFeatures"; none when absent or empty.
   static std::optional<std::string> nativeGooglePlusLoginClientID();

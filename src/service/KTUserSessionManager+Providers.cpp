@@ -8,6 +8,7 @@
 #include "platform/social/FacebookSessionClient.h"
 #include "platform/social/GoogleSignInClient.h"
 #include "platform/social/LinkedInOAuth2Client.h"
+#include "platform/social/OAuth2CodeClient.h"
 #include "platform/social/TwitterReverseAuthClient.h"
 #include "service/KTSessionShell.h"
 #include "service/KTSignInSettings.h"
@@ -29,9 +30,6 @@ void KTUserSessionManager::setGoogleSignInClient(std::shared_ptr<platform::Googl
   if (google_) {
     if (auto id = KTSignInSettings::nativeGooglePlusLoginClientID()) google_->setup(*id, kGooglePlusLoginScope);
   }
-}
-void KTUserSessionManager::setGoogleWebSignIn(std::shared_ptr<platform::GoogleWebSignIn> webSignIn) {
-  googleWeb_ = std::move(webSignIn);
 }
 void KTUserSessionManager::setTwitterClient(std::shared_ptr<platform::TwitterReverseAuthClient> client) {
   twitter_ = std::move(client);
@@ -81,16 +79,54 @@ void KTUserSessionManager::loginGooglePlusAndLinkCompletion(bool link, KTUserCom
   googleAuthBlock_ = std::move(completion);
   googleShouldLink_ = link;
   googleSignInPending_ = true;
-  auto finished = [this](const std::string* token, const platform::Error* error) {
-    googleSignInPending_ = false;
-    sendGoogleTokenToKTError(token, error);
-  };
   if (KTSignInSettings::nativeGooglePlusLoginClientID() && google_) {
     google_->authenticate([this](const std::string* token, const platform::Error* error) { finishedWithAuthError(token, error); });
-  } else if (googleWeb_) {
-    googleWeb_->present(kGooglePlusLoginScope, KTSignInSettings::value("KTGoogleWebClientID"),
-                        KTSignInSettings::value("KTGoogleWebClientSecret"), finished);
+    return;
   }
+  loginGooglePlusOnTheWeb([this](const std::string* token, const platform::Error* error) {
+    googleSignInPending_ = false;
+    sendGoogleTokenToKTError(token, error);
+  });
+}
+
+void KTUserSessionManager::loginGooglePlusOnTheWeb(
+    std::function<void(const std::string* accessToken, const platform::Error* error)> finished) {
+  platform::OAuth2Application application{KTSignInSettings::value("KTGoogleWebRedirectURL"),
+                                          KTSignInSettings::value("KTGoogleWebClientID"),
+                                          KTSignInSettings::value("KTGoogleWebClientSecret"),
+                                          kGooglePlusLoginScope,
+                                          KTSignInSettings::value("KTGoogleAuthorizationURL"),
+                                          KTSignInSettings::value("KTGoogleTokenURL")};
+  auto makePage = KTSessionShell::shared().makeGoogleAuthorizationPage;
+  googleWebClient_ = std::make_shared<platform::OAuth2CodeClient>(std::move(application), makePage ? makePage() : nullptr,
+                                                                  platform::kGoogleWebSignInErrorDomain);
+  // Only the user's closing of the view answers as "closed"; any other failure (a transport error whose
+  // code happens to be the same number included) is told as a failure.
+  auto failed = [finished](platform::Error error) {
+    KT_LOG("Google sign-in failed: " + error.domain + " " + std::to_string(error.code));
+    if (error.code == platform::kGoogleSignInWindowClosedError) error.code = platform::OAuth2CodeClient::kTokenRequestError;
+    finished(nullptr, &error);
+  };
+  std::weak_ptr<platform::OAuth2CodeClient> weak = googleWebClient_;
+  googleWebClient_->getAuthorizationCode(
+      [weak, finished, failed](const std::string& code) {
+        auto client = weak.lock();
+        if (!client) return;
+        hud(true, "HUD_LOGGING_IN");
+        client->getAccessToken(
+            code,
+            [finished](const Value& tokenData) {
+              const std::string token = tokenData.value("access_token", "");
+              finished(&token, nullptr);
+            },
+            failed);
+      },
+      [finished] {
+        const platform::Error closed{platform::kGoogleWebSignInErrorDomain, platform::kGoogleSignInWindowClosedError,
+                                     "The user closed the sign-in view", 0, {}};
+        finished(nullptr, &closed);
+      },
+      failed);
 }
 
 void KTUserSessionManager::finishedWithAuthError(const std::string* accessToken, const platform::Error* error) {

@@ -14,8 +14,8 @@
 namespace platform {
 class FacebookSessionClient;
 class GoogleSignInClient;
-class GoogleWebSignIn;
 class LinkedInOAuth2Client;
+class OAuth2CodeClient;
 class TwitterReverseAuthClient;
 }  // namespace platform
 
@@ -76,11 +76,12 @@ class KTUserSessionManager {
   // ---- outside sign-in (KTUserSessionManager+Providers.cpp)
   void setFacebookClient(std::shared_ptr<platform::FacebookSessionClient> client);
   void setGoogleSignInClient(std::shared_ptr<platform::GoogleSignInClient> client);
-  void setGoogleWebSignIn(std::shared_ptr<platform::GoogleWebSignIn> webSignIn);
   void setTwitterClient(std::shared_ptr<platform::TwitterReverseAuthClient> client);
   std::shared_ptr<platform::LinkedInOAuth2Client> linkedInClient() const { return linkedInClient_; }
   std::shared_ptr<platform::FacebookSessionClient> facebookClient() const { return facebook_; }
   std::shared_ptr<platform::GoogleSignInClient> googleSignInClient() const { return google_; }
+  // The Google web sign-in in progress (or the last one), when no native client is configured.
+  std::shared_ptr<platform::OAuth2CodeClient> googleWebClient() const { return googleWebClient_; }
   bool googleShouldLink() const { return googleShouldLink_; }
   // The native Google client's answer; without a pending sign-in it was asked for sharing.
   void finishedWithAuthError(const std::string* accessToken, const platform::Error* error);
@@ -91,6 +92,8 @@ class KTUserSessionManager {
   KTUserSessionManager();
   void storeSignedInUser(const platform::Value& data, bool cacheImages);
   void routeBody(bool link, const platform::Value& body, KTUserCompletion completion);
+  // The web sign-in: the authorisation page, then the code exchange; answers the token or an error.
+  void loginGooglePlusOnTheWeb(std::function<void(const std::string* accessToken, const platform::Error* error)> finished);
   static void hud(bool show, const std::string& key = {});
   static void alert(const std::string& title, const std::string& message, const std::string& button);
 
@@ -100,7 +103,7 @@ class KTUserSessionManager {
 
   std::shared_ptr<platform::FacebookSessionClient> facebook_;
   std::shared_ptr<platform::GoogleSignInClient> google_;
-  std::shared_ptr<platform::GoogleWebSignIn> googleWeb_;
+  std::shared_ptr<platform::OAuth2CodeClient> googleWebClient_;
   std::shared_ptr<platform::TwitterReverseAuthClient> twitter_;
   std::shared_ptr<platform::LinkedInOAuth2Client> linkedInClient_;
   bool googleShouldLink_ = false;

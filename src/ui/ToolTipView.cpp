@@ -41,7 +41,9 @@ Point ToolTipView::anchorOrigin() const {
 void ToolTipView::build(std::shared_ptr<View> content) {
   mirrored_ = false;
   Rect screen = platform::Screen::mainScreen().bounds();
-  double S = screen.size.width;
+  // The bubble is placed in its parent's coordinates, so it is kept within the parent's width (a tablet's
+  // pane is narrower than the screen).
+  double S = parentView_ && parentView_->bounds().size.width > 0 ? parentView_->bounds().size.width : screen.size.width;
   std::weak_ptr<ViewController> weak = shared_from_this();
 
   dismissButton_ = platform::Button::create(Rect(0, 0, screen.size.width, screen.size.height));

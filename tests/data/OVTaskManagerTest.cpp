@@ -127,6 +127,18 @@ TEST(OVTaskManagerArchive, ReadsWhatFitsAndSkipsTheRest) {
   EXPECT_FALSE(mistyped.name);
   EXPECT_FALSE(mistyped.attachment);
   EXPECT_EQ(mistyped.state, 0);
+  // Ids: whole numbers, their text, or fractions cut; numbers no id can hold are no id.
+  struct IdCase {
+    Value id;
+    int64_t read;
+  };
+  for (const auto& c : {IdCase{2.5, 2}, IdCase{"9223372036854775807", INT64_MAX}, IdCase{"9999999999999999999", 0},
+                        IdCase{1e300, 0}, IdCase{-1.44598e97, 0}, IdCase{-9223372036854775808.0, INT64_MIN}}) {
+    SCOPED_TRACE(c.id.dump());
+    auto read = OVTaskManager::initWithCoder({{"taskData", {{"3", {{"1", {{"id", c.id}}}}}}}})->dataToMigrate();
+    ASSERT_EQ(read[3].size(), 1u);
+    EXPECT_EQ(read[3].begin()->second.id, c.read);
+  }
   // The store keeps its shape: state written back as a flag, absent "state" read as open.
   auto written = OVTaskManager::initWithCoder({{"taskData", {{"3", {{"1", {{"id", 1}, {"state", 1}}}, {"2", {{"id", 2}}}}}}}});
   EXPECT_EQ(written->encodeWithCoder()["taskData"]["3"]["1"]["state"], true);

@@ -89,6 +89,20 @@ TEST(TodoDictionaryForm, WireTodosThatAreNotDictionariesAreSkipped) {
   EXPECT_TRUE(notArray->todoItems().empty());
 }
 
+TEST(TodoDictionaryForm, PartsThatAreNotDictionariesAreLeftOut) {
+  auto list = KTTodoList::initWithInfo(
+      {{"todo_list_id", "7"},
+       {"detail", Value::array({1})},
+       {"todos", Value::array({{{"id", "a"}, {"rank", 3}, {"content", "text"}},
+                               {{"id", "b"}, {"rank", {{"rank", 2}}}, {"content", {{"title", "ok"}}}}})}});
+  EXPECT_FALSE(list->detailObject());
+  ASSERT_EQ(list->todoItems().size(), 2u);
+  EXPECT_FALSE(list->todoItems()[0]->rankObject());
+  EXPECT_FALSE(list->todoItems()[0]->contentObject());
+  EXPECT_TRUE(list->todoItems()[1]->rankObject());
+  EXPECT_EQ(list->todoItems()[1]->title(), "ok");
+}
+
 TEST(TodoDictionaryForm, DescriptionsForTheLog) {
   auto item = KTTodo::initWithInfo({{"id", "I"}, {"rank", {{"rank", 4}}}, {"content", {{"title", "Milk"}}}});
   EXPECT_EQ(item->description(), "Todo GUID: I, Hidden: NO \nTitle: Milk, Completed: NO, Attachment URL: \nRank: 4");

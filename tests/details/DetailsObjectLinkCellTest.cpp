@@ -3,6 +3,7 @@
 
 #include "DetailsFixture.h"
 #include "details/cells/DetailsObjectLinkCell.h"
+#include "details/event/EventViewController.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Label.h"
 
@@ -116,8 +117,8 @@ TEST_F(ObjectLinkCellTest, ATappedRowOpensItsLinkInThePagesStack) {
   auto table = cell->buttonTables().at(0);
   table->tableViewDidSelectRowAtIndexPath(*table->tableView(), platform::IndexPath::indexPathForRowInSection(0, 0));
   support::pumpMainLoop();
-  ASSERT_TRUE(topScreen());
-  EXPECT_EQ(topScreen()->name(), "EventViewController");
+  // The event page the details register.
+  EXPECT_TRUE(std::dynamic_pointer_cast<kestroval::EventViewController>(main->topViewController()));
 }
 
 }  // namespace

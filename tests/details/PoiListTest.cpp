@@ -1,11 +1,14 @@
 // The POI list: its forms, order, grid sizes, the live search and the to-do swipe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "DetailsFixture.h"
 #include "data/KTTodo.h"
 #include "data/PoiStore.h"
+#include "data/PoiStoreManager.h"
 #include "details/pois/PoiGridLayout.h"
 #include "details/pois/PoisViewController.h"
 #include "platform/foundation/LocalizedString.h"
@@ -232,6 +235,71 @@ TEST_F(PoiListTest, ARowOpensThePoiPageWithOrWithoutItsToDoTag) {
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[0], (kestroval::KTParameters{{"id", "2"}, {"todoTag", "exhibitor"}, {"category_id", "1"}}));
   EXPECT_EQ(opened[1], (kestroval::KTParameters{{"id", "2"}, {"category_id", "1"}}));
+}
+
+// Searching goes through the data store's full-text search; what the visitor types is words, never the
+// search syntax, a category is one whole id, and another guide never sees the first guide's answers.
+TEST_F(PoiListTest, TheSearchTextIsPlainWords) {
+  openGuide();
+  auto screen = openList({});
+  screen->tableOrCollectionViewSearchDisplayControllerWillBeginSearch(*screen->searchController());
+  const std::pair<const char*, size_t> cases[] = {
+      {"Coffee OR Booth", 0},  // as syntax: the coffee cart and the three booths
+      {"label:Lobby", 0},      // as syntax: the column filter finds the coffee cart
+      {"Booth -Lobby", 0},     // as syntax: the three booths
+      {"\"Coffee cart\"", 1},
+      {"Booth*", 3},
+  };
+  for (const auto& [text, count] : cases) {
+    search(*screen, text);
+    finishSearches(*screen);
+    ASSERT_TRUE(screen->searchResults()) << text;
+    EXPECT_EQ(screen->searchResults()->size(), count) << text;
+  }
+}
+
+TEST_F(PoiListTest, ACategoryListsOnlyItsOwnWholeId) {
+  builder.poiCategory({.id = 10, .name = "Ten"});
+  builder.poiCategory({.id = 21, .name = "Twenty-one"});
+  builder.poi({.id = 20, .name = "Booth ten", .label = "Booth 10", .categories = {10}});
+  builder.poi({.id = 21, .name = "Booth twenty-one", .label = "Booth 21", .categories = {21}});
+  builder.poi({.id = 22, .name = "Booth shared", .label = "Booth 22", .categories = {21, 1}});
+  openGuide();
+  auto screen = openList({{"category", "1"}});
+  auto listed = names(*screen);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"A", "Booth shared", "b", "c"}));
+  screen->tableOrCollectionViewSearchDisplayControllerWillBeginSearch(*screen->searchController());
+  search(*screen, "Booth");
+  finishSearches(*screen);
+  ASSERT_TRUE(screen->searchResults());
+  std::vector<int> ids;
+  for (const auto& row : *screen->searchResults()) ids.push_back(std::stoi(platform::stringForKey(row, "id")));
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 22}));
+}
+
+TEST_F(PoiListTest, AnotherGuideStartsWithAnEmptySearchCache) {
+  openGuide();
+  auto screen = openList({});
+  screen->tableOrCollectionViewSearchDisplayControllerWillBeginSearch(*screen->searchController());
+  search(*screen, "Booth");
+  finishSearches(*screen);
+  ASSERT_EQ(screen->searchResults()->size(), 3u);
+  EXPECT_GT(kestroval::PoiStoreManager::sharedManager().cachedEntryCount(), 0u);
+
+  auto other = support::installedGuide("fair", 8, "Fair", "UTC");
+  other.poi({.id = 1, .name = "Booth of the fair", .label = "Booth 1", .categories = {1}});
+  other.write();
+  guide.openInstalledGuide("fair", 8);
+  EXPECT_EQ(kestroval::PoiStoreManager::sharedManager().cachedEntryCount(), 0u) << "the first guide's answers are gone";
+  main->popToRootViewControllerAnimated(false);
+  auto second = openList({});
+  second->tableOrCollectionViewSearchDisplayControllerWillBeginSearch(*second->searchController());
+  search(*second, "Booth");
+  finishSearches(*second);
+  ASSERT_EQ(second->searchResults()->size(), 1u);
+  EXPECT_EQ(platform::stringForKey(second->searchResults()->front(), "name"), "Booth of the fair");
 }
 
 }  // namespace

@@ -42,7 +42,6 @@ constexpr const char* kUpdatedGuide = "riverside-expo";
 constexpr const char* kUpdatedGuideName = "Riverside Design Expo";
 constexpr const char* kPlainGuide = "summit-kyoto";
 constexpr const char* kPlainGuideName = "Kyoto Mobile Summit";
-constexpr const char* kNoScreenAlert = "This feature is not supported in this version of Kestroval.";
 
 // The home on top of the phone's main stack.
 std::shared_ptr<kestroval::MenuViewController> homeOnTop(const ComposedApplication& app) {
@@ -305,23 +304,19 @@ TEST(AssembledSearch, TheResultsHideTheHomeBehindThem) {
   }
 }
 
-// Until the event and POI screens are part of the application, a tapped hit says that its screen is not
-// there, as a module without a screen does, and the search stays as it was.
-TEST(AssembledSearch, AHitWithoutItsScreenSaysSoAndKeepsTheSearchOnThePhone) {
+// A tapped event hit opens the event's page.
+TEST(AssembledSearch, AnEventHitOpensItsPageOnThePhone) {
   ComposedApplication app;
   ASSERT_NO_FATAL_FAILURE(launchIntoInstalledGuide(app, kPlainGuide, kPlainGuideName));
-  auto home = homeOnTop(app);
+  homeOnTop(app);
   pullDownToSearch(app);
   ASSERT_TRUE(app.type("Keynote"));
   ASSERT_TRUE(app.tap("Opening Keynote")) << app.textsForMessage();
-  ASSERT_TRUE(app.waitFor(kNoScreenAlert)) << app.textsForMessage();
-  ASSERT_TRUE(app.tap("OK"));
-  EXPECT_TRUE(home->searchIsVisible());
-  EXPECT_TRUE(app.shows("Opening Keynote")) << app.textsForMessage();
-  EXPECT_EQ(app.mainStack()->topViewController(), home);
+  ASSERT_TRUE(app.waitForScreen("EventViewController")) << app.textsForMessage();
+  EXPECT_EQ(app.mainStack()->topViewController()->title(), "Opening Keynote");
 }
 
-TEST(AssembledSearch, AHitWithoutItsScreenSaysSoAndKeepsTheSearchOnTheTablet) {
+TEST(AssembledSearch, AnEventHitOpensItsPageOnTheTablet) {
   ComposedApplication app(ComposedApplication::Device::Tablet);
   ASSERT_TRUE(app.installDemoGuide(kPlainGuide));
   app.launch();
@@ -335,11 +330,8 @@ TEST(AssembledSearch, AHitWithoutItsScreenSaysSoAndKeepsTheSearchOnTheTablet) {
   ASSERT_TRUE(split->popOverController() && split->popOverController()->isPopoverVisible()) << app.textsForMessage();
   ASSERT_TRUE(app.type("Keynote"));
   ASSERT_TRUE(app.tap("Opening Keynote")) << app.textsForMessage();
-  ASSERT_TRUE(app.waitFor(kNoScreenAlert)) << app.textsForMessage();
-  if (auto screen = app.capture()) support::keepSnapshot(*screen, "assembled-tablet-hit-without-screen.png");
-  ASSERT_TRUE(app.tap("OK"));
-  EXPECT_TRUE(split->popOverController()->isPopoverVisible());
-  EXPECT_TRUE(app.shows("Opening Keynote")) << app.textsForMessage();
+  ASSERT_TRUE(app.waitForScreen("EventViewController")) << app.textsForMessage();
+  if (auto screen = app.capture()) support::keepSnapshot(*screen, "assembled-tablet-event-hit.png");
 }
 
 }  // namespace

@@ -23,4 +23,23 @@ TEST(AttendeesTour, APhoneListsSearchesAndPagesTheAttendees) {
   });
 }
 
+// tests/exe/attendees-tablet.tour: the demo account signs in from the drawer; the left menu opens the
+// attendees in the right pane; a search by name; an incoming request accepted with a card (the row keeps
+// the person's name); an attendee asked with the other card; a connection's profile in the right pane.
+TEST(AttendeesTour, ATabletListsSearchesAnswersAndAsksInTheRightPane) {
+  support::TempSandbox home;
+  auto out = home.home() / "snapshots";
+  auto result = exetest::runTour("attendees-tablet.tour", home.home() / "kestroval", out, {"--tablet"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  expectTourStops(out, {
+      {"attendees-tablet", {"Connections", "Mei Chen", "Lucas Moreau", "OTHER ATTENDEES", "Schedule", "Check in"},
+       {"No one has checked in yet."}},
+      {"attendees-tablet-search", {"Chen", "Cancel", "Mei Chen"}, {"Amara Okafor", "OTHER ATTENDEES"}},
+      {"attendees-tablet-cards", {"Which card should Lucas get?", "Product Designer", "Organiser"}, {}},
+      {"attendees-tablet-accepted", {"Lucas Moreau", "OTHER ATTENDEES"}, {"Which card should Lucas get?", "First demo-p4"}},
+      {"attendees-tablet-requested", {"Lucas Moreau", "OTHER ATTENDEES"}, {"Share card"}},
+      {"attendees-tablet-profile", {"Mei Chen", "Developer Advocate", "Delete connection", "Schedule"}, {"OTHER ATTENDEES"}},
+  });
+}
+
 }  // namespace

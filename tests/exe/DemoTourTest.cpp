@@ -278,6 +278,8 @@ const std::vector<ExpectedSnapshot> kAccountStops = {
     {"account-reset", {"Sign In Help", "Forgot your password?", "nia@example.com", "Submit"}, {}, {}},
     {"account-reset-sent", {"Check your e-mail", "Send it again", "Close"}, {"Submit"}, {}},
     {"account-signed-in-again", {"Nia Ode", "Cards"}, {"Connect with other attendees"}, {}},
+    {"account-google-page", {"Allow", "Deny", "Done"}, {"Nia Ode"}, {}},
+    {"account-google-signed-in", {"Dana Demo", "Cards"}, {"Nia Ode", "Allow"}, {}},
 };
 
 const std::vector<ExpectedSnapshot> kTabletAccountStops = {
@@ -291,7 +293,8 @@ const std::vector<ExpectedSnapshot> kTabletAccountStops = {
 };
 
 // A person signs up on the completion form with a picture, edits nothing, signs out, mistypes the
-// password, asks for a reset and signs in again; passwords never show on the screen or in its texts.
+// password, asks for a reset and signs in again, then signs out and in with Google+ on the web; passwords
+// never show on the screen or in its texts.
 TEST(AccountTour, SignUpWithAPictureSignOutAResetAndSignInAgainOnAPhone) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
@@ -301,9 +304,7 @@ TEST(AccountTour, SignUpWithAPictureSignOutAResetAndSignInAgainOnAPhone) {
 }
 
 // The drawer's popover opened from the right pane's bar leads to the sign-in screen.
-// Off until its steps follow the home and the tablet panes as they now are: the tour stops short of
-// what it shows since the screens of this round moved the demo home's icons and the tablet's first pane.
-TEST(AccountTour, DISABLED_TheAccountScreensInTheTabletsFormSheetAndThePickerInItsPopover) {
+TEST(AccountTour, TheAccountScreensInTheTabletsFormSheetAndThePickerInItsPopover) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("account-tablet.tour", home.home() / "kestroval", out, {"--tablet"});

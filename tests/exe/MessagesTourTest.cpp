@@ -11,9 +11,7 @@ using exetest::expectTourStops;
 
 // tests/exe/messages.tour on a phone: the badged inbox on the home's second page, the inbox, a message read
 // and marked unread, the unread list, the folder with the second inbox, the feed with pictures and an item.
-// Off until its steps follow the home and the tablet panes as they now are: the tour stops short of
-// what it shows since the screens of this round moved the demo home's icons and the tablet's first pane.
-TEST(MessagesTour, DISABLED_APhoneReadsItsInboxAndAFeed) {
+TEST(MessagesTour, APhoneReadsItsInboxAndAFeed) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("messages.tour", home.home() / "kestroval", out);
@@ -28,12 +26,17 @@ TEST(MessagesTour, DISABLED_APhoneReadsItsInboxAndAFeed) {
       {"feed-pictures", {"Sunset over the marina", "The lifeboat crew at work", "Sailing school regatta"}, {}},
       {"feed-item", {"Sunset over the marina", "Open Full Story"}, {"The lifeboat crew at work"}},
   });
+  // The page dots under the grid tell that there is a second page: one of the two dots is lit, just above
+  // the sponsor's banner, over the dark cover.
+  exetest::SnapshotProbe grid(out, "messages-home");
+  ASSERT_TRUE(grid.exists());
+  EXPECT_TRUE(grid.at(153, 500).isLight() || grid.at(169, 500).isLight())
+      << grid.at(153, 500).text() << " " << grid.at(169, 500).text();
+  EXPECT_FALSE(grid.at(169, 470).isLight()) << grid.at(169, 470).text();
 }
 
 // tests/exe/messages-tablet.tour: the inbox and a message in the right pane, the news feed and an item.
-// Off until its steps follow the home and the tablet panes as they now are: the tour stops short of
-// what it shows since the screens of this round moved the demo home's icons and the tablet's first pane.
-TEST(MessagesTour, DISABLED_ATabletReadsItsInboxAndTheNews) {
+TEST(MessagesTour, ATabletReadsItsInboxAndTheNews) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("messages-tablet.tour", home.home() / "kestroval", out, {"--tablet"});

@@ -30,9 +30,7 @@ TEST(NotesTour, APhoneWritesListsAsksAndSharesNotes) {
 
 // tests/exe/notes-tablet.tour: the list and the ruled page in the split view's right pane, where typed keys
 // reach the page.
-// Off until its steps follow the home and the tablet panes as they now are: the tour stops short of
-// what it shows since the screens of this round moved the demo home's icons and the tablet's first pane.
-TEST(NotesTour, DISABLED_ATabletOpensNotesInTheRightPane) {
+TEST(NotesTour, ATabletOpensNotesInTheRightPane) {
   support::TempSandbox home;
   exetest::walkTourIn(home.home(), "notes-tablet.tour", {"--tablet"}, {
       {"tablet-notes-empty", {"Notes", "Maps", "Create a Note"}, {}},

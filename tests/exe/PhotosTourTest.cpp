@@ -29,9 +29,7 @@ TEST(PhotosTour, APhoneBrowsesPagesZoomsAndUploadsAPhoto) {
 
 // tests/exe/photos-tablet.tour: the album and the viewer in the split view's right pane, and the viewer
 // full screen over the application until Done.
-// Off until its steps follow the home and the tablet panes as they now are: the tour stops short of
-// what it shows since the screens of this round moved the demo home's icons and the tablet's first pane.
-TEST(PhotosTour, DISABLED_ATabletShowsTheAlbumAndTheViewerInTheRightPane) {
+TEST(PhotosTour, ATabletShowsTheAlbumAndTheViewerInTheRightPane) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("photos-tablet.tour", home.home() / "kestroval", out, {"--tablet"});

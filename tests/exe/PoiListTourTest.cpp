@@ -29,13 +29,11 @@ TEST(PoiListTour, OnAPhoneTheExhibitorsListSearchesAndShowsAsAGrid) {
 }
 
 const std::vector<TourStop> kPoiListTabletStops = {
-    {"pois-tablet-list", {"Exhibitors", "Northwind Labs", "Booth 105", "Schedule"}, {}},
+    {"pois-tablet-list", {"Exhibitors", "Northwind Labs", "Booth 105", "Schedule"}, {"No updates available"}},
     {"pois-tablet-grid", {"Exhibitors", "Orchard Robotics", "Booth 104"}, {}},
 };
 
-// Off until its steps follow the home and the tablet panes as they now are: the tour stops short of
-// what it shows since the screens of this round moved the demo home's icons and the tablet's first pane.
-TEST(PoiListTour, DISABLED_OnATabletTheListAndTheGridShowInTheRightPane) {
+TEST(PoiListTour, OnATabletTheListAndTheGridShowInTheRightPane) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("pois-tablet.tour", home.home() / "kestroval", out, {"--tablet"});

@@ -60,7 +60,7 @@ class ScheduleScreensJourney : public ::testing::Test {
   }
 };
 
-TEST_F(ScheduleScreensJourney, TheScheduleOpensOnTodayAddsFromARowAndSaysTheEventPageIsMissing) {
+TEST_F(ScheduleScreensJourney, TheScheduleOpensOnTodayAddsFromARowAndOpensTheEventPage) {
   support::ComposedApplication app;
   openHarbourfest(app);
   ASSERT_TRUE(app.tap("Schedule")) << app.textsForMessage();
@@ -97,12 +97,11 @@ TEST_F(ScheduleScreensJourney, TheScheduleOpensOnTodayAddsFromARowAndSaysTheEven
   ASSERT_TRUE(added);
   EXPECT_FALSE(added->alertCheckBoxImage()->isHidden());
 
-  // The event page is not built yet: the tapped row says so and the schedule stays.
-  ASSERT_TRUE(app.tap(screen->eventAtIndexPath(*row)->title())) << app.textsForMessage();
-  const std::string missing = platform::stringWithObjectFormat(platform::localizedString("MOD_NOT_SUPPORTED"),
-                                                               {kestroval::KTAppInfo::appShareName().value_or("")});
-  EXPECT_TRUE(app.waitFor(missing)) << app.textsForMessage();
-  EXPECT_TRUE(app.isShowing("ScheduleViewController"));
+  // The tapped row opens the event's page, which shows the session added.
+  const std::string title = screen->eventAtIndexPath(*row)->title();
+  ASSERT_TRUE(app.tap(title)) << app.textsForMessage();
+  ASSERT_TRUE(app.waitForScreen("EventViewController")) << app.textsForMessage();
+  EXPECT_TRUE(app.waitFor(platform::localizedString("EVENT_REMOVE"))) << app.textsForMessage();
 }
 
 TEST_F(ScheduleScreensJourney, TheCalendarMarksTheFestivalDaysAndItsBarPushesTheMonthAway) {

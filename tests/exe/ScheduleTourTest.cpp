@@ -33,13 +33,11 @@ TEST(ScheduleTour, OnAPhoneADayIsListedASessionAddedAndTheCalendarShown) {
 }
 
 const std::vector<TourStop> kScheduleTabletStops = {
-    {"schedule-tablet-day", {"Mon, Sep 21, 2026", "Sponsors Showcase", "Calendar", "My Schedule"}, {}},
+    {"schedule-tablet-day", {"Mon, Sep 21, 2026", "Sponsors Showcase", "Calendar", "My Schedule"}, {"No updates available"}},
     {"calendar-tablet", {"Calendar", "No events on this day", "Schedule"}, {}},
 };
 
-// Off until its steps follow the home and the tablet panes as they now are: the tour stops short of
-// what it shows since the screens of this round moved the demo home's icons and the tablet's first pane.
-TEST(ScheduleTour, DISABLED_OnATabletTheLeftMenuOpensScheduleAndCalendarInTheRightPane) {
+TEST(ScheduleTour, OnATabletTheLeftMenuOpensScheduleAndCalendarInTheRightPane) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("schedule-tablet.tour", home.home() / "kestroval", out, {"--tablet"});

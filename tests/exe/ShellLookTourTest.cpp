@@ -11,9 +11,7 @@ namespace {
 using exetest::expectTourStops;
 using exetest::SnapshotProbe;
 
-// Off until its steps follow the home and the tablet panes as they now are: the tour stops short of
-// what it shows since the screens of this round moved the demo home's icons and the tablet's first pane.
-TEST(ShellLookTour, DISABLED_APhoneMeetsTheIntroductionCatalogHomeAndHint) {
+TEST(ShellLookTour, APhoneMeetsTheIntroductionCatalogHomeAndHint) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("shell-look.tour", home.home() / "kestroval", out);

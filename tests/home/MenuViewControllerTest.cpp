@@ -218,6 +218,34 @@ TEST_F(HomeScreenTest, SponsorsRotateByWeight) {
   EXPECT_EQ(shown[0], shown[2]);
 }
 
+// The page dots tell a person that the grid goes on: they sit in the screen as laid out under the bar,
+// just above the sponsor's banner, or near the bottom where there is no banner.
+void expectPageDotsInSight(MenuViewController& home, bool sponsored) {
+  auto bounds = home.view()->bounds();
+  auto dots = home.pageControl()->frame();
+  ASSERT_FALSE(home.pageControl()->isHidden());
+  ASSERT_LT(bounds.size.height, 568) << "the home lies under the navigation bar";
+  EXPECT_GT(dots.midY(), bounds.size.height - MenuViewController::kBannerHeight - 37);
+  if (sponsored) {
+    EXPECT_LE(dots.maxY(), home.sponsorshipContainer()->frame().origin.y);
+  } else {
+    EXPECT_LT(dots.midY(), bounds.size.height);
+  }
+}
+
+TEST_F(HomeScreenTest, ThePageDotsShowJustAboveTheSponsorsBanner) {
+  addItems(13);
+  builder.sponsor({.id = 1, .weight = "5"});
+  openGuide();
+  expectPageDotsInSight(*showHome(), true);
+}
+
+TEST_F(HomeScreenTest, ThePageDotsShowNearTheBottomWithoutSponsors) {
+  addItems(13);
+  openGuide();
+  expectPageDotsInSight(*showHome(), false);
+}
+
 TEST_F(HomeScreenTest, NoSponsorsHidesTheBanner) {
   openGuide();
   auto home = showHome();

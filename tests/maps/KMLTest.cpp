@@ -106,6 +106,25 @@ TEST(KML, CoordinatesTable) {
   EXPECT_FALSE(platform::parseKMLCoordinates("east,north"));
   EXPECT_FALSE(platform::parseKMLCoordinates("nan,1"));
   EXPECT_FALSE(platform::parseKMLCoordinates("1,inf"));
+  // Every number form the C library reads is read, and to the same value.
+  struct Case {
+    const char* text;
+    std::optional<std::pair<double, double>> lonLat;
+  };
+  for (const auto& c : {Case{"+16.5,-48.25", std::pair{16.5, -48.25}}, Case{"0x10,1e1", std::pair{16.0, 10.0}},
+                        Case{".5,5.", std::pair{0.5, 5.0}}, Case{"\t-180,90,0\n", std::pair{-180.0, 90.0}},
+                        Case{"16.370000000000001,48.21", std::pair{16.37, 48.21}}, Case{"1e-400,0", std::pair{0.0, 0.0}},
+                        Case{"180.0001,0", std::nullopt}, Case{"1e400,0", std::nullopt}, Case{"16.37, 48.21", std::nullopt},
+                        Case{"16.37,48.21x", std::nullopt}, Case{"+-1,0", std::nullopt}, Case{"1e,0", std::nullopt},
+                        Case{",", std::nullopt}, Case{"  ", std::nullopt}}) {
+    SCOPED_TRACE(c.text);
+    auto coordinate = platform::parseKMLCoordinates(c.text);
+    ASSERT_EQ(coordinate.has_value(), c.lonLat.has_value());
+    if (coordinate) {
+      EXPECT_EQ(coordinate->longitude, c.lonLat->first);
+      EXPECT_EQ(coordinate->latitude, c.lonLat->second);
+    }
+  }
 }
 
 class KmlFileTest : public ::testing::Test {

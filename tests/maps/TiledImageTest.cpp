@@ -38,7 +38,9 @@ TEST(TiledImageArithmeticTest, ColumnAndRowPerLevel) {
     uint64_t index;
   };
   const Case cases[] = {{512, 256, 1, 1}, {512, 256, 0, 2}, {0, 256, 3, 0},   {1023, 256, 2, 0},
-                        {1024, 256, 2, 1}, {300, 0, 0, 0},  {-10, 256, 0, 0}, {512, -256, 1, 0}};
+                        {1024, 256, 2, 1}, {300, 0, 0, 0},  {-10, 256, 0, 0}, {512, -256, 1, 0},
+                        // Beyond what a tile number holds: the last number, which names no tile.
+                        {1e30, 1, 0, UINT64_MAX}, {1e22, 1e-3, 0, UINT64_MAX}, {1.8e19, 1, 0, 18000000000000000000u}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.distance << " / " << c.tile << " at " << c.level);
     EXPECT_EQ(TiledImageView::tileForDistanceTileDistanceLevelOfDetail(c.distance, c.tile, c.level), c.index);

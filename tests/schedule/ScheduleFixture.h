@@ -26,6 +26,7 @@
 #include "service/KTUserSessionManager.h"
 #include "support/GuideFixture.h"
 #include "support/InstalledGuide.h"
+#include "support/SignedInUser.h"
 #include "support/UTCText.h"
 
 namespace scheduletest {
@@ -106,23 +107,9 @@ class ScheduleFixture : public apptest::RouterFixture {
     return nullptr;
   }
 
-  void signIn() {
-    bool done = false;
-    kestroval::KTUserSessionManager::sharedManager().loginKestrovalWithCredentialsCompletion(
-        {{"email", "ann@example.com"}, {"password", "secret-1"}},
-        [&](const platform::Value&, const platform::Error*) { done = true; });
-    ASSERT_TRUE(support::runMainLoopUntil([&] { return done; }));
-    ASSERT_TRUE(kestroval::KTUserSessionManager::sharedManager().doesUserExist());
-    waitForSync();
-  }
+  static void signIn() { support::signInAndSettle("ann@example.com", "secret-1"); }
 
-  void waitForSync() {
-    for (int round = 0; round < 3; ++round) {
-      kestroval::KTUserDataSync::shared().todoSyncManager()->waitUntilAllTasksAreFinished();
-      kestroval::KTUserDataSync::shared().myScheduleItemManager()->waitUntilAllTasksAreFinished();
-      support::pumpMainLoop();
-    }
-  }
+  static void waitForSync() { support::waitForUserDataSync(); }
 
   fakeservice::FakeService fake;
   std::vector<std::pair<int, int>> limits;  // event id, seat limit

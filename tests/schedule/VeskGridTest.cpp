@@ -95,6 +95,25 @@ TEST_F(VeskGridTest, TilesAndGridHeightsForPhoneTabletAndFourFiveSixWeeks) {
   }
 }
 
+// The tablet's 62-point round background in the short tiles of the split view's right pane (448 wide):
+// drawn smaller and whole, never cut flat; where it fits it keeps its size, centred.
+TEST(VeskTileBackground, FitsTheTileWhole) {
+  struct Case {
+    platform::Size image, tile;
+    platform::Rect drawn;
+  };
+  const platform::Size narrowPane = VeskTileView::tabletTileSizeForWidth(448);
+  ASSERT_EQ(narrowPane, (platform::Size{64.5, 48}));
+  for (const Case& c : {Case{{38, 38}, {46, 44}, {4, 3, 38, 38}},
+                        Case{{62, 62}, {110.5, 81}, {24.25, 9.5, 62, 62}},
+                        Case{{62, 62}, narrowPane, {8.25, 0, 48, 48}},
+                        Case{{62, 62}, {40, 60}, {0, 10, 40, 40}},
+                        Case{{0, 0}, {46, 44}, {23, 22, 0, 0}}}) {
+    EXPECT_EQ(VeskTileView::backgroundFrame(c.image, c.tile), c.drawn)
+        << c.image.width << "x" << c.image.height << " in " << c.tile.width << "x" << c.tile.height;
+  }
+}
+
 TEST_F(VeskGridTest, CreationSelectsDayOneAndTodayIsDrawnAsTodayOnlyInTheShownMonth) {
   time.clock().set(noon(2027, 1, 31).timeIntervalSince1970());
   VeskDate::cacheTodaysDate();

@@ -183,6 +183,34 @@ TEST_F(UserActionsTest, ConnectionActionsFollowTheServiceAnswer) {
   EXPECT_FALSE(sql().getUserConnectionWithID("p2"));
 }
 
+// The row of an accepted request, or of an attendee asked to connect, keeps the person's name: the
+// service answers with the person it knows (their request, or a guide's attendee), never a made-up one.
+TEST_F(UserActionsTest, AnAnsweredOrSentRequestKeepsThePersonsName) {
+  fake.updateState([](Value& s) {
+    s["connections"]["p7"] = {
+        {"record", {{"user", {{"user_id", "p7"}, {"firstName", "Lucas"}, {"lastName", "Moreau"}}}, {"state", "inbound"}}},
+        {"stamp", 1}};
+    s["attendees"]["7"] = Value::array({{{"record", {{"a", 1}, {"usr", {{"uid", "p8"}, {"f", "Mei"}, {"l", "Chen"}}}}}, {"stamp", 1}}});
+  });
+  auto lucas = KTUserConnection(Value{{"user", {{"user_id", "p7"}, {"firstName", "Lucas"}, {"lastName", "Moreau"}}}, {"state", "inbound"}});
+  sql().updateOrCreateUserConnections({lucas});
+  bool accepted = false;
+  actions().acceptConnectionWithCardIDCompletion(lucas, "c1", [&](const Value&, const platform::Error* e) { accepted = !e; });
+  ASSERT_TRUE(until([&] { return accepted; }));
+  EXPECT_EQ(sql().getUserConnectionWithID("p7")->firstName + " " + sql().getUserConnectionWithID("p7")->lastName, "Lucas Moreau");
+  EXPECT_EQ(sql().getUserConnectionWithID("p7")->state, KTUserConnection::kStateActive);
+
+  KTUserConnection mei;
+  mei.userID = "p8";
+  mei.firstName = "Mei";
+  mei.lastName = "Chen";
+  bool sent = false;
+  actions().addOutboundConnectionShareCardIDAtEventIDCompletion(mei, "c1", "7", [&](const Value&, const platform::Error* e) { sent = !e; });
+  ASSERT_TRUE(until([&] { return sent; }));
+  EXPECT_EQ(sql().getUserConnectionWithID("p8")->firstName + " " + sql().getUserConnectionWithID("p8")->lastName, "Mei Chen");
+  EXPECT_EQ(sql().getUserConnectionWithID("p8")->state, KTUserConnection::kStateOutbound);
+}
+
 TEST_F(UserActionsTest, PendingConnectionsAreResentOnActivationButNeverPendingState2) {
   setOnline(false);
   actions().addOutboundConnectionShareCardIDAtEventIDCompletion(person("p3"), "c1", "42", nullptr);

@@ -22,6 +22,9 @@ using platform::Value;
 class SessionTest : public SessionFixture {
  protected:
   std::string token() { return session().sessionToken().value_or(""); }
+  static void useSettings(std::initializer_list<std::pair<std::string, std::string>> settings) {
+    for (const auto& [key, value] : settings) kestroval::KTSignInSettings::setOverride(key, value);
+  }
   static bool logged(const std::string& text) {
     for (const auto& line : platform::Log::breadcrumbs()) {
       if (line.find(text) != std::string::npos) return true;
@@ -361,13 +364,11 @@ class LinkedInSessionTest : public SessionTest {
     SessionTest::SetUp();
     page = std::make_shared<FakeAuthorizationPage>();
     kestroval::KTSessionShell::shared().makeAuthorizationPage = [this] { return page; };
-    for (auto [key, value] : {std::pair{"KTLinkedInClientID", std::string("clientid0001")},
-                              {"KTLinkedInClientSecret", std::string("secret-16-chars!")},
-                              {"KTLinkedInRedirectURL", std::string("https://app.example.com/")},
-                              {"KTLinkedInAuthorizationURL", fake.baseURL() + "oauth/authorization"},
-                              {"KTLinkedInTokenURL", fake.baseURL() + "oauth/accessToken"}}) {
-      kestroval::KTSignInSettings::setOverride(key, value);
-    }
+    useSettings({{"KTLinkedInClientID", "clientid0001"},
+                 {"KTLinkedInClientSecret", "secret-16-chars!"},
+                 {"KTLinkedInRedirectURL", "https://app.example.com/"},
+                 {"KTLinkedInAuthorizationURL", fake.baseURL() + "oauth/authorization"},
+                 {"KTLinkedInTokenURL", fake.baseURL() + "oauth/accessToken"}});
     fakeservice::addProviderToken(fake, "linkedin", "li-token", "ann@example.com");
   }
   std::shared_ptr<FakeAuthorizationPage> page;
@@ -398,6 +399,62 @@ TEST_F(LinkedInSessionTest, ForgedStateOrFailedExchangeSendsNothingAndShowsNothi
   EXPECT_TRUE(alerts.empty());
   EXPECT_TRUE(fake.requestsTo("POST", "/ua/v1/login/").empty());
   EXPECT_FALSE(session().doesUserExist());
+}
+
+}  // namespace
+
+namespace {
+
+// The Google web sign-in as the session runs it, with a page driven by the test.
+class GoogleWebSessionTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    page = std::make_shared<FakeAuthorizationPage>();
+    kestroval::KTSessionShell::shared().makeGoogleAuthorizationPage = [this] { return page; };
+    useSettings({{"KTGoogleWebClientID", "web-client-0001"},
+                 {"KTGoogleWebClientSecret", "web-secret-24-characters"},
+                 {"KTGoogleWebRedirectURL", "com.kestroval.tests:/oauth2callback"},
+                 {"KTGoogleAuthorizationURL", fake.baseURL() + "o/oauth2/auth"},
+                 {"KTGoogleTokenURL", fake.baseURL() + "o/oauth2/token"}});
+  }
+  std::shared_ptr<FakeAuthorizationPage> page;
+};
+
+// A build without a web client, or without a page to show, tells the person instead of doing nothing.
+TEST_F(GoogleWebSessionTest, ASignInThatCannotStartSaysSo) {
+  for (bool withPage : {true, false}) {
+    SCOPED_TRACE(withPage ? "no client id" : "no page");
+    alerts.clear();
+    if (withPage) {
+      kestroval::KTSignInSettings::setOverride("KTGoogleWebClientID", "");
+    } else {
+      kestroval::KTSessionShell::shared().makeGoogleAuthorizationPage = nullptr;
+    }
+    session().loginGooglePlusAndLinkCompletion(false, nullptr);
+    EXPECT_TRUE(page->loaded.empty());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].title, "Error authenticating with Google+");
+  }
+}
+
+// Only the person's closing of the view is silent: a transport failure of the exchange whose code happens
+// to be the same number as "closed" is still told.
+TEST_F(GoogleWebSessionTest, AnExchangeThatCannotBeSentIsToldEvenWithTheClosedCode) {
+  kestroval::KTSignInSettings::setOverride("KTGoogleTokenURL", "http://[bad");
+  session().loginGooglePlusAndLinkCompletion(false, nullptr);
+  ASSERT_TRUE(session().googleWebClient());
+  EXPECT_FALSE(page->navigate("com.kestroval.tests:/oauth2callback?code=c&state=" + session().googleWebClient()->state()));
+  ASSERT_TRUE(until([&] { return !alerts.empty(); }));
+  EXPECT_EQ(alerts[0].title, "Error authenticating with Google+");
+  EXPECT_FALSE(hudShown);
+  EXPECT_FALSE(session().doesUserExist());
+
+  alerts.clear();
+  session().loginGooglePlusAndLinkCompletion(false, nullptr);
+  page->closeByUser();
+  support::pumpMainLoop();
+  EXPECT_TRUE(alerts.empty());
 }
 
 }  // namespace

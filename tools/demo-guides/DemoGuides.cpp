@@ -1,7 +1,9 @@
 #include "demo-guides/DemoGuides.h"
+#include "demo-guides/DemoEventDetails.h"
 #include "demo-guides/DemoFeeds.h"
 #include "demo-guides/DemoIndoorMaps.h"
 #include "demo-guides/DemoOutdoorMaps.h"
+#include "demo-guides/DemoPoiPages.h"
 #include "demo-guides/DemoTwitter.h"
 
 #include <algorithm>
@@ -229,11 +231,13 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
   for (const auto& speaker : speakers) {
     b.poi({.id = poiId++, .name = speaker, .description = speaker + " speaks at " + g.name + ".", .categories = {1}});
   }
+  const DemoExhibitorContext exhibitorPages{g.guideId, speakers, kExhibitors, poiId, showcase ? 0 : int(kRooms.size())};
   for (size_t e = 0; e < kExhibitors.size(); ++e) {
     int place = showcase ? IndoorMapsPlan::kFirstBoothLocation + int(e) : int(e % kRooms.size()) + 1;
-    b.poi({.id = poiId++, .name = kExhibitors[e], .description = "Booth " + std::to_string(100 + e) + ".",
-           .label = "Booth " + std::to_string(100 + e), .categories = {2}, .locations = {place},
-           .thumbnail = "exhibitor_" + std::to_string(e + 1) + ".png"});
+    b.poi(demoExhibitorRow({.id = poiId++, .name = kExhibitors[e], .description = "Booth " + std::to_string(100 + e) + ".",
+                            .label = "Booth " + std::to_string(100 + e), .categories = {2}, .locations = {place},
+                            .thumbnail = "exhibitor_" + std::to_string(e + 1) + ".png"},
+                           e, exhibitorPages));
   }
 
   int eventId = 1;
@@ -244,14 +248,18 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
       int track = slot == 0 ? 1 : 1 + (slot + d) % int(kTracks.size());
       int room = slot % int(kRooms.size()) + 1;
       int hour = 9 + slot + (second && eventId == 1 ? 1 : 0);
-      b.event({.id = eventId++,
-               .name = std::string(s.title),
-               .description = std::string("With ") + s.speaker + ".",
-               .startTime = at(day, hour, 0),
-               .endTime = at(day, hour, 50),
-               .tracks = {track},
-               .locations = {room},
-               .allowRating = 1});
+      support::EventRow session{.id = eventId,
+                                .name = std::string(s.title),
+                                .description = std::string("With ") + s.speaker + ".",
+                                .startTime = at(day, hour, 0),
+                                .endTime = at(day, hour, 50),
+                                .tracks = {track},
+                                .locations = {room},
+                                .allowRating = 1};
+      const int speakerPoi = int(std::find(speakers.begin(), speakers.end(), s.speaker) - speakers.begin()) + 1;
+      addDemoSessionDetails(session, {g.guideId, g.productIdentifier, eventId++, d, slot, s.speaker, speakerPoi, room,
+                                      int(kRooms.size()), g.days * 8});
+      b.event(session);
     }
   }
 
@@ -326,6 +334,7 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
     writePicture(folder / icon, 114, 114, int(files.size()));
     files.push_back(icon);
   }
+  writeDemoSessionPictures(folder, g.days, files);
   for (int s = 1; s <= sponsors; ++s) {
     writePicture(folder / ("sponsor_" + std::to_string(s) + ".png"), 640, 100, s);
     files.push_back("sponsor_" + std::to_string(s) + ".png");
@@ -335,6 +344,7 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
     writePicture(folder / thumb, 120, 120, int(e));
     files.push_back(thumb);
   }
+  writeDemoExhibitorPictures(folder, kExhibitors.size(), files);
   nlohmann::json manifest = {{"guideVersion", version}, {"bundleVersion", 1}, {"files", nlohmann::json::object()}};
   for (const auto& file : files) manifest["files"][file] = 1;
   if (second) manifest["files"]["guide.db"] = manifest["files"]["about.html"] = 2;

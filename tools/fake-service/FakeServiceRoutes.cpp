@@ -3,6 +3,7 @@
 
 #include "fake-service/FakeService.h"
 #include "fake-service/FakeFeedRoutes.h"
+#include "fake-service/FakeGoogleSignInRoutes.h"
 #include "fake-service/FakeGuideRoutes.h"
 #include "fake-service/FakePhotoRoutes.h"
 #include "fake-service/FakePlannerRoutes.h"
@@ -48,6 +49,7 @@ void installDefaultRoutes(FakeService& service) {
   installRatingRoutes(service);
   installPhotoRoutes(service);
   installFeedRoutes(service);
+  installGoogleSignInRoutes(service);
 }
 
 }  // namespace fakeservice

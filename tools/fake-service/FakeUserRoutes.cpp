@@ -1,5 +1,7 @@
 #include "fake-service/FakeUserRoutes.h"
 
+#include "fake-service/FakeEventConnections.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -13,6 +15,24 @@ namespace {
 using platform::Value;
 
 FakeReply expiredSession() { return FakeReply::json({{"code", 3}, {"data", Value::object()}}, 401); }
+
+// A person as a connection record names them: by their record among a guide's attendees when one lists
+// them, else by made-up names that show their id.
+Value knownPerson(const Value& state, const std::string& userID) {
+  const Value attendees = state.value("attendees", Value::object());
+  if (attendees.is_object()) {
+    for (const auto& [guide, list] : attendees.items()) {
+      if (!list.is_array()) continue;
+      for (const Value& entry : list) {
+        const Value usr = entry.value("record", Value::object()).value("usr", Value::object());
+        if (usr.is_object() && usr.value("uid", "") == userID) {
+          return {{"user_id", userID}, {"firstName", usr.value("f", "")}, {"lastName", usr.value("l", "")}};
+        }
+      }
+    }
+  }
+  return {{"user_id", userID}, {"firstName", "First " + userID}, {"lastName", "Last " + userID}};
+}
 FakeReply failure(int status, int code, Value data = Value::object()) {
   return FakeReply::json({{"code", code}, {"data", std::move(data)}}, status);
 }
@@ -531,8 +551,10 @@ void installAccountRoutes(FakeService& service) {
       if (entry.contains("record") && entry["record"].value("state", "") == "active") {
         conflict = true;
       } else {
-        entry["record"] = {{"user", {{"user_id", userID}, {"firstName", "First " + userID}, {"lastName", "Last " + userID}}},
-                           {"state", outbound ? "outbound" : "active"}, {"card_id", field(form, "card_id")}};
+        // The person keeps the name the service knows: from their request, or from a guide's attendees.
+        Value person = entry.contains("record") ? entry["record"].value("user", Value()) : Value();
+        if (!person.is_object()) person = knownPerson(state, userID);
+        entry["record"] = {{"user", person}, {"state", outbound ? "outbound" : "active"}, {"card_id", field(form, "card_id")}};
         entry["stamp"] = nextStamp(state, now);
       }
       record = entry["record"];
@@ -650,8 +672,7 @@ void installSyncExtras(FakeService& service) {
   });
   service.addRoute("GET", "/ua/v2/event-connections/([0-9]+)/", [](const FakeRequest& request, FakeService& s) {
     if (!validToken(s, request.header("Authorization"))) return expiredSession();
-    Value objects = s.state("eventConnections");
-    return FakeReply::json({{"objects", objects.is_array() ? objects : Value::array()}});
+    return FakeReply::json({{"objects", eventConnectionsFor(s, request.captures[0])}});
   });
   service.addRoute("POST", "/oauth/accessToken", [](const FakeRequest& request, FakeService& s) {
     auto form = request.formFields();

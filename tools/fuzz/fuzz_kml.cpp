@@ -3,6 +3,7 @@
 #include <string>
 
 #include "FuzzFolder.h"
+#include "platform/foundation/SafePath.h"
 #include "platform/maps/KMLParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

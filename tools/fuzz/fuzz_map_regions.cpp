@@ -27,6 +27,9 @@ double numberOf(const std::vector<std::string>& words, size_t i) {
   return std::strtod(words[i].c_str(), &end);
 }
 
+// A column or row number below 10^8 made of any number (infinities and NaN give 0).
+uint64_t tileNumberOf(double value) { return std::isfinite(value) ? uint64_t(std::fmod(std::fabs(value), 1e8)) : 0; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -40,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int64_t level = kestroval::TiledImageView::levelOfDetailFromScaleAndNumberOfLevelsOfDetail(scale, levelCount);
   if (level < 0 || (levelCount > 0 && uint64_t(level) >= levelCount)) __builtin_trap();
   (void)kestroval::TiledImageView::tileForDistanceTileDistanceLevelOfDetail(numberOf(tiling, 2), tile, level);
-  (void)kestroval::KestrovalImageTileSource::tileFileName("map", uint64_t(level), uint64_t(std::fabs(numberOf(tiling, 2))) % 100000000,
-                                                         uint64_t(std::fabs(numberOf(tiling, 3))) % 100000000);
+  (void)kestroval::KestrovalImageTileSource::tileFileName("map", uint64_t(level), tileNumberOf(numberOf(tiling, 2)),
+                                                         tileNumberOf(numberOf(tiling, 3)));
 
   kestroval::QuadTree tree(platform::Rect(0, 0, 1, 1), 1);
   std::vector<kestroval::MapRegion> regions;

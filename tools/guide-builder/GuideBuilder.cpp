@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string_view>
 #include <variant>
 
 #include "platform/foundation/Sandbox.h"
@@ -12,6 +13,41 @@
 namespace support {
 
 namespace {
+
+// The search index holds what a reader sees of a description: its text without the HTML's tags, with
+// the few entities guides use turned back into characters.
+Text plainSearchText(const Text& html) {
+  if (!html) return html;
+  std::string text;
+  bool inTag = false;
+  for (char c : *html) {
+    if (c == '<') {
+      inTag = true;
+    } else if (c == '>' && inTag) {
+      inTag = false;
+      text += ' ';
+    } else if (!inTag) {
+      text += c;
+    }
+  }
+  for (const auto& [entity, character] : {std::pair<std::string, std::string>{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"},
+                                          {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}}) {
+    for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + character.size()))
+      text.replace(at, entity.size(), character);
+  }
+  std::string collapsed;
+  for (char c : text) {
+    const bool space = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+    if (space && (collapsed.empty() || collapsed.back() == ' ')) continue;
+    // A tag's gap does not stand before punctuation ("<a>site</a>, write").
+    if (!space && std::string_view(",.;:!?)").find(c) != std::string_view::npos && !collapsed.empty() &&
+        collapsed.back() == ' ')
+      collapsed.pop_back();
+    collapsed += space ? ' ' : c;
+  }
+  while (!collapsed.empty() && collapsed.back() == ' ') collapsed.pop_back();
+  return collapsed;
+}
 
 using Cell = std::variant<std::nullptr_t, int64_t, std::string>;
 
@@ -291,7 +327,7 @@ void GuideBuilder::write() {
     if (searchIndex_) {
       search.push_back({.category = std::nullopt,
                         .track = e.tracks.empty() ? Text() : Text(trackNames[e.tracks.front()]),
-                        .content = e.description,
+                        .content = plainSearchText(e.description),
                         .title = e.name,
                         .label = std::nullopt,
                         .startTime = e.startTime,
@@ -327,7 +363,7 @@ void GuideBuilder::write() {
     if (searchIndex_) {
       search.push_back({.category = p.categories.empty() ? Text() : Text(categoryNames[p.categories.front()]),
                         .track = std::nullopt,
-                        .content = p.description,
+                        .content = plainSearchText(p.description),
                         .title = p.name,
                         .label = p.label,
                         .catOrTrack = joinIds(p.categories),

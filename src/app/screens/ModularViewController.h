@@ -81,6 +81,9 @@ class ModularViewController : public ThemedViewController,
   void setUpBackButtonWithTitle(const std::string& title);
 
   void setTitle(const std::string& title) override;
+  // The title shown again, laid out for the bar's buttons as they are now (after an appearance, a
+  // rotation, or a left button taken away).
+  void reapplyTitle();
 
   void notifyWillRotateToInterfaceOrientationWithDuration(platform::InterfaceOrientation orientation, double duration);
   void notifyWillAnimationRotationToInterfaceOrientationWithDuration(platform::InterfaceOrientation orientation,
@@ -105,9 +108,6 @@ class ModularViewController : public ThemedViewController,
                                                                            platform::GestureRecognizer& b) override;
 
  protected:
-  // The title shown again (after an appearance or a rotation).
-  void reapplyTitle();
-
  private:
   std::shared_ptr<platform::GestureRecognizerDelegate> selfAsGestureDelegate();
   void takeOverInteractivePopGesture();

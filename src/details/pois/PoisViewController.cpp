@@ -16,10 +16,10 @@
 #include "data/SQLManager.h"
 #include "details/pois/PoiGridLayout.h"
 #include "details/pois/PoiListRow.h"
+#include "details/pois/PoiTaskObject.h"
 #include "details/pois/PoisCollectionViewCell.h"
 #include "home/search/GuideSearchResultTableCell.h"
 #include "notes/todo/TaskCreationViewController.h"
-#include "notes/todo/TaskObjectDelegate.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/StringFormat.h"
@@ -39,18 +39,6 @@ namespace kestroval {
 namespace {
 
 constexpr double kHeaderHeight = PoisViewController::kSearchBarHeight;
-
-// A list row stands for its POI on the to-do sheet: its name, and its page as the to-do's link.
-class PoiRowTaskObject : public TaskObjectDelegate {
- public:
-  explicit PoiRowTaskObject(POI poi) : poi_(std::move(poi)) {}
-  std::string taskObjectDisplayText() const override { return poi_.taskObjectDisplayText(); }
-  std::optional<std::string> taskObjectName() const override { return poi_.taskObjectName(); }
-  std::optional<std::string> taskObjectURL() const override { return poi_.taskObjectURL(); }
-
- private:
-  POI poi_;
-};
 
 POI poiForRow(const platform::Value& row) {
   POI poi;
@@ -289,10 +277,19 @@ std::shared_ptr<platform::TableViewCell> PoisViewController::tableViewCellForRow
 std::optional<double> PoisViewController::tableViewHeightForRowAtIndexPath(platform::TableView& table,
                                                                           const platform::IndexPath& path) {
   if (&table == resultsTable().get()) {
-    auto result = resultAt(static_cast<size_t>(path.row));
+    const size_t row = static_cast<size_t>(path.row);
+    auto result = resultAt(row);
     if (!result || !searchTableViewCell_) return 0;
-    searchTableViewCell_->layoutCellWithDictLargeCellLayout(*result, KTDevice::isPad());
-    return searchTableViewCell_->frame().size.height;
+    const double width = table.frame().size.width;
+    if (width != resultHeightsWidth_ || resultHeights_.size() != searchResults_->size()) {
+      resultHeights_.assign(searchResults_->size(), -1);
+      resultHeightsWidth_ = width;
+    }
+    if (resultHeights_[row] < 0) {
+      searchTableViewCell_->layoutCellWithDictLargeCellLayout(*result, KTDevice::isPad());
+      resultHeights_[row] = searchTableViewCell_->frame().size.height;
+    }
+    return resultHeights_[row];
   }
   if (static_cast<size_t>(path.row) >= poiDictionaries_.size()) return 0;
   configureForPoiDictionaryWithProductIdentifierLoadThumbnailImage(
@@ -417,6 +414,7 @@ void PoisViewController::openPoi(int poiId, bool withCategory) {
 
 void PoisViewController::tableOrCollectionViewSearchDisplayControllerWillBeginSearch(Wrapper&) {
   searchResults_ = std::vector<platform::Value>{};
+  resultHeights_.clear();
   searchResults_->reserve(poiDictionaries_.size());
 }
 
@@ -427,6 +425,7 @@ void PoisViewController::tableOrCollectionViewSearchDisplayControllerWillEndSear
 
 void PoisViewController::tableOrCollectionViewSearchDisplayControllerDidEndSearch(Wrapper&) {
   searchResults_.reset();
+  resultHeights_.clear();
   platform::ProgressOverlay::hideHUDForViewAnimated(view(), false);
 }
 
@@ -440,6 +439,7 @@ std::optional<bool> PoisViewController::tableOrCollectionViewSearchDisplayContro
     wrapper.noResultsViewController()->setMessageString(platform::localizedString("SEARCH_TOO_SHORT"));
     wrapper.setShowNoResultsView(true);
     if (searchResults_) searchResults_->clear();
+    resultHeights_.clear();
     tableView_->setScrollsToTop(true);
     return true;
   }
@@ -467,6 +467,7 @@ void PoisViewController::applySearchResults(unsigned generation, std::vector<pla
   // after the search ended, is dropped.
   if (generation != searchGeneration_->load() || !searchResults_) return;
   searchResults_ = std::move(results);
+  resultHeights_.clear();
   if (!searchResults_->empty()) {
     searchController_->setShowNoResultsView(false);
   } else {
@@ -498,7 +499,7 @@ void PoisViewController::toggleTodoForRow(KTListItemTableViewCell& cell, const p
   cell.setMenuViewHiddenAnimatedCompletionHandler(true, true);
   taskCreation_ = TaskCreationViewController::presentTaskCreationSheetWithDefaultNameTaskObjectInViewDelegate(
       platform::stringWithObjectFormat("Visit %@", {poi.name.value_or("")}),
-      std::make_shared<PoiRowTaskObject>(poi), view(),
+      std::make_shared<PoiTaskObject>(poi), view(),
       std::static_pointer_cast<TaskCreationSheetDelegate>(std::static_pointer_cast<PoisViewController>(shared_from_this())));
 }
 

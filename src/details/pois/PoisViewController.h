@@ -136,6 +136,10 @@ class PoisViewController : public ModularViewController,
   std::shared_ptr<platform::ImageView> blurredCover_;
   std::shared_ptr<KTListItemTableViewCell> listItemTableViewCell_;
   std::shared_ptr<GuideSearchResultTableCell> searchTableViewCell_;
+  // Heights of the current results, measured once per result set and width: the results table is
+  // reloaded more than once for one set (the no-results view's switch reloads it too).
+  std::vector<double> resultHeights_;
+  double resultHeightsWidth_ = -1;
   std::shared_ptr<KTAddRemoveContextMenuTableViewCellDelegateHandler> contextCellDelegateHandler_;
   std::shared_ptr<TaskCreationViewController> taskCreation_;
 };

@@ -1,5 +1,6 @@
 #include "details/ratings/KTRatingsManager.h"
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 

@@ -4,6 +4,8 @@
 
 namespace kestroval {
 
+using namespace std::string_view_literals;
+
 const std::vector<RSSChannel::Section>& RSSChannel::sortedItems() {
   if (sortedItems_) return *sortedItems_;
   std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) {
@@ -33,17 +35,17 @@ const std::vector<RSSChannel::Section>& RSSChannel::sortedItems() {
 
 void RSSChannel::parserDidStartElement(RSSFeedParser& parser, const std::string& name) {
   // An Atom entry is no item: its texts are not the channel's either.
-  if (name == "entry" || entryDepth_ > 0) {
+  if (name == "entry"sv || entryDepth_ > 0) {
     ++entryDepth_;
     return;
   }
-  if (name == "title") {
+  if (name == "title"sv) {
     currentProperty_ = &title_;
     title_ = std::string();
-  } else if (name == "description") {
+  } else if (name == "description"sv) {
     currentProperty_ = &infoString_;
     infoString_ = std::string();
-  } else if (name == "item") {
+  } else if (name == "item"sv) {
     auto item = std::make_shared<RSSItem>(weak_from_this());
     items_.push_back(item);
     parser.setDelegate(item);
@@ -60,7 +62,7 @@ void RSSChannel::parserDidEndElement(RSSFeedParser& parser, const std::string& n
     --entryDepth_;
     return;
   }
-  if (name == "channel") parser.setDelegate(parentParserDelegate_.lock());
+  if (name == "channel"sv) parser.setDelegate(parentParserDelegate_.lock());
 }
 
 }  // namespace kestroval

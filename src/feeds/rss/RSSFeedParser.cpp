@@ -14,7 +14,8 @@ bool parseFeedDocument(std::string_view document, const std::shared_ptr<RSSParse
   };
   reader.characters = [&](std::string_view text) {
     if (inCDATA) return;
-    if (auto delegate = parser.delegate()) delegate->parserFoundCharacters(parser, text);
+    // Text never passes the reading on, so the delegate needs no extra hold here (start and end do).
+    if (const auto& delegate = parser.delegate()) delegate->parserFoundCharacters(parser, text);
   };
   reader.endElement = [&](const std::string& name) {
     if (auto delegate = parser.delegate()) delegate->parserDidEndElement(parser, name);

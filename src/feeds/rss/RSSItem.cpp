@@ -9,6 +9,8 @@
 
 namespace kestroval {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 std::string rssItemLowercased(std::string text) {
@@ -76,32 +78,40 @@ std::optional<std::string> RSSItem::imageURL() {
   return imageURL_;
 }
 
-void RSSItem::parserDidStartElement(RSSFeedParser&, const std::string& name) {
-  if (name == "title") {
-    currentProperty_ = &title_;
-  } else if (name == "link") {
-    currentProperty_ = &link_;
-  } else if (name == "description") {
-    currentProperty_ = &description_;
-  } else if (name == "pubDate") {
-    currentProperty_ = &pubDateBuffer_;
-  } else {
+void RSSItem::parserDidStartElement(RSSFeedParser& parser, const std::string& name) {
+  std::optional<std::string>* property = nullptr;
+  if (name == "title"sv) {
+    property = &title_;
+  } else if (name == "link"sv) {
+    property = &link_;
+  } else if (name == "description"sv) {
+    property = &description_;
+  } else if (name != "pubDate"sv) {
     return;
   }
-  *currentProperty_ = std::string();
+  keepText(parser);
+  currentProperty_ = property;
+  if (currentProperty_) *currentProperty_ = std::string();
+  readingDate_ = !property;
   reading_ = true;
+  parser.textBuffer().clear();
 }
 
-void RSSItem::parserFoundCharacters(RSSFeedParser&, std::string_view text) {
-  if (reading_ && currentProperty_) (*currentProperty_)->append(text);
+void RSSItem::parserFoundCharacters(RSSFeedParser& parser, std::string_view text) {
+  if (reading_) parser.textBuffer().append(text);
 }
 
 void RSSItem::parserDidEndElement(RSSFeedParser& parser, const std::string& name) {
-  if (name == "pubDate" && reading_ && currentProperty_ == &pubDateBuffer_)
-    publicationDate_ = platform::dateFromRFC822(pubDateBuffer_.value_or(""));
+  keepText(parser);
+  if (name == "pubDate"sv && reading_ && readingDate_) publicationDate_ = platform::dateFromRFC822(parser.textBuffer());
   reading_ = false;
+  readingDate_ = false;
   currentProperty_ = nullptr;
-  if (name == "item" || name == "entry") parser.setDelegate(parentParserDelegate_.lock());
+  if (name == "item"sv || name == "entry"sv) parser.setDelegate(parentParserDelegate_.lock());
+}
+
+void RSSItem::keepText(RSSFeedParser& parser) {
+  if (reading_ && currentProperty_) **currentProperty_ = parser.textBuffer();
 }
 
 }  // namespace kestroval

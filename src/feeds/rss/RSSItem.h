@@ -47,10 +47,13 @@ class RSSItem : public RSSParserDelegate, public std::enable_shared_from_this<RS
   std::optional<std::string> publicationTime_;
   std::optional<std::string> imageURL_;
   std::weak_ptr<RSSParserDelegate> parentParserDelegate_;
-  // The text being read and the property it fills (the pubDate buffer fills none).
+  // While an element's text is read (into the parser's text buffer): the property it fills, or, for the
+  // publication date, none (the text is read as a date at the element's end).
   std::optional<std::string>* currentProperty_ = nullptr;
-  std::optional<std::string> pubDateBuffer_;
+  bool readingDate_ = false;
   bool reading_ = false;
+  // Puts the text read so far into the property being read, if any.
+  void keepText(RSSFeedParser& parser);
 };
 
 // The address between the quotes of the first "<img src=" of a description (any case), percent-escaped;

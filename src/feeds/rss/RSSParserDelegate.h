@@ -12,17 +12,22 @@ class RSSParserDelegate;
 
 class RSSFeedParser {
  public:
-  std::shared_ptr<RSSParserDelegate> delegate() const { return delegate_; }
+  const std::shared_ptr<RSSParserDelegate>& delegate() const { return delegate_; }
   void setDelegate(std::shared_ptr<RSSParserDelegate> delegate) { delegate_ = std::move(delegate); }
+  // Where a delegate gathers the text of the element it reads before keeping it: one buffer for the whole
+  // reading, so text that arrives in many pieces (every entity is a piece) grows no string of its own.
+  std::string& textBuffer() { return textBuffer_; }
 
  private:
   std::shared_ptr<RSSParserDelegate> delegate_;
+  std::string textBuffer_;
 };
 
 class RSSParserDelegate {
  public:
   virtual ~RSSParserDelegate() = default;
   virtual void parserDidStartElement(RSSFeedParser& parser, const std::string& name) = 0;
+  // Keeps or drops the text; never passes the reading on to another delegate.
   virtual void parserFoundCharacters(RSSFeedParser& parser, std::string_view text) = 0;
   virtual void parserDidEndElement(RSSFeedParser& parser, const std::string& name) = 0;
 };

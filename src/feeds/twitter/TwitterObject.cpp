@@ -21,21 +21,7 @@ std::string tweetText(const platform::Value& dict, const char* key) {
 }
 
 // For an attribute value or a link's text.
-std::string escapedForHTML(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string escapedForHTML(const std::string& text) { return platform::escapeHTMLSpecialCharacters(text); }
 
 bool isWebAddress(const std::string& address) {
   platform::URL url(address);

@@ -7,7 +7,6 @@
 #include "data/CallBackURLProtocol.h"
 #include "data/SQLManager.h"
 #include "home/search/GuideSearchDisplayController.h"
-#include "home/tablet/GuideCoverPage.h"
 #include "home/tablet/LeftMenuViewController.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Image.h"
@@ -28,10 +27,9 @@ namespace {
 constexpr const char* kSplitTitle = "Home";
 constexpr double kSplitCornerSide = 6;
 
-// The open guide's information page; the guide's cover page while no screen of that class exists.
+// The open guide's information page: the POI page given no POI (none in a build without it).
 std::shared_ptr<platform::ViewController> guideInformationPage() {
-  if (auto page = KTScreenRegistry::sharedRegistry().makeScreen("PoiViewController")) return page;
-  return std::make_shared<GuideCoverPage>();
+  return KTScreenRegistry::sharedRegistry().makeScreen("PoiViewController");
 }
 
 }  // namespace

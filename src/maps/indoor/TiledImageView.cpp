@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
@@ -50,6 +51,9 @@ int64_t TiledImageView::levelOfDetailFromScaleAndNumberOfLevelsOfDetail(double s
 uint64_t TiledImageView::tileForDistanceTileDistanceLevelOfDetail(double distance, double tileDistance, int64_t level) {
   double span = tileDistance * std::ldexp(1.0, int(std::clamp<int64_t>(level, 0, 62)));
   if (!(span > 0) || !(distance > 0) || !std::isfinite(distance / span)) return 0;
+  // A number too large for a tile number (a broken size or transform) is the last one, which names no
+  // tile; converting it would be undefined.
+  if (distance / span >= 18446744073709551616.0) return std::numeric_limits<uint64_t>::max();
   return uint64_t(distance / span);
 }
 

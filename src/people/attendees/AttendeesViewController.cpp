@@ -258,6 +258,7 @@ void AttendeesViewController::viewDidAppear(bool animated) {
 
 void AttendeesViewController::cacheAttendees() {
   ++cacheTurn_;
+  otherAttendeeCount_.reset();
   auto& sql = SQLManager::sharedSQLManager();
   Rows connected;
   Rows others;
@@ -274,6 +275,8 @@ void AttendeesViewController::cacheAttendees() {
   if (auto theme = KTThemeManager::sharedManager().currentTheme()) {
     if (auto c = shows ? theme->header_bgd_transparent() : theme->app_bgd()) headerBgd_->setBackgroundColor(*c);
   }
+  shownOtherIds_.clear();
+  for (const auto& row : others) shownOtherIds_.insert(row->userID);
   attendeeCache_.clear();
   attendeeCache_.push_back(std::move(connected));
   attendeeCache_.push_back(std::move(others));
@@ -289,7 +292,8 @@ void AttendeesViewController::loadMoreAttendees() {
   if (isLoadingAttendees_ || shouldShowOnlyFilteredConnections_ || attendeeCache_.size() < 2) return;
   isLoadingAttendees_ = true;
   const auto& others = attendeeCache_[1];
-  const int total = SQLManager::sharedSQLManager().getAttendeeCount();
+  if (!otherAttendeeCount_) otherAttendeeCount_ = SQLManager::sharedSQLManager().getAttendeeCount();
+  const int total = *otherAttendeeCount_;
   if (static_cast<int>(others.size()) >= total || searchQueue_->operationCount() > 0) {
     isLoadingAttendees_ = false;
     return;
@@ -314,10 +318,8 @@ void AttendeesViewController::appendPage(unsigned cacheTurn, Rows page) {
   // it is dropped, and the next scroll to the bottom reads the page that follows the new list.
   if (cacheTurn == cacheTurn_ && attendeeCache_.size() == 2) {
     auto& others = attendeeCache_[1];
-    std::set<std::string> shown;
-    for (const auto& row : others) shown.insert(row->userID);
     for (auto& row : page) {
-      if (shown.insert(row->userID).second) others.push_back(std::move(row));
+      if (shownOtherIds_.insert(row->userID).second) others.push_back(std::move(row));
     }
     attendeesTableView_->reloadData();
   }

@@ -6,6 +6,7 @@
 // attending connections) only the given connections show, titled "Attending", without footer or paging.
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,10 @@ class AttendeesViewController : public ModularViewController,
   std::unique_ptr<platform::OperationQueue> searchQueue_;
   LatestSearch latestSearch_;
   unsigned cacheTurn_ = 0;
+  // How many attendees the store holds for the second section, counted once per read of the lists: only
+  // a read of the lists (a refresh, a decline, the end of a search) changes who is in it.
+  std::optional<int> otherAttendeeCount_;
+  std::set<std::string> shownOtherIds_;  // the user ids of the second section, so a page adds no one twice
   bool isReadOnlyMode_ = true;
   bool isLoading_ = false;
   bool isLoadingAttendees_ = false;

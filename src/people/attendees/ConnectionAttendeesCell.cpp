@@ -70,7 +70,9 @@ void ConnectionAttendeesCell::refreshCell() {
 }
 
 void ConnectionAttendeesCell::configureConnectionPhotos() {
-  for (const auto& sub : attendeeImages_->subviews()) sub->removeFromSuperview();
+  // A copy: each removal changes the list of subviews.
+  const auto shown = attendeeImages_->subviews();
+  for (const auto& sub : shown) sub->removeFromSuperview();
   moreTile_.reset();
   const int count = static_cast<int>(userConnections_.size());
   const int max = maximumPlaces();

@@ -1,5 +1,8 @@
 #include "people/connections/ConnectionTableCell.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Font.h"
@@ -158,8 +161,22 @@ void ConnectionTableCell::setShouldPadForSectionIndices(bool pad) {
   if (pad == shouldPadForSectionIndices_) return;
   shouldPadForSectionIndices_ = pad;
   const double width = title_->frame().size.width + (pad ? -kSectionIndexRoom : kSectionIndexRoom);
+  nameRightMargin_ = contentView()->bounds().size.width - name_->frame().origin.x - width;
   setWidth(*name_, width);
   setWidth(*title_, width);
+}
+
+void ConnectionTableCell::layoutSubviews() {
+  TableViewCell::layoutSubviews();
+  double controlsLeft = contentView()->bounds().size.width;
+  for (const platform::View* control : std::initializer_list<const platform::View*>{
+           denyButton_.get(), acceptButton_.get(), requestButton_.get(), dismissButton_.get(), cellArrow_.get(),
+           currentUserLabel_.get()}) {
+    if (!control->isHidden()) controlsLeft = std::min(controlsLeft, control->frame().origin.x);
+  }
+  const double x = name_->frame().origin.x;
+  const double wanted = contentView()->bounds().size.width - x - nameRightMargin_;
+  setWidth(*name_, std::max(0.0, std::min(wanted, controlsLeft - kPlainMargin - x)));
 }
 
 std::string ConnectionTableCell::subtitleForCards(const std::vector<KTUserCard>& cards) {

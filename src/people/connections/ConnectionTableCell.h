@@ -84,6 +84,9 @@ class ConnectionTableCell : public platform::TableViewCell {
 
   void awakeFromNib() override;
   void prepareForReuse() override;
+  // The name stops short of the buttons, arrow or YOU label the row shows: a right-to-left name, drawn
+  // from the label's right end, or a long one would otherwise run under them.
+  void layoutSubviews() override;
 
  protected:
   ConnectionTableCell();
@@ -98,6 +101,9 @@ class ConnectionTableCell : public platform::TableViewCell {
   bool shouldPadForSectionIndices_ = false;
   bool isReadOnlyMode_ = false;
   bool wired_ = false;
+  // The room the name leaves at the row's right end as the row grows; layout narrows it further to what is
+  // left of the controls shown.
+  double nameRightMargin_ = kPlainMargin;
   std::shared_ptr<void> stateObserver_;
 
   std::shared_ptr<platform::Label> name_;

@@ -63,7 +63,7 @@ void ScannerViewController::setCaptureFactory(std::function<std::shared_ptr<plat
 ScannerViewController::~ScannerViewController() {
   if (capture_) {
     capture_->setDelegate({});
-    capture_->stop();
+    capture_->stopInBackground();
   }
   if (soundEffect_) platform::SystemSound::disposeSystemSoundID(soundEffect_);
 }
@@ -169,7 +169,7 @@ void ScannerViewController::viewWillAppear(bool animated) {
 }
 
 void ScannerViewController::viewWillDisappear(bool animated) {
-  stopCaptureOnThisThread();
+  stopCapture();
   ModularViewController::viewWillDisappear(animated);
 }
 
@@ -221,10 +221,7 @@ void ScannerViewController::setupCapture() {
     torchButton_->removeFromSuperview();
     torchButton_.reset();
   }
-  std::weak_ptr<platform::Capture> weakCapture = camera;
-  platform::dispatchMain([weakCapture] {
-    if (auto started = weakCapture.lock()) started->start();
-  });
+  camera->startInBackground();
   rotateLayer();
 }
 
@@ -295,18 +292,10 @@ std::shared_ptr<platform::ViewController> ScannerViewController::parentOrPresent
 void ScannerViewController::stopCapture() {
   isCapturing_ = false;
   if (!capture_) return;
-  // The camera stops on a worker so that the interface never waits for it; the preview, a view, leaves
-  // its superview here on the main thread.
+  // The camera stops on the camera thread so that the interface never waits for it; the preview, a view,
+  // leaves its superview here on the main thread, and ends there with the capture.
   if (auto preview = capture_->layer()) preview->removeFromSuperview();
-  std::shared_ptr<platform::Capture> stopping = capture_;
-  platform::dispatchGlobal([stopping] { stopping->stop(); });
-}
-
-void ScannerViewController::stopCaptureOnThisThread() {
-  isCapturing_ = false;
-  if (!capture_) return;
-  if (auto preview = capture_->layer()) preview->removeFromSuperview();
-  capture_->stop();
+  capture_->stopInBackground();
 }
 
 }  // namespace kestroval

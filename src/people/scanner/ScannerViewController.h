@@ -77,8 +77,6 @@ class ScannerViewController : public ModularViewController,
   ScannerViewController() = default;
 
  private:
-  void stopCaptureOnThisThread();
-
   uint32_t soundEffect_ = 0;
   int behavior_ = kNoPromptInternal;
   std::shared_ptr<platform::Capture> capture_;

@@ -296,6 +296,22 @@ std::optional<char32_t> numericEntity(std::string_view body) {
 
 }  // namespace
 
+std::string escapeHTMLSpecialCharacters(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 std::string unescapeHTMLEntities(std::string_view text) {
   constexpr size_t kLongestEntity = 10;
   std::string out;

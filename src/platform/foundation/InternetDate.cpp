@@ -40,6 +40,14 @@ class Scanner {
     while (peek() == ' ' || peek() == '\t') ++pos_;
     return pos_ > start;
   }
+  // letters() in lower case: they are ASCII, whose case folding is no more than this.
+  std::string lowerLetters() {
+    std::string name(letters());
+    for (char& c : name) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return name;
+  }
   size_t position() const { return pos_; }
 
  private:
@@ -98,18 +106,19 @@ std::optional<int> offsetAfterSign(Scanner& s, int sign, bool colonAllowed) {
   return sign * (*hours * 3600 + minutes * 60);
 }
 
+// Names in lower case, as Scanner::lowerLetters() gives them.
 std::optional<int> monthFromName(std::string_view name) {
   static constexpr std::array<std::string_view, 12> kMonths = {"jan", "feb", "mar", "apr", "may", "jun",
                                                                "jul", "aug", "sep", "oct", "nov", "dec"};
   for (size_t i = 0; i < kMonths.size(); ++i) {
-    if (equalsIgnoringCase(name, kMonths[i])) return static_cast<int>(i) + 1;
+    if (name == kMonths[i]) return static_cast<int>(i) + 1;
   }
   return std::nullopt;
 }
 
 bool isWeekdayName(std::string_view name) {
   for (std::string_view day : {"mon", "tue", "wed", "thu", "fri", "sat", "sun"}) {
-    if (equalsIgnoringCase(name, day)) return true;
+    if (name == day) return true;
   }
   return false;
 }
@@ -119,10 +128,10 @@ std::optional<int> offsetOfZoneName(std::string_view name) {
     std::string_view name;
     int hours;
   };
-  static constexpr Zone kZones[] = {{"UT", 0},   {"UTC", 0},  {"GMT", 0},  {"Z", 0},   {"EST", -5}, {"EDT", -4},
-                                    {"CST", -6}, {"CDT", -5}, {"MST", -7}, {"MDT", -6}, {"PST", -8}, {"PDT", -7}};
+  static constexpr Zone kZones[] = {{"ut", 0},   {"utc", 0},  {"gmt", 0},  {"z", 0},   {"est", -5}, {"edt", -4},
+                                    {"cst", -6}, {"cdt", -5}, {"mst", -7}, {"mdt", -6}, {"pst", -8}, {"pdt", -7}};
   for (const Zone& zone : kZones) {
-    if (equalsIgnoringCase(name, zone.name)) return zone.hours * 3600;
+    if (name == zone.name) return zone.hours * 3600;
   }
   return std::nullopt;
 }
@@ -191,12 +200,12 @@ std::optional<Date> dateFromRFC822(std::string_view text) {
   std::string trimmed = trimmingWhitespaceAndNewlines(text);
   Scanner s(trimmed);
   if (std::isalpha(static_cast<unsigned char>(s.peek()))) {
-    if (!isWeekdayName(s.letters()) || !s.accept(',')) return std::nullopt;
+    if (!isWeekdayName(s.lowerLetters()) || !s.accept(',')) return std::nullopt;
     s.skipSpaces();
   }
   auto day = s.number(1, 2);
   if (!day || !s.skipSpaces()) return std::nullopt;
-  auto month = monthFromName(s.letters());
+  auto month = monthFromName(s.lowerLetters());
   if (!month || !s.skipSpaces()) return std::nullopt;
   size_t yearStart = s.position();
   auto year = s.number(2, 4);
@@ -222,7 +231,7 @@ std::optional<Date> dateFromRFC822(std::string_view text) {
   } else if (s.accept('-')) {
     offset = offsetAfterSign(s, -1, false);
   } else {
-    offset = offsetOfZoneName(s.letters());
+    offset = offsetOfZoneName(s.lowerLetters());
   }
   if (!offset || !s.atEnd()) return std::nullopt;
   return dateAtOffset(f, *offset);

@@ -1,5 +1,6 @@
 #include "platform/foundation/Text.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <unicode/uchar.h>
@@ -179,6 +180,23 @@ std::string trimmingWhitespaceAndNewlines(std::string_view text) {
 }
 
 int caseInsensitiveCompare(std::string_view a, std::string_view b) {
+  // Pure ASCII folds to lower-case ASCII, so the bytes decide without converting to UTF-16 (every feed
+  // item's date compares its month and zone names this way).
+  const auto ascii = [](std::string_view text) {
+    for (char c : text) {
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+  };
+  const auto asciiLower = [](char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : int(c); };
+  if (ascii(a) && ascii(b)) {
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+      const int ca = asciiLower(a[i]), cb = asciiLower(b[i]);
+      if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  }
   int8_t r = icuString(a).caseCompare(icuString(b), U_FOLD_CASE_DEFAULT | U_COMPARE_CODE_POINT_ORDER);
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }

@@ -84,6 +84,8 @@ std::optional<std::string> percentDecode(std::string_view text);
 // Named entities of HTML 4 (plus &apos;) and numeric ones (&#233; &#xE9;); unknown or malformed
 // entities are left as written.
 std::string unescapeHTMLEntities(std::string_view text);
+// The text made safe inside an element or a quoted attribute: & < > " ' as entities.
+std::string escapeHTMLSpecialCharacters(std::string_view text);
 
 // ---- UUIDs ----
 // Random (version 4), 36 characters, upper-case hex with "-".

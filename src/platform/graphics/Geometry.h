@@ -4,15 +4,21 @@
 
 namespace platform {
 
+// Point(x, y) and Size(w, h) are constructors, not aggregates initialised with parentheses, so that
+// compilers without that C++20 feature (the clang of the fuzz build) read them too.
 struct Point {
   double x = 0;
   double y = 0;
+  constexpr Point() = default;
+  constexpr Point(double x, double y) : x(x), y(y) {}
   bool operator==(const Point&) const = default;
 };
 
 struct Size {
   double width = 0;
   double height = 0;
+  constexpr Size() = default;
+  constexpr Size(double width, double height) : width(width), height(height) {}
   bool operator==(const Size&) const = default;
 };
 

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
+#include <string>
 
 #include "platform/foundation/SafePath.h"
 #include "platform/foundation/Sandbox.h"
@@ -80,7 +83,23 @@ std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::filesystem::pat
   return imageWithData(bytes, named2x ? 2.0 : 1.0);
 }
 
-std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
+namespace {
+
+// Images of the resources are read and decoded once, as rows and buttons ask for the same few pictures
+// again and again. A file changed since (tests write resources folders of their own) is read again.
+struct NamedImage {
+  std::filesystem::path file;
+  std::filesystem::file_time_type written;
+  std::shared_ptr<Image> image;
+};
+std::mutex gNamedImagesLock;
+std::map<std::string, NamedImage> gNamedImages;
+
+std::string namedImageKey(const std::string& name) {
+  return Sandbox::resources().string() + '\n' + name + '\n' + std::to_string(Image::preferredScale());
+}
+
+std::shared_ptr<Image> readNamedImage(const std::string& name, std::filesystem::path* read) {
   std::string file = name;
   if (!std::filesystem::path(file).has_extension()) file += ".png";
   for (const auto& dir : {Sandbox::resources(), Sandbox::resources() / "images"}) {
@@ -90,11 +109,35 @@ std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
     std::filesystem::path hi = path->parent_path() / (path->stem().string() + "@2x" + path->extension().string());
     std::error_code ec;
     if (std::filesystem::is_regular_file(*path, ec) || std::filesystem::is_regular_file(hi, ec)) {
-      auto img = imageWithContentsOfFile(std::filesystem::is_regular_file(*path, ec) ? *path : hi);
+      *read = std::filesystem::is_regular_file(*path, ec) ? *path : hi;
+      auto img = Image::imageWithContentsOfFile(*read);
       if (img) return img;
     }
   }
   return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
+  const std::string key = namedImageKey(name);
+  {
+    std::lock_guard<std::mutex> lock(gNamedImagesLock);
+    auto found = gNamedImages.find(key);
+    std::error_code ec;
+    if (found != gNamedImages.end() && std::filesystem::last_write_time(found->second.file, ec) == found->second.written && !ec) {
+      return found->second.image;
+    }
+  }
+  std::filesystem::path read;
+  auto image = readNamedImage(name, &read);
+  std::error_code ec;
+  const auto written = std::filesystem::last_write_time(read, ec);
+  if (image && !ec) {
+    std::lock_guard<std::mutex> lock(gNamedImagesLock);
+    gNamedImages[key] = NamedImage{read, written, image};
+  }
+  return image;
 }
 
 std::shared_ptr<Image> Image::imageWithColor(const Color& color, Size size, double scale) {

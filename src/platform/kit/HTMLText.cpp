@@ -70,6 +70,9 @@ ParsedPage parseHTML(const std::string& html) {
     int level;
   };
   std::vector<ByteHeading> byteHeadings;
+  // Byte spans of the links' texts in `out`, one per link.
+  std::vector<std::pair<size_t, size_t>> byteLinks;
+  size_t linkStart = 0;
   auto put = [&](char c) {
     bool space = std::isspace(static_cast<unsigned char>(c));
     if (space) {
@@ -128,9 +131,11 @@ ParsedPage parseHTML(const std::string& html) {
       if (!closing) {
         href = unescapeHTMLEntities(attribute(tag, "href"));
         linkText.clear();
+        linkStart = out.size();
       } else if (href) {
         while (!linkText.empty() && linkText.back() == ' ') linkText.pop_back();
         page.links.emplace_back(*href, linkText);
+        byteLinks.emplace_back(std::min(linkStart, out.size()), out.size());
         href.reset();
       }
       continue;
@@ -157,6 +162,18 @@ ParsedPage parseHTML(const std::string& html) {
     if (end <= from) continue;
     size_t location = utf16Length(std::string_view(out).substr(0, from));
     page.headings.push_back({location, utf16Length(std::string_view(out).substr(from, end - from)), level});
+  }
+  for (auto [from, to] : byteLinks) {
+    // Without the spaces and line ends around the text.
+    to = std::min(to, out.size());
+    while (from < to && (out[from] == ' ' || out[from] == '\n')) ++from;
+    while (to > from && (out[to - 1] == ' ' || out[to - 1] == '\n')) --to;
+    if (to <= from) {
+      page.linkSpans.push_back({});
+      continue;
+    }
+    page.linkSpans.push_back({utf16Length(std::string_view(out).substr(0, from)),
+                              utf16Length(std::string_view(out).substr(from, to - from))});
   }
   auto trim = [](std::string s) {
     size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");

@@ -13,10 +13,17 @@ struct ParsedHeading {
   int level = 1;
 };
 
+// Where a link's text stands in the page's text (UTF-16 units of `text`); empty for a link without text.
+struct ParsedLinkSpan {
+  size_t location = 0;
+  size_t length = 0;
+};
+
 struct ParsedPage {
   std::string title;
   std::string text;
   std::vector<std::pair<std::string, std::string>> links;  // href as written, link text
+  std::vector<ParsedLinkSpan> linkSpans;                   // one for each of `links`, in their order
   std::vector<ParsedHeading> headings;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/kit/Label.h"
 #include "platform/kit/TextField.h"
 #include "platform/kit/TextView.h"
+#include "platform/kit/WebView.h"
 #include "platform/kit/Window.h"
 
 namespace platform {
@@ -37,8 +38,8 @@ std::string shownTextOf(const View& view) {
 
 // The rectangle of the view left after every clipping ancestor and the window, in window coordinates;
 // nullopt when the view or an ancestor is hidden, the text is faded too far, or nothing of it remains.
-std::optional<Rect> unclippedFrameInWindow(const View& view, const Window& window) {
-  Rect visible = view.convertRectToView(view.bounds(), nullptr);
+std::optional<Rect> unclippedFrameInWindow(const View& view, const Window& window, std::optional<Rect> part = std::nullopt) {
+  Rect visible = view.convertRectToView(part.value_or(view.bounds()), nullptr);
   double opacity = 1;
   for (const View* v = &view; v; v = v->superview().get()) {
     opacity *= v->alpha();
@@ -113,6 +114,16 @@ void collect(const std::shared_ptr<View>& view, const std::shared_ptr<Window>& w
       auto hit = window->hitTest(middle, nullptr);
       if (!hit || !hides(*hit, *view))
         for (auto& line : lines) out.push_back({std::move(line), *frame, window, view});
+    }
+  }
+  // A web page's links are read (and tapped) by their texts; the rest of the page is not a control.
+  if (auto web = std::dynamic_pointer_cast<WebView>(view)) {
+    for (size_t i = 0; i < web->links().size(); ++i) {
+      auto box = web->frameOfLinkAtIndex(i);
+      auto frame = box ? unclippedFrameInWindow(*web, *window, *box) : std::nullopt;
+      if (!frame) continue;
+      auto hit = window->hitTest({frame->midX(), frame->midY()}, nullptr);
+      if (!hit || !hides(*hit, *web)) out.push_back({withoutOuterSpaces(web->links()[i].text), *frame, window, web});
     }
   }
   for (const auto& sub : view->subviews()) collect(sub, window, out);

@@ -1,6 +1,6 @@
 #pragma once
 // The texts a person can read on the screen now: labels, text fields (their text, else their
-// placeholder) and the lines of text views that are shown, not clipped away by an ancestor or the window, and not covered by another
+// placeholder), the lines of text views and the links of web pages that are shown, not clipped away by an ancestor or the window, and not covered by another
 // view where a touch would land. A driver finds what to tap by its text, as a person would. Main thread
 // only.
 #include <memory>

@@ -13,6 +13,7 @@
 #include "platform/graphics/TextLayout.h"
 #include "platform/kit/HTMLText.h"
 #include "platform/kit/ScrollView.h"
+#include "platform/kit/Touch.h"
 
 namespace platform {
 
@@ -38,12 +39,22 @@ AttributedString pageWithHeadings(const std::string& text, const std::vector<Par
   return page;
 }
 
-// The page's text drawn at the view's width.
+// The page's text drawn at the view's width. A tap on a link's text follows the link.
 class PageTextView : public View {
  public:
   explicit PageTextView(const Rect& frame) : View(frame) {}
   std::string text;
   std::vector<ParsedHeading> headings;
+  void touchesEnded(const TouchSet& touches, const Event& event) override {
+    std::shared_ptr<WebView> web;
+    for (auto holder = superview(); holder && !web; holder = holder->superview()) web = std::dynamic_pointer_cast<WebView>(holder);
+    if (!web || touches.empty()) return View::touchesEnded(touches, event);
+    if (auto link = web->linkIndexAtPoint(touches.front()->locationInView(web.get()))) {
+      web->tapLinkAtIndex(*link);
+      return;
+    }
+    View::touchesEnded(touches, event);
+  }
   void drawRect(GraphicsContext& context, const Rect&) override {
     if (text.empty()) return;
     TextLayout layout(pageWithHeadings(text, headings), pageStyle(), bounds().size.width - 2 * WebView::kMargin);
@@ -62,6 +73,28 @@ WebView::WebView(const Rect& frame) : View(frame) {
   addSubview(scrollView_);
   pageView_ = View::make<PageTextView>(bounds());
   scrollView_->addSubview(pageView_);
+}
+
+std::optional<size_t> WebView::linkIndexAtPoint(Point point) const {
+  if (links_.empty() || text_.empty()) return std::nullopt;
+  const Point onPage = pageView_->convertPointFromView(point, this);
+  TextLayout layout(pageWithHeadings(text_, headings_), pageStyle(), std::max(1.0, bounds().size.width - 2 * kMargin));
+  auto index = layout.characterIndexAtPoint({onPage.x - kMargin, onPage.y - kMargin});
+  if (!index) return std::nullopt;
+  for (size_t i = 0; i < links_.size(); ++i)
+    if (links_[i].length > 0 && *index >= links_[i].location && *index < links_[i].location + links_[i].length) return i;
+  return std::nullopt;
+}
+
+std::optional<Rect> WebView::frameOfLinkAtIndex(size_t index) const {
+  if (index >= links_.size() || links_[index].length == 0) return std::nullopt;
+  TextLayout layout(pageWithHeadings(text_, headings_), pageStyle(), std::max(1.0, bounds().size.width - 2 * kMargin));
+  auto boxes = layout.rectsForRange(TextRange{links_[index].location, links_[index].length});
+  if (boxes.empty()) return std::nullopt;
+  Rect box = boxes.front();
+  box.origin.x += kMargin;
+  box.origin.y += kMargin;
+  return pageView_->convertRectToView(box, this);
 }
 
 void WebView::loadRequest(const std::string& url, double timeoutSeconds) {
@@ -165,9 +198,11 @@ void WebView::showPage(const std::string& url, const std::string& mimeType, cons
     text_ = parsed.text;
     headings_ = parsed.headings;
     URL base(url);
-    for (auto& [href, text] : parsed.links) {
+    for (size_t i = 0; i < parsed.links.size(); ++i) {
+      const auto& [href, text] = parsed.links[i];
       URL resolved(href, base);
-      links_.push_back({resolved.isValid() ? resolved.absoluteString() : href, text});
+      const ParsedLinkSpan span = i < parsed.linkSpans.size() ? parsed.linkSpans[i] : ParsedLinkSpan{};
+      links_.push_back({resolved.isValid() ? resolved.absoluteString() : href, text, span.location, span.length});
     }
   } else if (mimeType.rfind("text/", 0) == 0) {
     title_.clear();
@@ -200,6 +235,10 @@ void WebView::relayout() {
 void WebView::layoutSubviews() {
   View::layoutSubviews();
   relayout();
+}
+
+Size WebView::sizeThatFits(Size) const {
+  return {bounds().size.width, std::max(contentHeight_, bounds().size.height)};
 }
 
 bool WebView::tapLink(const std::string& href) {

@@ -40,6 +40,8 @@ class WebView : public View {
   struct Link {
     std::string href;  // resolved against the page's address
     std::string text;
+    size_t location = 0;  // the link's text in pageText() (UTF-16 units); length 0 when it has none
+    size_t length = 0;
   };
   static constexpr double kDefaultTimeout = 60;
   static constexpr double kMargin = 8;
@@ -58,6 +60,10 @@ class WebView : public View {
   // What a tap on a link of the page does.
   bool tapLink(const std::string& href);
   bool tapLinkAtIndex(size_t index);
+  // The link whose text is drawn at a point of the view (a finger's tap follows it), and the box of a
+  // link's text (its first line) in the view's coordinates; none beside every link or for a link without text.
+  std::optional<size_t> linkIndexAtPoint(Point point) const;
+  std::optional<Rect> frameOfLinkAtIndex(size_t index) const;
 
   bool canGoBack() const { return index_ > 0; }
   bool canGoForward() const { return index_ + 1 < static_cast<int>(history_.size()); }
@@ -86,6 +92,8 @@ class WebView : public View {
   std::string stringByEvaluatingJavaScriptFromString(const std::string& script) const;
 
   void layoutSubviews() override;
+  // The page's laid-out height at the view's width, never less than the view's own height.
+  Size sizeThatFits(Size size) const override;
 
  protected:
   explicit WebView(const Rect& frame);

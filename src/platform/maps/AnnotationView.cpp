@@ -1,6 +1,11 @@
 #include "platform/maps/AnnotationView.h"
 
+#include <cmath>
+#include <map>
+#include <tuple>
+
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
 
 namespace platform {
 
@@ -30,10 +35,11 @@ PinAnnotationView::PinAnnotationView(std::shared_ptr<Annotation> annotation, std
   setCenterOffset({0, -kHeight / 2});
 }
 
-void PinAnnotationView::drawRect(GraphicsContext& context, const Rect&) {
+namespace {
+
+void drawPinPaths(GraphicsContext& context, double w, double h, int pinColor, bool selected) {
   static const Color kColors[] = {Color::fromRGB255(214, 40, 40), Color::fromRGB255(46, 160, 67), Color::fromRGB255(128, 70, 190)};
-  Color head = kColors[(pinColor_ >= 0 && pinColor_ < 3) ? pinColor_ : 0];
-  double w = bounds().size.width, h = bounds().size.height;
+  Color head = kColors[(pinColor >= 0 && pinColor < 3) ? pinColor : 0];
   context.setStrokeColor(Color::fromRGB255(90, 90, 90));
   context.setLineWidth(2);
   context.beginPath();
@@ -45,8 +51,47 @@ void PinAnnotationView::drawRect(GraphicsContext& context, const Rect&) {
   context.fillEllipseInRect(Rect(0.5, 1.5, w - 1, w - 1));
   context.setFillColor(head);
   context.fillEllipseInRect(Rect(1, 1, w - 2, w - 2));
-  context.setFillColor(Color::colorWithRGBA(1, 1, 1, isSelected() ? 0.9 : 0.55));
+  context.setFillColor(Color::colorWithRGBA(1, 1, 1, selected ? 0.9 : 0.55));
   context.fillEllipseInRect(Rect(w * 0.3, w * 0.25, w * 0.25, w * 0.25));
+}
+
+// The picture of a pin of one size, colour and state at one scale, drawn once and shared by every pin
+// like it (a map may show thousands).
+std::shared_ptr<Image> pinPicture(Size size, int pinColor, bool selected, double scale) {
+  struct Key {
+    double width, height, scale;
+    int color;
+    bool selected;
+    bool operator<(const Key& o) const {
+      return std::tie(width, height, scale, color, selected) < std::tie(o.width, o.height, o.scale, o.color, o.selected);
+    }
+  };
+  static std::map<Key, std::shared_ptr<Image>> pictures;
+  Key key{size.width, size.height, scale, pinColor, selected};
+  auto found = pictures.find(key);
+  if (found != pictures.end()) return found->second;
+  if (pictures.size() >= 64) pictures.clear();  // scales seen in a zoom come and go
+  auto canvas = GraphicsContext::createBitmap(size, scale);
+  drawPinPaths(*canvas, size.width, size.height, pinColor, selected);
+  return pictures[key] = canvas->makeImage();
+}
+
+}  // namespace
+
+void PinAnnotationView::drawRect(GraphicsContext& context, const Rect&) {
+  double w = bounds().size.width, h = bounds().size.height;
+  const AffineTransform ctm = context.getCTM();
+  // A turned or stretched pin, or a size that does not fill whole pixels, is drawn as paths.
+  const double scale = context.scale() * ctm.a;
+  const bool whole = std::abs(w * scale - std::round(w * scale)) < 1e-6 && std::abs(h * scale - std::round(h * scale)) < 1e-6;
+  if (ctm.b != 0 || ctm.c != 0 || ctm.a != ctm.d || !(scale > 0) || !whole) {
+    drawPinPaths(context, w, h, pinColor_, isSelected());
+    return;
+  }
+  // The picture lands on whole pixels (at most half a pixel from where the pin stands), so it stays sharp.
+  const double k = context.scale();
+  const double dx = (std::round(ctm.tx * k) / k - ctm.tx) / ctm.a, dy = (std::round(ctm.ty * k) / k - ctm.ty) / ctm.a;
+  context.drawImage(*pinPicture({w, h}, pinColor_, isSelected(), scale), Rect(dx, dy, w, h));
 }
 
 void PinAnnotationView::didAppearOnMap() {

@@ -1,5 +1,7 @@
 #include "platform/maps/KMLParser.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -18,18 +20,27 @@ std::string_view localName(std::string_view name) {
   return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-std::string trimmed(std::string_view text) {
-  size_t begin = text.find_first_not_of(" \t\r\n");
-  if (begin == std::string_view::npos) return {};
-  size_t end = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(begin, end - begin + 1));
+bool isKMLSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view trimmedView(std::string_view text) {
+  while (!text.empty() && isKMLSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isKMLSpace(text.back())) text.remove_suffix(1);
+  return text;
 }
 
-std::optional<double> finiteNumber(const std::string& text) {
+std::string trimmed(std::string_view text) { return std::string(trimmedView(text)); }
+
+std::optional<double> finiteNumber(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  double value = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || *end != '\0' || !std::isfinite(value)) return std::nullopt;
+  // from_chars reads a subset of what strtod reads (no "+", hexadecimal, spaces or locale) and rounds the
+  // same, so when it reads the whole text the answer is strtod's; anything else is left to strtod.
+  double value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc() && end == text.data() + text.size() && std::isfinite(value)) return value;
+  const std::string terminated(text);
+  char* stop = nullptr;
+  value = std::strtod(terminated.c_str(), &stop);
+  if (stop == terminated.c_str() || *stop != '\0' || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 
@@ -47,12 +58,7 @@ struct KMLBuilder {
   LatLonBox box;
   int boxEdges = 0;
 
-  bool inside(std::string_view element) const {
-    for (const auto& open : path) {
-      if (open == element) return true;
-    }
-    return false;
-  }
+  int openPlacemarks = 0, openOverlays = 0;  // of the elements in `path`
   std::string_view parent() const { return path.size() >= 2 ? std::string_view(path[path.size() - 2]) : std::string_view(); }
   void resetItem() {
     name.reset();
@@ -67,14 +73,13 @@ struct KMLBuilder {
 }  // namespace
 
 std::optional<LocationCoordinate2D> parseKMLCoordinates(std::string_view text) {
-  std::string first = trimmed(text);
-  auto space = first.find_first_of(" \t\r\n");
-  if (space != std::string::npos) first = first.substr(0, space);
+  std::string_view first = trimmedView(text);
+  first = first.substr(0, std::find_if(first.begin(), first.end(), isKMLSpace) - first.begin());
   auto comma = first.find(',');
-  if (comma == std::string::npos) return std::nullopt;
+  if (comma == std::string_view::npos) return std::nullopt;
   auto secondComma = first.find(',', comma + 1);
   auto longitude = finiteNumber(first.substr(0, comma));
-  auto latitude = finiteNumber(first.substr(comma + 1, secondComma == std::string::npos ? std::string::npos : secondComma - comma - 1));
+  auto latitude = finiteNumber(first.substr(comma + 1, secondComma == std::string_view::npos ? std::string_view::npos : secondComma - comma - 1));
   if (!longitude || !latitude || std::abs(*latitude) > 90 || std::abs(*longitude) > 180) return std::nullopt;
   return LocationCoordinate2D{*latitude, *longitude};
 }
@@ -115,7 +120,7 @@ bool KMLParser::parseKML() {
   std::vector<std::shared_ptr<GroundOverlay>> overlays;
   XMLReader reader;
   reader.startElement = [&](const std::string& rawName, const XMLAttributes& attributes) {
-    std::string name(localName(rawName));
+    std::string_view name = localName(rawName);
     if (!b.rootChecked) {
       b.rootChecked = true;
       if (name != "kml") return reader.abort("not a KML document");
@@ -126,17 +131,19 @@ bool KMLParser::parseKML() {
         if (attribute == declaration && !isKnownNamespace(value)) return reader.abort("not a KML 2.2 document");
       }
     }
-    b.path.push_back(name);
+    b.path.emplace_back(name);
     b.text.clear();
+    if (name == "Placemark") ++b.openPlacemarks;
+    if (name == "GroundOverlay") ++b.openOverlays;
     if (name == "Placemark" || name == "GroundOverlay") b.resetItem();
   };
   reader.characters = [&](std::string_view text) {
     if (b.text.size() < 1024 * 1024) b.text.append(text);
   };
   reader.endElement = [&](const std::string& rawName) {
-    std::string name(localName(rawName));
+    std::string_view name = localName(rawName);
     std::string_view parent = b.parent();
-    bool inPlacemark = b.inside("Placemark"), inOverlay = b.inside("GroundOverlay");
+    bool inPlacemark = b.openPlacemarks > 0, inOverlay = b.openOverlays > 0;
     if (name == "name" && (parent == "Placemark" || parent == "GroundOverlay")) {
       b.name = trimmed(b.text);
     } else if (name == "description" && parent == "Placemark") {
@@ -146,7 +153,7 @@ bool KMLParser::parseKML() {
     } else if (name == "href" && parent == "Icon" && inOverlay) {
       b.href = trimmed(b.text);
     } else if (parent == "LatLonBox" && inOverlay) {
-      if (auto value = finiteNumber(trimmed(b.text))) {
+      if (auto value = finiteNumber(trimmedView(b.text))) {
         if (name == "north") b.box.north = *value, b.boxEdges |= 1;
         if (name == "south") b.box.south = *value, b.boxEdges |= 2;
         if (name == "east") b.box.east = *value, b.boxEdges |= 4;
@@ -154,7 +161,7 @@ bool KMLParser::parseKML() {
       }
     } else if (name == "Placemark") {
       if (b.point && points.size() + overlays.size() < kMaxItems) {
-        points.push_back(std::make_shared<PointAnnotation>(*b.point, b.name, b.description));
+        points.push_back(std::make_shared<PointAnnotation>(*b.point, std::move(b.name), std::move(b.description)));
       }
       b.resetItem();
     } else if (name == "GroundOverlay") {
@@ -169,6 +176,8 @@ bool KMLParser::parseKML() {
       }
       b.resetItem();
     }
+    if (name == "Placemark") --b.openPlacemarks;
+    if (name == "GroundOverlay") --b.openOverlays;
     b.text.clear();
     if (!b.path.empty()) b.path.pop_back();
   };

@@ -4,8 +4,17 @@
 
 // The row loops below are plain enough for the compiler to vectorise (this file is built with the
 // vectoriser on, see CMakeLists.txt); on x86-64 each is also built for wider vector units and picked
-// when the process starts, the baseline build staying for older processors.
-#if defined(__x86_64__) && defined(__has_attribute)
+// when the process starts, the baseline build staying for older processors. Not under a sanitizer: the
+// picking runs while the program is loaded, before the sanitizer's runtime is ready, and crashes there.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+#define KT_SANITIZED_BUILD 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define KT_SANITIZED_BUILD 1
+#endif
+#if defined(__x86_64__) && defined(__has_attribute) && !defined(KT_SANITIZED_BUILD)
 #if __has_attribute(target_clones)
 #define KT_VECTOR_CLONES __attribute__((target_clones("avx2", "arch=x86-64-v2", "default")))
 #endif

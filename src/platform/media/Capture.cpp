@@ -1,6 +1,7 @@
 #include "platform/media/Capture.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
@@ -82,6 +83,7 @@ void Capture::setDelegate(std::weak_ptr<CaptureDelegate> delegate) {
 }
 
 bool Capture::start() {
+  std::lock_guard lifecycle(lifecycleMutex_);
   if (running_) return true;
   auto source = selectedSource();
   std::string error;
@@ -95,6 +97,7 @@ bool Capture::start() {
     KT_LOG("Capture: " + error);
     return false;
   }
+  openSource_ = source;
   running_ = true;
   // The worker holds no reference: the destructor stops and joins it, so it never outlives the capture.
   worker_ = std::thread([this] {
@@ -104,6 +107,7 @@ bool Capture::start() {
 }
 
 void Capture::stop() {
+  std::lock_guard lifecycle(lifecycleMutex_);
   running_ = false;
   if (worker_.joinable()) {
     if (worker_.get_id() == std::this_thread::get_id()) {
@@ -112,7 +116,33 @@ void Capture::stop() {
       worker_.join();
     }
   }
-  if (auto source = selectedSource()) source->close();
+  if (openSource_) std::exchange(openSource_, nullptr)->close();
+}
+
+namespace {
+
+SerialQueue& cameraQueue() {
+  // Never destroyed: work still queued at exit must not outlive the main loop it reports to.
+  static auto* queue = new SerialQueue("camera");
+  return *queue;
+}
+
+}  // namespace
+
+void Capture::onCameraThread(std::function<void(Capture&)> work) {
+  cameraQueue().async([self = shared_from_this(), work = std::move(work)]() mutable {
+    work(*self);
+    // The camera thread may hold the last reference: the preview is a view, so it ends on the main thread.
+    dispatchMain([last = std::move(self)] {});
+  });
+}
+
+void Capture::startInBackground() {
+  onCameraThread([](Capture& capture) { capture.start(); });
+}
+
+void Capture::stopInBackground() {
+  onCameraThread([](Capture& capture) { capture.stop(); });
 }
 
 std::string Capture::lastError() const {

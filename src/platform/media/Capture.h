@@ -1,9 +1,10 @@
 #pragma once
 // The camera capture component: lists the cameras and selects one, shows its frames live in a preview
 // view, seeks QR codes inside a crop rectangle on a worker thread, and tells its delegate of the first
-// code of a frame on the main thread. Starting and stopping may happen on any thread but the worker's;
-// the preview view is touched only on the main thread.
+// code of a frame on the main thread. Starting and stopping may happen on any thread, stopping from several
+// at once; the preview view is touched and destroyed only on the main thread.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -48,7 +49,15 @@ class Capture : public std::enable_shared_from_this<Capture> {
 
   // Opens the selected camera and starts the worker; false with lastError() when the camera fails.
   bool start();
+  // Ends the worker and closes the camera; a second call, at once or later, waits for the first and does
+  // nothing more.
   void stop();
+  // start() and stop() on the one camera thread, in the order asked, so that the main thread never waits
+  // for a camera and a camera that one capture closes is free before the next capture opens it. Until the
+  // work is done the capture stays alive; its last reference then returns to the main thread, where its
+  // preview view may end.
+  void startInBackground();
+  void stopInBackground();
   bool running() const { return running_; }
   std::string lastError() const;
 
@@ -65,6 +74,7 @@ class Capture : public std::enable_shared_from_this<Capture> {
  private:
   explicit Capture(std::vector<std::shared_ptr<CameraSource>> cameras);
   std::shared_ptr<CameraSource> selectedSource() const;
+  void onCameraThread(std::function<void(Capture&)> work);
   void report(const std::string& text);
   // The frame's pixels the preview shows (none without a preview).
   PixelRegion previewRegion(int frameWidth, int frameHeight) const;
@@ -84,7 +94,9 @@ class Capture : public std::enable_shared_from_this<Capture> {
   std::vector<uint8_t> luminance_;  // the searched part of the latest frame (whoever captures)
   std::atomic<bool> running_{false};
   std::string lastError_;
-  std::thread worker_;
+  std::mutex lifecycleMutex_;  // start() and stop(): one opens, one joins and closes at a time
+  std::shared_ptr<CameraSource> openSource_;  // under lifecycleMutex_
+  std::thread worker_;                        // under lifecycleMutex_
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // Frames from a V4L2 camera device through libv4l2, which converts whatever the device sends to RGB.
 // Nothing is opened until open(); a missing or busy device is reported in a sentence.
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,9 @@ class V4L2CameraSource : public CameraSource {
   int width_;
   int height_;
   int fd_ = -1;
-  unsigned torchControl_ = 0;
-  bool torchOn_ = false;
+  // Read by the main thread's torch button while the camera thread opens and closes the device.
+  std::atomic<unsigned> torchControl_{0};
+  std::atomic<bool> torchOn_{false};
   std::vector<uint8_t> spare_;  // a handed-back frame's memory, for the next frame
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// The Google sign-in clients: the native client (authenticate, disconnect; it answers with an access
-// token or an error) and the web OAuth 2 sign-in screen used when no native client is configured.
+// The native Google sign-in client (authenticate, disconnect; it answers with an access token or an
+// error). Without one, the web sign-in runs the OAuth 2 code sign-in (OAuth2CodeClient) in the Google
+// sign-in view and answers the same way.
 #include <functional>
 #include <string>
 
@@ -10,6 +11,8 @@ namespace platform {
 
 // Code of the error when the user closed the sign-in window.
 inline constexpr int kGoogleSignInWindowClosedError = -1000;
+// Domain of the web sign-in's errors.
+inline constexpr const char* kGoogleWebSignInErrorDomain = "GoogleWebSignIn";
 
 using GoogleAuthHandler = std::function<void(const std::string* accessToken, const Error* error)>;
 
@@ -32,13 +35,6 @@ class GoogleSignInClient {
     (void)annotation;
     return false;
   }
-};
-
-class GoogleWebSignIn {
- public:
-  virtual ~GoogleWebSignIn() = default;
-  virtual void present(const std::string& scope, const std::string& clientID, const std::string& clientSecret,
-                       GoogleAuthHandler finished) = 0;
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "schedule/calendar/VeskTileView.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 
@@ -84,6 +86,13 @@ void VeskTileView::setType(unsigned type) {
   setNeedsDisplay();
 }
 
+platform::Rect VeskTileView::backgroundFrame(platform::Size image, platform::Size tile) {
+  double scale = 1;
+  if (image.width > 0 && image.height > 0) scale = std::min({1.0, tile.width / image.width, tile.height / image.height});
+  const platform::Size s{image.width * scale, image.height * scale};
+  return platform::Rect(tile.width / 2 - s.width / 2, tile.height / 2 - s.height / 2, s.width, s.height);
+}
+
 void VeskTileView::drawRect(platform::GraphicsContext& context, const platform::Rect&) {
   if (!date_) return;
   const platform::Size tile = tileSize();
@@ -108,8 +117,7 @@ void VeskTileView::drawRect(platform::GraphicsContext& context, const platform::
   }
   if (!background.empty())
     if (auto image = platform::Image::imageNamed(background)) {
-      const platform::Size s = image->size();
-      context.drawImage(*image, platform::Rect(tile.width / 2 - s.width / 2, tile.height / 2 - s.height / 2, s.width, s.height));
+      context.drawImage(*image, backgroundFrame(image->size(), tile));
     }
   const std::string text = std::to_string(date_->day());
   platform::TextStyle style{.font = platform::Font::fontWithName("HelveticaNeue-Light", 24), .color = number};

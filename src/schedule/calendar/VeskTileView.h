@@ -22,6 +22,11 @@ class VeskTileView : public platform::View {
   // The tablet's tile for a grid of that width: ⌈width ÷ 7⌉ + 0.5 wide, ⌈that × 0.73⌉ high.
   static platform::Size tabletTileSizeForWidth(double width);
 
+  // Where the today or selected background of that size is drawn: centred on the tile, and scaled down
+  // evenly where it is higher or wider than the tile (a tablet's narrow pane makes short tiles), so the
+  // round background is never cut flat by the tile's edges.
+  static platform::Rect backgroundFrame(platform::Size image, platform::Size tile);
+
   static std::shared_ptr<VeskTileView> create(const platform::Rect& frame);
 
   const std::optional<VeskDate>& date() const { return date_; }

@@ -12,6 +12,7 @@
 #include "app/KTAppManager.h"
 #include "exe/EmbeddedDemoService.h"
 #include "fake-service/FakeService.h"
+#include "fake-service/FakeUserRoutes.h"
 #include "home/drawer/ContextMenuNavController.h"
 #include "home/drawer/ContextMenuViewController.h"
 #include "platform/kit/AlertView.h"
@@ -165,6 +166,25 @@ TEST_F(AccountJourney, AForgottenPasswordIsResetFromTheSignInScreen) {
   EXPECT_EQ(app.service().requestsTo("POST", "/ua/v1/startresetpassword/").size(), 2u);
   ASSERT_TRUE(app.tap("Close"));
   EXPECT_FALSE(modalShown());
+}
+
+// The Google+ button with no native Google client: Google's page (the demo service's) in the app's web
+// view, Allow tapped as a person taps it, and the demo account signed in through its Google account.
+TEST_F(AccountJourney, TheGoogleButtonSignsInThroughTheWebSignInView) {
+  openSignInFromTheDrawer();
+  ASSERT_TRUE(app.tap("Google+"));
+  ASSERT_TRUE(app.waitForScreen("KTGooglePlusAuthViewController"));
+  ASSERT_TRUE(app.waitFor("Allow"));
+  EXPECT_TRUE(app.shows("Deny"));
+  ASSERT_TRUE(app.tap("Allow"));
+  ASSERT_TRUE(app.waitUntil([&] { return session().doesUserExist() && !modalShown(); }));
+  EXPECT_EQ(session().currentUser()->name(), "Dana Demo");
+  EXPECT_FALSE(app.isShowing("KTGooglePlusAuthViewController"));
+  const auto exchanges = app.service().requestsTo("POST", "/o/oauth2/token");
+  ASSERT_EQ(exchanges.size(), 1u);
+  auto login = app.service().requestsTo("POST", "/ua/v1/login/");
+  ASSERT_EQ(login.size(), 1u);
+  EXPECT_EQ(fakeservice::multipartFields(login[0]).find("provider")->second, "google");
 }
 
 // The drawer's sign-in row on a phone: the drawer slides shut and the sign-in screen covers the screen;

@@ -1,8 +1,9 @@
 #pragma once
 // A phone (or tablet) screen whose window shows the application's main stack with one root screen, the
-// shell's slots pointing at them, and a drawer that records what it is asked. Screens of the test kind
-// record the parameters they were set up with.
+// shell's slots pointing at them, and a drawer that records what it is asked (and one that also keeps the
+// rows a screen hands it). Screens of the test kind record the parameters they were set up with.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,12 @@
 #include "app/screens/KTNavigationController.h"
 #include "app/screens/KTScreenShell.h"
 #include "app/screens/ModularViewController.h"
+#include "platform/kit/NavigationController.h"
 #include "platform/kit/View.h"
 #include "platform/kit/Window.h"
 #include "support/ScreenFixture.h"
 #include "ui/KTAppShell.h"
+#include "ui/KTObjectLink.h"
 
 namespace apptest {
 
@@ -56,6 +59,29 @@ class RecordingDrawer : public kestroval::KTContextDrawer {
 
  private:
   std::shared_ptr<platform::View> view_;
+};
+
+// A drawer that keeps the rows a screen gives it.
+class MenuRecordingDrawer : public RecordingDrawer {
+ public:
+  void addShareMenuItemMenuTitleMenuItems(const std::shared_ptr<kestroval::KTObjectLink>& shareItem,
+                                          const std::optional<std::string>& title,
+                                          const std::optional<std::vector<std::shared_ptr<kestroval::KTObjectLink>>>& rows) override {
+    share = shareItem;
+    groupTitle = title;
+    items = rows.value_or(std::vector<std::shared_ptr<kestroval::KTObjectLink>>{});
+  }
+  std::shared_ptr<platform::NavigationController> navController() override { return stack; }
+  std::vector<std::string> itemTitles() const {
+    std::vector<std::string> titles;
+    for (const auto& item : items) titles.push_back(item->title());
+    return titles;
+  }
+  std::shared_ptr<platform::NavigationController> stack =
+      platform::NavigationController::create(std::make_shared<platform::ViewController>());
+  std::shared_ptr<kestroval::KTObjectLink> share;
+  std::optional<std::string> groupTitle;
+  std::vector<std::shared_ptr<kestroval::KTObjectLink>> items;
 };
 
 class ScreenStackFixture : public support::ScreenFixture {

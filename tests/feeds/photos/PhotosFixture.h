@@ -35,23 +35,7 @@ namespace photostest {
 
 inline const char* kPhotosAnalyticsBuild = "<key>KTAnalyticsToken</key><string>0123456789abcdef0123456789abcdef</string>";
 
-// A drawer that keeps the rows a screen gives it.
-class MenuRecordingDrawer : public apptest::RecordingDrawer {
- public:
-  void addShareMenuItemMenuTitleMenuItems(const std::shared_ptr<kestroval::KTObjectLink>& shareItem,
-                                          const std::optional<std::string>& title,
-                                          const std::optional<std::vector<std::shared_ptr<kestroval::KTObjectLink>>>& rows) override {
-    share = shareItem;
-    groupTitle = title;
-    items = rows.value_or(std::vector<std::shared_ptr<kestroval::KTObjectLink>>{});
-  }
-  std::shared_ptr<platform::NavigationController> navController() override { return stack; }
-  std::shared_ptr<platform::NavigationController> stack =
-      platform::NavigationController::create(std::make_shared<platform::ViewController>());
-  std::shared_ptr<kestroval::KTObjectLink> share;
-  std::optional<std::string> groupTitle;
-  std::vector<std::shared_ptr<kestroval::KTObjectLink>> items;
-};
+using MenuRecordingDrawer = apptest::MenuRecordingDrawer;
 
 class PhotosFixture : public hometest::HomeFixture {
  protected:

@@ -93,6 +93,56 @@ TEST(RssParsing, AnElementInsideACapturedOneEndsItsText) {
   EXPECT_EQ(parsed.channel->items()[0]->description(), "beforebold");
 }
 
+// Which text ends up in which property when elements nest, repeat or split their text into pieces.
+TEST(RssParsing, EachPropertyKeepsTheTextOfItsLastReading) {
+  struct Case {
+    const char* name;
+    std::string item;
+    std::optional<std::string> title, link, description;
+    std::optional<double> date;
+  };
+  const std::vector<Case> cases = {
+      {"no fields", "<item><guid>1</guid></item>", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {"empty fields", "<item><title/><link></link></item>", "", "", std::nullopt, std::nullopt},
+      {"text in many pieces", "<item><description>a &amp; b &lt;i&gt;c&lt;/i&gt; &#233;</description></item>",
+       std::nullopt, std::nullopt, "a & b <i>c</i> \xC3\xA9", std::nullopt},
+      {"a repeated field keeps its last text", "<item><title>first</title><title>second</title></item>", "second",
+       std::nullopt, std::nullopt, std::nullopt},
+      {"a field inside a field: each keeps its own text", "<item><title>a<link>b</link>c</title></item>", "a", "b",
+       std::nullopt, std::nullopt},
+      {"the same field inside itself starts again", "<item><title>a<title>b</title>c</title></item>", "b",
+       std::nullopt, std::nullopt, std::nullopt},
+      {"text outside fields is dropped", "<item>loose<title>T</title>more</item>", "T", std::nullopt, std::nullopt,
+       std::nullopt},
+      {"a date", "<item><pubDate>Mon, 01 Jun 2026 09:00:00 GMT</pubDate><title>T</title></item>", "T", std::nullopt,
+       std::nullopt, 1780304400.0},
+      {"an empty date after a good one", "<item><pubDate>Mon, 01 Jun 2026 09:00:00 GMT</pubDate><pubDate/></item>",
+       std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {"a date cut by an element is not read", "<item><pubDate>Mon, 01 Jun<b/> 2026 09:00:00 GMT</pubDate></item>",
+       std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {"a field inside a date", "<item><pubDate>Mon<title>x</title></pubDate></item>", "x", std::nullopt,
+       std::nullopt, std::nullopt},
+      {"the date's text is no title", "<item><title>T</title><pubDate>Mon, 01 Jun 2026 09:00:00 GMT</pubDate></item>",
+       "T", std::nullopt, std::nullopt, 1780304400.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto parsed = rssParse("<rss><channel><title>C</title>" + c.item + "<item><title>next</title></item></channel></rss>");
+    ASSERT_TRUE(parsed.ok);
+    ASSERT_EQ(parsed.channel->items().size(), 2u);
+    auto item = parsed.channel->items()[0];
+    EXPECT_EQ(item->title(), c.title);
+    EXPECT_EQ(item->link(), c.link);
+    EXPECT_EQ(item->description(), c.description);
+    ASSERT_EQ(item->publicationDate().has_value(), c.date.has_value());
+    if (c.date) {
+      EXPECT_DOUBLE_EQ(item->publicationDate()->timeIntervalSince1970(), *c.date);
+    }
+    EXPECT_EQ(parsed.channel->items()[1]->title(), "next");
+    EXPECT_EQ(parsed.channel->title(), "C");
+  }
+}
+
 TEST(RssParsing, ACDATADescriptionIsNotRead) {
   auto parsed = rssParse(
       "<rss><channel><item><title>T</title><description><![CDATA[<p><img src=\"http://p.example/a.jpg\"></p>]]>"

@@ -2,6 +2,9 @@
 // cards, room for a section index, and following the announcements about its person.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+
 #include <nlohmann/json.hpp>
 
 #include "data/KTUser.h"
@@ -92,6 +95,31 @@ INSTANTIATE_TEST_SUITE_P(
                       StateCase{"received, failed", "p1", 2, 2, false, "A", "TRY_AGAIN"},
                       StateCase{"sent, failed", "p1", 3, 2, false, "X", "TRY_AGAIN"},
                       StateCase{"attendee, failed", "p1", 0, 2, false, "R", "TRY_AGAIN"}));
+
+// A right-to-left name is drawn from its label's right end, and a long one fills the label: the label
+// ends before whatever the row shows at its right, on a phone's row and a tablet's.
+TEST_P(ConnectionRowStates, TheNameNeverRunsUnderTheButtons) {
+  const auto& c = GetParam();
+  for (double width : {320.0, 703.0}) {
+    auto one = ConnectionTableCell::create();
+    one->setFrame(platform::Rect(0, 0, width, ConnectionTableCell::kRowHeight));
+    one->setIsReadOnlyMode(c.readOnly);
+    auto connection = somebody(c.userID, c.state, c.status);
+    connection->firstName = "عبد الرحمن";
+    connection->lastName = "الهاشمي القحطاني";
+    one->setUserConnection(connection);
+    one->layoutIfNeeded();
+    const platform::Rect name = one->name()->frame();
+    double controlsLeft = one->contentView()->bounds().size.width;
+    for (const platform::View* control : std::initializer_list<const platform::View*>{
+             one->denyButton().get(), one->acceptButton().get(), one->requestButton().get(),
+             one->dismissButton().get(), one->cellArrow().get(), one->currentUserLabel().get()}) {
+      if (!control->isHidden()) controlsLeft = std::min(controlsLeft, control->frame().origin.x);
+    }
+    EXPECT_LE(name.origin.x + name.size.width, controlsLeft - 10) << c.name << " at width " << width;
+    EXPECT_GE(name.size.width, 150) << c.name << " at width " << width << ": the name keeps room to show";
+  }
+}
 
 TEST_F(ConnectionRowTest, AReusedRowShowsNothingLeftOverForAnUnknownState) {
   row->setUserConnection(somebody("p1", KTUserConnection::kStateInbound));

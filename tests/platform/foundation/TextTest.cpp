@@ -80,6 +80,19 @@ TEST(TextTest, CaseInsensitiveCompare) {
   EXPECT_TRUE(equalsIgnoringCase("\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89"));
   EXPECT_TRUE(equalsIgnoringCase("STRASSE", "stra\xC3\x9F" "e"));
   EXPECT_FALSE(equalsIgnoringCase("a", "ab"));
+  // Order is by code point after folding to lower case: "[" (0x5B) comes before "a" even against "A".
+  struct Case {
+    const char* a;
+    const char* b;
+    int order;
+  };
+  for (const auto& c : {Case{"[", "A", -1}, Case{"_x", "Ax", -1}, Case{"Zeta", "alpha", 1}, Case{"", "a", -1},
+                        Case{"ab", "AB", 0}, Case{"ab", "A", 1}, Case{"Jun", "jun", 0}, Case{"\xC3\xA9", "E", 1},
+                        Case{"E", "\xC3\x89", -1}, Case{"\xC3\x89x", "\xC3\xA9X", 0}}) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    EXPECT_EQ(caseInsensitiveCompare(c.a, c.b), c.order);
+    EXPECT_EQ(caseInsensitiveCompare(c.b, c.a), -c.order);
+  }
 }
 
 TEST(TextTest, CaseMapping) {
@@ -163,6 +176,14 @@ struct EntityCase {
 class HTMLEntityTest : public ::testing::TestWithParam<EntityCase> {};
 
 TEST_P(HTMLEntityTest, Unescapes) { EXPECT_EQ(unescapeHTMLEntities(GetParam().text), GetParam().unescaped); }
+
+// Escaped text reads back as it was, whatever it holds, and never closes a tag or an attribute.
+TEST(HTMLEscapeTest, SpecialCharactersBecomeEntitiesAndReadBack) {
+  const std::string text = "a<b> & \"c\" 'd' &amp; caf\u00e9";
+  const std::string escaped = escapeHTMLSpecialCharacters(text);
+  EXPECT_EQ(escaped, "a&lt;b&gt; &amp; &quot;c&quot; &#39;d&#39; &amp;amp; caf\u00e9");
+  EXPECT_EQ(unescapeHTMLEntities(escaped), text);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HTMLEntityTest,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <fstream>
 
 #include "platform/graphics/GraphicsContext.h"
@@ -192,6 +194,38 @@ TEST(Image, NamedImagesComeOnlyFromTheResources) {
   EXPECT_EQ(Image::imageNamed((sandbox.home() / "outside.png").string()), nullptr);
   EXPECT_EQ(Image::imageNamed(""), nullptr);
   EXPECT_EQ(Image::imageNamed("missing"), nullptr);
+}
+
+// A named picture is read once; a file written again since is read again, and another resources folder
+// has pictures of its own.
+TEST(Image, NamedImagesAreReadOnceUntilTheirFileChanges) {
+  support::TempSandbox sandbox;
+  auto resources = sandbox.home() / "res";
+  std::filesystem::create_directories(resources / "images");
+  Sandbox::setResources(resources);
+  Image::setPreferredScale(1.0);
+  const auto file = resources / "images" / "dot.png";
+  write(file, Image::imageWithColor(Color::redColor(), {4, 4})->pngData());
+  auto first = Image::imageNamed("dot");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(Image::imageNamed("dot"), first) << "the same picture, not read again";
+
+  write(file, Image::imageWithColor(Color::blueColor(), {6, 6})->pngData());
+  std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(1));
+  auto second = Image::imageNamed("dot");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->size(), (Size{6, 6}));
+
+  auto other = sandbox.home() / "other";
+  std::filesystem::create_directories(other / "images");
+  write(other / "images" / "dot.png", Image::imageWithColor(Color::greenColor(), {8, 8})->pngData());
+  Sandbox::setResources(other);
+  ASSERT_TRUE(Image::imageNamed("dot"));
+  EXPECT_EQ(Image::imageNamed("dot")->size(), (Size{8, 8}));
+  Sandbox::setResources(resources);
+  std::filesystem::remove(file);
+  EXPECT_EQ(Image::imageNamed("dot"), nullptr) << "a picture taken away is gone";
+  Image::setPreferredScale(2.0);
 }
 
 namespace {

@@ -7,7 +7,9 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/kit/HTMLText.h"
+#include "platform/kit/ScreenText.h"
 #include "platform/kit/ScrollView.h"
+#include "platform/kit/Touches.h"
 #include "platform/kit/WebView.h"
 #include "support/ScreenFixture.h"
 
@@ -270,6 +272,45 @@ TEST_F(WebViewTest, AHeadingIsDrawnLargerThanBodyText) {
   EXPECT_EQ(web->pageText(), "About\nBody");
   ASSERT_EQ(web->pageHeadings().size(), 1u);
   EXPECT_GT(web->contentHeight(), plain);
+}
+
+}  // namespace
+
+namespace {
+
+// A link's text is marked (UTF-16 units) without the spaces around it; a link without text has an empty span.
+TEST(HTMLTextTest, LinksKnowWhereTheirTextStands) {
+  auto page = parseHTML("<p>Caf\u00e9 <a href=\"x\"> Go on </a> now</p><p><a href=\"y\"></a>end</p>");
+  EXPECT_EQ(page.text, "Caf\u00e9 Go on now\nend");
+  ASSERT_EQ(page.links.size(), 2u);
+  ASSERT_EQ(page.linkSpans.size(), 2u);
+  EXPECT_EQ(page.linkSpans[0].location, 5u);
+  EXPECT_EQ(page.linkSpans[0].length, 5u);
+  EXPECT_EQ(page.linkSpans[1].length, 0u);
+}
+
+// A person taps a link where its text is drawn, and reads it there; a tap beside every link does nothing.
+TEST_F(WebViewTest, AFingerOnALinksTextFollowsItAndNowhereElse) {
+  web->loadRequest("http://guide.example/a");
+  support::pumpMainLoop();
+  ASSERT_EQ(web->links().size(), 2u);
+  auto box = web->frameOfLinkAtIndex(0);
+  ASSERT_TRUE(box);
+  auto shown = ScreenText::find("Next page");
+  ASSERT_TRUE(shown);
+  EXPECT_NEAR(shown->visibleFrame.midY(), web->convertRectToView(*box, nullptr).midY(), 0.5);
+
+  recorder->heard.clear();
+  Touches::tap(*window, {box->origin.x + 1, box->midY() + 40});  // the line below: plain text
+  Touches::tap(*window, {300, box->midY()});                     // beside the line's words
+  support::pumpMainLoop();
+  EXPECT_TRUE(recorder->heard.empty());
+
+  Touches::tap(*window, {shown->visibleFrame.midX(), shown->visibleFrame.midY()});
+  support::pumpMainLoop();
+  ASSERT_FALSE(recorder->heard.empty());
+  EXPECT_EQ(recorder->heard.front(), "link http://guide.example/b");
+  EXPECT_EQ(web->pageText(), "Second");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/media/QRFrameWriter.h"
 #include "platform/media/SystemSound.h"
 #include "platform/media/V4L2CameraSource.h"
+#include "support/GatedCameraSource.h"
 #include "support/TempSandbox.h"
 
 namespace {
@@ -202,6 +203,39 @@ TEST_F(CaptureTest, ThePickersCameraTakesAFrameOfTheCameraTheSettingsName) {
 namespace {
 
 // A device that will not open is named with what stands in the way; tests open no real device.
+TEST_F(CaptureTest, StopsFromTwoThreadsAtOnceJoinTheWorkerOnceAndCloseTheCameraOnce) {
+  auto device = std::make_shared<support::GatedCameraDevice>();
+  auto capture = platform::Capture::createWithCameras({std::make_shared<support::GatedCameraSource>(device)});
+  ASSERT_TRUE(capture->start()) << capture->lastError();
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return device->aFrameIsAwaited(); }, 30));
+  // Both stoppers reach the worker while it still waits for its frame.
+  std::thread first([&] { capture->stop(); });
+  std::thread second([&] { capture->stop(); });
+  device->openGate();
+  first.join();
+  second.join();
+  EXPECT_FALSE(capture->running());
+  EXPECT_EQ(device->closes(), 1);
+  capture->stop();  // and later again: nothing more
+  EXPECT_EQ(device->closes(), 1);
+}
+
+TEST_F(CaptureTest, StoppedInTheBackgroundTheCaptureAndItsPreviewEndOnTheMainThread) {
+  auto device = std::make_shared<support::GatedCameraDevice>();
+  auto capture = platform::Capture::createWithCameras({std::make_shared<support::GatedCameraSource>(device)});
+  std::weak_ptr<platform::CapturePreviewView> preview = capture->layer();
+  capture->startInBackground();
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return device->aFrameIsAwaited(); }, 30));
+  capture->stopInBackground();
+  capture.reset();  // the owner lets go while the camera is still stopping
+  EXPECT_EQ(device->closes(), 0);
+  device->openGate();
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return device->sourcesEnded() == 1; }, 30));
+  EXPECT_EQ(device->closes(), 1);
+  EXPECT_EQ(device->sourcesEndedOffTheMainThread(), 0);
+  EXPECT_TRUE(preview.expired());
+}
+
 TEST(V4L2CameraProblem, EachReasonReadsAsASentence) {
   struct Case {
     int error;

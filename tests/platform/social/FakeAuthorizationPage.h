@@ -13,7 +13,10 @@ class FakeAuthorizationPage : public platform::AuthorizationPage {
     closed_ = std::move(closedByUser);
     isOpen = true;
   }
-  void close() override { isOpen = false; }
+  void close(std::function<void()> gone) override {
+    isOpen = false;
+    if (gone) gone();
+  }
   // The answer of shouldStart: false when the owner caught the address.
   bool navigate(const std::string& url) { return shouldStart_ ? shouldStart_(url) : true; }
   void closeByUser() {

@@ -1,0 +1,1 @@
+kestroval_bench(details_poi_search DEPS kestroval_details kestroval_test_support PkgConfig::SQLITE3)

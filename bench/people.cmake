@@ -1,0 +1,1 @@
+kestroval_bench(people_attendees DEPS kestroval_people kestroval_test_support PkgConfig::SQLITE3)
