@@ -37,10 +37,13 @@ endfunction()
 
 # One test program per folder of tests/, run by CTest as one process: every case in one run, in an order
 # shuffled by a fixed seed that GoogleTest prints (rerun a failing order with --gtest_random_seed=N).
-# kestroval_tests(<name> DEPS <libraries>...)
+# kestroval_tests(<name> [TIMEOUT <seconds>] DEPS <libraries>...)  (TIMEOUT: 900 unless given)
 set(KESTROVAL_TEST_SEED 1 CACHE STRING "Seed of the shuffled order of the test cases under CTest")
 function(kestroval_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 900)
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
@@ -53,7 +56,7 @@ function(kestroval_tests name)
   endif()
   kestroval_unity(test_${name})
   add_test(NAME test_${name} COMMAND test_${name} --gtest_shuffle --gtest_random_seed=${KESTROVAL_TEST_SEED})
-  set_tests_properties(test_${name} PROPERTIES TIMEOUT 900)
+  set_tests_properties(test_${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # Every header of a folder compiles on its own, given only what <target> passes to its users: one

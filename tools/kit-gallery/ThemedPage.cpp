@@ -120,7 +120,7 @@ std::shared_ptr<View> themedPage() {
   tipText->setText("Tap the star to add a session to your schedule.");
   tipText->setNumberOfLines(2);
   tipText->setFont(Font::fontWithName("HelveticaNeue", 13));
-  tipText->setTextColor(Color::darkGrayColor());
+  tipText->setTextColor(Color::whiteColor());
   auto tip = ToolTipView::createWithUIObjPositionAndViewAndCustomView(anchor, host, tipText);
   tip->showHide();
   g.row("Tooltip above its anchor, arrow pointing down", 172, {host});

@@ -40,7 +40,7 @@ void sign(GraphicsContext& g, Size s, bool plus) {
 }
 
 void arrow(GraphicsContext& g, Size s, bool down) {
-  g.setFillColor(hex(0xFFFFFF, 0.98));
+  g.setFillColor(hex(0x2A3136, 0.96));
   g.beginPath();
   if (down) {
     g.moveToPoint({0, 0});
@@ -112,10 +112,11 @@ std::vector<Art> artwork() {
          g.fillPath();
        }},
       {"tooltip-body", {27, 21}, [](GraphicsContext& g, Size s) {
-         g.setFillColor(hex(0xFFFFFF, 0.98));
+         // Dark, so the tooltips' white texts read.
+         g.setFillColor(hex(0x2A3136, 0.96));
          g.addRoundedRect(Rect(0.5, 0.5, s.width - 1, s.height - 1), 8);
          g.fillPath();
-         g.setStrokeColor(hex(0xC5CCD1));
+         g.setStrokeColor(hex(0x4A555D));
          g.setLineWidth(1);
          g.addRoundedRect(Rect(0.5, 0.5, s.width - 1, s.height - 1), 8);
          g.strokePath();

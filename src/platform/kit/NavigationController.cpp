@@ -369,6 +369,8 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
   if (p->appearance) {
     if (from) from->beginAppearanceTransition(false, p->animated);
     if (to) to->beginAppearanceTransition(true, p->animated);
+  } else if (appearState() == AppearState::Appearing) {
+    handOverAppearance(from, to);
   }
   if (to)
     if (auto d = delegate()) d->navigationControllerWillShowViewControllerAnimated(*this, *to, p->animated);
@@ -396,6 +398,22 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
         auto self = std::static_pointer_cast<NavigationController>(weakSelf.lock());
         if (self && self->pending_ && self->pending_ == weakPending.lock()) self->finishPending();
       });
+}
+
+// The stack is itself coming on screen (a modal over it is going away) when its top changes: the new
+// top comes on with the stack, and the old one, which was coming back with it, leaves at once.
+void NavigationController::handOverAppearance(const std::shared_ptr<ViewController>& from,
+                                              const std::shared_ptr<ViewController>& to) {
+  if (from == to) return;
+  if (from) {
+    std::erase(forwarded_, from);
+    from->beginAppearanceTransition(false, false);
+    from->endAppearanceTransition();
+  }
+  if (to && std::find(forwarded_.begin(), forwarded_.end(), to) == forwarded_.end()) {
+    to->beginAppearanceTransition(true, false);
+    forwarded_.push_back(to);
+  }
 }
 
 void NavigationController::finishPending() {

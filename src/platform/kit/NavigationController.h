@@ -87,6 +87,7 @@ class NavigationController : public ViewController {
   void transition(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to, bool pop,
                   bool animated, std::vector<std::shared_ptr<ViewController>> removed,
                   std::vector<std::shared_ptr<ViewController>> added, bool interactive = false);
+  void handOverAppearance(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to);
   void finishPending();
   void syncBar();
   void layoutBars();

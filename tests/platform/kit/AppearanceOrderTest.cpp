@@ -18,6 +18,7 @@ struct AppearanceStage : kittest::KitFixture {
   std::shared_ptr<Journal> journal = std::make_shared<Journal>();
   std::shared_ptr<RecordingController> a = std::make_shared<RecordingController>("A", journal);
   std::shared_ptr<RecordingController> b = std::make_shared<RecordingController>("B", journal);
+  std::shared_ptr<RecordingController> c = std::make_shared<RecordingController>("C", journal);
   std::shared_ptr<NavigationController> nav = NavigationController::create(a);
   AppearanceStage() {
     window->setRootViewController(nav);
@@ -63,6 +64,16 @@ const OrderCase kCases[] = {
      [](AppearanceStage& s) { s.nav->popViewControllerAnimated(true); },
      {"B willMoveToNoParent", "B willDisappear", "A willAppear", "B didDisappear", "A didAppear",
       "B didMoveToNoParent"}},
+    // A screen pushed while a modal over the stack is still going away appears with the stack; the screen
+    // that was coming back with it leaves at once.
+    {"PushWhileACoveringModalGoesAway", false,
+     [](AppearanceStage& s) { s.a->presentViewControllerAnimatedCompletion(s.c, false); },
+     [](AppearanceStage& s) {
+       s.c->dismissViewControllerAnimatedCompletion(true);
+       s.nav->pushViewControllerAnimated(s.b, false);
+     },
+     {"C willDisappear", "A willAppear", "B willMoveToParent", "B load", "A willDisappear", "A didDisappear",
+      "B willAppear", "B didMoveToParent", "B didAppear", "C didDisappear"}},
     {"PresentFullScreen", true, nullptr,
      [](AppearanceStage& s) { s.a->presentViewControllerAnimatedCompletion(s.b, true); },
      {"B load", "A willDisappear", "B willAppear", "B didAppear", "A didDisappear"}},
