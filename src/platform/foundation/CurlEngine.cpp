@@ -29,6 +29,7 @@ struct Transfer {
   curl_slist* connectTo = nullptr;  // host aliases in force when the transfer began
   URLResponse pending;  // headers of the reply being read
   bool responseSent = false;
+  bool heardThisTurn = false;  // a handler ran since the engine's turn began
   int64_t lastUploadReported = -1;
   // The request's time-out counts time without progress (connecting, sending or receiving).
   std::chrono::steady_clock::duration timeout{};
@@ -101,6 +102,8 @@ struct CurlEngine::Impl {
   CURLM* multi = nullptr;
   std::vector<CURL*> idleHandles;  // the engine thread's only
   std::atomic<bool> stopping{false};
+  // Set with every add or cancel, cleared when the engine takes them.
+  std::atomic<bool> commandsWaiting{false};
   std::thread thread;
 
   static size_t onHeader(char* data, size_t size, size_t count, void* user) {
@@ -130,6 +133,7 @@ struct CurlEngine::Impl {
           t->pending.expectedContentLength = std::strtoll(length.c_str(), nullptr, 10);
         }
         t->responseSent = true;
+        t->heardThisTurn = true;
         if (t->handlers.onResponse) t->handlers.onResponse(t->pending);
       }
       return length;
@@ -146,6 +150,7 @@ struct CurlEngine::Impl {
     size_t length = size * count;
     if (t->cancelled->load()) return 0;
     t->lastProgress = std::chrono::steady_clock::now();
+    t->heardThisTurn = true;
     if (t->handlers.onData && !t->handlers.onData(std::string_view(data, length))) return 0;
     return length;
   }
@@ -160,6 +165,7 @@ struct CurlEngine::Impl {
     }
     if (ultotal > 0 && ulnow != t->lastUploadReported && ulnow > 0) {
       t->lastUploadReported = ulnow;
+      t->heardThisTurn = true;
       if (t->handlers.onUploadProgress) t->handlers.onUploadProgress(ulnow, ultotal);
     }
     return 0;
@@ -228,6 +234,7 @@ struct CurlEngine::Impl {
       std::lock_guard lock(mutex);
       adds.swap(toAdd);
       cancels.swap(toCancel);
+      commandsWaiting.store(false, std::memory_order_relaxed);
     }
     for (auto& t : adds) {
       if (t->cancelled->load()) continue;
@@ -260,7 +267,9 @@ struct CurlEngine::Impl {
     cancelFlags.erase(id);
   }
 
-  void finishDone() {
+  // Answers whether a transfer ended.
+  bool finishDone() {
+    bool ended = false;
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
@@ -274,6 +283,7 @@ struct CurlEngine::Impl {
       curl_multi_remove_handle(multi, t->easy);
       forget(t->id);
       if (t->cancelled->load()) continue;
+      ended = true;
       if (result == CURLE_OK && !t->responseSent) {
         // A reply without a header block (HTTP/0.9 or an empty reply) still answers once.
         long status = 0;
@@ -285,6 +295,34 @@ struct CurlEngine::Impl {
       std::optional<Error> error;
       if (result != CURLE_OK) error = errorFromCurl(result, nullptr);
       if (t->handlers.onComplete) t->handlers.onComplete(error);
+    }
+    return ended;
+  }
+
+  void endTurn() {
+    for (auto& [id, t] : running) {
+      if (!t->heardThisTurn) continue;
+      t->heardThisTurn = false;
+      if (t->handlers.onTurnEnd) t->handlers.onTurnEnd();
+    }
+  }
+
+  // A caller that hears a transfer end often starts the next one straight away (a queue of requests).
+  // Sleeping in poll would cost that next transfer a thread wake-up, which on a busy or virtual
+  // machine is tens of microseconds, a good part of a small request on the local network; so for a
+  // short while after an end the engine watches for new commands and for its sockets without
+  // sleeping. Answers whether there is something to do.
+  bool awaitFollowUp(int active) {
+    constexpr auto kFollowUpWindow = std::chrono::microseconds(200);
+    auto until = std::chrono::steady_clock::now() + kFollowUpWindow;
+    for (unsigned spins = 0;; ++spins) {
+      if (commandsWaiting.load(std::memory_order_relaxed) || stopping.load(std::memory_order_relaxed)) return true;
+      if (active > 0 && spins % 16 == 15) {
+        int ready = 0;
+        curl_multi_poll(multi, nullptr, 0, 0, &ready);
+        if (ready > 0) return true;
+      }
+      if (spins % 64 == 63 && std::chrono::steady_clock::now() >= until) return false;
     }
   }
 
@@ -319,8 +357,10 @@ struct CurlEngine::Impl {
       takeCommands();
       int active = 0;
       curl_multi_perform(multi, &active);
-      finishDone();
+      bool ended = finishDone();
       int waitMs = expireStalled();
+      endTurn();
+      if (ended && awaitFollowUp(active)) continue;
       int fds = 0;
       curl_multi_poll(multi, nullptr, 0, waitMs, &fds);
     }
@@ -363,6 +403,7 @@ uint64_t CurlEngine::add(const URLRequest& request, TransferHandlers handlers) {
     impl_->cancelFlags[id] = flag;
     t->cancelled = flag;
     impl_->toAdd.push_back(std::move(t));
+    impl_->commandsWaiting.store(true, std::memory_order_relaxed);
   }
   curl_multi_wakeup(impl_->multi);
   return id;
@@ -374,6 +415,7 @@ void CurlEngine::cancel(uint64_t id, std::function<void()> afterRemoval) {
     auto it = impl_->cancelFlags.find(id);
     if (it != impl_->cancelFlags.end()) it->second->store(true);
     impl_->toCancel.emplace_back(id, std::move(afterRemoval));
+    impl_->commandsWaiting.store(true, std::memory_order_relaxed);
   }
   curl_multi_wakeup(impl_->multi);
 }

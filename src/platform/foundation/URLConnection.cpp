@@ -20,16 +20,18 @@ struct URLConnection::State {
   std::atomic<bool> over{false};
   int64_t totalWritten = 0;
 
-  // Calls made on the engine's thread wait here for the starting thread's loop, in order. A reply's
-  // header, bytes and end usually come together: one wake of that loop then runs them all.
+  // Calls made on the engine's thread wait here for the starting thread's loop, in order. They are
+  // handed on at the end of the engine's turn (or at the end of the transfer): a reply's header, bytes
+  // and end usually come together, and one wake of that loop then runs them all.
   std::mutex pendingMutex;
   using Pending = std::function<void(const std::shared_ptr<State>&)>;
   std::deque<Pending> pending;
   bool drainPosted = false;
 
-  // Runs on the starting thread's loop unless the connection was cancelled meanwhile.
+  // Queues a call for the starting thread's loop; it runs there unless the connection was cancelled
+  // meanwhile.
   template <typename F>
-  void deliver(std::shared_ptr<State> self, F&& call, bool final = false) {
+  void deliver(F&& call, bool final = false) {
     // Holds no reference to the state (that would be a cycle while it waits); the drain passes it.
     Pending work = [call = std::forward<F>(call), final](const std::shared_ptr<State>& self) {
       if (self->over.load() || !self->delegate) return;
@@ -47,13 +49,18 @@ struct URLConnection::State {
       }
       call(*delegate, *connection);
     };
+    std::lock_guard lock(pendingMutex);
+    pending.push_back(std::move(work));
+  }
+
+  // Wakes the starting thread's loop for the calls queued so far, unless a drain is already posted.
+  static void handOn(const std::shared_ptr<State>& self) {
     {
-      std::lock_guard lock(pendingMutex);
-      pending.push_back(std::move(work));
-      if (drainPosted) return;
-      drainPosted = true;
+      std::lock_guard lock(self->pendingMutex);
+      if (self->pending.empty() || self->drainPosted) return;
+      self->drainPosted = true;
     }
-    loop->perform([self] { drain(self); });
+    self->loop->perform([self] { drain(self); });
   }
 
   // Takes the calls one at a time, so a delegate that runs the loop inside a call (and so a later
@@ -92,12 +99,12 @@ std::shared_ptr<URLConnection> URLConnection::connectionWithRequest(const URLReq
 
   detail::TransferHandlers handlers;
   handlers.onResponse = [state](const URLResponse& response) {
-    state->deliver(state, [response](URLConnectionDelegate& d, URLConnection& c) {
+    state->deliver([response](URLConnectionDelegate& d, URLConnection& c) {
       d.connectionDidReceiveResponse(c, response);
     });
   };
   handlers.onData = [state](std::string_view bytes) {
-    state->deliver(state, [data = std::string(bytes)](URLConnectionDelegate& d, URLConnection& c) {
+    state->deliver([data = std::string(bytes)](URLConnectionDelegate& d, URLConnection& c) {
       d.connectionDidReceiveData(c, data);
     });
     return true;
@@ -105,20 +112,20 @@ std::shared_ptr<URLConnection> URLConnection::connectionWithRequest(const URLReq
   handlers.onUploadProgress = [state](int64_t sent, int64_t expected) {
     int64_t delta = sent - state->totalWritten;
     state->totalWritten = sent;
-    state->deliver(state, [delta, sent, expected](URLConnectionDelegate& d, URLConnection& c) {
+    state->deliver([delta, sent, expected](URLConnectionDelegate& d, URLConnection& c) {
       d.connectionDidSendBodyData(c, delta, sent, expected);
     });
   };
   handlers.onComplete = [state](const std::optional<Error>& error) {
     if (error) {
-      state->deliver(state, [e = *error](URLConnectionDelegate& d, URLConnection& c) {
-        d.connectionDidFailWithError(c, e);
-      }, true);
-    } else {
-      state->deliver(state, [](URLConnectionDelegate& d, URLConnection& c) { d.connectionDidFinishLoading(c); },
+      state->deliver([e = *error](URLConnectionDelegate& d, URLConnection& c) { d.connectionDidFailWithError(c, e); },
                      true);
+    } else {
+      state->deliver([](URLConnectionDelegate& d, URLConnection& c) { d.connectionDidFinishLoading(c); }, true);
     }
+    State::handOn(state);
   };
+  handlers.onTurnEnd = [state] { State::handOn(state); };
   state->transferId = detail::CurlEngine::shared().add(request, std::move(handlers));
   return connection;
 }
