@@ -149,17 +149,6 @@ void ScheduleViewController::viewDidLoad() {
       std::static_pointer_cast<CollapsedPickerViewDelegate>(self()),
       std::static_pointer_cast<CollapsedPickerViewDataSource>(self()));
   if (datePickerView_) {
-    // The picker's layout is drawn for a phone's width; on a wider screen its bar stretches, its arrows
-    // keep to the edges.
-    auto& o = datePickerView_->outlets();
-    const unsigned wide = platform::Autoresizing::FlexibleWidth;
-    for (const auto& part : std::vector<std::shared_ptr<platform::View>>{
-             o.container, o.pickerBgd, o.pickerBgdView, o.pickerBgdImg, o.tableView, o.themeDivider, o.bottomShine,
-             o.bottomKeyline, o.bottomBorder, o.cover, o.headerBgd})
-      if (part) part->setAutoresizingMask(part->autoresizingMask() | wide);
-    for (const auto& part : std::vector<std::shared_ptr<platform::View>>{o.nextButton, o.themeRightShine,
-                                                                         o.pickerSelectUpDownArrows})
-      if (part) part->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin);
     platform::Rect f = datePickerView_->frame();
     datePickerView_->setFrame(platform::Rect(0, 0, view()->bounds().size.width, f.size.height));
     datePickerView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);

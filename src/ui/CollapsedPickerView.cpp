@@ -76,6 +76,15 @@ std::shared_ptr<CollapsedPickerView> CollapsedPickerView::collapsedPickerViewWit
     line->setBackgroundColor(keyline);
   o.tableView->setScrollsToTop(false);
   picker->setClipsToBounds(true);
+  // The layout is drawn for a phone's width; on a wider screen or pane the bar stretches and the arrows
+  // keep to its edges.
+  const unsigned wide = platform::Autoresizing::FlexibleWidth;
+  using Parts = std::vector<std::shared_ptr<View>>;
+  for (const auto& part : Parts{o.container, o.pickerBgd, o.pickerBgdView, o.pickerBgdImg, o.tableView, o.themeDivider,
+                                o.bottomShine, o.bottomKeyline, o.bottomBorder, o.cover, o.headerBgd})
+    if (part) part->setAutoresizingMask(part->autoresizingMask() | wide);
+  for (const auto& part : Parts{o.nextButton, o.themeRightShine, o.pickerSelectUpDownArrows})
+    if (part) part->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin);
   Rect f = picker->frame();
   f.size.height = platform::Screen::mainScreen().bounds().size.height;
   picker->setFrame(f);

@@ -21,7 +21,7 @@ TEST(TwitterTour, APhonePagesATimelineOpensACardAndRetweets) {
       {"twitter-older", {"Write a Tweet"}, {"No tweets yet"}},
       {"tweet-card", {"Reply", "Retweet"}, {}},
       {"tweet-retweeted", {"Success", "The tweet was retweeted.", "Okay"}, {}},
-      {"twitter-picker", {"@harbourfest", "Write a Tweet"}, {"Retweet"}},
+      {"twitter-picker", {"@harbourfest", "Write a Tweet"}, {"Retweet", "#HarbourTech"}},
       {"guide-share", {"Share", "Share via", "Twitter", "Facebook", "Text", "Email"}, {}},
   });
 }
@@ -36,7 +36,7 @@ TEST(TwitterTour, ATabletPagesATimelineOpensACardAndRetweets) {
       {"tablet-twitter-page", {"Twitter", "#HarbourTech", "Ada Okafor", "Schedule"}, {"No tweets yet"}},
       {"tablet-tweet-card", {"Reply", "Retweet"}, {}},
       {"tablet-tweet-retweeted", {"Success", "The tweet was retweeted."}, {}},
-      {"tablet-twitter-picker", {"@harbourfest"}, {"Retweet"}},
+      {"tablet-twitter-picker", {"@harbourfest"}, {"Retweet", "#HarbourTech"}},
       {"tablet-guide-share", {"Share via", "Twitter", "Email"}, {}},
   });
 }

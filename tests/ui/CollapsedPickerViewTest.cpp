@@ -159,3 +159,26 @@ TEST_F(CollapsedPickerViewTest, NextWhileOpenCollapsesFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen wider than a phone (a tablet's pane) stretches the bar and keeps the arrows at its edges.
+TEST_F(CollapsedPickerViewTest, AWiderPickerStretchesItsBarAndKeepsTheArrowsAtTheEdges) {
+  auto picker = make(5);
+  ASSERT_NE(picker, nullptr);
+  auto& o = picker->outlets();
+  const double phone = picker->bounds().size.width, wider = 548, grown = wider - phone;
+  const double nextRightGap = phone - o.nextButton->frame().maxX();
+  const double prevLeft = o.prevButton->frame().minX();
+  const double container = o.container->frame().size.width, list = o.tableView->frame().size.width,
+               ground = o.pickerBgdImg->frame().size.width;
+  picker->setFrame(Rect(0, 0, wider, picker->frame().size.height));
+  window->layoutIfNeeded();
+  EXPECT_EQ(o.container->frame().size.width, container + grown);
+  EXPECT_EQ(o.tableView->frame().size.width, list + grown);
+  EXPECT_EQ(o.pickerBgdImg->frame().size.width, ground + grown);
+  EXPECT_EQ(wider - o.nextButton->frame().maxX(), nextRightGap);
+  EXPECT_EQ(o.prevButton->frame().minX(), prevLeft);
+}
+
+}  // namespace

@@ -39,6 +39,22 @@ struct Art {
   std::function<void(platform::GraphicsContext&, platform::Size)> draw;
 };
 
+// A round button with a white chevron pointing right: the callouts' "open this place's page" button.
+inline void roundDisclosure(platform::GraphicsContext& g, platform::Size s, const platform::Color& fill,
+                            double lineWidth) {
+  g.setFillColor(fill);
+  g.fillEllipseInRect(platform::Rect(1, 1, s.width - 2, s.height - 2));
+  g.setStrokeColor(platform::Color::whiteColor());
+  g.setLineWidth(lineWidth);
+  g.setLineCap(platform::LineCap::Round);
+  g.setLineJoin(platform::LineJoin::Round);
+  g.beginPath();
+  g.moveToPoint({s.width * 0.42, s.height * 0.3});
+  g.addLineToPoint({s.width * 0.62, s.height * 0.5});
+  g.addLineToPoint({s.width * 0.42, s.height * 0.7});
+  g.strokePath();
+}
+
 inline int writeArtwork(const char* tool, int argc, char** argv, const std::vector<Art>& artwork) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <output folder>\n", tool);

@@ -83,19 +83,7 @@ std::vector<Art> artwork() {
        [](GraphicsContext& g, Size s) { segment(g, s, hex(0xE1E5E8), hex(0xF6F7F8)); }},
       {"snow-button-icon-location", {24, 24}, [](GraphicsContext& g, Size s) { art::mapPin(g, s, hex(kAccent)); }},
       // The callout's button that opens a pin's page: a round chevron.
-      {"gmaps-disclosure", {24, 24}, [](GraphicsContext& g, Size s) {
-         g.setFillColor(hex(kAccent));
-         g.fillEllipseInRect(Rect(1, 1, s.width - 2, s.height - 2));
-         g.setStrokeColor(Color::whiteColor());
-         g.setLineWidth(2.2);
-         g.setLineCap(platform::LineCap::Round);
-         g.setLineJoin(platform::LineJoin::Round);
-         g.beginPath();
-         g.moveToPoint({s.width * 0.42, s.height * 0.3});
-         g.addLineToPoint({s.width * 0.62, s.height * 0.5});
-         g.addLineToPoint({s.width * 0.42, s.height * 0.7});
-         g.strokePath();
-       }},
+      {"gmaps-disclosure", {24, 24}, [](GraphicsContext& g, Size s) { art::roundDisclosure(g, s, hex(kAccent), 2.2); }},
       {"segmented-button-divider-pixel", {1, 1},
        [](GraphicsContext& g, Size s) {
          g.setFillColor(hex(0xE6EAED));

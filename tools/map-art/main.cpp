@@ -65,19 +65,7 @@ void arrow(GraphicsContext& g, Size s) {
   g.strokePath();
 }
 
-void disclosure(GraphicsContext& g, Size s) {
-  g.setFillColor(rgb(0x2E86C1));
-  g.fillEllipseInRect(Rect(1, 1, s.width - 2, s.height - 2));
-  g.setStrokeColor(rgb(0xFFFFFF));
-  g.setLineWidth(2.5);
-  g.setLineCap(platform::LineCap::Round);
-  g.setLineJoin(platform::LineJoin::Round);
-  g.beginPath();
-  g.moveToPoint({s.width * 0.42, s.height * 0.3});
-  g.addLineToPoint({s.width * 0.62, s.height * 0.5});
-  g.addLineToPoint({s.width * 0.42, s.height * 0.7});
-  g.strokePath();
-}
+void disclosure(GraphicsContext& g, Size s) { art::roundDisclosure(g, s, rgb(0x2E86C1), 2.5); }
 
 void grid(GraphicsContext& g, Size s) {
   g.setFillColor(rgb(0xE9ECEE));
