@@ -101,6 +101,9 @@ struct CurlEngine::Impl {
   uint64_t nextId = 1;
   CURLM* multi = nullptr;
   std::vector<CURL*> idleHandles;  // the engine thread's only
+  // Transfers that ended lately without a new one added since, and until when to watch for those.
+  int followUpsOwed = 0;
+  std::chrono::steady_clock::time_point followUpUntil;
   std::atomic<bool> stopping{false};
   // Set with every add or cancel, cleared when the engine takes them.
   std::atomic<bool> commandsWaiting{false};
@@ -227,7 +230,9 @@ struct CurlEngine::Impl {
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
   }
 
-  void takeCommands() {
+  // Answers how many transfers it added.
+  int takeCommands() {
+    int added = 0;
     std::deque<std::unique_ptr<Transfer>> adds;
     std::deque<std::pair<uint64_t, std::function<void()>>> cancels;
     {
@@ -250,6 +255,7 @@ struct CurlEngine::Impl {
       curl_multi_add_handle(multi, t->easy);
       uint64_t id = t->id;
       running[id] = std::move(t);
+      ++added;
     }
     for (auto& [id, afterRemoval] : cancels) {
       auto it = running.find(id);
@@ -260,6 +266,7 @@ struct CurlEngine::Impl {
       forget(id);
       if (afterRemoval) afterRemoval();
     }
+    return added;
   }
 
   void forget(uint64_t id) {
@@ -267,9 +274,9 @@ struct CurlEngine::Impl {
     cancelFlags.erase(id);
   }
 
-  // Answers whether a transfer ended.
-  bool finishDone() {
-    bool ended = false;
+  // Answers how many transfers ended.
+  int finishDone() {
+    int ended = 0;
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
@@ -283,7 +290,7 @@ struct CurlEngine::Impl {
       curl_multi_remove_handle(multi, t->easy);
       forget(t->id);
       if (t->cancelled->load()) continue;
-      ended = true;
+      ++ended;
       if (result == CURLE_OK && !t->responseSent) {
         // A reply without a header block (HTTP/0.9 or an empty reply) still answers once.
         long status = 0;
@@ -310,11 +317,11 @@ struct CurlEngine::Impl {
   // A caller that hears a transfer end often starts the next one straight away (a queue of requests).
   // Sleeping in poll would cost that next transfer a thread wake-up, which on a busy or virtual
   // machine is tens of microseconds, a good part of a small request on the local network; so for a
-  // short while after an end the engine watches for new commands and for its sockets without
-  // sleeping. Answers whether there is something to do.
+  // short while after an end, until as many transfers were added as ended, the engine watches for new
+  // commands and for its sockets without sleeping. Answers whether there is something to do.
   bool awaitFollowUp(int active) {
-    constexpr auto kFollowUpWindow = std::chrono::microseconds(200);
-    auto until = std::chrono::steady_clock::now() + kFollowUpWindow;
+    if (followUpsOwed == 0) return false;
+    auto until = followUpUntil;
     for (unsigned spins = 0;; ++spins) {
       if (commandsWaiting.load(std::memory_order_relaxed) || stopping.load(std::memory_order_relaxed)) return true;
       if (active > 0 && spins % 16 == 15) {
@@ -322,7 +329,10 @@ struct CurlEngine::Impl {
         curl_multi_poll(multi, nullptr, 0, 0, &ready);
         if (ready > 0) return true;
       }
-      if (spins % 64 == 63 && std::chrono::steady_clock::now() >= until) return false;
+      if (spins % 64 == 63 && std::chrono::steady_clock::now() >= until) {
+        followUpsOwed = 0;
+        return false;
+      }
     }
   }
 
@@ -354,13 +364,17 @@ struct CurlEngine::Impl {
 
   void loop() {
     while (!stopping.load()) {
-      takeCommands();
+      followUpsOwed = std::max(0, followUpsOwed - takeCommands());
       int active = 0;
       curl_multi_perform(multi, &active);
-      bool ended = finishDone();
+      if (int ended = finishDone()) {
+        constexpr auto kFollowUpWindow = std::chrono::microseconds(200);
+        followUpsOwed += ended;
+        followUpUntil = std::chrono::steady_clock::now() + kFollowUpWindow;
+      }
       int waitMs = expireStalled();
       endTurn();
-      if (ended && awaitFollowUp(active)) continue;
+      if (awaitFollowUp(active)) continue;
       int fds = 0;
       curl_multi_poll(multi, nullptr, 0, waitMs, &fds);
     }
