@@ -98,7 +98,8 @@ void KTUIBarButtonItem::setTitleIsTheaterMode(const std::string& title, bool the
   }
 
   auto font = platform::Font::fontWithName(kTitleFontName, kTitleFontSize);
-  platform::Size measured = internal::measureInBox(shown, font, {kTitleBoxWidth, kTitleBoxHeight}, true);
+  const double boxWidth = isBackButton_ ? kBackTitleBoxWidth : kTitleBoxWidth;
+  platform::Size measured = internal::measureInBox(shown, font, {boxWidth, kTitleBoxHeight}, true);
   auto frame = this->frame();
   frame.size.width = std::max(frame.size.width, measured.width + kTitlePadding);
   setFrame(frame);

@@ -15,6 +15,9 @@ class KTUIBarButtonItem : public platform::Button {
   static constexpr double kInitialWidth = 40;
   static constexpr double kInitialHeight = 31;
   static constexpr double kTitleBoxWidth = 80;
+  // A back title gets the room a back button has beside a centred bar title, so that a one-word title
+  // such as "Messages" shows whole; a longer one is still cut with an ellipsis.
+  static constexpr double kBackTitleBoxWidth = 112;
   static constexpr double kTitleBoxHeight = 25;
   static constexpr double kTitlePadding = 8;
   static constexpr const char* kTitleFontName = "HelveticaNeue-Light";

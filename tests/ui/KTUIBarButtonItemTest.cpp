@@ -86,6 +86,21 @@ TEST_F(KTUIBarButtonItemTest, BackButtonIndentsItsTitleBehindTheArrow) {
   for (const auto& sub : button->subviews()) EXPECT_FALSE(dynamic_cast<platform::ImageView*>(sub.get()) && sub != button->imageView());
 }
 
+// A back button names the screen it goes back to: the names of the guide's screens show whole, not cut
+// to "Messa…"; a title longer than a back button's room is still cut.
+TEST_F(KTUIBarButtonItemTest, BackButtonShowsAScreenNameWhole) {
+  platform::TextStyle style;
+  style.font = platform::Font::fontWithName("HelveticaNeue-Light", 17);
+  for (const std::string title : {"Messages", "Attendees", "Exhibitors", "Schedule", "Back"}) {
+    auto button = KTUIBarButtonItem::createWithTitleIsLeftButtonIsBackButton(title, true, true);
+    platform::TextLayout line("   " + title, style);
+    EXPECT_GE(button->tLabel()->frame().size.width, std::ceil(line.size().width)) << title;
+    EXPECT_DOUBLE_EQ(button->frame().size.width, button->tLabel()->frame().size.width + 8) << title;
+  }
+  auto longTitle = KTUIBarButtonItem::createWithTitleIsLeftButtonIsBackButton("Connections and contact cards", true, true);
+  EXPECT_EQ(longTitle->frame().size.width, KTUIBarButtonItem::kBackTitleBoxWidth + 8);
+}
+
 TEST_F(KTUIBarButtonItemTest, OlderSystemsShiftTheArrowAndTitle) {
   platform::Application::sharedApplication().setSystemVersion("6.1");
   auto back = KTUIBarButtonItem::createWithTitleIsLeftButtonIsBackButton("Home", true, true);

@@ -175,12 +175,12 @@ void avatar(GraphicsContext& g, Size s, const Color& tint) {
   g.fillPath();
 }
 
-void placeholder(GraphicsContext& g, Size s) {
-  g.drawLinearGradient({hex(0xE6EAED), hex(0xD5DADE)}, {0, 1}, {0, 0}, {0, s.height});
-  // A small landscape: sun and two hills, centred.
+// A small landscape (sun and two hills, centred) on a vertical gradient.
+void landscapePlaceholder(GraphicsContext& g, Size s, const Color& top, const Color& bottom, const Color& figure) {
+  g.drawLinearGradient({top, bottom}, {0, 1}, {0, 0}, {0, s.height});
   double d = std::min(s.width, s.height) * 0.5;
   Point o{(s.width - d) / 2, (s.height - d) / 2};
-  g.setFillColor(hex(0xA9B0B6));
+  g.setFillColor(figure);
   g.fillEllipseInRect(Rect(o.x + d * 0.6, o.y + d * 0.05, d * 0.25, d * 0.25));
   g.beginPath();
   g.moveToPoint({o.x, o.y + d});
@@ -191,6 +191,12 @@ void placeholder(GraphicsContext& g, Size s) {
   g.closePath();
   g.fillPath();
 }
+
+void placeholder(GraphicsContext& g, Size s) { landscapePlaceholder(g, s, hex(0xE6EAED), hex(0xD5DADE), hex(0xA9B0B6)); }
+
+// A cover stands behind a white name and white marks: the slate of the bars and the avatars' muted blue,
+// dark enough for white text, with the landscape a shade lighter.
+void coverPlaceholder(GraphicsContext& g, Size s) { landscapePlaceholder(g, s, hex(0x5B6E80), hex(0x3A444B), hex(0x71859A)); }
 
 std::vector<Art> artwork() {
   return {
@@ -417,7 +423,7 @@ std::vector<Art> artwork() {
       {"ic_overlay_close", {30, 30}, [](GraphicsContext& g, Size s) { closeDisc(g, s, hex(0x151A1D)); }},
       // Stand-ins while a picture loads or when none can be read.
       {"photo-placeholder", {60, 60}, [](GraphicsContext& g, Size s) { placeholder(g, s); }},
-      {"cover-placeholder", {320, 120}, [](GraphicsContext& g, Size s) { placeholder(g, s); }},
+      {"cover-placeholder", {320, 120}, [](GraphicsContext& g, Size s) { coverPlaceholder(g, s); }},
       {"convention_image_blank", {77, 63}, [](GraphicsContext& g, Size s) { placeholder(g, s); }},
       // The web, passcode and about screens: two faint woven backgrounds, the context rows' pin, the
       // passcode field's plate and the wordmark in the about screen's title.

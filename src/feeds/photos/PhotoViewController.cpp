@@ -409,6 +409,29 @@ void PhotoViewController::tilePages() {
     visiblePages_.insert(page);
     pagingScrollView_->addSubview(page);
   }
+  loadPagesCurrentFirst();
+}
+
+bool PhotoViewController::mayLoadPageNow(int64_t index) const {
+  if (index == static_cast<int64_t>(currentPageIndex_)) return true;
+  auto current = std::find_if(visiblePages_.begin(), visiblePages_.end(),
+                              [this](const auto& page) { return page->index() == static_cast<int64_t>(currentPageIndex_); });
+  return current != visiblePages_.end() && (*current)->hasSettled();
+}
+
+void PhotoViewController::pageFinishedLoading(PhotoZoomView& page) {
+  if (page.index() == static_cast<int64_t>(currentPageIndex_)) loadPagesCurrentFirst();
+}
+
+void PhotoViewController::loadPagesCurrentFirst() {
+  std::shared_ptr<PhotoZoomView> current;
+  for (const auto& page : visiblePages_)
+    if (page->index() == static_cast<int64_t>(currentPageIndex_)) current = page;
+  if (current) current->loadIfWaiting();
+  if (current && !current->hasSettled()) return;
+  // A copy: a page that starts loading may hear back at once and come here again.
+  const auto pages = visiblePages_;
+  for (const auto& page : pages) page->loadIfWaiting();
 }
 
 bool PhotoViewController::isDisplayingPageForIndex(int64_t index) const {
@@ -434,6 +457,7 @@ void PhotoViewController::scrollViewDidScroll(platform::ScrollView& scrollView) 
   if (clamped != currentPageIndex_) {
     currentPageIndex_ = clamped;
     didStartViewingPageAtIndex(clamped);
+    loadPagesCurrentFirst();
   }
 }
 

@@ -96,6 +96,11 @@ class PhotoViewController : public ModularViewController,
   void configureScrollView();
   void tilePages();
   bool isDisplayingPageForIndex(int64_t index) const;
+  // The current photo loads first: the pages beside it start their downloads once it has arrived (or
+  // failed), so a person sees it as soon as it is decoded instead of after its neighbours.
+  bool mayLoadPageNow(int64_t index) const;
+  void pageFinishedLoading(PhotoZoomView& page);
+  void loadPagesCurrentFirst();
   std::shared_ptr<PhotoZoomView> dequeueRecycledPage();
   void jumpToPageAtIndex(size_t index);
   void gotoPreviousPage();

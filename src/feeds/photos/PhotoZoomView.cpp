@@ -52,6 +52,7 @@ void PhotoZoomView::cancelRequests() {
 
 void PhotoZoomView::displayImage() {
   cancelRequests();
+  waitingForTurn_ = false;
   if (!overlay_) {
     overlay_ = platform::ProgressOverlay::create(bounds());
     overlay_->setDelegate(std::static_pointer_cast<PhotoZoomView>(shared_from_this()));
@@ -60,6 +61,21 @@ void PhotoZoomView::displayImage() {
   }
   overlay_->setProgress(0);
   overlay_->show(true);
+  auto browser = photoGallery_.lock();
+  if (browser && !browser->mayLoadPageNow(index_)) {
+    waitingForTurn_ = true;
+    return;
+  }
+  startDownload();
+}
+
+void PhotoZoomView::loadIfWaiting() {
+  if (!waitingForTurn_) return;
+  waitingForTurn_ = false;
+  startDownload();
+}
+
+void PhotoZoomView::startDownload() {
   const std::string address = PhotoRecord::url(PhotoRecord::photoAt(imageDataArray_, index_));
   if (address.empty()) return;  // nothing to fetch: the ring stays, as for a download that never ends
   std::weak_ptr<PhotoZoomView> weak = std::static_pointer_cast<PhotoZoomView>(shared_from_this());
@@ -72,7 +88,11 @@ void PhotoZoomView::displayImage() {
           self->overlay_->setProgress(std::clamp(double(received) / double(expected), 0.0, 1.0));
       },
       [weak](std::shared_ptr<const platform::Image> image, const platform::Error*, bool) {
-        if (auto self = weak.lock(); self && image) self->imageArrived(std::move(image));
+        auto self = weak.lock();
+        if (!self) return;
+        self->downloads_.clear();
+        if (image) self->imageArrived(std::move(image));
+        if (auto browser = self->photoGallery_.lock()) browser->pageFinishedLoading(*self);
       }));
 }
 
@@ -103,6 +123,7 @@ void PhotoZoomView::hudWasHidden(platform::ProgressOverlay& overlay) {
 
 void PhotoZoomView::removeImage() {
   cancelRequests();
+  waitingForTurn_ = false;
   index_ = -1;
   imageView_->setImage(nullptr);
   setMaximumZoomScale(1);

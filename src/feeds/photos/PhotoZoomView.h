@@ -40,7 +40,14 @@ class PhotoZoomView : public platform::ScrollView,
   // Downloads started by this page (a test counts them).
   int downloadsStarted() const { return downloadsStarted_; }
 
+  // Starts the photo's download; a neighbour of the viewer's current photo waits its turn (see
+  // loadIfWaiting) so that the photo a person looks at is not shared out with the ones beside it.
   void displayImage();
+  // A page that waits for its turn starts its download now.
+  void loadIfWaiting();
+  bool isWaitingForTurn() const { return waitingForTurn_; }
+  // The page's download has ended: its photo arrived, failed or has no address.
+  bool hasSettled() const { return index_ >= 0 && !waitingForTurn_ && downloads_.empty(); }
   // Back to an empty page for reuse.
   void removeImage();
   void cancelRequests();
@@ -61,6 +68,7 @@ class PhotoZoomView : public platform::ScrollView,
   PhotoZoomView(PhotoList imageData, const std::shared_ptr<PhotoViewController>& browser);
 
  private:
+  void startDownload();
   void imageArrived(std::shared_ptr<const platform::Image> image);
   void dropOverlay();
 
@@ -71,6 +79,7 @@ class PhotoZoomView : public platform::ScrollView,
   std::shared_ptr<platform::ProgressOverlay> overlay_;
   std::vector<std::shared_ptr<platform::RemoteImageLoader::Request>> downloads_;
   int downloadsStarted_ = 0;
+  bool waitingForTurn_ = false;
 };
 
 }  // namespace kestroval

@@ -13,7 +13,6 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Button.h"
-#include "platform/kit/Gestures.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationController.h"
@@ -85,16 +84,15 @@ void CardsListViewController::loadView() {
   footer->addSubview(addContactCardButton_);
   root->addSubview(footer);
 
-  // Under the cards: what the button below does, for a list that is still empty.
-  addContactCardLabel_ = platform::Label::create(platform::Rect(0, 0, width, 44));
+  // The button says what it does: the add label keeps the same text (and the theme's colour) but stays out
+  // of sight behind it, so that "Add contact card" shows once and not again under the cards.
+  addContactCardLabel_ = platform::Label::create(addContactCardButton_->frame());
+  addContactCardLabel_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
   addContactCardLabel_->setTextAlignment(platform::TextAlignment::Center);
   addContactCardLabel_->setFont(platform::Font::fontWithName("HelveticaNeue", 14));
   addContactCardLabel_->setBackgroundColor(platform::Color::clearColor());
-  addContactCardLabel_->setUserInteractionEnabled(true);
-  addContactCardLabel_->addGestureRecognizer(platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer&) {
-    if (auto s = weak.lock()) s->addNewCard();
-  }));
-  cardsTableView_->setTableFooterView(addContactCardLabel_);
+  addContactCardLabel_->setHidden(true);
+  footer->insertSubviewBelowSubview(addContactCardLabel_, addContactCardButton_);
 }
 
 void CardsListViewController::viewDidLoad() {

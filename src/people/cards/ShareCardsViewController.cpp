@@ -28,6 +28,8 @@ namespace {
 constexpr double kShareButtonHeight = 44;
 constexpr double kAddRowHeight = 60;
 constexpr double kQuitSide = 44;
+// The shade around the sheet on a tablet, as around any sheet.
+constexpr double kShareSheetShadeAlpha = 0.4;
 
 platform::Application& sharedApp() { return platform::Application::sharedApplication(); }
 
@@ -39,9 +41,20 @@ std::shared_ptr<ShareCardsViewController> ShareCardsViewController::create() {
 
 void ShareCardsViewController::loadView() {
   const platform::Rect screen = platform::Screen::mainScreen().bounds();
-  auto root = platform::View::create(platform::Rect(0, 0, screen.size.width, screen.size.height));
-  root->setBackgroundColor(platform::Color(0.08, 0.1, 0.12, 0.94));
-  setView(root);
+  auto overlay = platform::View::create(platform::Rect(0, 0, screen.size.width, screen.size.height));
+  setView(overlay);
+  // The overlay covers the window; on a tablet it shades the screen around a sheet of a card's size
+  // rather than stretching the cards across the whole window.
+  const bool sheet = KTDevice::isPad();
+  overlay->setBackgroundColor(sheet ? platform::Color(0, 0, 0, kShareSheetShadeAlpha) : platform::Color::clearColor());
+  panelView_ = platform::View::create(panelFrame());
+  panelView_->setBackgroundColor(platform::Color(0.08, 0.1, 0.12, 0.94));
+  panelView_->setClipsToBounds(true);
+  panelView_->setAutoresizingMask(sheet ? platform::Autoresizing::FlexibleLeftMargin | platform::Autoresizing::FlexibleRightMargin |
+                                              platform::Autoresizing::FlexibleTopMargin | platform::Autoresizing::FlexibleBottomMargin
+                                        : platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
+  overlay->addSubview(panelView_);
+  const auto& root = panelView_;
   std::weak_ptr<ShareCardsViewController> weak = std::static_pointer_cast<ShareCardsViewController>(shared_from_this());
   auto onTap = [weak](const std::shared_ptr<platform::Button>& button, void (ShareCardsViewController::*action)()) {
     button->addTargetActionForControlEvents(
@@ -50,8 +63,8 @@ void ShareCardsViewController::loadView() {
         },
         platform::ControlEvents::TouchUpInside);
   };
-  const double w = screen.size.width;
-  const double h = screen.size.height;
+  const double w = root->bounds().size.width;
+  const double h = root->bounds().size.height;
 
   cardsTableView_ = platform::TableView::create(root->bounds());
   cardsTableView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
@@ -161,7 +174,7 @@ void ShareCardsViewController::viewDidLoad() {
   if (KTDevice::isPad()) {
     rotateAccordingToStatusBarOrientationAndSupportedOrientations();
     platform::Rect button = shareButton_->frame();
-    button.origin.y = view()->bounds().size.height - button.size.height - shareTitle_->frame().origin.y;
+    button.origin.y = panelView_->bounds().size.height - button.size.height - shareTitle_->frame().origin.y;
     shareButton_->setFrame(button);
   }
   statusBarWasHidden_ = sharedApp().isStatusBarHidden();
@@ -188,7 +201,7 @@ void ShareCardsViewController::localize() {
 }
 
 void ShareCardsViewController::sizeView() {
-  const double w = view()->bounds().size.width;
+  const double w = panelView_->bounds().size.width;
   const double titleHeight = ktSizeWithFontConstrainedToSize(shareTitle_->text(), shareTitle_->font(), {w - 40, 1e6}).height;
   shareTitle_->setFrame(platform::Rect(20, 40, w - 40, titleHeight));
   const double descriptionTop = 40 + titleHeight + 10;
@@ -211,6 +224,13 @@ void ShareCardsViewController::sizeView() {
 void ShareCardsViewController::adjustView() {
   const platform::Rect screen = platform::Screen::mainScreen().bounds();
   view()->setFrame(platform::Rect(0, 0, screen.size.width, screen.size.height));
+  panelView_->setFrame(panelFrame());
+}
+
+platform::Rect ShareCardsViewController::panelFrame() {
+  const platform::Rect bounds = isViewLoaded() ? view()->bounds() : platform::Screen::mainScreen().bounds();
+  if (!KTDevice::isPad()) return bounds;
+  return platform::ViewController::frameForPresentation(platform::ModalPresentationStyle::FormSheet, bounds, bounds);
 }
 
 void ShareCardsViewController::viewWillAppear(bool animated) {
@@ -243,7 +263,7 @@ void ShareCardsViewController::slideInAndFadeView(std::function<void()> completi
   // The cards come up from below the screen and settle.
   platform::Rect resting = cardsTableView_->frame();
   platform::Rect below = resting;
-  below.origin.y = view()->bounds().size.height;
+  below.origin.y = panelView_->bounds().size.height;
   cardsTableView_->setFrame(below);
   platform::View::animateWithDuration(kSlideDuration, [weak, resting] {
     if (auto s = weak.lock()) s->cardsTableView_->setFrame(resting);
@@ -386,6 +406,7 @@ void ShareCardsViewController::rotateAccordingToStatusBarOrientationAndSupported
 void ShareCardsViewController::setIfNotEqualTransformFrame(const platform::AffineTransform& transform, const platform::Rect& frame) {
   if (!(view()->transform() == transform)) view()->setTransform(transform);
   if (!(view()->frame() == frame)) view()->setFrame(frame);
+  if (panelView_ && !(panelView_->frame() == panelFrame())) panelView_->setFrame(panelFrame());
 }
 
 void ShareCardsViewController::didReceiveMemoryWarning() {

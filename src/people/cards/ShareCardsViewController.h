@@ -78,6 +78,9 @@ class ShareCardsViewController : public ModalViewController,
   std::shared_ptr<platform::Button> quitButton() const { return quitButton_; }
   std::shared_ptr<platform::Button> addCardButton() const { return addCardButton_; }
   std::shared_ptr<platform::View> topContainerView() const { return topContainerView_; }
+  // What the overlay shows: the whole window on a phone, a card-sized sheet in the middle of the shaded
+  // window on a tablet.
+  std::shared_ptr<platform::View> panelView() const { return panelView_; }
   std::shared_ptr<platform::View> bottomGradient() const { return bottomGradient_; }
   std::shared_ptr<platform::ImageView> topGradientImage() const { return topGradientImage_; }
 
@@ -101,6 +104,8 @@ class ShareCardsViewController : public ModalViewController,
   ShareCardsViewController() = default;
 
  private:
+  // The panel's frame in the overlay's bounds.
+  platform::Rect panelFrame();
   void localize();
   void renderView();
   void chooseRow(int row);
@@ -121,6 +126,7 @@ class ShareCardsViewController : public ModalViewController,
   std::shared_ptr<platform::Button> shareButton_;
   std::shared_ptr<platform::Button> quitButton_;
   std::shared_ptr<platform::View> topContainerView_;
+  std::shared_ptr<platform::View> panelView_;
   std::shared_ptr<platform::View> bottomGradient_;
   std::shared_ptr<platform::ImageView> topGradientImage_;
   std::shared_ptr<platform::Label> addCardLabel_;

@@ -26,14 +26,24 @@ TextStyle pageStyle() {
   return style;
 }
 
-// Headings in the bold face, larger by their level, as a browser's default style sheet sets them.
-AttributedString pageWithHeadings(const std::string& text, const std::vector<ParsedHeading>& headings) {
+// Headings in the bold face, larger by their level, as a browser's default style sheet sets them; links
+// in the link colour, underlined.
+AttributedString styledPage(const std::string& text, const std::vector<ParsedHeading>& headings,
+                            const std::vector<WebView::Link>& links) {
   static const double kHeadingSizes[] = {28, 22, 19, 17, 16, 16};
   AttributedString page(text);
   for (const auto& heading : headings) {
     TextRun run;
     run.range = TextRange{heading.location, heading.length};
     run.font = Font::boldSystemFontOfSize(kHeadingSizes[std::clamp(heading.level, 1, 6) - 1]);
+    page.runs.push_back(run);
+  }
+  for (const auto& link : links) {
+    if (link.length == 0) continue;
+    TextRun run;
+    run.range = TextRange{link.location, link.length};
+    run.color = WebView::linkColor();
+    run.underline = true;
     page.runs.push_back(run);
   }
   return page;
@@ -43,8 +53,7 @@ AttributedString pageWithHeadings(const std::string& text, const std::vector<Par
 class PageTextView : public View {
  public:
   explicit PageTextView(const Rect& frame) : View(frame) {}
-  std::string text;
-  std::vector<ParsedHeading> headings;
+  AttributedString page;
   void touchesEnded(const TouchSet& touches, const Event& event) override {
     std::shared_ptr<WebView> web;
     for (auto holder = superview(); holder && !web; holder = holder->superview()) web = std::dynamic_pointer_cast<WebView>(holder);
@@ -56,8 +65,8 @@ class PageTextView : public View {
     View::touchesEnded(touches, event);
   }
   void drawRect(GraphicsContext& context, const Rect&) override {
-    if (text.empty()) return;
-    TextLayout layout(pageWithHeadings(text, headings), pageStyle(), bounds().size.width - 2 * WebView::kMargin);
+    if (page.text.empty()) return;
+    TextLayout layout(page, pageStyle(), bounds().size.width - 2 * WebView::kMargin);
     layout.draw(context, {WebView::kMargin, WebView::kMargin});
   }
 };
@@ -75,10 +84,15 @@ WebView::WebView(const Rect& frame) : View(frame) {
   scrollView_->addSubview(pageView_);
 }
 
+AttributedString WebView::attributedPageText() const { return styledPage(text_, headings_, links_); }
+
+// The blue of an unvisited link.
+Color WebView::linkColor() { return Color::fromRGB255(0x00, 0x55, 0xCC); }
+
 std::optional<size_t> WebView::linkIndexAtPoint(Point point) const {
   if (links_.empty() || text_.empty()) return std::nullopt;
   const Point onPage = pageView_->convertPointFromView(point, this);
-  TextLayout layout(pageWithHeadings(text_, headings_), pageStyle(), std::max(1.0, bounds().size.width - 2 * kMargin));
+  TextLayout layout(attributedPageText(), pageStyle(), std::max(1.0, bounds().size.width - 2 * kMargin));
   auto index = layout.characterIndexAtPoint({onPage.x - kMargin, onPage.y - kMargin});
   if (!index) return std::nullopt;
   for (size_t i = 0; i < links_.size(); ++i)
@@ -88,7 +102,7 @@ std::optional<size_t> WebView::linkIndexAtPoint(Point point) const {
 
 std::optional<Rect> WebView::frameOfLinkAtIndex(size_t index) const {
   if (index >= links_.size() || links_[index].length == 0) return std::nullopt;
-  TextLayout layout(pageWithHeadings(text_, headings_), pageStyle(), std::max(1.0, bounds().size.width - 2 * kMargin));
+  TextLayout layout(attributedPageText(), pageStyle(), std::max(1.0, bounds().size.width - 2 * kMargin));
   auto boxes = layout.rectsForRange(TextRange{links_[index].location, links_[index].length});
   if (boxes.empty()) return std::nullopt;
   Rect box = boxes.front();
@@ -213,8 +227,7 @@ void WebView::showPage(const std::string& url, const std::string& mimeType, cons
     text_.clear();
     headings_.clear();
   }
-  static_cast<PageTextView&>(*pageView_).text = text_;
-  static_cast<PageTextView&>(*pageView_).headings = headings_;
+  static_cast<PageTextView&>(*pageView_).page = attributedPageText();
   laidOutWidth_ = -1;
   relayout();
   scrollView_->setContentOffset({0, 0});
@@ -226,7 +239,7 @@ void WebView::relayout() {
   laidOutWidth_ = width;
   double textWidth = std::max(1.0, width - 2 * kMargin);
   contentHeight_ =
-      text_.empty() ? 0 : std::ceil(TextLayout(pageWithHeadings(text_, headings_), pageStyle(), textWidth).size().height + 2 * kMargin);
+      text_.empty() ? 0 : std::ceil(TextLayout(attributedPageText(), pageStyle(), textWidth).size().height + 2 * kMargin);
   pageView_->setFrame(Rect(0, 0, width, std::max(contentHeight_, bounds().size.height)));
   pageView_->setNeedsDisplay();
   scrollView_->setContentSize({width, contentHeight_});

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/TextLayout.h"
 #include "platform/kit/HTMLText.h"
 #include "platform/kit/View.h"
 #include "platform/kit/WebPageFetcher.h"
@@ -87,6 +88,10 @@ class WebView : public View {
   // The page's headings, drawn larger and bold than its body text.
   const std::vector<ParsedHeading>& pageHeadings() const { return headings_; }
   const std::vector<Link>& links() const { return links_; }
+  // The page's text as it is drawn: headings larger and bold, the text of each link in the link colour and
+  // underlined, as a browser shows them.
+  AttributedString attributedPageText() const;
+  static Color linkColor();
   double contentHeight() const { return contentHeight_; }
   // No script runs; a few questions about the page are answered, anything else gives "".
   std::string stringByEvaluatingJavaScriptFromString(const std::string& script) const;

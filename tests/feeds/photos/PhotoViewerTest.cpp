@@ -436,3 +436,59 @@ TEST_F(PhotoViewerTest, ARecycledPageShowsNothingAndTheSameIndexStartsNoNewDownl
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the current photo first
+
+class PhotoLoadOrderTest : public photostest::PhotosFixture {
+ protected:
+  static std::shared_ptr<PhotoZoomView> pageAt(const PhotoViewController& viewer, int64_t index) {
+    for (const auto& page : viewer.visiblePages())
+      if (page->index() == index) return page;
+    return nullptr;
+  }
+  // The pages that have started a download, by index.
+  static std::set<int64_t> started(const PhotoViewController& viewer) {
+    std::set<int64_t> indexes;
+    for (const auto& page : viewer.visiblePages())
+      if (page->downloadsStarted() > 0) indexes.insert(page->index());
+    return indexes;
+  }
+};
+
+// The photo a person opened is fetched alone; the pages beside it wait until it has arrived, and so again
+// after a jump to another photo.
+TEST_F(PhotoLoadOrderTest, TheCurrentPhotoLoadsAloneAndItsNeighboursAfterIt) {
+  openGuide();
+  makeAlbum(10);
+  auto viewer = showViewer(albumAsServed(10), 2);
+  ASSERT_EQ(viewer->visiblePages().size(), 6u);
+  EXPECT_EQ(started(*viewer), (std::set<int64_t>{2}));
+  EXPECT_TRUE(pageAt(*viewer, 3)->isWaitingForTurn());
+  ASSERT_TRUE(until([&] { return pageAt(*viewer, 2)->imageView()->image() != nullptr; }));
+  ASSERT_TRUE(until([&] { return started(*viewer).size() == 6; }));
+  ASSERT_TRUE(until([&] { return pageAt(*viewer, 5)->imageView()->image() != nullptr; }));
+
+  viewer->jumpToPageAtIndex(8);
+  auto current = pageAt(*viewer, 8);
+  ASSERT_TRUE(current);
+  EXPECT_FALSE(current->isWaitingForTurn());
+  EXPECT_FALSE(current->hasSettled()) << "its download runs";
+  EXPECT_TRUE(pageAt(*viewer, 9)->isWaitingForTurn()) << "a new neighbour waits for the new current photo";
+  EXPECT_FALSE(pageAt(*viewer, 5)->isWaitingForTurn()) << "a page kept from before keeps its photo";
+  ASSERT_TRUE(until([&] { return !pageAt(*viewer, 9)->isWaitingForTurn(); }));
+  EXPECT_NE(current->imageView()->image(), nullptr) << "the neighbour started once the current photo had arrived";
+}
+
+// A current photo that cannot be fetched holds nobody up.
+TEST_F(PhotoLoadOrderTest, ACurrentPhotoThatFailsLetsItsNeighboursLoad) {
+  openGuide();
+  makeAlbum(10);
+  auto viewer = showViewer(albumAsServed(11), 10);  // the eleventh is listed but not served
+  EXPECT_EQ(started(*viewer), (std::set<int64_t>{10}));
+  ASSERT_TRUE(until([&] { return pageAt(*viewer, 9)->imageView()->image() != nullptr; }));
+  EXPECT_EQ(pageAt(*viewer, 10)->imageView()->image(), nullptr);
+}
+
+}  // namespace

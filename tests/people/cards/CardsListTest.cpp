@@ -15,6 +15,7 @@
 #include "platform/kit/Label.h"
 #include "platform/kit/IntroPanelView.h"
 #include "platform/kit/NavigationController.h"
+#include "platform/kit/ScreenText.h"
 #include "platform/kit/Window.h"
 #include "service/KTUserActions.h"
 #include "ui/KTTutorialManager.h"
@@ -114,6 +115,24 @@ TEST_F(CardsListTest, RowsShowTheCardsAndTheirLinkedMarks) {
   EXPECT_DOUBLE_EQ(first->fbIcon()->alpha(), 0.3);
   EXPECT_DOUBLE_EQ(first->liIcon()->alpha(), 0.3);
   EXPECT_DOUBLE_EQ(first->googleIcon()->alpha(), 0.3);
+}
+
+// The add button names what it does; the words are not repeated under the cards, with or without cards.
+TEST_F(CardsListTest, AddContactCardShowsOnceAsTheButton) {
+  for (const auto& cards : {std::vector<platform::Value>{}, std::vector<platform::Value>{cardRecord("C1", "CTO", "Acme", "ann@acme.example")}}) {
+    signInWithCards(cards);
+    auto list = openList();
+    skipTutorial();
+    list->view()->layoutIfNeeded();
+    list->cardsTableView()->layoutIfNeeded();
+    std::vector<platform::VisibleText> adds;
+    for (const auto& text : platform::ScreenText::visibleTexts())
+      if (text.text == localizedString("ADD_CONTACT_CARD")) adds.push_back(text);
+    ASSERT_EQ(adds.size(), 1u) << cards.size() << " cards";
+    EXPECT_EQ(adds[0].view, list->addContactCardButton()->titleLabel());
+    list->dismiss();
+    settle();
+  }
 }
 
 TEST_F(CardsListTest, DeletingTheSecondOfThreeRenumbersTheEditButtons) {

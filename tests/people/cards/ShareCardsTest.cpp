@@ -69,6 +69,36 @@ TEST_F(ShareCardsTest, LiesInTheWindowAtItsIndexAndSlidesIn) {
   EXPECT_TRUE(platform::Application::sharedApplication().isStatusBarHidden());
 }
 
+// On a phone the overlay's cards fill the window; on a tablet they lie in a card-sized sheet in the middle
+// of the shaded window, not stretched across it.
+TEST_F(ShareCardsTest, OnATabletTheCardsLieInASheetInTheMiddle) {
+  for (const bool tablet : {false, true}) {
+    if (tablet) useTablet();
+    withTwoCards();
+    auto overlay = showOverlay();
+    const platform::Rect windowBounds = window->bounds();
+    EXPECT_EQ(overlay->view()->frame(), windowBounds) << "the overlay covers the window";
+    const platform::Rect panel = overlay->panelView()->frame();
+    if (tablet) {
+      EXPECT_EQ(panel.size, (platform::Size{540, 620}));
+      EXPECT_DOUBLE_EQ(panel.midX(), windowBounds.midX());
+      EXPECT_DOUBLE_EQ(panel.midY(), windowBounds.midY());
+      EXPECT_GT(overlay->view()->backgroundColor().alpha(), 0) << "the screen around the sheet is shaded";
+    } else {
+      EXPECT_EQ(panel, windowBounds);
+    }
+    auto first = row(*overlay, 0);
+    ASSERT_TRUE(first);
+    EXPECT_LE(first->frame().size.width, panel.size.width);
+    const platform::Rect share = overlay->shareButton()->convertRectToView(overlay->shareButton()->bounds(), nullptr);
+    EXPECT_GE(share.minX(), panel.minX());
+    EXPECT_LE(share.maxX(), panel.maxX());
+    EXPECT_LE(share.maxY(), panel.maxY());
+    overlay->removeFromWindow();
+    settle();
+  }
+}
+
 TEST_F(ShareCardsTest, ChoosingTheSameCardTwiceClearsTheChoice) {
   withTwoCards();
   auto overlay = showOverlay();

@@ -66,6 +66,29 @@ TEST_F(ConnectionProfileTest, WithoutCardsThePageLeavesNoRoomForThem) {
   EXPECT_EQ(profile->cardsTable()->numberOfRowsInSection(0), 0);
 }
 
+// The name is white on the cover; without a cover picture the placeholder behind it is dark enough to read
+// it (at least 3:1, as for large text).
+TEST_F(ConnectionProfileTest, TheWhiteNameReadsOnTheCoverPlaceholder) {
+  auto profile = openProfile(connection());
+  EXPECT_EQ(profile->nameLabel()->textColor(), platform::Color::whiteColor());
+  auto cover = profile->coverImageView()->snapshot(1);
+  ASSERT_TRUE(cover);
+  const platform::Rect name = profile->nameLabel()->frame();
+  auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  double luminance = 0;
+  int samples = 0;
+  for (int y = int(name.minY()); y < int(name.maxY()); y += 2) {
+    for (int x = int(name.minX()); x < int(std::min(name.maxX(), cover->size().width)); x += 2) {
+      const platform::Color c = cover->colorAtPixel(x, y);
+      luminance += 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
+      ++samples;
+    }
+  }
+  ASSERT_GT(samples, 0);
+  luminance /= samples;
+  EXPECT_GE(1.05 / (luminance + 0.05), 3.0) << "mean luminance behind the name " << luminance;
+}
+
 TEST_F(ConnectionProfileTest, CardsTakeTheirBlocksHeights) {
   KTUserCard full(cardRecord("C1", "CTO", "Acme", "bo@acme.example"));
   KTUserCard small(cardRecord("C2", "Founder", "", "", {{"twitter", {{"name", "@bo"}, {"url", "https://twitter.example/bo"}}}}));

@@ -314,3 +314,51 @@ TEST_F(WebViewTest, AFingerOnALinksTextFollowsItAndNowhereElse) {
 }
 
 }  // namespace
+
+namespace {
+
+// Links read as links: their text in the link colour and underlined, the rest of the page plain.
+TEST_F(WebViewTest, LinksAreDrawnInTheLinkColourAndUnderlined) {
+  web->loadHTMLStringBaseURL("<h1>Venue <a href=\"http://guide.example/map\">map</a></h1>"
+                             "<p>Read the <a href=\"http://guide.example/faq\">answers</a> first.</p>",
+                             "http://guide.example/");
+  support::pumpMainLoop();
+  ASSERT_EQ(web->links().size(), 2u);
+  const AttributedString page = web->attributedPageText();
+  for (const auto& link : web->links()) {
+    auto styled = std::find_if(page.runs.begin(), page.runs.end(), [&](const TextRun& run) {
+      return run.range.location == link.location && run.range.length == link.length;
+    });
+    ASSERT_NE(styled, page.runs.end()) << link.text;
+    EXPECT_EQ(styled->color, WebView::linkColor()) << link.text;
+    EXPECT_TRUE(styled->underline) << link.text;
+  }
+  for (const auto& run : page.runs) {
+    const bool isLink = std::any_of(web->links().begin(), web->links().end(), [&](const WebView::Link& link) {
+      return run.range.location == link.location && run.range.length == link.length;
+    });
+    if (!isLink) EXPECT_FALSE(run.color || run.underline) << "plain text stays plain";
+  }
+  // And drawn so: the link's box shows the link colour, the plain words beside it none.
+  web->layoutIfNeeded();
+  auto shot = web->snapshot(1);
+  ASSERT_TRUE(shot);
+  auto bluePixels = [&](const Rect& box) {
+    int count = 0;
+    for (int y = int(box.minY()); y < int(box.maxY()); ++y)
+      for (int x = int(box.minX()); x < int(box.maxX()); ++x) {
+        const Color c = shot->colorAtPixel(x, y);
+        if (c.blue() > 0.5 && c.red() < 0.3) ++count;
+      }
+    return count;
+  };
+  auto answers = web->frameOfLinkAtIndex(1);
+  ASSERT_TRUE(answers);
+  EXPECT_GT(bluePixels(*answers), 0);
+  Rect before = *answers;
+  before.origin.x = WebView::kMargin;
+  before.size.width = answers->minX() - WebView::kMargin - 1;
+  EXPECT_EQ(bluePixels(before), 0);
+}
+
+}  // namespace
