@@ -22,7 +22,10 @@ struct InterleavedPair {
   std::function<void()> layer;  // one run
   std::string bareName;
   std::function<void()> bare;
-  std::function<void()> beforeLayerRun = {};  // untimed, before each run of the layer (emptying a cache)
+  // Untimed, before each run of either side (a fresh target folder); runs are then timed one by one.
+  std::function<void()> beforeEachRun = nullptr;
+  // Untimed, before each run of the layer only (emptying a cache the bare side does not have).
+  std::function<void()> beforeLayerRun = nullptr;
 };
 
 struct InterleavedTimes {
@@ -31,23 +34,21 @@ struct InterleavedTimes {
 };
 
 inline InterleavedTimes timeRuns(const std::function<void()>& run, int runs,
-                                 const std::function<void()>& beforeRun = {}) {
+                                 const std::function<void()>& beforeEachRun = nullptr) {
   auto cpuNow = [] {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
   };
-  if (beforeRun) {
-    InterleavedTimes total;
+  if (beforeEachRun) {
+    InterleavedTimes sum;
     for (int i = 0; i < runs; ++i) {
-      beforeRun();
-      auto wallStart = std::chrono::steady_clock::now();
-      double cpuStart = cpuNow();
-      run();
-      total.cpu += cpuNow() - cpuStart;
-      total.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+      beforeEachRun();
+      InterleavedTimes one = timeRuns(run, 1);
+      sum.wall += one.wall;
+      sum.cpu += one.cpu;
     }
-    return {total.wall / runs, total.cpu / runs};
+    return {sum.wall / runs, sum.cpu / runs};
   }
   auto wallStart = std::chrono::steady_clock::now();
   double cpuStart = cpuNow();
@@ -64,17 +65,23 @@ inline double medianOf(std::vector<double> values) {
 }
 
 inline void printInterleavedRatio(const InterleavedPair& pair, int rounds = 41, int runsPerRound = 5) {
-  timeRuns(pair.layer, runsPerRound, pair.beforeLayerRun);  // warm caches and first-use allocations on both sides
-  timeRuns(pair.bare, runsPerRound);
+  std::function<void()> layerPrelude = nullptr;
+  if (pair.beforeEachRun || pair.beforeLayerRun)
+    layerPrelude = [&pair] {
+      if (pair.beforeEachRun) pair.beforeEachRun();
+      if (pair.beforeLayerRun) pair.beforeLayerRun();
+    };
+  timeRuns(pair.layer, runsPerRound, layerPrelude);  // warm caches and first-use allocations on both sides
+  timeRuns(pair.bare, runsPerRound, pair.beforeEachRun);
   std::vector<double> wallRatios, cpuRatios, layerWall, bareWall;
   for (int round = 0; round < rounds; ++round) {
     InterleavedTimes layer, bare;
     if (round % 2) {
-      bare = timeRuns(pair.bare, runsPerRound);
-      layer = timeRuns(pair.layer, runsPerRound, pair.beforeLayerRun);
+      bare = timeRuns(pair.bare, runsPerRound, pair.beforeEachRun);
+      layer = timeRuns(pair.layer, runsPerRound, layerPrelude);
     } else {
-      layer = timeRuns(pair.layer, runsPerRound, pair.beforeLayerRun);
-      bare = timeRuns(pair.bare, runsPerRound);
+      layer = timeRuns(pair.layer, runsPerRound, layerPrelude);
+      bare = timeRuns(pair.bare, runsPerRound, pair.beforeEachRun);
     }
     wallRatios.push_back(layer.wall / bare.wall);
     cpuRatios.push_back(layer.cpu / bare.cpu);

@@ -45,4 +45,11 @@ inline int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
   return 0;
 }
 
+// For a benchmark that has no bare twin: runs it and says why there is none.
+inline int runWithoutBareTwin(int argc, char** argv, const std::string& why) {
+  int status = runWithRatios(argc, argv, {});
+  std::printf("no bare baseline: %s\n", why.c_str());
+  return status;
+}
+
 }  // namespace bench

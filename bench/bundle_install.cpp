@@ -1,11 +1,16 @@
 // Installing a guide bundle: a 50 MB archive of about 1,000 files (images that no longer shrink, and
 // text that does) extracted by the layer, beside `unzip -q` extracting the same archive into a fresh
-// folder of the same disk, so the ratio is the layer's throughput against the everyday tool's. Then the
+// folder of the same disk followed by the same flush the layer makes before it swaps the files in (the
+// file system's sync, then the parent folder's), so the ratio is the layer's throughput against the
+// everyday tool's; the two also run interleaved, a fresh folder before each run, untimed. Then the
 // whole install of the same bundle (downloaded from the fake service on 127.0.0.1 through the guide
 // library, unpacked beside the guide's folder, validated and swapped in) beside a plain libcurl download
-// of it followed by `unzip -q`.
+// of it followed by `unzip -q` and the same flush.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "InterleavedRatio.h"
 #include "RatioReport.h"
 #include "data/GuideSummary.h"
 #include "fake-service/FakeGuideRoutes.h"
@@ -69,6 +75,24 @@ Bundle& bundle() {
   return b;
 }
 
+// What the layer does once its files are written: the file system's sync, then the parent folder's.
+void flushLikeTheLayer(const fs::path& target) {
+  for (const fs::path& folder : {target, target.parent_path()}) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("cannot open " + folder.string());
+    int status = folder == target ? ::syncfs(fd) : ::fsync(fd);
+    ::close(fd);
+    if (status != 0) throw std::runtime_error("cannot flush " + folder.string());
+  }
+}
+
+bool unzipQuietAndFlush(const fs::path& zip, const fs::path& target) {
+  std::string command = "unzip -q -o '" + zip.string() + "' -d '" + target.string() + "'";
+  if (std::system(command.c_str()) != 0) return false;
+  flushLikeTheLayer(target);
+  return true;
+}
+
 void BM_ZipExtract(benchmark::State& state) {
   Bundle& b = bundle();
   for (auto _ : state) {
@@ -80,20 +104,19 @@ void BM_ZipExtract(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(b.zip)));
 }
-BENCHMARK(BM_ZipExtract)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZipExtract)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void BM_UnzipQuiet(benchmark::State& state) {
   Bundle& b = bundle();
   for (auto _ : state) {
     state.PauseTiming();
     fs::path target = b.freshTarget("bare");
-    std::string command = "unzip -q -o '" + b.zip.string() + "' -d '" + target.string() + "'";
     state.ResumeTiming();
-    if (std::system(command.c_str()) != 0) state.SkipWithError("unzip failed (is the unzip package installed?)");
+    if (!unzipQuietAndFlush(b.zip, target)) state.SkipWithError("unzip failed (is the unzip package installed?)");
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(b.zip)));
 }
-BENCHMARK(BM_UnzipQuiet)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UnzipQuiet)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 struct Service {
   fakeservice::FakeService fake;
@@ -129,7 +152,7 @@ void BM_GuideInstall(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(bundle().zip)));
   (void)s;
 }
-BENCHMARK(BM_GuideInstall)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GuideInstall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 size_t writeToFile(char* data, size_t size, size_t count, void* file) {
   return std::fwrite(data, size, count, static_cast<std::FILE*>(file));
@@ -145,26 +168,46 @@ void BM_CurlDownloadThenUnzip(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     fs::path target = bundle().freshTarget("plain");
-    std::string command = "unzip -q -o '" + zip.string() + "' -d '" + target.string() + "'";
     state.ResumeTiming();
     std::FILE* file = std::fopen(zip.c_str(), "wb");
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, file);
     CURLcode result = file ? curl_easy_perform(easy) : CURLE_WRITE_ERROR;
     if (file) std::fclose(file);
     if (result != CURLE_OK) state.SkipWithError("the plain download failed");
-    if (std::system(command.c_str()) != 0) state.SkipWithError("unzip failed (is the unzip package installed?)");
+    if (!unzipQuietAndFlush(zip, target)) state.SkipWithError("unzip failed (is the unzip package installed?)");
   }
   curl_easy_cleanup(easy);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(bundle().zip)));
 }
-BENCHMARK(BM_CurlDownloadThenUnzip)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CurlDownloadThenUnzip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 
 // Throughput is the inverse of time: unzip's time over the layer's.
 int main(int argc, char** argv) {
-  return bench::runWithRatios(argc, argv,
-                              {{"layer throughput / unzip -q throughput", "BM_UnzipQuiet", "BM_ZipExtract"},
-                               {"guide install time / plain libcurl download and unzip -q time", "BM_GuideInstall",
-                                "BM_CurlDownloadThenUnzip"}});
+  int status = bench::runWithRatios(
+      argc, argv,
+      {{"layer throughput / unzip -q and flush throughput", "BM_UnzipQuiet", "BM_ZipExtract"},
+       {"guide install time / plain libcurl download, unzip -q and flush time", "BM_GuideInstall",
+        "BM_CurlDownloadThenUnzip"}});
+  if (status != 0) return status;
+  std::printf("\nInterleaved (the figure to quote; time, so lower is the layer faster; cpu counts this process only and unzip runs in its own, so quote wall):\n");
+  Bundle& b = bundle();
+  bench::printInterleavedRatio({"layer extract / unzip -q and flush", "layer extract",
+                                [&b] {
+                                  auto result = platform::Zip::extract(b.zip, platform::Sandbox::documents() / "layer");
+                                  if (!result) throw std::runtime_error(result.error);
+                                },
+                                "unzip -q and flush",
+                                [&b] {
+                                  if (!unzipQuietAndFlush(b.zip, platform::Sandbox::documents() / "bare")) {
+                                    throw std::runtime_error("unzip failed");
+                                  }
+                                },
+                                [&b] {
+                                  b.freshTarget("layer");
+                                  b.freshTarget("bare");
+                                }},
+                               9, 2);
+  return 0;
 }

@@ -276,8 +276,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (cut == std::string::npos) continue;
       auto bare = times_.find(name.substr(0, cut) + "_BareSQLite" + name.substr(cut + 6));
       if (bare == times_.end() || bare->second <= 0) continue;
-      std::printf("ratio %-34s layer / bare = %.2f\n", (name.substr(0, cut) + name.substr(cut + 6)).c_str(),
-                  layer / bare->second);
+      std::printf("ratio %-34s layer / bare = %.2f (layer %.3f ms, bare %.3f ms)\n",
+                  (name.substr(0, cut) + name.substr(cut + 6)).c_str(), layer / bare->second, layer,
+                  bare->second);
     }
   }
 

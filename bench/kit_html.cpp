@@ -1,6 +1,8 @@
 // How long reading a page's text takes; pages are read on the main thread, so it must stay linear.
 #include <benchmark/benchmark.h>
 
+#include "RatioReport.h"
+
 #include <string>
 
 #include "platform/foundation/Text.h"
@@ -20,3 +22,9 @@ static void UnescapeBareAmpersands(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(UnescapeBareAmpersands)->RangeMultiplier(4)->Range(1 << 12, 1 << 18)->Complexity();
+
+int main(int argc, char** argv) {
+  return bench::runWithoutBareTwin(argc, argv,
+                                   "what is measured is how the time grows with the page (the fitted complexity must "
+                                   "stay linear), not a layer over a library");
+}

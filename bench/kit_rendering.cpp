@@ -1,6 +1,8 @@
 // How long text measuring and whole-screen snapshots take (both run in many screen tests).
 #include <benchmark/benchmark.h>
 
+#include "RatioReport.h"
+
 #include "platform/graphics/TextLayout.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/Screen.h"
@@ -28,3 +30,9 @@ static void SnapshotPhoneWindow(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(window->snapshot());
 }
 BENCHMARK(SnapshotPhoneWindow)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  return bench::runWithoutBareTwin(argc, argv,
+                                   "these are the costs the screen tests pay per measure and per snapshot; the drawing "
+                                   "layers' ratios to bare cairo are in bench/home_grid and bench/catalog_scroll");
+}

@@ -4,6 +4,8 @@
 // should take well under a second.
 #include <benchmark/benchmark.h>
 
+#include "RatioReport.h"
+
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -129,3 +131,10 @@ BENCHMARK(BM_DownSyncMyScheduleItems)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(BM_UpSyncMyScheduleItems)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return bench::runWithoutBareTwin(
+      argc, argv,
+      "a sync is the service's merge, the JSON and the database together with no bare program doing the same; "
+      "the figure is held to its budget (each direction well under a second, a 5,000-item down sync under 500 ms)");
+}

@@ -2,6 +2,8 @@
 // beside the bare SQL of the same rows, so the ratio is the records' overhead. The add is also measured
 // on lists of 10 and 5,000 items: it must cost the same whatever the list's length.
 #include <benchmark/benchmark.h>
+
+#include "RatioReport.h"
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
@@ -166,3 +168,12 @@ void BM_SyncUpChanges_Bare(benchmark::State& state) {
 BENCHMARK(BM_SyncUpChanges_Bare)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return bench::runWithRatios(
+      argc, argv,
+      {{"open the list: records / bare SQL", "BM_OpenList_Records", "BM_OpenList_Bare"},
+       {"add one item to a 5,000-item list: records / bare SQL", "BM_AddItem_Records", "BM_AddItem_Bare"},
+       {"reorder one: records / bare SQL", "BM_ReorderOne_Records", "BM_ReorderOne_Bare"},
+       {"collect the upload: records / bare SQL", "BM_SyncUpChanges_Records", "BM_SyncUpChanges_Bare"}});
+}

@@ -82,7 +82,7 @@ Event::Event(const platform::Value& info) {
     }
   }
   // Without a known guide the stored texts are read in the device's zone.
-  ScheduleDay times(eventTimeZone().value_or(platform::TimeZone::localTimeZone()));
+  const ScheduleDay& times = ScheduleDay::forZone(eventTimeZone().value_or(platform::TimeZone::localTimeZone()));
   auto parse = [&](const std::optional<std::string>& text) -> std::optional<platform::Date> {
     if (!text) return std::nullopt;
     return times.parseSQLText(*text);

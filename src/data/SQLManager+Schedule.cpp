@@ -169,7 +169,7 @@ void readEventConnections(Database& db, const std::string& appPath, std::vector<
 QueryResult<Event> SQLManager::getEventsOnDateWithTrackIdAndMyAttendingEvents(platform::Date day,
                                                                              std::optional<int> trackId,
                                                                              bool myAttendingEvents) {
-  ScheduleDay schedule(DisplayTimeZone::current());
+  const ScheduleDay& schedule = ScheduleDay::forZone(DisplayTimeZone::current());
   std::string dayText = schedule.dayText(day);
   std::string nextDayText = schedule.dayText(schedule.addDays(day, 1));
   std::string nextDayFour = nextDayText + " 04:00:00";
@@ -185,13 +185,9 @@ QueryResult<Event> SQLManager::getEventsOnDateWithTrackIdAndMyAttendingEvents(pl
   bool hasAppDatabase = std::filesystem::is_regular_file(appPath, error);
 
   auto bounds = schedule.boundsOfDay(day);
-  // Events share their slots' times, so each distinct text is parsed once.
-  std::map<std::string, std::optional<platform::Date>> parsed;
   auto parse = [&](const std::optional<std::string>& text) -> std::optional<platform::Date> {
     if (!text) return std::nullopt;
-    auto [it, added] = parsed.try_emplace(*text);
-    if (added) it->second = schedule.parseSQLText(*text);
-    return it->second;
+    return schedule.parseSQLText(*text);
   };
   return readGuideDatabase<Event>(sqlPath(), "something wrong with opening the database", [&](Database& db,
                                                                                            QueryResult<Event>& kept) {
@@ -249,7 +245,7 @@ QueryResult<Event> SQLManager::getAttendingEventsOnDate(platform::Date day) {
 }
 
 QueryResult<Event> SQLManager::getEventsFromLocationAfterDate(const Location& location, platform::Date after) {
-  ScheduleDay schedule(DisplayTimeZone::current());
+  const ScheduleDay& schedule = ScheduleDay::forZone(DisplayTimeZone::current());
   std::string columns = kEventColumns;
   columns = platform::stringByReplacingOccurrences(columns, "kestroval_event.locations, ", "");
   std::string sql = joinSQL({"SELECT ", columns,
@@ -286,7 +282,7 @@ std::string daysQuery(std::string_view from, std::string_view where) {
 
 QueryResult<platform::Date> readDays(const std::string& path, const char* failureLine, const std::string& sql,
                                      const SQLArguments& arguments) {
-  ScheduleDay schedule(DisplayTimeZone::current());
+  const ScheduleDay& schedule = ScheduleDay::forZone(DisplayTimeZone::current());
   EventDaySet days(schedule);
   auto read = readGuideDatabase<platform::Date>(path, failureLine, [&](Database& db, QueryResult<platform::Date>&) {
     (void)db.forEachRow(sql, arguments, [&](const ResultSet& rows) {

@@ -1,5 +1,7 @@
 #include "data/ScheduleDay.h"
 
+#include <memory>
+
 #include "data/Event.h"
 
 namespace kestroval {
@@ -7,7 +9,20 @@ namespace kestroval {
 namespace {
 constexpr double kDayStartOffset = 14400;
 constexpr double kSecondsPerDay = 86400;
+constexpr size_t kZonesKept = 4;
+constexpr size_t kParsedTextsKept = 20000;
 }  // namespace
+
+const ScheduleDay& ScheduleDay::forZone(const platform::TimeZone& zone) {
+  // The formatters are not safe to share between threads, so each thread keeps its own.
+  thread_local std::vector<std::pair<platform::TimeZone, std::unique_ptr<ScheduleDay>>> kept;
+  for (const auto& [keptZone, schedule] : kept) {
+    if (keptZone == zone) return *schedule;
+  }
+  if (kept.size() >= kZonesKept) kept.erase(kept.begin());
+  kept.emplace_back(zone, std::make_unique<ScheduleDay>(zone));
+  return *kept.back().second;
+}
 
 ScheduleDay::ScheduleDay(const platform::TimeZone& zone) : calendar_(zone, platform::Locale("en_US")) {
   for (auto* formatter : {&dayFormatter_, &sqlFormatter_}) {
@@ -29,7 +44,11 @@ std::optional<platform::Date> ScheduleDay::parseDay(const std::string& text) con
 }
 
 std::optional<platform::Date> ScheduleDay::parseSQLText(const std::string& text) const {
-  return sqlFormatter_.dateFromString(text);
+  if (auto known = parsedSQLTexts_.find(text); known != parsedSQLTexts_.end()) return known->second;
+  if (parsedSQLTexts_.size() >= kParsedTextsKept) parsedSQLTexts_.clear();
+  auto date = sqlFormatter_.dateFromString(text);
+  parsedSQLTexts_.emplace(text, date);
+  return date;
 }
 
 platform::Date ScheduleDay::addDays(platform::Date date, int days) const {

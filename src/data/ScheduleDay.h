@@ -4,6 +4,7 @@
 // day or more is listed on every day it covers.
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/Calendar.h"
@@ -14,6 +15,11 @@ namespace kestroval {
 class ScheduleDay {
  public:
   explicit ScheduleDay(const platform::TimeZone& zone);
+  ScheduleDay(const ScheduleDay&) = delete;
+  ScheduleDay& operator=(const ScheduleDay&) = delete;
+  // One kept per zone and thread: making the calendar and the formatters costs more than a day's list of
+  // a small guide, and the kept one remembers the stored times it has parsed.
+  static const ScheduleDay& forZone(const platform::TimeZone& zone);
 
   const platform::Calendar& calendar() const { return calendar_; }
   // "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" in the zone (en_US).
@@ -47,6 +53,8 @@ class ScheduleDay {
   platform::Calendar calendar_;
   platform::DateFormatter dayFormatter_;
   platform::DateFormatter sqlFormatter_;
+  // Stored times parsed so far: events share their slots' times, and lists are read again and again.
+  mutable std::unordered_map<std::string, std::optional<platform::Date>> parsedSQLTexts_;
 };
 
 }  // namespace kestroval

@@ -18,6 +18,8 @@ namespace platform::detail {
 
 namespace {
 
+constexpr size_t kIdleHandlesKept = 4;
+
 struct Transfer {
   uint64_t id = 0;
   URLRequest request;
@@ -27,6 +29,7 @@ struct Transfer {
   curl_slist* connectTo = nullptr;  // host aliases in force when the transfer began
   URLResponse pending;  // headers of the reply being read
   bool responseSent = false;
+  bool heardThisTurn = false;  // a handler ran since the engine's turn began
   int64_t lastUploadReported = -1;
   // The request's time-out counts time without progress (connecting, sending or receiving).
   std::chrono::steady_clock::duration timeout{};
@@ -34,11 +37,23 @@ struct Transfer {
   curl_off_t lastDownloaded = 0;
   curl_off_t lastUploaded = 0;
   std::shared_ptr<std::atomic<bool>> cancelled;
+  CURLM* multi = nullptr;                 // set while the easy handle may be in it
+  std::vector<CURL*>* idleHandles = nullptr;  // where the easy handle goes back for the next transfer
 
   ~Transfer() {
+    if (easy) {
+      if (multi) curl_multi_remove_handle(multi, easy);
+      if (idleHandles && idleHandles->size() < kIdleHandlesKept) {
+        // A fresh easy handle allocates its buffers anew, and small transfers come one after another:
+        // a reset handle keeps them and forgets every option of the transfer before.
+        curl_easy_reset(easy);
+        idleHandles->push_back(easy);
+      } else {
+        curl_easy_cleanup(easy);
+      }
+    }
     if (headerList) curl_slist_free_all(headerList);
     if (connectTo) curl_slist_free_all(connectTo);
-    if (easy) curl_easy_cleanup(easy);
   }
 };
 
@@ -85,7 +100,13 @@ struct CurlEngine::Impl {
   std::map<uint64_t, std::shared_ptr<std::atomic<bool>>> cancelFlags;
   uint64_t nextId = 1;
   CURLM* multi = nullptr;
+  std::vector<CURL*> idleHandles;  // the engine thread's only
+  // Transfers that ended lately without a new one added since, and until when to watch for those.
+  int followUpsOwed = 0;
+  std::chrono::steady_clock::time_point followUpUntil;
   std::atomic<bool> stopping{false};
+  // Set with every add or cancel, cleared when the engine takes them.
+  std::atomic<bool> commandsWaiting{false};
   std::thread thread;
 
   static size_t onHeader(char* data, size_t size, size_t count, void* user) {
@@ -115,6 +136,7 @@ struct CurlEngine::Impl {
           t->pending.expectedContentLength = std::strtoll(length.c_str(), nullptr, 10);
         }
         t->responseSent = true;
+        t->heardThisTurn = true;
         if (t->handlers.onResponse) t->handlers.onResponse(t->pending);
       }
       return length;
@@ -131,6 +153,7 @@ struct CurlEngine::Impl {
     size_t length = size * count;
     if (t->cancelled->load()) return 0;
     t->lastProgress = std::chrono::steady_clock::now();
+    t->heardThisTurn = true;
     if (t->handlers.onData && !t->handlers.onData(std::string_view(data, length))) return 0;
     return length;
   }
@@ -145,6 +168,7 @@ struct CurlEngine::Impl {
     }
     if (ultotal > 0 && ulnow != t->lastUploadReported && ulnow > 0) {
       t->lastUploadReported = ulnow;
+      t->heardThisTurn = true;
       if (t->handlers.onUploadProgress) t->handlers.onUploadProgress(ulnow, ultotal);
     }
     return 0;
@@ -206,21 +230,32 @@ struct CurlEngine::Impl {
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
   }
 
-  void takeCommands() {
+  // Answers how many transfers it added.
+  int takeCommands() {
+    int added = 0;
     std::deque<std::unique_ptr<Transfer>> adds;
     std::deque<std::pair<uint64_t, std::function<void()>>> cancels;
     {
       std::lock_guard lock(mutex);
       adds.swap(toAdd);
       cancels.swap(toCancel);
+      commandsWaiting.store(false, std::memory_order_relaxed);
     }
     for (auto& t : adds) {
       if (t->cancelled->load()) continue;
-      t->easy = curl_easy_init();
+      if (idleHandles.empty()) {
+        t->easy = curl_easy_init();
+      } else {
+        t->easy = idleHandles.back();
+        idleHandles.pop_back();
+      }
+      t->multi = multi;
+      t->idleHandles = &idleHandles;
       configure(*t);
       curl_multi_add_handle(multi, t->easy);
       uint64_t id = t->id;
       running[id] = std::move(t);
+      ++added;
     }
     for (auto& [id, afterRemoval] : cancels) {
       auto it = running.find(id);
@@ -231,6 +266,7 @@ struct CurlEngine::Impl {
       forget(id);
       if (afterRemoval) afterRemoval();
     }
+    return added;
   }
 
   void forget(uint64_t id) {
@@ -238,7 +274,9 @@ struct CurlEngine::Impl {
     cancelFlags.erase(id);
   }
 
-  void finishDone() {
+  // Answers how many transfers ended.
+  int finishDone() {
+    int ended = 0;
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
@@ -252,6 +290,7 @@ struct CurlEngine::Impl {
       curl_multi_remove_handle(multi, t->easy);
       forget(t->id);
       if (t->cancelled->load()) continue;
+      ++ended;
       if (result == CURLE_OK && !t->responseSent) {
         // A reply without a header block (HTTP/0.9 or an empty reply) still answers once.
         long status = 0;
@@ -263,6 +302,37 @@ struct CurlEngine::Impl {
       std::optional<Error> error;
       if (result != CURLE_OK) error = errorFromCurl(result, nullptr);
       if (t->handlers.onComplete) t->handlers.onComplete(error);
+    }
+    return ended;
+  }
+
+  void endTurn() {
+    for (auto& [id, t] : running) {
+      if (!t->heardThisTurn) continue;
+      t->heardThisTurn = false;
+      if (t->handlers.onTurnEnd) t->handlers.onTurnEnd();
+    }
+  }
+
+  // A caller that hears a transfer end often starts the next one straight away (a queue of requests).
+  // Sleeping in poll would cost that next transfer a thread wake-up, which on a busy or virtual
+  // machine is tens of microseconds, a good part of a small request on the local network; so for a
+  // short while after an end, until as many transfers were added as ended, the engine watches for new
+  // commands and for its sockets without sleeping. Answers whether there is something to do.
+  bool awaitFollowUp(int active) {
+    if (followUpsOwed == 0) return false;
+    auto until = followUpUntil;
+    for (unsigned spins = 0;; ++spins) {
+      if (commandsWaiting.load(std::memory_order_relaxed) || stopping.load(std::memory_order_relaxed)) return true;
+      if (active > 0 && spins % 16 == 15) {
+        int ready = 0;
+        curl_multi_poll(multi, nullptr, 0, 0, &ready);
+        if (ready > 0) return true;
+      }
+      if (spins % 64 == 63 && std::chrono::steady_clock::now() >= until) {
+        followUpsOwed = 0;
+        return false;
+      }
     }
   }
 
@@ -294,15 +364,24 @@ struct CurlEngine::Impl {
 
   void loop() {
     while (!stopping.load()) {
-      takeCommands();
+      followUpsOwed = std::max(0, followUpsOwed - takeCommands());
       int active = 0;
       curl_multi_perform(multi, &active);
-      finishDone();
+      if (int ended = finishDone()) {
+        constexpr auto kFollowUpWindow = std::chrono::microseconds(200);
+        followUpsOwed += ended;
+        followUpUntil = std::chrono::steady_clock::now() + kFollowUpWindow;
+      }
       int waitMs = expireStalled();
+      endTurn();
+      if (awaitFollowUp(active)) continue;
       int fds = 0;
       curl_multi_poll(multi, nullptr, 0, waitMs, &fds);
     }
+    for (auto& [id, t] : running) t->idleHandles = nullptr;
     running.clear();
+    for (CURL* easy : idleHandles) curl_easy_cleanup(easy);
+    idleHandles.clear();
   }
 };
 
@@ -338,6 +417,7 @@ uint64_t CurlEngine::add(const URLRequest& request, TransferHandlers handlers) {
     impl_->cancelFlags[id] = flag;
     t->cancelled = flag;
     impl_->toAdd.push_back(std::move(t));
+    impl_->commandsWaiting.store(true, std::memory_order_relaxed);
   }
   curl_multi_wakeup(impl_->multi);
   return id;
@@ -349,6 +429,7 @@ void CurlEngine::cancel(uint64_t id, std::function<void()> afterRemoval) {
     auto it = impl_->cancelFlags.find(id);
     if (it != impl_->cancelFlags.end()) it->second->store(true);
     impl_->toCancel.emplace_back(id, std::move(afterRemoval));
+    impl_->commandsWaiting.store(true, std::memory_order_relaxed);
   }
   curl_multi_wakeup(impl_->multi);
 }

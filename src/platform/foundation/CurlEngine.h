@@ -21,6 +21,10 @@ struct TransferHandlers {
   std::function<void(int64_t sent, int64_t expected)> onUploadProgress;
   // Called once at the end unless the transfer was cancelled; empty on success.
   std::function<void(const std::optional<Error>&)> onComplete;
+  // Called after a turn of the engine in which the transfer's handlers above ran (not after onComplete):
+  // a caller that collects the calls of one turn hands them on here, so that a reply's header and first
+  // bytes, which arrive together, wake the thread that should see them once.
+  std::function<void()> onTurnEnd;
 };
 
 class CurlEngine {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
 
 #include "platform/foundation/CurlEngine.h"
@@ -18,10 +20,20 @@ struct URLConnection::State {
   std::atomic<bool> over{false};
   int64_t totalWritten = 0;
 
-  // Runs on the starting thread's loop unless the connection was cancelled meanwhile.
+  // Calls made on the engine's thread wait here for the starting thread's loop, in order. They are
+  // handed on at the end of the engine's turn (or at the end of the transfer): a reply's header, bytes
+  // and end usually come together, and one wake of that loop then runs them all.
+  std::mutex pendingMutex;
+  using Pending = std::function<void(const std::shared_ptr<State>&)>;
+  std::deque<Pending> pending;
+  bool drainPosted = false;
+
+  // Queues a call for the starting thread's loop; it runs there unless the connection was cancelled
+  // meanwhile.
   template <typename F>
-  void deliver(std::shared_ptr<State> self, F&& call, bool final = false) {
-    loop->perform([self, call = std::forward<F>(call), final] {
+  void deliver(F&& call, bool final = false) {
+    // Holds no reference to the state (that would be a cycle while it waits); the drain passes it.
+    Pending work = [call = std::forward<F>(call), final](const std::shared_ptr<State>& self) {
       if (self->over.load() || !self->delegate) return;
       // The connection object may be released by its owner while bytes are in flight; keep one alive
       // for the duration of the call.
@@ -36,7 +48,38 @@ struct URLConnection::State {
         connection->state_ = self;
       }
       call(*delegate, *connection);
-    });
+    };
+    std::lock_guard lock(pendingMutex);
+    pending.push_back(std::move(work));
+  }
+
+  // Wakes the starting thread's loop for the calls queued so far, unless a drain is already posted.
+  static void handOn(const std::shared_ptr<State>& self) {
+    {
+      std::lock_guard lock(self->pendingMutex);
+      if (self->pending.empty() || self->drainPosted) return;
+      self->drainPosted = true;
+    }
+    self->loop->perform([self] { drain(self); });
+  }
+
+  // Takes the calls one at a time, so a delegate that runs the loop inside a call (and so a later
+  // drain) still sees them in order; calls that arrive once this drain has begun post another.
+  static void drain(const std::shared_ptr<State>& self) {
+    {
+      std::lock_guard lock(self->pendingMutex);
+      self->drainPosted = false;
+    }
+    for (;;) {
+      Pending work;
+      {
+        std::lock_guard lock(self->pendingMutex);
+        if (self->pending.empty()) return;
+        work = std::move(self->pending.front());
+        self->pending.pop_front();
+      }
+      work(self);
+    }
   }
 };
 
@@ -56,12 +99,12 @@ std::shared_ptr<URLConnection> URLConnection::connectionWithRequest(const URLReq
 
   detail::TransferHandlers handlers;
   handlers.onResponse = [state](const URLResponse& response) {
-    state->deliver(state, [response](URLConnectionDelegate& d, URLConnection& c) {
+    state->deliver([response](URLConnectionDelegate& d, URLConnection& c) {
       d.connectionDidReceiveResponse(c, response);
     });
   };
   handlers.onData = [state](std::string_view bytes) {
-    state->deliver(state, [data = std::string(bytes)](URLConnectionDelegate& d, URLConnection& c) {
+    state->deliver([data = std::string(bytes)](URLConnectionDelegate& d, URLConnection& c) {
       d.connectionDidReceiveData(c, data);
     });
     return true;
@@ -69,20 +112,20 @@ std::shared_ptr<URLConnection> URLConnection::connectionWithRequest(const URLReq
   handlers.onUploadProgress = [state](int64_t sent, int64_t expected) {
     int64_t delta = sent - state->totalWritten;
     state->totalWritten = sent;
-    state->deliver(state, [delta, sent, expected](URLConnectionDelegate& d, URLConnection& c) {
+    state->deliver([delta, sent, expected](URLConnectionDelegate& d, URLConnection& c) {
       d.connectionDidSendBodyData(c, delta, sent, expected);
     });
   };
   handlers.onComplete = [state](const std::optional<Error>& error) {
     if (error) {
-      state->deliver(state, [e = *error](URLConnectionDelegate& d, URLConnection& c) {
-        d.connectionDidFailWithError(c, e);
-      }, true);
-    } else {
-      state->deliver(state, [](URLConnectionDelegate& d, URLConnection& c) { d.connectionDidFinishLoading(c); },
+      state->deliver([e = *error](URLConnectionDelegate& d, URLConnection& c) { d.connectionDidFailWithError(c, e); },
                      true);
+    } else {
+      state->deliver([](URLConnectionDelegate& d, URLConnection& c) { d.connectionDidFinishLoading(c); }, true);
     }
+    State::handOn(state);
   };
+  handlers.onTurnEnd = [state] { State::handOn(state); };
   state->transferId = detail::CurlEngine::shared().add(request, std::move(handlers));
   return connection;
 }

@@ -107,6 +107,31 @@ TEST_F(URLConnectionTest, BodyUploadProgressComesBeforeTheResponse) {
   EXPECT_EQ(fake.requestsTo("POST", "/upload")[0].body, upload);
 }
 
+// Transfers one after another share easy handles: nothing of a request may carry over to the next.
+TEST_F(URLConnectionTest, ARequestAfterAnotherCarriesNothingOfIt) {
+  fake.setReply("PUT", "/first", fakeservice::FakeReply::json({{"ok", true}}));
+  fake.setReply("GET", "/second", fakeservice::FakeReply::json({{"ok", true}}));
+  URLRequest first(url("first"));
+  first.setHTTPMethod("PUT");
+  first.setValueForHTTPHeaderField("application/json", "Content-Type");
+  first.setValueForHTTPHeaderField("first-only", "X-First");
+  first.setHTTPBody(R"({"n":1})");
+  for (const URLRequest& request : {first, URLRequest(url("second"))}) {
+    auto rec = std::make_shared<ConnectionRecorder>();
+    auto connection = URLConnection::connectionWithRequest(request, rec);
+    ASSERT_TRUE(support::runMainLoopUntil([&] { return rec->ended(); }));
+    ASSERT_EQ(rec->status, 200) << request.url();
+  }
+  ASSERT_EQ(fake.requestsTo("PUT", "/first").size(), 1u);
+  EXPECT_EQ(fake.requestsTo("PUT", "/first")[0].body, R"({"n":1})");
+  ASSERT_EQ(fake.requestsTo("GET", "/second").size(), 1u);
+  const auto& second = fake.requestsTo("GET", "/second")[0];
+  EXPECT_EQ(second.body, "");
+  EXPECT_FALSE(second.hasHeader("X-First"));
+  EXPECT_FALSE(second.hasHeader("Content-Type"));
+  EXPECT_FALSE(second.hasHeader("Content-Length"));
+}
+
 TEST_F(URLConnectionTest, TransportFailuresEndWithOneFailure) {
   fake.addFault(fakeservice::FakeFault::delaying("/slow", 30));
   fake.setReply("GET", "/stall", fakeservice::FakeReply::text(patternBytes(4096)));
