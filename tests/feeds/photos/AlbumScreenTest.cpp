@@ -101,11 +101,14 @@ TEST_F(AlbumScreenTest, ThumbnailsFillFromTheirAddressesOverThePlaceholder) {
   openGuide();
   auto album = loadedAlbum(2);
   auto cell = rowCell(*album, 0);
+  // Both thumbnails' downloads end, each picture in its button.
   ASSERT_TRUE(until([&] {
-    auto image = cell->imageButtons()[1]->imageForState(platform::ControlState::Normal);
-    return image && image->pixelWidth() == 16;
+    for (size_t i : {0u, 1u}) {
+      auto image = cell->imageButtons()[i]->imageForState(platform::ControlState::Normal);
+      if (!image || image->pixelWidth() != 16) return false;
+    }
+    return cell->pendingDownloads() == 0;
   }));
-  EXPECT_EQ(cell->pendingDownloads(), 0u);
 }
 
 TEST_F(AlbumScreenTest, AnEmptyAlbumShowsTheEmptyViewAndNoGrid) {
