@@ -237,6 +237,8 @@ TEST_F(TileDrawingTest, AMapDrawsFetchedTilesOverTheGraticule) {
   EXPECT_NE(rgbAt(*before, 160, 240), (std::array<int, 3>{200, 100, 50})) << "nothing fetched yet: the plain ground";
   size_t wanted = map->visibleTiles().size();
   ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.requests() >= int(wanted) && provider->fetchesInFlight() == 0; }, 10));
+  // A fetch leaves the in-flight set before its worker hands the tile to the main loop.
+  provider->waitUntilIdle();
   platform::RunLoop::main().runUntilIdle();
   auto after = window->snapshot();
   EXPECT_EQ(rgbAt(*after, 160, 240), (std::array<int, 3>{200, 100, 50}));
