@@ -59,6 +59,9 @@ class MapsJourney : public ::testing::TestWithParam<ComposedApplication::Device>
       ASSERT_TRUE(app.tapPoint(caption->visibleFrame.midX(), caption->visibleFrame.minY() - 30));
     }
     ASSERT_TRUE(app.waitForScreen("KTMapsViewController")) << app.textsForMessage();
+    // The map's search finds the guide's places on a worker; when they come, the search bar rises at the
+    // bottom and the map above it shrinks and re-centres. A tap aimed before that would miss.
+    ASSERT_TRUE(app.waitUntil([&] { return shownMaps() && !shownMaps()->searchView()->isHidden(); }));
     app.passTime(1);
   }
   // A place of the hall as a point of the screen.
