@@ -1,6 +1,6 @@
 // Paging through an album of 200 photos in the full-screen viewer at 60 pages a second, with every
-// picture already in the image cache on disk: each frame is a jump to the next photo, the main loop's
-// work (the cached picture read and shown) and a drawing of the screen. Beside it, the same pictures
+// picture already in the image cache on disk: each frame is a jump to the next photo, the cached picture
+// read and decoded (on a worker) until the page shows it, and a drawing of the screen. Beside it, the same pictures
 // drawn one after another in one plain image view. The pages in the viewer's scroll view stay bounded:
 // a run that ever holds more than a window of pages fails.
 #include <benchmark/benchmark.h>
@@ -43,6 +43,8 @@ struct CachedAlbum {
   CachedAlbum() {
     platform::Screen::usePhone();
     auto& loader = platform::RemoteImageLoader::shared();
+    // Each run starts afresh: the run loop's reset between runs drops decodes an earlier run left waiting.
+    loader.resetForTesting();
     platform::Value list = platform::Value::array();
     for (int p = 0; p < kDistinctPictures; ++p) {
       const uint32_t colour = 0xFF000000u | (0x203040u * static_cast<uint32_t>(p + 1) & 0xFFFFFFu);
@@ -78,7 +80,16 @@ void BM_ViewerPaging(benchmark::State& state) {
   for (auto _ : state) {
     index = (index + 1) % kPhotos;
     viewer->jumpToPageAtIndex(index);
-    platform::RunLoop::main().runUntilIdle();
+    auto shown = [&] {
+      for (const auto& page : viewer->visiblePages()) {
+        if (page->index() == static_cast<int64_t>(index)) return page->imageView()->image() != nullptr;
+      }
+      return false;
+    };
+    if (!platform::RunLoop::main().runUntil(shown, 10)) {
+      state.SkipWithError("a page never showed its photo");
+      break;
+    }
     album.time.clock().advance(kFrameSeconds);
     drawFrame(*window);
     mostPages = std::max(mostPages, viewer->visiblePages().size() + viewer->recycledPages().size());

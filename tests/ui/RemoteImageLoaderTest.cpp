@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+
 #include "fake-service/FakeService.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/RemoteImageLoader.h"
@@ -75,6 +79,49 @@ TEST_F(RemoteImageLoaderTest, FillsTheViewAfterThePlaceholderAndCachesInMemoryAn
   EXPECT_TRUE(fromDisk);
   EXPECT_TRUE(loader().imageFromMemoryCache(url("img/red.png")));
   EXPECT_EQ(service.requestCount(), 0u);
+}
+
+// A full-size photo takes longer to decode than a frame lasts: the main thread only hears the result.
+TEST_F(RemoteImageLoaderTest, APictureIsDecodedOffTheMainThread) {
+  auto path = loader().diskCachePathForURL(url("img/cached.png"));
+  std::filesystem::create_directories(path.parent_path());
+  platform::Image::imageWithColor(Color::redColor(), {7, 3})->writePNG(path);
+
+  // The worker threads are all held (more holds than there are workers, in line before the decode), so a
+  // decode on the main thread would still answer and one on a worker cannot yet.
+  struct Hold {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    int finished = 0;
+  };
+  auto hold = std::make_shared<Hold>();
+  constexpr int kHolds = 64;
+  for (int i = 0; i < kHolds; ++i) {
+    platform::dispatchGlobal([hold] {
+      std::unique_lock lock(hold->mutex);
+      hold->changed.wait(lock, [&] { return hold->released; });
+      ++hold->finished;
+      hold->changed.notify_all();
+    });
+  }
+  std::shared_ptr<const platform::Image> image;
+  bool fromDisk = false;
+  loader().loadImageWithURL(url("img/cached.png"), {}, [&](auto picture, const platform::Error*, bool fromCache) {
+    image = picture;
+    fromDisk = fromCache;
+  });
+  EXPECT_FALSE(support::runMainLoopUntil([&] { return image != nullptr; }, 0.3));
+  {
+    std::lock_guard lock(hold->mutex);
+    hold->released = true;
+  }
+  hold->changed.notify_all();
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return image != nullptr; }));
+  EXPECT_TRUE(fromDisk);
+  EXPECT_EQ(image->size(), (platform::Size{7, 3}));
+  std::unique_lock lock(hold->mutex);
+  hold->changed.wait(lock, [&] { return hold->finished == kHolds; });
 }
 
 TEST_F(RemoteImageLoaderTest, ALateReplyNeverLandsInAViewThatMovedOn) {

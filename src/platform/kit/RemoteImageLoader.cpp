@@ -65,15 +65,36 @@ struct RemoteImageLoader::Pending : std::enable_shared_from_this<Pending> {
     }
   }
   void didFinishDownloadingToPath(const std::string& path) {
-    auto image = readImageFile(path);
-    if (!image) {
-      std::error_code ec;
-      std::filesystem::remove(path, ec);  // not an image: never served from the cache
-      Error error = imageError("The downloaded data is not an image.");
-      loader->finish(url, nullptr, &error, false);
+    decodeThenFinish(path, false);
+  }
+
+  // A full-size photo takes tens of milliseconds to decode, more than a frame: it is decoded on a worker,
+  // and the waiters hear of it on the main thread, unless the entry was dropped meanwhile.
+  void decodeThenFinish(const std::filesystem::path& path, bool fromCache) {
+    std::weak_ptr<Pending> weak = weak_from_this();
+    dispatchGlobal([weak, path, fromCache] {
+      std::shared_ptr<const Image> image = readImageFile(path);
+      dispatchMain([weak, path, fromCache, image] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->decoded(path, fromCache, image);
+      });
+    });
+  }
+
+  void decoded(const std::filesystem::path& path, bool fromCache, std::shared_ptr<const Image> image) {
+    if (image) {
+      loader->finish(url, std::move(image), nullptr, fromCache);
       return;
     }
-    loader->finish(url, image, nullptr, false);
+    std::error_code ec;
+    std::filesystem::remove(path, ec);  // not an image: never served from the cache
+    if (fromCache) {
+      startDownloadTo(path);
+      return;
+    }
+    Error error = imageError("The downloaded data is not an image.");
+    loader->finish(url, nullptr, &error, false);
   }
 };
 
@@ -151,16 +172,7 @@ std::shared_ptr<RemoteImageLoader::Request> RemoteImageLoader::loadImageWithURL(
   auto path = diskCachePathForURL(url);
   std::error_code ec;
   if (std::filesystem::is_regular_file(path, ec)) {
-    dispatchMain([this, url, path] {
-      if (auto image = readImageFile(path)) {
-        finish(url, image, nullptr, true);
-        return;
-      }
-      std::filesystem::remove(path);
-      auto it = pending_.find(url);
-      if (it == pending_.end()) return;
-      it->second->startDownloadTo(path);
-    });
+    pending->decodeThenFinish(path, true);
     return request;
   }
   std::filesystem::create_directories(path.parent_path(), ec);
