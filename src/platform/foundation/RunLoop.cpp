@@ -40,13 +40,30 @@ struct RunLoop::Impl {
   std::condition_variable changed;
   std::deque<std::function<void()>> work;
   std::vector<std::shared_ptr<Timer>> timers;
-  // Bumped on every change a waiting loop must look at (new work, new timer, stop, wake).
-  uint64_t generation = 0;
+  // Bumped on every change a waiting loop must look at (new work, new timer, stop, wake); written under
+  // the mutex, read without it while the loop watches for work.
+  std::atomic<uint64_t> generation{0};
   bool stopRequested = false;
+  // Until when (steady clock) waiting watches for work instead of sleeping.
+  std::atomic<SteadyTime::rep> watchUntil{0};
 
   void notifyChanged() {
-    ++generation;
+    generation.fetch_add(1, std::memory_order_release);
     changed.notify_all();
+  }
+
+  // Spins without the lock until the generation moves past `seen`, the watch window closes or `until`
+  // passes.
+  void watchForChange(uint64_t seen, std::optional<SteadyTime> until, std::unique_lock<std::mutex>& lock) {
+    SteadyTime end{SteadyTime::duration(watchUntil.load(std::memory_order_relaxed))};
+    if (until && *until < end) end = *until;
+    if (std::chrono::steady_clock::now() >= end) return;
+    lock.unlock();
+    for (unsigned spins = 0;; ++spins) {
+      if (generation.load(std::memory_order_acquire) != seen) break;
+      if (spins % 64 == 63 && std::chrono::steady_clock::now() >= end) break;
+    }
+    lock.lock();
   }
 
   std::function<void()> takeWork() {
@@ -125,8 +142,11 @@ struct RunLoop::Impl {
         if (!until || timerTime < *until) until = timerTime;
       }
     }
-    uint64_t seen = generation;
-    auto ready = [&] { return !work.empty() || generation != seen || (watchStop && stopRequested); };
+    uint64_t seen = generation.load(std::memory_order_relaxed);
+    watchForChange(seen, until, lock);
+    auto ready = [&] {
+      return !work.empty() || generation.load(std::memory_order_relaxed) != seen || (watchStop && stopRequested);
+    };
     if (until) {
       changed.wait_until(lock, *until, ready);
     } else {
@@ -167,6 +187,13 @@ void RunLoop::perform(std::function<void()> work) {
   std::lock_guard lock(impl_->mutex);
   impl_->work.push_back(std::move(work));
   impl_->notifyChanged();
+}
+
+void RunLoop::expectWorkWithin(double seconds) {
+  SteadyTime::rep until = steadyAfter(seconds).time_since_epoch().count();
+  SteadyTime::rep before = impl_->watchUntil.load(std::memory_order_relaxed);
+  while (before < until && !impl_->watchUntil.compare_exchange_weak(before, until, std::memory_order_relaxed)) {
+  }
 }
 
 void RunLoop::performAfter(double delaySeconds, std::function<void()> work) {
@@ -256,6 +283,7 @@ void RunLoop::reset() {
     work.swap(impl_->work);
     timers.swap(impl_->timers);
     impl_->stopRequested = false;
+    impl_->watchUntil = 0;
     impl_->notifyChanged();
   }
   for (auto& timer : timers) timer->invalidate();

@@ -23,6 +23,11 @@ class RunLoop {
   // Thread-safe: queues work to run on this loop's thread in order.
   void perform(std::function<void()> work);
   void performAfter(double delaySeconds, std::function<void()> work);
+  // Thread-safe: work is expected from another thread within this many seconds of real time (the reply
+  // to a request just sent). Until then the loop watches for it instead of sleeping: waking a sleeping
+  // thread costs tens of microseconds on a busy or virtual machine, a good part of a small request on the
+  // local network. Keep the span short; it is spent spinning when nothing comes.
+  void expectWorkWithin(double seconds);
 
   // Runs queued work and the timers due at the clock's present time until nothing is left; returns how
   // many items ran. Never waits.

@@ -11,6 +11,12 @@
 
 namespace platform {
 
+namespace {
+// A small request to a service nearby is answered within a fraction of a millisecond; for that long the
+// starting loop watches for the reply instead of sleeping through its arrival.
+constexpr double kReplyWatchSeconds = 0.0005;
+}  // namespace
+
 struct URLConnection::State {
   URLRequest request;
   std::shared_ptr<URLConnectionDelegate> delegate;  // cleared once the connection is over
@@ -127,6 +133,7 @@ std::shared_ptr<URLConnection> URLConnection::connectionWithRequest(const URLReq
   };
   handlers.onTurnEnd = [state] { State::handOn(state); };
   state->transferId = detail::CurlEngine::shared().add(request, std::move(handlers));
+  state->loop->expectWorkWithin(kReplyWatchSeconds);
   return connection;
 }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -57,17 +60,37 @@ TEST_F(RunLoopTest, NestedRunInsideATimerBlockDoesNotFireThatTimerAgain) {
   EXPECT_EQ(fires, 1);
 }
 
-TEST_F(RunLoopTest, WorkPostedFromAnotherThreadWakesALoopBlockedInRun) {
-  std::atomic<bool> ran{false};
-  std::thread poster([&] {
-    RunLoop::main().perform([&] {
-      ran = true;
-      RunLoop::main().stop();
+// Work and stops from another thread reach a loop in run(), whether it sleeps or, told to expect work,
+// watches for it without sleeping.
+TEST_F(RunLoopTest, WorkAndStopsFromAnotherThreadReachALoopInRun) {
+  struct Case {
+    const char* name;
+    bool watching;
+    bool stopDirectly;
+  };
+  for (const Case& c : {Case{"sleeping, work that stops the loop", false, false},
+                        Case{"sleeping, stop() from the other thread", false, true},
+                        Case{"watching, work that stops the loop", true, false},
+                        Case{"watching, stop() from the other thread", true, true}}) {
+    SCOPED_TRACE(c.name);
+    std::atomic<bool> ran{false};
+    if (c.watching) RunLoop::main().expectWorkWithin(60);
+    std::thread poster([&] {
+      if (c.stopDirectly) {
+        ran = true;
+        RunLoop::main().stop();
+        return;
+      }
+      RunLoop::main().perform([&] {
+        ran = true;
+        RunLoop::main().stop();
+      });
     });
-  });
-  RunLoop::main().run();
-  poster.join();
-  EXPECT_TRUE(ran);
+    RunLoop::main().run();
+    poster.join();
+    EXPECT_TRUE(ran);
+    RunLoop::main().reset();
+  }
 }
 
 TEST_F(RunLoopTest, StopBeforeRunIsKept) {
@@ -143,6 +166,37 @@ TEST(SystemClockRunLoopTest, WaitingLoopWakesForItsNextTimer) {
   bool fired = false;
   auto timer = platform::Timer::scheduledTimer(0.001, false, [&](platform::Timer&) { fired = true; });
   EXPECT_TRUE(RunLoop::main().runUntil([&] { return fired; }, 10));
+  RunLoop::main().reset();
+}
+
+// Watching for work ends at the loop's next timer: a loop told to expect work for a minute still fires a
+// timer due in a millisecond. Should it not, a guard stops the loop after a few seconds and says so.
+TEST(SystemClockRunLoopTest, ALoopWatchingForWorkStillWakesForItsNextTimer) {
+  RunLoop::makeCurrentThreadMain();
+  std::atomic<bool> fired{false};
+  std::atomic<bool> guardStopped{false};
+  std::mutex mutex;
+  std::condition_variable done;
+  auto timer = platform::Timer::scheduledTimer(0.001, false, [&](platform::Timer&) {
+    fired = true;
+    RunLoop::main().stop();
+  });
+  RunLoop::main().expectWorkWithin(60);
+  std::thread guard([&] {
+    std::unique_lock lock(mutex);
+    if (!done.wait_for(lock, std::chrono::seconds(5), [&] { return fired.load(); })) {
+      guardStopped = true;
+      RunLoop::main().stop();
+    }
+  });
+  RunLoop::main().run();
+  {
+    std::lock_guard lock(mutex);
+    done.notify_all();
+  }
+  guard.join();
+  EXPECT_TRUE(fired);
+  EXPECT_FALSE(guardStopped);
   RunLoop::main().reset();
 }
 
