@@ -27,10 +27,10 @@ Breadcrumbs& state() {
   return b;
 }
 
-std::string lastPathComponent(const char* file) {
-  std::string f = file ? file : "";
+std::string_view lastPathComponent(const char* file) {
+  std::string_view f = file ? file : "";
   auto slash = f.find_last_of('/');
-  return slash == std::string::npos ? f : f.substr(slash + 1);
+  return slash == std::string_view::npos ? f : f.substr(slash + 1);
 }
 
 bool isNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -88,13 +88,16 @@ std::optional<std::pair<size_t, size_t>> secretValue(const std::string& text, si
 // or in JSON) and the value of an Authorization header are written as "<redacted>".
 std::string withoutSecrets(const std::string& message) {
   static constexpr std::string_view kNames[] = {"ktst", "authorization"};
+  // Lines are written on busy paths (every queued request); most hold no secret name at all.
+  std::string lower = message;
+  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
   std::vector<std::pair<size_t, size_t>> spans;
   for (std::string_view name : kNames) {
-    for (size_t at = 0; at + name.size() <= message.size(); ++at) {
-      if (!equalsIgnoringCaseAt(message, at, name)) continue;
+    for (size_t at = lower.find(name); at != std::string::npos; at = lower.find(name, at + 1)) {
       if (auto span = secretValue(message, at, name)) spans.push_back(*span);
     }
   }
+  if (spans.empty()) return message;
   std::sort(spans.begin(), spans.end());
   std::string out;
   size_t from = 0;
@@ -111,13 +114,21 @@ std::string withoutSecrets(const std::string& message) {
 }  // namespace
 
 void Log::write(const char* file, const char* function, int line, const std::string& message) {
-  std::string text = "<" + lastPathComponent(file) + ":" + (function ? function : "") + ":" +
-                     std::to_string(line) + "> " + withoutSecrets(message);
+  std::string text;
+  text.reserve(message.size() + 64);
+  text += '<';
+  text += lastPathComponent(file);
+  text += ':';
+  text += function ? function : "";
+  text += ':';
+  text += std::to_string(line);
+  text += "> ";
+  text += withoutSecrets(message);
   auto& s = state();
   std::lock_guard guard(s.mutex);
-  s.lines.push_back(text);
-  if (s.lines.size() > kMaxLines) s.lines.pop_front();
   if (s.echo) std::fprintf(stderr, "%s\n", text.c_str());
+  s.lines.push_back(std::move(text));
+  if (s.lines.size() > kMaxLines) s.lines.pop_front();
 }
 
 std::vector<std::string> Log::breadcrumbs() {
