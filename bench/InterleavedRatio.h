@@ -26,6 +26,11 @@ struct InterleavedPair {
   std::function<void()> beforeEachRun = nullptr;
   // Untimed, before each run of the layer only (emptying a cache the bare side does not have).
   std::function<void()> beforeLayerRun = nullptr;
+  // Untimed runs of each side at the start of its turn in a round. Work that sleeps and wakes between
+  // threads (requests over loopback) runs markedly slower for its first few runs after the machine was
+  // busy with something else, on whichever side comes second; these runs let each side be timed in the
+  // state it settles in.
+  int warmUpRunsPerRound = 0;
 };
 
 struct InterleavedTimes {
@@ -73,23 +78,33 @@ inline void printInterleavedRatio(const InterleavedPair& pair, int rounds = 41, 
     };
   timeRuns(pair.layer, runsPerRound, layerPrelude);  // warm caches and first-use allocations on both sides
   timeRuns(pair.bare, runsPerRound, pair.beforeEachRun);
+  auto timeLayer = [&] {
+    if (pair.warmUpRunsPerRound > 0) timeRuns(pair.layer, pair.warmUpRunsPerRound, layerPrelude);
+    return timeRuns(pair.layer, runsPerRound, layerPrelude);
+  };
+  auto timeBare = [&] {
+    if (pair.warmUpRunsPerRound > 0) timeRuns(pair.bare, pair.warmUpRunsPerRound, pair.beforeEachRun);
+    return timeRuns(pair.bare, runsPerRound, pair.beforeEachRun);
+  };
   std::vector<double> wallRatios, cpuRatios, layerWall, bareWall;
   for (int round = 0; round < rounds; ++round) {
     InterleavedTimes layer, bare;
     if (round % 2) {
-      bare = timeRuns(pair.bare, runsPerRound, pair.beforeEachRun);
-      layer = timeRuns(pair.layer, runsPerRound, layerPrelude);
+      bare = timeBare();
+      layer = timeLayer();
     } else {
-      layer = timeRuns(pair.layer, runsPerRound, layerPrelude);
-      bare = timeRuns(pair.bare, runsPerRound, pair.beforeEachRun);
+      layer = timeLayer();
+      bare = timeBare();
     }
     wallRatios.push_back(layer.wall / bare.wall);
     cpuRatios.push_back(layer.cpu / bare.cpu);
     layerWall.push_back(layer.wall);
     bareWall.push_back(bare.wall);
   }
-  std::printf("%s: %.2fx (wall), %.2fx (cpu), median of %d interleaved rounds of %d runs; %s %.3f ms, %s %.3f ms a run\n",
-              pair.label.c_str(), medianOf(wallRatios), medianOf(cpuRatios), rounds, runsPerRound,
+  std::string warmUp =
+      pair.warmUpRunsPerRound > 0 ? " after " + std::to_string(pair.warmUpRunsPerRound) + " untimed" : std::string();
+  std::printf("%s: %.2fx (wall), %.2fx (cpu), median of %d interleaved rounds of %d runs%s; %s %.3f ms, %s %.3f ms a run\n",
+              pair.label.c_str(), medianOf(wallRatios), medianOf(cpuRatios), rounds, runsPerRound, warmUp.c_str(),
               pair.layerName.c_str(), medianOf(layerWall) * 1e3, pair.bareName.c_str(), medianOf(bareWall) * 1e3);
   std::fflush(stdout);
 }

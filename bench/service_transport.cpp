@@ -3,7 +3,7 @@
 // libcurl at the same concurrency: one at a time against one reused easy handle, two at a time against
 // a curl multi handle driving two reused easy handles. The bare side sends the same header lines to the
 // same endpoint and parses each reply as the queue does, so the ratio shows what the queue, its worker
-// thread and its delegate calls add.
+// thread and its delegate calls add. Both sides make their requests (addresses, header lines) untimed.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -80,13 +80,23 @@ struct QueueRun {
     };
   }
 
-  void run() {
-    completed = 0;
+  // The bare side has its addresses and header lines made before it is timed; so has the queue its
+  // requests (untimed where the caller can), so that both sides time sending, not building.
+  std::vector<std::shared_ptr<kestroval::KTServiceRequest>> prepared;
+
+  void prepare() {
+    if (!prepared.empty()) return;
     for (int i = 0; i < kRequests; ++i) {
-      queue->queueRequestWithTag(
-          kestroval::KTServiceRequest::serviceRequestWithGraphPath("ping/", platform::Value{{"n", i}}, "GET", "", delegate),
-          "");
+      prepared.push_back(
+          kestroval::KTServiceRequest::serviceRequestWithGraphPath("ping/", platform::Value{{"n", i}}, "GET", "", delegate));
     }
+  }
+
+  void run() {
+    prepare();
+    completed = 0;
+    for (auto& request : prepared) queue->queueRequestWithTag(std::move(request), "");
+    prepared.clear();
     if (!platform::RunLoop::main().runUntil([&] { return completed == kRequests; }, 120) || failed > 0) {
       throw std::runtime_error("requests through the queue did not complete");
     }
@@ -172,15 +182,26 @@ void bareTwoAtATime() {
 }
 
 template <typename Run>
-void timeSide(benchmark::State& state, Run run) {
-  for (auto _ : state) run();
+void timeSide(benchmark::State& state, Run run, void (*untimed)() = nullptr) {
+  for (auto _ : state) {
+    if (untimed) {
+      state.PauseTiming();
+      untimed();
+      state.ResumeTiming();
+    }
+    run();
+  }
   state.SetItemsProcessed(state.iterations() * kRequests);
   service().fake.clearRequests();
 }
 
-void BM_QueueOneAtATime(benchmark::State& state) { timeSide(state, [] { queueRun(1).run(); }); }
+void BM_QueueOneAtATime(benchmark::State& state) {
+  timeSide(state, [] { queueRun(1).run(); }, [] { queueRun(1).prepare(); });
+}
 void BM_BareOneReusedHandle(benchmark::State& state) { timeSide(state, bareOneAtATime); }
-void BM_QueueTwoAtATime(benchmark::State& state) { timeSide(state, [] { queueRun(2).run(); }); }
+void BM_QueueTwoAtATime(benchmark::State& state) {
+  timeSide(state, [] { queueRun(2).run(); }, [] { queueRun(2).prepare(); });
+}
 void BM_BareMultiWithTwo(benchmark::State& state) { timeSide(state, bareTwoAtATime); }
 BENCHMARK(BM_QueueOneAtATime)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareOneReusedHandle)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -198,12 +219,16 @@ int main(int argc, char** argv) {
   std::printf("\nInterleaved, %d requests a run (the figures to quote; cpu counts the calling thread only, and the "
               "queue's transfers run on its worker thread, so quote wall):\n",
               kRequests);
+  // The fake service keeps every request it was sent; it forgets them between runs, untimed. Each side
+  // settles for a few runs in each round before it is timed (see warmUpRunsPerRound).
+  auto forgetRequests = [] { service().fake.clearRequests(); };
+  constexpr int kWarmUpRuns = 6;
   bench::printInterleavedRatio({"queue one at a time / one reused curl handle", "queue", [] { queueRun(1).run(); },
-                                "bare", bareOneAtATime},
-                               21, 3);
+                                "bare", bareOneAtATime, forgetRequests, [] { queueRun(1).prepare(); }, kWarmUpRuns},
+                               11, 6);
   bench::printInterleavedRatio({"queue two at a time / curl multi with two", "queue", [] { queueRun(2).run(); },
-                                "bare", bareTwoAtATime},
-                               21, 3);
+                                "bare", bareTwoAtATime, forgetRequests, [] { queueRun(2).prepare(); }, kWarmUpRuns},
+                               11, 6);
   service().fake.clearRequests();
   return 0;
 }
