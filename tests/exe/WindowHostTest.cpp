@@ -3,9 +3,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Button.h"
@@ -98,6 +105,47 @@ TEST_F(WindowHostTest, AnOddScaleDrawsTheScreenToo) {
   ASSERT_TRUE(host->lastFrame());
   EXPECT_EQ(host->lastFrame()->pixelWidth(), 416);
   EXPECT_EQ(host->lastFrame()->pixelHeight(), 739);
+}
+
+// Turns of the window's loop, each allowed to wait ten seconds for events, until `happened` holds.
+// Should a turn sit out its wait instead, a guard thread ends it after a few seconds and this answers
+// false.
+bool turnsEndWithoutWaitingOut(WindowHost& host, const std::function<void()>& start, std::atomic<bool>& happened) {
+  std::atomic<bool> waitedOut{false};
+  std::mutex mutex;
+  std::condition_variable turned;
+  bool over = false;
+  std::thread guard([&] {
+    start();
+    std::unique_lock lock(mutex);
+    if (!turned.wait_for(lock, std::chrono::seconds(3), [&] { return over; })) {
+      waitedOut = true;
+      RunLoop::main().perform([] {});
+    }
+  });
+  while (!happened && !waitedOut) host.runOnce(10);
+  {
+    std::lock_guard lock(mutex);
+    over = true;
+  }
+  turned.notify_all();
+  guard.join();
+  return happened && !waitedOut;
+}
+
+// The window's loop waits for window events, but work another thread gives the main loop (a reply, a
+// decoded picture) and a timer falling due end that wait at once.
+TEST_F(WindowHostTest, WorkFromAnotherThreadAndDueTimersEndTheWaitForWindowEvents) {
+  ASSERT_TRUE(turn());
+  std::atomic<bool> ran{false};
+  EXPECT_TRUE(turnsEndWithoutWaitingOut(*host, [&] { RunLoop::main().perform([&] { ran = true; }); }, ran));
+
+  std::atomic<bool> fired{false};
+  auto timer = Timer::scheduledTimer(5, false, [&](Timer&) { fired = true; });
+  ASSERT_TRUE(turn());  // takes the wake the new timer gave
+  ASSERT_FALSE(fired);
+  time.clock().advance(5);  // the timer is due; nothing tells the loop so
+  EXPECT_TRUE(turnsEndWithoutWaitingOut(*host, [] {}, fired));
 }
 
 TEST_F(WindowHostTest, NothingHappeningDrawsNothingNew) {

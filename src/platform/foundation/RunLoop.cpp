@@ -47,9 +47,18 @@ struct RunLoop::Impl {
   // Until when (steady clock) waiting watches for work instead of sleeping.
   std::atomic<SteadyTime::rep> watchUntil{0};
 
+  // Called by the posting thread once the lock is let go; see setWakeHandler.
+  std::shared_ptr<const std::function<void()>> wakeHandler;
+
   void notifyChanged() {
     generation.fetch_add(1, std::memory_order_release);
     changed.notify_all();
+  }
+
+  // notifyChanged for callers that hold the lock: answers the wake handler to call once they let go.
+  std::shared_ptr<const std::function<void()>> notifyChangedAndTakeWake() {
+    notifyChanged();
+    return wakeHandler;
   }
 
   // Spins without the lock until the generation moves past `seen`, the watch window closes or `until`
@@ -184,9 +193,13 @@ void RunLoop::makeCurrentThreadMain() { mainThreadId.store(std::this_thread::get
 
 void RunLoop::perform(std::function<void()> work) {
   if (!work) return;
-  std::lock_guard lock(impl_->mutex);
-  impl_->work.push_back(std::move(work));
-  impl_->notifyChanged();
+  std::shared_ptr<const std::function<void()>> wake;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->work.push_back(std::move(work));
+    wake = impl_->notifyChangedAndTakeWake();
+  }
+  if (wake) (*wake)();
 }
 
 void RunLoop::expectWorkWithin(double seconds) {
@@ -263,9 +276,24 @@ void RunLoop::run() {
 }
 
 void RunLoop::stop() {
+  std::shared_ptr<const std::function<void()>> wake;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopRequested = true;
+    wake = impl_->notifyChangedAndTakeWake();
+  }
+  if (wake) (*wake)();
+}
+
+std::optional<double> RunLoop::secondsUntilNextTimer() const {
+  std::optional<double> next = impl_->nextFireDate();
+  if (!next) return std::nullopt;
+  return std::max(0.0, *next - Clock::currentTime());
+}
+
+void RunLoop::setWakeHandler(std::function<void()> handler) {
   std::lock_guard lock(impl_->mutex);
-  impl_->stopRequested = true;
-  impl_->notifyChanged();
+  impl_->wakeHandler = handler ? std::make_shared<const std::function<void()>>(std::move(handler)) : nullptr;
 }
 
 size_t RunLoop::timerCount() const {
@@ -297,9 +325,13 @@ void RunLoop::addTimer(const std::shared_ptr<Timer>& timer) {
     timer->sequence_ = nextSequence++;
     timer->loop_ = impl_;
   }
-  std::lock_guard lock(impl_->mutex);
-  impl_->timers.push_back(timer);
-  impl_->notifyChanged();
+  std::shared_ptr<const std::function<void()>> wake;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->timers.push_back(timer);
+    wake = impl_->notifyChangedAndTakeWake();
+  }
+  if (wake) (*wake)();
 }
 
 void RunLoop::removeTimer(const std::shared_ptr<Impl>& loop, const Timer* timer) {
@@ -314,8 +346,12 @@ void RunLoop::removeTimer(const std::shared_ptr<Impl>& loop, const Timer* timer)
 }
 
 void RunLoop::wake() {
-  std::lock_guard lock(impl_->mutex);
-  impl_->notifyChanged();
+  std::shared_ptr<const std::function<void()>> wake;
+  {
+    std::lock_guard lock(impl_->mutex);
+    wake = impl_->notifyChangedAndTakeWake();
+  }
+  if (wake) (*wake)();
 }
 
 }  // namespace platform

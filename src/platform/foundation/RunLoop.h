@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -46,6 +47,12 @@ class RunLoop {
 
   // How many valid timers are scheduled on this loop.
   size_t timerCount() const;
+  // Clock seconds until the earliest valid timer of this loop is due (0 when one is due already), or
+  // nothing when none is scheduled.
+  std::optional<double> secondsUntilNextTimer() const;
+  // For a thread that waits for its loop's work somewhere else (a window's event queue): called on the
+  // posting thread, outside the loop's lock, whenever work or a timer is added or stop() is called.
+  void setWakeHandler(std::function<void()> handler);
   // Drops queued work and invalidates every timer (between tests that share a process).
   void reset();
 

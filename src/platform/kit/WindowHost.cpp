@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -62,8 +63,16 @@ struct WindowHost::Impl {
   std::shared_ptr<Touch> touch;
   std::shared_ptr<Window> touchWindow;
   Point touchOrigin;
+  // The event that wakes the wait for window events when the main loop is given work, one at a time.
+  // Shared with the loop's wake handler, which another thread may be running as the host goes away.
+  struct Wake {
+    Uint32 eventType = Uint32(-1);
+    std::atomic<bool> posted{false};
+  };
+  std::shared_ptr<Wake> wake = std::make_shared<Wake>();
 
   ~Impl() {
+    RunLoop::main().setWakeHandler(nullptr);
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -112,6 +121,7 @@ struct WindowHost::Impl {
   }
 
   void handle(const SDL_Event& event) {
+    if (event.type == wake->eventType) return;
     switch (event.type) {
       case SDL_QUIT: close(); return;
       case SDL_WINDOWEVENT:
@@ -207,6 +217,17 @@ std::unique_ptr<WindowHost> WindowHost::open(const std::string& title, double sc
   impl.renderer = SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_SOFTWARE);
   if (!impl.renderer) return fail("cannot draw in the window");
   SDL_StartTextInput();
+  // Work posted to the main loop from other threads (a reply, a decoded picture) and new timers end the
+  // wait for window events at once instead of at its time-out.
+  impl.wake->eventType = SDL_RegisterEvents(1);
+  if (impl.wake->eventType != Uint32(-1)) {
+    RunLoop::main().setWakeHandler([wake = impl.wake] {
+      if (wake->posted.exchange(true)) return;
+      SDL_Event event{};
+      event.type = wake->eventType;
+      SDL_PushEvent(&event);
+    });
+  }
   return host;
 }
 
@@ -220,7 +241,13 @@ bool WindowHost::runOnce(double waitSeconds) {
   auto& impl = *impl_;
   if (impl.closed) return false;
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, std::max(0, static_cast<int>(waitSeconds * 1000)))) {
+  // A timer due sooner than the time-out ends the wait when it is due.
+  if (auto timer = RunLoop::main().secondsUntilNextTimer()) waitSeconds = std::min(waitSeconds, *timer);
+  int waitMs = std::max(0, static_cast<int>(std::ceil(waitSeconds * 1000)));
+  bool woke = SDL_WaitEventTimeout(&event, waitMs);
+  // Work posted from here on needs a wake of its own.
+  impl.wake->posted = false;
+  if (woke) {
     impl.handle(event);
     while (!impl.closed && SDL_PollEvent(&event)) impl.handle(event);
   }

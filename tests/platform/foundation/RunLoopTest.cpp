@@ -93,6 +93,35 @@ TEST_F(RunLoopTest, WorkAndStopsFromAnotherThreadReachALoopInRun) {
   }
 }
 
+TEST_F(RunLoopTest, SecondsUntilNextTimerCountsToTheEarliestValidTimer) {
+  EXPECT_FALSE(RunLoop::main().secondsUntilNextTimer());
+  auto later = platform::Timer::scheduledTimer(30, false, [](platform::Timer&) {});
+  auto sooner = platform::Timer::scheduledTimer(10, false, [](platform::Timer&) {});
+  EXPECT_DOUBLE_EQ(RunLoop::main().secondsUntilNextTimer().value_or(-1), 10);
+  time.clock().advance(12);  // overdue, not yet fired
+  EXPECT_DOUBLE_EQ(RunLoop::main().secondsUntilNextTimer().value_or(-1), 0);
+  sooner->invalidate();
+  EXPECT_DOUBLE_EQ(RunLoop::main().secondsUntilNextTimer().value_or(-1), 18);
+  later->invalidate();
+  EXPECT_FALSE(RunLoop::main().secondsUntilNextTimer());
+}
+
+// A loop whose thread waits elsewhere hears of new work, new timers and stops through its wake handler,
+// from whichever thread they come.
+TEST_F(RunLoopTest, TheWakeHandlerHearsWorkTimersAndStops) {
+  std::atomic<int> wakes{0};
+  RunLoop::main().setWakeHandler([&] { ++wakes; });
+  RunLoop::main().perform([] {});
+  std::thread([] { RunLoop::main().perform([] {}); }).join();
+  auto timer = platform::Timer::scheduledTimer(5, false, [](platform::Timer&) {});
+  RunLoop::main().stop();
+  EXPECT_EQ(wakes, 4);
+  RunLoop::main().setWakeHandler(nullptr);
+  RunLoop::main().perform([] {});
+  EXPECT_EQ(wakes, 4);
+  RunLoop::main().reset();
+}
+
 TEST_F(RunLoopTest, StopBeforeRunIsKept) {
   RunLoop::main().stop();
   RunLoop::main().run();  // returns instead of blocking
