@@ -230,11 +230,14 @@ TEST_F(TileDrawingTest, AMapDrawsFetchedTilesOverTheGraticule) {
   LocalTileServer server;
   auto map = platform::MapView::create(platform::Rect(0, 0, 320, 480));
   window->addSubview(map);
-  auto provider = platform::TileProvider::create(server.addressTemplate(), platform::Sandbox::caches() / "tiles");
-  map->setTileProvider(provider);
   map->setCenterCoordinateZoomLevelAnimated({48.2, 16.37}, 3, false);
+  // Looked at before the map has a provider: a tile fetched from the local server can be in the provider's
+  // memory before the first drawing of the map is over.
   auto before = window->snapshot();
   EXPECT_NE(rgbAt(*before, 160, 240), (std::array<int, 3>{200, 100, 50})) << "nothing fetched yet: the plain ground";
+  auto provider = platform::TileProvider::create(server.addressTemplate(), platform::Sandbox::caches() / "tiles");
+  map->setTileProvider(provider);
+  window->snapshot();  // drawing the map asks the provider for the tiles it shows
   size_t wanted = map->visibleTiles().size();
   ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.requests() >= int(wanted) && provider->fetchesInFlight() == 0; }, 10));
   // A fetch leaves the in-flight set before its worker hands the tile to the main loop.
