@@ -55,10 +55,18 @@ struct RunLoop::Impl {
     changed.notify_all();
   }
 
-  // notifyChanged for callers that hold the lock: answers the wake handler to call once they let go.
-  std::shared_ptr<const std::function<void()>> notifyChangedAndTakeWake() {
-    notifyChanged();
-    return wakeHandler;
+  // Applies a change under the lock and tells a waiting loop; a wake handler is called once the lock is
+  // let go.
+  template <class Change>
+  void changeAndWake(Change&& apply) {
+    std::shared_ptr<const std::function<void()>> wake;
+    {
+      std::lock_guard lock(mutex);
+      apply();
+      notifyChanged();
+      wake = wakeHandler;
+    }
+    if (wake) (*wake)();
   }
 
   // Spins without the lock until the generation moves past `seen`, the watch window closes or `until`
@@ -193,13 +201,7 @@ void RunLoop::makeCurrentThreadMain() { mainThreadId.store(std::this_thread::get
 
 void RunLoop::perform(std::function<void()> work) {
   if (!work) return;
-  std::shared_ptr<const std::function<void()>> wake;
-  {
-    std::lock_guard lock(impl_->mutex);
-    impl_->work.push_back(std::move(work));
-    wake = impl_->notifyChangedAndTakeWake();
-  }
-  if (wake) (*wake)();
+  impl_->changeAndWake([&] { impl_->work.push_back(std::move(work)); });
 }
 
 void RunLoop::expectWorkWithin(double seconds) {
@@ -276,13 +278,7 @@ void RunLoop::run() {
 }
 
 void RunLoop::stop() {
-  std::shared_ptr<const std::function<void()>> wake;
-  {
-    std::lock_guard lock(impl_->mutex);
-    impl_->stopRequested = true;
-    wake = impl_->notifyChangedAndTakeWake();
-  }
-  if (wake) (*wake)();
+  impl_->changeAndWake([&] { impl_->stopRequested = true; });
 }
 
 std::optional<double> RunLoop::secondsUntilNextTimer() const {
@@ -325,13 +321,7 @@ void RunLoop::addTimer(const std::shared_ptr<Timer>& timer) {
     timer->sequence_ = nextSequence++;
     timer->loop_ = impl_;
   }
-  std::shared_ptr<const std::function<void()>> wake;
-  {
-    std::lock_guard lock(impl_->mutex);
-    impl_->timers.push_back(timer);
-    wake = impl_->notifyChangedAndTakeWake();
-  }
-  if (wake) (*wake)();
+  impl_->changeAndWake([&] { impl_->timers.push_back(timer); });
 }
 
 void RunLoop::removeTimer(const std::shared_ptr<Impl>& loop, const Timer* timer) {
@@ -346,12 +336,7 @@ void RunLoop::removeTimer(const std::shared_ptr<Impl>& loop, const Timer* timer)
 }
 
 void RunLoop::wake() {
-  std::shared_ptr<const std::function<void()>> wake;
-  {
-    std::lock_guard lock(impl_->mutex);
-    wake = impl_->notifyChangedAndTakeWake();
-  }
-  if (wake) (*wake)();
+  impl_->changeAndWake([] {});
 }
 
 }  // namespace platform
