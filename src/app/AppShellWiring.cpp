@@ -1,6 +1,5 @@
 // Every slot of the layers below the application shell, filled in one place. A slot whose owner is a
 // part of the application not built yet, and that no installer of its owner has filled, gets a plainly
-// named stand-in ("...NotYetBuilt") that does nothing and answers none, so the step that needs it is
 // skipped; the platform's own containers stand in for the application's.
 #include "app/AppShellWiring.h"
 
@@ -15,7 +14,6 @@
 #include "app/screens/KTNavigationController.h"
 #include "data/NeighbourServices.h"
 #include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SharedSlot.h"
 #include "platform/foundation/SlotFill.h"
@@ -47,23 +45,6 @@ namespace kestroval {
 namespace {
 
 using Controller = KTAppShellParts::Controller;
-
-// ---- stand-ins for parts of the application that are not built yet
-
-Controller contextMenuNotYetBuilt() { return nullptr; }
-Controller passcodeScreenNotYetBuilt(std::function<void()>) { return nullptr; }
-Controller agreementScreenNotYetBuilt() { return nullptr; }
-void modalAnimationNotYetBuilt(const Controller&) {}
-void contextMenuRefreshNotYetBuilt() {}
-void contextMenuGuideItemsNotYetBuilt() {}
-void navigationBarThemeNotYetBuilt() {}
-bool appNavigationBarNotYetBuilt(const platform::View&) { return false; }
-std::shared_ptr<GuideTimerService> guideTimerNotYetBuilt(const std::string&) { return nullptr; }
-std::shared_ptr<GuideSummary> catalogSummaryNotYetBuilt(const GuideSummary&) { return nullptr; }
-void linkRouterNotYetBuilt(const std::string& url, bool, std::shared_ptr<platform::NavigationController>, bool,
-                           const void*) {
-  KT_LOG("no link router to open " + url);
-}
 
 // ---- the platform's own containers, until the application's own ones exist
 
@@ -159,13 +140,12 @@ void dismissWhatTheMainStackPresents() {
 
 // ---- the slots, one function per holder
 
-// A part owned elsewhere is filled by its owner's installer, which may run before or after this one:
+// A container owned elsewhere is filled by its owner's installer, which may run before or after this one:
 // its stand-in goes only where the slot is still empty, and the owner's part replaces it (SlotFill.h).
 using platform::standInSlot;
 
 void wireAppShellParts() {
   auto& parts = KTAppShellParts::shared();
-  standInSlot(parts.makeContextMenu, "KTAppShellParts.makeContextMenu", "home", &contextMenuNotYetBuilt);
   standInSlot(parts.makeSplitViewController, "KTAppShellParts.makeSplitViewController", "home", &makeTabletSplitView);
   standInSlot(parts.rightNavigationController, "KTAppShellParts.rightNavigationController", "home", &rightStackOf);
   standInSlot(parts.makeModalNavigationController, "KTAppShellParts.makeModalNavigationController", "app",
@@ -173,9 +153,6 @@ void wireAppShellParts() {
   standInSlot(parts.isModalNavigationController, "KTAppShellParts.isModalNavigationController", "app", [](const Controller& presented) {
     return std::dynamic_pointer_cast<platform::NavigationController>(presented) != nullptr;
   });
-  standInSlot(parts.presentModalAnimation, "KTAppShellParts.presentModalAnimation", "app", &modalAnimationNotYetBuilt);
-  standInSlot(parts.makePasscodeViewController, "KTAppShellParts.makePasscodeViewController", "app", &passcodeScreenNotYetBuilt);
-  standInSlot(parts.makeUserAgreementViewController, "KTAppShellParts.makeUserAgreementViewController", "app", &agreementScreenNotYetBuilt);
   standInSlot(parts.isKestrovalURL, "KTAppShellParts.isKestrovalURL", "app", &isOwnSchemeLink);
 }
 
@@ -183,8 +160,6 @@ void wireUIShell() {
   auto& shell = KTAppShell::shared();
   shell.window = [] { return KTAppManager::sharedManager().window(); };
   shell.navigationController = [] { return KTAppManager::sharedManager().navigationController(); };
-  standInSlot(shell.launchUrl, "KTAppShell.launchUrl", "app", &linkRouterNotYetBuilt);
-  standInSlot(shell.isAppNavigationBar, "KTAppShell.isAppNavigationBar", "app", &appNavigationBarNotYetBuilt);
   shell.showLoginViewOfType = [](const std::string& type, bool withError) {
     KTAppManager::sharedManager().showLoginViewOfTypeWithError(type, withError);
   };
@@ -195,7 +170,6 @@ void wireSessionShell() {
   auto& shell = KTSessionShell::shared();
   shell.showHud = [](bool show, const std::string& text) { KTAppManager::sharedManager().showHudWithStr(show, text); };
   shell.showAlert = &showPlainAlert;
-  standInSlot(shell.refreshMenu, "KTSessionShell.refreshMenu", "home", &contextMenuRefreshNotYetBuilt);
   shell.dismissPresentedViewController = &dismissWhatTheMainStackPresents;
   shell.clearExternalServiceAccountLinkedUserDefaults = [] {
     if (auto planner = KTAppManager::sharedManager().mapYourShowSyncManager()) {
@@ -229,9 +203,6 @@ void wireNeighbourServices() {
   services.removeFromFirstTimeSubscribedForGuide = &KTPushChannels::removeFromFirstTimeSubscribedForGuide;
   services.canOpenURL = [](const std::string& url) { return platform::Application::sharedApplication().canOpenURL(url); };
 
-  standInSlot(services.loadMenu, "NeighbourServices.loadMenu", "home", &contextMenuGuideItemsNotYetBuilt);
-  standInSlot(services.removeAllGuideMenuItems, "NeighbourServices.removeAllGuideMenuItems", "home", &contextMenuGuideItemsNotYetBuilt);
-  standInSlot(services.setupNavigationBar, "NeighbourServices.setupNavigationBar", "app", &navigationBarThemeNotYetBuilt);
   services.themeStatusBarText = [] { KTAppManager::sharedManager().themeStatusBarText(); };
 
   services.isStandalone = &KTAppInfo::isStandalone;
@@ -245,8 +216,6 @@ void wireNeighbourServices() {
   services.setCrashReporterInt = [](const std::string& key, int value) {
     platform::CrashReporter::sharedReporter().setIntValueForKey(value, key);
   };
-  standInSlot(services.makeUpdateManager, "NeighbourServices.makeUpdateManager", "library", &guideTimerNotYetBuilt);
-  standInSlot(services.initGuideSummaryWithGuide, "NeighbourServices.initGuideSummaryWithGuide", "library", &catalogSummaryNotYetBuilt);
 }
 
 void wireServiceLayer() {

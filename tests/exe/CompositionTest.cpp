@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/AppShellWiring.h"
+#include "app/KTAppShellParts.h"
 #include "exe/ApplicationMain.h"
 #include "platform/foundation/SlotFill.h"
 #include "support/FreshSharedState.h"
@@ -65,8 +66,9 @@ TEST(Composition, NoSlotKeepsAStandInWhoseOwnerIsLinkedIntoTheProgram) {
   }
 }
 
-// The check above sees stand-ins at all: the wiring alone leaves them in every open slot, each naming the
-// folder of src/ that builds its real part.
+// The check above sees stand-ins at all: the wiring alone leaves the platform's containers in their
+// slots, each naming the folder of src/ that builds the application's own; what another part fills stays
+// empty until that part is installed.
 TEST(Composition, TheWiringAloneLeavesNamedStandInsThatTheCheckFinds) {
   support::TempSandbox sandbox;
   support::ManualClockFixture time;
@@ -74,11 +76,12 @@ TEST(Composition, TheWiringAloneLeavesNamedStandInsThatTheCheckFinds) {
   const std::set<std::string> folders = {"app",   "library", "home",     "schedule", "details",
                                          "maps",  "notes",   "accounts", "people",   "feeds"};
   auto names = standInNames();
-  EXPECT_TRUE(std::count(names.begin(), names.end(), "KTAppShell.launchUrl")) << joined(names);
-  EXPECT_TRUE(std::count(names.begin(), names.end(), "NeighbourServices.setupNavigationBar")) << joined(names);
+  EXPECT_TRUE(std::count(names.begin(), names.end(), "KTAppShellParts.makeSplitViewController")) << joined(names);
+  EXPECT_TRUE(std::count(names.begin(), names.end(), "KTAppShellParts.makeModalNavigationController")) << joined(names);
   for (const auto& standIn : platform::standInsInPlace())
     EXPECT_TRUE(folders.count(standIn.owner.substr(0, standIn.owner.find('/')))) << standIn.name;
-  EXPECT_TRUE(platform::holdsStandIn(kestroval::KTAppShell::shared().launchUrl));
+  EXPECT_TRUE(platform::holdsStandIn(kestroval::KTAppShellParts::shared().makeSplitViewController));
+  EXPECT_FALSE(kestroval::KTAppShell::shared().launchUrl);
 }
 
 // The installers may run in any order: every order leaves the same stand-ins (none of a linked part),
@@ -88,7 +91,7 @@ TEST(Composition, EveryOrderOfTheInstallersComposesTheSameApplication) {
   support::ManualClockFixture time;
   kestroval::ApplicationMain::composeApplication();
   const auto expected = standInNames();
-  ASSERT_FALSE(platform::holdsStandIn(kestroval::KTAppShell::shared().launchUrl));
+  ASSERT_TRUE(kestroval::KTAppShell::shared().launchUrl);
 
   // Every pair of installers runs in both orders (the list and its reverse), and each one runs first and
   // last once (the rotations of both): all permutations would grow with the factorial of the parts.
@@ -111,7 +114,7 @@ TEST(Composition, EveryOrderOfTheInstallersComposesTheSameApplication) {
       sequence += std::string(" ") + installer.name;
     }
     EXPECT_EQ(standInNames(), expected) << "in the order" << sequence;
-    EXPECT_FALSE(platform::holdsStandIn(kestroval::KTAppShell::shared().launchUrl)) << "in the order" << sequence;
+    EXPECT_TRUE(kestroval::KTAppShell::shared().launchUrl) << "in the order" << sequence;
     if (HasFailure()) break;
   }
   const auto orderCount = orders.size();

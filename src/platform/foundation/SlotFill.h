@@ -1,6 +1,6 @@
 #pragma once
 // How installers fill the slots that one part of the application leaves open for another. A slot holds
-// nothing, a stand-in (a plainly named placeholder for a part not built yet, which does nothing) or the
+// nothing, a stand-in (a plain default that a program composed without the slot's owner uses) or the
 // real part. The rule makes the installers' order irrelevant:
 //   - fillSlot puts the real part in an empty slot or over a stand-in; a real part already there (its
 //     owner's, or a test's recorder set before the launch) stays.
