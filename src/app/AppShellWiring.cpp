@@ -1,6 +1,7 @@
-// Every slot of the layers below the application shell, filled in one place. A slot whose owner is a
-// part of the application not built yet, and that no installer of its owner has filled, gets a plainly
-// skipped; the platform's own containers stand in for the application's.
+// Every slot of the layers below the application shell, filled in one place. A slot that another part
+// of the application fills is left to that part's installer: a program composed without it keeps the
+// slot empty, and every caller skips an empty slot. Only the containers have a stand-in, the platform's
+// own, until the home screens put the application's in their place.
 #include "app/AppShellWiring.h"
 
 #include <nlohmann/json.hpp>

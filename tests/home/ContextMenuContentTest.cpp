@@ -475,7 +475,7 @@ TEST_F(ContextMenuContentTest, TheSignInRowShowsTheSignInScreenInAModalStack) {
   auto modal = std::dynamic_pointer_cast<kestroval::ModalNavigationViewController>(shown);
   ASSERT_TRUE(modal);
   EXPECT_EQ(modal->viewControllers().front(), signInScreen);
-  // The account screens not built yet leave their rows without effect.
+  // The account screens are not linked into this program: their rows are without effect.
   signIn();
   menu()->refreshMenu();
   shown.reset();
