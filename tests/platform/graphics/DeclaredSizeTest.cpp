@@ -42,9 +42,8 @@ class DeclaredSizeTest : public ::testing::Test {
 TEST_F(DeclaredSizeTest, AHugeDeclaredSizeIsNoPictureAndAsksForNoMemory) {
   for (const auto& picture : hostilePictures()) {
     SCOPED_TRACE(picture.name);
-    // In a child with one gigabyte to spare: a decoder that believed the header would ask for 4 to 17.
-    int answer = support::runInCappedChild([&] { return Image::imageWithData(picture.bytes) ? 1 : 0; });
-    EXPECT_EQ(answer, 0);
+    // In a child with two gigabytes of address space: a decoder that believed the header would ask for 4 to 17.
+    EXPECT_TRUE(support::runCappedChild([&] { return !Image::imageWithData(picture.bytes); }).succeeded());
   }
 }
 
@@ -54,8 +53,7 @@ TEST_F(DeclaredSizeTest, AHugeDeclaredSizeInAFileIsNoPicture) {
     SCOPED_TRACE(picture.name);
     auto path = folder / "hostile.img";
     writeFile(path, picture.bytes);
-    int answer = support::runInCappedChild([&] { return Image::imageWithContentsOfFile(path) ? 1 : 0; });
-    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(support::runCappedChild([&] { return !Image::imageWithContentsOfFile(path); }).succeeded());
   }
 }
 
@@ -69,8 +67,7 @@ TEST_F(DeclaredSizeTest, AFileLargerThanTheCapIsNotRead) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::ftruncate(fd, off_t(8) << 30), 0);
   ::close(fd);
-  int answer = support::runInCappedChild([&] { return Image::imageWithContentsOfFile(path) ? 1 : 0; });
-  EXPECT_EQ(answer, 0);
+  EXPECT_TRUE(support::runCappedChild([&] { return !Image::imageWithContentsOfFile(path); }).succeeded());
 }
 
 TEST_F(DeclaredSizeTest, PicturesUpToTheCapStillDecode) {
