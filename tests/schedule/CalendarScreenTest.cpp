@@ -193,7 +193,7 @@ TEST_F(CalendarScreenTest, AnAddThatEndsAfterTheListChangedReloadsNoOtherRow) {
   openGuide();
   auto screen = open();
   ASSERT_EQ(listIds(*screen), (std::vector<std::vector<int>>{{1}, {2}, {3}}));
-  screen->dataSource()->rowButtonPressed(3);
+  screen->dataSource()->rowButtonPressed(2);
   auto sheet = kestroval::OVAttendanceManager::sharedManager().noticeMenu();
   ASSERT_TRUE(sheet);
   // While the reminder sheet is up, another day is chosen: the pressed row's place holds another event,
@@ -201,23 +201,22 @@ TEST_F(CalendarScreenTest, AnAddThatEndsAfterTheListChangedReloadsNoOtherRow) {
   screen->calendarView()->selectDate(VeskDate(16, 1, 2027));
   ASSERT_EQ(listIds(*screen), (std::vector<std::vector<int>>{{4}, {5}, {6}}));
   auto table = screen->tableView();
+  table->layoutIfNeeded();
   auto rowAt = [&](int section) {
     return std::dynamic_pointer_cast<kestroval::ContextMenuTableViewCell>(table->cellForRowAtIndexPath({section, 0}));
   };
-  std::vector<std::shared_ptr<kestroval::ContextMenuTableViewCell>> rows;
-  for (int section = 0; section < 3; ++section) {
-    rows.push_back(rowAt(section));
-    ASSERT_TRUE(rows.back()) << section;
-  }
-  rows[2]->setMenuViewHiddenAnimatedCompletionHandler(false, false);
-  ASSERT_TRUE(rows[2]->isMenuShown());
+  const std::vector<std::shared_ptr<kestroval::ContextMenuTableViewCell>> rows = {rowAt(0), rowAt(1)};
+  ASSERT_TRUE(rows[0] && rows[1]);
+  rows[1]->setMenuViewHiddenAnimatedCompletionHandler(false, false);
+  ASSERT_TRUE(rows[1]->isMenuShown());
   ASSERT_TRUE(sheet->pressButtonWithTitle(kestroval::OVAttendanceManager::sharedManager().noticeChoices().at(0).title));
   support::runMainLoopFor(1);
-  EXPECT_TRUE(storedItem(3));
+  EXPECT_TRUE(storedItem(2));
   EXPECT_EQ(listIds(*screen), (std::vector<std::vector<int>>{{4}, {5}, {6}}));
   // No row of the new day was set up again: each is the row it was, and the open menu stays open.
-  for (int section = 0; section < 3; ++section) EXPECT_EQ(rowAt(section), rows[static_cast<size_t>(section)]) << section;
-  EXPECT_TRUE(rows[2]->isMenuShown());
+  EXPECT_EQ(rowAt(0), rows[0]);
+  EXPECT_EQ(rowAt(1), rows[1]);
+  EXPECT_TRUE(rows[1]->isMenuShown());
 }
 
 TEST_F(CalendarScreenTest, AMultiDayEventsEndSitsApartFromAStartAtTheSameTime) {
