@@ -1,5 +1,6 @@
 #include "feeds/messages/MessagesUpdateManager.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "app/KTAppManager.h"
@@ -8,6 +9,7 @@
 #include "data/DataController.h"
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
+#include "data/GuideSummary.h"
 #include "data/KTMessage.h"
 #include "data/SQLManager.h"
 #include "home/MenuItemButton.h"
@@ -57,6 +59,13 @@ std::shared_ptr<MessagesUpdateManager> MessagesUpdateManager::initWithGuideProdu
 
 MessagesUpdateManager::MessagesUpdateManager(std::string productId)
     : guidePid_(std::move(productId)), requestDelegate_(std::make_shared<KTQueuedRequestDelegate>()) {
+  // The poller is made for the guide being opened; a guide that is not open is found among the installed.
+  auto open = GuideDataManager::sharedGuideDataManager().currentGuide();
+  if (open && open->productIdentifier == guidePid_) {
+    guideId_ = open->guideId();
+  } else if (auto summary = DataController::sharedDataController().guideForProdId(guidePid_)) {
+    guideId_ = summary->guideId;
+  }
   setInboxes();
 }
 
@@ -102,12 +111,23 @@ void MessagesUpdateManager::getLatestMessages() {
 }
 
 void MessagesUpdateManager::sendMessageRequestForInbox(const std::string& inboxId) {
-  auto minId = SQLManager::sharedSQLManager().getLastMessageFromInbox(inboxId);
+  auto minId = newestMessageIdOfInbox(inboxId);
   // The poller's own guide: the open guide may have changed since it started.
   auto request = KTServiceRequest::serviceRequestWithGraphPath(
       "guides/" + guidePid_ + "/messages/", platform::Value{{"inbox_id", inboxId}, {"min_id", std::to_string(minId)}},
       "GET", "", requestDelegate_);
   KTService::sharedService()->queueRequestWithTag(request, tagForInbox(inboxId));
+}
+
+int64_t MessagesUpdateManager::newestMessageIdOfInbox(const std::string& inboxId) const {
+  // Stored messages are read with the open guide; while another guide is open, the poller goes by the
+  // newest message it stored itself.
+  auto open = GuideDataManager::sharedGuideDataManager().currentGuide();
+  int64_t newest = 0;
+  if (guideId_ == 0 || (open && open->guideId() == guideId_))
+    newest = SQLManager::sharedSQLManager().getLastMessageFromInbox(inboxId);
+  auto stored = newestStored_.find(inboxId);
+  return stored == newestStored_.end() ? newest : std::max(newest, stored->second);
 }
 
 std::string MessagesUpdateManager::inboxForRequest(const KTServiceRequest& request) const {
@@ -121,17 +141,21 @@ void MessagesUpdateManager::requestDidCompleteWithResponse(KTServiceRequest& req
   // An error page is no list of messages, whatever its body says.
   const bool success = status == 0 || (status >= 200 && status < 300);
   auto reply = success ? platform::parseJSON(response) : std::nullopt;
+  auto inbox = inboxForRequest(request);
   if (reply && reply->is_array()) {
     auto& sql = SQLManager::sharedSQLManager();
     for (const auto& element : *reply) {
       if (!messagesPollerIsStorable(element)) continue;
-      // Stored as received; a message already stored keeps its row and its read mark.
-      (void)sql.insertMessage(KTMessage(element));
+      // Stored as received under the poller's guide (whatever guide the reply names); a message already
+      // stored keeps its row and its read mark.
+      KTMessage message(element);
+      if (guideId_ != 0) message.guide_id = guideId_;
+      if (sql.insertMessage(message) && !inbox.empty() && message.id)
+        newestStored_[inbox] = std::max(newestStored_[inbox], *message.id);
     }
   } else {
     KT_LOG("MessagesUpdateManager - reply is not a list of messages (HTTP " + std::to_string(status) + ")");
   }
-  auto inbox = inboxForRequest(request);
   if (inbox.empty()) return;
   updateMessagesMenuItemBadgeForInbox(inbox);
   announceInbox(inbox, !success);

@@ -4,6 +4,8 @@
 // "MessagesDidUpdateNotification" posted with {"inbox": id} so that an open inbox screen ends its loading.
 // A failed fetch posts the notice too (with "failed": true) and stores nothing, so no inbox keeps
 // spinning for a reply that will not come. Main thread only.
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,9 +59,15 @@ class MessagesUpdateManager : public GuideTimerService, public std::enable_share
   explicit MessagesUpdateManager(std::string productId);
   // The inbox whose tag the request carries; empty when none of this poller's.
   std::string inboxForRequest(const KTServiceRequest& request) const;
+  // The "newer than" id of the poller's next request for the inbox.
+  int64_t newestMessageIdOfInbox(const std::string& inboxId) const;
   void announceInbox(const std::string& inboxId, bool failed);
 
   std::string guidePid_;
+  // The poller's own guide (0 when it is not found): its messages are stored under it.
+  int64_t guideId_ = 0;
+  // The newest message id stored by this poller, per inbox.
+  std::map<std::string, int64_t> newestStored_;
   std::vector<std::string> inboxes_;
   std::shared_ptr<platform::Timer> messagesUpdateTimer_;
   std::shared_ptr<KTQueuedRequestDelegate> requestDelegate_;
