@@ -17,9 +17,11 @@
 #include "home/MenuViewController.h"
 #include "home/tablet/LeftMenuViewController.h"
 #include "home/tablet/SplitViewController.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/SlotFill.h"
 #include "platform/foundation/Timer.h"
 #include "platform/kit/NavigationController.h"
@@ -58,7 +60,10 @@ std::shared_ptr<MessagesUpdateManager> MessagesUpdateManager::initWithGuideProdu
 }
 
 MessagesUpdateManager::MessagesUpdateManager(std::string productId)
-    : guidePid_(std::move(productId)), requestDelegate_(std::make_shared<KTQueuedRequestDelegate>()) {
+    : guidePid_(std::move(productId)),
+      requestDelegate_(std::make_shared<KTQueuedRequestDelegate>()),
+      storeQueue_(std::make_unique<platform::OperationQueue>()) {
+  storeQueue_->setMaxConcurrentOperationCount(1);
   // The poller is made for the guide being opened; a guide that is not open is found among the installed.
   auto open = GuideDataManager::sharedGuideDataManager().currentGuide();
   if (open && open->productIdentifier == guidePid_) {
@@ -140,25 +145,39 @@ void MessagesUpdateManager::requestDidCompleteWithResponse(KTServiceRequest& req
   const int status = request.statusCode();
   // An error page is no list of messages, whatever its body says.
   const bool success = status == 0 || (status >= 200 && status < 300);
-  auto reply = success ? platform::parseJSON(response) : std::nullopt;
-  auto inbox = inboxForRequest(request);
-  if (reply && reply->is_array()) {
-    auto& sql = SQLManager::sharedSQLManager();
-    for (const auto& element : *reply) {
-      if (!messagesPollerIsStorable(element)) continue;
-      // Stored as received under the poller's guide (whatever guide the reply names); a message already
-      // stored keeps its row and its read mark.
-      KTMessage message(element);
-      if (guideId_ != 0) message.guide_id = guideId_;
-      if (sql.insertMessage(message) && !inbox.empty() && message.id)
-        newestStored_[inbox] = std::max(newestStored_[inbox], *message.id);
-    }
-  } else {
-    KT_LOG("MessagesUpdateManager - reply is not a list of messages (HTTP " + std::to_string(status) + ")");
+  // A reply may hold thousands of messages: it is read and stored on the poller's own queue, in one
+  // transaction, and the badges and the notice follow on the main thread once it is stored.
+  std::weak_ptr<MessagesUpdateManager> weak = weak_from_this();
+  const std::string inbox = inboxForRequest(request);
+  storeQueue_->addOperationWithBlock([weak, inbox, success, status, response, guideId = guideId_] {
+    const auto newest = success ? storeMessagesReply(response, guideId) : std::nullopt;
+    if (!newest)
+      KT_LOG("MessagesUpdateManager - reply is not a list of messages (HTTP " + std::to_string(status) + ")");
+    platform::dispatchMain([weak, inbox, success, newest] {
+      auto self = weak.lock();
+      if (!self || inbox.empty()) return;
+      if (newest) self->newestStored_[inbox] = std::max(self->newestStored_[inbox], *newest);
+      updateMessagesMenuItemBadgeForInbox(inbox);
+      self->announceInbox(inbox, !success);
+    });
+  });
+}
+
+std::optional<int64_t> MessagesUpdateManager::storeMessagesReply(const std::string& response, int64_t guideId) {
+  auto reply = platform::parseJSON(response);
+  if (!reply || !reply->is_array()) return std::nullopt;
+  std::vector<KTMessage> messages;
+  int64_t newest = 0;
+  for (const auto& element : *reply) {
+    if (!messagesPollerIsStorable(element)) continue;
+    // Stored as received under the poller's guide (whatever guide the reply names); a message already
+    // stored keeps its row and its read mark.
+    KTMessage& message = messages.emplace_back(element);
+    if (guideId != 0) message.guide_id = guideId;
+    newest = std::max(newest, message.id.value_or(0));
   }
-  if (inbox.empty()) return;
-  updateMessagesMenuItemBadgeForInbox(inbox);
-  announceInbox(inbox, !success);
+  if (!messages.empty() && !SQLManager::sharedSQLManager().insertMessages(messages)) return 0;
+  return newest;
 }
 
 void MessagesUpdateManager::requestDidFail(KTServiceRequest& request) {

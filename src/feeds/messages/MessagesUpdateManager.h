@@ -3,9 +3,11 @@
 // every 600 s, the new messages are stored, the inboxes' unread badges redrawn and
 // "MessagesDidUpdateNotification" posted with {"inbox": id} so that an open inbox screen ends its loading.
 // A failed fetch posts the notice too (with "failed": true) and stores nothing, so no inbox keeps
-// spinning for a reply that will not come. Main thread only.
+// spinning for a reply that will not come. Main thread only; a reply is read and stored on the poller's
+// own queue, in one transaction, and the badges and the notice follow on the main thread.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "data/NeighbourServices.h"
 
 namespace platform {
+class OperationQueue;
 class Timer;
 }
 
@@ -51,6 +54,9 @@ class MessagesUpdateManager : public GuideTimerService, public std::enable_share
   static void updateMessagesMenuItemBadgeForInbox(const std::string& inboxId);
 
   void requestDidCompleteWithResponse(KTServiceRequest& request, const std::string& response);
+  // Stores the storable messages of a reply in one transaction, each under the guide (0: the guide the
+  // reply names); none when the reply is no list, else the newest id stored (0 when none was).
+  static std::optional<int64_t> storeMessagesReply(const std::string& response, int64_t guideId = 0);
   void requestDidFail(KTServiceRequest& request);
 
   ~MessagesUpdateManager() override;
@@ -71,6 +77,7 @@ class MessagesUpdateManager : public GuideTimerService, public std::enable_share
   std::vector<std::string> inboxes_;
   std::shared_ptr<platform::Timer> messagesUpdateTimer_;
   std::shared_ptr<KTQueuedRequestDelegate> requestDelegate_;
+  std::unique_ptr<platform::OperationQueue> storeQueue_;
 };
 
 }  // namespace kestroval
