@@ -27,6 +27,21 @@ platform::Value dictionaryEntry(const platform::Value& dict, const char* key) {
   return it != dict.end() && it->is_object() ? *it : platform::Value::object();
 }
 
+// Replaces a table by one made with another definition, copying every row of the listed columns. Each
+// statement runs only after the one before it succeeded, so that the old table goes only once its rows
+// are in the new one; a failure leaves the old table as it was (the half-made one is dropped).
+void rebuildTable(Database& db, const std::string& table, const std::string& columnsAndKey, const std::string& columns) {
+  const std::string fresh = table + "_keyed";
+  (void)db.executeUpdate("DROP TABLE IF EXISTS " + fresh);
+  if (!db.executeUpdate("CREATE TABLE " + fresh + " (" + columnsAndKey + ")")) return;
+  if (!db.executeUpdate("INSERT INTO " + fresh + " (" + columns + ") SELECT " + columns + " FROM " + table) ||
+      !db.executeUpdate("DROP TABLE " + table)) {
+    (void)db.executeUpdate("DROP TABLE " + fresh);
+    return;
+  }
+  (void)db.executeUpdate("ALTER TABLE " + fresh + " RENAME TO " + table);
+}
+
 // The guide's own database, opened read-only: the copies must not point the data layer at a guide, and a
 // guide that is not installed must not get a file.
 std::unique_ptr<ResultSet> queryGuide(const InstalledGuide& guide, std::string_view sql, const SQLArguments& arguments,
@@ -209,6 +224,22 @@ void MyScheduleItemStatusFieldTableMigration::up() {
   (void)db->executeUpdate("UPDATE kestroval_tolvane_schedule_item SET status = 1");
 }
 
+void GuideKeyedUserRowsMigration::up() {
+  rebuildTable(*db, "kestroval_tolvane_schedule_item",
+               "id INTEGER NOT NULL, guide_id INTEGER DEFAULT (null), product_identifier TEXT, "
+               "edited INTEGER DEFAULT (null), received INTEGER DEFAULT (null), hidden BOOL, prior INTEGER, "
+               "status INTEGER, PRIMARY KEY (id, guide_id)",
+               "id, guide_id, product_identifier, edited, received, hidden, prior, status");
+  rebuildTable(*db, "kestroval_message",
+               "id INTEGER NOT NULL, title TEXT, text TEXT, has_read INTEGER DEFAULT 0, guide_id INTEGER, "
+               "inbox_id INTEGER, post_date TEXT, author_name TEXT, PRIMARY KEY (guide_id, id)",
+               "id, title, text, has_read, guide_id, inbox_id, post_date, author_name");
+  (void)db->executeUpdate(
+      "CREATE INDEX IF NOT EXISTS kestroval_message_guide_inbox ON kestroval_message (guide_id, inbox_id, has_read)");
+  if (db->executeUpdate("ALTER TABLE kestroval_event_connection ADD COLUMN guide_id INTEGER"))
+    (void)db->executeUpdate("DELETE FROM kestroval_event_connection");
+}
+
 SchemaMigrations applicationMigrations(LegacyData legacy) {
   SchemaMigrations list;
   list.push_back(CreateUserTablesMigration::migration());
@@ -220,6 +251,7 @@ SchemaMigrations applicationMigrations(LegacyData legacy) {
   list.push_back(GoogleLoginTableMigration::migration());
   list.push_back(EventConnectionsTableMigration::migration());
   list.push_back(MyScheduleItemStatusFieldTableMigration::migration());
+  list.push_back(GuideKeyedUserRowsMigration::migration());
   return list;
 }
 

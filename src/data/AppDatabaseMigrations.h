@@ -92,6 +92,17 @@ class MyScheduleItemStatusFieldTableMigration : public SchemaMigration {
   std::string name() const override { return "MyScheduleItemStatusFieldTableMigration"; }
 };
 
+// Rows that belong to a guide are keyed with it: a my-schedule item by its event and guide, a message by
+// its guide and id (both tables are rebuilt with every row copied; rows carry their guide already), and
+// the connections cached as attending an event gain the guide column. The old cached connections name no
+// guide and event ids repeat across guides, so they are dropped; the next attendance fetch refills them.
+class GuideKeyedUserRowsMigration : public SchemaMigration {
+ public:
+  static std::unique_ptr<SchemaMigration> migration() { return std::make_unique<GuideKeyedUserRowsMigration>(); }
+  void up() override;
+  std::string name() const override { return "GuideKeyedUserRowsMigration"; }
+};
+
 // What the two data copies are given: the legacy managers' archived forms and what to run after each copy
 // when a user is signed in (the matching sync manager's up-sync, which sends the copied items).
 struct LegacyData {
@@ -101,7 +112,7 @@ struct LegacyData {
   std::function<void()> afterMyScheduleCopy;
 };
 
-// The eight steps in their fixed order; the list's length is the current schema version.
+// The nine steps in their fixed order; the list's length is the current schema version.
 SchemaMigrations applicationMigrations(LegacyData legacy = {});
 
 }  // namespace kestroval

@@ -86,6 +86,8 @@ std::shared_ptr<KTMyScheduleItem> KTMyScheduleItem::modelFromResultSet(const Res
 
 SQLArgument KTMyScheduleItem::keyFieldValue() const { return numberArgument(eventID); }
 
+SQLArguments KTMyScheduleItem::rowConditionArguments() const { return {keyFieldValue(), numberArgument(guideID)}; }
+
 platform::Value KTMyScheduleItem::objectToDictionary() const {
   return {{"event_id", numberOrNull(eventID)},
           {"guide_id", numberOrNull(guideID)},
@@ -101,22 +103,24 @@ bool KTMyScheduleItem::saveOnDatabase(Database& db) { return saveRow(db, true); 
 
 bool KTMyScheduleItem::saveOnDatabaseWithoutStatus(Database& db) { return saveRow(db, false); }
 
+// The row of the event within the item's guide is updated, or made when there is none; another guide's
+// row of the same event id is never touched.
 bool KTMyScheduleItem::saveRow(Database& db, bool withStatus) {
-  const SQLArgument id = keyFieldValue();
-  SQLArguments values = {productIdentifier, numberArgument(guideID), edited, received, hidden, prior};
+  SQLArguments values = {productIdentifier, edited, received, hidden, prior};
   if (withStatus) values.emplace_back(status);
-  SQLArguments insert = values;
-  insert.insert(insert.begin(), id);
-  values.push_back(id);
+  SQLArguments update = values;
+  for (auto& key : rowConditionArguments()) update.push_back(std::move(key));
   const std::string statusColumn = withStatus ? ", status" : "";
-  const bool inserted = db.executeUpdate("INSERT OR IGNORE INTO kestroval_tolvane_schedule_item (id, product_identifier, guide_id, edited, "
-                   "received, hidden, prior" + statusColumn + ") VALUES (?, ?, ?, ?, ?, ?, ?" +
-                       (withStatus ? ", ?)" : ")"),
-                   insert);
-  return db.executeUpdate("UPDATE kestroval_tolvane_schedule_item SET product_identifier = ?, guide_id = ?, edited = ?, "
-                          "received = ?, hidden = ?, prior = ?" + std::string(withStatus ? ", status = ?" : "") +
-                              " WHERE id = ?",
-                          values) && inserted;
+  if (!db.executeUpdate("UPDATE kestroval_tolvane_schedule_item SET product_identifier = ?, edited = ?, received = ?, "
+                        "hidden = ?, prior = ?" + std::string(withStatus ? ", status = ?" : "") + " WHERE " + rowCondition(),
+                        update))
+    return false;
+  if (db.changes() > 0) return true;
+  SQLArguments insert = rowConditionArguments();
+  for (auto& value : values) insert.push_back(std::move(value));
+  return db.executeUpdate("INSERT INTO kestroval_tolvane_schedule_item (id, guide_id, product_identifier, edited, received, "
+                          "hidden, prior" + statusColumn + ") VALUES (?, ?, ?, ?, ?, ?, ?" + (withStatus ? ", ?)" : ")"),
+                          insert);
 }
 
 bool KTMyScheduleItem::save() {

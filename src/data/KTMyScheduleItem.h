@@ -1,6 +1,6 @@
 #pragma once
-// The user's my-schedule entry for one event (keyed by the event's id), with its registration status and
-// reminder lead time. The reminder itself is scheduled by the schedule module; its user info names the
+// The user's my-schedule entry for one event (keyed by the event's id and its guide's), with its
+// registration status and reminder lead time. The reminder itself is scheduled by the schedule module; its user info names the
 // event and its guide, and a reminder belongs to an item only when both match (event ids repeat from one
 // guide to another).
 #include <cstdint>
@@ -51,6 +51,9 @@ class KTMyScheduleItem : public KTSyncObject {
   void setProductIdentifier(std::optional<std::string> pid) { productIdentifier = std::move(pid); }
   std::string identifier() const override { return kIdentifier; }
   SQLArgument keyFieldValue() const override;
+  // Event ids repeat from one guide to another: the row is the event's within the item's guide.
+  std::string rowCondition() const override { return "id = ? AND guide_id IS ?"; }
+  SQLArguments rowConditionArguments() const override;
   bool save() override;
   bool saveOnDatabase(Database& db) override;
   // The legacy reminder copy runs before the status column exists, so it writes every other column.

@@ -77,19 +77,23 @@ bool KTSyncObject::saveFromClientWithTimestamp(int64_t timestamp) {
 
 bool KTSyncObject::saveFromClient() { return saveFromClientWithTimestamp(currentTimestamp()); }
 
-int64_t KTSyncObject::editedTimestampFromDB() const {
-  return SQLManager::sharedSQLManager().editedTimestampForObjectIDTableKeyField(keyFieldValue(), identifier(),
-                                                                               keyFieldName());
+int64_t KTSyncObject::storedStamp(const char* column) const {
+  int64_t value = 0;
+  auto& manager = SQLManager::sharedSQLManager();
+  (void)manager.openDBAndSelectStatements(manager.appSQLPath(), [&](Database& db) {
+    (void)db.forFirstRow(std::string("SELECT ") + column + " FROM " + identifier() + " WHERE " + rowCondition(),
+                         rowConditionArguments(), [&](const ResultSet& rows) { value = rows.longLongIntForColumnIndex(0); });
+  });
+  return value;
 }
 
-void KTSyncObject::setReceivedVersion() {
-  received = SQLManager::sharedSQLManager().receivedVersionForObjectIDTableKeyField(keyFieldValue(), identifier(),
-                                                                                   keyFieldName());
-}
+int64_t KTSyncObject::editedTimestampFromDB() const { return storedStamp("edited"); }
+
+void KTSyncObject::setReceivedVersion() { received = storedStamp("received"); }
 
 std::optional<bool> KTSyncObject::takeIfNewerOnDatabase(Database& db) {
-  auto rows = db.executeQuery("SELECT edited, received FROM " + identifier() + " WHERE " + keyFieldName() + " = ?",
-                              {keyFieldValue()});
+  auto rows = db.executeQuery("SELECT edited, received FROM " + identifier() + " WHERE " + rowCondition(),
+                              rowConditionArguments());
   if (!rows) return std::nullopt;
   int64_t storedEdited = 0;
   int64_t storedReceived = 0;

@@ -29,6 +29,10 @@ class KTSyncObject : public std::enable_shared_from_this<KTSyncObject> {
   virtual std::string identifier() const = 0;
   static std::string keyFieldName() { return "id"; }
   virtual SQLArgument keyFieldValue() const = 0;
+  // The condition that finds the record's own row and its values: the key column, and for a record kept
+  // per guide (whose ids other guides reuse) its guide as well.
+  virtual std::string rowCondition() const { return keyFieldName() + " = ?"; }
+  virtual SQLArguments rowConditionArguments() const { return {keyFieldValue()}; }
   // Stores this one record on its own connection.
   virtual bool save() = 0;
   // Writes this record's row on a connection the caller opened, inside the caller's transaction.
@@ -64,6 +68,10 @@ class KTSyncObject : public std::enable_shared_from_this<KTSyncObject> {
   // Writes the owners, root first, then this record.
   bool saveChainOnDatabase(Database& db);
   void stampChain(int64_t timestamp, int64_t counter);
+
+ private:
+  // A column of the record's stored row; 0 without a row or for a failed read (logged).
+  int64_t storedStamp(const char* column) const;
 };
 
 }  // namespace kestroval

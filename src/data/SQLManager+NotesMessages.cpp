@@ -7,6 +7,7 @@
 #include "data/KTNote.h"
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
+#include "data/internal/OpenGuide.h"
 #include "data/internal/OptionalValues.h"
 #include "data/internal/SQLReads.h"
 
@@ -84,36 +85,54 @@ bool SQLManager::insertMessages(const std::vector<KTMessage>& messages) {
 
 bool SQLManager::setMessageWithReadStatus(const KTMessage& message, int readStatus) {
   return openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
-    (void)db.executeUpdate("UPDATE kestroval_message SET has_read = ? WHERE id = ?", {readStatus, internal::numberArgument(message.id)});
+    // The message's own guide's row: another guide may have a message of the same id.
+    (void)db.executeUpdate("UPDATE kestroval_message SET has_read = ? WHERE id = ? AND guide_id IS ?",
+                           {readStatus, internal::numberArgument(message.id), internal::numberArgument(message.guide_id)});
   });
 }
 
+// The open guide's inboxes: two guides may both have an inbox 1.
 QueryResult<KTMessage> SQLManager::getMessagesForInbox(const std::string& inboxId) {
-  return internal::selectAll<KTMessage>(*this, appSQLPath(),
-                                        "SELECT * FROM kestroval_message WHERE inbox_id = ? ORDER BY id DESC", {inboxId});
+  auto guide = internal::openGuideID();
+  if (!guide) return {};
+  return internal::selectAll<KTMessage>(
+      *this, appSQLPath(), "SELECT * FROM kestroval_message WHERE guide_id = ? AND inbox_id = ? ORDER BY id DESC",
+      {static_cast<long long>(*guide), inboxId});
 }
 
 QueryResult<KTMessage> SQLManager::getUnreadMessagesForInbox(const std::string& inboxId) {
+  auto guide = internal::openGuideID();
+  if (!guide) return {};
   return internal::selectAll<KTMessage>(
-      *this, appSQLPath(), "SELECT * FROM kestroval_message WHERE inbox_id = ? AND has_read = 0 ORDER BY id DESC",
-      {inboxId});
+      *this, appSQLPath(),
+      "SELECT * FROM kestroval_message WHERE guide_id = ? AND inbox_id = ? AND has_read = 0 ORDER BY id DESC",
+      {static_cast<long long>(*guide), inboxId});
 }
 
 std::optional<KTMessage> SQLManager::getMessageWithID(int64_t messageId) {
-  auto found = internal::selectAll<KTMessage>(*this, appSQLPath(), "SELECT * FROM kestroval_message WHERE id = ?",
-                                              {static_cast<long long>(messageId)});
+  auto guide = internal::openGuideID();
+  if (!guide) return std::nullopt;
+  auto found = internal::selectAll<KTMessage>(*this, appSQLPath(),
+                                              "SELECT * FROM kestroval_message WHERE guide_id = ? AND id = ?",
+                                              {static_cast<long long>(*guide), static_cast<long long>(messageId)});
   if (found.empty()) return std::nullopt;
   return found.front();
 }
 
 int SQLManager::getUnreadMessageCountForInbox(const std::string& inboxId) {
-  return readNumber<int>(*this,
-                         "SELECT COUNT(id) AS count_num FROM kestroval_message WHERE inbox_id = ? AND has_read = 0",
-                         {inboxId});
+  auto guide = internal::openGuideID();
+  if (!guide) return 0;
+  return readNumber<int>(
+      *this, "SELECT COUNT(id) AS count_num FROM kestroval_message WHERE guide_id = ? AND inbox_id = ? AND has_read = 0",
+      {static_cast<long long>(*guide), inboxId});
 }
 
+// The poller's "newer than" id: the open guide's own newest message of the inbox.
 int64_t SQLManager::getLastMessageFromInbox(const std::string& inboxId) {
-  return readNumber<int64_t>(*this, "SELECT MAX(id) AS max_id FROM kestroval_message WHERE inbox_id = ?", {inboxId});
+  auto guide = internal::openGuideID();
+  if (!guide) return 0;
+  return readNumber<int64_t>(*this, "SELECT MAX(id) AS max_id FROM kestroval_message WHERE guide_id = ? AND inbox_id = ?",
+                             {static_cast<long long>(*guide), inboxId});
 }
 
 bool SQLManager::deleteMessagesForGuideID(int64_t guideId) {

@@ -21,6 +21,7 @@
 #include "data/SQLManager.h"
 #include "data/ScheduleDay.h"
 #include "data/internal/DirectGuideRead.h"
+#include "data/internal/OpenGuide.h"
 #include "data/internal/SQLReads.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StringFormat.h"
@@ -138,12 +139,14 @@ namespace {
 constexpr const char* kEventConnections =
     "SELECT ec.event_id, c.user_id, c.first_name, c.last_name, c.cover_image, c.profile_image, c.gender "
     "FROM appDB.kestroval_event_connection ec JOIN appDB.kestroval_connection c ON c.user_id = ec.user_id "
-    "WHERE ec.event_id IN (SELECT value FROM json_each(?)) ORDER BY ec.rowid";
+    "WHERE ec.guide_id = ? AND ec.event_id IN (SELECT value FROM json_each(?)) ORDER BY ec.rowid";
 
 // The cached connections of every listed event in one statement over the attached application database;
 // each event gets its users in the order a lookup of that event alone gives (the order they were
 // recorded). A failing statement is counted on the connection and fails the list that called this.
 void readEventConnections(Database& db, const std::string& appPath, std::vector<Event>& events) {
+  auto guide = internal::openGuideID();
+  if (!guide) return;
   std::unordered_map<int, std::vector<size_t>> positions;
   std::string ids = "[";
   for (size_t i = 0; i < events.size(); ++i) {
@@ -153,7 +156,7 @@ void readEventConnections(Database& db, const std::string& appPath, std::vector<
   }
   ids += "]";
   if (!db.executeUpdate("ATTACH DATABASE ? AS appDB", {appPath})) return;
-  (void)db.forEachRow(kEventConnections, {ids}, [&](const ResultSet& rows) {
+  (void)db.forEachRow(kEventConnections, {static_cast<long long>(*guide), ids}, [&](const ResultSet& rows) {
     auto found = positions.find(rows.intForColumnIndex(0));
     if (found == positions.end()) return;
     auto user = KTUser::modelFromResultSet(rows);

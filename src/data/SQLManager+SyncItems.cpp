@@ -8,6 +8,7 @@
 #include "data/POI.h"
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
+#include "data/internal/OpenGuide.h"
 #include "data/internal/SQLReads.h"
 
 namespace kestroval {
@@ -180,15 +181,16 @@ QueryResult<std::shared_ptr<KTMyScheduleItem>> SQLManager::getMyScheduleItemsFor
 std::shared_ptr<KTMyScheduleItem> SQLManager::getMyScheduleItemForEventID(int64_t eventId) {
   std::shared_ptr<KTMyScheduleItem> item;
   const std::string guide = sqlPath();
-  if (guide.empty()) return item;
+  const auto guideId = internal::openGuideID();
+  if (guide.empty() || !guideId) return item;
   // A failed read (logged) answers no item.
   bool ok = openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
     if (!db.executeUpdate("ATTACH DATABASE ? AS guidedb", {guide})) return;
     auto items = readScheduleItems(db,
                                    std::string("SELECT ") + kScheduleColumns +
                                        " FROM kestroval_tolvane_schedule_item AS msi JOIN guidedb.kestroval_event AS e "
-                                       "ON e.id = msi.id WHERE msi.id = ? AND NOT msi.hidden",
-                                   {static_cast<long long>(eventId)});
+                                       "ON e.id = msi.id WHERE msi.id = ? AND msi.guide_id = ? AND NOT msi.hidden",
+                                   {static_cast<long long>(eventId), static_cast<long long>(*guideId)});
     if (!items.empty()) item = items.front();
     (void)db.executeUpdate("DETACH DATABASE guidedb");
   });

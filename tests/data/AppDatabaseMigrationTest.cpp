@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include "data/AppDatabaseAtVersionEight.h"
 #include "data/AppDatabaseMigrations.h"
 #include "data/KTMyScheduleItem.h"
 #include "data/KTTodoList.h"
@@ -15,9 +16,9 @@ namespace {
 
 class AppDatabaseMigrationTest : public AppDatabaseFixture {};
 
-TEST_F(AppDatabaseMigrationTest, FreshInstallEndsAtVersionEightWithEveryTableEmpty) {
+TEST_F(AppDatabaseMigrationTest, FreshInstallEndsAtVersionNineWithEveryTableEmpty) {
   prepare();
-  EXPECT_EQ(scalar("SELECT version FROM schema_info"), 8);
+  EXPECT_EQ(scalar("SELECT version FROM schema_info"), 9);
   for (const char* table :
        {"kestroval_user", "kestroval_connection", "kestroval_card", "kestroval_account", "kestroval_todo_list",
         "kestroval_todo_list_detail", "kestroval_todo_item", "kestroval_todo_item_content", "kestroval_todo_item_rank",
@@ -28,6 +29,7 @@ TEST_F(AppDatabaseMigrationTest, FreshInstallEndsAtVersionEightWithEveryTableEmp
   // The columns added by later steps are there.
   EXPECT_TRUE(execute("SELECT google FROM kestroval_card"));
   EXPECT_TRUE(execute("SELECT status FROM kestroval_tolvane_schedule_item"));
+  EXPECT_TRUE(execute("SELECT guide_id FROM kestroval_event_connection"));
 }
 
 TEST_F(AppDatabaseMigrationTest, AnExistingFileIsNotReplacedByTheSeed) {
@@ -35,7 +37,7 @@ TEST_F(AppDatabaseMigrationTest, AnExistingFileIsNotReplacedByTheSeed) {
   ASSERT_TRUE(execute("INSERT INTO kestroval_message (id, inbox_id, has_read) VALUES (1, 2, 0)"));
   prepare();
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_message"), 1);
-  EXPECT_EQ(scalar("SELECT version FROM schema_info"), 8);
+  EXPECT_EQ(scalar("SELECT version FROM schema_info"), 9);
 }
 
 // The home and the user's files in it are readable by nobody else: folders 0700 and files 0600, also where
@@ -110,6 +112,43 @@ TEST_F(AppDatabaseMigrationTest, GoogleAndStatusColumnsAreFilledOnExistingRows) 
   EXPECT_EQ(scalar("SELECT status FROM kestroval_tolvane_schedule_item WHERE id = 4"), 1);
 }
 
+// An app.db as the application wrote it at schema version 8 (two guides' my-schedule items, messages,
+// notes, a to-do list, the user and a connection, a cached attending connection) opens with every row
+// kept, and the same event and message ids of another guide can then be stored beside them.
+TEST_F(AppDatabaseMigrationTest, AFileOfVersionEightKeepsEveryRowAndTakesAnotherGuidesRowsOfTheSameIds) {
+  {
+    Database db(sql().appSQLPath());
+    ASSERT_TRUE(db.open(Database::OpenMode::ReadWriteCreate));
+    ASSERT_TRUE(db.executeStatements(kAppDatabaseAtVersionEight));
+  }
+  ASSERT_EQ(scalar("SELECT version FROM schema_info"), 8);
+  prepare();
+  EXPECT_EQ(scalar("SELECT version FROM schema_info"), 9);
+  const std::pair<const char*, int> kept[] = {
+      {"kestroval_tolvane_schedule_item", 3}, {"kestroval_message", 4}, {"kestroval_note", 2},
+      {"kestroval_todo_list", 1},             {"kestroval_todo_item", 1}, {"kestroval_user", 1},
+      {"kestroval_connection", 1}};
+  for (const auto& [table, rows] : kept) EXPECT_EQ(scalar(std::string("SELECT COUNT(*) FROM ") + table), rows) << table;
+  EXPECT_EQ(scalar("SELECT prior FROM kestroval_tolvane_schedule_item WHERE id = 1 AND guide_id = 103 AND status = 1 "
+                   "AND product_identifier = 'summit-kyoto' AND NOT hidden"),
+            3600000);
+  EXPECT_EQ(scalar("SELECT hidden FROM kestroval_tolvane_schedule_item WHERE id = 7 AND guide_id = 101"), 1);
+  EXPECT_EQ(scalar("SELECT has_read FROM kestroval_message WHERE id = 10102 AND guide_id = 101 AND inbox_id = 1"), 1);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_message WHERE has_read = 0"), 3);
+  // The cached attending connections named no guide: they are refetched with the next attendance figures.
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_event_connection"), 0);
+  EXPECT_TRUE(execute("SELECT guide_id FROM kestroval_event_connection"));
+
+  // Harbour's event 1 and a message 10301 of Harbour now sit beside Kyoto's.
+  auto harbour = KTMyScheduleItem::initWithInfo(
+      {{"event_id", 1}, {"guide_id", 101}, {"product_identifier", "harbourfest"}, {"prior", 0}, {"status", 1}});
+  ASSERT_TRUE(harbour->saveFromClient());
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_tolvane_schedule_item WHERE id = 1"), 2);
+  EXPECT_EQ(scalar("SELECT prior FROM kestroval_tolvane_schedule_item WHERE id = 1 AND guide_id = 103"), 3600000);
+  EXPECT_TRUE(execute("INSERT INTO kestroval_message (id, guide_id, inbox_id, has_read) VALUES (10301, 101, 1, 0)"));
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_message WHERE id = 10301"), 2);
+}
+
 class LegacyDataMigrationTest : public AppDatabaseMigrationTest {
  protected:
   void installGuide(int id, const std::string& pid, const std::string& name) {
@@ -174,7 +213,7 @@ TEST_F(LegacyDataMigrationTest, CopiesAskForAnUpSyncOnlyWhenAUserIsSignedIn) {
     NeighbourServices::shared().syncUpMyScheduleItems = [&] { ++myScheduleSyncs; };
     // The launch's own form, which reaches the sync managers through the shell's slots.
     ASSERT_TRUE(AppDatabase::prepare());
-    EXPECT_EQ(scalar("SELECT version FROM schema_info"), 8);
+    EXPECT_EQ(scalar("SELECT version FROM schema_info"), 9);
     EXPECT_EQ(todoSyncs, c.expectedSyncs);
     EXPECT_EQ(myScheduleSyncs, c.expectedSyncs);
   }

@@ -1,6 +1,8 @@
 #include <nlohmann/json.hpp>
 
 #include "data/AppDatabaseFixture.h"
+#include "data/Guide.h"
+#include "data/GuideDataManager.h"
 #include "data/KTMessage.h"
 #include "data/KTNote.h"
 
@@ -12,6 +14,17 @@ class NotesMessagesStorageTest : public AppDatabaseFixture {
   void SetUp() override {
     AppDatabaseFixture::SetUp();
     prepare();
+    openGuide(3);
+  }
+  void TearDown() override {
+    GuideDataManager::sharedGuideDataManager().setCurrentGuide(nullptr);
+    AppDatabaseFixture::TearDown();
+  }
+  // Messages are read with the open guide.
+  static void openGuide(int id) {
+    auto guide = std::make_shared<Guide>();
+    guide->id = id;
+    GuideDataManager::sharedGuideDataManager().setCurrentGuide(guide);
   }
   static KTNote note(int64_t guide, int type, const std::string& object, const std::string& content, int64_t time) {
     return KTNote(platform::Value{
@@ -60,20 +73,48 @@ TEST_F(NotesMessagesStorageTest, ADuplicateMessageIsKeptOnceWithItsReadMark) {
   EXPECT_TRUE(stored[0].postDate());
 }
 
-TEST_F(NotesMessagesStorageTest, InboxReadsCountsAndLastId) {
+TEST_F(NotesMessagesStorageTest, InboxReadsCountsAndLastIdAreTheOpenGuidesOwn) {
   EXPECT_EQ(sql().getLastMessageFromInbox("5"), 0);
   for (int64_t id : {5, 9, 7}) sql().insertMessage(message(id, 5));
   sql().insertMessage(message(12, 6));
-  sql().insertMessage(message(20, 5, 1, 4));
-  EXPECT_EQ(sql().getLastMessageFromInbox("5"), 20);
+  sql().insertMessage(message(20, 5, 1, 4));  // another guide's inbox 5
+  EXPECT_EQ(sql().getLastMessageFromInbox("5"), 9);
   EXPECT_EQ(sql().getUnreadMessageCountForInbox("5"), 3);
   std::vector<int64_t> ids;
   for (const auto& m : sql().getMessagesForInbox("5")) ids.push_back(m.id.value_or(-1));
-  EXPECT_EQ(ids, (std::vector<int64_t>{20, 9, 7, 5}));
+  EXPECT_EQ(ids, (std::vector<int64_t>{9, 7, 5}));
   EXPECT_EQ(sql().getUnreadMessagesForInbox("5").size(), 3u);
+  EXPECT_TRUE(sql().getMessageWithID(9));
+  EXPECT_FALSE(sql().getMessageWithID(20));
+
+  openGuide(4);
+  EXPECT_EQ(sql().getLastMessageFromInbox("5"), 20);
+  EXPECT_EQ(sql().getUnreadMessageCountForInbox("5"), 0);
+  EXPECT_EQ(sql().getMessagesForInbox("5").size(), 1u);
+  EXPECT_TRUE(sql().getMessageWithID(20));
+  EXPECT_FALSE(sql().getMessageWithID(9));
   sql().deleteMessagesForGuideID(3);
   EXPECT_EQ(sql().getLastMessageFromInbox("5"), 20);
+  openGuide(3);
+  EXPECT_EQ(sql().getLastMessageFromInbox("5"), 0);
   EXPECT_EQ(sql().getLastMessageFromInbox("6"), 0);
+
+  // Without an open guide nothing is read.
+  GuideDataManager::sharedGuideDataManager().setCurrentGuide(nullptr);
+  sql().insertMessage(message(30, 5));
+  EXPECT_EQ(sql().getLastMessageFromInbox("5"), 0);
+  EXPECT_TRUE(sql().getMessagesForInbox("5").empty());
+}
+
+// Two guides may both send a message 17: each is stored, and a read mark goes on its own guide's only.
+TEST_F(NotesMessagesStorageTest, TheSameMessageIdInTwoGuidesIsTwoMessages) {
+  sql().insertMessage(message(17, 1, 0, 3));
+  sql().insertMessage(message(17, 1, 0, 4));
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_message"), 2);
+  sql().setMessageWithReadStatus(message(17, 1, 0, 4), 1);
+  EXPECT_EQ(sql().getUnreadMessageCountForInbox("1"), 1);
+  openGuide(4);
+  EXPECT_EQ(sql().getUnreadMessageCountForInbox("1"), 0);
 }
 
 TEST_F(NotesMessagesStorageTest, AMessageWithoutAReadMarkIsUnread) {

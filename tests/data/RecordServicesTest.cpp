@@ -83,6 +83,32 @@ TEST_F(RecordServicesTest, AttendingConnectionsAreCachedPerEventAndReadWithTheEv
   EXPECT_EQ(sql().getConnectionsForEventID(1).size(), 2u);
 }
 
+// Event ids repeat from one guide to another: each guide's event 1 has its own cached connections.
+TEST_F(RecordServicesTest, AnotherGuidesEventOfTheSameIdHasItsOwnCachedConnections) {
+  ASSERT_TRUE(kestroval::AppDatabase::prepare());
+  for (auto [pid, id] : {std::pair{"expo", 1}, std::pair{"fair", 2}}) {
+    auto b = support::installedGuide(pid, id, pid);
+    b.event({.id = 1});
+    b.write();
+  }
+  open("expo", 1);
+  sql().updateOrCreateUserConnections({person("u1", "Ann")});
+  Event keynote;
+  keynote.id = 1;
+  keynote.attendingConnections = {kestroval::KTUser(platform::Value{{"user_id", "u1"}})};
+  ASSERT_TRUE(sql().updateEventConnectionsCacheForEvents({keynote}));
+
+  open("fair", 2);
+  EXPECT_TRUE(sql().getConnectionsForEventID(1).empty());
+  EXPECT_TRUE(sql().getEventWithId(1)->attendingConnections.empty());
+  keynote.attendingConnections.clear();
+  ASSERT_TRUE(sql().updateEventConnectionsCacheForEvents({keynote}));
+
+  open("expo", 1);
+  ASSERT_EQ(sql().getConnectionsForEventID(1).size(), 1u);
+  EXPECT_EQ(sql().getEventWithId(1)->attendingConnections.size(), 1u);
+}
+
 TEST_F(RecordServicesTest, EventsReadWithoutAnApplicationDatabaseHaveNoConnections) {
   auto b = support::installedGuide("expo", 1, "Expo");
   b.event({.id = 1});

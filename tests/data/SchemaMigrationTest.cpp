@@ -121,9 +121,9 @@ TEST_F(GuideMigrationTest, ServiceBuiltFileWithEveryColumnEndsAtCurrentVersion) 
   builder.write();
   SchemaMigrationManager::executeForDatabasePathWithMigrations(file(), guideMigrations());
   EXPECT_EQ(scalar(file(), "SELECT version FROM schema_info"), 4);
-  // The ALTERs fail on the existing columns, the two UPDATEs still run.
-  EXPECT_EQ(scalar(file(), "SELECT max_capacity FROM kestroval_event"), -1);
-  EXPECT_EQ(scalar(file(), "SELECT registered_attendees FROM kestroval_event"), -1);
+  // The ALTERs fail on the existing columns, and the bundle's seat limit and count stay.
+  EXPECT_EQ(scalar(file(), "SELECT max_capacity FROM kestroval_event"), 50);
+  EXPECT_EQ(scalar(file(), "SELECT registered_attendees FROM kestroval_event"), 10);
 
   // A second opening runs nothing, so cached attendance figures survive it.
   {

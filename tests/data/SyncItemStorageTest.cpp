@@ -206,5 +206,37 @@ TEST_F(SyncItemStorageTest, MyScheduleItemsUpsertAndReadByGuideAndChange) {
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_tolvane_schedule_item"), 0);
 }
 
+// Event ids repeat from one guide to another: each guide's item of event 10 is its own row, saved, hidden
+// and compared with incoming copies on its own.
+TEST_F(SyncItemStorageTest, OneEventIdInTwoGuidesIsTwoItems) {
+  auto kyoto = KTMyScheduleItem::initWithInfo(
+      {{"event_id", 10}, {"guide_id", 3}, {"product_identifier", "kyoto"}, {"prior", 3600000}, {"status", 1}});
+  ASSERT_TRUE(kyoto->saveFromClient());
+  auto harbour = KTMyScheduleItem::initWithInfo(
+      {{"event_id", 10}, {"guide_id", 4}, {"product_identifier", "harbour"}, {"prior", 0}, {"status", 1}});
+  ASSERT_TRUE(harbour->saveFromClient());
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_tolvane_schedule_item"), 2);
+
+  harbour->deleteScheduleItem();
+  EXPECT_TRUE(sql().getMyScheduleItemsForGuideID(4).empty());
+  auto kept = sql().getMyScheduleItemsForGuideID(3);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0]->productIdentifier, "kyoto");
+  EXPECT_EQ(kept[0]->prior, 3600000);
+  EXPECT_FALSE(kept[0]->hidden);
+
+  // An incoming copy is compared with its own guide's row.
+  auto incoming = KTMyScheduleItem::initWithInfo({{"event_id", 10}, {"guide_id", 3}, {"edited", kyoto->edited - 1}});
+  EXPECT_EQ(incoming->editedTimestampFromDB(), kyoto->edited);
+  incoming->setReceivedVersion();
+  EXPECT_EQ(incoming->received, kyoto->received);
+  Database db(sql().appSQLPath());
+  ASSERT_TRUE(db.open(Database::OpenMode::ReadWrite));
+  EXPECT_EQ(incoming->takeIfNewerOnDatabase(db), false);
+  auto newer = KTMyScheduleItem::initWithInfo({{"event_id", 10}, {"guide_id", 4}, {"edited", harbour->edited + 1}});
+  EXPECT_EQ(newer->takeIfNewerOnDatabase(db), true);
+  EXPECT_EQ(newer->received, harbour->received);
+}
+
 }  // namespace
 }  // namespace kestroval::testing

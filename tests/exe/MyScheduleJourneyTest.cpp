@@ -16,9 +16,8 @@
 #include "schedule/AddToScheduleButtonView.h"
 #include "schedule/OVAttendanceManager.h"
 #include "service/EventStoreManager.h"
-#include "service/KTUserSessionManager.h"
-#include "fake-service/FakeUserRoutes.h"
 #include "support/composed/ComposedApplication.h"
+#include "support/composed/ComposedSignIn.h"
 
 namespace {
 
@@ -92,12 +91,7 @@ TEST_F(MyScheduleJourney, TheFooterShowsTheDemoServicesSeatCounts) {
   for (auto device : {support::ComposedApplication::Device::Phone, support::ComposedApplication::Device::Tablet}) {
     support::ComposedApplication app(device);
     openHarbourfest(app);
-    fakeservice::addAccount(app.service(), "ann@example.com", "secret-1", {{"user_id", "u1"}, {"firstName", "Ann"}});
-    bool signedIn = false;
-    kestroval::KTUserSessionManager::sharedManager().loginKestrovalWithCredentialsCompletion(
-        {{"email", "ann@example.com"}, {"password", "secret-1"}},
-        [&](const platform::Value&, const platform::Error* error) { signedIn = !error; });
-    ASSERT_TRUE(app.waitUntil([&] { return signedIn; }));
+    ASSERT_TRUE(support::signInNewAccount(app, "ann@example.com", "secret-1", {{"user_id", "u1"}, {"firstName", "Ann"}}));
     std::vector<kestroval::Event> figures;
     kestroval::EventStoreManager::sharedManager().getEventAttendanceInfoForGuideIDWithCompletion(
         kHarbourfest, [&](const platform::Value& objects, const platform::Error*) {

@@ -8,6 +8,7 @@
 #include "platform/kit/SignificantTimeChange.h"
 #include "platform/kit/NavigationController.h"
 #include "schedule/OVAttendanceManager.h"
+#include "schedule/ScheduleTableHeaderView.h"
 #include "schedule/calendar/CalendarViewController.h"
 #include "schedule/calendar/VeskEventsDataSource.h"
 #include "schedule/calendar/VeskGridView.h"
@@ -16,6 +17,7 @@
 #include "schedule/calendar/VeskTableView.h"
 #include "schedule/calendar/VeskTileView.h"
 #include "schedule/calendar/VeskView.h"
+#include "ui/ContextMenuTableViewCell.h"
 #include "ui/KTObjectLink.h"
 
 namespace {
@@ -191,16 +193,48 @@ TEST_F(CalendarScreenTest, AnAddThatEndsAfterTheListChangedReloadsNoOtherRow) {
   openGuide();
   auto screen = open();
   ASSERT_EQ(listIds(*screen), (std::vector<std::vector<int>>{{1}, {2}, {3}}));
-  screen->dataSource()->rowButtonPressed(3);
+  screen->dataSource()->rowButtonPressed(2);
   auto sheet = kestroval::OVAttendanceManager::sharedManager().noticeMenu();
   ASSERT_TRUE(sheet);
-  // While the reminder sheet is up, another day is chosen: the pressed row's place holds another event.
+  // While the reminder sheet is up, another day is chosen: the pressed row's place holds another event,
+  // whose menu the person opens.
   screen->calendarView()->selectDate(VeskDate(16, 1, 2027));
   ASSERT_EQ(listIds(*screen), (std::vector<std::vector<int>>{{4}, {5}, {6}}));
+  auto table = screen->tableView();
+  table->layoutIfNeeded();
+  auto rowAt = [&](int section) {
+    return std::dynamic_pointer_cast<kestroval::ContextMenuTableViewCell>(table->cellForRowAtIndexPath({section, 0}));
+  };
+  const std::vector<std::shared_ptr<kestroval::ContextMenuTableViewCell>> rows = {rowAt(0), rowAt(1)};
+  ASSERT_TRUE(rows[0] && rows[1]);
+  rows[1]->setMenuViewHiddenAnimatedCompletionHandler(false, false);
+  ASSERT_TRUE(rows[1]->isMenuShown());
   ASSERT_TRUE(sheet->pressButtonWithTitle(kestroval::OVAttendanceManager::sharedManager().noticeChoices().at(0).title));
   support::runMainLoopFor(1);
-  EXPECT_TRUE(storedItem(3));
+  EXPECT_TRUE(storedItem(2));
   EXPECT_EQ(listIds(*screen), (std::vector<std::vector<int>>{{4}, {5}, {6}}));
+  // No row of the new day was set up again: each is the row it was, and the open menu stays open.
+  EXPECT_EQ(rowAt(0), rows[0]);
+  EXPECT_EQ(rowAt(1), rows[1]);
+  EXPECT_TRUE(rows[1]->isMenuShown());
+}
+
+TEST_F(CalendarScreenTest, AMultiDayEventsEndSitsApartFromAStartAtTheSameTime) {
+  builder.event(event(1, "Hackathon", at(0, 9), at(2, 17)));
+  builder.event(timed(2, "Opening Keynote", 2, 9));
+  openGuide();
+  auto screen = open();
+  screen->calendarView()->selectDate(VeskDate(17, 1, 2027));
+  const auto ids = listIds(*screen);
+  ASSERT_EQ(ids.size(), 2u) << ::testing::PrintToString(ids);
+  auto table = screen->tableView();
+  for (int section = 0; section < 2; ++section) {
+    auto header = std::dynamic_pointer_cast<kestroval::ScheduleTableHeaderView>(
+        table->tableDelegate()->tableViewViewForHeaderInSection(*table, section));
+    ASSERT_TRUE(header);
+    const bool ending = ids[static_cast<size_t>(section)] == std::vector<int>{1};
+    EXPECT_EQ(header->timeLabel()->text() == platform::localizedString("SCHEDULE_ENDING"), ending) << section;
+  }
 }
 
 TEST_F(CalendarScreenTest, ARowOpensTheEventPage) {

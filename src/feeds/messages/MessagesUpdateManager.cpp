@@ -1,5 +1,6 @@
 #include "feeds/messages/MessagesUpdateManager.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "app/KTAppManager.h"
@@ -8,6 +9,7 @@
 #include "data/DataController.h"
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
+#include "data/GuideSummary.h"
 #include "data/KTMessage.h"
 #include "data/SQLManager.h"
 #include "home/MenuItemButton.h"
@@ -62,6 +64,13 @@ MessagesUpdateManager::MessagesUpdateManager(std::string productId)
       requestDelegate_(std::make_shared<KTQueuedRequestDelegate>()),
       storeQueue_(std::make_unique<platform::OperationQueue>()) {
   storeQueue_->setMaxConcurrentOperationCount(1);
+  // The poller is made for the guide being opened; a guide that is not open is found among the installed.
+  auto open = GuideDataManager::sharedGuideDataManager().currentGuide();
+  if (open && open->productIdentifier == guidePid_) {
+    guideId_ = open->guideId();
+  } else if (auto summary = DataController::sharedDataController().guideForProdId(guidePid_)) {
+    guideId_ = summary->guideId;
+  }
   setInboxes();
 }
 
@@ -107,12 +116,23 @@ void MessagesUpdateManager::getLatestMessages() {
 }
 
 void MessagesUpdateManager::sendMessageRequestForInbox(const std::string& inboxId) {
-  auto minId = SQLManager::sharedSQLManager().getLastMessageFromInbox(inboxId);
+  auto minId = newestMessageIdOfInbox(inboxId);
   // The poller's own guide: the open guide may have changed since it started.
   auto request = KTServiceRequest::serviceRequestWithGraphPath(
       "guides/" + guidePid_ + "/messages/", platform::Value{{"inbox_id", inboxId}, {"min_id", std::to_string(minId)}},
       "GET", "", requestDelegate_);
   KTService::sharedService()->queueRequestWithTag(request, tagForInbox(inboxId));
+}
+
+int64_t MessagesUpdateManager::newestMessageIdOfInbox(const std::string& inboxId) const {
+  // Stored messages are read with the open guide; while another guide is open, the poller goes by the
+  // newest message it stored itself.
+  auto open = GuideDataManager::sharedGuideDataManager().currentGuide();
+  int64_t newest = 0;
+  if (guideId_ == 0 || (open && open->guideId() == guideId_))
+    newest = SQLManager::sharedSQLManager().getLastMessageFromInbox(inboxId);
+  auto stored = newestStored_.find(inboxId);
+  return stored == newestStored_.end() ? newest : std::max(newest, stored->second);
 }
 
 std::string MessagesUpdateManager::inboxForRequest(const KTServiceRequest& request) const {
@@ -129,28 +149,35 @@ void MessagesUpdateManager::requestDidCompleteWithResponse(KTServiceRequest& req
   // transaction, and the badges and the notice follow on the main thread once it is stored.
   std::weak_ptr<MessagesUpdateManager> weak = weak_from_this();
   const std::string inbox = inboxForRequest(request);
-  storeQueue_->addOperationWithBlock([weak, inbox, success, status, response] {
-    if (!success || !storeMessagesReply(response))
+  storeQueue_->addOperationWithBlock([weak, inbox, success, status, response, guideId = guideId_] {
+    const auto newest = success ? storeMessagesReply(response, guideId) : std::nullopt;
+    if (!newest)
       KT_LOG("MessagesUpdateManager - reply is not a list of messages (HTTP " + std::to_string(status) + ")");
-    platform::dispatchMain([weak, inbox, success] {
+    platform::dispatchMain([weak, inbox, success, newest] {
       auto self = weak.lock();
       if (!self || inbox.empty()) return;
+      if (newest) self->newestStored_[inbox] = std::max(self->newestStored_[inbox], *newest);
       updateMessagesMenuItemBadgeForInbox(inbox);
       self->announceInbox(inbox, !success);
     });
   });
 }
 
-bool MessagesUpdateManager::storeMessagesReply(const std::string& response) {
+std::optional<int64_t> MessagesUpdateManager::storeMessagesReply(const std::string& response, int64_t guideId) {
   auto reply = platform::parseJSON(response);
-  if (!reply || !reply->is_array()) return false;
+  if (!reply || !reply->is_array()) return std::nullopt;
   std::vector<KTMessage> messages;
+  int64_t newest = 0;
   for (const auto& element : *reply) {
-    // Stored as received; a message already stored keeps its row and its read mark.
-    if (messagesPollerIsStorable(element)) messages.emplace_back(element);
+    if (!messagesPollerIsStorable(element)) continue;
+    // Stored as received under the poller's guide (whatever guide the reply names); a message already
+    // stored keeps its row and its read mark.
+    KTMessage& message = messages.emplace_back(element);
+    if (guideId != 0) message.guide_id = guideId;
+    newest = std::max(newest, message.id.value_or(0));
   }
-  if (!messages.empty()) (void)SQLManager::sharedSQLManager().insertMessages(messages);
-  return true;
+  if (!messages.empty() && !SQLManager::sharedSQLManager().insertMessages(messages)) return 0;
+  return newest;
 }
 
 void MessagesUpdateManager::requestDidFail(KTServiceRequest& request) {

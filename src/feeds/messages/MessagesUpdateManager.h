@@ -5,6 +5,9 @@
 // A failed fetch posts the notice too (with "failed": true) and stores nothing, so no inbox keeps
 // spinning for a reply that will not come. Main thread only; a reply is read and stored on the poller's
 // own queue, in one transaction, and the badges and the notice follow on the main thread.
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,8 +54,9 @@ class MessagesUpdateManager : public GuideTimerService, public std::enable_share
   static void updateMessagesMenuItemBadgeForInbox(const std::string& inboxId);
 
   void requestDidCompleteWithResponse(KTServiceRequest& request, const std::string& response);
-  // Stores the storable messages of a reply in one transaction; false when the reply is no list.
-  static bool storeMessagesReply(const std::string& response);
+  // Stores the storable messages of a reply in one transaction, each under the guide (0: the guide the
+  // reply names); none when the reply is no list, else the newest id stored (0 when none was).
+  static std::optional<int64_t> storeMessagesReply(const std::string& response, int64_t guideId = 0);
   void requestDidFail(KTServiceRequest& request);
 
   ~MessagesUpdateManager() override;
@@ -61,9 +65,15 @@ class MessagesUpdateManager : public GuideTimerService, public std::enable_share
   explicit MessagesUpdateManager(std::string productId);
   // The inbox whose tag the request carries; empty when none of this poller's.
   std::string inboxForRequest(const KTServiceRequest& request) const;
+  // The "newer than" id of the poller's next request for the inbox.
+  int64_t newestMessageIdOfInbox(const std::string& inboxId) const;
   void announceInbox(const std::string& inboxId, bool failed);
 
   std::string guidePid_;
+  // The poller's own guide (0 when it is not found): its messages are stored under it.
+  int64_t guideId_ = 0;
+  // The newest message id stored by this poller, per inbox.
+  std::map<std::string, int64_t> newestStored_;
   std::vector<std::string> inboxes_;
   std::shared_ptr<platform::Timer> messagesUpdateTimer_;
   std::shared_ptr<KTQueuedRequestDelegate> requestDelegate_;

@@ -8,6 +8,7 @@
 #include "platform/kit/Label.h"
 #include "platform/kit/TableViewCell.h"
 #include "schedule/ScheduleRowButton.h"
+#include "schedule/ScheduleSections.h"
 #include "schedule/ScheduleTableCell.h"
 #include "schedule/calendar/VeskTheme.h"
 #include "ui/KTAddRemoveContextMenuTableViewCellDelegateHandler.h"
@@ -56,7 +57,11 @@ std::vector<std::vector<std::shared_ptr<Event>>> VeskEventsDataSource::sectionsF
   allDay.reserve(kAllDayCapacity);
   std::optional<std::string> currentKey;
   for (const auto& event : events) {
-    const std::string key = event->startTime ? sectionKeyForStart(*event->startTime) : std::string();
+    // An event that started on an earlier day and ends on this one sits under its own "Ending" header,
+    // never under the header of an event that starts at the same time of day.
+    const std::string key = (event->schedulingType & kEventEndsWithinScheduleDay) ? ScheduleSections::kEndingKey
+                            : event->startTime ? sectionKeyForStart(*event->startTime)
+                                               : std::string();
     if (event->allday == 1) {
       allDay.push_back(event);
     } else if (event->allday == 0 || sections.empty()) {

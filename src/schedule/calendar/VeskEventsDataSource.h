@@ -1,7 +1,7 @@
 #pragma once
 // The calendar's event source: the days with events (marks) between two instants, and the selected day's
-// events grouped into sections (all-day events first, then one section per start time of day) for the
-// day list, with the schedule's rows and the add/remove row button.
+// events grouped into sections (all-day events first, then one section per start time of day, and one
+// for multi-day events that end on the day) for the day list, with the schedule's rows and the add/remove row button.
 #include <map>
 #include <memory>
 #include <optional>
