@@ -465,8 +465,8 @@ void PoiViewController::locationButtonPressed(bool fromRatingRow) {
   const bool onMap = poiRecord_ ? poiRecord_->hasMap() : SQLManager::sharedSQLManager().getVenue().has_value();
   if (!onMap) return;
   const std::string id = poi_ ? std::to_string(poi_->id) : std::string();
-  auto link = KTURL::URLWithString(platform::stringWithObjectFormat("kestroval://guide/%i/maps/?createpoi=%@",
-                                                                    {static_cast<int64_t>(guide->guideId()), id}));
+  auto link = KTURL::URLWithString(platform::stringWithObjectFormat("kestroval://guide/%@/maps/?createpoi=%@",
+                                                                    {std::to_string(guide->guideId()), id}));
   if (link) KTURLManager::sharedManager().launchUrlAnimated(link, fromRatingRow);
 }
 
