@@ -575,7 +575,7 @@ void AttendeesViewController::attendButtonPressed() {
 // ---- sign-in ----
 
 void AttendeesViewController::showSignInPrompt() {
-  requiresLoginAlert_ = platform::AlertView::create(platform::localizedString("MUST_SIGN_IN"), "",
+  requiresLoginAlert_ = platform::AlertView::create(platform::localizedString("MUST_SIGN_IN_TO_CHECK_IN"), "",
                                                     std::static_pointer_cast<platform::AlertViewDelegate>(self()),
                                                     platform::localizedString("CANCEL"), {platform::localizedString("SIGN_IN")});
   requiresLoginAlert_->show();
