@@ -20,7 +20,8 @@ int statusOf(const std::string& url) {
   return response.statusCode;
 }
 
-void BM_FreshDemoServiceStartUntilTheFirstFrameMayDraw(benchmark::State& state) {
+// Starts the demo service on a fresh folder each round; with `untilCatalog`, also waits for its catalog.
+void freshStarts(benchmark::State& state, bool untilCatalog) {
   for (auto _ : state) {
     state.PauseTiming();
     support::TempSandbox home;
@@ -28,27 +29,17 @@ void BM_FreshDemoServiceStartUntilTheFirstFrameMayDraw(benchmark::State& state) 
     std::string error;
     state.ResumeTiming();
     if (!demo.start(home.home() / "demo-service", &error)) state.SkipWithError(error.c_str());
+    if (untilCatalog && statusOf(demo.serviceURL() + "service/v2/categories/") != 200) state.SkipWithError("no catalog");
     state.PauseTiming();
     demo.stop();
     state.ResumeTiming();
   }
 }
+
+void BM_FreshDemoServiceStartUntilTheFirstFrameMayDraw(benchmark::State& state) { freshStarts(state, false); }
 BENCHMARK(BM_FreshDemoServiceStartUntilTheFirstFrameMayDraw)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BM_FreshDemoServiceStartUntilItsCatalogAnswers(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    support::TempSandbox home;
-    kestroval::EmbeddedDemoService demo;
-    std::string error;
-    state.ResumeTiming();
-    if (!demo.start(home.home() / "demo-service", &error)) state.SkipWithError(error.c_str());
-    if (statusOf(demo.serviceURL() + "service/v2/categories/") != 200) state.SkipWithError("no catalog");
-    state.PauseTiming();
-    demo.stop();
-    state.ResumeTiming();
-  }
-}
+void BM_FreshDemoServiceStartUntilItsCatalogAnswers(benchmark::State& state) { freshStarts(state, true); }
 BENCHMARK(BM_FreshDemoServiceStartUntilItsCatalogAnswers)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

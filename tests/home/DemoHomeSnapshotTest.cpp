@@ -26,6 +26,18 @@ class DemoHomeSnapshotTest : public hometest::HomeFixture {
     kestroval::KTTutorialManager::sharedManager().setShouldSkipPullToSearchTutorial(true);
     return showHome();
   }
+  // Taps the home's "More" icon and lets the folder lay itself out (its opening still running).
+  std::shared_ptr<kestroval::ExpandedFolderView> tapMoreFolder(kestroval::MenuViewController& home) {
+    auto more = iconNamed(home, "More");
+    if (!more) return nullptr;
+    more->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
+    support::pumpMainLoop();
+    auto folder = home.folderContainerView();
+    if (!folder) return nullptr;
+    home.view()->layoutIfNeeded();
+    folder->layoutIfNeeded();
+    return folder;
+  }
   // Whether the window's picture at a point of a view differs from the picture's background there.
   static platform::Color pixelAt(const platform::Image& shot, const platform::View& view, platform::Point p) {
     auto inWindow = view.convertPointToView(p, nullptr);
@@ -56,12 +68,8 @@ TEST_F(DemoHomeSnapshotTest, TheMoreFolderOpensInPlaceOnceAndClosesAgain) {
   auto home = showDemoHome();
   auto more = iconNamed(*home, "More");
   ASSERT_TRUE(more);
-  more->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
-  support::pumpMainLoop();
-  auto folder = home->folderContainerView();
+  auto folder = tapMoreFolder(*home);
   ASSERT_TRUE(folder);
-  home->view()->layoutIfNeeded();
-  folder->layoutIfNeeded();
   // More layout passes open nothing twice: the home grid is saved aside once.
   folder->setNeedsLayout();
   folder->layoutIfNeeded();
@@ -88,14 +96,8 @@ TEST_F(DemoHomeSnapshotTest, TheMoreFolderOpensInPlaceOnceAndClosesAgain) {
 // The folder pages sideways; its dots say so only where they read on the folder's light panel.
 TEST_F(DemoHomeSnapshotTest, TheOpenFoldersPageDotsShowOnItsPanel) {
   auto home = showDemoHome();
-  auto more = iconNamed(*home, "More");
-  ASSERT_TRUE(more);
-  more->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
-  support::pumpMainLoop();
-  auto folder = home->folderContainerView();
+  auto folder = tapMoreFolder(*home);
   ASSERT_TRUE(folder);
-  home->view()->layoutIfNeeded();
-  folder->layoutIfNeeded();
   support::runMainLoopFor(0.31);
   auto dots = folder->pageControl();
   ASSERT_TRUE(dots);
