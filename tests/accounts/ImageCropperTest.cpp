@@ -254,6 +254,7 @@ namespace {
 // afterwards, whether it came up over the whole phone screen or in a tablet's popover.
 TEST_F(ImageCropperTest, AnUncroppedShotComesBackAndTheCameraLeavesTheScreen) {
   ImagePickerController::setCameraCapture([] { return halves(80, 60); });
+  cropper->setCropSize({0, 0});
   cropper->start();
   ASSERT_TRUE(sheet()->pressButtonAtIndex(0));
   settle();
@@ -264,6 +265,7 @@ TEST_F(ImageCropperTest, AnUncroppedShotComesBackAndTheCameraLeavesTheScreen) {
   EXPECT_FALSE(picker->isViewLoaded() && picker->view()->window());
 
   moveToATablet();
+  cropper->setCropSize({0, 0});
   cropper->start();
   ASSERT_TRUE(sheet()->pressButtonAtIndex(0));
   settle();

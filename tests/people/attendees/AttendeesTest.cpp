@@ -334,7 +334,7 @@ TEST_F(AttendeesTest, RequestingWhileSignedOutAsksToSignIn) {
   screen->connectionRequestPressedCell(*person, *row);
   settle();
   ASSERT_TRUE(screen->requiresLoginAlert());
-  EXPECT_EQ(screen->requiresLoginAlert()->title(), platform::localizedString("MUST_SIGN_IN"));
+  EXPECT_EQ(screen->requiresLoginAlert()->title(), platform::localizedString("MUST_SIGN_IN_TO_CHECK_IN"));
   EXPECT_FALSE(screen->shareCardsVC());
 }
 

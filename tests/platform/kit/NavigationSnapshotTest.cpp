@@ -152,20 +152,32 @@ TEST_F(NavigationSnapshotTest, StatusBarShowsTheTimeOverTheBarsBackground) {
 // A light screen presented over a dark one (a composer over the application) gets the status bar ink of
 // its own preference while it is up, and the application's again when it goes.
 TEST_F(NavigationSnapshotTest, APresentedLightScreenHasADarkStatusBar) {
+  // Light pixels of the time over the dark bar.
+  auto lightPixels = [](const Image& image, const Rect& r) {
+    int n = 0;
+    double s = image.scale();
+    for (int y = int(r.minY() * s); y < int(r.maxY() * s); ++y)
+      for (int x = int(r.minX() * s); x < int(r.maxX() * s); ++x) {
+        Color c = image.colorAtPixel(x, y);
+        if (c.red() + c.green() + c.blue() > 2.4) ++n;
+      }
+    return n;
+  };
+  const Rect time(120, 0, 80, 20);
   auto nav = NavigationController::create(std::make_shared<ViewController>());
   nav->navigationBar()->setBarTintColor(Color::fromRGB255(30, 40, 45));
   window->setRootViewController(nav);
   Application::sharedApplication().setStatusBarStyle(StatusBarStyle::LightContent, false);
   window->layoutIfNeeded();
-  EXPECT_EQ(darkPixels(*window->snapshot(), Rect(120, 0, 80, 20)), 0);
+  EXPECT_GT(lightPixels(*window->snapshot(), time), 10);
   auto composer = std::make_shared<ViewController>();
   nav->presentViewControllerAnimatedCompletion(composer, false);
   composer->view()->setBackgroundColor(Color::whiteColor());
   window->layoutIfNeeded();
-  EXPECT_GT(darkPixels(*window->snapshot(), Rect(120, 0, 80, 20)), 10);  // the time
+  EXPECT_GT(darkPixels(*window->snapshot(), time), 10);
   nav->dismissViewControllerAnimatedCompletion(false);
   window->layoutIfNeeded();
-  EXPECT_EQ(darkPixels(*window->snapshot(), Rect(120, 0, 80, 20)), 0);
+  EXPECT_GT(lightPixels(*window->snapshot(), time), 10);
   Application::sharedApplication().setStatusBarStyle(StatusBarStyle::Default, false);
 }
 
