@@ -42,7 +42,7 @@ void AccountSignInScreen::loadView() {
   inputDivider_ = platform::View::create(platform::Rect(kMargin, y + kFieldHeight, inner, 1));
   root->addSubview(inputDivider_);
   passwordField_ =
-      makeAccountTextField(platform::Rect(2 * kMargin, y + kFieldHeight + 1, inner - 2 * kMargin, kFieldHeight), "PASSWORD_PLACEHOLDER", true);
+      makeAccountTextField(platform::Rect(2 * kMargin, y + kFieldHeight + 1, inner - 2 * kMargin, kFieldHeight), "ACCOUNT_PASSWORD_PLACEHOLDER", true);
   passwordField_->setReturnKeyType(platform::ReturnKeyType::Go);
   root->addSubview(passwordField_);
   y += 2 * kFieldHeight + 1 + kMargin;

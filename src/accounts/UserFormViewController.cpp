@@ -92,7 +92,7 @@ void UserFormViewController::loadView() {
   email_ = makeAccountTextField(platform::Rect(kFormMargin, 0, sectionWidth - 2 * kFormMargin, kFormFieldHeight), "EMAIL_PLACEHOLDER", false);
   email_->setKeyboardType(platform::KeyboardType::EmailAddress);
   password_ = makeAccountTextField(platform::Rect(kFormMargin, kFormFieldHeight + 1, sectionWidth - 2 * kFormMargin, kFormFieldHeight),
-                                   "PASSWORD_PLACEHOLDER", true);
+                                   "ACCOUNT_PASSWORD_PLACEHOLDER", true);
   confirmPassword_ = makeAccountTextField(
       platform::Rect(kFormMargin, 2 * kFormFieldHeight + 2, sectionWidth - 2 * kFormMargin, kFormFieldHeight), "CONFIRM_PASSWORD_PLACEHOLDER", true);
   emailPasswordSection_->addSubview(email_);

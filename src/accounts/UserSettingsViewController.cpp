@@ -245,8 +245,11 @@ void UserSettingsViewController::renderView() {
     setStretchableBackground(*button, "floating_button_bgd_up_stretchable", 9, 9, platform::ControlState::Normal);
     setStretchableBackground(*button, "floating_button_bgd_down_stretchable", 9, 9, platform::ControlState::Highlighted);
   }
-  setStretchableBackground(*changeCoverButton_, "floating_button_bgd_up_stretchable", 9, 9, platform::ControlState::Normal);
-  setStretchableBackground(*changeCoverButton_, "floating_button_bgd_down_stretchable", 9, 9, platform::ControlState::Highlighted);
+  // Both picture buttons look like buttons: a plain title beside the photo would read as a caption.
+  for (const auto& button : {changeCoverButton_, changePhotoButtonWithText_}) {
+    setStretchableBackground(*button, "floating_button_bgd_up_stretchable", 9, 9, platform::ControlState::Normal);
+    setStretchableBackground(*button, "floating_button_bgd_down_stretchable", 9, 9, platform::ControlState::Highlighted);
+  }
   if (auto image = stretchableImage("blocked-content-bgd", 31, 10)) linkedAcctsBgd_->setImage(image);
   avatarHolderView_->layer().setCornerRadius(2);
   avatarBorderView_->layer().setCornerRadius(3);
@@ -281,10 +284,8 @@ void UserSettingsViewController::applyTheme(const KTTheme& theme) {
     if (auto color = theme.color(Name::header_text_sub)) label->setTextColor(*color);
     label->setShadowColor(theme.color(Name::header_text_shadow));
   }
-  if (auto color = theme.color(Name::text_sub1)) {
-    linkAccountHeader_->setTextColor(*color);
-    changePhotoButtonWithText_->setTitleColorForState(*color, platform::ControlState::Normal);
-  }
+  if (auto color = theme.color(Name::text_sub1)) linkAccountHeader_->setTextColor(*color);
+  if (auto color = theme.color(Name::floating_button_text)) changePhotoButtonWithText_->setTitleColorForState(*color, platform::ControlState::Normal);
   for (const auto& label : providerLabels_)
     if (auto color = theme.color(Name::blocked_content_text)) label->setTextColor(*color);
   for (const auto& field : {fnameField_, lnameField_, emailField_}) themeAccountTextField(*field, theme);

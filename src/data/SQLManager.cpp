@@ -356,7 +356,9 @@ std::optional<MenuItem> SQLManager::menuItemForPOICategoryWithIDs(const std::vec
   if (!items) return std::nullopt;
   for (const auto& id : ids) {
     for (const auto& item : *items) {
-      if (item.menuType() != "pois") continue;
+      // An exhibitors item is a POI list too: the router opens both words with the same list screen.
+      auto type = item.menuType();
+      if (type != "pois" && type != "exhibitors") continue;
       if (id == "allPois" ? !item.params().contains("category") : item.category() == id) return item;
     }
   }

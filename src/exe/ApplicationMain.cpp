@@ -156,6 +156,8 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
     window->setCloseHandler([&] { delegate.applicationWillTerminate(application); });
     window->run();
   } else {
+    // A tour's steps wait seconds for a screen, not for a first run's demo guides being written.
+    demo.waitUntilServing();
     TourRunner runner(
         *line->out, [&](const std::string& link) { return openLinkFromOutside(delegate, link); },
         [&](const platform::Value& payload) { delegate.applicationDidReceiveRemoteNotification(application, payload); });

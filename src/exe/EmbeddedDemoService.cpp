@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <exception>
+#include <future>
+#include <iostream>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -55,30 +57,66 @@ bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string
     if (error) *error = why;
     return false;
   };
-  if (!hasDemoGuidesOfThisBuild(folder)) {
-    // Written beside the folder and swapped in whole: a run that is stopped half way leaves no half
-    // catalog behind.
-    auto fresh = folder.parent_path() / (folder.filename().string() + "-" + std::to_string(::getpid()));
-    std::error_code ec;
-    std::filesystem::remove_all(fresh, ec);
-    try {
-      demoguides::writeDemoGuides(fresh);
-    } catch (const std::exception& e) {
-      std::filesystem::remove_all(fresh, ec);
-      return fail(std::string("cannot write the demo guides: ") + e.what());
-    }
-    std::ofstream(fresh / kStampName, std::ios::binary) << buildStamp();
-    std::filesystem::remove_all(folder, ec);
-    std::filesystem::rename(fresh, folder, ec);
-    if (ec) return fail("cannot keep the demo guides in " + folder.string() + ": " + ec.message());
+  const bool written = hasDemoGuidesOfThisBuild(folder);
+  // A first run writes the demo guides (seconds of work) on a thread of its own while the application
+  // draws its first screens; until they are there, the service holds its requests unanswered.
+  std::promise<void> guidesThere;
+  if (!written) {
+    serving_ = guidesThere.get_future().share();
+    service_->holdRequestsUntil(serving_);
   }
   if (!service_->start(0)) return fail("cannot start the demo service on 127.0.0.1");
-  if (!fakeservice::addCatalogFromFolder(*service_, folder.string())) return fail("the demo guides have no catalog");
+  if (written) {
+    if (!serveGuides(folder, error)) return false;
+    addPeople();
+    return true;
+  }
+  writer_ = std::thread([this, folder, guidesThere = std::move(guidesThere)]() mutable {
+    std::string why;
+    if (!writeGuides(folder, &why) || !serveGuides(folder, &why)) std::cerr << "kestroval: " << why << std::endl;
+    addPeople();
+    guidesThere.set_value();
+  });
+  return true;
+}
+
+bool EmbeddedDemoService::writeGuides(const std::filesystem::path& folder, std::string* error) {
+  // Written beside the folder and swapped in whole: a run that is stopped half way leaves no half
+  // catalog behind.
+  auto fresh = folder.parent_path() / (folder.filename().string() + "-" + std::to_string(::getpid()));
+  std::error_code ec;
+  std::filesystem::remove_all(fresh, ec);
+  try {
+    demoguides::writeDemoGuides(fresh);
+  } catch (const std::exception& e) {
+    std::filesystem::remove_all(fresh, ec);
+    if (error) *error = std::string("cannot write the demo guides: ") + e.what();
+    return false;
+  }
+  std::ofstream(fresh / kStampName, std::ios::binary) << buildStamp();
+  std::filesystem::remove_all(folder, ec);
+  std::filesystem::rename(fresh, folder, ec);
+  if (ec) {
+    if (error) *error = "cannot keep the demo guides in " + folder.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+bool EmbeddedDemoService::serveGuides(const std::filesystem::path& folder, std::string* error) {
+  if (!fakeservice::addCatalogFromFolder(*service_, folder.string())) {
+    if (error) *error = "the demo guides have no catalog";
+    return false;
+  }
   fakeservice::addTileRoutes(*service_, (folder / "tiles").string());
-  fakeservice::setDemoPhotoAlbum(*service_, kDemoPhotoAlbum, kDemoPhotoCount);
   // The organiser's messages and the feeds of the guides' made-up feed host, answered by this service.
   if (fakeservice::addFeedsFromFolder(*service_, folder.string()))
     platform::setURLHostAlias(demoguides::kDemoFeedHost, "127.0.0.1", service_->port());
+  return true;
+}
+
+void EmbeddedDemoService::addPeople() {
+  fakeservice::setDemoPhotoAlbum(*service_, kDemoPhotoAlbum, kDemoPhotoCount);
   fakeservice::addAccount(*service_, kDemoAccountEmail, kDemoAccountPassword,
                           {{"user_id", "demo-1"},
                            {"firstName", "Dana"},
@@ -93,10 +131,16 @@ bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string
   fakeservice::addDemoPeople(*service_, kDemoAccountEmail);
   fakeservice::addDemoAttendees(*service_, 103, 3000);  // the Kyoto Mobile Summit
   fakeservice::addDemoEventDetails(*service_);
-  return true;
 }
 
-void EmbeddedDemoService::stop() { service_->stop(); }
+void EmbeddedDemoService::waitUntilServing() const {
+  if (serving_.valid()) serving_.wait();
+}
+
+void EmbeddedDemoService::stop() {
+  if (writer_.joinable()) writer_.join();
+  service_->stop();
+}
 
 std::string EmbeddedDemoService::serviceURL() const { return service_->baseURL(); }
 

@@ -3,8 +3,10 @@
 // threads) offering the demo guides. They are written once per build of the executable into a cache
 // folder and served from there by later runs.
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace fakeservice {
 class FakeService;
@@ -26,10 +28,13 @@ class EmbeddedDemoService {
   EmbeddedDemoService(const EmbeddedDemoService&) = delete;
   EmbeddedDemoService& operator=(const EmbeddedDemoService&) = delete;
 
-  // Writes the demo guides into `folder` unless this build already did, and starts serving them; false,
-  // with the reason in `error`, when either fails.
+  // Starts serving the demo guides of `folder`; false, with the reason in `error`, when that fails. When
+  // this build has not written them there yet, they are written on a thread of the service's own, and the
+  // service answers its requests once they are there (a failure then is told on standard error).
   bool start(const std::filesystem::path& folder, std::string* error);
   void stop();
+  // Returns once the service answers (at once unless its guides are still being written).
+  void waitUntilServing() const;
   // The service's root and its media base, both ending in "/".
   std::string serviceURL() const;
   std::string mediaURL() const;
@@ -39,7 +44,13 @@ class EmbeddedDemoService {
   fakeservice::FakeService& service() { return *service_; }
 
  private:
+  bool writeGuides(const std::filesystem::path& folder, std::string* error);
+  bool serveGuides(const std::filesystem::path& folder, std::string* error);
+  void addPeople();
+
   std::unique_ptr<fakeservice::FakeService> service_;
+  std::thread writer_;
+  std::shared_future<void> serving_;
 };
 
 }  // namespace kestroval

@@ -194,6 +194,9 @@ void ExpandedFolderView::expandFolderWithMenuItemButton(MenuItemButton& button) 
   pageControl_->setNumberOfPages(N);
   pageControl_->setAlpha(0);
   pageControl_->setHidden(N == 1);
+  // The folder's own dot colours: the home's light dots would not show on the folder's light panel.
+  pageControl_->setPageIndicatorTintColor(folderColor("folder_paging_indicator_default", platform::Color::grayColor()));
+  pageControl_->setCurrentPageIndicatorTintColor(folderColor("folder_paging_indicator_selected", platform::Color::darkGrayColor()));
 
   keyline_ = lineView(Rect(16, std::floor(P + 34), fv.size.width - 32, 1), "folder_keyline");
   keyline_->setTag(kKeylineTag);

@@ -27,6 +27,9 @@
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/Window.h"
+#include "ui/KTFloatingButton.h"
+#include "ui/KTTheme.h"
+#include "ui/KTThemeManager.h"
 #include "ui/EventTexts.h"
 #include "ui/KTObjectLink.h"
 
@@ -149,7 +152,7 @@ void KTMapsViewController::loadView() {
   fullscreenButton_ = platform::Button::buttonWithType(platform::ButtonType::Custom);
   fullscreenButton_->setFrame(platform::Rect(w - 54, 54, 44, 44));
   fullscreenButton_->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin);
-  fullscreenButton_->setImageForState(platform::Image::imageNamed("share"), platform::ControlState::Normal);
+  fullscreenButton_->setImageForState(KTFloatingButton::glyphNamed("share"), platform::ControlState::Normal);
   fullscreenButton_->setAccessibilityLabel("Full screen");
   fullscreenButton_->setHidden(!KTDevice::isPad());
   root->addSubview(fullscreenButton_);
@@ -160,7 +163,7 @@ void KTMapsViewController::loadView() {
       if (auto screen = std::dynamic_pointer_cast<KTMapsViewController>(weak.lock())) (screen.get()->*action)();
     };
   };
-  dismissButton_->addTargetActionForControlEvents(on(&KTMapsViewController::hideMenu), platform::ControlEvents::TouchUpInside);
+  dismissButton_->addTargetActionForControlEvents(on(&KTMapsViewController::cancelSearch), platform::ControlEvents::TouchUpInside);
   locateMeButton->addTargetActionForControlEvents(on(&KTMapsViewController::locateMe), platform::ControlEvents::TouchUpInside);
   homeButton->addTargetActionForControlEvents(on(&KTMapsViewController::locateHome), platform::ControlEvents::TouchUpInside);
   fullscreenButton_->addTargetActionForControlEvents(on(&KTMapsViewController::fullscreen), platform::ControlEvents::TouchUpInside);
@@ -234,6 +237,8 @@ void KTMapsViewController::viewDidAppear(bool animated) {
 
 void KTMapsViewController::viewWillDisappear(bool animated) {
   if (!isSimple_) hideMenu();
+  // The overlay lies over the whole stack, not over this screen: it goes when this screen does.
+  if (auto overlay = shownOverlay_.lock()) overlay->hide(false);
   ModularViewController::viewWillDisappear(animated);
 }
 
@@ -538,11 +543,21 @@ void KTMapsViewController::configureSearchMenuSize() {
   guideSearchResultsView_->setMinimumSearchLength(0);
   guideSearchResultsView_->setFirstResponder(searchTextField_);
   guideSearchResultsView_->setDataSourceType(1);
+  // The results lie on a light page: its "No results" is written in the page's text colour.
+  auto theme = KTThemeManager::sharedManager().currentTheme();
+  auto feedback = guideSearchResultsView_->feedbackLabel();
+  if (auto colour = theme ? theme->text_main() : std::nullopt; colour && feedback) feedback->setTextColor(*colour);
   guideSearchResultsView_->updateSearchText("");
 }
 
 void KTMapsViewController::performMapSearch() {
   if (guideSearchResultsView_) guideSearchResultsView_->updateSearchText(searchTextField_->text());
+}
+
+void KTMapsViewController::cancelSearch() {
+  searchTextField_->setText("");
+  performMapSearch();
+  hideMenu();
 }
 
 bool KTMapsViewController::textFieldShouldBeginEditing(platform::TextField&) {

@@ -96,6 +96,8 @@ class KTMapsViewController : public ModularViewController,
   void hideMenu();
   void showMenu();
   void performMapSearch();
+  // Cancel: the typed text goes and the list is the whole map's again as the bar lowers.
+  void cancelSearch();
   // The region switch: flips whether the indoor map shows its regions, and keeps the choice per guide.
   void showMapRegions();
 

@@ -18,6 +18,7 @@
 #include "platform/kit/ImageView.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/Screen.h"
+#include "ui/KTFloatingButton.h"
 #include "ui/KTObjectLink.h"
 
 namespace kestroval {
@@ -54,7 +55,7 @@ void MapsViewController::loadView() {
   maximizeButton_ = platform::Button::buttonWithType(platform::ButtonType::Custom);
   maximizeButton_->setFrame(platform::Rect(bounds.size.width - 54, bounds.size.height - 54, 44, 44));
   maximizeButton_->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin | platform::Autoresizing::FlexibleTopMargin);
-  maximizeButton_->setImageForState(platform::Image::imageNamed("location"), platform::ControlState::Normal);
+  maximizeButton_->setImageForState(KTFloatingButton::glyphNamed("location"), platform::ControlState::Normal);
   maximizeButton_->setAccessibilityLabel("Open maps");
   maximizeButton_->setHidden(!KTDevice::isPad());
   std::weak_ptr<platform::ViewController> weak = weak_from_this();

@@ -1,4 +1,5 @@
 // The four buttons of the system that differ only in their touch feedback and theme.
+#include "platform/graphics/Image.h"
 #include "ui/KTButton.h"
 #include "ui/KTFloatingButton.h"
 #include "ui/KTFooterButton.h"
@@ -87,6 +88,14 @@ void KTFloatingButton::awakeFromNib() {
   wireFeedback();
   copySelectedStateLooks(*this);
   applyTheme();
+}
+
+std::shared_ptr<platform::Image> KTFloatingButton::glyphNamed(const std::string& name) {
+  auto glyph = platform::Image::imageNamed(name);
+  auto theme = KTThemeManager::sharedManager().currentTheme();
+  auto colour = theme ? theme->floating_button_text() : std::nullopt;
+  if (!glyph || !colour) return glyph;
+  return glyph->tinted(*colour);
 }
 
 void KTFloatingButton::applyTheme() {

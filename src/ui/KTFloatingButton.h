@@ -1,8 +1,13 @@
 #pragma once
 // A floating button: the whole button dims and shrinks slightly while touched; titles in the theme's floating-button colours.
 #include <memory>
+#include <string>
 
 #include "platform/kit/Button.h"
+
+namespace platform {
+class Image;
+}
 
 namespace kestroval {
 
@@ -10,6 +15,9 @@ class KTFloatingButton : public platform::Button {
  public:
   static std::shared_ptr<KTFloatingButton> create(const platform::Rect& frame = {});
   void awakeFromNib() override;
+  // An icon of the images (a white glyph) drawn in the theme's floating-button colour, so that it reads on
+  // a floating button's light ground.
+  static std::shared_ptr<platform::Image> glyphNamed(const std::string& name);
 
  protected:
   void wireFeedback();

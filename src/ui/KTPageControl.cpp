@@ -33,8 +33,8 @@ void KTPageControl::drawRect(platform::GraphicsContext& context, const platform:
   context.clearRect(platform::Rect({}, size));
   if (numberOfPages_ <= 0) return;
   auto theme = KTThemeManager::sharedManager().currentTheme();
-  auto selected = theme->menu_paging_indicator_selected().value_or(platform::Color::whiteColor());
-  auto normal = theme->menu_paging_indicator_default().value_or(platform::Color::grayColor());
+  auto selected = currentDotColor_.value_or(theme->menu_paging_indicator_selected().value_or(platform::Color::whiteColor()));
+  auto normal = dotColor_.value_or(theme->menu_paging_indicator_default().value_or(platform::Color::grayColor()));
   for (int i = 0; i < numberOfPages_; ++i) {
     auto origin = originOfPage(i, numberOfPages_, size);
     if (i == 0 && firstPageIsSearch_) {

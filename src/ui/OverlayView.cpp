@@ -6,6 +6,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Application.h"
+#include "platform/kit/Gestures.h"
 #include "platform/kit/Screen.h"
 
 namespace kestroval {
@@ -101,6 +102,10 @@ void OverlayView::show() {
   dim_->setAlpha(0);
   dim_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
   insertSubviewBelowSubview(dim_, panel_);
+  // A tap on the dimmed screen around the panel closes it, as its x does.
+  dim_->addGestureRecognizer(platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer&) {
+    if (auto self = std::static_pointer_cast<OverlayView>(weak.lock())) self->hide();
+  }));
   auto dim = dim_;
   View::animateWithDurationDelayOptionsAnimationsCompletion(1.1 * animationDuration_, 0, 0,
                                                             [&] { dim->setAlpha(kDimAlpha); });

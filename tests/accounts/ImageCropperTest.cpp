@@ -61,6 +61,19 @@ class ImageCropperTest : public AccountsFixture {
     return titles;
   }
 
+  // The same base screen and cropper, shown again on a tablet.
+  void moveToATablet() {
+  nav->dismissViewControllerAnimatedCompletion(false);
+  settle();
+  useTablet();
+  nav = support::showAsMainStackRoot(window, std::make_shared<platform::ViewController>());
+  base = std::make_shared<kestroval::ModalViewController>();
+  kestroval::KTAppManager::sharedManager().showUserViewController(kestroval::ModalNavigationViewController::createWithRootViewController(base));
+  settle();
+  cropper = KTImageCropper::createWithViewController(base);
+  cropper->setDelegate(delegate);
+  }
+
   std::filesystem::path pictures;
   std::shared_ptr<kestroval::ModalViewController> base;
   std::shared_ptr<KTImageCropper> cropper;
@@ -218,15 +231,7 @@ TEST_F(ImageCropperTest, DraggingAndPinchingChooseThePartTheFrameHolds) {
 }
 
 TEST_F(ImageCropperTest, OnATabletThePickerIsAPopoverFromTheCentreWithoutArrow) {
-  nav->dismissViewControllerAnimatedCompletion(false);
-  settle();
-  useTablet();
-  nav = support::showAsMainStackRoot(window, std::make_shared<platform::ViewController>());
-  base = std::make_shared<kestroval::ModalViewController>();
-  kestroval::KTAppManager::sharedManager().showUserViewController(kestroval::ModalNavigationViewController::createWithRootViewController(base));
-  settle();
-  cropper = KTImageCropper::createWithViewController(base);
-  cropper->setDelegate(delegate);
+  moveToATablet();
   cropper->start();
   ASSERT_TRUE(sheet()->pressButtonAtIndex(0));
   settle();
@@ -239,6 +244,36 @@ TEST_F(ImageCropperTest, OnATabletThePickerIsAPopoverFromTheCentreWithoutArrow) 
   settle();
   EXPECT_FALSE(popover->isPopoverVisible());
   EXPECT_EQ(delegate->images.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a crop size the camera's shot goes back as taken, and the picker is gone from the screen
+// afterwards, whether it came up over the whole phone screen or in a tablet's popover.
+TEST_F(ImageCropperTest, AnUncroppedShotComesBackAndTheCameraLeavesTheScreen) {
+  ImagePickerController::setCameraCapture([] { return halves(80, 60); });
+  cropper->setCropSize({0, 0});
+  cropper->start();
+  ASSERT_TRUE(sheet()->pressButtonAtIndex(0));
+  settle();
+  ASSERT_EQ(delegate->images.size(), 1u);
+  EXPECT_EQ(delegate->images.back()->size(), (platform::Size{80, 60}));
+  EXPECT_FALSE(base->presentedViewController());
+  auto picker = cropper->pickerController();
+  EXPECT_FALSE(picker->isViewLoaded() && picker->view()->window());
+
+  moveToATablet();
+  cropper->setCropSize({0, 0});
+  cropper->start();
+  ASSERT_TRUE(sheet()->pressButtonAtIndex(0));
+  settle();
+  ASSERT_EQ(delegate->images.size(), 2u);
+  ASSERT_TRUE(cropper->popover());
+  EXPECT_FALSE(cropper->popover()->isPopoverVisible());
+  picker = cropper->pickerController();
+  EXPECT_FALSE(picker->isViewLoaded() && picker->view()->window());
 }
 
 }  // namespace

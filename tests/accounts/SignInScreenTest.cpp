@@ -72,6 +72,13 @@ TEST_F(SignInScreenTest, AnAddressIsCheckedBeforeAnythingIsSentAndAnEmptyPasswor
   }
 }
 
+// An account's password is asked for as a password, not as a guide's passcode.
+TEST_F(SignInScreenTest, ThePasswordFieldAsksForAPassword) {
+  auto screen = openSignIn();
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->passwordField()->placeholder(), "Password");
+}
+
 TEST_F(SignInScreenTest, AsRootItOffersCloseAndSignUpAndPushedCloseClosesTheWholeModal) {
   auto screen = openSignIn();
   ASSERT_TRUE(screen);

@@ -202,16 +202,19 @@ TEST_F(SQLManagerTest, MenuLookups) {
       .menuItem({.id = 8, .name = "Track 9", .url = "kestroval://guide/1/schedule/?track=9"})
       .menuItem({.id = 9, .name = "All schedule", .url = "kestroval://guide/1/schedule/"})
       .menuItem({.id = 10, .name = "Alerts", .url = "kestroval://guide/1/calendar/?filterMode=has_alert"})
-      .menuItem({.id = 11, .name = "Calendar", .url = "kestroval://guide/1/calendar/"});
+      .menuItem({.id = 11, .name = "Calendar", .url = "kestroval://guide/1/calendar/"})
+      .menuItem({.id = 12, .name = "Exhibitors", .url = "kestroval://guide/1/exhibitors/?category=2"})
+      .menuItem({.id = 13, .name = "Web page", .url = "kestroval://guide/1/web/?category=3"});
   open();
-  EXPECT_EQ(ids(sql.menuItemsWithParent(std::nullopt)), (std::vector<int>{1, 4, 5, 6, 7, 8, 9, 10, 11}));
+  EXPECT_EQ(ids(sql.menuItemsWithParent(std::nullopt)), (std::vector<int>{1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
   EXPECT_EQ(ids(sql.menuItemsWithParent("1")), (std::vector<int>{2}));
   EXPECT_EQ(sql.messagesInboxIDs(), (std::vector<std::string>{"77"}));
 
   struct Case {
     std::vector<std::string> ids;
     std::optional<int> item;
-  } poiCases[] = {{{"4"}, 2}, {{"allPois"}, 3}, {{"8", "4"}, 2}, {{"8"}, std::nullopt}, {{}, std::nullopt}};
+  } poiCases[] = {{{"4"}, 2},  {{"allPois"}, 3},        {{"8", "4"}, 2}, {{"8"}, std::nullopt},
+                  {{}, std::nullopt}, {{"2"}, 12}, {{"3"}, std::nullopt}};
   for (const auto& c : poiCases) {
     auto item = sql.menuItemForPOICategoryWithIDs(c.ids);
     EXPECT_EQ(item ? std::optional<int>(item->id) : std::nullopt, c.item);

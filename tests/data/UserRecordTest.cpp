@@ -8,12 +8,15 @@
 namespace kestroval {
 namespace {
 
+// A scheme-relative address takes https; one that names its scheme is kept (the demo service's pictures
+// come over http).
 TEST(UserRecordTest, UserAddressesTakeTheirHttpsForm) {
   struct Case {
     const char* given;
     const char* stored;
   };
   for (const Case& c : {Case{"//cdn/a.png", "https://cdn/a.png"}, Case{"https://cdn/a.png", "https://cdn/a.png"},
+                        Case{"http://127.0.0.1:8080/ua/v1/media/a.jpg", "http://127.0.0.1:8080/ua/v1/media/a.jpg"},
                         Case{"", ""}}) {
     KTUser user(platform::Value{{"avatar", c.given}, {"cover", c.given}});
     EXPECT_EQ(user.profileImageURL, c.stored) << c.given;

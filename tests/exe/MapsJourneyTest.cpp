@@ -17,6 +17,10 @@
 #include "platform/kit/Window.h"
 #include "support/composed/ComposedApplication.h"
 #include "support/composed/ShownScreen.h"
+#include "home/search/GuideSearchResultsView.h"
+#include "platform/kit/Label.h"
+#include "platform/kit/TextField.h"
+#include "../home/RowContrast.h"
 
 namespace {
 
@@ -158,6 +162,40 @@ TEST_P(MapsJourney, ADoubleTapZoomsInAroundThePlaceTapped) {
   platform::Touches::tap(*app.window(), app.window()->convertPointFromView(p, nullptr), 2);
   app.passTime(1);
   EXPECT_DOUBLE_EQ(map->zoomScale(), before * 2);
+}
+
+// The map's search finds the hall's booths as well as the outdoor places, says plainly when nothing
+// matches, and Cancel leaves an empty field.
+TEST_P(MapsJourney, TheMapsSearchFindsTheHallsBoothsAndCancelEmptiesIt) {
+  openTheHall();
+  auto screen = shownMaps();
+  auto field = screen->searchTextField();
+  auto fieldFrame = field->convertRectToView(field->bounds(), nullptr);
+  ASSERT_TRUE(app.tapPoint(fieldFrame.midX(), fieldFrame.midY()));
+  app.passTime(1);
+  ASSERT_TRUE(app.waitFor("Exhibitors")) << app.textsForMessage();
+  ASSERT_TRUE(app.type("Bluefin"));
+  ASSERT_TRUE(app.waitFor("Bluefin Systems")) << app.textsForMessage();
+  EXPECT_TRUE(app.shows("Booth 101")) << app.textsForMessage();
+  EXPECT_FALSE(app.shows("No results")) << app.textsForMessage();
+
+  ASSERT_TRUE(app.type("xq"));
+  ASSERT_TRUE(app.waitFor("No results")) << app.textsForMessage();
+  app.passTime(1);
+  auto feedback = screen->guideSearchResultsView()->feedbackLabel();
+  auto shot = app.capture();
+  auto frame = feedback->convertRectToView(feedback->bounds(), nullptr);
+  platform::Color ground = shot->colorAtPixel(int(frame.minX() + 2) * int(shot->scale()), int(frame.minY() + 1) * int(shot->scale()));
+  double strongest = 1;
+  for (double y = frame.minY(); y < frame.maxY(); y += 0.5)
+    for (double x = frame.minX(); x < frame.maxX(); x += 0.5)
+      strongest = std::max(strongest, hometest::contrastRatio(ground, shot->colorAtPixel(int(x * shot->scale()), int(y * shot->scale()))));
+  EXPECT_GT(strongest, 4.5);
+
+  ASSERT_TRUE(app.tap("Cancel")) << app.textsForMessage();
+  app.passTime(1);
+  EXPECT_EQ(field->text(), "");
+  EXPECT_FALSE(app.shows("Bluefinxq")) << app.textsForMessage();
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneAndTablet, MapsJourney,

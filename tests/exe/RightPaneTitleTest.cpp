@@ -7,6 +7,7 @@
 #include "home/tablet/SplitViewController.h"
 #include "platform/kit/NavigationBar.h"
 #include "platform/kit/NavigationItem.h"
+#include "platform/kit/Label.h"
 #include "support/composed/ComposedApplication.h"
 
 namespace {
@@ -22,7 +23,7 @@ TEST(TabletRightPane, AScreenFromTheLeftMenuTitlesItsBarFromTheLeftEdge) {
   ASSERT_TRUE(app.waitForScreen("SplitViewController")) << app.textsForMessage();
   auto split = std::dynamic_pointer_cast<kestroval::SplitViewController>(app.mainStack()->topViewController());
   ASSERT_TRUE(split);
-  for (const char* row : {"Notes", "Messages"}) {
+  for (const char* row : {"Notes", "Messages", "Exhibitors", "Speakers"}) {
     SCOPED_TRACE(row);
     ASSERT_TRUE(app.tap(row)) << app.textsForMessage();
     app.passTime(1);
@@ -32,9 +33,15 @@ TEST(TabletRightPane, AScreenFromTheLeftMenuTitlesItsBarFromTheLeftEdge) {
     EXPECT_FALSE(item->leftBarButtonItem());
     auto title = std::dynamic_pointer_cast<kestroval::LeftAdjustedTitleView>(item->titleView());
     ASSERT_TRUE(title);
-    // 10 points from the edge, as wide as the bar leaves beside its right buttons (bar width - 250 - 10).
+    // 10 points from the edge, as wide as the pane's bar leaves beside its two right buttons (bar width - 110 - 10).
     EXPECT_EQ(title->keptFrame().origin.x, 10);
-    EXPECT_EQ(title->keptFrame().size.width, static_cast<int>(right->navigationBar()->frame().size.width) - 260);
+    EXPECT_EQ(title->keptFrame().size.width, static_cast<int>(right->navigationBar()->frame().size.width) - 120);
+    // The title shows whole.
+    ASSERT_EQ(title->subviews().size(), 1u);
+    auto label = std::dynamic_pointer_cast<platform::Label>(title->subviews().front());
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), row);
+    EXPECT_GE(label->frame().size.width, label->sizeThatFits({1000, 40}).width);
   }
 }
 

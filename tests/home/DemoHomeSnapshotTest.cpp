@@ -3,6 +3,8 @@
 #include "demo-guides/DemoGuides.h"
 #include "home/ExpandedFolderView.h"
 #include "home/HomeFixture.h"
+#include "RowContrast.h"
+#include "ui/KTPageControl.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/ScrollView.h"
@@ -23,6 +25,18 @@ class DemoHomeSnapshotTest : public hometest::HomeFixture {
     // The first-visit hint would lie over the grid.
     kestroval::KTTutorialManager::sharedManager().setShouldSkipPullToSearchTutorial(true);
     return showHome();
+  }
+  // Taps the home's "More" icon and lets the folder lay itself out (its opening still running).
+  std::shared_ptr<kestroval::ExpandedFolderView> tapMoreFolder(kestroval::MenuViewController& home) {
+    auto more = iconNamed(home, "More");
+    if (!more) return nullptr;
+    more->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
+    support::pumpMainLoop();
+    auto folder = home.folderContainerView();
+    if (!folder) return nullptr;
+    home.view()->layoutIfNeeded();
+    folder->layoutIfNeeded();
+    return folder;
   }
   // Whether the window's picture at a point of a view differs from the picture's background there.
   static platform::Color pixelAt(const platform::Image& shot, const platform::View& view, platform::Point p) {
@@ -54,12 +68,8 @@ TEST_F(DemoHomeSnapshotTest, TheMoreFolderOpensInPlaceOnceAndClosesAgain) {
   auto home = showDemoHome();
   auto more = iconNamed(*home, "More");
   ASSERT_TRUE(more);
-  more->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
-  support::pumpMainLoop();
-  auto folder = home->folderContainerView();
+  auto folder = tapMoreFolder(*home);
   ASSERT_TRUE(folder);
-  home->view()->layoutIfNeeded();
-  folder->layoutIfNeeded();
   // More layout passes open nothing twice: the home grid is saved aside once.
   folder->setNeedsLayout();
   folder->layoutIfNeeded();
@@ -81,6 +91,26 @@ TEST_F(DemoHomeSnapshotTest, TheMoreFolderOpensInPlaceOnceAndClosesAgain) {
   EXPECT_FALSE(home->folderContainerView());
   EXPECT_EQ(home->menuItemOrganizer()->menuItemsArray().size(), 12u);
   EXPECT_EQ(home->menuItemOrganizer()->canvasView(), home->scrollView());
+}
+
+// The folder pages sideways; its dots say so only where they read on the folder's light panel.
+TEST_F(DemoHomeSnapshotTest, TheOpenFoldersPageDotsShowOnItsPanel) {
+  auto home = showDemoHome();
+  auto folder = tapMoreFolder(*home);
+  ASSERT_TRUE(folder);
+  support::runMainLoopFor(0.31);
+  auto dots = folder->pageControl();
+  ASSERT_TRUE(dots);
+  ASSERT_EQ(dots->numberOfPages(), 2);
+  ASSERT_FALSE(dots->isHidden());
+  auto shot = window->snapshot();
+  auto panel = pixelAt(*shot, *folder->folderView(), {4, 4});
+  for (int page = 0; page < 2; ++page) {
+    auto origin = kestroval::KTPageControl::originOfPage(page, 2, dots->bounds().size);
+    platform::Point centre{origin.x + kestroval::KTPageControl::kDotSize / 2, origin.y + 1 + kestroval::KTPageControl::kDotSize / 2};
+    ASSERT_LT(dots->convertPointToView(centre, nullptr).y, window->bounds().size.height);
+    EXPECT_GT(hometest::contrastRatio(panel, pixelAt(*shot, *dots, centre)), 1.4) << "dot " << page;
+  }
 }
 
 TEST(ExpandedFolderGeometry, PanelShapeFromTheGrid) {

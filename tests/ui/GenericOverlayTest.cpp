@@ -167,6 +167,21 @@ TEST_F(GenericOverlayTest, ButtonsCallTheBlockThenHide) {
   EXPECT_EQ(overlay->superview(), nullptr);
 }
 
+TEST_F(GenericOverlayTest, ATapOnTheDimmedScreenClosesItAndATapOnThePanelDoesNot) {
+  auto overlay = make(2, false);
+  bool called = false;
+  overlay->setActionPressedBlock([&](bool) { called = true; });
+  Point inside = overlay->headerView()->convertPointToView(Point(140, 20), nullptr);
+  platform::Touches::tap(*window, inside);
+  support::runMainLoopFor(1);
+  EXPECT_EQ(overlay->superview(), window);
+  // Above the panel, where a stack's Back button lies under the dimmed screen.
+  platform::Touches::tap(*window, Point(30, 40));
+  support::runMainLoopFor(1);
+  EXPECT_EQ(overlay->superview(), nullptr);
+  EXPECT_FALSE(called);
+}
+
 TEST_F(GenericOverlayTest, SelectingARowHandsTheItemBack) {
   auto overlay = make(3, false);
   auto picker = std::make_shared<Picker>();

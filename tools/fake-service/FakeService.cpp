@@ -78,6 +78,7 @@ struct FakeService::Impl {
   platform::Value state = platform::Value::object();
   std::vector<std::string> sessions;
   std::vector<FakeFault> faults;
+  std::shared_future<void> ready;  // set before the server starts; read by its threads
   size_t faultsFired = 0;
   std::vector<FakeRequest> requests;
   std::optional<int64_t> fixedTime;
@@ -125,6 +126,7 @@ struct FakeService::Impl {
   }
 
   void serve(const httplib::Request& req, httplib::Response& res, std::string body, FakeService& service) {
+    if (ready.valid()) ready.wait();
     FakeRequest request;
     request.method = req.method;
     request.path = req.path;
@@ -295,6 +297,8 @@ bool FakeService::isValidSessionToken(const std::string& token) const {
   std::lock_guard lock(impl_->mutex);
   return !token.empty() && std::find(impl_->sessions.begin(), impl_->sessions.end(), token) != impl_->sessions.end();
 }
+
+void FakeService::holdRequestsUntil(std::shared_future<void> ready) { impl_->ready = std::move(ready); }
 
 void FakeService::addFault(FakeFault fault) {
   std::lock_guard lock(impl_->mutex);

@@ -3,6 +3,7 @@
 // and the sync API ("ua/v2/") on 127.0.0.1, on a free port, on its own threads. Tests run it in-process:
 // they set its state, answer paths with canned replies, switch faults on, and read the requests it got.
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -105,6 +106,10 @@ class FakeService {
   int port() const;
   // "http://127.0.0.1:<port>/": the service host's root.
   std::string baseURL() const;
+
+  // Requests wait, unanswered, until `ready` is set: a service whose content is still being made answers
+  // once it is there. Set before start.
+  void holdRequestsUntil(std::shared_future<void> ready);
 
   // Routes: the path pattern is an ECMAScript regular expression over the whole path, groups captured.
   // A later route with the same method and pattern replaces an earlier one.

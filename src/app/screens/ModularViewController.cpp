@@ -177,7 +177,11 @@ void ModularViewController::setTitle(const std::string& title) {
   }
   double barWidth = nav ? static_cast<int>(nav->navigationBar()->frame().size.width)
                         : static_cast<int>(platform::Screen::mainScreen().bounds().size.width);
-  double maxWidth = barWidth - 250 - left;
+  // A bar as wide as the screen keeps 250 points at its right end; a narrower one (the split view's right
+  // pane) keeps the room of its two buttons, or its title would shrink to a few letters with room to spare.
+  const double screenWidth = platform::Screen::mainScreen().bounds().size.width;
+  const double rightRoom = barWidth < screenWidth ? kNarrowBarRightRoom : kWideBarRightRoom;
+  double maxWidth = barWidth - rightRoom - left;
   auto label = KTNavigationBar::titleLabelWithTextMaxWidthDrawingMode(title, static_cast<int>(maxWidth), mode);
   Rect f = label->frame();
   label->setFrame(Rect(0, 8, f.size.width, f.size.height));

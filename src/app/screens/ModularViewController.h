@@ -32,6 +32,8 @@ class ModularViewController : public ThemedViewController,
   static constexpr double kBadgeSize = 13;
   static constexpr double kBadgeRightInset = 18;
   static constexpr double kPhoneTitleMaxWidth = 200;
+  static constexpr double kWideBarRightRoom = 250;
+  static constexpr double kNarrowBarRightRoom = 110;
   // Rotation notices for views and screens outside a navigation stack.
   static constexpr const char* kDidRotateNotification = "modularViewControllerDidRotate";
   static constexpr const char* kWillRotateNotification = "modularViewControllerWillRotate";

@@ -226,11 +226,21 @@ void PhotoViewController::placeSideButtonsAndToolbar() {
     maximizeButton_->setFrame(platform::Rect(b.size.width - kViewerMaximizeSize - 10, 10, kViewerMaximizeSize, kViewerMaximizeSize));
 }
 
+namespace {
+// The viewer's "Done" is an enabled button: drawn in full white, not in the theater titles' dim white,
+// which reads as disabled over a photo.
+std::shared_ptr<KTUIBarButtonItem> theaterDoneButton() {
+  auto done = KTUIBarButtonItem::createTheaterModeWithText(platform::localizedString("DONE"));
+  done->setTitleColorForState(platform::Color::whiteColor(), platform::ControlState::Normal);
+  return done;
+}
+}  // namespace
+
 void PhotoViewController::viewDidLoad() {
   ModularViewController::viewDidLoad();
   std::weak_ptr<PhotoViewController> weak = self();
   if (!KTDevice::isPad()) {
-    auto done = KTUIBarButtonItem::createTheaterModeWithText(platform::localizedString("DONE"));
+    auto done = theaterDoneButton();
     done->addTargetActionForControlEvents(
         [weak](platform::Control&) {
           if (auto s = weak.lock()) s->pop();
@@ -268,7 +278,7 @@ void PhotoViewController::configureTabletBarItems() {
   if (maximizeButton_) maximizeButton_->setHidden(modal);
   if (!modal) return;
   std::weak_ptr<PhotoViewController> weak = self();
-  auto done = KTUIBarButtonItem::createTheaterModeWithText(platform::localizedString("DONE"));
+  auto done = theaterDoneButton();
   done->addTargetActionForControlEvents(
       [weak](platform::Control&) {
         auto s = weak.lock();

@@ -28,6 +28,7 @@
 #include "platform/maps/AnnotationView.h"
 #include "platform/maps/KMLParser.h"
 #include "platform/maps/MapView.h"
+#include "ui/KTFloatingButton.h"
 #include "ui/EventTexts.h"
 #include "ui/KTUIButton.h"
 
@@ -95,7 +96,7 @@ void OutdoorMapsViewController::loadView() {
   mapAppButton_->setFrame(platform::Rect(bounds.size.width - 54, bounds.size.height - 54, 44, 44));
   mapAppButton_->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin | platform::Autoresizing::FlexibleTopMargin);
   mapAppButton_->setBackgroundImageForState(platform::Image::imageNamed("floating_button_bgd_up_stretchable"), platform::ControlState::Normal);
-  mapAppButton_->setImageForState(platform::Image::imageNamed("share"), platform::ControlState::Normal);
+  mapAppButton_->setImageForState(KTFloatingButton::glyphNamed("share"), platform::ControlState::Normal);
   mapAppButton_->setHidden(true);
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
   mapAppButton_->addTargetActionForControlEvents(

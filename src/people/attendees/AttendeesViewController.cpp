@@ -29,6 +29,7 @@
 #include "service/KTUserActions.h"
 #include "service/KTUserSessionManager.h"
 #include "service/KTUserStore.h"
+#include "ui/KTFloatingButton.h"
 #include "ui/KTFooterButton.h"
 #include "ui/KTFullscreenImageViewPresenter.h"
 #include "ui/KTKitAdditions.h"
@@ -121,7 +122,10 @@ void AttendeesViewController::loadView() {
   noOneCheckedInLabel_->setTextAlignment(platform::TextAlignment::Center);
   noOneCheckedInLabel_->setFont(platform::Font::fontWithName("HelveticaNeue", 17));
   noOneCheckedInLabel_->setBackgroundColor(platform::Color::clearColor());
-  firstCheckinButton_ = platform::Button::create(platform::Rect(b.size.width / 2 - 90, middle - 10, 180, 44));
+  // A floating button: its title takes the theme's floating-button colour, which reads on its light ground.
+  auto firstCheckin = KTFloatingButton::create(platform::Rect(b.size.width / 2 - 90, middle - 10, 180, 44));
+  firstCheckin->awakeFromNib();
+  firstCheckinButton_ = firstCheckin;
   firstCheckinButton_->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin | platform::Autoresizing::FlexibleRightMargin);
   firstCheckinButton_->titleLabel()->setFont(platform::Font::fontWithName("HelveticaNeue-Medium", 15));
   // Being the first to check in is checking in.
@@ -571,7 +575,7 @@ void AttendeesViewController::attendButtonPressed() {
 // ---- sign-in ----
 
 void AttendeesViewController::showSignInPrompt() {
-  requiresLoginAlert_ = platform::AlertView::create(platform::localizedString("MUST_SIGN_IN"), "",
+  requiresLoginAlert_ = platform::AlertView::create(platform::localizedString("MUST_SIGN_IN_TO_CHECK_IN"), "",
                                                     std::static_pointer_cast<platform::AlertViewDelegate>(self()),
                                                     platform::localizedString("CANCEL"), {platform::localizedString("SIGN_IN")});
   requiresLoginAlert_->show();

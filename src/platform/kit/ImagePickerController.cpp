@@ -127,11 +127,15 @@ void ImagePickerController::showCropStepOrHandOver() {
     return;
   }
   // No crop size: the picture goes back as taken.
+  handOverPicked();
+}
+
+void ImagePickerController::handOverPicked() {
   auto self = std::static_pointer_cast<ImagePickerController>(shared_from_this());
   if (auto delegate = delegate_.lock()) delegate->imagePickerPickedImage(*self, picked_);
 }
 
-bool ImagePickerController::takePicture() {
+bool ImagePickerController::captureShot() {
   CameraCapture camera;
   {
     auto& sources = pickerSources();
@@ -141,6 +145,11 @@ bool ImagePickerController::takePicture() {
   auto image = camera ? camera() : nullptr;
   if (!image || image->size().width <= 0 || image->size().height <= 0) return false;
   picked_ = image;
+  return true;
+}
+
+bool ImagePickerController::takePicture() {
+  if (!captureShot()) return false;
   showCropStepOrHandOver();
   return true;
 }
@@ -201,11 +210,29 @@ std::shared_ptr<View> ImagePickerController::makeBar(bool cropStep) {
 void ImagePickerController::viewDidLoad() {
   ViewController::viewDidLoad();
   if (source_ == ImagePickerSourceType::Camera) {
-    takePicture();
-    if (!picked_) view()->addSubview(makeBar(false));
+    if (!captureShot()) {
+      view()->addSubview(makeBar(false));
+    } else if (cropSize_.width > 0 && cropSize_.height > 0) {
+      showCropStep();
+    } else {
+      // The view loads while the picker is being presented: an owner handed the shot now would dismiss a
+      // picker that is not up yet, and the picker would stay over its screen. It shows the shot until then.
+      auto shot = ImageView::create(view()->bounds());
+      shot->setContentMode(ContentMode::ScaleAspectFit);
+      shot->setImage(picked_);
+      view()->addSubview(shot);
+      handOverWhenShown_ = true;
+    }
     return;
   }
   showLibrary();
+}
+
+void ImagePickerController::viewDidAppear(bool animated) {
+  ViewController::viewDidAppear(animated);
+  if (!handOverWhenShown_) return;
+  handOverWhenShown_ = false;
+  handOverPicked();
 }
 
 void ImagePickerController::showLibrary() {

@@ -85,6 +85,9 @@ class ImagePickerController : public ViewController {
 
   void loadView() override;
   void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+  // Its ground is dark.
+  StatusBarStyle preferredStatusBarStyle() const override { return StatusBarStyle::LightContent; }
 
  private:
   ImagePickerController() = default;
@@ -93,6 +96,8 @@ class ImagePickerController : public ViewController {
   void addCropShade(View& step, const Rect& area, const Rect& frame);
   struct CropZoom;
   void showCropStepOrHandOver();
+  void handOverPicked();
+  bool captureShot();
   std::shared_ptr<View> makeBar(bool cropStep);
 
   ImagePickerSourceType source_ = ImagePickerSourceType::PhotoLibrary;
@@ -100,6 +105,9 @@ class ImagePickerController : public ViewController {
   std::weak_ptr<ImagePickerDelegate> delegate_;
   std::vector<std::filesystem::path> pictures_;
   std::shared_ptr<Image> picked_;
+  // A shot taken while the picker was still being put on the screen: its owner hears of it once the
+  // picker is shown, so that the owner can take it away again.
+  bool handOverWhenShown_ = false;
   std::shared_ptr<ScrollView> grid_;
   std::shared_ptr<View> cropStep_;
   std::shared_ptr<ImageView> cropImageView_;

@@ -261,6 +261,9 @@ void NavigationBar::layoutSubviews() {
   double room = std::max(0.0, rightEdge - leftEdge);
   if (titleView_) {
     Rect f = titleView_->frame();
+    // A title view wider than the room between the items is narrowed to it: a label ends in an ellipsis
+    // instead of running under the buttons.
+    f.size.width = std::min(f.size.width, room);
     double x = std::floor((w - f.size.width) / 2);
     x = std::clamp(x, leftEdge, std::max(leftEdge, rightEdge - f.size.width));
     f.origin.x = x;

@@ -12,6 +12,7 @@
 #include "platform/kit/Screen.h"
 #include "platform/kit/StatusBarContent.h"
 #include "platform/kit/View.h"
+#include "platform/kit/ViewController.h"
 #include "platform/kit/Window.h"
 
 namespace platform {
@@ -100,6 +101,22 @@ bool View::writeSnapshot(const std::filesystem::path& path, double scale) {
   return image && image->writePNG(path);
 }
 
+namespace {
+// A screen presented over the whole window (a composer, a picker) lies under the status bar with a bar of
+// its own: its preferred style decides the ink. Otherwise the application's style does.
+StatusBarStyle statusBarStyleOver(const Window& window) {
+  std::shared_ptr<ViewController> covering;
+  auto root = window.rootViewController();
+  for (auto shown = root ? root->presentedViewController() : nullptr; shown; shown = shown->presentedViewController()) {
+    auto style = shown->modalPresentationStyle();
+    bool whole = style == ModalPresentationStyle::FullScreen || style == ModalPresentationStyle::OverFullScreen ||
+                 Screen::mainScreen().idiom() == UserInterfaceIdiom::Phone;
+    if (whole) covering = shown;
+  }
+  return covering ? covering->preferredStatusBarStyle() : Application::sharedApplication().statusBarStyle();
+}
+}  // namespace
+
 void View::renderInContext(GraphicsContext& context) {
   context.saveGState();
   context.translateCTM(-bounds_.origin.x, -bounds_.origin.y);
@@ -109,7 +126,7 @@ void View::renderInContext(GraphicsContext& context) {
   if (auto* window = dynamic_cast<Window*>(this); window && window->windowLevel() < WindowLevel::StatusBar) {
     auto& app = Application::sharedApplication();
     if (frame().origin == Point{0, 0} && app.systemMajorVersion() >= 7)
-      drawStatusBarContent(context, app.statusBarFrame(), app.statusBarStyle());
+      drawStatusBarContent(context, app.statusBarFrame(), statusBarStyleOver(*window));
   }
 }
 

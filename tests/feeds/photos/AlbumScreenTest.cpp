@@ -267,6 +267,28 @@ TEST_F(AlbumScreenTest, WithoutACameraTheLibraryIsTheOnlyChoiceAndItsPictureGoes
   EXPECT_EQ(kestroval::AnalyticsLogger::analyticsMetaDataObjectForKey("upload_mode_key"), platform::Value("album"));
 }
 
+TEST_F(AlbumScreenTest, ATakenPhotoGoesToTheCaptionAndTheCameraLeavesTheScreen) {
+  platform::ImagePickerController::setCameraCapture(
+      [] { return std::make_shared<platform::Image>(800, 600, std::vector<uint32_t>(800 * 600, 0xFF224488)); });
+  openGuide();
+  auto album = loadedAlbum(2, {{"album", "1"}, {"upload", "1"}});
+  album->addPhoto();
+  auto choices = sheet();
+  ASSERT_TRUE(choices);
+  ASSERT_EQ(choices->buttonTitleAtIndex(0), "Take Photo");
+  ASSERT_TRUE(choices->pressButtonAtIndex(0));
+  settle(1);
+  auto caption = top<kestroval::PhotoCaptionViewController>();
+  ASSERT_TRUE(caption);
+  EXPECT_EQ(caption->image()->size().width, 600);
+  // Nothing of the camera stays over the caption screen.
+  auto picker = album->imagePicker()->pickerController();
+  ASSERT_TRUE(picker);
+  EXPECT_FALSE(main->presentedViewController());
+  EXPECT_FALSE(picker->isViewLoaded() && picker->view()->window());
+  EXPECT_EQ(kestroval::AnalyticsLogger::analyticsMetaDataObjectForKey("upload_mode_key"), platform::Value("camera"));
+}
+
 TEST_F(AlbumScreenTest, ANewlyUploadedPhotoIsTheFirstThumbnailWithoutAnotherRequest) {
   openGuide();
   auto album = loadedAlbum(3);

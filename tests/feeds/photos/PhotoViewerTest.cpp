@@ -13,6 +13,8 @@
 #include "platform/kit/Toolbar.h"
 #include "platform/kit/Touches.h"
 #include "platform/kit/BarButtonItem.h"
+#include "platform/kit/NavigationItem.h"
+#include "ui/KTUIBarButtonItem.h"
 
 namespace {
 
@@ -125,6 +127,19 @@ TEST_F(PhotoViewerTest, TheCaptionIsTheCurrentPhotosAndANullCaptionShowsNothing)
   EXPECT_EQ(viewer->captionLabel()->text(), "Photo 1");
   viewer->gotoNextPage();
   EXPECT_EQ(viewer->captionLabel()->text(), "");
+}
+
+// "Done" closes the viewer: it is drawn in full white like a button that works, not dimmed as if off.
+TEST_F(PhotoViewerTest, DoneIsDrawnAsAButtonThatWorks) {
+  openGuide();
+  auto viewer = showViewer(albumAsServed(3), 0);
+  auto item = viewer->navigationItem()->leftBarButtonItem();
+  ASSERT_TRUE(item);
+  auto done = std::dynamic_pointer_cast<kestroval::KTUIBarButtonItem>(item->customView());
+  ASSERT_TRUE(done);
+  ASSERT_TRUE(done->tLabel());
+  EXPECT_EQ(done->tLabel()->text(), "Done");
+  EXPECT_EQ(done->tLabel()->textColor(), platform::Color::whiteColor());
 }
 
 TEST_F(PhotoViewerTest, AnAlbumOfOnePhotoHasNoTitleNoToolbarAndNoPaging) {

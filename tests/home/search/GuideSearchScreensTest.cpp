@@ -79,7 +79,11 @@ TEST_F(GuideSearchScreensTest, TappedHitsOpenTheirEventAndPoiScreens) {
   window->setRootViewController(nav);
   auto results = screen->resultsView();
   settle(*results);
-  ASSERT_EQ(results->searchResults().size(), 2u);
+  // The session, the speaker, and the exhibitor whose page names the speaker (listed by the guide's
+  // exhibitors item).
+  ASSERT_EQ(results->searchResults().size(), 3u);
+  ASSERT_TRUE(results->searchResults()[2].menuItem().has_value());
+  EXPECT_EQ(results->searchResults()[2].menuItem()->menuType(), "exhibitors");
   const auto& eventRow = results->searchResults()[0].items()[0];
   const auto& poiRow = results->searchResults()[1].items()[0];
   results->tableView()->tapRowAtIndexPath({0, 0});

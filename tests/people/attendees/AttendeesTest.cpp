@@ -17,6 +17,7 @@
 #include "ui/KTFooterButton.h"
 #include "platform/foundation/Zip.h"
 #include "app/routing/KTScreenRegistry.h"
+#include "../../home/RowContrast.h"
 
 namespace {
 
@@ -216,6 +217,18 @@ TEST_F(AttendeesTest, NobodyCheckedInShowsTheEmptyView) {
   EXPECT_EQ(screen->noOneCheckedInLabel()->text(), platform::localizedString("NO_ONE_CHECKED_IN"));
   EXPECT_TRUE(screen->headerSearchBar()->isHidden());
   EXPECT_TRUE(screen->headerKeyline()->isHidden());
+  // "Be the first to check in" reads on its light button.
+  auto button = screen->firstCheckinButton();
+  button->layoutIfNeeded();
+  auto shot = button->snapshot(1);
+  ASSERT_TRUE(shot);
+  platform::Color ground = shot->colorAtPixel(int(button->bounds().size.width / 2), 4);
+  auto title = button->titleLabel()->frame();
+  double strongest = 1;
+  for (int y = int(title.minY()); y < int(title.maxY()); ++y)
+    for (int x = int(title.minX()); x < int(title.maxX()); ++x)
+      strongest = std::max(strongest, hometest::contrastRatio(ground, shot->colorAtPixel(x, y)));
+  EXPECT_GT(strongest, 3.0);
 }
 
 TEST_F(AttendeesTest, FilteredModeListsOnlyTheGivenConnections) {
@@ -321,7 +334,7 @@ TEST_F(AttendeesTest, RequestingWhileSignedOutAsksToSignIn) {
   screen->connectionRequestPressedCell(*person, *row);
   settle();
   ASSERT_TRUE(screen->requiresLoginAlert());
-  EXPECT_EQ(screen->requiresLoginAlert()->title(), platform::localizedString("MUST_SIGN_IN"));
+  EXPECT_EQ(screen->requiresLoginAlert()->title(), platform::localizedString("MUST_SIGN_IN_TO_CHECK_IN"));
   EXPECT_FALSE(screen->shareCardsVC());
 }
 

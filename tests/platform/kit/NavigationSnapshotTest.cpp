@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/Image.h"
+#include "platform/kit/Button.h"
+#include "platform/kit/BarButtonItem.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationBar.h"
 #include "platform/kit/NavigationController.h"
@@ -55,6 +57,31 @@ TEST_F(NavigationSnapshotTest, APushedScreenRendersWithItsBarTitle) {
   EXPECT_EQ(darkPixels(*shot, Rect(0, 100, 320, 400)), 0);
   EXPECT_TRUE(shot->writePNG(sandbox.home() / "pushed.png"));
   support::keepSnapshot(*shot, "pushed.png");
+}
+
+// A title view wider than the room between a long back button and a right button is narrowed to that
+// room, so that it neither runs under the buttons nor hides them.
+TEST_F(NavigationSnapshotTest, AWideTitleViewKeepsBetweenTheBarsButtons) {
+  auto root = std::make_shared<ViewController>();
+  root->setTitle("Harbour Tech Festival");
+  auto nav = NavigationController::create(root);
+  window->setRootViewController(nav);
+  auto pushed = std::make_shared<ViewController>();
+  auto title = Label::create(Rect(0, 0, 200, 24));
+  title->setText("Masterclass: Sync at Scale");
+  pushed->navigationItem()->setTitleView(title);
+  auto menu = Button::create(Rect(0, 0, 44, 30));
+  pushed->navigationItem()->setRightBarButtonItem(BarButtonItem::createWithCustomView(menu));
+  nav->pushViewControllerAnimated(pushed, false);
+  window->layoutIfNeeded();
+  auto bar = nav->navigationBar();
+  bar->layoutIfNeeded();
+  auto back = bar->backButton();
+  ASSERT_TRUE(back);
+  Rect shown = title->frame();
+  EXPECT_GE(shown.minX(), back->frame().maxX());
+  EXPECT_LE(shown.maxX(), menu->frame().minX());
+  EXPECT_LT(shown.size.width, 200);
 }
 
 struct NamedRows : TableViewDataSource {
@@ -120,6 +147,38 @@ TEST_F(NavigationSnapshotTest, StatusBarShowsTheTimeOverTheBarsBackground) {
   auto hidden = window->snapshot();
   EXPECT_EQ(darkPixels(*hidden, Rect(120, 0, 200, 20)), 0);
   Application::sharedApplication().setStatusBarHidden(false, false);
+}
+
+// A light screen presented over a dark one (a composer over the application) gets the status bar ink of
+// its own preference while it is up, and the application's again when it goes.
+TEST_F(NavigationSnapshotTest, APresentedLightScreenHasADarkStatusBar) {
+  // Light pixels of the time over the dark bar.
+  auto lightPixels = [](const Image& image, const Rect& r) {
+    int n = 0;
+    double s = image.scale();
+    for (int y = int(r.minY() * s); y < int(r.maxY() * s); ++y)
+      for (int x = int(r.minX() * s); x < int(r.maxX() * s); ++x) {
+        Color c = image.colorAtPixel(x, y);
+        if (c.red() + c.green() + c.blue() > 2.4) ++n;
+      }
+    return n;
+  };
+  const Rect time(120, 0, 80, 20);
+  auto nav = NavigationController::create(std::make_shared<ViewController>());
+  nav->navigationBar()->setBarTintColor(Color::fromRGB255(30, 40, 45));
+  window->setRootViewController(nav);
+  Application::sharedApplication().setStatusBarStyle(StatusBarStyle::LightContent, false);
+  window->layoutIfNeeded();
+  EXPECT_GT(lightPixels(*window->snapshot(), time), 10);
+  auto composer = std::make_shared<ViewController>();
+  nav->presentViewControllerAnimatedCompletion(composer, false);
+  composer->view()->setBackgroundColor(Color::whiteColor());
+  window->layoutIfNeeded();
+  EXPECT_GT(darkPixels(*window->snapshot(), time), 10);
+  nav->dismissViewControllerAnimatedCompletion(false);
+  window->layoutIfNeeded();
+  EXPECT_GT(lightPixels(*window->snapshot(), time), 10);
+  Application::sharedApplication().setStatusBarStyle(StatusBarStyle::Default, false);
 }
 
 }  // namespace

@@ -64,6 +64,8 @@ ComposedApplication::ComposedApplication(Device device)
   platform::Reachability::setSimulatedStatus(platform::NetworkStatus::ReachableViaWiFi);
   std::string error;
   if (!service_->start(demoGuidesFolder(), &error)) throw std::runtime_error(error);
+  // A test's waits are for screens, not for the demo guides being written.
+  service_->waitUntilServing();
   kestroval::KTServiceSettings::setServiceBaseURL(service_->serviceURL());
   kestroval::KTServiceSettings::setMediaBaseURL(service_->mediaURL());
   delegate_ = std::make_unique<kestroval::KestrovalAppDelegate>();
