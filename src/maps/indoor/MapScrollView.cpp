@@ -106,14 +106,7 @@ void MapScrollView::displayMap(const Map& map) {
   plainImageSize_ = {};
   regionsViewArray_.clear();
 
-  auto attributes =
-      MapAttributesDatabase::attributesForMapWithIDInDatabaseWithPath(map.id, SQLManager::sharedSQLManager().sqlPath());
-  if (attributes && path) {
-    auto source = std::make_shared<KestrovalImageTileSource>();
-    source->setLevelsOfDetail(uint32_t(attributes->levelsOfDetail));
-    source->setTileSize({double(attributes->tileSize), double(attributes->tileSize)});
-    source->setTotalSize({double(std::max(0, attributes->totalWidth)), double(std::max(0, attributes->totalHeight))});
-    source->setBasePath(*path);
+  if (auto source = KestrovalImageTileSource::sourceForMap(map)) {
     auto tiled = TiledImageView::create(platform::Rect(0, 0, source->totalSize().width, source->totalSize().height));
     tiled->setImageTileSource(source);
     imageTileSource_ = source;
