@@ -28,6 +28,7 @@ constexpr int kHarbourfest = 101;
 constexpr int kOpenLab = kHarbourfest * 1000 + 5;     // seats open
 constexpr int kMasterclass = kHarbourfest * 1000 + 6;  // full, waitlist open, sign-in needed
 constexpr int kEveningSocial = kHarbourfest * 1000 + 2;  // no seat limit, the first evening
+constexpr int kNightOwls = kHarbourfest * 1000 + 3;      // no seat limit, after midnight
 
 std::vector<platform::LocalNotification> reminders() {
   return platform::LocalNotificationScheduler::sharedScheduler().scheduledLocalNotifications();
@@ -204,6 +205,36 @@ TEST_F(MyScheduleJourney, AReminderComesAtItsTimeWhileTheApplicationRuns) {
     }, 2)) << app.textsForMessage();
     ASSERT_TRUE(app.tap(platform::localizedString("CLOSE"))) << app.textsForMessage();
     EXPECT_TRUE(reminders().empty());
+  }
+}
+
+// A reminder whose time passes while the application is closed is shown once, at the next launch.
+TEST_F(MyScheduleJourney, AReminderDueWhileClosedShowsOnceAtTheNextLaunch) {
+  for (auto device : {support::ComposedApplication::Device::Phone, support::ComposedApplication::Device::Tablet}) {
+    SCOPED_TRACE(device == support::ComposedApplication::Device::Phone ? "phone" : "tablet");
+    support::ComposedApplication app(device);
+    openHarbourfest(app);
+    const std::string reminderTitle = platform::localizedString("REMINDER_TITLE");
+    auto owls = event(kNightOwls);
+    ASSERT_TRUE(owls && owls->startTime);
+    ASSERT_TRUE(app.openLink("kestroval://guide/101/event/?id=" + std::to_string(kNightOwls)));
+    ASSERT_TRUE(app.waitFor(platform::localizedString("EVENT_ADD"))) << app.textsForMessage();
+    ASSERT_TRUE(app.tap(platform::localizedString("EVENT_ADD")));
+    ASSERT_TRUE(app.waitFor("10 minutes")) << app.textsForMessage();
+    ASSERT_TRUE(app.tap("10 minutes"));
+    ASSERT_EQ(reminders().size(), 1u);
+    // Closed until five minutes before the session: its reminder came due meanwhile.
+    app.quitAndLaunchAgain(owls->startTime->timeIntervalSince1970() - 300 - app.clock().now());
+    ASSERT_TRUE(app.waitFor(reminderTitle)) << app.textsForMessage();
+    EXPECT_TRUE(app.waitUntil([&] {
+      for (const auto& text : app.texts())
+        if (text.find(owls->title()) != std::string::npos) return true;
+      return false;
+    }, 2)) << app.textsForMessage();
+    ASSERT_TRUE(app.tap(platform::localizedString("CLOSE"))) << app.textsForMessage();
+    app.quitAndLaunchAgain(1);
+    app.passTime(2);
+    EXPECT_FALSE(app.shows(reminderTitle)) << app.textsForMessage();
   }
 }
 

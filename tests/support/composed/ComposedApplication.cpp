@@ -78,12 +78,12 @@ void ComposedApplication::useService() {
   kestroval::KTServiceSettings::setMediaBaseURL(service_->mediaURL());
 }
 
-void ComposedApplication::quitAndLaunchAgain(const platform::LaunchOptions& options) {
+void ComposedApplication::quitAndLaunchAgain(double closedFor, const platform::LaunchOptions& options) {
   settle();
   if (launched_) kestroval::ApplicationMain::endApplication(*delegate_);
   launched_ = false;
   delegate_.reset();
-  const double now = clock().now();
+  const double now = clock().now() + closedFor;
   const auto resources = platform::Sandbox::resources();
   resetSharedState();
   platform::Sandbox::setHome(home());

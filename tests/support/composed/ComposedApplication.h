@@ -68,9 +68,9 @@ class ComposedApplication {
   // active and lets the launch settle.
   void launch(const platform::LaunchOptions& options = {});
 
-  // The application quits (as a person closes it) and starts again on the same home: every shared
-  // object is new, only the home's files carry over. Manual time goes on from where it was.
-  void quitAndLaunchAgain(const platform::LaunchOptions& options = {});
+  // The application quits (as a person closes it), stays closed for closedFor seconds of manual time and
+  // starts again on the same home: every shared object is new, only the home's files carry over.
+  void quitAndLaunchAgain(double closedFor = 0, const platform::LaunchOptions& options = {});
 
   // ---- what the system does
   // A link from another application: handed to the delegate, then the application becomes active.
