@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev libminizip-dev zlib1g-dev libzxing-dev libv4l-dev
   libcurl4-openssl-dev nlohmann-json3-dev libexpat1-dev libicu-dev libssl-dev
   libplist-dev libcpp-httplib-dev unzip
-  libcairo2-dev libpango1.0-dev libpng-dev libjpeg-dev fonts-liberation2 fonts-roboto-unhinted
+  libcairo2-dev libglib2.0-dev libpango1.0-dev libpng-dev libjpeg-dev fonts-liberation2 fonts-roboto-unhinted
   fonts-lohit-deva fonts-nanum  # Devanagari and Hangul (attendee names)
   libsdl2-dev
   ca-certificates

@@ -1,10 +1,10 @@
 #include "accounts/UserFormViewController.h"
 
+#include "app/PasscodeViewController.h"
+
 #include <nlohmann/json.hpp>
 
 #include "accounts/AccountScreenSupport.h"
-#include "app/KTAppInfo.h"
-#include "platform/foundation/Locale.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Image.h"
@@ -302,10 +302,9 @@ void UserFormViewController::actionSheetClickedButtonAtIndex(platform::ActionShe
   if (index == sheet.cancelButtonIndex()) return;
   const int page = index - sheet.firstOtherButtonIndex();
   if (page != 0 && page != 1) return;
-  const auto languages = platform::Locale::preferredLanguages();
-  const bool korean = !languages.empty() && languages.front().rfind("ko", 0) == 0;
-  const char* key = page == 0 ? (korean ? "KTTermsURLKorean" : "KTTermsURL") : (korean ? "KTPrivacyURLKorean" : "KTPrivacyURL");
-  if (auto address = KTAppInfo::textSetting(key)) platform::Application::sharedApplication().openURL(*address);
+  // The same pages, chosen by the same language rule, as the passcode screen's.
+  const std::string address = page == 0 ? PasscodeViewController::tosURL() : PasscodeViewController::privacyPolicyURL();
+  if (!address.empty()) platform::Application::sharedApplication().openURL(address);
 }
 
 void UserFormViewController::viewDidAppear(bool animated) {

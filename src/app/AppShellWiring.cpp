@@ -9,6 +9,7 @@
 #include "app/AnalyticsLogger.h"
 #include "app/KTAppInfo.h"
 #include "app/KTAppManager.h"
+#include "app/SignInGate.h"
 #include "app/KTAppShellParts.h"
 #include "app/KTPushChannels.h"
 #include "app/KTPushManager.h"
@@ -73,7 +74,8 @@ struct WiringKeepAlive {
     return slot.get();
   }
   std::vector<std::shared_ptr<platform::AlertViewDelegate>> alertDelegates;
-  std::shared_ptr<platform::NotificationCenter::Token> signedInObserver;
+  // The planner's one sign-in in progress; it ends when the sign-in screen closes, signed in or not.
+  std::shared_ptr<SignInGate> plannerSignIn;
 };
 
 class PlannerAlertDelegate : public platform::AlertViewDelegate {
@@ -115,15 +117,10 @@ void showPlannerAlert(const ExternalServiceAlert& request) {
   alert->show();
 }
 
-void presentPlannerSignIn(std::function<void()> signedIn) {
-  auto& keep = WiringKeepAlive::shared();
-  keep.signedInObserver = platform::NotificationCenter::defaultCenter().addObserver(
-      kKTUserLoggedInNotification, nullptr, [signedIn](const platform::Notification&) {
-        // Once only: the next sign-in is not the one this request waited for.
-        WiringKeepAlive::shared().signedInObserver.reset();
-        if (signedIn) signedIn();
-      });
-  KTAppManager::sharedManager().showLoginViewOfTypeWithError("SignInViewType", false);
+void presentPlannerSignIn(std::function<void(bool signedIn)> ended) {
+  WiringKeepAlive::shared().plannerSignIn = SignInGate::open([ended](bool signedIn) {
+    if (ended) ended(signedIn);
+  });
 }
 
 std::string lastSyncedInDeviceZone(platform::Date date) {

@@ -1,5 +1,7 @@
 #include "exe/ApplicationMain.h"
 
+#include "exe/DesktopURLOpener.h"
+
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -16,6 +18,8 @@
 #include "exe/EmbeddedDemoService.h"
 #include "exe/HomeFolder.h"
 #include "exe/TourRunner.h"
+#include "platform/system/LocalNotification.h"
+#include "platform/system/LocalNotificationDelivery.h"
 #include "feeds/FeedsInstaller.h"
 #include "demo-guides/DemoCameraFrames.h"
 #include "platform/maps/PositionSource.h"
@@ -76,10 +80,23 @@ void ApplicationMain::composeApplication() {
 
 void ApplicationMain::launchApplication(KestrovalAppDelegate& delegate, const platform::LaunchOptions& options) {
   composeApplication();
+  // Reminders outlive the process in the home.
+  platform::LocalNotificationScheduler::sharedScheduler().setStoreFile(platform::Sandbox::library() /
+                                                                      "LocalNotifications.json");
   auto& application = platform::Application::sharedApplication();
   delegate.applicationDidFinishLaunchingWithOptions(application, options);
   application.setApplicationState(platform::ApplicationState::Active);
   delegate.applicationDidBecomeActive(application);
+  // The desktop shows a reminder at its time as the alert of a running application; one that came due
+  // while the application was closed is shown now, once.
+  platform::LocalNotificationDelivery::start([&delegate](const platform::LocalNotification& notification) {
+    delegate.applicationDidReceiveLocalNotification(platform::Application::sharedApplication(), notification);
+  });
+}
+
+void ApplicationMain::endApplication(KestrovalAppDelegate& delegate) {
+  platform::LocalNotificationDelivery::stop();
+  delegate.applicationWillTerminate(platform::Application::sharedApplication());
 }
 
 bool ApplicationMain::openLinkFromOutside(KestrovalAppDelegate& delegate, const std::string& link) {
@@ -143,6 +160,7 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
   // (and send nothing).
   platform::MailComposeViewController::setCanSendMail(true);
   platform::MessageComposeViewController::setCanSendText(true);
+  DesktopURLOpener::install(!line->headless);
   auto pictures = line->pictures.value_or(platform::Sandbox::caches() / "demo-pictures");
   if (!line->pictures && !DemoPictures::writeInto(pictures)) return refuse(1, "cannot write the demo pictures into " + pictures.string());
   platform::ImagePickerController::setPhotoLibraryFolder(pictures);
@@ -153,7 +171,7 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
 
   int status = 0;
   if (window) {
-    window->setCloseHandler([&] { delegate.applicationWillTerminate(application); });
+    window->setCloseHandler([&] { endApplication(delegate); });
     window->run();
   } else {
     // A tour's steps wait seconds for a screen, not for a first run's demo guides being written.
@@ -162,7 +180,7 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
         *line->out, [&](const std::string& link) { return openLinkFromOutside(delegate, link); },
         [&](const platform::Value& payload) { delegate.applicationDidReceiveRemoteNotification(application, payload); });
     if (auto failure = runner.run(*tour)) status = refuse(1, *failure);
-    delegate.applicationWillTerminate(application);
+    endApplication(delegate);
   }
   demo.stop();
   return status;

@@ -27,8 +27,11 @@ class ApplicationMain {
   // Fills the slots of every layer, as the application is made of them (every installer); before the
   // delegate's launch.
   static void composeApplication();
-  // Composes the application, launches it through the delegate and makes it active.
+  // Composes the application, launches it through the delegate and makes it active; from then on the
+  // home's reminders reach the delegate at their time.
   static void launchApplication(KestrovalAppDelegate& delegate, const platform::LaunchOptions& options = {});
+  // The application quits: reminders stop reaching the delegate, which is told it terminates.
+  static void endApplication(KestrovalAppDelegate& delegate);
   // The system hands the application a link from outside, then activates it; false when it was not taken.
   static bool openLinkFromOutside(KestrovalAppDelegate& delegate, const std::string& link);
 };

@@ -26,6 +26,9 @@ void useDemoTwitter(fakeservice::FakeService& service) {
   platform::ComposeViewController::setAvailableForServiceType(platform::ComposeServiceType::Twitter, true);
   const std::string root = base.substr(0, base.size() - 1);
   KTTwitterSettings::setOverride("KTTwitterAPIBaseURL", root);
+  // The compose sheet's Send posts to the demo service's Twitter.
+  platform::ComposeViewController::setPostAddressForServiceType(platform::ComposeServiceType::Twitter,
+                                                                root + "/1.1/statuses/update.json");
   KTTwitterSettings::setOverride("KTTwitterMobileSiteURL", root + "/twitter-mobile");
   KTTwitterSettings::setOverride("KTTwitterSiteURL", root + "/twitter");
   KTTwitterSettings::setOverride("KTFacebookMobileSiteURL", root + "/facebook-mobile");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "exe/VisibleScreens.h"
 #include "platform/foundation/RunLoop.h"

@@ -9,6 +9,8 @@
 #include "app/screens/KTScreenShell.h"
 #include "data/Guide.h"
 #include "data/SQLManager.h"
+#include "maps/indoor/KestrovalImageTileSource.h"
+#include "maps/indoor/TiledImageView.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/graphics/Color.h"
@@ -114,20 +116,31 @@ std::shared_ptr<platform::View> MapsViewController::borderedImage(const std::sha
   platform::Size size = imageView->bounds().size;
   auto frame = platform::View::create(platform::Rect(0, 0, size.width + 2 * kFrameMargin, size.height + 2 * kFrameMargin));
   frame->setBackgroundColor(platform::Color::whiteColor());
-  auto inner = platform::ImageView::create(platform::Rect(kFrameMargin, kFrameMargin, size.width, size.height));
-  if (auto source = std::dynamic_pointer_cast<platform::ImageView>(imageView)) inner->setImage(source->image());
-  frame->addSubview(inner);
+  // The picture itself (one image, or a map's tiles) sits inside the white margin.
+  imageView->setFrame(platform::Rect(kFrameMargin, kFrameMargin, size.width, size.height));
+  frame->addSubview(imageView);
   return frame;
 }
 
 void MapsViewController::setMap(const Map& map) {
   loadViewIfNeeded();
   shownMapId_ = map.id;
-  auto path = SQLManager::sharedSQLManager().pathForResource(map.image.value_or(""));
-  auto picture = path ? platform::Image::imageWithContentsOfFile(*path) : nullptr;
-  platform::Size size = picture ? picture->size() : platform::Size{};
-  auto imageView = platform::ImageView::create(platform::Rect(0, 0, size.width + 2 * kFrameMargin, size.height + 2 * kFrameMargin));
-  imageView->setImage(picture);
+  std::shared_ptr<platform::View> imageView;
+  // A map that ships tiles instead of one full picture shows its tiles.
+  tileSource_ = KestrovalImageTileSource::sourceForMap(map);
+  if (tileSource_) {
+    const platform::Size total = tileSource_->totalSize();
+    auto tiled = TiledImageView::create(platform::Rect(0, 0, total.width, total.height));
+    tiled->setImageTileSource(tileSource_);
+    imageView = tiled;
+  } else {
+    auto path = SQLManager::sharedSQLManager().pathForResource(map.image.value_or(""));
+    auto picture = path ? platform::Image::imageWithContentsOfFile(*path) : nullptr;
+    platform::Size size = picture ? picture->size() : platform::Size{};
+    auto plain = platform::ImageView::create(platform::Rect(0, 0, size.width + 2 * kFrameMargin, size.height + 2 * kFrameMargin));
+    plain->setImage(picture);
+    imageView = plain;
+  }
   auto framed = borderedImage(imageView);
   if (mapView_) mapView_->removeFromSuperview();
   mapView_ = framed;

@@ -19,6 +19,8 @@ class TapGestureRecognizer;
 
 namespace kestroval {
 
+class KestrovalImageTileSource;
+
 class KTObjectLink;
 
 class MapsViewController : public ModularViewController,
@@ -93,6 +95,8 @@ class MapsViewController : public ModularViewController,
   std::shared_ptr<CollapsedPickerView> mapPickerView_;
   std::shared_ptr<KTObjectLink> shareMenuItem_;
   std::weak_ptr<Guide> guide_;
+  // The tiles of the map shown, when it has them (the tiled view holds its source weakly).
+  std::shared_ptr<KestrovalImageTileSource> tileSource_;
   double maxZoom_ = 1.0;
   std::optional<int> shownMapId_;
 };

@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "app/KTAppManager.h"
+#include "app/SignInGate.h"
 #include "app/routing/KTURL.h"
 #include "app/routing/KTURLManager.h"
-#include "app/screens/ModalNavigationViewController.h"
 #include "app/screens/KTDevice.h"
 #include "data/DataController.h"
 #include "data/Event.h"
@@ -184,45 +184,27 @@ void OVAttendanceManager::attendWithTime(int seconds) {
     finish(false);
     return;
   }
-  if (curEvent_->require_login && !KTUserSessionManager::sharedManager().doesUserExist()) {
+  // Registration needs an account as much as a sign-in-only event does: nothing is written signed out.
+  if (curEvent_->doesRequireLogin() && !KTUserSessionManager::sharedManager().doesUserExist()) {
     waitForSignInThenAttend(seconds);
     return;
   }
   finish(attendEventWithNotice(*curEvent_, seconds));
 }
 
-// The sign-in screen is the application manager's; this add waits for the signed-in notice, and ends
+// The sign-in screen is the application manager's; this add waits for it behind the gate, and ends
 // without adding when the screen goes away first.
-struct OVAttendanceManager::SignInWait {
-  std::shared_ptr<platform::NotificationCenter::Token> signedIn;
-  std::shared_ptr<platform::NotificationCenter::Token> closed;
-};
-
 void OVAttendanceManager::waitForSignInThenAttend(int seconds) {
-  auto wait = std::make_shared<SignInWait>();
-  signInWait_ = wait;
   std::weak_ptr<OVAttendanceManager> weak = weak_from_this();
-  std::weak_ptr<SignInWait> weakWait = wait;
-  auto& center = platform::NotificationCenter::defaultCenter();
-  wait->signedIn = center.addObserver(kKTUserLoggedInNotification, nullptr, [weak, weakWait, seconds](const platform::Notification&) {
+  auto gate = std::make_shared<std::weak_ptr<SignInGate>>();
+  signInWait_ = SignInGate::open([weak, gate, seconds](bool signedIn) {
     auto self = weak.lock();
-    if (!self || self->signInWait_ != weakWait.lock() || !self->curEvent_) return;
+    if (!self || self->signInWait_ != gate->lock()) return;
     self->signInWait_.reset();
-    self->finish(self->attendEventWithNotice(*self->curEvent_, seconds));
+    self->finish(signedIn && self->curEvent_ && self->attendEventWithNotice(*self->curEvent_, seconds));
   });
-  auto& manager = KTAppManager::sharedManager();
-  manager.showLoginViewOfTypeWithError("SignInViewType", false);
-  auto main = manager.navigationController();
-  auto presented = main ? main->presentedViewController() : nullptr;
-  if (!presented) return;
-  const void* screen = dynamic_cast<const void*>(presented.get());
-  wait->closed = center.addObserver(ModalNavigationViewController::kModalViewWillDisappearNotification, nullptr, [weak, weakWait, screen](const platform::Notification& n) {
-    auto self = weak.lock();
-    if (!self || self->signInWait_ != weakWait.lock() || n.sender != screen) return;
-    if (KTUserSessionManager::sharedManager().doesUserExist()) return;  // the signed-in notice writes
-    self->signInWait_.reset();
-    self->finish(false);
-  });
+  *gate = signInWait_;
+  if (!signInWait_->isOpen()) signInWait_.reset();  // no sign-in screen: already ended
 }
 
 void OVAttendanceManager::finish(bool added) {

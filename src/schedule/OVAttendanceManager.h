@@ -30,6 +30,7 @@ class NavigationController;
 namespace kestroval {
 
 struct Event;
+class SignInGate;
 class KTMyScheduleItem;
 
 class OVAttendanceManager : public OverlayProtocol,
@@ -82,7 +83,6 @@ class OVAttendanceManager : public OverlayProtocol,
   void actionSheetDidDismissWithButtonIndex(platform::ActionSheet& sheet, int index) override;
 
  private:
-  struct SignInWait;
 
   void showConflictOverlay(const std::vector<Event>& conflicts, std::shared_ptr<platform::NavigationController> nav);
   void attendWithTime(int seconds);
@@ -95,7 +95,7 @@ class OVAttendanceManager : public OverlayProtocol,
   std::weak_ptr<GenericOverlay> overlay_;
   std::shared_ptr<platform::ActionSheet> noticeMenu_;
   std::vector<ReminderChoice> noticeChoices_;
-  std::shared_ptr<SignInWait> signInWait_;
+  std::shared_ptr<SignInGate> signInWait_;
 };
 
 }  // namespace kestroval

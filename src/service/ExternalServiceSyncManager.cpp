@@ -96,7 +96,11 @@ void ExternalServiceSyncManager::alertViewClickedButtonAtIndex(ExternalServiceAl
   switch (kind) {
     case ExternalServiceAlert::Kind::SignInRequired:
       if (auto present = ExternalServiceSyncShell::shared().presentSignIn) {
-        present([weak] {
+        present([weak](bool signedIn) {
+          if (!signedIn) {
+            KT_LOG("planner set-up left: the sign-in screen closed without a sign-in");
+            return;
+          }
           // The sign-in screen is still closing; the form follows it shortly.
           platform::Timer::scheduledTimer(0.5, false, [weak](platform::Timer&) {
             if (auto self = weak.lock()) (*self)->displaySetupSyncFormWithPassword();

@@ -29,8 +29,9 @@ struct ExternalServiceSyncShell {
   std::function<void(const std::string& text)> showToast;
   // Shows the alert; the screens answer a button through the manager's alertViewClickedButtonAtIndex.
   std::function<void(const ExternalServiceAlert& alert)> showAlert;
-  // Presents the sign-in screen; signedIn runs when the user has signed in there.
-  std::function<void(std::function<void()> signedIn)> presentSignIn;
+  // Presents the sign-in screen; ended runs once, with true when the user signed in there and false
+  // when the screen closed first.
+  std::function<void(std::function<void(bool signedIn)> ended)> presentSignIn;
   // The completion moment in the last-synced form, in the device's time zone.
   std::function<std::string(platform::Date date)> lastSyncedText;
 

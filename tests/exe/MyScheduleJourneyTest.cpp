@@ -26,6 +26,8 @@ constexpr double kFestivalMorning = 1778587200;
 constexpr int kHarbourfest = 101;
 constexpr int kOpenLab = kHarbourfest * 1000 + 5;     // seats open
 constexpr int kMasterclass = kHarbourfest * 1000 + 6;  // full, waitlist open, sign-in needed
+constexpr int kEveningSocial = kHarbourfest * 1000 + 2;  // no seat limit, the first evening
+constexpr int kNightOwls = kHarbourfest * 1000 + 3;      // no seat limit, after midnight
 
 std::vector<platform::LocalNotification> reminders() {
   return platform::LocalNotificationScheduler::sharedScheduler().scheduledLocalNotifications();
@@ -44,6 +46,30 @@ class MyScheduleJourney : public ::testing::Test {
     ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "LeftMenuViewController" : "MenuViewController"))
         << app.textsForMessage();
     ASSERT_TRUE(kestroval::GuideDataManager::sharedGuideDataManager().currentGuide());
+  }
+  // The service's seat limits, as the schedule list fetches them, stored for the guide's events.
+  void signIn(support::ComposedApplication& app) {
+    ASSERT_TRUE(support::signInNewAccount(app, "ann@example.com", "secret-1", {{"user_id", "u1"}, {"firstName", "Ann"}}));
+  }
+  size_t fetchSeatLimits(support::ComposedApplication& app) {
+    std::vector<kestroval::Event> figures;
+    bool answered = false;
+    kestroval::EventStoreManager::sharedManager().getEventAttendanceInfoForGuideIDWithCompletion(
+        kHarbourfest, [&](const platform::Value& objects, const platform::Error*) {
+          answered = true;
+          for (const auto& info : objects.is_array() ? objects : platform::Value::array()) {
+            auto e = kestroval::SQLManager::sharedSQLManager().getEventWithId(static_cast<int>(platform::integerForKey(info, "id")));
+            if (!e) continue;
+            e->max_capacity = static_cast<int>(platform::integerForKey(info, "max_capacity"));
+            e->registered_attendees = -1;
+            e->waitlist = platform::boolForKey(info, "waitlist");
+            e->require_login = platform::boolForKey(info, "require_login");
+            figures.push_back(*e);
+          }
+        });
+    EXPECT_TRUE(app.waitUntil([&] { return answered; }));
+    kestroval::SQLManager::sharedSQLManager().updateAttendanceCountCacheForEvents(figures);
+    return figures.size();
   }
   std::shared_ptr<kestroval::Event> event(int id) {
     auto e = kestroval::SQLManager::sharedSQLManager().getEventWithId(id);
@@ -91,22 +117,8 @@ TEST_F(MyScheduleJourney, TheFooterShowsTheDemoServicesSeatCounts) {
   for (auto device : {support::ComposedApplication::Device::Phone, support::ComposedApplication::Device::Tablet}) {
     support::ComposedApplication app(device);
     openHarbourfest(app);
-    ASSERT_TRUE(support::signInNewAccount(app, "ann@example.com", "secret-1", {{"user_id", "u1"}, {"firstName", "Ann"}}));
-    std::vector<kestroval::Event> figures;
-    kestroval::EventStoreManager::sharedManager().getEventAttendanceInfoForGuideIDWithCompletion(
-        kHarbourfest, [&](const platform::Value& objects, const platform::Error*) {
-          for (const auto& info : objects.is_array() ? objects : platform::Value::array()) {
-            auto e = kestroval::SQLManager::sharedSQLManager().getEventWithId(static_cast<int>(platform::integerForKey(info, "id")));
-            if (!e) continue;
-            e->max_capacity = static_cast<int>(platform::integerForKey(info, "max_capacity"));
-            e->registered_attendees = -1;
-            e->waitlist = platform::boolForKey(info, "waitlist");
-            e->require_login = platform::boolForKey(info, "require_login");
-            figures.push_back(*e);
-          }
-        });
-    ASSERT_TRUE(app.waitUntil([&] { return figures.size() == 3; }));
-    kestroval::SQLManager::sharedSQLManager().updateAttendanceCountCacheForEvents(figures);
+    signIn(app);
+    EXPECT_EQ(fetchSeatLimits(app), 3u);
 
     auto bar = kestroval::AddToScheduleButtonView::create(320, kestroval::AddToScheduleButtonView::kRegistrationHeight);
     auto lab = event(kOpenLab);
@@ -121,6 +133,102 @@ TEST_F(MyScheduleJourney, TheFooterShowsTheDemoServicesSeatCounts) {
     ASSERT_TRUE(app.waitUntil([&] { return masterclass->registered_attendees >= 0; }));
     EXPECT_EQ(bar->attendanceCountLabel()->attributedText()->text, platform::localizedString("SESSION_FULL"));
     EXPECT_EQ(bar->sessionStatusLabel()->text(), platform::localizedString("JOIN_WAITLIST"));
+  }
+}
+
+// Registering signed out goes through the sign-in screen; closing it leaves the footer as it was and
+// stores nothing.
+TEST_F(MyScheduleJourney, SignInToRegisterAsksForSignInAndClosingItChangesNothing) {
+  for (auto device : {support::ComposedApplication::Device::Phone, support::ComposedApplication::Device::Tablet}) {
+    SCOPED_TRACE(device == support::ComposedApplication::Device::Phone ? "phone" : "tablet");
+    support::ComposedApplication app(device);
+    openHarbourfest(app);
+    // The seat limits came while the person was signed in; then they signed out.
+    signIn(app);
+    ASSERT_EQ(fetchSeatLimits(app), 3u);
+    kestroval::KTUserSessionManager::sharedManager().logout();
+    app.settle();
+    ASSERT_FALSE(kestroval::KTUserSessionManager::sharedManager().doesUserExist());
+    ASSERT_TRUE(app.openLink("kestroval://guide/101/event/?id=" + std::to_string(kOpenLab)));
+    const std::string signInToRegister = platform::localizedString("SIGN_IN_TO_REGISTER");
+    ASSERT_TRUE(app.waitFor(signInToRegister)) << app.textsForMessage();
+    ASSERT_TRUE(app.tap(signInToRegister));
+    ASSERT_TRUE(app.waitFor(platform::localizedString("EVENT_REMINDER_NONE"))) << app.textsForMessage();
+    ASSERT_TRUE(app.tap(platform::localizedString("EVENT_REMINDER_NONE")));
+    ASSERT_TRUE(app.waitForScreen("SignInViewController", 5)) << app.textsForMessage();
+    EXPECT_FALSE(kestroval::SQLManager::sharedSQLManager().getMyScheduleItemForEventID(kOpenLab));
+    ASSERT_TRUE(app.tap(platform::localizedString("CLOSE"))) << app.textsForMessage();
+    ASSERT_TRUE(app.waitUntil([&] { return !app.isShowing("SignInViewController"); }, 5)) << app.textsForMessage();
+    EXPECT_TRUE(app.waitFor(signInToRegister)) << app.textsForMessage();
+    EXPECT_FALSE(app.shows(platform::localizedString("REGISTERING"))) << app.textsForMessage();
+    EXPECT_FALSE(kestroval::SQLManager::sharedSQLManager().getMyScheduleItemForEventID(kOpenLab));
+    // The footer still answers: a second tap asks again.
+    ASSERT_TRUE(app.tap(signInToRegister));
+    EXPECT_TRUE(app.waitFor(platform::localizedString("EVENT_REMINDER_NONE"))) << app.textsForMessage();
+  }
+}
+
+// A reminder chosen on an event's page comes as the reminder alert at its time while the application
+// runs, and leaves the schedule then.
+TEST_F(MyScheduleJourney, AReminderComesAtItsTimeWhileTheApplicationRuns) {
+  for (auto device : {support::ComposedApplication::Device::Phone, support::ComposedApplication::Device::Tablet}) {
+    SCOPED_TRACE(device == support::ComposedApplication::Device::Phone ? "phone" : "tablet");
+    support::ComposedApplication app(device);
+    openHarbourfest(app);
+    const std::string reminderTitle = platform::localizedString("REMINDER_TITLE");
+    // Eleven minutes before the evening social, its reminder is due in one minute.
+    auto social = event(kEveningSocial);
+    ASSERT_TRUE(social && social->startTime);
+    app.clock().set(social->startTime->timeIntervalSince1970() - 660);
+    ASSERT_TRUE(app.openLink("kestroval://guide/101/event/?id=" + std::to_string(kEveningSocial)));
+    ASSERT_TRUE(app.waitFor(platform::localizedString("EVENT_ADD"))) << app.textsForMessage();
+    ASSERT_TRUE(app.tap(platform::localizedString("EVENT_ADD")));
+    ASSERT_TRUE(app.waitFor("10 minutes")) << app.textsForMessage();
+    ASSERT_TRUE(app.tap("10 minutes"));
+    ASSERT_EQ(reminders().size(), 1u);
+    const double fireDate = reminders()[0].fireDate.timeIntervalSince1970();
+    EXPECT_DOUBLE_EQ(fireDate, social->startTime->timeIntervalSince1970() - 600);
+    app.passTime(fireDate - app.clock().now() - 1);
+    EXPECT_FALSE(app.shows(reminderTitle)) << app.textsForMessage();
+    app.passTime(2);
+    ASSERT_TRUE(app.waitFor(reminderTitle)) << app.textsForMessage();
+    EXPECT_TRUE(app.waitUntil([&] {
+      for (const auto& text : app.texts())
+        if (text.find(social->title()) != std::string::npos) return true;
+      return false;
+    }, 2)) << app.textsForMessage();
+    ASSERT_TRUE(app.tap(platform::localizedString("CLOSE"))) << app.textsForMessage();
+    EXPECT_TRUE(reminders().empty());
+  }
+}
+
+// A reminder whose time passes while the application is closed is shown once, at the next launch.
+TEST_F(MyScheduleJourney, AReminderDueWhileClosedShowsOnceAtTheNextLaunch) {
+  for (auto device : {support::ComposedApplication::Device::Phone, support::ComposedApplication::Device::Tablet}) {
+    SCOPED_TRACE(device == support::ComposedApplication::Device::Phone ? "phone" : "tablet");
+    support::ComposedApplication app(device);
+    openHarbourfest(app);
+    const std::string reminderTitle = platform::localizedString("REMINDER_TITLE");
+    auto owls = event(kNightOwls);
+    ASSERT_TRUE(owls && owls->startTime);
+    ASSERT_TRUE(app.openLink("kestroval://guide/101/event/?id=" + std::to_string(kNightOwls)));
+    ASSERT_TRUE(app.waitFor(platform::localizedString("EVENT_ADD"))) << app.textsForMessage();
+    ASSERT_TRUE(app.tap(platform::localizedString("EVENT_ADD")));
+    ASSERT_TRUE(app.waitFor("10 minutes")) << app.textsForMessage();
+    ASSERT_TRUE(app.tap("10 minutes"));
+    ASSERT_EQ(reminders().size(), 1u);
+    // Closed until five minutes before the session: its reminder came due meanwhile.
+    app.quitAndLaunchAgain(owls->startTime->timeIntervalSince1970() - 300 - app.clock().now());
+    ASSERT_TRUE(app.waitFor(reminderTitle)) << app.textsForMessage();
+    EXPECT_TRUE(app.waitUntil([&] {
+      for (const auto& text : app.texts())
+        if (text.find(owls->title()) != std::string::npos) return true;
+      return false;
+    }, 2)) << app.textsForMessage();
+    ASSERT_TRUE(app.tap(platform::localizedString("CLOSE"))) << app.textsForMessage();
+    app.quitAndLaunchAgain(1);
+    app.passTime(2);
+    EXPECT_FALSE(app.shows(reminderTitle)) << app.textsForMessage();
   }
 }
 

@@ -22,23 +22,27 @@ class ScannerJourneyTest : public ::testing::TestWithParam<support::ComposedAppl
         folder / "frame.png"));
     platform::CameraSettings::setSource(folder.string());
   }
+  void launchAndOpenTheScanner(support::ComposedApplication& app) {
+    app.launch();
+    if (app.isTablet()) {
+      // The tablet's guide grid has no scan button: the catalogue's footer has.
+      ASSERT_TRUE(app.waitFor("Download Guides")) << app.textsForMessage();
+      ASSERT_TRUE(app.tap("Download Guides"));
+      ASSERT_TRUE(app.waitForScreen("StoreListingViewController")) << app.textsForMessage();
+    } else {
+      app.tap("Skip");  // the phone's introduction
+    }
+    ASSERT_TRUE(app.waitFor("Scan")) << app.textsForMessage();
+    ASSERT_TRUE(app.tap("Scan"));
+    ASSERT_TRUE(app.waitForScreen("ScannerViewController")) << app.textsForMessage();
+  }
 };
 
 TEST_P(ScannerJourneyTest, TheScanButtonOpensTheScannerAndAContactCodeShowsTheContact) {
   support::ComposedApplication app(GetParam());
   cameraSees(app, "MECARD:N:Okafor,Ada;TEL:+1 415 555 0134;ORG:Harbour Events;;");
-  app.launch();
-  if (app.isTablet()) {
-    // The tablet's guide grid has no scan button: the catalogue's footer has.
-    ASSERT_TRUE(app.waitFor("Download Guides")) << app.textsForMessage();
-    ASSERT_TRUE(app.tap("Download Guides"));
-    ASSERT_TRUE(app.waitForScreen("StoreListingViewController")) << app.textsForMessage();
-  } else {
-    app.tap("Skip");  // the phone's introduction
-  }
-  ASSERT_TRUE(app.waitFor("Scan")) << app.textsForMessage();
-  ASSERT_TRUE(app.tap("Scan"));
-  ASSERT_TRUE(app.waitForScreen("ScannerViewController")) << app.textsForMessage();
+  launchAndOpenTheScanner(app);
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(app.shows("Hold a QR code inside the square"));
   std::string device = app.isTablet() ? "tablet" : "phone";
   if (auto picture = app.capture()) support::keepSnapshot(*picture, "scanner-" + device + ".png");
@@ -46,6 +50,25 @@ TEST_P(ScannerJourneyTest, TheScanButtonOpensTheScannerAndAContactCodeShowsTheCo
   EXPECT_TRUE(app.shows("+1 415 555 0134"));
   EXPECT_FALSE(app.isShowing("ScannerViewController"));
   if (auto picture = app.capture()) support::keepSnapshot(*picture, "scanned-contact-" + device + ".png");
+}
+
+// Plain text leads nowhere: the scanner says what it read, goes on scanning, and Cancel still closes it.
+TEST_P(ScannerJourneyTest, PlainTextIsShownAsReadAndCancelStillCloses) {
+  support::ComposedApplication app(GetParam());
+  cameraSees(app, "Gate B opens at nine");
+  launchAndOpenTheScanner(app);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(app.waitUntil([&] {
+    for (const auto& text : app.texts())
+      if (text.find("Gate B opens at nine") != std::string::npos) return true;
+    return false;
+  }, 10)) << app.textsForMessage();
+  app.passTime(2);
+  EXPECT_TRUE(app.isShowing("ScannerViewController"));
+  std::string device = app.isTablet() ? "tablet" : "phone";
+  if (auto picture = app.capture()) support::keepSnapshot(*picture, "scanner-read-text-" + device + ".png");
+  ASSERT_TRUE(app.tap("Cancel")) << app.textsForMessage();
+  ASSERT_TRUE(app.waitUntil([&] { return !app.isShowing("ScannerViewController"); }, 5)) << app.textsForMessage();
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneAndTablet, ScannerJourneyTest,

@@ -2,6 +2,7 @@
 
 #include "data/SQLManager.h"
 #include "maps/MapsViewController.h"
+#include "maps/indoor/TiledImageView.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kit/ScrollView.h"
 #include "support/MainStackRoot.h"
@@ -67,6 +68,26 @@ TEST_F(SingleMapScreenTest, ALargePictureOpensZoomedOutWithItsMarginAndDoubleTap
   platform::Rect rect = screen->zoomRectForScaleWithCenter(0.5, {100, 100});
   EXPECT_DOUBLE_EQ(rect.size.width, scroll->bounds().size.width / 0.5);
   EXPECT_DOUBLE_EQ(rect.origin.x, 100 - rect.size.width / 2);
+}
+
+// A map that ships tiles and no full picture shows its tiles in the frame, at the size its tiles make.
+TEST_F(SingleMapScreenTest, ATiledMapWithoutAFullPictureShowsItsTiles) {
+  builder.map({.id = 41, .name = "Exhibition Hall", .image = "hall.png", .rank = "0", .levels_of_details = 2,
+               .tile_size = 256, .width = 2048, .height = 1024});
+  openGuide();
+  maps_test::writeTilePyramid("hall", 2, 256, 2048, 1024);
+  auto screen = show();
+  auto frame = screen->mapView();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->bounds().size, (platform::Size{2048 + 2 * MapsViewController::kFrameMargin, 1024 + 2 * MapsViewController::kFrameMargin}));
+  std::shared_ptr<kestroval::TiledImageView> tiles;
+  for (const auto& child : frame->subviews())
+    if (auto tiled = std::dynamic_pointer_cast<kestroval::TiledImageView>(child)) tiles = tiled;
+  ASSERT_TRUE(tiles);
+  ASSERT_TRUE(tiles->imageTileSource());
+  EXPECT_EQ(tiles->imageTileSource()->levelsOfDetail(), 2u);
+  EXPECT_TRUE(tiles->imageTileSource()->imageTileForLevelOfDetailColumnRow(0, 0, 0));
+  EXPECT_EQ(screen->currentMapName(), "Exhibition Hall");
 }
 
 TEST_F(SingleMapScreenTest, ASmallPictureIsCentredWithoutZooming) {

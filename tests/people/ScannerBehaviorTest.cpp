@@ -4,6 +4,7 @@
 #include "people/scanner/OpenUrlAction.h"
 #include "people/scanner/ScannerTintView.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/kit/Label.h"
 #include "support/UnpluggedCameraSource.h"
 
 namespace peopletest {
@@ -158,13 +159,54 @@ TEST_F(ScannerBehaviorTest, SchemesThatShouldNotLeaveTheApplicationAreNotOpened)
   }
 }
 
-TEST_F(ScannerBehaviorTest, PlainTextDoesNothingAndTheScannerStays) {
+TEST_F(ScannerBehaviorTest, ACodeThatLeadsNowhereIsShownAsReadAndScanningGoesOn) {
+  struct Case {
+    const char* code;
+    const char* query;
+    bool fromMenu;
+    bool canSendText;
+    std::vector<std::string> opened;
+  };
+  const std::vector<Case> cases = {
+      {"Just some words", "", false, true, {}},
+      {"SMSTO:+15551234:Hello", "", false, false, {}},
+      {kWebLink, "behavior=noprompt", true, true, {kWebLink}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    platform::Application::sharedApplication().resetForTesting();
+    platform::MessageComposeViewController::setCanSendText(c.canSendText);
+    auto scanner = openScanner(c.query, c.fromMenu);
+    ASSERT_TRUE(scanner);
+    scan(*scanner, c.code);
+    if (alert()) alert()->pressButtonAtIndex(0);
+    EXPECT_EQ(openedOutside(), c.opened);
+    EXPECT_TRUE(scannerIsUp());
+    EXPECT_TRUE(scanner->isCapturing());
+    EXPECT_TRUE(scanner->loadingView()->isHidden());
+    EXPECT_NE(scanner->scannerInstructionLabel()->text().find(c.code), std::string::npos)
+        << scanner->scannerInstructionLabel()->text();
+    // The same code seen again is not acted on twice; another one is.
+    scanner->captureResult(*scanner->capture(), platform::CaptureResult{c.code});
+    EXPECT_TRUE(scanner->isCapturing());
+    scan(*scanner, kAppLink);
+    EXPECT_FALSE(scannerIsUp());
+    main->popToRootViewControllerAnimated(false);
+    support::runMainLoopFor(1);
+  }
+}
+
+TEST_F(ScannerBehaviorTest, CancelStaysAboveTheLoadingView) {
   auto scanner = openScanner("", false);
   ASSERT_TRUE(scanner);
-  scan(*scanner, "Just some words");
-  EXPECT_FALSE(alert());
-  EXPECT_FALSE(scanner->action());
-  EXPECT_TRUE(scannerIsUp());
+  scanner->captureResult(*scanner->capture(), platform::CaptureResult{"Just some words"});
+  support::runMainLoopFor(0.5);
+  ASSERT_FALSE(scanner->loadingView()->isHidden());
+  auto root = scanner->view();
+  auto center = scanner->cancelButton()->center();
+  auto hit = root->hitTest(center, nullptr);
+  ASSERT_TRUE(hit);
+  EXPECT_TRUE(hit->isDescendantOfView(scanner->cancelButton().get()));
 }
 
 TEST_F(ScannerBehaviorTest, SoundFileComesOnlyFromInsideTheGuideFolder) {

@@ -125,6 +125,21 @@ void installTwitterRoutes(FakeService& service) {
     if (!signedByKnownAccount(request, twitter)) return twitterError(32, "Could not authenticate you.", 401);
     return FakeReply::json(timelinePage(request, twitter, request.param("screen_name")));
   });
+  service.addRoute("POST", "/1\\.1/statuses/update\\.json", [](const FakeRequest& request, FakeService& s) {
+    const Value twitter = s.state(kTwitterStateKey);
+    if (!signedByKnownAccount(request, twitter)) return twitterError(32, "Could not authenticate you.", 401);
+    const std::string status = request.formField("status");
+    if (status.empty()) return twitterError(170, "Missing required parameter: status.", 400);
+    const std::string token = oauthTokenOf(request);
+    int64_t id = 0;
+    s.updateState([&](Value& state) {
+      Value& posted = state[kTwitterStateKey]["posted"][token];
+      if (!posted.is_array()) posted = Value::array();
+      posted.push_back(status);
+      id = int64_t(9000000 + posted.size());
+    });
+    return FakeReply::json({{"id", id}, {"id_str", std::to_string(id)}, {"text", status}});
+  });
   service.addRoute("POST", "/1\\.1/statuses/retweet/([0-9]+)\\.json", [](const FakeRequest& request, FakeService& s) {
     const Value twitter = s.state(kTwitterStateKey);
     if (!signedByKnownAccount(request, twitter)) return twitterError(32, "Could not authenticate you.", 401);
@@ -168,6 +183,16 @@ void addTweets(FakeService& service, const std::string& timeline, const Value& t
     for (const auto& tweet : tweets) list.push_back(tweet);
     std::stable_sort(list.begin(), list.end(), [](const Value& a, const Value& b) { return idOf(a) > idOf(b); });
   });
+}
+
+std::vector<std::string> postedTweets(const FakeService& service, const std::string& token) {
+  const Value twitter = service.state(kTwitterStateKey);
+  std::vector<std::string> texts;
+  if (!twitter.is_object() || !twitter.contains("posted") || !twitter["posted"].contains(token)) return texts;
+  for (const auto& text : twitter["posted"][token]) {
+    if (text.is_string()) texts.push_back(text.get<std::string>());
+  }
+  return texts;
 }
 
 Value retweetedIds(const FakeService& service, const std::string& token) {

@@ -1,13 +1,38 @@
 #include "maps/indoor/KestrovalImageTileSource.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 
+#include "data/Map.h"
+#include "data/MapAttributesDatabase.h"
+#include "data/SQLManager.h"
+#include "platform/foundation/Log.h"
 #include "platform/graphics/Image.h"
 
 namespace kestroval {
+
+std::shared_ptr<KestrovalImageTileSource> KestrovalImageTileSource::sourceForMap(const Map& map) {
+  auto& sql = SQLManager::sharedSQLManager();
+  // Guide file names go through the data store's safe join: an unsafe name gives no path at all.
+  auto path = sql.pathForResource(map.image.value_or(""));
+  auto attributes = MapAttributesDatabase::attributesForMapWithIDInDatabaseWithPath(map.id, sql.sqlPath());
+  if (!attributes || !path) return nullptr;
+  // A tiling whose parts do not fit together would make one frame draw thousands of tiles: the map is
+  // shown from its picture instead, as a map without tiles is.
+  if (!tilingFitsTogether(*attributes)) {
+    KT_LOG("map " + std::to_string(map.id) + ": its tiling does not fit its size; not drawn from tiles");
+    return nullptr;
+  }
+  auto source = std::make_shared<KestrovalImageTileSource>();
+  source->setLevelsOfDetail(uint32_t(attributes->levelsOfDetail));
+  source->setTileSize({double(attributes->tileSize), double(attributes->tileSize)});
+  source->setTotalSize({double(std::max(0, attributes->totalWidth)), double(std::max(0, attributes->totalHeight))});
+  source->setBasePath(*path);
+  return source;
+}
 
 std::string KestrovalImageTileSource::tileFileName(const std::string& basePathWithoutExtension, uint64_t level,
                                                    uint64_t column, uint64_t row) {

@@ -3,12 +3,15 @@
 // then level, column and row, each zero-padded to six digits ("floor_000002_000003_000010.png"). Column
 // and row 0 is the top-left tile. Settings are made before the source is attached to a view and never
 // changed after, so drawing threads may read them freely; nothing is cached.
+#include <memory>
 #include <string>
 
 #include "data/MapAttributesDatabase.h"
 #include "maps/indoor/ImageTileSource.h"
 
 namespace kestroval {
+
+struct Map;
 
 class KestrovalImageTileSource : public ImageTileSource {
  public:
@@ -21,6 +24,9 @@ class KestrovalImageTileSource : public ImageTileSource {
   static constexpr int kMaxMapSide = 1 << 20;
   static constexpr double kMaxTilesAtCoarsestLevel = 256;
   static bool tilingFitsTogether(const MapAttributes& attributes);
+  // The source of a map of the open guide that ships tiles (its tiling columns are set); none for a map
+  // drawn from one picture, or whose picture name is not a safe guide file name.
+  static std::shared_ptr<KestrovalImageTileSource> sourceForMap(const Map& map);
 
   // "%@_%06u_%06u_%06u.png": wider numbers are written in full.
   static std::string tileFileName(const std::string& basePathWithoutExtension, uint64_t level, uint64_t column,

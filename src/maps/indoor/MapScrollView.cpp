@@ -107,20 +107,7 @@ void MapScrollView::displayMap(const Map& map) {
   plainImageSize_ = {};
   regionsViewArray_.clear();
 
-  auto attributes =
-      MapAttributesDatabase::attributesForMapWithIDInDatabaseWithPath(map.id, SQLManager::sharedSQLManager().sqlPath());
-  // A tiling whose parts do not fit together would make one frame draw thousands of tiles: the map is
-  // shown from its picture instead, as a map without tiles is.
-  if (attributes && !KestrovalImageTileSource::tilingFitsTogether(*attributes)) {
-    KT_LOG("map " + std::to_string(map.id) + ": its tiling does not fit its size; not drawn from tiles");
-    attributes.reset();
-  }
-  if (attributes && path) {
-    auto source = std::make_shared<KestrovalImageTileSource>();
-    source->setLevelsOfDetail(uint32_t(attributes->levelsOfDetail));
-    source->setTileSize({double(attributes->tileSize), double(attributes->tileSize)});
-    source->setTotalSize({double(std::max(0, attributes->totalWidth)), double(std::max(0, attributes->totalHeight))});
-    source->setBasePath(*path);
+  if (auto source = KestrovalImageTileSource::sourceForMap(map)) {
     auto tiled = TiledImageView::create(platform::Rect(0, 0, source->totalSize().width, source->totalSize().height));
     tiled->setImageTileSource(source);
     imageTileSource_ = source;

@@ -258,7 +258,15 @@ void NoteViewController::actionSheetClickedButtonAtIndex(platform::ActionSheet& 
   if (deleteNoteConfirmSheet_.get() != &sheet) return;
   deleteNoteConfirmSheet_.reset();
   if (index != sheet.destructiveButtonIndex() || !note_) return;
-  if (!SQLManager::sharedSQLManager().deleteNote(*note_)) KT_LOG("the note could not be deleted");
+  if (!SQLManager::sharedSQLManager().deleteNote(*note_)) {
+    // The note is still stored: the editor stays on it and says so, instead of closing as if it were gone.
+    KT_LOG("the note could not be deleted");
+    saveFailedAlert_ = platform::AlertView::create(platform::localizedString("NOTE_NOT_DELETED_TITLE"),
+                                                   platform::localizedString("NOTE_NOT_DELETED_MSG"), {},
+                                                   platform::localizedString("OK"));
+    saveFailedAlert_->show();
+    return;
+  }
   popWithoutAsking();
 }
 

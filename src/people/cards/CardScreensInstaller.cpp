@@ -1,6 +1,5 @@
 #include "people/cards/CardScreensInstaller.h"
 
-#include "app/routing/KTScreenRegistry.h"
 #include "home/drawer/ContextMenuAccountScreens.h"
 #include "people/cards/CardTutorialView_1.h"
 #include "people/cards/CardTutorialView_2.h"
@@ -13,7 +12,7 @@
 namespace kestroval {
 
 void installCardScreens() {
-  KTScreenRegistry::sharedRegistry().registerScreen("CardsListViewController", [] { return CardsListViewController::create(); });
+  // The cards list opens only from the drawer, in its modal and signed in: no link names it.
   platform::fillSlot(ContextMenuAccountScreens::shared().makeCardsListViewController,
                      []() -> ContextMenuAccountScreens::Controller { return CardsListViewController::create(); });
   platform::fillSlot(ContextMenuAccountScreens::shared().makeConnectionsListViewController,

@@ -30,7 +30,9 @@ void OpenUrlAction::performActionWithControllerShouldConfirm(const std::shared_p
                                                              bool shouldConfirm) {
   keepController(controller);
   if (!shouldConfirm) {
+    auto keep = shared_from_this();
     openURL();
+    reportEndWithoutCompletion();
     return;
   }
   auto self = std::dynamic_pointer_cast<OpenUrlAction>(shared_from_this());

@@ -12,11 +12,16 @@ void ResultAction::performActionWithControllerShouldConfirm(const std::shared_pt
                                                             bool) {
   keepController(controller);
   KT_LOG("ResultAction: an abstract action has nothing to perform");
+  reportEndWithoutCompletion();
 }
 
 void ResultAction::keepController(const std::shared_ptr<platform::ViewController>& controller) {
   controller_ = controller;
   delegate_ = std::dynamic_pointer_cast<ResultActionDelegate>(controller);
+}
+
+void ResultAction::reportEndWithoutCompletion() {
+  if (auto delegate = delegate_.lock()) delegate->actionDidEndWithoutCompletion(*this);
 }
 
 void ResultAction::reportCompletion() {

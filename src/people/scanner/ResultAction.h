@@ -25,6 +25,8 @@ class ResultAction : public std::enable_shared_from_this<ResultAction> {
   // Keeps the controller (as the delegate, when it answers ResultActionDelegate).
   void keepController(const std::shared_ptr<platform::ViewController>& controller);
   void reportCompletion();
+  // Nothing on screen follows (an address handed on, a refusal already shown).
+  void reportEndWithoutCompletion();
   std::shared_ptr<platform::ViewController> controller() const { return controller_.lock(); }
 
  private:

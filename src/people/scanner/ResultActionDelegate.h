@@ -1,5 +1,6 @@
 #pragma once
-// Told when a scanned code's action is done; the scanner screen closes.
+// Told when a scanned code's action is done (the scanner screen closes), or when it ended without
+// anything to wait for on screen (the scanner scans on).
 namespace kestroval {
 
 class ResultAction;
@@ -8,6 +9,7 @@ class ResultActionDelegate {
  public:
   virtual ~ResultActionDelegate() = default;
   virtual void actionDidComplete(ResultAction& action) = 0;
+  virtual void actionDidEndWithoutCompletion(ResultAction&) {}
 };
 
 }  // namespace kestroval

@@ -27,6 +27,7 @@ void SMSAction::performActionWithControllerShouldConfirm(const std::shared_ptr<p
                                 platform::localizedString("CANT_SEND_TEXT_MESSAGE"), {},
                                 platform::localizedString("OKAY"))
         ->show();
+    reportEndWithoutCompletion();
     return;
   }
   if (!controller) return;

@@ -140,7 +140,8 @@ void ScannerViewController::loadView() {
   loadingView_->addSubview(spinner);
   loadingView_->setHidden(true);
   loadingView_->setAlpha(0);
-  root->addSubview(loadingView_);
+  // Under the buttons: Cancel is always there to leave the scanner, whatever a code started.
+  root->insertSubviewBelowSubview(loadingView_, cancelButton_);
 }
 
 void ScannerViewController::viewDidLoad() {
@@ -243,8 +244,11 @@ void ScannerViewController::captureLostCamera(platform::Capture&, const std::str
 
 void ScannerViewController::captureResult(platform::Capture&, const platform::CaptureResult& result) {
   if (!isCapturing_) return;
+  // The code that just led nowhere is still in front of the camera: only another one counts.
+  if (lastReadText_ && result.text == *lastReadText_) return;
   auto parsed = platform::BarcodeContentParser::parseResult(result.text);
   if (!parsed) return;
+  lastReadText_ = result.text;
   if (soundEffect_) platform::SystemSound::playSystemSound(soundEffect_);
   isCapturing_ = false;  // later codes are ignored
   std::weak_ptr<ScannerViewController> weakSelf = std::static_pointer_cast<ScannerViewController>(shared_from_this());
@@ -265,9 +269,9 @@ void ScannerViewController::captureResult(platform::Capture&, const platform::Ca
 
 void ScannerViewController::validResultCaptured(const platform::ParsedBarcode& result) {
   auto actions = ScannedCodeActions::actionsForResult(result);
-  if (actions.empty()) return;
-  if (actions.size() > 1) {
-    KT_LOG("Scanner: a code with several actions is not acted on");
+  if (actions.size() != 1) {
+    if (!actions.empty()) KT_LOG("Scanner: a code with several actions is not acted on");
+    resumeScanning();
     return;
   }
   action_ = actions.front();
@@ -281,6 +285,22 @@ void ScannerViewController::validResultCaptured(const platform::ParsedBarcode& r
     }
   }
   action_->performActionWithControllerShouldConfirm(shared_from_this(), behavior_ != kNoPrompt);
+}
+
+void ScannerViewController::actionDidEndWithoutCompletion(ResultAction& action) {
+  if (action_.get() != &action) return;
+  resumeScanning();
+}
+
+void ScannerViewController::resumeScanning() {
+  if (!isViewLoaded()) return;
+  // What was read is shown above the instruction, and the camera looks for the next code.
+  std::string instruction = platform::localizedString("SCAN_PROMPT");
+  scannerInstructionLabel_->setText(lastReadText_ ? "\u201C" + *lastReadText_ + "\u201D\n" + instruction : instruction);
+  loadingView_->setAlpha(0);
+  loadingView_->setHidden(true);
+  if (!view()->window()) return;
+  setupCapture();
 }
 
 void ScannerViewController::actionDidComplete(ResultAction&) {

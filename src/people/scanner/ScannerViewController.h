@@ -3,8 +3,11 @@
 // button, a cancel button and an instruction. The first code read beeps, stops the camera and becomes
 // its action: an application link opens through the router, anything else is performed, confirmed or not
 // by the behaviour setting. A link from outside the guide's own menu can add prompts, never remove them.
+// A code that leads nowhere (plain text, an address handed on without a prompt, a message the device
+// cannot send) is shown as read, and scanning goes on.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/screens/ModularViewController.h"
@@ -60,6 +63,9 @@ class ScannerViewController : public ModularViewController,
   void captureLostCamera(platform::Capture& capture, const std::string& reason) override;
   void validResultCaptured(const platform::ParsedBarcode& result);
   void actionDidComplete(ResultAction& action) override;
+  void actionDidEndWithoutCompletion(ResultAction& action) override;
+  // After a code that led nowhere: says what was read and scans on.
+  void resumeScanning();
   std::shared_ptr<platform::ViewController> parentOrPresentingViewController() const;
 
   void stopCapture();
@@ -84,6 +90,7 @@ class ScannerViewController : public ModularViewController,
   std::shared_ptr<platform::Capture> capture_;
   std::shared_ptr<ResultAction> action_;
   bool isCapturing_ = false;
+  std::optional<std::string> lastReadText_;
   std::shared_ptr<platform::View> viewFinder_;
   std::shared_ptr<ScannerTintView> tintView_;
   std::shared_ptr<platform::View> loadingView_;

@@ -37,6 +37,7 @@ void Application::resetForTesting() {
   statusBarStyle_ = StatusBarStyle::Default;
   orientation_ = InterfaceOrientation::Portrait;
   openedURLs_.clear();
+  urlOpener_ = nullptr;
   openableSchemes_ = {"http", "https", "mailto", "tel", "sms"};
   networkActivity_ = false;
   badge_ = 0;
@@ -95,14 +96,17 @@ bool Application::canOpenURL(const std::string& url) const {
 bool Application::openURL(const std::string& url) {
   if (!canOpenURL(url)) return false;
   openedURLs_.push_back(url);
-  return true;
+  return urlOpener_ ? urlOpener_(url) : true;
 }
 
-void Application::registerOpenableScheme(const std::string& scheme) {
-  std::string s = scheme;
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  openableSchemes_.insert(s);
+static std::string lowercaseScheme(std::string scheme) {
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  return scheme;
 }
+
+void Application::registerOpenableScheme(const std::string& scheme) { openableSchemes_.insert(lowercaseScheme(scheme)); }
+
+void Application::unregisterOpenableScheme(const std::string& scheme) { openableSchemes_.erase(lowercaseScheme(scheme)); }
 
 void Application::setApplicationState(ApplicationState state) {
   auto& center = NotificationCenter::defaultCenter();

@@ -2,6 +2,7 @@
 // The running application as the platform sees it: device idiom, system version, status bar, orientation,
 // state, URLs handed to other applications, the network activity flag, the keyboard and its windows.
 // Main thread only. Tests read what was recorded and reset it with resetForTesting().
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -72,10 +73,15 @@ class Application {
   // Posts the will-change and did-change orientation notifications.
   void setStatusBarOrientation(InterfaceOrientation orientation, bool animated = false);
 
-  // URLs are recorded, not opened. A URL can be opened when its scheme was registered as openable.
+  // A URL can be opened when its scheme is registered as openable. Every URL opened is recorded; with an
+  // opener set (the executable's hand-off to the desktop) the opener opens it and answers whether it
+  // could, else it counts as opened.
+  using URLOpener = std::function<bool(const std::string& url)>;
   bool openURL(const std::string& url);
   bool canOpenURL(const std::string& url) const;
   void registerOpenableScheme(const std::string& scheme);
+  void unregisterOpenableScheme(const std::string& scheme);
+  void setURLOpener(URLOpener opener) { urlOpener_ = std::move(opener); }
   const std::vector<std::string>& openedURLs() const { return openedURLs_; }
 
   bool isNetworkActivityIndicatorVisible() const { return networkActivity_; }
@@ -120,6 +126,7 @@ class Application {
   StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
   InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
   std::vector<std::string> openedURLs_;
+  URLOpener urlOpener_;
   std::set<std::string> openableSchemes_ = {"http", "https", "mailto", "tel", "sms"};
   bool networkActivity_ = false;
   int badge_ = 0;

@@ -27,7 +27,8 @@ std::shared_ptr<Button> barButton(const std::string& title, Rect frame, std::fun
 }  // namespace
 
 std::shared_ptr<View> makeComposerSheet(const std::string& title, const std::vector<std::string>& lines,
-                                        std::function<void()> cancel, std::function<void()> send) {
+                                        std::function<void()> cancel, std::function<void()> send,
+                                        std::shared_ptr<View> top) {
   const Rect screen = Screen::mainScreen().bounds();
   auto root = View::create(screen);
   root->setBackgroundColor(Color::whiteColor());
@@ -44,8 +45,12 @@ std::shared_ptr<View> makeComposerSheet(const std::string& title, const std::vec
   sendButton->setAutoresizingMask(Autoresizing::FlexibleLeftMargin);
   bar->addSubview(sendButton);
   root->addSubview(bar);
-  double y = kBarHeight + kMargin;
+  double y = composerSheetContentTop();
   const double width = screen.size.width - 2 * kMargin;
+  if (top) {
+    root->addSubview(top);
+    y = top->frame().maxY() + kMargin;
+  }
   for (const auto& line : lines) {
     auto label = Label::create();
     label->setText(line);
@@ -63,5 +68,7 @@ std::shared_ptr<View> makeComposerSheet(const std::string& title, const std::vec
   }
   return root;
 }
+
+double composerSheetContentTop() { return kBarHeight + kMargin; }
 
 }  // namespace platform

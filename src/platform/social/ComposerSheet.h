@@ -1,7 +1,8 @@
 #pragma once
-// What the mail and text-message composers show: a bar with Cancel, the composer's title and Send, then
-// the prefilled lines (a mail's subject, the body as the person would send it). Nothing is sent from
-// this machine: the buttons end the composer as a person's cancel or send would.
+// What the mail, text-message and service composers show: a bar with Cancel, the composer's title and
+// Send, then an optional view of the composer's own (the service sheet's editable text and picture) and
+// the prefilled lines (a mail's subject, the body as the person would send it, a shared address). The
+// buttons end the composer as a person's cancel or send would.
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,10 @@ namespace platform {
 class View;
 
 std::shared_ptr<View> makeComposerSheet(const std::string& title, const std::vector<std::string>& lines,
-                                        std::function<void()> cancel, std::function<void()> send);
+                                        std::function<void()> cancel, std::function<void()> send,
+                                        std::shared_ptr<View> top = nullptr);
+
+// Where the lines of a sheet start: below the bar.
+double composerSheetContentTop();
 
 }  // namespace platform

@@ -1,11 +1,13 @@
 #pragma once
-// A local notification: an alert that the system shows at a set time while the application is not in
-// front, carrying the application's own user info. The scheduler keeps the scheduled ones; nothing is
-// delivered by the stand-in on its own: tests and the demo hand a notification to the application.
-// The scheduler may be used from any thread: every operation holds its lock, and the list is handed out
-// as a copy.
+// A local notification: an alert that the system shows at a set time, carrying the application's own
+// user info. The scheduler keeps the scheduled ones, in a file of the home once the application names
+// one (so they outlive the process), and tells a change handler after each change; LocalNotificationDelivery
+// hands them to the application at their time. The scheduler may be used from any thread: every
+// operation holds its lock, and the list is handed out as a copy.
+#include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <nlohmann/json.hpp>  // the user info is held by value
 #include <string>
 #include <vector>
@@ -45,9 +47,24 @@ class LocalNotificationScheduler {
   void cancelAllLocalNotifications();
   std::vector<LocalNotification> scheduledLocalNotifications() const;
 
+  // From here on the list lives in this file: what it holds is read now (after what is scheduled in
+  // memory), and every change is written to it. A file that cannot be read counts as empty.
+  void setStoreFile(std::filesystem::path file);
+  // Removes and answers the notifications whose fire date is not after now, earliest first.
+  std::vector<LocalNotification> takeDueLocalNotifications(double now);
+  // The earliest fire date scheduled, if any.
+  std::optional<double> nextFireDate() const;
+  // Runs after every change, on the changing thread, outside the lock.
+  void setChangeHandler(std::function<void()> handler);
+
  private:
+  // Writes the list when a store file is set; called under the lock.
+  void save() const;
+  void changed();
   mutable std::mutex mutex_;
   std::vector<LocalNotification> scheduled_;
+  std::filesystem::path storeFile_;
+  std::function<void()> changeHandler_;
 };
 
 }  // namespace platform

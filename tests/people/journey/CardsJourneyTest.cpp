@@ -103,4 +103,25 @@ TEST_F(CardsJourney, ACardWithoutATitleIsRefusedAndNothingIsSent) {
   EXPECT_TRUE(app.service().requestsTo("POST", "/ua/v1/card/").empty());
 }
 
+// A link cannot open the cards list: it belongs to the drawer, signed in.
+TEST(CardsLink, ALinkToTheCardsListOpensNothing) {
+  for (auto device : {support::ComposedApplication::Device::Phone, support::ComposedApplication::Device::Tablet}) {
+    SCOPED_TRACE(device == support::ComposedApplication::Device::Phone ? "phone" : "tablet");
+    support::ComposedApplication app(device);
+    ASSERT_TRUE(app.installDemoGuide("harbourfest"));
+    app.launch();
+    if (app.waitFor("Skip", 2)) {
+      ASSERT_TRUE(app.tap("Skip"));
+    }
+    // The guide's home (a tablet's left menu), where a link arrives.
+    ASSERT_TRUE(app.tap("Harbour Tech Festival")) << app.textsForMessage();
+    ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "LeftMenuViewController" : "MenuViewController"));
+    const auto screens = app.visibleScreens();
+    app.openLink("kestroval://guide/101/cardsList/");
+    app.passTime(2);
+    EXPECT_FALSE(app.isShowing("CardsListViewController")) << app.textsForMessage();
+    EXPECT_EQ(app.visibleScreens(), screens);
+  }
+}
+
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/kit/View.h"
 #include "platform/kit/Window.h"
 #include "platform/system/Reachability.h"
+#include "support/FreshSharedState.h"
 #include "service/KTServiceSettings.h"
 
 namespace support {
@@ -54,6 +55,16 @@ platform::Application& application() { return platform::Application::sharedAppli
 
 ComposedApplication::ComposedApplication(Device device)
     : device_(device), service_(std::make_unique<kestroval::EmbeddedDemoService>()) {
+  prepareDevice();
+  std::string error;
+  if (!service_->start(demoGuidesFolder(), &error)) throw std::runtime_error(error);
+  // A test's waits are for screens, not for the demo guides being written.
+  service_->waitUntilServing();
+  useService();
+  delegate_ = std::make_unique<kestroval::KestrovalAppDelegate>();
+}
+
+void ComposedApplication::prepareDevice() {
   if (device_ == Device::Tablet) {
     platform::Screen::useTablet();
   } else {
@@ -62,17 +73,32 @@ ComposedApplication::ComposedApplication(Device device)
   application().resetForTesting();
   platform::View::clearRecordedAnimations();
   platform::Reachability::setSimulatedStatus(platform::NetworkStatus::ReachableViaWiFi);
-  std::string error;
-  if (!service_->start(demoGuidesFolder(), &error)) throw std::runtime_error(error);
-  // A test's waits are for screens, not for the demo guides being written.
-  service_->waitUntilServing();
+}
+
+void ComposedApplication::useService() {
   kestroval::KTServiceSettings::setServiceBaseURL(service_->serviceURL());
   kestroval::KTServiceSettings::setMediaBaseURL(service_->mediaURL());
+}
+
+void ComposedApplication::quitAndLaunchAgain(double closedFor, const platform::LaunchOptions& options) {
+  settle();
+  if (launched_) kestroval::ApplicationMain::endApplication(*delegate_);
+  launched_ = false;
+  delegate_.reset();
+  const double now = clock().now() + closedFor;
+  const auto resources = platform::Sandbox::resources();
+  resetSharedState();
+  platform::Sandbox::setHome(home());
+  platform::Sandbox::setResources(resources);
+  clock().set(now);
+  prepareDevice();
+  useService();
   delegate_ = std::make_unique<kestroval::KestrovalAppDelegate>();
+  launch(options);
 }
 
 ComposedApplication::~ComposedApplication() {
-  if (launched_) delegate_->applicationWillTerminate(application());
+  if (launched_) kestroval::ApplicationMain::endApplication(*delegate_);
   platform::RunLoop::main().reset();
   delegate_.reset();
   service_->stop();

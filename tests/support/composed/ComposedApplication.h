@@ -68,6 +68,10 @@ class ComposedApplication {
   // active and lets the launch settle.
   void launch(const platform::LaunchOptions& options = {});
 
+  // The application quits (as a person closes it), stays closed for closedFor seconds of manual time and
+  // starts again on the same home: every shared object is new, only the home's files carry over.
+  void quitAndLaunchAgain(double closedFor = 0, const platform::LaunchOptions& options = {});
+
   // ---- what the system does
   // A link from another application: handed to the delegate, then the application becomes active.
   // False when the application did not take it.
@@ -119,6 +123,8 @@ class ComposedApplication {
   std::unique_ptr<kestroval::EmbeddedDemoService> service_;
   std::unique_ptr<kestroval::KestrovalAppDelegate> delegate_;
   bool launched_ = false;
+  void prepareDevice();
+  void useService();
 };
 
 }  // namespace support
