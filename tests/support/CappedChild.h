@@ -40,8 +40,8 @@ inline bool addressSanitizerIsOn() {
 }
 
 // The work runs alone in the child (no test framework, no threads of the parent); its answer is the exit
-// code: 0 for true, 1 for false. An escaped exception ends the child with SIGABRT, a stack overflow with
-// SIGSEGV.
+// code: 0 for true, 1 for false, 3 when an exception escaped it (as one would end the application). A stack
+// overflow ends the child with SIGSEGV.
 inline ChildEnd runCappedChild(const std::function<bool()>& work, std::size_t addressSpace = kChildAddressSpace) {
   pid_t child = ::fork();
   if (child < 0) return {};
@@ -50,7 +50,12 @@ inline ChildEnd runCappedChild(const std::function<bool()>& work, std::size_t ad
       struct rlimit limit{addressSpace, addressSpace};
       ::setrlimit(RLIMIT_AS, &limit);
     }
-    ::_exit(work() ? 0 : 1);
+    int code = 3;
+    try {
+      code = work() ? 0 : 1;
+    } catch (...) {
+    }
+    ::_exit(code);
   }
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
+
+#include "platform/foundation/Clock.h"
 
 namespace fakeservice {
 
@@ -42,6 +45,10 @@ bool validToken(FakeService& s, const std::string& token) {
   Value revoked = s.state("revokedTokens");
   return !revoked.is_array() || std::find(revoked.begin(), revoked.end(), Value(token)) == revoked.end();
 }
+
+// The sync API's clock: the platform's, so that under a test's manual clock the service's stamps keep
+// the devices' time, as a real service's clock does, and a device never sees them lie in its future.
+int64_t syncClockMillis() { return static_cast<int64_t>(std::llround(platform::Clock::currentTime() * 1000)); }
 
 int64_t nowMillis() {
   using namespace std::chrono;
@@ -175,7 +182,7 @@ void installSyncCollection(FakeService& service, const std::string& name, const 
     if (!validToken(s, request.header("Authorization"))) return expiredSession();
     Value body = request.json();
     if (!body.is_object() || !body.contains("objects") || !body["objects"].is_array()) return failure(400, 1);
-    const int64_t now = nowMillis();
+    const int64_t now = syncClockMillis();
     s.updateState([&](Value& state) {
       Value& collection = state["sync"][name];
       for (const Value& incoming : body["objects"]) {
