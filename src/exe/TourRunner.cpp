@@ -9,6 +9,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/KeyInput.h"
+#include "platform/kit/RemoteImageLoader.h"
 #include "platform/kit/ScreenCapture.h"
 #include "platform/kit/ScreenText.h"
 #include "platform/kit/TiledView.h"
@@ -138,6 +139,11 @@ std::optional<std::string> TourRunner::waitScreen(const std::string& name) {
 }
 
 std::optional<std::string> TourRunner::snapshot(const std::string& name) {
+  // Pictures from addresses (the catalog's rows) arrive a moment after their screen: the picture shows
+  // them as a person sees them once they are in.
+  platform::RunLoop::main().runUntil([] { return !platform::RemoteImageLoader::shared().hasPendingLoads(); },
+                                     kPictureWaitSeconds);
+  platform::RunLoop::main().runUntilIdle();
   // Tiled views draw their tiles on their own threads: the picture waits until the visible ones are in.
   auto image = platform::ScreenCapture::capture();
   for (int round = 0; round < 4 && platform::TiledView::hasPendingTiles(); ++round) {

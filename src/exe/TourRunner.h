@@ -18,6 +18,7 @@ class TourRunner {
   // How long a step waits for what it needs to show.
   static constexpr double kTextWaitSeconds = 3;
   static constexpr double kScreenWaitSeconds = 30;
+  static constexpr double kPictureWaitSeconds = 5;
   // A drag step moves the finger in this many steps over this long.
   static constexpr double kDragSeconds = 1.0;
   static constexpr int kDragSteps = 20;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,6 +31,9 @@ const auto dark = [](const Rgb& c) { return c.isDark(); };
 const auto light = [](const Rgb& c) { return c.isLight(); };
 const auto teal = [](const Rgb& c) { return c.isTeal(); };
 const auto reddish = [](const Rgb& c) { return c.isReddish(); };
+const auto purple = [](const Rgb& c) { return c.b > c.r + 60 && c.b > c.g + 60; };
+// A picture of the demo's own, not a grey placeholder or an empty bar: its channels far apart.
+const auto colourful = [](const Rgb& c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 40; };
 
 // Each stop's snapshot shows its texts, not the others, and its pixels hold what the probes say.
 void expectEveryStop(const std::filesystem::path& out, const std::vector<ExpectedSnapshot>& stops) {
@@ -68,23 +72,27 @@ const std::vector<ExpectedSnapshot> kDemoStops = {
     {"catalog",
      {"Download Guides", "Conferences", "Trade Shows", "Redeem Code"},
      {"My Guides"},
-     {{20, 45, "the catalog's teal bar", teal}, {160, 400, "the white listing", light}}},
+     {{20, 45, "the catalog's teal bar", teal}, {160, 400, "the white listing", light},
+      {20, 130, "the conferences' picture", colourful}, {20, 200, "the trade shows' picture", colourful}}},
     {"category",
      {"Conferences", "Kyoto Mobile Summit", "Future Forum"},
      {"Trade Shows"},
-     {{160, 45, "the catalog's teal bar", teal}}},
+     {{160, 45, "the catalog's teal bar", teal}, {20, 130, "the future forum's purple icon", purple},
+      {20, 200, "the kyoto summit's red icon", reddish}}},
     {"downloaded",
      {"My Guides", "Kyoto Mobile Summit", "Sep 21, 2026 - Sep 22, 2026", "Kyoto, JP"},
      {"You have no guides yet."},
-     {{300, 45, "the dark navigation bar", dark}, {200, 140, "the downloaded guide's card", [](const Rgb& c) { return !c.isLight(); }}}},
+     {{300, 45, "the dark navigation bar", dark}, {200, 165, "the pagoda on the guide's cover", reddish},
+      {30, 135, "the guide's red icon on its card", reddish}}},
     {"home",
      {"Guides", "Kyoto Mobile Summit", "Schedule", "Maps", "Speakers", "Exhibitors"},
      {"My Guides", "Download Guides"},
-     {{65, 200, "the schedule icon", reddish}, {160, 300, "the dark grid", [](const Rgb& c) { return !c.isLight(); }}}},
+     {{50, 185, "the schedule icon", reddish}, {160, 300, "the dark grid", [](const Rgb& c) { return !c.isLight(); }},
+      {20, 90, "the guide's red icon in the header", reddish}}},
     {"back",
      {"My Guides", "Kyoto Mobile Summit", "Download Guides"},
      {"Schedule"},
-     {{300, 45, "the dark navigation bar", dark}, {200, 140, "the guide's cover", reddish}}},
+     {{300, 45, "the dark navigation bar", dark}, {200, 165, "the pagoda on the guide's cover", reddish}}},
 };
 
 // The demo from a fresh home, as CI walks it: every stop of the tour shows what a person expects.
@@ -122,11 +130,11 @@ const std::vector<ExpectedSnapshot> kTabletStops = {
     {"tablet-grid",
      {"My Guides", "Kyoto Mobile Summit"},
      {"You have no guides yet."},
-     {{140, 180, "the guide's tile", reddish}, {600, 600, "the light grid", light}}},
+     {{90, 225, "the guide's red icon on its tile", reddish}, {600, 600, "the light grid", light}}},
     {"tablet-split",
      {"Guides", "Kyoto Mobile Summit", "Schedule", "Maps", "Speakers"},
      {"My Guides", "Download Guides"},
-     {{100, 400, "the dark left menu", dark}, {25, 158, "the schedule icon", reddish},
+     {{100, 400, "the dark left menu", dark}, {12, 150, "the schedule icon", reddish}, {18, 115, "the guide's red icon in the header", reddish},
       {600, 600, "the right pane", light}}},
 };
 
@@ -149,7 +157,7 @@ const std::vector<ExpectedSnapshot> kJourneyStops = {
     {"link-home",
      {"Kyoto Mobile Summit", "Schedule", "Maps", "Speakers", "Pull down to search this guide"},
      {"My Guides", "Download Guides"},
-     {{65, 200, "the schedule icon", reddish}}},
+     {{50, 185, "the schedule icon", reddish}}},
     {"drawer",
      {"Sign In", "Guide Home", "Change Guide", "Check for Updates", "Share Guide"},
      {},
@@ -250,7 +258,7 @@ const std::vector<ExpectedSnapshot> kUpdateStops = {
      {"Riverside Design Expo", "Lisbon, PT Jun 03, 2026 - Jun 06, 2026", "Schedule"},
      {"Applying update...", "Lisbon, PT Jun 02, 2026 - Jun 06, 2026"},
      {{16, 90, "the guide's mauve logo, not the grey placeholder", [](const Rgb& c) { return c.r > c.g + 30; }},
-      {10, 545, "the sponsors' blue banner", [](const Rgb& c) { return c.b > c.r + 40; }}}},
+      {10, 545, "a sponsor's banner", colourful}}},
     {"updated-folder", {"News", "About"}, {}, {}},
 };
 

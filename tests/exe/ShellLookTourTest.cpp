@@ -29,11 +29,11 @@ TEST(ShellLookTour, APhoneMeetsTheIntroductionCatalogHomeAndHint) {
       {"look-search-success", {"That's it! Pull down any time to search."}, {}},
   });
   // The focused search's first row starts right below the bar: 11 points under it lies the (dimmed,
-  // reddish) picture of its first category, not the plain grey of a row pushed up under the bar.
+  // navy) picture of its first category, not the plain grey of a row pushed up under the bar.
   SnapshotProbe focused(out, "look-catalog-search");
   ASSERT_TRUE(focused.exists());
   auto picture = focused.at(40, 75);
-  EXPECT_GT(picture.r - picture.g, 25) << picture.r << " " << picture.g << " " << picture.b;
+  EXPECT_GT(picture.b - picture.r, 25) << picture.r << " " << picture.g << " " << picture.b;
 }
 
 TEST(ShellLookTour, ATabletMeetsTheAboutPopupTheGridAndTheSplitView) {

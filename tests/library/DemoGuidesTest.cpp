@@ -8,6 +8,7 @@
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
 #include "data/GuideSummary.h"
+#include "data/MenuItem.h"
 #include "data/SQLManager.h"
 #include "fake-service/FakeGuideRoutes.h"
 #include "library/GuideBundleDownload.h"
@@ -19,6 +20,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URLConnection.h"
 #include "platform/foundation/URLRequest.h"
+#include "platform/graphics/Image.h"
 #include "library/TestBundles.h"
 #include "service/ServiceFixture.h"
 
@@ -70,6 +72,55 @@ TEST_F(DemoGuidesTest, EveryGuideDownloadsInstallsAndOpens) {
     EXPECT_EQ(manager.currentGuide()->name, guide.name);
     EXPECT_GE(kestroval::SQLManager::sharedSQLManager().getMenuItems().size(), 8u);
     EXPECT_EQ(kestroval::SQLManager::sharedSQLManager().getSponsors().size(), 3u);
+    manager.unloadGuide();
+  }
+}
+
+// Each installed demo guide has its own icon (114 points square, the tablet grid's size), its own cover for
+// the installed guides' card and a picture for each of its module icons, each module its own: none of
+// them leaves a screen on the placeholder, and no guide borrows another's pictures.
+TEST_F(DemoGuidesTest, EveryGuideInstallsWithItsOwnIconCoverAndModuleIcons) {
+  demoguides::writeDemoGuides(demo);
+  const auto placeholder = platform::Image::imageNamed("convention_image_blank.png");
+  ASSERT_NE(placeholder, nullptr);
+  std::vector<std::vector<uint32_t>> icons, covers;
+  for (const auto& guide : demoguides::demoGuides()) {
+    SCOPED_TRACE(guide.productIdentifier);
+    ASSERT_TRUE(kestroval::GuideBundleInstaller::installBundle(demo / (guide.productIdentifier + ".zip"), guide.productIdentifier).installed);
+    const fs::path folder = platform::Sandbox::documents() / guide.productIdentifier;
+    auto summary = kestroval::GuideSummary::initByParsingURLString((folder / "summary.xml").string());
+    ASSERT_TRUE(summary);
+    auto icon = summary->icon();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_NE(icon->pixels(), placeholder->pixels()) << "the installed guide shows the placeholder icon";
+    EXPECT_EQ(icon->size().width, 114);
+    EXPECT_EQ(icon->size().height, 114);
+    EXPECT_EQ(std::count(icons.begin(), icons.end(), icon->pixels()), 0) << "another guide's icon";
+    icons.push_back(icon->pixels());
+    auto cover = platform::Image::imageWithContentsOfFile(folder / "expo-main.png");
+    ASSERT_NE(cover, nullptr) << "no cover for the installed guides' card";
+    EXPECT_EQ(cover->size().width, 640);
+    EXPECT_EQ(std::count(covers.begin(), covers.end(), cover->pixels()), 0) << "another guide's cover";
+    covers.push_back(cover->pixels());
+
+    auto& manager = kestroval::GuideDataManager::sharedGuideDataManager();
+    manager.loadGuide(guide.productIdentifier, guide.guideId);
+    std::map<std::string, std::vector<uint32_t>> moduleIcons;
+    for (const auto& item : kestroval::SQLManager::sharedSQLManager().getMenuItems()) {
+      SCOPED_TRACE(item.name.value_or(""));
+      ASSERT_TRUE(item.image);
+      auto path = kestroval::SQLManager::sharedSQLManager().pathForResource(*item.image);
+      auto picture = path ? platform::Image::imageWithContentsOfFile(*path) : nullptr;
+      ASSERT_NE(picture, nullptr) << *item.image << " is not in the guide";
+      EXPECT_EQ(picture->size().width, 114);
+      for (const auto& [other, pixels] : moduleIcons) {
+        if (other != *item.image) {
+          EXPECT_NE(pixels, picture->pixels()) << *item.image << " looks like " << other;
+        }
+      }
+      moduleIcons[*item.image] = picture->pixels();
+    }
+    EXPECT_GE(moduleIcons.size(), 15u) << "each module its own icon";
     manager.unloadGuide();
   }
 }

@@ -13,6 +13,7 @@
 #include "app/screens/ModularViewController.h"
 #include "library/CatalogFixture.h"
 #include "ui/KTAppShell.h"
+#include "library/CategoryTableCell.h"
 #include "library/GuideTableCell.h"
 #include "library/StoreNavigationController.h"
 #include "platform/graphics/Image.h"
@@ -24,6 +25,8 @@
 #include "platform/kit/ImageView.h"
 #include "ui/KTTitleSubtitleView.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/URLConnection.h"
+#include "platform/foundation/URLRequest.h"
 #include "platform/kit/SearchBar.h"
 #include "platform/kit/TableViewCell.h"
 #include "platform/kit/Label.h"
@@ -67,6 +70,18 @@ std::shared_ptr<GuideTableCell> guideCellNamed(StoreListingViewController& listi
 bool showsPicture(const platform::ImageView& view, const std::string& name) {
   auto expected = platform::Image::imageNamed(name);
   return expected && view.image() && view.image()->pixels() == expected->pixels();
+}
+
+// The picture the service serves at an address, as a row would show it; none when it cannot be had.
+std::shared_ptr<platform::Image> servedPicture(const std::string& address) {
+  platform::URLResponse response;
+  auto body = platform::URLConnection::sendSynchronousRequest(platform::URLRequest(address), &response, nullptr);
+  if (response.statusCode != 200 || !body) return nullptr;
+  return platform::Image::imageWithData(std::vector<uint8_t>(body->begin(), body->end()));
+}
+
+bool showsServedPicture(const platform::ImageView& view, const std::shared_ptr<platform::Image>& served) {
+  return served && view.image() && view.image()->pixels() == served->pixels();
 }
 
 class StoreListingTest : public CatalogFixture {
@@ -133,6 +148,46 @@ TEST_F(StoreListingTest, LimitedBuildAsksForItsCategoryAndNarrowsTheSearch) {
       EXPECT_EQ(search.param("catid"), c.catid);
     }
     ASSERT_TRUE(waitFor([&] { return listing->searchData().size() == 1; })) << c.entries;
+  }
+}
+
+// Each category of the demo catalog and each guide in it shows its own picture, as the service serves it,
+// where a row whose picture cannot be had keeps the placeholder; no two guides or categories share one.
+TEST_F(StoreListingTest, EveryCategoryAndGuideRowShowsItsOwnPictureNotThePlaceholder) {
+  auto listing = openCatalog();
+  const auto categories = listing->data();
+  ASSERT_EQ(categories.size(), 2u);
+  std::vector<std::vector<uint32_t>> seen;
+  auto expectOwnPicture = [&](StoreListingViewController& shown, size_t row, const std::string& address) {
+    auto served = servedPicture(address);
+    ASSERT_NE(served, nullptr) << address << " serves no picture: the row keeps its placeholder";
+    auto cell = shown.tableViewCellForRowAtIndexPath(*shown.tableView(), {0, static_cast<int>(row)});
+    std::shared_ptr<platform::ImageView> icon;
+    if (auto category = std::dynamic_pointer_cast<kestroval::CategoryTableCell>(cell)) icon = category->iconView();
+    if (auto guide = std::dynamic_pointer_cast<GuideTableCell>(cell)) icon = guide->iconView();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(waitFor([&] { return showsServedPicture(*icon, served); })) << address;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), served->pixels()), 0) << address << " shows the picture of another row";
+    seen.push_back(served->pixels());
+  };
+  for (size_t c = 0; c < categories.size(); ++c) {
+    SCOPED_TRACE(platform::stringForKey(categories[c], "name"));
+    expectOwnPicture(*listing, c, platform::stringForKey(categories[c], "image"));
+    listing->selectRow(categories[c], false);
+    auto category = topListing();
+    ASSERT_TRUE(waitFor([&] { return category->loaded(); }));
+    // "All": the guides of every season.
+    category->filterChanged(1);
+    size_t listed = 0;
+    for (const auto& guide : demoguides::demoGuides()) listed += guide.category == platform::stringForKey(categories[c], "name") ? 1 : 0;
+    ASSERT_TRUE(waitFor([&] { return category->data().size() == listed; }));
+    const auto guides = category->data();
+    for (size_t g = 0; g < guides.size(); ++g) {
+      SCOPED_TRACE(platform::stringForKey(guides[g], "name"));
+      expectOwnPicture(*category, g, platform::stringForKey(guides[g], "icon"));
+    }
+    container->popViewControllerAnimated(false);
+    platform::RunLoop::main().runUntilIdle();
   }
 }
 

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Font.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/TextLayout.h"
 
 namespace art {
 
@@ -31,6 +33,29 @@ inline void mapPin(platform::GraphicsContext& g, platform::Size s, const platfor
   g.fillPath();
   g.setFillColor(platform::Color::whiteColor());
   g.fillEllipseInRect(platform::Rect(s.width / 2 - 3, 7, 6, 6));
+}
+
+// A closed shape through the points, filled.
+inline void fillPolygon(platform::GraphicsContext& g, const std::vector<platform::Point>& points, const platform::Color& colour) {
+  if (points.empty()) return;
+  g.beginPath();
+  g.moveToPoint(points.front());
+  for (size_t i = 1; i < points.size(); ++i) g.addLineToPoint(points[i]);
+  g.closePath();
+  g.setFillColor(colour);
+  g.fillPath();
+}
+
+// Text centred in a rectangle, in the system font of that size.
+inline void centredLabel(platform::GraphicsContext& g, const std::string& text, const platform::Rect& r, double size,
+                         const platform::Color& colour, bool bold = true) {
+  platform::TextStyle style;
+  style.font = bold ? platform::Font::boldSystemFontOfSize(size) : platform::Font::systemFontOfSize(size);
+  style.color = colour;
+  style.alignment = platform::TextAlignment::Center;
+  platform::Size box = platform::TextLayout::boundingSize(text, style, {r.size.width, 0});
+  platform::TextLayout::drawInRect(g, text, style,
+                                   platform::Rect(r.origin.x, r.origin.y + (r.size.height - box.height) / 2, r.size.width, box.height));
 }
 
 struct Art {

@@ -1,9 +1,13 @@
 #include "demo-guides/DemoGuides.h"
 #include "demo-guides/DemoEventDetails.h"
 #include "demo-guides/DemoFeeds.h"
+#include "demo-guides/DemoFloorPlan.h"
+#include "demo-guides/DemoGuideArt.h"
 #include "demo-guides/DemoIndoorMaps.h"
+#include "demo-guides/DemoModuleIcons.h"
 #include "demo-guides/DemoOutdoorMaps.h"
 #include "demo-guides/DemoPoiPages.h"
+#include "demo-guides/DemoSponsorArt.h"
 #include "demo-guides/DemoTwitter.h"
 
 #include <algorithm>
@@ -61,25 +65,6 @@ std::string at(const std::string& day, int hour, int minute) {
   char text[32];
   std::snprintf(text, sizeof text, "%s %02d:%02d:00", day.c_str(), hour, minute);
   return text;
-}
-
-// A small picture: a tinted background with a few shapes, so that screens show something recognisable.
-void writePicture(const fs::path& path, double width, double height, int seed) {
-  auto context = platform::GraphicsContext::createBitmap(platform::Size{width, height}, 1.0, true);
-  double hue = double(seed % 7) / 7.0;
-  context->setFillColor(platform::Color::colorWithRGBA(0.25 + 0.5 * hue, 0.35, 0.75 - 0.5 * hue, 1));
-  context->fillRect(platform::Rect(0, 0, width, height));
-  context->setFillColor(platform::Color::colorWithWhite(1, 0.85));
-  double r = std::min(width, height) / 3;
-  context->beginPath();
-  context->addEllipseInRect(platform::Rect(width / 2 - r, height / 2 - r, 2 * r, 2 * r));
-  context->fillPath();
-  context->setFillColor(platform::Color::colorWithRGBA(hue, 0.2, 0.3, 0.9));
-  context->beginPath();
-  context->addRoundedRect(platform::Rect(width / 2 - r / 2, height / 2 - r / 2, r, r), r / 5);
-  context->fillPath();
-  auto image = context->makeImage();
-  if (!image || !image->writePNG(path)) throw std::runtime_error("cannot write " + path.string());
 }
 
 std::string summaryXML(const DemoGuide& g) {
@@ -215,10 +200,12 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
   if (!showcase) {
     for (size_t r = 0; r < kRooms.size(); ++r) {
       b.location({.id = int(r) + 1, .name = kRooms[r], .mapRef = "1", .locType = "kt-interactive"});
-      b.mapRegion({.location_id = int(r) + 1, .map_id = 1, .relative_x = std::to_string(0.1 + 0.2 * double(r)),
-                   .relative_y = "0.4", .relative_width = "0.15", .relative_height = "0.2"});
+      const DemoFloorRoom place = DemoFloorPlan::room(int(r));
+      b.mapRegion({.location_id = int(r) + 1, .map_id = 1, .relative_x = std::to_string(place.x), .relative_y = std::to_string(place.y),
+                   .relative_width = std::to_string(place.width), .relative_height = std::to_string(place.height)});
     }
-    b.map({.id = 1, .name = "Floor Plan", .image = "floor.png", .width = 1024, .height = 768, .locations = {1, 2, 3, 4}});
+    b.map({.id = 1, .name = "Floor Plan", .image = "floor.png", .width = DemoFloorPlan::kWidth, .height = DemoFloorPlan::kHeight,
+           .locations = {1, 2, 3, 4}});
   }
 
   b.poiCategory({.id = 1, .name = "Speakers", .image = "icon_speakers.png"});
@@ -289,11 +276,11 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
       {"Calendar", "icon_calendar", guideLink + "calendar/", ""},
       {"My Schedule", "icon_myschedule", guideLink + "schedule/?filterMode=has_alert&title=My%20Schedule", ""},
       {"Messages", "icon_messages", demoInboxLink(guideLink, 1, "Messages"), "", "Messages"},
-      {"Pictures", "icon_rss", demoFeedLink(guideLink, "festival-pictures.xml", "Festival Pictures"), "8"},
-      {"Alerts", "icon_messages", demoInboxLink(guideLink, 2, "Alerts"), "8", "Messages"},
+      {"Pictures", "icon_pictures", demoFeedLink(guideLink, "festival-pictures.xml", "Festival Pictures"), "8"},
+      {"Alerts", "icon_alerts", demoInboxLink(guideLink, 2, "Alerts"), "8", "Messages"},
   };
   // The showcase's outdoor places, listed in the folder (the map search groups POIs under their list).
-  if (showcase) items.push_back({"Outdoors", "icon_maps", guideLink + "pois/?category=4&title=Outdoors", "8"});
+  if (showcase) items.push_back({"Outdoors", "icon_outdoors", guideLink + "pois/?category=4&title=Outdoors", "8"});
   if (showcase) items.push_back({"Twitter", "icon_twitter", demoTwitterLink(guideLink), "8"});
   int itemId = 1;
   for (const auto& item : items) {
@@ -325,23 +312,23 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
     b.writeFile("news.html", "<html><body><h1>News</h1><p>The programme has been updated.</p></body></html>\n");
     files.push_back("news.html");
   }
-  writePicture(folder / "logo.png", 154, 126, g.guideId);
-  writePicture(folder / "expo-main.png", 640, 300, g.guideId + 1);
-  if (!showcase) writePicture(folder / "floor.png", 1024, 768, g.guideId + 2);
+  writeDemoGuideIcon(folder / "logo.png", g.productIdentifier);
+  writeDemoGuideCover(folder / "expo-main.png", g.productIdentifier);
+  if (!showcase) writeDemoFloorPlan(folder / "floor.png", g.venueName, kRooms);
   for (const auto& item : items) {
     std::string icon = std::string(item.image) + ".png";
     if (std::find(files.begin(), files.end(), icon) != files.end()) continue;
-    writePicture(folder / icon, 114, 114, int(files.size()));
+    writeDemoModuleIcon(folder / icon, item.image);
     files.push_back(icon);
   }
   writeDemoSessionPictures(folder, g.days, files);
   for (int s = 1; s <= sponsors; ++s) {
-    writePicture(folder / ("sponsor_" + std::to_string(s) + ".png"), 640, 100, s);
+    writeDemoSponsorBanner(folder / ("sponsor_" + std::to_string(s) + ".png"), s);
     files.push_back("sponsor_" + std::to_string(s) + ".png");
   }
   for (size_t e = 0; e < kExhibitors.size(); ++e) {
     std::string thumb = "exhibitor_" + std::to_string(e + 1) + ".png";
-    writePicture(folder / thumb, 120, 120, int(e));
+    writeDemoExhibitorLogo(folder / thumb, kExhibitors[e], e);
     files.push_back(thumb);
   }
   writeDemoExhibitorPictures(folder, kExhibitors.size(), files);
@@ -386,7 +373,7 @@ void writeDemoGuides(const fs::path& folder) {
       categories.push_back(g.category);
       // The category's picture lies in the media folder of its first guide.
       const std::string picture = "category-" + std::to_string(categories.size()) + ".png";
-      writePicture(folder / media / picture, 112, 112, int(categories.size()) * 3 + 2);
+      writeDemoCategoryPicture(folder / media / picture, g.category);
       catalog["categories"].push_back({{"row", {{"id", int(categories.size())}, {"name", g.category},
                                                 {"description", "Guides to " + g.category},
                                                 {"image", g.productIdentifier + "/" + picture},

@@ -31,13 +31,7 @@ struct Area {
 };
 
 void label(GraphicsContext& g, const std::string& text, const Rect& r, double size, unsigned colour, bool bold = true) {
-  platform::TextStyle style;
-  style.font = bold ? platform::Font::boldSystemFontOfSize(size) : platform::Font::systemFontOfSize(size);
-  style.color = rgb(colour);
-  style.alignment = platform::TextAlignment::Center;
-  platform::Size box = platform::TextLayout::boundingSize(text, style, {r.size.width, 0});
-  platform::TextLayout::drawInRect(g, text, style,
-                                   Rect(r.origin.x, r.origin.y + (r.size.height - box.height) / 2, r.size.width, box.height));
+  art::centredLabel(g, text, r, size, rgb(colour), bold);
 }
 
 void room(GraphicsContext& g, const Area& a, double wall, double textSize) {

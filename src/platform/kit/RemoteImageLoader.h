@@ -54,6 +54,8 @@ class RemoteImageLoader {
   void cancelImageLoadForView(const ImageView& view);
   // The address a view waits for or shows, empty when none.
   std::string currentURLForView(const ImageView& view) const;
+  // Whether some address is still downloading or decoding.
+  bool hasPendingLoads() const { return !pending_.empty(); }
 
  private:
   RemoteImageLoader() = default;
