@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SharedSlot.h"
@@ -32,7 +33,11 @@ std::shared_ptr<KTService> KTService::create() {
         if (!self) return;
         bool reachable = self->isReachable();
         KT_LOG(std::string("network status changed: ") + (reachable ? "reachable" : "not reachable"));
-        if (reachable) self->attempt();
+        if (!reachable) return;
+        // The pauses waited for a network that is back: every waiting request may go now.
+        self->pauses_.clear();
+        self->scheduleRetry();
+        self->attempt();
       });
   service->reachability_->startNotifier();
   return service;
@@ -54,7 +59,11 @@ void KTService::queueRequestWithTag(std::shared_ptr<KTServiceRequest> request, c
   request->setManager(weak_from_this());
   if (!tag.empty()) {
     // A running request taken out finishes and is heard by its delegate, but is never retried.
-    std::erase_if(queue_, [&](const auto& queued) { return queued->tag() == tag; });
+    std::erase_if(queue_, [&](const auto& queued) {
+      if (queued->tag() != tag) return false;
+      forgetPause(*queued);
+      return true;
+    });
   }
   queue_.push_back(std::move(request));
   if (isReachable()) attempt();
@@ -66,10 +75,12 @@ void KTService::attempt() {
   // Walked in place: copying the queue on every attempt made a long queue quadratic. Starting a request
   // may end it at once and change the queue under the walk (a cancel from a delegate); the walk then goes
   // on after the request's new place, or at its old place when it left, so none is started twice.
+  const double now = platform::Clock::currentTime();
   size_t i = 0;
   while (i < queue_.size() && requestsInProgress_ < maxInProgress_) {
     std::shared_ptr<KTServiceRequest> request = queue_[i];
-    if (request->inProgress()) {
+    // A request waiting out its pause leaves its turn to those behind it.
+    if (request->inProgress() || isPausing(*request, now)) {
       ++i;
       continue;
     }
@@ -87,26 +98,51 @@ void KTService::attempt() {
 void KTService::requestdidComplete(KTServiceRequest& request) {
   auto keep = request.shared_from_this();
   std::erase_if(queue_, [&](const auto& queued) { return queued.get() == &request; });
-  if (timer_) timer_->invalidate();
-  timer_.reset();
+  forgetPause(request);
   if (releaseSlot(request)) --requestsInProgress_;
+  scheduleRetry();
   attempt();
 }
 
 void KTService::requestdidFail(KTServiceRequest& request) {
   auto keep = request.shared_from_this();
   if (releaseSlot(request)) --requestsInProgress_;
-  // A request that a newer one with its tag replaced is never retried, so it needs no timer.
-  if (!isQueued(request)) return;
-  if (timer_) {
-    KT_LOG("Timer is already active");
+  if (!isReachable()) {
+    // No pause and no timer: the network's return starts it again. Nothing else is started either, as
+    // it would only fail the same way.
+    KT_LOG("network is unreachable");
     return;
   }
-  if (isReachable()) {
-    scheduleRetry(kFirstRetryDelay);
+  // A request that a newer one with its tag replaced is never retried, so it waits for nothing.
+  if (isQueued(request)) {
+    Pause* pause = pauseOf(request);
+    const double length = pause ? std::min(pause->length + kRetryDelayGrowth, kMaxRetryDelay) : kFirstRetryDelay;
+    const double until = platform::Clock::currentTime() + length;
+    if (pause) {
+      *pause = Pause{&request, length, until};
+    } else {
+      pauses_.push_back(Pause{&request, length, until});
+    }
+    scheduleRetry();
   } else {
-    KT_LOG("network is unreachable");
+    forgetPause(request);
   }
+  // The freed slot goes to the next request that is not pausing.
+  attempt();
+}
+
+KTService::Pause* KTService::pauseOf(const KTServiceRequest& request) {
+  auto it = std::find_if(pauses_.begin(), pauses_.end(), [&](const Pause& p) { return p.request == &request; });
+  return it == pauses_.end() ? nullptr : &*it;
+}
+
+bool KTService::isPausing(const KTServiceRequest& request, double now) {
+  const Pause* pause = pauseOf(request);
+  return pause && pause->until > now;
+}
+
+void KTService::forgetPause(const KTServiceRequest& request) {
+  std::erase_if(pauses_, [&](const Pause& p) { return p.request == &request; });
 }
 
 bool KTService::releaseSlot(const KTServiceRequest& request) {
@@ -120,18 +156,38 @@ bool KTService::isQueued(const KTServiceRequest& request) const {
   return std::any_of(queue_.begin(), queue_.end(), [&](const auto& queued) { return queued.get() == &request; });
 }
 
-void KTService::scheduleRetry(double interval) {
+const KTService::Pause* KTService::nextPause(double now) const {
+  const Pause* next = nullptr;
+  for (const auto& pause : pauses_) {
+    if (pause.until > now && (!next || pause.until < next->until)) next = &pause;
+  }
+  return next;
+}
+
+void KTService::scheduleRetry() {
+  const double now = platform::Clock::currentTime();
+  const Pause* next = nextPause(now);
+  if (!next) {
+    if (timer_) timer_->invalidate();
+    timer_.reset();
+    return;
+  }
+  if (timer_ && timer_->isValid() && timer_->fireDate() == next->until) return;
+  if (timer_) timer_->invalidate();
   std::weak_ptr<KTService> weak = weak_from_this();
-  timer_ = platform::Timer::scheduledTimer(interval, false, [weak, interval](platform::Timer&) {
+  timer_ = platform::Timer::scheduledTimer(next->until - now, false, [weak](platform::Timer&) {
     auto self = weak.lock();
     if (!self) return;
+    self->timer_.reset();
     self->attempt();
-    // While offline the fired timer stays recorded: later failures start none, the network's return does.
-    if (self->isReachable()) self->scheduleRetry(std::min(interval + kRetryDelayGrowth, kMaxRetryDelay));
+    self->scheduleRetry();
   });
 }
 
-double KTService::retryInterval() const { return timer_ ? timer_->timeInterval() : 0.0; }
+double KTService::retryInterval() const {
+  const Pause* next = nextPause(platform::Clock::currentTime());
+  return next ? next->length : 0.0;
+}
 
 void KTService::cancelRequestWithTag(const std::string& tag) {
   std::lock_guard guard(lock_);

@@ -3,10 +3,12 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/Timer.h"
 #include "platform/graphics/Image.h"
 #include "service/KTSecurity.h"
 #include "service/KTService.h"
@@ -87,6 +89,7 @@ KTServiceRequest::KTServiceRequest(const std::string& url, const Value& params, 
 }
 
 KTServiceRequest::~KTServiceRequest() {
+  stopTimeout();
   if (inProgress_ && connection_) connection_->cancel();
   if (bodyStream_) std::fclose(bodyStream_);
 }
@@ -147,13 +150,42 @@ void KTServiceRequest::attempt() {
   }
   inProgress_ = true;
   ++attempts_;
+  lastProgress_ = platform::Clock::currentTime();
   connection_ = platform::URLConnection::connectionWithRequest(request_, shared_from_this());
+  if (connection_) armTimeout(request_.timeoutInterval());
+}
+
+// The time-out counts on the application's clock from the last sign of life of the connection, so that
+// an attempt the other side never answers ends as a failure however the transport behaves.
+void KTServiceRequest::armTimeout(double interval) {
+  stopTimeout();
+  std::weak_ptr<KTServiceRequest> weak = weak_from_this();
+  timeoutTimer_ = platform::Timer::scheduledTimer(interval, false, [weak](platform::Timer&) {
+    auto self = weak.lock();
+    if (!self || !self->connection_) return;
+    const double limit = self->request_.timeoutInterval();
+    const double idle = platform::Clock::currentTime() - self->lastProgress_;
+    if (idle < limit) {
+      self->armTimeout(limit - idle);
+      return;
+    }
+    KT_LOG("request timed out after " + std::to_string(int(limit)) + " s");
+    auto connection = self->connection_;
+    self->connectionDidFailWithError(*connection, platform::Error{platform::kURLErrorDomain, platform::kURLErrorTimedOut,
+                                                                  "The request timed out.", 0, {}});
+  });
+}
+
+void KTServiceRequest::stopTimeout() {
+  if (timeoutTimer_) timeoutTimer_->invalidate();
+  timeoutTimer_.reset();
 }
 
 void KTServiceRequest::cancel() {
   auto self = shared_from_this();
   inProgress_ = false;
   delegate_.reset();
+  stopTimeout();
   if (connection_) connection_->cancel();
   connection_.reset();
   closeBodyFile(false);
@@ -177,6 +209,7 @@ void KTServiceRequest::closeBodyFile(bool keep) {
 
 void KTServiceRequest::failPermanently(const platform::Error& error) {
   auto self = shared_from_this();
+  stopTimeout();
   if (connection_) connection_->cancel();
   connection_.reset();
   inProgress_ = false;
@@ -188,6 +221,7 @@ void KTServiceRequest::failPermanently(const platform::Error& error) {
 }
 
 void KTServiceRequest::connectionDidReceiveResponse(platform::URLConnection&, const platform::URLResponse& response) {
+  lastProgress_ = platform::Clock::currentTime();
   statusCode_ = response.statusCode;
   if (response.statusCode == 404) {
     failPermanently(platform::Error{"FileWrapper", 404, "File not found error.", 404, {}});
@@ -209,6 +243,7 @@ void KTServiceRequest::connectionDidReceiveResponse(platform::URLConnection&, co
 }
 
 void KTServiceRequest::connectionDidReceiveData(platform::URLConnection&, const std::string& data) {
+  lastProgress_ = platform::Clock::currentTime();
   if (bodyFile_.empty()) {
     if (!responseData_) responseData_.emplace();
     responseData_->append(data);
@@ -229,6 +264,7 @@ void KTServiceRequest::connectionDidReceiveData(platform::URLConnection&, const 
 
 void KTServiceRequest::connectionDidSendBodyData(platform::URLConnection&, int64_t bytesWritten,
                                                  int64_t totalBytesWritten, int64_t totalBytesExpectedToWrite) {
+  lastProgress_ = platform::Clock::currentTime();
   auto delegate = delegate_.lock();
   if (delegate && delegate->requestDidSendBodyDataTotalBytesWrittenTotalBytesExpectedToWrite) {
     delegate->requestDidSendBodyDataTotalBytesWrittenTotalBytesExpectedToWrite(
@@ -238,6 +274,7 @@ void KTServiceRequest::connectionDidSendBodyData(platform::URLConnection&, int64
 
 void KTServiceRequest::connectionDidFinishLoading(platform::URLConnection&) {
   auto self = shared_from_this();
+  stopTimeout();
   connection_.reset();
   if (!bodyFile_.empty()) {
     bool written = bodyStream_ && std::fflush(bodyStream_) == 0;
@@ -273,6 +310,7 @@ void KTServiceRequest::connectionDidFinishLoading(platform::URLConnection&) {
 
 void KTServiceRequest::connectionDidFailWithError(platform::URLConnection&, const platform::Error& error) {
   auto self = shared_from_this();
+  stopTimeout();
   inProgress_ = false;
   closeBodyFile(false);
   if (connection_) connection_->cancel();

@@ -21,7 +21,8 @@
 
 namespace platform {
 class Image;
-}
+class Timer;
+}  // namespace platform
 
 namespace kestroval {
 
@@ -108,6 +109,9 @@ class KTServiceRequest : public platform::URLConnectionDelegate,
   // Ends the request as a permanent failure with error (the body file is removed).
   void failPermanently(const platform::Error& error);
   void closeBodyFile(bool keep);
+  // Ends the running attempt as a failure once the connection has been silent for interval seconds.
+  void armTimeout(double interval);
+  void stopTimeout();
   platform::URLRequest request_;
   int attempts_ = 0;
   std::shared_ptr<platform::URLConnection> connection_;
@@ -123,6 +127,8 @@ class KTServiceRequest : public platform::URLConnectionDelegate,
   int64_t bodyLimit_ = 0;
   int64_t bodyBytes_ = 0;
   std::FILE* bodyStream_ = nullptr;
+  std::shared_ptr<platform::Timer> timeoutTimer_;
+  double lastProgress_ = 0;
 };
 
 }  // namespace kestroval

@@ -1,7 +1,9 @@
 #include <nlohmann/json.hpp>
 
 #include "ServiceFixture.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/Error.h"
 #include "platform/graphics/Image.h"
 #include "service/KTService.h"
 #include "service/KTServiceIdentity.h"
@@ -502,36 +504,65 @@ TEST_F(QueueTest, CancellingAWaitingRequestFreesNoSlot) {
   }
 }
 
-TEST_F(QueueTest, SlotFreedByATemporaryFailureWaitsForTheNextStart) {
-  // The failing request fails once, then hangs on its retry; the second hangs from the start.
-  fake.addFault(fakeservice::FakeFault::dropping("/service/v2/flaky/", 1));
-  fake.addFault(fakeservice::FakeFault::stalling("/service/v2/(flaky|slow)/", 0));
-  RequestRecorder first, second, third;
+TEST_F(QueueTest, FailingRequestsWaitTheirPauseWithoutHoldingASlot) {
+  // Two requests that fail every time are ahead of a good one: the good one is not kept waiting behind
+  // them, neither at the first failures nor at their retries.
+  fake.addFault(fakeservice::FakeFault::dropping("/service/v2/(flaky|old)/"));
+  RequestRecorder first, second, good;
   auto a = KTServiceRequest::serviceRequestWithGraphPath("flaky/", first.delegate);
-  auto b = KTServiceRequest::serviceRequestWithGraphPath("slow/", second.delegate);
-  auto c = KTServiceRequest::serviceRequestWithGraphPath("third/", third.delegate);
+  auto b = KTServiceRequest::serviceRequestWithGraphPath("old/", second.delegate);
+  auto c = KTServiceRequest::serviceRequestWithGraphPath("third/", good.delegate);
   queue->queueRequestWithTag(a, "a");
   queue->queueRequestWithTag(b, "b");
   queue->queueRequestWithTag(c, "c");
-  ASSERT_TRUE(support::runMainLoopUntil([&] { return first.heard(); }));
-  // A failure for now frees the slot but starts nothing by itself.
-  EXPECT_EQ(queue->requestsInProgress(), 1);
-  EXPECT_FALSE(c->inProgress());
   EXPECT_EQ(c->attempts(), 0);
+  const double queuedAt = platform::Clock::currentTime();
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return good.ended(); }));
+  EXPECT_LT(platform::Clock::currentTime() - queuedAt, 25.0) << "the good request waited for a retry tick";
+  EXPECT_EQ(good.events, (std::vector<std::string>{"data", "response", "object"}));
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return first.heard() && second.heard(); }));
+  // Both wait out their pause idle: no slot is held for them.
+  EXPECT_EQ(queue->requestsInProgress(), 0);
+  EXPECT_EQ(queue->queuedCount(), 2u);
+  EXPECT_EQ(queue->retryInterval(), 25.0);
 
-  // The retry tick fills free slots oldest first: the failed request is ahead of the third.
+  // During the pause a new request goes at once; after it both failing ones are tried again.
+  RequestRecorder later;
+  queue->queueRequestWithTag(KTServiceRequest::serviceRequestWithGraphPath("new/", later.delegate), "later");
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return later.ended(); }));
+  EXPECT_EQ(a->attempts(), 1);
+  EXPECT_EQ(b->attempts(), 1);
   support::runMainLoopFor(25);
-  EXPECT_TRUE(a->inProgress());
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return first.events.size() == 2 && second.events.size() == 2; }));
   EXPECT_EQ(a->attempts(), 2);
-  EXPECT_EQ(c->attempts(), 0);
-  EXPECT_EQ(queue->requestsInProgress(), 2);
-
-  // The third starts as soon as one of the two is done for good.
-  queue->cancelRequestWithTag("b");
-  EXPECT_TRUE(c->inProgress());
-  EXPECT_EQ(queue->requestsInProgress(), 2);
-  ASSERT_TRUE(support::runMainLoopUntil([&] { return third.ended(); }));
+  EXPECT_EQ(b->attempts(), 2);
+  EXPECT_EQ(queue->retryInterval(), 55.0);
   queue->cancelRequestWithTag("a");
+  queue->cancelRequestWithTag("b");
+  EXPECT_EQ(queue->requestsInProgress(), 0);
+  EXPECT_EQ(queue->queuedCount(), 0u);
+}
+
+TEST_F(QueueTest, AnUnansweredRequestEndsAtItsTimeOutAndFreesItsSlot) {
+  fake.addFault(fakeservice::FakeFault::stalling("/service/v2/slow/.*", 0));
+  RequestRecorder hanging1, hanging2, waiting;
+  auto a = KTServiceRequest::serviceRequestWithGraphPath("slow/1/", hanging1.delegate);
+  a->setMaxAttempts(1);
+  queue->queueRequestWithTag(a, "s1");
+  queue->queueRequestWithTag(KTServiceRequest::serviceRequestWithGraphPath("slow/2/", hanging2.delegate), "s2");
+  queue->queueRequestWithTag(KTServiceRequest::serviceRequestWithGraphPath("third/", waiting.delegate), "w");
+  EXPECT_EQ(queue->requestsInProgress(), 2);
+  support::runMainLoopFor(29.9);
+  EXPECT_FALSE(hanging1.heard());
+  EXPECT_FALSE(waiting.heard());
+  support::runMainLoopFor(0.1);
+  // The last allowed attempt fails for good, the other for now; either way the third gets a slot.
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return hanging1.heard() && hanging2.heard(); }));
+  EXPECT_EQ(hanging1.events, std::vector<std::string>{"permanent"});
+  EXPECT_EQ(hanging1.error.code, platform::kURLErrorTimedOut);
+  EXPECT_EQ(hanging2.events, std::vector<std::string>{"temporary"});
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return waiting.ended(); }));
+  queue->cancelRequestWithTag("s2");
   EXPECT_EQ(queue->requestsInProgress(), 0);
   EXPECT_EQ(queue->queuedCount(), 0u);
 }
