@@ -1,5 +1,7 @@
 #include "data/AppDatabase.h"
 
+#include <filesystem>
+
 #include "data/DataController.h"
 #include "data/OVTaskManager.h"
 #include "data/NeighbourServices.h"
@@ -14,6 +16,12 @@ bool AppDatabase::extractSeedIfMissing() {
 
 bool AppDatabase::prepare(LegacyData legacy) {
   if (!extractSeedIfMissing()) return false;
+  // Notes, to-dos, connections, messages and accounts: the user's alone, also in a file an earlier run
+  // left open to others. SQLite gives its journals the database's mode.
+  std::error_code ec;
+  std::filesystem::permissions(SQLManager::sharedSQLManager().appSQLPath(),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::replace, ec);
   return SchemaMigrationManager::executeForDatabasePathWithMigrations(SQLManager::sharedSQLManager().appSQLPath(),
                                                                       applicationMigrations(std::move(legacy))) != nullptr;
 }

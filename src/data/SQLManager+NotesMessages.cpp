@@ -66,15 +66,19 @@ bool SQLManager::deleteNote(const KTNote& note) {
   });
 }
 
-bool SQLManager::insertMessage(const KTMessage& m) {
+bool SQLManager::insertMessage(const KTMessage& m) { return insertMessages({m}); }
+
+bool SQLManager::insertMessages(const std::vector<KTMessage>& messages) {
   return openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
     // A message already stored is kept as it is (with its read mark): the id is the table's key. One
     // that comes without a read mark is unread.
-    (void)db.executeUpdate(
-        "INSERT OR IGNORE INTO kestroval_message (title, text, has_read, guide_id, inbox_id, post_date, author_name, id) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-        {m.title, m.text, static_cast<long long>(m.has_read.value_or(0)), internal::numberArgument(m.guide_id), internal::numberArgument(m.inbox_id),
-         m.post_date, m.author_name, internal::numberArgument(m.id)});
+    for (const KTMessage& m : messages) {
+      (void)db.executeUpdate(
+          "INSERT OR IGNORE INTO kestroval_message (title, text, has_read, guide_id, inbox_id, post_date, author_name, id) "
+          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+          {m.title, m.text, static_cast<long long>(m.has_read.value_or(0)), internal::numberArgument(m.guide_id),
+           internal::numberArgument(m.inbox_id), m.post_date, m.author_name, internal::numberArgument(m.id)});
+    }
   });
 }
 

@@ -185,6 +185,8 @@ class SQLManager {
                                                             const std::string& objectId);
   bool deleteNote(const KTNote& note);
   bool insertMessage(const KTMessage& message);
+  // A whole reply in one transaction: readers see none of it or all of it.
+  bool insertMessages(const std::vector<KTMessage>& messages);
   bool setMessageWithReadStatus(const KTMessage& message, int readStatus);
   QueryResult<KTMessage> getMessagesForInbox(const std::string& inboxId);
   QueryResult<KTMessage> getUnreadMessagesForInbox(const std::string& inboxId);

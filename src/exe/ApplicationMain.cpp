@@ -28,6 +28,7 @@
 #include "maps/MapsInstaller.h"
 #include "notes/NotesInstaller.h"
 #include "people/PeopleInstaller.h"
+#include "platform/foundation/LogFile.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/kit/Application.h"
@@ -45,6 +46,7 @@ namespace {
 
 constexpr double kDefaultPhoneWindowScale = 1.5;
 constexpr double kDefaultTabletWindowScale = 1;
+constexpr std::size_t kLogFileBytes = std::size_t{1} << 20;
 
 int refuse(int status, const std::string& why) {
   std::cerr << "kestroval: " << why << std::endl;
@@ -115,6 +117,8 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
   }
 
   platform::Sandbox::setHome(home);
+  // The log a person can send after a fault: a megabyte at most, and the one before it.
+  platform::LogFile::setFile(platform::Sandbox::library() / "Logs" / "kestroval.log", kLogFileBytes);
   if (line->camera) {
     platform::CameraSettings::setSource(*line->camera);
   } else if (platform::V4L2CameraSource::devicePaths().empty()) {

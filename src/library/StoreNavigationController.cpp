@@ -12,6 +12,7 @@
 #include "library/CatalogDownload.h"
 #include "library/RedeemViewController.h"
 #include "library/StoreListingViewController.h"
+#include "platform/foundation/JSON.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
@@ -190,8 +191,8 @@ void StoreNavigationController::redeemConnectionDidFinishLoading(const platform:
     return;
   }
   KT_LOG("redeem result: " + body);
-  Value reply = Value::parse(body, nullptr, false);
-  std::string message = reply.is_object() ? platform::stringForKey(reply, "error") : std::string();
+  std::optional<Value> reply = platform::parseJSON(body);
+  std::string message = reply && reply->is_object() ? platform::stringForKey(*reply, "error") : std::string();
   showRedeemAlert(platform::localizedString("REDEEM_ERROR"), message);
 }
 

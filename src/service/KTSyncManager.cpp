@@ -1,7 +1,9 @@
 #include "service/KTSyncManager.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "service/KTAdditions.h"
@@ -139,7 +141,9 @@ bool KTSyncManager::syncDownTask(const std::string& notificationName) {
     std::lock_guard lock(mutex_);
     generation = generation_;
   }
-  std::optional<Value> reply = remoteNode_->changesSince(status_->syncedDown());
+  // The device's own time when it asked, in the service's unit: the bound of any mark a reply may set.
+  const int64_t askedAt = static_cast<int64_t>(std::llround(platform::Clock::currentTime() * 1000));
+  std::optional<Value> reply = remoteNode_->changesSince(askableDownMark(status_->syncedDown(), askedAt));
   if (!reply || !reply->is_object()) return false;
   Value cleaned = dictionaryByRemovingNulls(*reply);
   if (cleaned.empty()) return false;
@@ -149,10 +153,22 @@ bool KTSyncManager::syncDownTask(const std::string& notificationName) {
   int64_t timestamp = 0;
   if (cleaned.contains("meta") && cleaned["meta"].is_object()) timestamp = platform::integerForKey(cleaned["meta"], "timestamp");
   if (!stillCurrent(generation)) return false;
-  status_->setSyncedDown(timestamp);
+  status_->setSyncedDown(acceptedDownMark(timestamp, status_->syncedDown(), askedAt));
   postOnMain(notificationName);
   return true;
 }
+
+// The down mark is the service's own stamp, never one of the device's clock: only a reply sets it. A reply
+// can still be wrong; a mark later than the device's time when it asked would hide for good whatever other
+// devices save before the service's clock reaches it. Such a mark is not taken: the mark stays, and the
+// next sync asks again from there. Asking from a mark too early only brings records again, and a record
+// is stored once per id with its newer edit kept, so nothing is lost either way.
+int64_t KTSyncManager::acceptedDownMark(int64_t replyMark, int64_t currentMark, int64_t askedAt) {
+  return replyMark > askedAt ? currentMark : replyMark;
+}
+
+// A stored mark later than the device's time (kept from before this rule) asks for everything once.
+int64_t KTSyncManager::askableDownMark(int64_t storedMark, int64_t now) { return storedMark > now ? 0 : storedMark; }
 
 void KTSyncManager::syncUpSuccessful() { syncDownWithNotificationName(syncDownSuccessInUpDownFlowNotificationName()); }
 

@@ -57,6 +57,12 @@ class KTSyncManager : public std::enable_shared_from_this<KTSyncManager> {
   void syncUpSuccessful();
   void syncDownSuccessful();
 
+  // The down mark after a reply whose "meta"."timestamp" is replyMark, for a request sent at askedAt
+  // (milliseconds of the device's clock): the reply's mark unless it lies after askedAt, then the current
+  // mark. And the mark to ask with: a stored one after now asks for everything.
+  static int64_t acceptedDownMark(int64_t replyMark, int64_t currentMark, int64_t askedAt);
+  static int64_t askableDownMark(int64_t storedMark, int64_t now);
+
   // Blocks until every queued task has finished (sign-out and tests).
   void waitUntilAllTasksAreFinished();
 

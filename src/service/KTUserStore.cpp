@@ -10,6 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SharedSlot.h"
 #include "platform/foundation/UserDefaults.h"
+#include "service/KTAttendeesReply.h"
 #include "service/KTServiceClient.h"
 #include "service/ParameterEncoding.h"
 #include "service/KTSyncHTTPClient.h"
@@ -202,26 +203,12 @@ void KTUserStore::getAttendeesWithCompletion(KTUserCompletion completion) {
   enqueueAccountRequest(
       accountClient(), request,
       [key, completion](HTTPRequestOperation&, const Value& reply) {
-        std::vector<KTUserConnection> updates;
-        std::vector<std::string> removals;
-        Value list = reply.is_object() ? reply.value("data", Value::array()) : Value::array();
-        if (list.is_array()) {
-          for (const Value& element : list) {
-            if (platform::integerForKey(element, "a") == 1) {
-              updates.push_back(KTUserConnection::initWithCompressedInfo(element));
-            } else {
-              // The id of a departed attendee may come bare or inside the user object.
-              std::string uid = platform::stringForKey(element, "uid");
-              if (uid.empty() && element.contains("usr")) uid = platform::stringForKey(element["usr"], "uid");
-              if (!uid.empty()) removals.push_back(uid);
-            }
-          }
-        }
-        storeSQL().deleteAttendees(removals);
-        storeSQL().updateAttendees(updates);
+        auto attendees = KTAttendeesReply::read(reply);
+        storeSQL().deleteAttendees(attendees.removals);
+        storeSQL().updateAttendees(attendees.updates);
         Value stamps = defaults().dictionaryForKey(kAttendeesTimestampKey);
         if (!stamps.is_object()) stamps = Value::object();
-        stamps[key] = reply.is_object() ? platform::doubleForKey(reply, "server_time") : 0.0;
+        stamps[key] = attendees.serverTime;
         defaults().setObjectForKey(stamps, kAttendeesTimestampKey);
         defaults().synchronize();
         if (completion) completion(Value(), nullptr);

@@ -5,7 +5,9 @@
 #include "data/KTTodoList.h"
 #include "data/NeighbourServices.h"
 #include "data/AppDatabaseFixture.h"
+#include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 #include "support/GuideBuilder.h"
 
 namespace kestroval::testing {
@@ -34,6 +36,30 @@ TEST_F(AppDatabaseMigrationTest, AnExistingFileIsNotReplacedByTheSeed) {
   prepare();
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_message"), 1);
   EXPECT_EQ(scalar("SELECT version FROM schema_info"), 8);
+}
+
+// The home and the user's files in it are readable by nobody else: folders 0700 and files 0600, also where
+// an earlier run left them open to others.
+TEST_F(AppDatabaseMigrationTest, TheHomeAndTheUsersFilesAreTheUsersAlone) {
+  namespace fs = std::filesystem;
+  const fs::path home = platform::Sandbox::home();
+  const std::vector<fs::path> folders = {home, home / "Documents", home / "Library", home / "Library" / "Caches",
+                                         home / "tmp"};
+  prepare();
+  for (const auto& folder : folders) fs::permissions(folder, fs::perms(0755));
+  fs::permissions(sql().appSQLPath(), fs::perms(0644));
+
+  platform::Sandbox::setHome(home);  // the next launch
+  prepare();
+  platform::UserDefaults::standardUserDefaults().setIntegerForKey(5, "anyKey");
+  ASSERT_TRUE(platform::UserDefaults::standardUserDefaults().synchronize());
+  const fs::path archive = platform::Sandbox::documents() / "archive";
+  ASSERT_TRUE(platform::KeyedArchive::archiveRootObjectToFile(nlohmann::json{{"a", 1}}, archive));
+
+  auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
+  for (const auto& folder : folders) EXPECT_EQ(mode(folder), fs::perms(0700)) << folder;
+  for (const fs::path& file : {fs::path(sql().appSQLPath()), platform::UserDefaults::standardFilePath(), archive})
+    EXPECT_EQ(mode(file), fs::perms(0600)) << file;
 }
 
 TEST_F(AppDatabaseMigrationTest, WithoutTheSeedResourceNothingRuns) {

@@ -28,6 +28,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/kit/Screen.h"
 #include "platform/system/AnalyticsTracker.h"
+#include "support/CappedChild.h"
 #include "support/KeptSnapshot.h"
 #include "ui/KTFooterButton.h"
 #include "ui/KTObjectLink.h"
@@ -51,29 +52,33 @@ void writePng(const std::filesystem::path& path, double width, double height) {
 class PoiPageTest : public DetailsFixture {
  protected:
   PoiPageTest() {
-    builder.poiCategory({.id = 2, .name = "Exhibitors"});
-    builder.location({.id = 1, .name = "Hall A", .mapRef = "1", .locType = "kt-interactive"});
-    builder.location({.id = 2, .name = "Lawn", .longitude = "-123.11", .latitude = "0", .locType = "gmaps"});
-    builder.location({.id = 3, .name = "Pier", .longitude = "-123.11", .latitude = "49.28", .locType = "gmaps"});
-    builder.map({.id = 1, .name = "Floor", .image = "floor.png", .locations = {1}});
-    // 1: a wide picture, an indoor place, ratings, to-dos and links.
-    builder.poi({.id = 1, .name = "Northwind Labs", .description = "<p>Robots and <a href=\"https://example.org/nw\">more</a>.</p>",
-                 .image = "wide.png", .label = "Booth 100", .categories = {2}, .locations = {1}, .allowRating = "1",
-                 .addToDo = "1", .links = kPoiPageLinks});
-    // 2: no picture, an indoor place first: the small map.
-    builder.poi({.id = 2, .name = "Bluefin Systems", .label = "Booth 101", .categories = {2}, .locations = {1, 3},
-                 .allowRating = "1", .addToDo = "1"});
-    // 3: no picture, a first place outdoors at latitude 0: neither map nor picture.
-    builder.poi({.id = 3, .name = "Copperleaf", .label = "Booth 102", .categories = {2}, .locations = {2, 1}});
-    // 4: a thumbnail only, no place, no ratings.
-    builder.poi({.id = 4, .name = "Juniper", .categories = {2}, .subimage = "thumb.png"});
-    // 5: a picture name that leads out of the guide's folder, to a file that is there.
-    builder.poi({.id = 5, .name = "Orchard", .image = "../outside.png", .categories = {2}, .allowRating = "1"});
-    // 6: a picture that is missing, and a place outdoors: the picture's name keeps the map away.
-    builder.poi({.id = 6, .name = "Lantern", .image = "missing.png", .categories = {2}, .locations = {3}, .allowRating = "1"});
-    builder.venue({});
+    addPlacesAndPois(builder);
     // The router's installation points the shell at the application's drawer: this case records instead.
     kestroval::KTScreenShell::shared().contextDrawer = [d = drawer] { return d; };
+  }
+
+  static void addPlacesAndPois(support::GuideBuilder& b) {
+    b.poiCategory({.id = 2, .name = "Exhibitors"});
+    b.location({.id = 1, .name = "Hall A", .mapRef = "1", .locType = "kt-interactive"});
+    b.location({.id = 2, .name = "Lawn", .longitude = "-123.11", .latitude = "0", .locType = "gmaps"});
+    b.location({.id = 3, .name = "Pier", .longitude = "-123.11", .latitude = "49.28", .locType = "gmaps"});
+    b.map({.id = 1, .name = "Floor", .image = "floor.png", .locations = {1}});
+    // 1: a wide picture, an indoor place, ratings, to-dos and links.
+    b.poi({.id = 1, .name = "Northwind Labs", .description = "<p>Robots and <a href=\"https://example.org/nw\">more</a>.</p>",
+           .image = "wide.png", .label = "Booth 100", .categories = {2}, .locations = {1}, .allowRating = "1",
+           .addToDo = "1", .links = kPoiPageLinks});
+    // 2: no picture, an indoor place first: the small map.
+    b.poi({.id = 2, .name = "Bluefin Systems", .label = "Booth 101", .categories = {2}, .locations = {1, 3},
+           .allowRating = "1", .addToDo = "1"});
+    // 3: no picture, a first place outdoors at latitude 0: neither map nor picture.
+    b.poi({.id = 3, .name = "Copperleaf", .label = "Booth 102", .categories = {2}, .locations = {2, 1}});
+    // 4: a thumbnail only, no place, no ratings.
+    b.poi({.id = 4, .name = "Juniper", .categories = {2}, .subimage = "thumb.png"});
+    // 5: a picture name that leads out of the guide's folder, to a file that is there.
+    b.poi({.id = 5, .name = "Orchard", .image = "../outside.png", .categories = {2}, .allowRating = "1"});
+    // 6: a picture that is missing, and a place outdoors: the picture's name keeps the map away.
+    b.poi({.id = 6, .name = "Lantern", .image = "missing.png", .categories = {2}, .locations = {3}, .allowRating = "1"});
+    b.venue({});
   }
 
   void openGuide() {
@@ -337,6 +342,27 @@ TEST_F(PoiPageTest, TheShareTextsNameThePoiAndItsAddress) {
   EXPECT_EQ(page->getEmailShareSubject(),
             platform::stringWithLocalizedFormat(platform::localizedString("SHARE_MESSAGE_POI_EMAIL_SUBJECT"),
                                                 {std::string("Copperleaf"), std::string("Expo")}));
+}
+
+// The location button opens the guide's map at the POI, whatever the guide's id: the link is built from
+// the two numbers, so a large id is one more digit, not a larger allocation.
+TEST_F(PoiPageTest, TheLocationButtonOpensThisGuidesMapAtThePoi) {
+  for (int guideId : {7, 300'000'000}) {
+    SCOPED_TRACE(guideId);
+    auto other = support::installedGuide("expo" + std::to_string(guideId), guideId, "Expo", "UTC");
+    addPlacesAndPois(other);
+    other.write();
+    guide.openInstalledGuide("expo" + std::to_string(guideId), guideId);
+    auto page = openPage({{"id", "2"}});
+    auto end = support::runCappedChild([&] {
+      page->locationButtonPressed(false);
+      support::pumpMainLoop();
+      auto map = topScreen();
+      return map && map->name() == "KTMapsViewController" && map->launchParams().count("createpoi") &&
+             map->launchParams().at("createpoi") == "2";
+    });
+    EXPECT_TRUE(end.succeeded()) << "exit " << end.code << ", signal " << end.signal;
+  }
 }
 
 // As drawn: the picture, the small map and the guide's cover fill the top; the title shows below them.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "ExecutableRun.h"
@@ -292,6 +294,29 @@ const std::vector<ExpectedSnapshot> kTabletAccountStops = {
     {"tablet-account-settings", {"My Profile", "Tia", "Ro", "tia@example.com", "Linked Accounts"}, {}, {}},
 };
 
+// The log a person can send after a fault: in the home, the user's alone, in the log's one form, and the
+// session token and Authorization values never in it.
+void expectAPrivateLogWithoutSecrets(const std::filesystem::path& home) {
+  namespace fs = std::filesystem;
+  const fs::path file = home / "Library" / "Logs" / "kestroval.log";
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0600));
+  std::ifstream in(file);
+  std::string line;
+  size_t lines = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind('<', 0) == 0) ++lines;  // a message's own line breaks continue its entry
+    for (const std::string name : {"ktst=", "ktst%3D", "\"ktst\":", "Authorization: "}) {
+      for (size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + 1)) {
+        std::string after = line.substr(at + name.size());
+        if (!after.empty() && after[0] == '"') after.erase(0, 1);
+        EXPECT_EQ(after.rfind("<redacted>", 0), 0u) << line;
+      }
+    }
+  }
+  EXPECT_GT(lines, 0u);
+}
+
 // A person signs up on the completion form with a picture, edits nothing, signs out, mistypes the
 // password, asks for a reset and signs in again, then signs out and in with Google+ on the web; passwords
 // never show on the screen or in its texts.
@@ -301,6 +326,7 @@ TEST(AccountTour, SignUpWithAPictureSignOutAResetAndSignInAgainOnAPhone) {
   auto result = exetest::runTour("account.tour", home.home() / "kestroval", out);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   expectEveryStop(out, kAccountStops);
+  expectAPrivateLogWithoutSecrets(home.home() / "kestroval");
 }
 
 // The drawer's popover opened from the right pane's bar leads to the sign-in screen.

@@ -4,6 +4,7 @@
 #include "people/scanner/OpenUrlAction.h"
 #include "people/scanner/ScannerTintView.h"
 #include "platform/foundation/LocalizedString.h"
+#include "support/UnpluggedCameraSource.h"
 
 namespace peopletest {
 
@@ -70,6 +71,33 @@ TEST_F(ScannerBehaviorTest, BehaviourDecidesPromptsAndOnlyTheGuideMenuMaySwitchT
     if (scannerIsUp()) main->dismissViewControllerAnimatedCompletion(false);
     support::runMainLoopFor(1);
   }
+}
+
+// The scanner named as a module word, in any case, opens as the scanner action does: the link cannot claim
+// the guide's menu to switch prompts off, and a device without a camera says so instead of showing it.
+TEST_F(ScannerBehaviorTest, AModuleWordLinkReachesTheScannerOnlyAsTheScannerAction) {
+  for (const char* word : {"scanner", "Scanner"}) {
+    SCOPED_TRACE(word);
+    platform::Application::sharedApplication().resetForTesting();
+    router().launchUrlString(std::string("kestroval://guide/7/") + word + "/?behavior=noprompt&openedFromGuideMenu=true");
+    support::runMainLoopFor(1);
+    auto scanner = std::dynamic_pointer_cast<kestroval::ScannerViewController>(main->presentedViewController());
+    ASSERT_TRUE(scanner);
+    scan(*scanner, kWebLink);
+    ASSERT_TRUE(alert()) << "a scanned web address opened without asking";
+    EXPECT_TRUE(openedOutside().empty());
+    alert()->pressButtonAtIndex(0);
+    support::runMainLoopFor(1);
+    if (scannerIsUp()) main->dismissViewControllerAnimatedCompletion(false);
+    support::runMainLoopFor(1);
+  }
+  kestroval::KTRouterSeams::shared().deviceHasCamera = [] { return false; };
+  router().launchUrlString("kestroval://guide/7/Scanner/");
+  support::runMainLoopFor(1);
+  EXPECT_FALSE(scannerIsUp());
+  EXPECT_EQ(main->viewControllers().size(), 1u);
+  ASSERT_TRUE(alert());
+  EXPECT_EQ(alert()->title(), platform::localizedString("DEVICE_QR_NOT_SUPPORTED_TITLE"));
 }
 
 TEST_F(ScannerBehaviorTest, EitherConfirmButtonClosesTheScannerAndOnlyTheSecondOpens) {
@@ -158,6 +186,17 @@ TEST_F(ScannerBehaviorTest, TextMessagesOnADeviceThatCannotSendThemSaySoAndStay)
   ASSERT_TRUE(alert());
   EXPECT_EQ(alert()->title(), platform::localizedString("CANT_SEND_TEXT"));
   EXPECT_TRUE(scannerIsUp());
+}
+
+// A camera unplugged while the scanner shows: scanning ends and the instruction says why.
+TEST_F(ScannerBehaviorTest, ACameraThatGoesAwaySaysSoInTheInstruction) {
+  kestroval::ScannerViewController::setCaptureFactory(
+      [] { return platform::Capture::createWithCameras({std::make_shared<support::UnpluggedCameraSource>()}); });
+  auto scanner = openScanner("", false);
+  ASSERT_TRUE(scanner);
+  const std::string reason = "The camera /dev/video-unplugged is gone: it was unplugged or switched off";
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return scanner->scannerInstructionLabel()->text() == reason; }));
+  EXPECT_FALSE(scanner->isCapturing());
 }
 
 TEST_F(ScannerBehaviorTest, CancelLogsAndCloses) {

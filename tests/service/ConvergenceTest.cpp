@@ -69,6 +69,34 @@ TEST_F(ConvergenceTest, OfflineEditsOnTwoDevicesConvergeWithNothingLost) {
   EXPECT_EQ(a.schedule, (std::map<int64_t, int>{{100, 1}, {200, 2}}));
 }
 
+// One down reply whose mark lies in the future: what the other device saves afterwards still arrives, for
+// the to-dos and for the my-schedule items alike.
+TEST_F(ConvergenceTest, AReplyMarkedInTheFutureHidesNothingFromTheNextSync) {
+  use(homeA);
+  const int64_t tenYears = int64_t{10} * 365 * 86400 * 1000;
+  const std::string future = std::to_string(static_cast<int64_t>(time.clock().now() * 1000) + tenYears);
+  for (const char* set : {"todolists", "tolvanescheduleitems"}) {
+    auto fault = fakeservice::FakeFault::failing(std::string("/ua/v2/") + set + "/", 200,
+                                                 R"({"objects": [], "meta": {"timestamp": )" + future + "}}", 1);
+    fault.method = "GET";
+    fake.addFault(fault);
+  }
+  syncNow();
+  fake.clearFaults();
+
+  use(homeB);
+  time.clock().advance(10);
+  const std::string fromB = synctest::addTodo("tea");
+  synctest::setScheduleItem(300, 1);
+  syncNow();
+
+  use(homeA);
+  syncNow();
+  auto a = synctest::snapshot();
+  EXPECT_EQ(a.todos[fromB], "tea");
+  EXPECT_EQ(a.schedule, (std::map<int64_t, int>{{300, 1}}));
+}
+
 // The latest write of one record part wins on both sides: what each device should show once settled.
 template <class V>
 class LatestWrites {

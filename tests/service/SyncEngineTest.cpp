@@ -322,6 +322,26 @@ TEST_F(SyncEngineTest, StatusStoreKeepsWideMarksPerIdentifier) {
   EXPECT_EQ(platform::UserDefaults::standardUserDefaults().integerForKey("kUserDefaultsSyncedUpKeyTodo"), 12);
 }
 
+// A mark kept from a reply that lay in the future is not believed: the next down sync asks for everything.
+TEST_F(SyncEngineTest, AStoredMarkLaterThanTheDevicesTimeAsksForEverything) {
+  signIn();
+  auto manager = data().todoSyncManager();
+  const int64_t now = static_cast<int64_t>(time.clock().now() * 1000);
+  struct Case {
+    int64_t stored;
+    std::string since;
+  };
+  for (const Case& c : std::vector<Case>{{now - 5, std::to_string(now - 5)}, {now + 86'400'000, "0"}}) {
+    SCOPED_TRACE(c.stored);
+    manager->status().setSyncedDown(c.stored);
+    fake.clearRequests();
+    manager->syncDownTask("x");
+    auto gets = fake.requestsTo("GET", "/ua/v2/todolists/");
+    ASSERT_EQ(gets.size(), 1u);
+    EXPECT_EQ(gets[0].param("since"), c.since);
+  }
+}
+
 TEST_F(SyncEngineTest, DownSyncAsksSinceTheStoredMarkAndResetAsksForEverything) {
   signIn();
   auto manager = data().todoSyncManager();

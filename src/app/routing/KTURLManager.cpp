@@ -297,17 +297,21 @@ KTURLManager::GuideMenuLaunch::GuideMenuLaunch() { sharedManager().launchingFrom
 
 KTURLManager::GuideMenuLaunch::~GuideMenuLaunch() { sharedManager().launchingFromGuideMenu_ = false; }
 
+KTParameters KTURLManager::parametersALinkMaySet(KTParameters query) const {
+  // Where the link came from is known only here: a link's own query never says it.
+  query.erase(kOpenedFromGuideMenuParameter);
+  if (launchingFromGuideMenu_) query[kOpenedFromGuideMenuParameter] = "true";
+  return query;
+}
+
 void KTURLManager::showScanner(KTURL& url) {
   auto& seams = KTRouterSeams::shared();
   if (seams.deviceHasCamera && seams.deviceHasCamera()) {
     auto screen = KTScreenRegistry::sharedRegistry().makeScreen("ScannerViewController");
     auto main = KTScreenShell::mainStack();
     if (!screen || !main) return;
-    // The link's "behavior" and "soundFile" are data the scanner checks; where the link came from is
-    // known only here.
-    KTParameters parameters = url.queryParams();
-    parameters.erase(kOpenedFromGuideMenuParameter);
-    if (launchingFromGuideMenu_) parameters[kOpenedFromGuideMenuParameter] = "true";
+    // The link's "behavior" and "soundFile" are data the scanner checks.
+    KTParameters parameters = parametersALinkMaySet(url.queryParams());
     if (auto modular = std::dynamic_pointer_cast<ModularViewController>(screen)) modular->setupWithParameters(parameters);
     main->presentViewControllerAnimatedCompletion(screen, true);
     return;
@@ -357,9 +361,16 @@ void KTURLManager::showModuleScreen(const std::shared_ptr<KTURL>& url, bool anim
   if (!params.count("id"))
     if (auto item = url->componentAtIndex(3))
       if (auto number = wholeNumber(*item); number && *number >= 1) params["id"] = *item;
+  auto module = getModule(*url).value_or("");
+  // The scanner named as a module word ("scanner", "Scanner") is the scanner action: the same camera
+  // check, the same presentation, the same parameters.
+  if (!module.empty() && classNameForModule(module) == "ScannerViewController") {
+    showScanner(*url);
+    return;
+  }
+  params = parametersALinkMaySet(std::move(params));
   if (!nav) nav = workingStack();
   setNavController(nav);
-  auto module = getModule(*url).value_or("");
   auto screen = getViewControllerFromURL(*url);
   if (!screen) {
     if (!module.empty()) alertModuleNotSupported();
@@ -416,6 +427,7 @@ void KTURLManager::launchUrlAsPopupInNavControllerWithSize(const std::shared_ptr
   auto main = KTScreenShell::mainStack();
   if (!screen || !main) return;
   auto& params = url->queryParams();
+  params = parametersALinkMaySet(std::move(params));
   params.erase("modal");
   if (auto modular = std::dynamic_pointer_cast<ModularViewController>(screen)) modular->setupWithParameters(params);
   screen->view()->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);

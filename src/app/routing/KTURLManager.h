@@ -109,6 +109,9 @@ class KTURLManager {
   void openExternal(KTURL& url, bool animated, std::shared_ptr<platform::NavigationController> nav,
                     bool isModal);
   void openInWebView(const KTURL& url, bool animated);
+  // A link's query as a screen may take it: the router's own flags removed, then set from what the router
+  // knows of the launch.
+  KTParameters parametersALinkMaySet(KTParameters query) const;
   void showScanner(KTURL& url);
   void presentModally(const std::shared_ptr<platform::ViewController>& screen, const std::string& module);
 

@@ -464,9 +464,9 @@ void PoiViewController::locationButtonPressed(bool fromRatingRow) {
   if (!guide) return;
   const bool onMap = poiRecord_ ? poiRecord_->hasMap() : SQLManager::sharedSQLManager().getVenue().has_value();
   if (!onMap) return;
+  // Both values are numbers the application holds, written in decimal: nothing here is a format.
   const std::string id = poi_ ? std::to_string(poi_->id) : std::string();
-  auto link = KTURL::URLWithString(platform::stringWithObjectFormat("kestroval://guide/%i/maps/?createpoi=%@",
-                                                                    {static_cast<int64_t>(guide->guideId()), id}));
+  auto link = KTURL::URLWithString("kestroval://guide/" + std::to_string(guide->guideId()) + "/maps/?createpoi=" + id);
   if (link) KTURLManager::sharedManager().launchUrlAnimated(link, fromRatingRow);
 }
 

@@ -15,9 +15,11 @@
 #include "home/MenuViewController.h"
 #include "home/tablet/LeftMenuViewController.h"
 #include "home/tablet/SplitViewController.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/SlotFill.h"
 #include "platform/foundation/Timer.h"
 #include "platform/kit/NavigationController.h"
@@ -56,7 +58,10 @@ std::shared_ptr<MessagesUpdateManager> MessagesUpdateManager::initWithGuideProdu
 }
 
 MessagesUpdateManager::MessagesUpdateManager(std::string productId)
-    : guidePid_(std::move(productId)), requestDelegate_(std::make_shared<KTQueuedRequestDelegate>()) {
+    : guidePid_(std::move(productId)),
+      requestDelegate_(std::make_shared<KTQueuedRequestDelegate>()),
+      storeQueue_(std::make_unique<platform::OperationQueue>()) {
+  storeQueue_->setMaxConcurrentOperationCount(1);
   setInboxes();
 }
 
@@ -120,21 +125,32 @@ void MessagesUpdateManager::requestDidCompleteWithResponse(KTServiceRequest& req
   const int status = request.statusCode();
   // An error page is no list of messages, whatever its body says.
   const bool success = status == 0 || (status >= 200 && status < 300);
-  auto reply = success ? platform::parseJSON(response) : std::nullopt;
-  if (reply && reply->is_array()) {
-    auto& sql = SQLManager::sharedSQLManager();
-    for (const auto& element : *reply) {
-      if (!messagesPollerIsStorable(element)) continue;
-      // Stored as received; a message already stored keeps its row and its read mark.
-      (void)sql.insertMessage(KTMessage(element));
-    }
-  } else {
-    KT_LOG("MessagesUpdateManager - reply is not a list of messages (HTTP " + std::to_string(status) + ")");
+  // A reply may hold thousands of messages: it is read and stored on the poller's own queue, in one
+  // transaction, and the badges and the notice follow on the main thread once it is stored.
+  std::weak_ptr<MessagesUpdateManager> weak = weak_from_this();
+  const std::string inbox = inboxForRequest(request);
+  storeQueue_->addOperationWithBlock([weak, inbox, success, status, response] {
+    if (!success || !storeMessagesReply(response))
+      KT_LOG("MessagesUpdateManager - reply is not a list of messages (HTTP " + std::to_string(status) + ")");
+    platform::dispatchMain([weak, inbox, success] {
+      auto self = weak.lock();
+      if (!self || inbox.empty()) return;
+      updateMessagesMenuItemBadgeForInbox(inbox);
+      self->announceInbox(inbox, !success);
+    });
+  });
+}
+
+bool MessagesUpdateManager::storeMessagesReply(const std::string& response) {
+  auto reply = platform::parseJSON(response);
+  if (!reply || !reply->is_array()) return false;
+  std::vector<KTMessage> messages;
+  for (const auto& element : *reply) {
+    // Stored as received; a message already stored keeps its row and its read mark.
+    if (messagesPollerIsStorable(element)) messages.emplace_back(element);
   }
-  auto inbox = inboxForRequest(request);
-  if (inbox.empty()) return;
-  updateMessagesMenuItemBadgeForInbox(inbox);
-  announceInbox(inbox, !success);
+  if (!messages.empty()) (void)SQLManager::sharedSQLManager().insertMessages(messages);
+  return true;
 }
 
 void MessagesUpdateManager::requestDidFail(KTServiceRequest& request) {

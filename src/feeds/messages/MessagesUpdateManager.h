@@ -3,7 +3,8 @@
 // every 600 s, the new messages are stored, the inboxes' unread badges redrawn and
 // "MessagesDidUpdateNotification" posted with {"inbox": id} so that an open inbox screen ends its loading.
 // A failed fetch posts the notice too (with "failed": true) and stores nothing, so no inbox keeps
-// spinning for a reply that will not come. Main thread only.
+// spinning for a reply that will not come. Main thread only; a reply is read and stored on the poller's
+// own queue, in one transaction, and the badges and the notice follow on the main thread.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "data/NeighbourServices.h"
 
 namespace platform {
+class OperationQueue;
 class Timer;
 }
 
@@ -49,6 +51,8 @@ class MessagesUpdateManager : public GuideTimerService, public std::enable_share
   static void updateMessagesMenuItemBadgeForInbox(const std::string& inboxId);
 
   void requestDidCompleteWithResponse(KTServiceRequest& request, const std::string& response);
+  // Stores the storable messages of a reply in one transaction; false when the reply is no list.
+  static bool storeMessagesReply(const std::string& response);
   void requestDidFail(KTServiceRequest& request);
 
   ~MessagesUpdateManager() override;
@@ -63,6 +67,7 @@ class MessagesUpdateManager : public GuideTimerService, public std::enable_share
   std::vector<std::string> inboxes_;
   std::shared_ptr<platform::Timer> messagesUpdateTimer_;
   std::shared_ptr<KTQueuedRequestDelegate> requestDelegate_;
+  std::unique_ptr<platform::OperationQueue> storeQueue_;
 };
 
 }  // namespace kestroval

@@ -9,6 +9,7 @@
 #include "feeds/twitter/KTTwitterHelper.h"
 #include "feeds/twitter/KTTwitterSettings.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/JSON.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/Text.h"
@@ -55,8 +56,9 @@ std::shared_ptr<platform::Button> tweetCardButton(platform::Rect frame, const st
 // A retweet succeeded only when Twitter took it: a 2xx reply that is JSON and carries no error.
 bool retweetAccepted(const std::optional<std::string>& data, int status) {
   if (!data) return false;
-  nlohmann::json json = nlohmann::json::parse(*data, nullptr, false);
-  if (json.is_discarded()) return false;
+  std::optional<platform::Value> parsed = platform::parseJSON(*data);
+  if (!parsed) return false;
+  const nlohmann::json& json = *parsed;
   if (json.is_object() && (json.contains("errors") || json.contains("error"))) return false;
   return status >= 200 && status < 300;
 }

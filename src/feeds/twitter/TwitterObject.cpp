@@ -20,7 +20,7 @@ std::string tweetText(const platform::Value& dict, const char* key) {
   return it != dict.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-// For an attribute value or a link's text.
+// For an attribute value, a link's text or the text between links.
 std::string escapedForHTML(const std::string& text) { return platform::escapeHTMLSpecialCharacters(text); }
 
 bool isWebAddress(const std::string& address) {
@@ -151,8 +151,9 @@ std::string TwitterObject::convertToHTML(const std::string& text, const platform
                            true);
     }
   }
+  // The tweet's own text is someone else's: it shows as text, never as markup of the card.
   std::string html;
-  for (const auto& piece : pieces) html += piece.text;
+  for (const auto& piece : pieces) html += piece.isAnchor ? piece.text : escapedForHTML(piece.text);
   return html;
 }
 

@@ -1,5 +1,7 @@
 #include "feeds/twitter/TwitterTimelineReply.h"
 
+#include "platform/foundation/JSON.h"
+
 namespace kestroval {
 
 namespace {
@@ -14,8 +16,10 @@ std::string replyText(const nlohmann::json& value) {
 
 TwitterTimelineReply TwitterTimelineReply::read(const std::string& data, int twitterType) {
   TwitterTimelineReply reply;
-  nlohmann::json json = nlohmann::json::parse(data, nullptr, false);
-  if (json.is_discarded()) return reply;
+  // Through the guarded reader: a reply nested deeper than it allows is unreadable, not a stack overflow.
+  std::optional<platform::Value> parsed = platform::parseJSON(data);
+  if (!parsed) return reply;
+  const nlohmann::json& json = *parsed;
   if (json.is_object() && json.contains("error")) {
     reply.kind = Kind::Error;
     reply.error = replyText(json["error"]);

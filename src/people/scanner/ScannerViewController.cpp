@@ -236,6 +236,11 @@ void ScannerViewController::cancelButtonPressed() {
   if (auto presenter = parentOrPresentingViewController()) presenter->dismissViewControllerAnimatedCompletion(true);
 }
 
+void ScannerViewController::captureLostCamera(platform::Capture&, const std::string& reason) {
+  isCapturing_ = false;
+  if (scannerInstructionLabel_) scannerInstructionLabel_->setText(reason);
+}
+
 void ScannerViewController::captureResult(platform::Capture&, const platform::CaptureResult& result) {
   if (!isCapturing_) return;
   auto parsed = platform::BarcodeContentParser::parseResult(result.text);

@@ -56,6 +56,8 @@ class ScannerViewController : public ModularViewController,
   void torchButtonPressed();
   void cancelButtonPressed();
   void captureResult(platform::Capture& capture, const platform::CaptureResult& result) override;
+  // The camera went away: scanning ends and the instruction says why.
+  void captureLostCamera(platform::Capture& capture, const std::string& reason) override;
   void validResultCaptured(const platform::ParsedBarcode& result);
   void actionDidComplete(ResultAction& action) override;
   std::shared_ptr<platform::ViewController> parentOrPresentingViewController() const;

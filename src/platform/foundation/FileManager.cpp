@@ -77,7 +77,8 @@ std::optional<std::string> FileManager::contentsAtPath(const Path& path) const {
 
 bool FileManager::writeToFileAtomically(const Path& path, std::string_view contents) const {
   std::string error;
-  if (AtomicFile::writeFile(path, contents, 0644, &error)) return true;
+  // What the application writes is the user's own: readable by nobody else.
+  if (AtomicFile::writeFile(path, contents, 0600, &error)) return true;
   KT_LOG("write failed: " + error);
   return false;
 }

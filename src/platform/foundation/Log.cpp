@@ -1,14 +1,22 @@
 #include "platform/foundation/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/foundation/LogFile.h"
 
 namespace platform {
 
@@ -20,6 +28,11 @@ struct Breadcrumbs {
   std::mutex mutex;
   std::deque<std::string> lines;
   bool echo = false;
+  // The log file, when one is set.
+  int fd = -1;
+  std::filesystem::path path;
+  std::size_t maxBytes = 0;
+  std::size_t bytes = 0;
 };
 
 Breadcrumbs& state() {
@@ -111,6 +124,43 @@ std::string withoutSecrets(const std::string& message) {
   return out;
 }
 
+// Opens (or reopens) the state's file for appending; the caller holds the lock.
+bool openLogFile(Breadcrumbs& s) {
+  if (s.fd >= 0) ::close(s.fd);
+  s.fd = ::open(s.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (s.fd < 0) return false;
+  ::fchmod(s.fd, 0600);
+  struct stat info{};
+  s.bytes = ::fstat(s.fd, &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0;
+  return true;
+}
+
+void writeAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// Appends one line to the file, first moving a full file aside; a line longer than the whole bound is cut.
+void appendToLogFile(Breadcrumbs& s, const std::string& text) {
+  if (s.fd < 0) return;
+  std::string line = text.substr(0, s.maxBytes > 0 ? s.maxBytes - 1 : 0) + '\n';
+  if (s.bytes > 0 && s.bytes + line.size() > s.maxBytes) {
+    std::filesystem::path older = s.path;
+    older += ".1";
+    std::error_code ec;
+    std::filesystem::rename(s.path, older, ec);
+    if (ec) std::filesystem::resize_file(s.path, 0, ec);
+    if (!openLogFile(s)) return;
+  }
+  writeAll(s.fd, line);
+  s.bytes += line.size();
+}
+
 }  // namespace
 
 void Log::write(const char* file, const char* function, int line, const std::string& message) {
@@ -127,6 +177,7 @@ void Log::write(const char* file, const char* function, int line, const std::str
   auto& s = state();
   std::lock_guard guard(s.mutex);
   if (s.echo) std::fprintf(stderr, "%s\n", text.c_str());
+  appendToLogFile(s, text);
   s.lines.push_back(std::move(text));
   if (s.lines.size() > kMaxLines) s.lines.pop_front();
 }
@@ -147,6 +198,25 @@ void Log::setEcho(bool echo) {
   auto& s = state();
   std::lock_guard guard(s.mutex);
   s.echo = echo;
+}
+
+// Defined here: the file is written under the breadcrumbs' own lock, line by line as they are.
+bool LogFile::setFile(const std::filesystem::path& path, std::size_t maxBytes) {
+  auto& s = state();
+  std::lock_guard guard(s.mutex);
+  if (s.fd >= 0) ::close(s.fd);
+  s.fd = -1;
+  s.path = path;
+  s.maxBytes = maxBytes;
+  s.bytes = 0;
+  if (path.empty() || maxBytes == 0) return path.empty();
+  std::error_code ec;
+  if (path.has_parent_path()) {
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ec);
+  }
+  return openLogFile(s);
 }
 
 }  // namespace platform

@@ -26,11 +26,15 @@ std::filesystem::path& resourcesSlot() {
   return p;
 }
 
+// The home holds the user's notes, messages, accounts and preferences: its folders are the user's alone
+// (0700), also when an earlier run left them open to others.
 void createLayout(const std::filesystem::path& home) {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  std::filesystem::create_directories(home / "Documents", ec);
-  std::filesystem::create_directories(home / "Library" / "Caches", ec);
-  std::filesystem::create_directories(home / "tmp", ec);
+  for (const fs::path& folder : {home, home / "Documents", home / "Library", home / "Library" / "Caches", home / "tmp"}) {
+    fs::create_directories(folder, ec);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+  }
 }
 
 // The start of the home's use: what a killed run left half written is cleared before anything reads it.

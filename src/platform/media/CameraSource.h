@@ -17,6 +17,8 @@ class CameraSource {
   virtual void close() = 0;
   // The next frame, waiting for it as a camera does; none when no frame came (the capture tries again).
   virtual std::optional<CameraFrame> nextFrame() = 0;
+  // True once the device has gone (unplugged, switched off) since it was opened: no frame will come.
+  virtual bool isLost() const { return false; }
   // A frame the capture is done with, handed back so that its memory can hold a later frame (called on
   // the thread that reads the frames).
   virtual void recycle(CameraFrame /*frame*/) {}

@@ -1,6 +1,7 @@
 #include "platform/media/Capture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "platform/foundation/Dispatch.h"
@@ -85,6 +86,9 @@ void Capture::setDelegate(std::weak_ptr<CaptureDelegate> delegate) {
 bool Capture::start() {
   std::lock_guard lifecycle(lifecycleMutex_);
   if (running_) return true;
+  // A worker that ended by itself (its camera went away) is done; its camera is closed before reopening.
+  if (worker_.joinable()) worker_.join();
+  if (openSource_) std::exchange(openSource_, nullptr)->close();
   auto source = selectedSource();
   std::string error;
   if (!source) error = "This machine has no camera";
@@ -100,8 +104,16 @@ bool Capture::start() {
   openSource_ = source;
   running_ = true;
   // The worker holds no reference: the destructor stops and joins it, so it never outlives the capture.
-  worker_ = std::thread([this] {
-    while (running_) captureOneFrame();
+  worker_ = std::thread([this, source] {
+    while (running_) {
+      captureOneFrame();
+      if (source->isLost()) {
+        reportLostCamera(source->name());
+        return;
+      }
+      // A source with nothing to give is asked again after a pause, never in a tight loop.
+      if (!gotFrame_) std::this_thread::sleep_for(kPauseAfterNoFrame);
+    }
   });
   return true;
 }
@@ -168,7 +180,8 @@ std::vector<std::string> Capture::captureOneFrame() {
   auto source = selectedSource();
   if (!source) return {};
   auto frame = source->nextFrame();
-  if (!frame || frame->empty()) return {};
+  gotFrame_ = frame && !frame->empty();
+  if (!gotFrame_) return {};
   // One pass over the frame gives both what the preview shows and what the search reads, no more.
   auto searched = QRDecoder::searchRegion(frame->width, frame->height, cropInFrame(frame->width, frame->height));
   auto shown = previewRegion(frame->width, frame->height);
@@ -219,9 +232,24 @@ void Capture::showInPreview(const CameraFrame& frame, const PixelRegion& part,
   });
 }
 
+void Capture::reportLostCamera(const std::string& name) {
+  const std::string reason = "The camera " + name + " is gone: it was unplugged or switched off";
+  {
+    std::lock_guard lock(mutex_);
+    lastError_ = reason;
+  }
+  KT_LOG("Capture: " + reason);
+  running_ = false;
+  tellDelegateOnMain([reason](Capture& capture, CaptureDelegate& delegate) { delegate.captureLostCamera(capture, reason); });
+}
+
 void Capture::report(const std::string& text) {
+  tellDelegateOnMain([text](Capture& capture, CaptureDelegate& delegate) { delegate.captureResult(capture, CaptureResult{text}); });
+}
+
+void Capture::tellDelegateOnMain(std::function<void(Capture&, CaptureDelegate&)> tell) {
   std::weak_ptr<Capture> weakSelf = weak_from_this();
-  dispatchMain([weakSelf, text] {
+  dispatchMain([weakSelf, tell = std::move(tell)] {
     auto self = weakSelf.lock();
     if (!self) return;
     std::shared_ptr<CaptureDelegate> delegate;
@@ -229,7 +257,7 @@ void Capture::report(const std::string& text) {
       std::lock_guard lock(self->mutex_);
       delegate = self->delegate_.lock();
     }
-    if (delegate) delegate->captureResult(*self, CaptureResult{text});
+    if (delegate) tell(*self, *delegate);
   });
 }
 

@@ -4,6 +4,7 @@
 // code of a frame on the main thread. Starting and stopping may happen on any thread, stopping from several
 // at once; the preview view is touched and destroyed only on the main thread.
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -58,6 +59,7 @@ class Capture : public std::enable_shared_from_this<Capture> {
   // preview view may end.
   void startInBackground();
   void stopInBackground();
+  // False again once the camera went away while capturing; lastError() then says so.
   bool running() const { return running_; }
   std::string lastError() const;
 
@@ -76,6 +78,11 @@ class Capture : public std::enable_shared_from_this<Capture> {
   std::shared_ptr<CameraSource> selectedSource() const;
   void onCameraThread(std::function<void(Capture&)> work);
   void report(const std::string& text);
+  // Runs `tell` with the delegate on the main thread, if the capture and its delegate are still there.
+  void tellDelegateOnMain(std::function<void(Capture&, CaptureDelegate&)> tell);
+  // The worker's last word when its camera went away: the sentence in lastError(), the delegate told.
+  void reportLostCamera(const std::string& name);
+  static constexpr std::chrono::milliseconds kPauseAfterNoFrame{20};
   // The frame's pixels the preview shows (none without a preview).
   PixelRegion previewRegion(int frameWidth, int frameHeight) const;
   void showInPreview(const CameraFrame& frame, const PixelRegion& part, std::shared_ptr<std::vector<uint32_t>> pixels);
@@ -92,6 +99,7 @@ class Capture : public std::enable_shared_from_this<Capture> {
   std::vector<std::shared_ptr<std::vector<uint32_t>>> previewBuffers_;
   std::weak_ptr<CapturePreviewView> workerPreview_;  // preview_ as the worker reads it (under mutex_)
   std::vector<uint8_t> luminance_;  // the searched part of the latest frame (whoever captures)
+  bool gotFrame_ = false;           // whether the latest read gave a frame (whoever captures)
   std::atomic<bool> running_{false};
   std::string lastError_;
   std::mutex lifecycleMutex_;  // start() and stop(): one opens, one joins and closes at a time

@@ -1,5 +1,7 @@
 #pragma once
-// Told of each decoded code, on the main thread.
+// Told of each decoded code, and of a camera that went away while capturing, on the main thread.
+#include <string>
+
 #include "platform/media/CaptureResult.h"
 
 namespace platform {
@@ -10,6 +12,8 @@ class CaptureDelegate {
  public:
   virtual ~CaptureDelegate() = default;
   virtual void captureResult(Capture& capture, const CaptureResult& result) = 0;
+  // The camera went away; the capture has stopped reading and `reason` says so in a sentence.
+  virtual void captureLostCamera(Capture& /*capture*/, const std::string& /*reason*/) {}
 };
 
 }  // namespace platform

@@ -48,6 +48,19 @@ std::string V4L2CameraSource::openProblem(const std::string& devicePath, int err
   return describeOpenProblem(devicePath, error);
 }
 
+bool V4L2CameraSource::deviceIsGone(short pollEvents, int readError) {
+  // An unplugged device wakes every wait at once with an error or a hang-up, and fails every read.
+  if (pollEvents & (POLLERR | POLLHUP | POLLNVAL)) return true;
+  switch (readError) {
+    case ENODEV:
+    case ENXIO:
+    case EIO:
+    case EBADF:
+    case ENOENT: return true;
+    default: return false;
+  }
+}
+
 std::vector<std::string> V4L2CameraSource::devicePaths() {
   std::vector<std::string> paths;
   std::error_code ec;
@@ -86,6 +99,7 @@ bool V4L2CameraSource::open(std::string* error) {
   width_ = static_cast<int>(format.fmt.pix.width);
   height_ = static_cast<int>(format.fmt.pix.height);
   fd_ = fd;
+  lost_ = false;
   v4l2_queryctrl control{};
   control.id = V4L2_CID_FLASH_LED_MODE;
   torchControl_ = xioctl(fd_, VIDIOC_QUERYCTRL, &control) == 0 && !(control.flags & V4L2_CTRL_FLAG_DISABLED)
@@ -104,9 +118,13 @@ void V4L2CameraSource::close() {
 }
 
 std::optional<CameraFrame> V4L2CameraSource::nextFrame() {
-  if (fd_ < 0) return std::nullopt;
+  if (fd_ < 0 || lost_) return std::nullopt;
   pollfd waiting{fd_, POLLIN, 0};
   if (poll(&waiting, 1, 200) <= 0) return std::nullopt;
+  if (deviceIsGone(waiting.revents, 0)) {
+    lost_ = true;
+    return std::nullopt;
+  }
   CameraFrame frame;
   frame.width = width_;
   frame.height = height_;
@@ -115,6 +133,7 @@ std::optional<CameraFrame> V4L2CameraSource::nextFrame() {
   frame.rgb.resize(static_cast<size_t>(width_) * height_ * 3);
   auto got = v4l2_read(fd_, frame.rgb.data(), frame.rgb.size());
   if (got < static_cast<ssize_t>(frame.rgb.size())) {
+    if (got < 0 && deviceIsGone(0, errno)) lost_ = true;
     spare_ = std::move(frame.rgb);
     return std::nullopt;
   }

@@ -20,6 +20,9 @@ class V4L2CameraSource : public CameraSource {
   static std::vector<std::string> devicePaths();
   // The sentence for a device that would not open with this errno value.
   static std::string openProblem(const std::string& devicePath, int error);
+  // Whether a wait that ended with these poll events, or a read that failed with this errno value (0: no
+  // failed read), means the device has gone.
+  static bool deviceIsGone(short pollEvents, int readError);
 
   std::string name() const override { return devicePath_; }
   bool open(std::string* error) override;
@@ -29,6 +32,7 @@ class V4L2CameraSource : public CameraSource {
   bool hasTorch() const override { return torchControl_ != 0; }
   void setTorch(bool on) override;
   bool torch() const override { return torchOn_; }
+  bool isLost() const override { return lost_; }
 
  private:
   std::string devicePath_;
@@ -38,6 +42,7 @@ class V4L2CameraSource : public CameraSource {
   // Read by the main thread's torch button while the camera thread opens and closes the device.
   std::atomic<unsigned> torchControl_{0};
   std::atomic<bool> torchOn_{false};
+  std::atomic<bool> lost_{false};
   std::vector<uint8_t> spare_;  // a handed-back frame's memory, for the next frame
 };
 

@@ -2,9 +2,13 @@
 // and the replies that store nothing.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "MessagesFixture.h"
+#include "data/Database.h"
 #include "home/MenuViewController.h"
 #include "platform/foundation/Timer.h"
+#include "service/KTService.h"
 
 namespace {
 
@@ -174,6 +178,46 @@ TEST_F(MessagesPollerTest, ElementsThatAreNoMessagesAreSkippedAndTheRestStored) 
   auto stored = kestroval::SQLManager::sharedSQLManager().getMessagesForInbox("4");
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].title, "Kept");
+}
+
+// A reply is stored off the main thread: while another connection holds the database the main loop runs
+// on, and the badge and the notice wait until the messages are in.
+TEST_F(MessagesPollerTest, AReplyIsStoredOffTheMainThreadAndAnnouncedOnceStored) {
+  withInboxes();
+  openGuide();
+  for (int id = 1; id <= 3; ++id) post(id, 4, "Note " + std::to_string(id));
+  auto poller = MessagesUpdateManager::initWithGuideProductId("expo");
+  kestroval::Database holder(kestroval::SQLManager::sharedSQLManager().appSQLPath());
+  ASSERT_TRUE(holder.open(kestroval::Database::OpenMode::ReadWrite));
+  ASSERT_TRUE(holder.executeUpdate("BEGIN IMMEDIATE"));
+  poller->sendMessageRequestForInbox("4");
+  ASSERT_TRUE(support::runMainLoopUntil([] { return kestroval::KTService::sharedService()->queuedCount() == 0; }));
+  EXPECT_TRUE(notices.empty());
+  EXPECT_EQ(unread("4"), 0);
+  ASSERT_TRUE(holder.executeUpdate("COMMIT"));
+  ASSERT_TRUE(waitForNotices(1));
+  EXPECT_EQ(unread("4"), 3);
+}
+
+// Thousands of messages go in as one transaction: the main thread reads none of them or all of them.
+TEST_F(MessagesPollerTest, AReplyOfThousandsOfMessagesAppearsAllAtOnce) {
+  withInboxes();
+  openGuide();
+  const int count = 5000;
+  platform::Value list = platform::Value::array();
+  for (int id = 1; id <= count; ++id) list.push_back(message(id, 4, "Note " + std::to_string(id)));
+  fake.setReply("GET", kMessagesPath, fakeservice::FakeReply::json(list));
+  auto poller = MessagesUpdateManager::initWithGuideProductId("expo");
+  poller->sendMessageRequestForInbox("4");
+  std::set<int> seen;
+  ASSERT_TRUE(support::runMainLoopUntil([&] {
+    seen.insert(unread("4"));
+    return !notices.empty();
+  }, 60));
+  EXPECT_EQ(unread("4"), count);
+  seen.erase(0);
+  seen.erase(count);
+  EXPECT_TRUE(seen.empty()) << "a part of the reply was visible: " << *seen.begin();
 }
 
 TEST_F(MessagesPollerTest, AFailedFetchStoresNothingAndAnnouncesTheInboxAsFailed) {

@@ -251,9 +251,11 @@ TEST_F(RssFeedTest, ANewFetchStopsTheOneStillRunning) {
   EXPECT_NE(list->connectionID(), first);
   EXPECT_FALSE(KTConnection::getConnectionByID(first));
   EXPECT_EQ(KTConnection::runningCount(), 1u);
-  EXPECT_FALSE(list->reloading() && false);
+  // The refresh header shows loading until the new fetch is under way, then closes.
+  EXPECT_TRUE(list->reloading());
   ASSERT_TRUE(waitForLoad(*list));
   support::runMainLoopFor(0.1);
+  EXPECT_FALSE(list->reloading());
   EXPECT_EQ(list->rssTableView()->numberOfSections(), 1);
 }
 

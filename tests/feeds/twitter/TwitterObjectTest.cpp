@@ -5,6 +5,7 @@
 #include "feeds/twitter/KTTwitterSettings.h"
 #include "feeds/twitter/TwitterObject.h"
 #include "feeds/twitter/TwitterTimelineReply.h"
+#include "support/CappedChild.h"
 #include "support/TempSandbox.h"
 
 namespace feedstwitter {
@@ -50,7 +51,10 @@ TEST_F(TwitterObjectTest, EntitiesBecomeLinksInTheirOrder) {
       {"attribute value escaped", "x https://t.co/a?b=1&c=2", {{"urls", {{{"url", "https://t.co/a?b=1&c=2"}}}}},
        R"(x <a href="https://t.co/a?b=1&amp;c=2">https://t.co/a?b=1&amp;c=2</a>)"},
       {"an address that does not parse stays text", R"(x https://t.co/"><b>)",
-       {{"urls", {{{"url", R"(https://t.co/"><b>)"}}}}}, R"(x https://t.co/"><b>)"},
+       {{"urls", {{{"url", R"(https://t.co/"><b>)"}}}}}, "x https://t.co/&quot;&gt;&lt;b&gt;"},
+      {"markup in the text shows as text", "<script>x()</script> & <b>@ann</b>",
+       {{"user_mentions", {{{"screen_name", "ann"}}}}},
+       R"(&lt;script&gt;x()&lt;/script&gt; &amp; &lt;b&gt;<a href="https://m.tw.example/ann/">@ann</a>&lt;/b&gt;)"},
       {"javascript is no link", "javascript:alert(1)", {{"urls", {{{"url", "javascript:alert(1)"}}}}},
        "javascript:alert(1)"},
       {"mailto url stays text", "mailto:a@b.example", {{"urls", {{{"url", "mailto:a@b.example"}}}}},
@@ -127,6 +131,34 @@ TEST_F(TwitterObjectTest, RepliesReadAsErrorsTweetsOrNothing) {
     EXPECT_EQ(reply.tweets.size(), c.tweets);
   }
   EXPECT_EQ(TwitterTimelineReply::read(R"({"error":"Not authorized."})", 0).error, "Not authorized.");
+}
+
+// A hostile timeline nests its values far deeper than any tweet: it reads as unreadable, in every place a
+// deep value could sit, instead of running the reader out of stack.
+TEST_F(TwitterObjectTest, AReplyNestedBeyondTheReadersDepthIsUnreadable) {
+  const int depth = 1'000'000;
+  const std::string deep = std::string(depth, '[') + std::string(depth, ']');
+  struct Case {
+    const char* what;
+    std::string data;
+    int type;
+  };
+  const std::vector<Case> cases = {
+      {"bare list", deep, 1},
+      {"error", R"({"error":)" + deep + "}", 0},
+      {"first of the errors", R"({"errors":[)" + deep + "]}", 0},
+      {"inside a searched tweet", R"({"statuses":[{"id":1,"entities":)" + deep + "}]}", 0},
+      {"inside a timeline tweet", R"([{"id":1,"entities":)" + deep + "}]", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto end = support::runCappedChild(
+        [&] { return TwitterTimelineReply::read(c.data, c.type).kind == TwitterTimelineReply::Kind::Unreadable; });
+    EXPECT_TRUE(end.succeeded()) << "exit " << end.code << ", signal " << end.signal;
+  }
+  // Just inside the depth the reader allows, the tweet is still read.
+  const std::string nested = std::string(500, '[') + std::string(500, ']');
+  EXPECT_EQ(TwitterTimelineReply::read(R"([{"id":1,"entities":)" + nested + "}]", 1).tweets.size(), 1u);
 }
 
 }  // namespace

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/foundation/LogFile.h"
+#include "support/TempSandbox.h"
+
 namespace {
 
 TEST(LogTest, OneFormWithFileFunctionAndLine) {
@@ -52,6 +59,49 @@ TEST(LogTest, SecretsAreRedacted) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].substr(lines[0].find("> ") + 2), c.logged) << c.message;
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The log the executable leaves in its home: the same redacted lines as the breadcrumbs, readable by the
+// user alone, and never more than twice its bound on disk however long the application runs.
+TEST(LogTest, TheFileHoldsTheRedactedLinesWithinItsBound) {
+  namespace fs = std::filesystem;
+  support::TempSandbox sandbox;
+  const fs::path file = sandbox.home() / "Library" / "Logs" / "kestroval.log";
+  const std::size_t bound = 400;
+  ASSERT_TRUE(platform::LogFile::setFile(file, bound));
+  KT_LOG("GET https://h/ua/v1/profile/?ktst=SECRET");
+  EXPECT_NE(fileText(file).find("?ktst=<redacted>"), std::string::npos);
+  EXPECT_EQ(fileText(file).find("SECRET"), std::string::npos);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0600));
+  EXPECT_EQ(fs::status(file.parent_path()).permissions() & fs::perms::all, fs::perms(0700));
+
+  for (int i = 0; i < 200; ++i) KT_LOG("line " + std::to_string(i));
+  KT_LOG(std::string(5000, 'x'));  // longer than the whole bound
+  KT_LOG("the last line");
+  fs::path older = file;
+  older += ".1";
+  EXPECT_LE(fs::file_size(file), bound);
+  EXPECT_LE(fs::file_size(older), bound);
+  EXPECT_NE(fileText(file).find("the last line\n"), std::string::npos);
+  EXPECT_EQ(fs::status(older).permissions() & fs::perms::all, fs::perms(0600));
+
+  // A later run appends to what the earlier one left.
+  const auto before = fs::file_size(file);
+  ASSERT_TRUE(platform::LogFile::setFile(file, bound));
+  KT_LOG("next run");
+  EXPECT_GT(fs::file_size(file), before);
+  ASSERT_TRUE(platform::LogFile::setFile({}, 0));
+  KT_LOG("not in the file");
+  EXPECT_EQ(fileText(file).find("not in the file"), std::string::npos);
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(URLConnectionTest, ARequestAfterAnotherCarriesNothingOfIt) {
   ASSERT_EQ(fake.requestsTo("PUT", "/first").size(), 1u);
   EXPECT_EQ(fake.requestsTo("PUT", "/first")[0].body, R"({"n":1})");
   ASSERT_EQ(fake.requestsTo("GET", "/second").size(), 1u);
-  const auto& second = fake.requestsTo("GET", "/second")[0];
+  const auto second = fake.requestsTo("GET", "/second")[0];  // a copy: the list is a temporary
   EXPECT_EQ(second.body, "");
   EXPECT_FALSE(second.hasHeader("X-First"));
   EXPECT_FALSE(second.hasHeader("Content-Type"));

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Image.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/kit/HTMLText.h"
 #include "platform/kit/ScreenText.h"

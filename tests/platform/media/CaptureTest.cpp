@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,7 @@
 #include "platform/media/V4L2CameraSource.h"
 #include "support/GatedCameraSource.h"
 #include "support/TempSandbox.h"
+#include "support/UnpluggedCameraSource.h"
 
 namespace {
 
@@ -234,6 +237,45 @@ TEST_F(CaptureTest, StoppedInTheBackgroundTheCaptureAndItsPreviewEndOnTheMainThr
   EXPECT_EQ(device->closes(), 1);
   EXPECT_EQ(device->sourcesEndedOffTheMainThread(), 0);
   EXPECT_TRUE(preview.expired());
+}
+
+struct LostCameraDelegate : platform::CaptureDelegate {
+  std::vector<std::string> reasons;
+  void captureResult(platform::Capture&, const platform::CaptureResult&) override {}
+  void captureLostCamera(platform::Capture&, const std::string& reason) override { reasons.push_back(reason); }
+};
+
+// The worker stops reading a camera that went away and says so on the main thread, once; the capture can
+// start again when the camera is back.
+TEST_F(CaptureTest, ACameraThatGoesAwayEndsTheReadingAndIsReported) {
+  auto source = std::make_shared<support::UnpluggedCameraSource>();
+  auto capture = platform::Capture::createWithCameras({source});
+  auto delegate = std::make_shared<LostCameraDelegate>();
+  capture->setDelegate(delegate);
+  ASSERT_TRUE(capture->start());
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !delegate->reasons.empty(); }, 10));
+  EXPECT_EQ(delegate->reasons, std::vector<std::string>{"The camera /dev/video-unplugged is gone: it was unplugged or switched off"});
+  EXPECT_EQ(capture->lastError(), delegate->reasons[0]);
+  EXPECT_FALSE(capture->running());
+  EXPECT_EQ(source->reads, 3) << "the worker read on after the camera went away";
+
+  ASSERT_TRUE(capture->start());
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return delegate->reasons.size() == 2; }, 10));
+  capture->stop();
+}
+
+TEST(V4L2CameraLoss, ErrorsAndHangUpsMeanTheDeviceIsGone) {
+  struct Case {
+    short events;
+    int error;
+    bool gone;
+  };
+  for (const Case& c : {Case{POLLIN, 0, false}, Case{POLLERR, 0, true}, Case{POLLHUP, 0, true}, Case{POLLNVAL, 0, true},
+                        Case{0, ENODEV, true}, Case{0, EIO, true}, Case{0, ENXIO, true}, Case{0, EAGAIN, false},
+                        Case{0, EINTR, false}}) {
+    SCOPED_TRACE(std::to_string(c.events) + " " + std::to_string(c.error));
+    EXPECT_EQ(platform::V4L2CameraSource::deviceIsGone(c.events, c.error), c.gone);
+  }
 }
 
 TEST(V4L2CameraProblem, EachReasonReadsAsASentence) {
