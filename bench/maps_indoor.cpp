@@ -1,14 +1,22 @@
-// One frame of a tiled 8192 × 8192 map (256-pixel tiles) while panning, at three zooms, beside drawing the
-// visible tiles' pictures straight from their files; and the region hit test over 10,000 regions beside a
-// linear scan of them. Goals: a frame under 16.7 ms; the hit test at least ten times faster than the scan.
+// One frame of a tiled 8192 × 8192 map (256-pixel tiles) while panning, at three zooms, drawn at the
+// desktop window's scale over the map screen's repeating grid background, the tiles that come into view
+// read from their files within the frame's time; beside the same done bare with cairo: the grid filled
+// from a surface made once, the newly visible tiles' files decoded (the others kept from the frame
+// before) and every visible tile drawn. And the region hit test over 10,000 regions beside a linear scan
+// of them. Goals: a frame under 8.3 ms; the hit test at least ten times faster than the scan.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <random>
+#include <set>
+#include <tuple>
 
 #include "RatioReport.h"
 #include "maps/indoor/KestrovalImageTileSource.h"
+#include "maps/indoor/MapScrollView.h"
 #include "maps/indoor/QuadTree.h"
 #include "maps/indoor/TiledImageView.h"
 #include "platform/foundation/Sandbox.h"
@@ -58,6 +66,13 @@ struct Zoomer : platform::ScrollViewDelegate {
 };
 
 const double kZooms[] = {1.0, 0.25, 1.0 / 16};
+// The desktop window's scale for a phone screen.
+constexpr double kWindowScale = 1.5;
+const platform::Size kView{320, 568};
+
+std::shared_ptr<const platform::Image> gridPattern() {
+  return platform::Image::imageNamed(kestroval::MapScrollView::kGridPatternImageName);
+}
 
 void BM_TiledMapFrameWhilePanning(benchmark::State& state) {
   auto& pyramid = Pyramid::shared();
@@ -77,17 +92,18 @@ void BM_TiledMapFrameWhilePanning(benchmark::State& state) {
   scroll->setMinimumZoomScale(1.0 / 64);
   scroll->setMaximumZoomScale(2);
   scroll->setZoomScale(kZooms[state.range(0)]);
-  auto frame = platform::GraphicsContext::createBitmap({320, 568}, 2.0);
+  if (auto pattern = gridPattern()) scroll->setBackgroundColor(platform::Color::colorWithPatternImage(pattern));
+  auto frame = platform::GraphicsContext::createBitmap(kView, kWindowScale);
   double x = 0;
   for (auto _ : state) {
     x += 23;
-    platform::Point offset{std::fmod(x, std::max(1.0, scroll->contentSize().width - 320)), std::fmod(x * 0.7, std::max(1.0, scroll->contentSize().height - 568))};
+    platform::Point offset{std::fmod(x, std::max(1.0, scroll->contentSize().width - kView.width)),
+                           std::fmod(x * 0.7, std::max(1.0, scroll->contentSize().height - kView.height))};
     scroll->setContentOffset(offset);
     scroll->renderInContext(*frame);
-    // The tiles arrive between frames, as they would while the finger moves on.
-    state.PauseTiming();
+    // The tiles that came into view are read and put in place within the frame's time, as the bare side
+    // decodes them.
     platform::TiledView::waitForPendingTiles();
-    state.ResumeTiming();
   }
   state.SetLabel("zoom " + std::to_string(kZooms[state.range(0)]));
 }
@@ -98,21 +114,69 @@ void BM_VisibleTilePicturesDrawnDirectly(benchmark::State& state) {
   double zoom = kZooms[state.range(0)];
   int level = int(kestroval::TiledImageView::levelOfDetailFromScaleAndNumberOfLevelsOfDetail(zoom, kLevels));
   double span = double(kTile << level) * zoom;  // a tile of that level on the screen, in points
-  auto frame = platform::GraphicsContext::createBitmap({320, 568}, 2.0);
+  const int count = std::max(1, kMapSide / (kTile << level));
+  const double extent = count * span;  // the map's size on the screen, in points
+  auto frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::ceil(kView.width * kWindowScale)),
+                                          int(std::ceil(kView.height * kWindowScale)));
+  cairo_surface_set_device_scale(frame, kWindowScale, kWindowScale);
+  // The grid's pixels as a surface, made once.
+  auto grid = gridPattern();
+  cairo_surface_t* gridSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, grid->pixelWidth(), grid->pixelHeight());
+  for (int y = 0; y < grid->pixelHeight(); ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(gridSurface) + y * cairo_image_surface_get_stride(gridSurface));
+    for (int x = 0; x < grid->pixelWidth(); ++x) row[x] = grid->pixelAt(x, y);
+  }
+  cairo_surface_mark_dirty(gridSurface);
+  std::map<std::pair<int, int>, cairo_surface_t*> decoded;
   double x = 0;
   for (auto _ : state) {
     x += 23;
-    double ox = std::fmod(x, 1000), oy = std::fmod(x * 0.7, 1000);
+    double ox = std::fmod(x, std::max(1.0, extent - kView.width)), oy = std::fmod(x * 0.7, std::max(1.0, extent - kView.height));
+    cairo_t* cr = cairo_create(frame);
+    cairo_translate(cr, -ox, -oy);
+    cairo_pattern_t* background = cairo_pattern_create_for_surface(gridSurface);
+    cairo_pattern_set_extend(background, CAIRO_EXTEND_REPEAT);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, grid->scale(), grid->scale());
+    cairo_pattern_set_matrix(background, &m);
+    cairo_set_source(cr, background);
+    cairo_rectangle(cr, ox, oy, kView.width, kView.height);
+    cairo_fill(cr);
+    cairo_pattern_destroy(background);
     int c0 = int(ox / span), r0 = int(oy / span);
-    int c1 = int((ox + 320) / span), r1 = int((oy + 568) / span);
+    int c1 = std::min(count - 1, int((ox + kView.width) / span)), r1 = std::min(count - 1, int((oy + kView.height) / span));
+    std::set<std::pair<int, int>> visible;
     for (int c = c0; c <= c1; ++c) {
       for (int r = r0; r <= r1; ++r) {
-        auto tile = platform::Image::imageWithContentsOfFile(
-            kestroval::KestrovalImageTileSource::tileFileName((pyramid.folder / "plan").string(), uint64_t(level), uint64_t(c), uint64_t(r)));
-        if (tile) frame->drawImage(*tile, platform::Rect(c * span - ox, r * span - oy, span, span));
+        visible.insert({c, r});
+        auto& tile = decoded[{c, r}];
+        if (!tile) {
+          auto file = kestroval::KestrovalImageTileSource::tileFileName((pyramid.folder / "plan").string(), uint64_t(level),
+                                                                        uint64_t(c), uint64_t(r));
+          tile = cairo_image_surface_create_from_png(file.c_str());
+        }
+        cairo_save(cr);
+        cairo_translate(cr, c * span, r * span);
+        cairo_scale(cr, span / cairo_image_surface_get_width(tile), span / cairo_image_surface_get_height(tile));
+        cairo_set_source_surface(cr, tile, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+      }
+    }
+    cairo_destroy(cr);
+    // Tiles out of view are let go, as the layer keeps only what it may draw again soon.
+    for (auto it = decoded.begin(); it != decoded.end();) {
+      if (visible.count(it->first)) {
+        ++it;
+      } else {
+        cairo_surface_destroy(it->second);
+        it = decoded.erase(it);
       }
     }
   }
+  for (auto& [key, tile] : decoded) cairo_surface_destroy(tile);
+  cairo_surface_destroy(gridSurface);
+  cairo_surface_destroy(frame);
   state.SetLabel("zoom " + std::to_string(zoom));
 }
 BENCHMARK(BM_VisibleTilePicturesDrawnDirectly)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

@@ -1,1 +1,2 @@
 kestroval_bench(people_attendees DEPS kestroval_people kestroval_test_support PkgConfig::SQLITE3)
+kestroval_bench(people_connections DEPS kestroval_people kestroval_test_support PkgConfig::SQLITE3)

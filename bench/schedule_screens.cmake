@@ -1,1 +1,2 @@
 kestroval_bench(schedule_screens DEPS kestroval_schedule kestroval_test_support)
+kestroval_bench(schedule_calendar DEPS kestroval_schedule kestroval_test_support PkgConfig::SQLITE3)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CrowdedScheduleGuide.h"
 #include "RatioReport.h"
 #include "data/AppDatabase.h"
 #include "data/Event.h"
@@ -28,27 +29,10 @@
 namespace {
 
 constexpr int kEvents = 10000;
-// Ten minutes apart: 144 events a day over 70 days.
-constexpr double kSpacing = 600;
 
-struct CrowdedGuide {
-  support::TempSandbox sandbox;
-  support::ManualClockFixture time;
-  support::GuideFixture guide;
-  CrowdedGuide() {
-    auto b = support::installedGuide("bench", 3, "Bench Expo", "UTC");
-    for (int t = 1; t <= 4; ++t) b.track({.id = t, .name = "Track " + std::to_string(t)});
-    for (int i = 1; i <= kEvents; ++i) {
-      const double start = time.now() + 3600 + kSpacing * i;
-      b.event({.id = i, .name = "Session number " + std::to_string(i) + " on offline guides",
-               .startTime = support::utcText(start), .endTime = support::utcText(start + 1800),
-               .tracks = {1 + i % 4}});
-    }
-    b.write();
-    kestroval::AppDatabase::prepare(kestroval::LegacyData{});
-    kestroval::installSchedule();
-    guide.openInstalledGuide("bench", 3);
-  }
+// 144 events a day over 70 days.
+struct CrowdedGuide : bench::CrowdedScheduleGuide {
+  CrowdedGuide() : CrowdedScheduleGuide(kEvents) {}
 };
 
 const platform::Size kPhone{320, 568};

@@ -119,7 +119,23 @@ platform::Value KTUserConnection::dictionaryFromResultSet(const ResultSet& rows)
 }
 
 KTUserConnection KTUserConnection::modelFromResultSet(const ResultSet& rows) {
-  return KTUserConnection(dictionaryFromResultSet(rows));
+  // The fields that dictionaryFromResultSet's dictionary gives, read straight from the row.
+  auto text = [&](const char* column) { return rows.stringForColumn(column).value_or(""); };
+  KTUserConnection connection;
+  connection.userID = text("user_id");
+  connection.firstName = text("first_name");
+  connection.lastName = text("last_name");
+  connection.gender = text("gender");
+  connection.avatarURL = internal::httpsAddress(text("profile_image"));
+  connection.coverURL = internal::httpsAddress(text("cover_image"));
+  connection.note = text("subtitle");
+  connection.state = rows.intForColumn("state");
+  connection.networkRequestStatus = rows.intForColumn("network_request_status");
+  connection.cardID = text("card_id");
+  connection.guideID = text("guide_id");
+  connection.pendingState = rows.intForColumn("pending_state");
+  connection.timestamp = rows.doubleForColumn("client_timestamp");
+  return connection;
 }
 
 std::string KTUserConnection::avatarThumbURL() const {

@@ -3,6 +3,10 @@
 // whole call as failed; so statements whose failure changes nothing after them are not checked one by one.
 #include <nlohmann/json.hpp>
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "data/Database.h"
 #include "data/KTUser.h"
 #include "data/KTUserConnection.h"
@@ -48,11 +52,27 @@ QueryResult<KTUserCard> readCardsForUser(Database& db, const std::string& userId
 
 QueryResult<KTUserConnection> readConnections(Database& db, std::string_view sql, const SQLArguments& arguments) {
   auto connections = readAll<KTUserConnection>(db, sql, arguments);
-  for (auto& connection : connections) {
-    if (connection.state != KTUserConnection::kStateActive) continue;
-    auto cards = readCardsForUser(db, connection.userID);
+  if (connections.failed()) return connections;
+  std::unordered_map<std::string, std::vector<KTUserCard>> cardsOf;
+  for (const auto& connection : connections) {
+    if (connection.state == KTUserConnection::kStateActive) cardsOf.emplace(connection.userID, std::vector<KTUserCard>{});
+  }
+  if (cardsOf.empty()) return connections;
+  if (cardsOf.size() == 1) {
+    auto cards = readCardsForUser(db, cardsOf.begin()->first);
     if (cards.failed()) return QueryResult<KTUserConnection>::failure();
-    connection.cards = std::move(cards);
+    cardsOf.begin()->second = std::move(cards);
+  } else {
+    // One pass over the cards for every active connection, in the order the table keeps them, as each
+    // person's own query gives them.
+    bool read = db.forEachRow("SELECT * FROM kestroval_card WHERE user_id IS NOT NULL", {}, [&](const ResultSet& rows) {
+      auto owner = cardsOf.find(rows.stringForColumn("user_id").value_or(""));
+      if (owner != cardsOf.end()) owner->second.push_back(KTUserCard::modelFromResultSet(rows));
+    });
+    if (!read) return QueryResult<KTUserConnection>::failure();
+  }
+  for (auto& connection : connections) {
+    if (connection.state == KTUserConnection::kStateActive) connection.cards = cardsOf[connection.userID];
   }
   return connections;
 }

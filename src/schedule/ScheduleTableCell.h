@@ -35,6 +35,10 @@ class ScheduleTableCell : public KTAddRemoveContextMenuTableViewCell {
 
   // The height of the event's row in a list whose view is `viewWidth` wide.
   static double heightForEvent(const Event& event, double viewWidth);
+  // What a list takes a row's height to be until the row comes into view and is measured (a title of
+  // one line with the time range or the info line below it): a day of many events measures only the rows
+  // shown.
+  static constexpr double kEstimatedHeight = 60;
 
   void layoutForEvent(std::shared_ptr<Event> event);
   void applyTheme();

@@ -546,6 +546,12 @@ std::optional<double> ScheduleViewController::tableViewHeightForRowAtIndexPath(p
   return ScheduleTableCell::heightForEvent(*event, view()->bounds().size.width);
 }
 
+std::optional<double> ScheduleViewController::tableViewEstimatedHeightForRowAtIndexPath(platform::TableView&,
+                                                                                       const platform::IndexPath& path) {
+  if (!eventAtIndexPath(path)) return std::nullopt;
+  return ScheduleTableCell::kEstimatedHeight;
+}
+
 std::optional<double> ScheduleViewController::tableViewHeightForHeaderInSection(platform::TableView&, int) {
   return kSectionHeaderHeight;
 }

@@ -106,6 +106,7 @@ class ScheduleViewController : public ModularViewController,
   std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView&,
                                                                          const platform::IndexPath&) override;
   std::optional<double> tableViewHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
+  std::optional<double> tableViewEstimatedHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
   std::optional<double> tableViewHeightForHeaderInSection(platform::TableView&, int) override;
   std::optional<double> tableViewHeightForFooterInSection(platform::TableView&, int section) override;
   std::shared_ptr<platform::View> tableViewViewForHeaderInSection(platform::TableView&, int section) override;

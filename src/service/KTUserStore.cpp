@@ -130,10 +130,14 @@ void KTUserStore::getCurrentUserWithCompletion(KTUserCompletion completion) {
       }));
 }
 
+Value KTUserStore::answerWithStoredConnections() {
+  answeredConnections_ = storeSQL().getActiveOrInboundUserConnectionRequests();
+  return connectionList(answeredConnections_);
+}
+
 void KTUserStore::getUserConnectionsCompletion(const Value& params, KTUserCompletion completion) {
   if (completion) {
-    completion(Value{{"users", connectionList(storeSQL().getActiveOrInboundUserConnectionRequests())}, {"cached", true}},
-               nullptr);
+    completion(Value{{"users", answerWithStoredConnections()}, {"cached", true}}, nullptr);
   }
   if (params.is_object() && platform::boolForKey(params, "cache_only")) return;
   if (defaults().objectForKey(kUserConnectionsTimestampKey).is_null()) defaults().setDoubleForKey(0, kUserConnectionsTimestampKey);
@@ -168,7 +172,7 @@ void KTUserStore::getUserConnectionsCompletion(const Value& params, KTUserComple
         defaults().setDoubleForKey(reply.is_object() ? platform::doubleForKey(reply, "server_time") : 0,
                                    kUserConnectionsTimestampKey);
         platform::NotificationCenter::defaultCenter().post(kConnectionsChangedNotification, this);
-        if (completion) completion(Value{{"users", connectionList(storeSQL().getActiveOrInboundUserConnectionRequests())}}, nullptr);
+        if (completion) completion(Value{{"users", answerWithStoredConnections()}}, nullptr);
       },
       KTUserUtilities::errorResponseBlock([completion](HTTPRequestOperation&, const platform::Error& error) {
         defaults().setDoubleForKey(0, kUserConnectionsTimestampKey);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/KTUser.h"
+#include "data/KTUserConnection.h"
 #include "platform/foundation/Timer.h"
 #include "service/KTUserCompletion.h"
 
@@ -29,6 +30,9 @@ class KTUserStore {
   void updateKTUserAccountCompletion(const KTUser& user, KTUserCompletion completion);
   void getCurrentUserWithCompletion(KTUserCompletion completion);
   void getUserConnectionsCompletion(const platform::Value& params, KTUserCompletion completion);
+  // The stored records of the people the latest answer of getUserConnectionsCompletion named, in its
+  // order (cards and note included): its completion reads them here rather than reading them again.
+  const std::vector<KTUserConnection>& answeredConnections() const { return answeredConnections_; }
   void getAttendeesWithCompletion(KTUserCompletion completion);
   void getUserConnectionsForEventCompletionBlock(int64_t eventID,
                                                  std::function<void(std::optional<std::vector<KTUser>>,
@@ -43,6 +47,9 @@ class KTUserStore {
 
  private:
   KTUserStore() = default;
+  // Reads the stored connections once, keeps them as the answered ones and gives the answer's list.
+  platform::Value answerWithStoredConnections();
+  std::vector<KTUserConnection> answeredConnections_;
   std::shared_ptr<platform::Timer> refreshTimer_;
   double refreshInterval_ = 120;
 };

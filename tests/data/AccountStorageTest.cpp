@@ -1,5 +1,9 @@
 #include <nlohmann/json.hpp>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "data/AppDatabaseFixture.h"
 #include "data/KTUser.h"
 #include "data/KTUserConnection.h"
@@ -128,6 +132,53 @@ TEST_F(AccountStorageTest, ActiveConnectionsReadWithTheirCardsInNameOrder) {
   ASSERT_TRUE(active);
   EXPECT_EQ(active->cards.size(), 1u);
   EXPECT_EQ(sql().getNumberOfInboundConnections(), 1);
+}
+
+// The list reads the cards of all its active people at once: each person gets their own cards, in the
+// order a read of that person alone gives them, and people who are not active get none.
+TEST_F(AccountStorageTest, EveryActiveConnectionInTheListGetsItsOwnCards) {
+  auto ann = connection("a", KTUserConnection::kStateActive, 0, "Ann", "A");
+  auto ben = connection("b", KTUserConnection::kStateActive, 0, "Ben", "B");
+  auto cyd = connection("c", KTUserConnection::kStateInbound, 0, "Cyd", "C");
+  auto dan = connection("d", KTUserConnection::kStateActive, 0, "Dan", "D");
+  sql().updateOrCreateUserConnections({ann, ben, cyd, dan});
+  sql().updateOrCreateCard(card("b2", "b", 1, "second"));
+  sql().updateOrCreateCard(card("a1", "a", 1));
+  sql().updateOrCreateCard(card("c1", "c", 1));
+  sql().updateOrCreateCard(card("b1", "b", 1, "first"));
+  sql().updateOrCreateCard(card("mine", "me", 1));
+  std::map<std::string, std::vector<std::string>> cards;
+  for (const auto& c : sql().getActiveOrInboundUserConnectionRequests()) {
+    std::vector<std::string> held;
+    for (const auto& card : c.cards) {
+      EXPECT_EQ(card.userID, c.userID);
+      held.push_back(card.cardID);
+    }
+    if (c.state == KTUserConnection::kStateActive) {
+      std::vector<std::string> alone;
+      for (const auto& card : sql().getCardsForUser(c.userID)) alone.push_back(card.cardID);
+      EXPECT_EQ(held, alone) << c.firstName;
+    }
+    if (!held.empty()) cards[c.firstName] = held;
+  }
+  EXPECT_EQ(cards, (std::map<std::string, std::vector<std::string>>{{"Ann", {"a1"}}, {"Ben", {"b2", "b1"}}}));
+}
+
+// A stored connection reads back with the fields its dictionary gives.
+TEST_F(AccountStorageTest, ConnectionReadBackHasItsProfile) {
+  KTUserConnection c({{"user", {{"user_id", "p"}, {"firstName", "Ann"}, {"lastName", "Smith"}, {"gender", "f"},
+                                {"avatar", "//img.example.org/a.png"}, {"cover", "https://img.example.org/c.png"}}},
+                      {"state", KTUserConnection::kStateActive}});
+  sql().updateOrCreateUserConnections({c});
+  auto stored = sql().getUserConnectionWithID("p");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->firstName, "Ann");
+  EXPECT_EQ(stored->lastName, "Smith");
+  EXPECT_EQ(stored->gender, "f");
+  EXPECT_EQ(stored->avatarURL, c.avatarURL);
+  EXPECT_EQ(stored->coverURL, c.coverURL);
+  EXPECT_EQ(stored->state, KTUserConnection::kStateActive);
+  EXPECT_TRUE(stored->status.empty());
 }
 
 TEST_F(AccountStorageTest, ConnectionReadBackKeepsItsBookkeeping) {

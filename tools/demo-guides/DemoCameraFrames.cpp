@@ -1,19 +1,26 @@
 #include "demo-guides/DemoCameraFrames.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "demo-guides/DemoGuides.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/media/QRFrameWriter.h"
 
 namespace demoguides {
 
-bool writeDemoCameraFrames(const std::filesystem::path& folder) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+namespace {
+
+// Lists each frame's file and text; kept beside the frames once all of them are written, so that a later
+// launch finds them done without encoding six large pictures again.
+constexpr const char* kContentsFileName = "contents.txt";
+
+std::vector<std::pair<std::string, std::string>> demoFrames() {
   const auto& guide = demoGuides().front();
-  const std::vector<std::pair<std::string, std::string>> frames = {
+  return {
       {"01-guide-link.png", "kestroval://guide/" + std::to_string(guide.guideId) + "/"},
       {"02-contact.png",
        "MECARD:N:Okafor,Ada;TEL:+1 415 555 0134;EMAIL:ada.okafor@example.org;ADR:200 Harbour Way\\, Suite 4\\;"
@@ -23,6 +30,37 @@ bool writeDemoCameraFrames(const std::filesystem::path& folder) {
       {"05-place.png", "geo:37.7793,-122.4193"},
       {"06-email.png", "MATMSG:TO:info@example.org;SUB:Question about the programme;BODY:Hello,;;"},
   };
+}
+
+std::string contentsOf(const std::vector<std::pair<std::string, std::string>>& frames) {
+  std::string contents;
+  for (const auto& [name, text] : frames) contents += name + "\t" + text + "\n";
+  return contents;
+}
+
+// True when the folder holds exactly these frames from an earlier launch.
+bool framesAreWritten(const std::filesystem::path& folder, const std::vector<std::pair<std::string, std::string>>& frames,
+                      const std::string& contents) {
+  std::ifstream in(folder / kContentsFileName, std::ios::binary);
+  if (!in) return false;
+  std::string stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (stored != contents) return false;
+  std::error_code ec;
+  for (const auto& frame : frames) {
+    if (!std::filesystem::is_regular_file(folder / frame.first, ec)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool writeDemoCameraFrames(const std::filesystem::path& folder) {
+  const auto frames = demoFrames();
+  const std::string contents = contentsOf(frames);
+  if (framesAreWritten(folder, frames, contents)) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::filesystem::remove(folder / kContentsFileName, ec);
   for (const auto& [name, text] : frames) {
     int module = 8;
     int side = platform::QRFrameWriter::sideOfCode(text, module);
@@ -30,7 +68,8 @@ bool writeDemoCameraFrames(const std::filesystem::path& folder) {
     auto frame = platform::QRFrameWriter::frameWithCodes(1280, 720, {{text, (1280 - side) / 2, (720 - side) / 2, module}});
     if (!platform::QRFrameWriter::writePNG(frame, folder / name)) return false;
   }
-  return true;
+  // A frame that failed to write leaves no list behind, so the next launch writes them all again.
+  return platform::AtomicFile::writeFile(folder / kContentsFileName, contents);
 }
 
 }  // namespace demoguides

@@ -6,7 +6,8 @@
 
 namespace demoguides {
 
-// Writes the frames into folder (made when missing); false when one could not be written.
+// Writes the frames into folder (made when missing), unless an earlier call wrote these same frames there;
+// false when one could not be written.
 bool writeDemoCameraFrames(const std::filesystem::path& folder);
 
 }  // namespace demoguides

@@ -223,16 +223,14 @@ void ConnectionsListViewController::applyUsers(const platform::Value& users) {
   ConnectionSections current;
   ConnectionSections pending;
   int incoming = 0;
-  // The store's answer names the people in their order; the stored records carry the rest (cards, note).
-  std::map<std::string, KTUserConnection> stored;
-  for (auto& record : SQLManager::sharedSQLManager().getActiveOrInboundUserConnectionRequests()) {
-    stored.emplace(record.userID, record);
-  }
+  // The store's answer names the people in their order; the records it read carry the rest (cards, note).
+  std::map<std::string, const KTUserConnection*> stored;
+  for (const auto& record : KTUserStore::sharedStore().answeredConnections()) stored.emplace(record.userID, &record);
   for (const auto& user : users.is_array() ? users : platform::Value::array()) {
     if (!user.is_object() || !user.contains("user_id") || !user["user_id"].is_string()) continue;
     auto known = stored.find(user["user_id"].get<std::string>());
     if (known == stored.end()) continue;
-    auto connection = std::make_shared<KTUserConnection>(known->second);
+    auto connection = std::make_shared<KTUserConnection>(*known->second);
     if (connection->state == KTUserConnection::kStateActive) {
       current.add(connection);
     } else if (connection->state == KTUserConnection::kStateInbound) {

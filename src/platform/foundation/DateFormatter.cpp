@@ -162,6 +162,8 @@ Locale DateFormatter::locale() const {
 
 void DateFormatter::setTimeZone(const TimeZone& zone) {
   std::lock_guard lock(impl_->mutex);
+  // Callers set the zone before each use; the made formatter stays when it is the same zone.
+  if (impl_->zone == zone) return;
   impl_->zone = zone;
   impl_->changed();
 }

@@ -7,6 +7,7 @@
 
 #include "platform/graphics/CairoSupport.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/PatternTiles.h"
 
 namespace platform {
 
@@ -68,25 +69,7 @@ struct Source {
 
 void setSource(cairo_t* cr, const Color& c, Source& keep) {
   if (c.isPattern()) {
-    const Image& img = *c.patternImage();
-    auto up = img.imageOrientation() == Image::Orientation::Up ? nullptr : img.upright();
-    const Image& use = up ? *up : img;
-    // The pattern must own its pixels when we made an upright copy that goes away.
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, use.pixelWidth(), use.pixelHeight());
-    cairo_surface_t* src = detail::surfaceForImage(use);
-    cairo_t* copy = cairo_create(s);
-    cairo_set_source_surface(copy, src, 0, 0);
-    cairo_paint(copy);
-    cairo_destroy(copy);
-    cairo_surface_destroy(src);
-    keep.surface = s;
-    cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
-    cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
-    cairo_matrix_t m;
-    cairo_matrix_init_scale(&m, use.scale(), use.scale());
-    cairo_pattern_set_matrix(p, &m);
-    cairo_set_source(cr, p);
-    cairo_pattern_destroy(p);
+    keep.surface = detail::setRepeatingImageSource(cr, c.patternImage());
   } else {
     cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha());
   }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextLayout.h"
@@ -65,7 +66,22 @@ class Label : public View {
  private:
   AttributedString content() const;
   TextStyle style(const Font& font, int lines) const;
-  std::unique_ptr<TextLayout> textLayoutInRect(const Rect& rect) const;
+  const TextLayout& textLayoutInRect(const Rect& rect) const;
+  // The text laid out in a font, lines, width and height; kept until the text or its look changes, since a
+  // list measures and draws the same labels pass after pass.
+  const TextLayout& keptLayout(const Font& font, int lines, double width, double maxHeight) const;
+  // Forgets the kept layouts and fitted font, and asks for drawing.
+  void textChanged();
+
+  struct KeptLayout {
+    Font font;
+    int lines = 0;
+    double width = 0;
+    double maxHeight = 0;
+    std::unique_ptr<TextLayout> layout;
+  };
+  mutable std::vector<KeptLayout> keptLayouts_;
+  mutable std::optional<std::pair<Size, Font>> keptFittedFont_;  // for the bounds' size
   std::string text_;
   std::optional<AttributedString> attributed_;
   Font font_ = Font::systemFontOfSize(17);

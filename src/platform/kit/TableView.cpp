@@ -142,14 +142,15 @@ void TableView::computeGeometry() {
     Section sec;
     sec.top = y;
     std::optional<double> header = d ? d->tableViewHeightForHeaderInSection(*this, s) : std::nullopt;
-    bool headerTitle = ds->tableViewTitleForHeaderInSection(*this, s).has_value();
-    bool headerView = d && d->tableViewViewForHeaderInSection(*this, s);
+    // A header's view is made here only to learn whether there is one, when no height was given.
+    bool headerTitle = !header && ds->tableViewTitleForHeaderInSection(*this, s).has_value();
+    bool headerView = !header && !headerTitle && d && d->tableViewViewForHeaderInSection(*this, s);
     sec.headerHeight = header ? *header
                               : (headerTitle ? (grouped ? kGroupedHeaderWithTitle : sectionHeaderHeight_)
                                              : (headerView || grouped ? sectionHeaderHeight_ : 0));
     std::optional<double> footer = d ? d->tableViewHeightForFooterInSection(*this, s) : std::nullopt;
-    bool footerTitle = ds->tableViewTitleForFooterInSection(*this, s).has_value();
-    bool footerView = d && d->tableViewViewForFooterInSection(*this, s);
+    bool footerTitle = !footer && ds->tableViewTitleForFooterInSection(*this, s).has_value();
+    bool footerView = !footer && !footerTitle && d && d->tableViewViewForFooterInSection(*this, s);
     sec.footerHeight = footer ? *footer
                               : (footerTitle ? (grouped ? kGroupedHeaderWithTitle : sectionFooterHeight_)
                                              : (footerView || grouped ? sectionFooterHeight_ : 0));

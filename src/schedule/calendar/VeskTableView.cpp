@@ -43,6 +43,13 @@ std::optional<double> VeskTableView::tableViewHeightForRowAtIndexPath(platform::
   return ScheduleTableCell::heightForEvent(*event, bounds().size.width);
 }
 
+std::optional<double> VeskTableView::tableViewEstimatedHeightForRowAtIndexPath(platform::TableView&,
+                                                                              const platform::IndexPath& path) {
+  auto source = veskDataSource();
+  if (!source || source->noEventsForCurrentDay() || !source->getEventAtIndexPath(path)) return std::nullopt;
+  return ScheduleTableCell::kEstimatedHeight;
+}
+
 std::shared_ptr<platform::View> VeskTableView::tableViewViewForHeaderInSection(platform::TableView&, int section) {
   auto source = veskDataSource();
   if (!source || source->noEventsForCurrentDay())

@@ -33,6 +33,7 @@ class VeskTableView : public platform::TableView, public platform::TableViewDele
   std::shared_ptr<VeskDataSource> veskDataSource() const;
 
   std::optional<double> tableViewHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
+  std::optional<double> tableViewEstimatedHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
   std::optional<double> tableViewHeightForHeaderInSection(platform::TableView&, int) override { return kHeaderHeight; }
   std::shared_ptr<platform::View> tableViewViewForHeaderInSection(platform::TableView&, int section) override;
   void tableViewDidSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;

@@ -127,6 +127,73 @@ TEST(GraphicsContext, PatternColourTilesItsImage) {
   EXPECT_EQ(at(*ctx, 5, 0).alpha(), 0);
 }
 
+// A picture of w × h opaque pixels, each of its own colour, at a scale.
+std::shared_ptr<Image> numberedPicture(int w, int h, double scale, uint32_t seed) {
+  std::vector<uint32_t> pixels;
+  for (int i = 0; i < w * h; ++i) pixels.push_back(0xff000000u | ((seed * 40503u + uint32_t(i) * 2654435761u) & 0xffffffu));
+  return std::make_shared<Image>(w, h, std::move(pixels), scale);
+}
+
+// A repeated picture starts at user space's origin and repeats at its size in points, whatever the
+// context's scale and the translation, frame after frame; each picture fills with its own pixels.
+TEST(GraphicsContext, PatternRepeatsFromTheOriginOfUserSpace) {
+  struct Case {
+    const char* what;
+    double contextScale, pictureScale;
+    Point translation;  // points
+    int devicePeriod;   // the picture's size in the context's pixels
+  };
+  const Case cases[] = {
+      {"own scale", 1, 1, {3, 1}, 4},
+      {"twice the pixels at scale two", 2, 2, {1.5, 0.5}, 4},
+      {"a picture for scale two in a window of 1.5", 1.5, 2, {2, 4}, 3},
+      {"a picture for scale one at scale two", 2, 1, {1, 0}, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::vector<uint32_t>> fills;
+    for (uint32_t seed : {1u, 2u, 1u}) {
+      auto picture = numberedPicture(4, 4, c.pictureScale, seed);
+      auto ctx = GraphicsContext::createBitmap({24, 24}, c.contextScale);
+      ctx->translateCTM(c.translation.x, c.translation.y);
+      ctx->setFillColor(Color::colorWithPatternImage(picture));
+      ctx->fillRect(Rect(-c.translation.x, -c.translation.y, 24, 24));
+      auto drawn = ctx->makeImage();
+      const int ox = int(std::lround(c.translation.x * c.contextScale)), oy = int(std::lround(c.translation.y * c.contextScale));
+      auto wrap = [&](int v, int o) { return ((v - o) % c.devicePeriod + c.devicePeriod) % c.devicePeriod; };
+      for (int y = 0; y + c.devicePeriod < drawn->pixelHeight(); ++y) {
+        for (int x = 0; x + c.devicePeriod < drawn->pixelWidth(); ++x) {
+          ASSERT_EQ(drawn->pixelAt(x, y), drawn->pixelAt(x + c.devicePeriod, y)) << x << "," << y;
+          ASSERT_EQ(drawn->pixelAt(x, y), drawn->pixelAt(x, y + c.devicePeriod)) << x << "," << y;
+          // Unscaled, the fill is the picture's pixels themselves.
+          if (c.contextScale == c.pictureScale)
+            ASSERT_EQ(drawn->pixelAt(x, y), picture->pixelAt(wrap(x, ox), wrap(y, oy))) << x << "," << y;
+        }
+      }
+      fills.push_back(drawn->pixels());
+    }
+    // The same picture made again fills alike; another picture of the same size does not.
+    EXPECT_EQ(fills[0], fills[2]);
+    EXPECT_NE(fills[0], fills[1]);
+  }
+}
+
+// Between whole pixels the repeated picture falls on the pixels as the picture drawn once there does.
+TEST(GraphicsContext, PatternBetweenWholePixelsLandsAsThePictureDrawnThere) {
+  for (double offset : {0.5, 0.3, 0.75}) {
+    SCOPED_TRACE(offset);
+    auto picture = numberedPicture(8, 2, 1.0, 3);
+    auto repeated = GraphicsContext::createBitmap({12, 2});
+    repeated->translateCTM(offset, 0);
+    repeated->setFillColor(Color::colorWithPatternImage(picture));
+    repeated->fillRect(Rect(-offset, 0, 12, 2));
+    auto once = GraphicsContext::createBitmap({12, 2});
+    once->drawImage(*picture, Rect(offset, 0, 8, 2));
+    auto a = repeated->makeImage(), b = once->makeImage();
+    for (int x = 1; x < 8; ++x) EXPECT_EQ(a->pixelAt(x, 0), b->pixelAt(x, 0)) << x;
+  }
+}
+
 // One meaning of "clockwise" for every caller: as a person sees the screen, through increasing angles.
 TEST(GraphicsContext, ArcFromTopClockwiseCoversTheQuarterAtTheRight) {
   struct Case {
