@@ -16,6 +16,7 @@
 #include "schedule/AddToScheduleButtonView.h"
 #include "schedule/OVAttendanceManager.h"
 #include "service/EventStoreManager.h"
+#include "service/KTUserSessionManager.h"
 #include "support/composed/ComposedApplication.h"
 #include "support/composed/ComposedSignIn.h"
 
