@@ -35,7 +35,9 @@ TEST_F(ScannerStopTest, ScreenReleasedWhileTheCameraStopsLeavesTheCaptureToEndOn
   auto scanner = openScanner("", false);
   ASSERT_TRUE(scanner);
   ASSERT_TRUE(waitFor([&] { return device->aFrameIsAwaited(); }));
-  scan(*scanner, "Just some words");  // stops the camera after the fade
+  // A web address waits for its confirmation: the camera stops after the fade and stays stopped (plain
+  // text would scan on).
+  scan(*scanner, "https://example.org/page");
   closeScanner(scanner);
   EXPECT_EQ(device->closes(), 0);  // the main thread went on while the camera was still stopping
   device->openGate();
