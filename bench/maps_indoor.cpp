@@ -1,7 +1,7 @@
 // One frame of a tiled 8192 × 8192 map (256-pixel tiles) while panning, at three zooms, drawn at the
 // desktop window's scale over the map screen's repeating grid background, the tiles that come into view
 // read from their files within the frame's time; beside the same done bare with cairo: the grid filled
-// from a surface made once, the newly visible tiles' files decoded (the others kept from the frame
+// from one period of it resampled to the frame's pixels once, the newly visible tiles' files decoded (the others kept from the frame
 // before) and every visible tile drawn. And the region hit test over 10,000 regions beside a linear scan
 // of them. Goals: a frame under 8.3 ms; the hit test at least ten times faster than the scan.
 #include <benchmark/benchmark.h>
@@ -127,6 +127,22 @@ void BM_VisibleTilePicturesDrawnDirectly(benchmark::State& state) {
     for (int x = 0; x < grid->pixelWidth(); ++x) row[x] = grid->pixelAt(x, y);
   }
   cairo_surface_mark_dirty(gridSurface);
+  // Made once too: one period of the grid resampled to the frame's pixels, so that a frame copies pixels.
+  const int period = int(std::lround(grid->size().width * kWindowScale));
+  cairo_surface_t* gridTile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, period, period);
+  {
+    cairo_t* g = cairo_create(gridTile);
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(gridSurface);
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, double(grid->pixelWidth()) / period, double(grid->pixelHeight()) / period);
+    cairo_pattern_set_matrix(p, &m);
+    cairo_set_operator(g, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source(g, p);
+    cairo_paint(g);
+    cairo_pattern_destroy(p);
+    cairo_destroy(g);
+  }
   std::map<std::pair<int, int>, cairo_surface_t*> decoded;
   double x = 0;
   for (auto _ : state) {
@@ -134,10 +150,11 @@ void BM_VisibleTilePicturesDrawnDirectly(benchmark::State& state) {
     double ox = std::fmod(x, std::max(1.0, extent - kView.width)), oy = std::fmod(x * 0.7, std::max(1.0, extent - kView.height));
     cairo_t* cr = cairo_create(frame);
     cairo_translate(cr, -ox, -oy);
-    cairo_pattern_t* background = cairo_pattern_create_for_surface(gridSurface);
+    cairo_pattern_t* background = cairo_pattern_create_for_surface(gridTile);
     cairo_pattern_set_extend(background, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(background, CAIRO_FILTER_NEAREST);
     cairo_matrix_t m;
-    cairo_matrix_init_scale(&m, grid->scale(), grid->scale());
+    cairo_matrix_init_scale(&m, kWindowScale, kWindowScale);
     cairo_pattern_set_matrix(background, &m);
     cairo_set_source(cr, background);
     cairo_rectangle(cr, ox, oy, kView.width, kView.height);
@@ -175,6 +192,7 @@ void BM_VisibleTilePicturesDrawnDirectly(benchmark::State& state) {
     }
   }
   for (auto& [key, tile] : decoded) cairo_surface_destroy(tile);
+  cairo_surface_destroy(gridTile);
   cairo_surface_destroy(gridSurface);
   cairo_surface_destroy(frame);
   state.SetLabel("zoom " + std::to_string(zoom));
