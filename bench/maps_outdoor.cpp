@@ -1,15 +1,21 @@
 // One frame of the outdoor map with 2,000 pins while panning (tiles cached on disk and in memory) beside
-// drawing the same tiles and pin pictures directly; and reading a 5 MB KML document beside expat alone.
-// Goals: a frame under 16.7 ms; KML reading at least half expat's speed.
+// drawing the same tiles and pin pictures directly; one frame with a 30,000-point track while panning
+// beside the same tiles with the track's whole path stroked; and reading a 5 MB KML document beside
+// expat alone (interleaved rounds as well as the table).
+// Goals: a frame under 16.7 ms, under 8.3 ms at the 90th percentile with the track; KML reading at least
+// half expat's speed.
 #include <benchmark/benchmark.h>
 
 #include <expat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <random>
 
+#include "InterleavedRatio.h"
 #include "RatioReport.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -18,6 +24,7 @@
 #include "platform/maps/AnnotationView.h"
 #include "platform/maps/KMLParser.h"
 #include "platform/maps/MapView.h"
+#include "platform/maps/MapViewDelegate.h"
 #include "platform/maps/TileProvider.h"
 #include "support/ManualClockFixture.h"
 #include "support/TempSandbox.h"
@@ -118,6 +125,121 @@ void BM_SameTilesAndPinPicturesDrawnDirectly(benchmark::State& state) {
 }
 BENCHMARK(BM_SameTilesAndPinPicturesDrawnDirectly)->Unit(benchmark::kMillisecond);
 
+// A GPS recording of a long walk: 30,000 points looping over a few kilometres around the centre, more
+// than the frame's pixels many times over.
+constexpr int kTrackPoints = 30000;
+std::vector<platform::LocationCoordinate2D> walkTrack() {
+  std::vector<platform::LocationCoordinate2D> track;
+  std::mt19937 random(9);
+  std::uniform_real_distribution<double> jitter(-0.000004, 0.000004);
+  for (int i = 0; i < kTrackPoints; ++i) {
+    double t = 2 * M_PI * i / kTrackPoints;
+    track.push_back({kLatitude + 0.012 * std::sin(3 * t) + jitter(random), kLongitude + 0.018 * std::sin(2 * t + 0.5) + jitter(random)});
+  }
+  return track;
+}
+
+const std::string& trackKml() {
+  static const std::string document = [] {
+    std::string text = "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Placemark><Style><LineStyle><color>ff2060e0</color>"
+                       "<width>4</width></LineStyle></Style><LineString><coordinates>";
+    char tuple[64];
+    for (const auto& c : walkTrack()) {
+      std::snprintf(tuple, sizeof tuple, "%.7f,%.7f,0 ", c.longitude, c.latitude);
+      text += tuple;
+    }
+    return text + "</coordinates></LineString></Placemark></kml>";
+  }();
+  return document;
+}
+
+struct TrackViews : platform::MapViewDelegate {
+  std::shared_ptr<platform::KMLParser> parser;
+  std::shared_ptr<platform::OverlayView> mapViewViewForOverlay(platform::MapView&, const std::shared_ptr<platform::Overlay>& overlay) override {
+    return parser->viewForOverlay(overlay);
+  }
+};
+
+// Each frame's time, for its percentiles beside the mean.
+struct FrameTimes {
+  std::vector<double> ms;
+  template <typename Draw>
+  void time(Draw&& draw) {
+    auto start = std::chrono::steady_clock::now();
+    draw();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  void report(benchmark::State& state) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p90_ms"] = ms[std::min(ms.size() - 1, ms.size() * 9 / 10)];
+  }
+};
+
+platform::LocationCoordinate2D panCentre(double step) {
+  return {kLatitude + 0.006 * std::sin(step / 25), kLongitude + 0.009 * std::cos(step / 25)};
+}
+
+void BM_OutdoorMapFrameWith30000PointTrackWhilePanning(benchmark::State& state) {
+  auto& tiles = CachedTiles::shared();
+  platform::Screen::usePhone();
+  auto map = platform::MapView::create(platform::Rect(0, 0, 320, 568));
+  map->setTileProvider(tiles.provider);
+  map->setCenterCoordinateZoomLevelAnimated({kLatitude, kLongitude}, kZoom, false);
+  auto views = std::make_shared<TrackViews>();
+  views->parser = platform::KMLParser::createWithData(trackKml());
+  views->parser->parseKML();
+  map->setDelegate(views);
+  map->addOverlays(views->parser->overlayList());
+  auto frame = platform::GraphicsContext::createBitmap({320, 568}, 2.0);
+  FrameTimes times;
+  double step = 0;
+  for (auto _ : state) {
+    step += 1;
+    times.time([&] {
+      map->setCenterCoordinateAnimated(panCentre(step), false);
+      map->renderInContext(*frame);
+    });
+  }
+  times.report(state);
+  state.SetLabel(std::to_string(views->parser->shapes().front()->mapRings().front().size()) + " track points");
+}
+BENCHMARK(BM_OutdoorMapFrameWith30000PointTrackWhilePanning)->Unit(benchmark::kMillisecond);
+
+void BM_SameTilesAndTheRawTrackPathDrawnDirectly(benchmark::State& state) {
+  auto& tiles = CachedTiles::shared();
+  std::vector<platform::MapPoint> track;
+  for (const auto& c : walkTrack()) track.push_back(platform::mapPointForCoordinate(c));
+  std::vector<std::shared_ptr<platform::Image>> images;
+  for (const auto& key : tiles.keys) images.push_back(tiles.provider->tileImage(key));
+  auto frame = platform::GraphicsContext::createBitmap({320, 568}, 2.0);
+  double scale = platform::scaleForZoomLevel(kZoom);
+  double tileSpan = platform::kMapSizeWorld / double(1 << kZoom);
+  FrameTimes times;
+  double step = 0;
+  for (auto _ : state) {
+    step += 1;
+    times.time([&] {
+      auto centre = platform::mapPointForCoordinate(panCentre(step));
+      for (size_t i = 0; i < tiles.keys.size(); ++i) {
+        platform::Rect r(160 + (tiles.keys[i].x * tileSpan - centre.x) * scale, 284 + (tiles.keys[i].y * tileSpan - centre.y) * scale, 256, 256);
+        if (images[i] && r.intersects(platform::Rect(0, 0, 320, 568))) frame->drawImage(*images[i], r);
+      }
+      frame->beginPath();
+      frame->moveToPoint({160 + (track[0].x - centre.x) * scale, 284 + (track[0].y - centre.y) * scale});
+      for (size_t i = 1; i < track.size(); ++i) frame->addLineToPoint({160 + (track[i].x - centre.x) * scale, 284 + (track[i].y - centre.y) * scale});
+      frame->setStrokeColor(platform::Color::fromRGB255(224, 96, 32));
+      frame->setLineWidth(4);
+      frame->setLineJoin(platform::LineJoin::Round);
+      frame->setLineCap(platform::LineCap::Round);
+      frame->strokePath();
+    });
+  }
+  times.report(state);
+}
+BENCHMARK(BM_SameTilesAndTheRawTrackPathDrawnDirectly)->Unit(benchmark::kMillisecond);
+
 const std::string& fiveMegabyteKml() {
   static const std::string document = [] {
     std::string text = "<?xml version=\"1.0\"?><kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document><Folder><name>All</name>";
@@ -138,31 +260,35 @@ const std::string& fiveMegabyteKml() {
   return document;
 }
 
+size_t readKml(const std::string& document) {
+  auto parser = platform::KMLParser::createWithData(document);
+  parser->parseKML();
+  return parser->points().size();
+}
+
 void BM_KmlReaderOn5MB(benchmark::State& state) {
   const auto& document = fiveMegabyteKml();
   size_t points = 0;
-  for (auto _ : state) {
-    auto parser = platform::KMLParser::createWithData(document);
-    parser->parseKML();
-    points = parser->points().size();
-  }
+  for (auto _ : state) points = readKml(document);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(document.size()));
   state.SetLabel(std::to_string(points) + " points");
 }
 BENCHMARK(BM_KmlReaderOn5MB)->Unit(benchmark::kMillisecond);
 
+size_t expatAlone(const std::string& document) {
+  XML_Parser parser = XML_ParserCreate(nullptr);
+  size_t elements = 0;
+  XML_SetUserData(parser, &elements);
+  XML_SetElementHandler(parser, [](void* data, const XML_Char*, const XML_Char**) { ++*static_cast<size_t*>(data); }, nullptr);
+  XML_SetCharacterDataHandler(parser, [](void*, const XML_Char*, int) {});
+  XML_Parse(parser, document.data(), int(document.size()), 1);
+  XML_ParserFree(parser);
+  return elements;
+}
+
 void BM_ExpatAloneOn5MB(benchmark::State& state) {
   const auto& document = fiveMegabyteKml();
-  for (auto _ : state) {
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    size_t elements = 0;
-    XML_SetUserData(parser, &elements);
-    XML_SetElementHandler(parser, [](void* data, const XML_Char*, const XML_Char**) { ++*static_cast<size_t*>(data); }, nullptr);
-    XML_SetCharacterDataHandler(parser, [](void*, const XML_Char*, int) {});
-    XML_Parse(parser, document.data(), int(document.size()), 1);
-    XML_ParserFree(parser);
-    benchmark::DoNotOptimize(elements);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(expatAlone(document));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(document.size()));
 }
 BENCHMARK(BM_ExpatAloneOn5MB)->Unit(benchmark::kMillisecond);
@@ -170,8 +296,16 @@ BENCHMARK(BM_ExpatAloneOn5MB)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::runWithRatios(argc, argv,
-                              {{"outdoor frame / tiles and pins drawn directly", "BM_OutdoorMapFrameWith2000PinsWhilePanning",
-                                "BM_SameTilesAndPinPicturesDrawnDirectly"},
-                               {"KML reader / expat alone", "BM_KmlReaderOn5MB", "BM_ExpatAloneOn5MB"}});
+  int status = bench::runWithRatios(
+      argc, argv,
+      {{"outdoor frame / tiles and pins drawn directly", "BM_OutdoorMapFrameWith2000PinsWhilePanning", "BM_SameTilesAndPinPicturesDrawnDirectly"},
+       {"outdoor frame with a 30,000-point track / tiles and the raw path drawn directly", "BM_OutdoorMapFrameWith30000PointTrackWhilePanning",
+        "BM_SameTilesAndTheRawTrackPathDrawnDirectly"},
+       {"KML reader / expat alone", "BM_KmlReaderOn5MB", "BM_ExpatAloneOn5MB"}});
+  const auto& document = fiveMegabyteKml();
+  bench::printInterleavedRatio({"KML reader / expat alone on the same 5 MB document", "KML reader",
+                                [&document] { benchmark::DoNotOptimize(readKml(document)); }, "expat alone",
+                                [&document] { benchmark::DoNotOptimize(expatAlone(document)); }},
+                               15, 3);
+  return status;
 }

@@ -99,7 +99,9 @@ void KTUser::setCachedImageWithURLIsProfileImg(const std::string& url, bool isPr
   platform::dispatchGlobal([url, isProfileImg, completion = std::move(completion)] {
     bool written = false;
     platform::Error error;
-    auto body = platform::URLConnection::sendSynchronousRequest(platform::URLRequest(url), nullptr, &error);
+    platform::URLRequest request(url);
+    request.setMaxBodyBytes(platform::Image::kMaxRemoteBytes);
+    auto body = platform::URLConnection::sendSynchronousRequest(request, nullptr, &error);
     auto image = body ? platform::Image::imageWithData(std::vector<uint8_t>(body->begin(), body->end())) : nullptr;
     if (image) {
       // The user may have signed out while the image was loading; their picture must not stay behind.

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <optional>
 
@@ -25,12 +24,6 @@ using platform::Image;
 bool isMirrored(Image::Orientation o) {
   return o == Image::Orientation::UpMirrored || o == Image::Orientation::DownMirrored ||
          o == Image::Orientation::LeftMirrored || o == Image::Orientation::RightMirrored;
-}
-
-std::optional<std::vector<uint8_t>> readBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 // Where an image of `size` goes, aspect-fit and centred, in a canvas of `target`.
@@ -64,13 +57,10 @@ ImagePtr imageWithContentsOfResolutionIndependentFile(const std::filesystem::pat
     auto hi = path.parent_path() / (path.stem().string() + "@2x" + path.extension().string());
     std::error_code ec;
     if (std::filesystem::is_regular_file(hi, ec)) {
-      if (auto bytes = readBytes(hi)) {
-        if (auto image = Image::imageWithData(*bytes, 2.0)) return image;
-      }
+      if (auto image = Image::imageWithFileAtScale(hi, 2.0)) return image;
     }
   }
-  auto bytes = readBytes(path);
-  return bytes ? Image::imageWithData(*bytes, 1.0) : nullptr;
+  return Image::imageWithFileAtScale(path, 1.0);
 }
 
 ImagePtr imageWithMaxDimension(const std::vector<uint8_t>& bytes, int maxDimension) {

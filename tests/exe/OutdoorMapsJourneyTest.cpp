@@ -13,6 +13,7 @@
 #include "platform/kit/Window.h"
 #include "platform/maps/GroundOverlay.h"
 #include "platform/maps/KMLParser.h"
+#include "platform/maps/ShapeOverlayView.h"
 #include "platform/maps/MapCalloutView.h"
 #include "platform/maps/MapView.h"
 #include "platform/maps/PositionSource.h"
@@ -98,10 +99,24 @@ TEST_P(OutdoorMapsJourney, TheFestivalGroundsDocumentLaysItsPlanAndPointsOnTheMa
   ASSERT_TRUE(map->kmlParser());
   EXPECT_EQ(map->kmlParser()->points().size(), 3u);
   auto engine = map->mapView()->platformMapView();
-  ASSERT_EQ(engine->overlays().size(), 1u);
-  auto plan = engine->viewForOverlay(engine->overlays().front());
+  // The venue's outline, the route from the ferry, and the plan, in the document's order.
+  ASSERT_EQ(engine->overlays().size(), 3u);
+  auto outline = std::dynamic_pointer_cast<platform::ShapeOverlay>(engine->overlays()[0]);
+  ASSERT_TRUE(outline);
+  EXPECT_EQ(outline->kind(), platform::ShapeOverlay::Kind::Polygon);
+  EXPECT_EQ(outline->rings().size(), 2u) << "the courtyard is a hole";
+  auto route = std::dynamic_pointer_cast<platform::ShapeOverlay>(engine->overlays()[1]);
+  ASSERT_TRUE(route);
+  EXPECT_EQ(route->kind(), platform::ShapeOverlay::Kind::Line);
+  EXPECT_DOUBLE_EQ(route->style().lineWidth, 5) << "the style map's normal style";
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(std::dynamic_pointer_cast<platform::ShapeOverlayView>(engine->viewForOverlay(engine->overlays()[i])));
+  auto plan = engine->viewForOverlay(engine->overlays()[2]);
   ASSERT_TRUE(plan);
   EXPECT_TRUE(std::dynamic_pointer_cast<platform::GroundOverlayView>(plan)->image()) << "the plan's picture from the guide";
+  // The fitted view holds the route's start at the ferry and the outline's north-east corner.
+  auto shown = engine->visibleMapRect();
+  EXPECT_TRUE(shown.contains(platform::mapPointForCoordinate({49.2860, -123.1115})));
+  EXPECT_TRUE(shown.contains(platform::mapPointForCoordinate({49.2910, -123.1099})));
 }
 
 TEST_P(OutdoorMapsJourney, MyLocationNeedsAPosition) {

@@ -26,6 +26,7 @@ class MapScrollViewTest : public MapsFixture {
     builder.map({.id = 6, .name = "No levels", .image = "wide.png", .levels_of_details = 0, .tile_size = 256, .width = 2048, .height = 1024});
     builder.map({.id = 7, .name = "Unsafe", .image = "../outside.png"});
     builder.map({.id = 8, .name = "Zero tiled", .image = "plan.png", .levels_of_details = 2, .tile_size = 256, .width = 0, .height = 0});
+    builder.map({.id = 9, .name = "Tiny tiles", .image = "plan.png", .levels_of_details = 1, .tile_size = 16, .width = 8192, .height = 8192});
     openGuide();
     maps_test::writeSolidPicture(maps_test::guideFolder() / "wide.png", 1000, 800, platform::Color::blueColor());
     maps_test::writeSolidPicture(maps_test::guideFolder() / "tall.png", 600, 1200, platform::Color::greenColor());
@@ -76,6 +77,10 @@ TEST_F(MapScrollViewTest, TiledMapsDrawFromTilesAndPlainOnesFromTheirPicture) {
   maps_test::writeSolidPicture(maps_test::guideFolder().parent_path() / "outside.png", 50, 50, platform::Color::redColor());
   auto unsafe = showing(7);
   EXPECT_EQ(unsafe->imageSize(), (platform::Size{0, 0}));
+  // Levels, tile size and size that do not fit together (262144 tiles to see it whole): no tiles.
+  auto unfit = showing(9);
+  EXPECT_FALSE(std::dynamic_pointer_cast<kestroval::TiledImageView>(unfit->imageView()));
+  EXPECT_FALSE(unfit->imageTileSource());
 }
 
 TEST_F(MapScrollViewTest, RelativePositionBecomesAWholeContentPoint) {

@@ -22,6 +22,7 @@
 #include "platform/maps/MapCalloutView.h"
 #include "platform/maps/MapView.h"
 #include "platform/maps/PositionSource.h"
+#include "platform/maps/ShapeOverlayView.h"
 #include "support/MainStackRoot.h"
 #include "OutdoorFixture.h"
 
@@ -242,6 +243,39 @@ TEST_F(OutdoorMapsScreenTest, AGuideKmlFileAddsItsPointsAndOverlaysAndFits) {
   auto shown = map->visibleMapRect();
   EXPECT_LE(shown.minX(), box.minX() + 1e-3);
   EXPECT_GE(shown.maxX(), box.maxX() - 1e-3);
+}
+
+TEST_F(OutdoorMapsScreenTest, AKmlRouteAndOutlineAreOverlaysDrawnInStyleFittedAndNeverTapped) {
+  // A route well east of the venue and an outline well north of it: the fit has to reach both.
+  writeGuideFile("walk.kml",
+                 "<kml xmlns=\"http://earth.google.com/kml/2.1\"><Document><Style id=\"walk\"><LineStyle><color>ff0000ff</color>"
+                 "<width>5</width></LineStyle></Style><Placemark><styleUrl>#walk</styleUrl><LineString><coordinates>"
+                 "16.40,48.20 16.45,48.21 16.50,48.20</coordinates></LineString></Placemark><Placemark><Polygon>"
+                 "<outerBoundaryIs><LinearRing><coordinates>16.36,48.30 16.38,48.30 16.38,48.31 16.36,48.30</coordinates>"
+                 "</LinearRing></outerBoundaryIs></Polygon></Placemark></Document></kml>");
+  auto screen = open({});
+  screen->ktmapProtocolConfigureMap({{"kmlurl", "walk.kml"}});
+  EXPECT_EQ(screen->lastKmlProblem(), "");
+  auto map = screen->mapView()->platformMapView();
+  ASSERT_EQ(map->overlays().size(), 2u);
+  auto shown = map->visibleMapRect();
+  for (const auto& overlay : map->overlays()) {
+    auto view = std::dynamic_pointer_cast<platform::ShapeOverlayView>(map->viewForOverlay(overlay));
+    ASSERT_TRUE(view) << "a line or polygon is drawn by its own view";
+    auto box = overlay->boundingMapRect();
+    EXPECT_LE(shown.minX(), box.minX() + 1e-3);
+    EXPECT_GE(shown.maxX(), box.maxX() - 1e-3);
+    EXPECT_LE(shown.minY(), box.minY() + 1e-3);
+    EXPECT_GE(shown.maxY(), box.maxY() - 1e-3);
+    // A tap in the middle of the overlay reaches the map, not the overlay.
+    auto middle = view->convertPointToView({view->bounds().size.width / 2, view->bounds().size.height / 2}, map.get());
+    auto hit = map->hitTest(middle, nullptr);
+    EXPECT_NE(hit, view);
+  }
+  auto route = std::dynamic_pointer_cast<platform::ShapeOverlay>(map->overlays().front());
+  ASSERT_TRUE(route);
+  EXPECT_EQ(route->style().lineColor, platform::Color::redColor());
+  EXPECT_DOUBLE_EQ(route->style().lineWidth, 5);
 }
 
 TEST_F(OutdoorMapsScreenTest, TheSameParametersHandedOverAgainAddNothingTwice) {

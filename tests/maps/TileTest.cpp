@@ -9,6 +9,9 @@
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
+#include "platform/foundation/InterruptedWrites.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -132,6 +135,46 @@ TEST_F(TileCacheTest, ATileLargerThanTheWholeCacheIsNotKept) {
   TileCache cache(folder, "https://t.example/{z}/{x}/{y}.png", int64_t(bytes.size()) - 1);
   cache.store({0, 0, 0}, bytes);
   EXPECT_FALSE(cache.read({0, 0, 0}));
+}
+
+TEST_F(TileCacheTest, WhatAStoppedStoreLeftIsRemovedAndNeverCounted) {
+  auto bytes = tilePicture(50);
+  const std::string address = "https://t.example/{z}/{x}/{y}.png";
+  std::filesystem::path tile, unheld, held, older;
+  int heldFd = -1;
+  {
+    TileCache cache(folder, address);
+    cache.store({4, 2, 3}, bytes);
+    tile = cache.pathForTile({4, 2, 3});
+    // What a process stopped between writing and renaming leaves beside the tile: today's temporary
+    // file, an earlier version's "<tile>.partN", and one that a live writer still holds.
+    auto writeLeftover = [&](std::string pattern, bool keepHeld) {
+      int fd = ::mkstemp(pattern.data());
+      EXPECT_GE(fd, 0);
+      EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+      if (keepHeld) {
+        platform::InterruptedWrites::markBusy(fd);
+        heldFd = fd;
+      } else {
+        ::close(fd);
+      }
+      return std::filesystem::path(pattern);
+    };
+    using Kind = platform::InterruptedWrites::Kind;
+    unheld = writeLeftover(platform::InterruptedWrites::pattern(tile, Kind::Temporary).string(), false);
+    held = writeLeftover(platform::InterruptedWrites::pattern(cache.pathForTile({4, 2, 4}), Kind::Temporary).string(), true);
+    older = tile;
+    older += ".part7";
+    std::ofstream(older, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  // The next start of the application.
+  TileCache cache(folder, address, int64_t(bytes.size()) * 2);
+  EXPECT_EQ(cache.totalBytes(), int64_t(bytes.size()));
+  EXPECT_FALSE(std::filesystem::exists(unheld));
+  EXPECT_FALSE(std::filesystem::exists(older));
+  EXPECT_TRUE(std::filesystem::exists(held));
+  EXPECT_TRUE(cache.read({4, 2, 3}));
+  ::close(heldFd);
 }
 
 // A tile server on 127.0.0.1 that counts its requests and remembers the last User-Agent.

@@ -55,6 +55,26 @@ TEST(TiledImageArithmeticTest, TileNamesArePaddedToSixDigitsAndWiderWhenNeeded) 
   EXPECT_EQ(source.pathForLevelOfDetailColumnRow(999999, 0, 0), "/guide/floor_999999_000000_000000.png");
 }
 
+TEST(TiledImageArithmeticTest, ATilingFitsWhenItsCoarsestLevelCoversTheMapInFewTiles) {
+  struct Case {
+    kestroval::MapAttributes tiling;
+    bool fits;
+  };
+  const Case cases[] = {
+      {{3, 256, 2048, 1024}, true},      {{5, 256, 6000, 4000}, true},     {{1, 256, 4096, 4096}, true},
+      {{1, 256, 4097, 4096}, false},     // 17 x 16 tiles seen whole
+      {{1, 16, 8192, 8192}, false},      {{1, 1, 100000, 100000}, false},  {{16, 32, 100000, 100000}, true},
+      {{0, 256, 2048, 1024}, false},     {{17, 256, 2048, 1024}, false},   {{2, 256, 0, 0}, false},
+      {{2, 256, -5, 100}, false},        {{2, 8192, 100, 100}, false},     {{2, 0, 100, 100}, false},
+      {{16, 4096, 1 << 21, 100}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tiling.levelsOfDetail << " levels of " << c.tiling.tileSize << " over "
+                                    << c.tiling.totalWidth << " x " << c.tiling.totalHeight);
+    EXPECT_EQ(KestrovalImageTileSource::tilingFitsTogether(c.tiling), c.fits);
+  }
+}
+
 class TiledImageViewTest : public MapsFixture {
  protected:
   std::shared_ptr<KestrovalImageTileSource> source(int levels, int tile, int width, int height) {
@@ -108,6 +128,22 @@ TEST_F(TiledImageViewTest, SourceSwappedWhileDrawingThreadsReadItIsSafe) {
   stop = true;
   reader.join();
   EXPECT_EQ(view->imageTileSource(), nullptr);
+}
+
+TEST_F(TiledImageViewTest, AFrameVisitsABoundedNumberOfTilesAndKeepsThemAll) {
+  // 8-point tiles over 1024 x 1024 points: 16384 tiles in view.
+  auto view = TiledImageView::create(platform::Rect(0, 0, 1024, 1024));
+  view->setImageTileSource(source(1, 8, 1024, 1024));
+  window->addSubview(view);
+  view->snapshot();
+  EXPECT_GT(view->pendingTileCount(), 0u);
+  EXPECT_LE(view->pendingTileCount(), platform::TiledView::kMaximumTilesPerFrame);
+  const size_t visited = view->pendingTileCount();
+  platform::TiledView::waitForPendingTiles();
+  EXPECT_EQ(view->drawnTileCount(), visited);
+  // The next frame finds every tile it needs drawn: none is dropped to make room and drawn again.
+  view->snapshot();
+  EXPECT_EQ(view->pendingTileCount(), 0u);
 }
 
 // The tiled map in a zooming scroll view, drawn as a person sees it at two zooms: each spot shows the

@@ -59,6 +59,11 @@ TEST(ResultActions, AddressesAreEncoded) {
   EXPECT_EQ(kestroval::ShowMapAction::actionWithLocation("52.5,13.4")->URL(), "https://maps.google.com/maps?q=52.5%2C13.4");
   EXPECT_EQ(kestroval::ShowMapAction::actionWithLocation("Café & Bar #1")->URL(),
             "https://maps.google.com/maps?q=Caf%C3%A9%20%26%20Bar%20%231");
+  auto labelled = kestroval::ScannedCodeActions::actionsForResult(*platform::BarcodeContentParser::parseResult("geo:52.5,13.4?q=Main+Hall"));
+  ASSERT_EQ(labelled.size(), 1u);
+  auto map = std::dynamic_pointer_cast<kestroval::ShowMapAction>(labelled.front());
+  ASSERT_TRUE(map);
+  EXPECT_EQ(map->URL(), "https://maps.google.com/maps?q=52.5%2C13.4%20%28Main%20Hall%29");
   EXPECT_EQ(kestroval::CallAction::actionWithNumber("+1 555 123")->URL(), "tel:+1%20555%20123");
   EXPECT_EQ(kestroval::CallAction::actionWithNumber("555?x=1")->URL(), "tel:555%3Fx%3D1");
 }
@@ -75,6 +80,9 @@ TEST(ResultActions, EachKindGivesItsOneAction) {
       {"mailto:ann@example.org", "Write to ann@example.org"},
       {"SMSTO:+1555:Hi", "Text +1555"},
       {"MECARD:N:Cher;;", "Add contact"},
+      {"BIZCARD:N:Sean;X:Owen;;", "Add contact"},
+      {"MEMORY:\r\nNAME1:Ann Lee\r\n", "Add contact"},
+      {"SMTP:ann@example.org:Hi:See you", "Write to ann@example.org"},
   };
   for (const auto& c : cases) {
     auto actions = kestroval::ScannedCodeActions::actionsForResult(*platform::BarcodeContentParser::parseResult(c.code));

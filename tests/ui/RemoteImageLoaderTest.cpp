@@ -170,6 +170,31 @@ TEST_F(RemoteImageLoaderTest, BrokenDataAndFailuresAreErrorsAndLeaveNoCacheFile)
   }
 }
 
+TEST_F(RemoteImageLoaderTest, APictureLargerThanTheCapIsRefusedFromAnyHost) {
+  // A real picture followed by padding (decoders stop at its end): only the size tells it apart.
+  std::string picture = pngOf(Color::redColor(), {4, 4});
+  service.addRoute("GET", "/img/padded", [picture](const fakeservice::FakeRequest&, fakeservice::FakeService&) {
+    fakeservice::FakeReply reply;
+    reply.contentType = "image/png";
+    reply.body = picture + std::string(size_t(platform::Image::kMaxRemoteBytes), '\0');
+    return reply;
+  });
+  const platform::Error* seen = nullptr;
+  platform::Error error;
+  bool ended = false;
+  std::shared_ptr<const platform::Image> image;
+  loader().loadImageWithURL(url("img/padded"), {}, [&](auto got, const platform::Error* e, bool) {
+    image = got;
+    if (e) error = *e, seen = &error;
+    ended = true;
+  });
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return ended; }));
+  EXPECT_FALSE(image);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(error.code, platform::kURLErrorDataLengthExceedsMaximum);
+  EXPECT_FALSE(std::filesystem::exists(loader().diskCachePathForURL(url("img/padded"))));
+}
+
 TEST_F(RemoteImageLoaderTest, AViewReleasedWithItsDownloadInFlightIsFreedAndTheDroppedDownloadCallsNobody) {
   service.addFault(fakeservice::FakeFault::delaying("/img/slow\\.png", 0.5));
   auto view = platform::ImageView::create(platform::Rect(0, 0, 40, 40));

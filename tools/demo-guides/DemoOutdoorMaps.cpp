@@ -89,16 +89,35 @@ void drawTile(const std::filesystem::path& file, int zoom, int x, int y) {
   context->makeImage()->writePNG(file);
 }
 
+// The festival grounds as a site planner exports them: shared styles (a style map for the route), the
+// convention centre's outline with its open courtyard, the walking route from the ferry, styled points
+// and the grounds' plan laid over the map.
 std::string kmlDocument() {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n  <name>Festival grounds</name>\n"
+         "  <Style id=\"stop\"><IconStyle><scale>1.1</scale><Icon><href>stop.png</href></Icon></IconStyle>"
+         "<LabelStyle><color>ff202020</color></LabelStyle></Style>\n"
+         "  <Style id=\"venue\"><LineStyle><color>ff3c3cd6</color><width>3</width></LineStyle>"
+         "<PolyStyle><color>663c3cd6</color></PolyStyle></Style>\n"
+         "  <Style id=\"route\"><LineStyle><color>ffd07820</color><width>5</width></LineStyle></Style>\n"
+         "  <Style id=\"routeHighlight\"><LineStyle><color>ff20c0ff</color><width>7</width></LineStyle></Style>\n"
+         "  <StyleMap id=\"routeMap\"><Pair><key>normal</key><styleUrl>#route</styleUrl></Pair>"
+         "<Pair><key>highlight</key><styleUrl>#routeHighlight</styleUrl></Pair></StyleMap>\n"
+         "  <Placemark><name>Harbour Convention Centre</name><styleUrl>#venue</styleUrl><Polygon>"
+         "<outerBoundaryIs><LinearRing><coordinates>-123.1127,49.2908 -123.1099,49.2910 -123.1093,49.2885 "
+         "-123.1122,49.2882 -123.1127,49.2908</coordinates></LinearRing></outerBoundaryIs>"
+         "<innerBoundaryIs><LinearRing><coordinates>-123.1116,49.2901 -123.1105,49.2902 -123.1103,49.2893 "
+         "-123.1114,49.2892 -123.1116,49.2901</coordinates></LinearRing></innerBoundaryIs></Polygon></Placemark>\n"
+         "  <Placemark><name>Walk from the ferry</name><styleUrl>#routeMap</styleUrl><LineString><tessellate>1</tessellate>"
+         "<coordinates>-123.1115,49.2860,0 -123.1113,49.2867,0 -123.1104,49.2873,0 -123.1090,49.2877,0 "
+         "-123.1076,49.2877,0 -123.1066,49.2875,0 -123.1058,49.2873,0</coordinates></LineString></Placemark>\n"
          "  <Folder>\n    <name>Getting here</name>\n"
          "    <Placemark><name>SeaBus Terminal</name><description>Ferries every 15 minutes</description>"
-         "<Point><coordinates>-123.1115,49.2860,0</coordinates></Point></Placemark>\n"
+         "<styleUrl>#stop</styleUrl><Point><coordinates>-123.1115,49.2860,0</coordinates></Point></Placemark>\n"
          "    <Placemark><name>Bike Valet</name><description>Free bike parking all weekend</description>"
-         "<Point><coordinates>-123.1062,49.2870,0</coordinates></Point></Placemark>\n"
+         "<styleUrl>#stop</styleUrl><Point><coordinates>-123.1062,49.2870,0</coordinates></Point></Placemark>\n"
          "    <Placemark><name>Festival Shuttle</name><description>To the hotels, every 20 minutes</description>"
-         "<Point><coordinates>-123.1150,49.2872,0</coordinates></Point></Placemark>\n"
+         "<styleUrl>#stop</styleUrl><Point><coordinates>-123.1150,49.2872,0</coordinates></Point></Placemark>\n"
          "  </Folder>\n"
          "  <GroundOverlay><name>Festival grounds</name><Icon><href>festival-grounds.png</href></Icon>"
          "<LatLonBox><north>49.2886</north><south>49.2864</south><east>-123.1030</east><west>-123.1084</west>"

@@ -1,7 +1,8 @@
 #pragma once
 // The outdoor side of the demo's showcase guide: the venue on the Vancouver waterfront, outdoor places
-// for a few POIs and events (a category and a track with places), a KML document with points and a
-// ground overlay of the festival grounds, and the raster tile set of the area that the demo service
+// for a few POIs and events (a category and a track with places), a KML document of the festival
+// grounds (the venue's outline with its courtyard, the route from the ferry, styled points and a ground
+// overlay), and the raster tile set of the area that the demo service
 // serves to the outdoor map.
 #include <filesystem>
 #include <string>

@@ -1,6 +1,7 @@
 #include "maps/indoor/KestrovalImageTileSource.h"
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -30,6 +31,15 @@ std::shared_ptr<platform::Image> KestrovalImageTileSource::imageTileForLevelOfDe
   auto path = pathForLevelOfDetailColumnRow(level, column, row);
   if (!std::filesystem::is_regular_file(path, error)) return nullptr;
   return platform::Image::imageWithContentsOfFile(path);
+}
+
+bool KestrovalImageTileSource::tilingFitsTogether(const MapAttributes& a) {
+  if (a.levelsOfDetail < 1 || a.levelsOfDetail > kMaxLevelsOfDetail) return false;
+  if (a.tileSize < kMinTileSize || a.tileSize > kMaxTileSize) return false;
+  if (a.totalWidth < 1 || a.totalHeight < 1 || a.totalWidth > kMaxMapSide || a.totalHeight > kMaxMapSide) return false;
+  const double coarsestTile = std::ldexp(double(a.tileSize), a.levelsOfDetail - 1);
+  const double tiles = std::ceil(a.totalWidth / coarsestTile) * std::ceil(a.totalHeight / coarsestTile);
+  return tiles <= kMaxTilesAtCoarsestLevel;
 }
 
 }  // namespace kestroval

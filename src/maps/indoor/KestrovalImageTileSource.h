@@ -5,12 +5,23 @@
 // changed after, so drawing threads may read them freely; nothing is cached.
 #include <string>
 
+#include "data/MapAttributesDatabase.h"
 #include "maps/indoor/ImageTileSource.h"
 
 namespace kestroval {
 
 class KestrovalImageTileSource : public ImageTileSource {
  public:
+  // What a guide's tiling may be. Its levels, tile size and size must fit together: the coarsest level
+  // covers the whole map in at most kMaxTilesAtCoarsestLevel tiles, so that the map seen whole draws a
+  // bounded number of tiles.
+  static constexpr int kMaxLevelsOfDetail = 16;
+  static constexpr int kMinTileSize = 32;
+  static constexpr int kMaxTileSize = 4096;
+  static constexpr int kMaxMapSide = 1 << 20;
+  static constexpr double kMaxTilesAtCoarsestLevel = 256;
+  static bool tilingFitsTogether(const MapAttributes& attributes);
+
   // "%@_%06u_%06u_%06u.png": wider numbers are written in full.
   static std::string tileFileName(const std::string& basePathWithoutExtension, uint64_t level, uint64_t column,
                                   uint64_t row);

@@ -13,6 +13,7 @@
 #include "maps/indoor/KestrovalImageTileSource.h"
 #include "maps/indoor/MapAnnotation.h"
 #include "maps/indoor/TiledImageView.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Button.h"
@@ -108,6 +109,12 @@ void MapScrollView::displayMap(const Map& map) {
 
   auto attributes =
       MapAttributesDatabase::attributesForMapWithIDInDatabaseWithPath(map.id, SQLManager::sharedSQLManager().sqlPath());
+  // A tiling whose parts do not fit together would make one frame draw thousands of tiles: the map is
+  // shown from its picture instead, as a map without tiles is.
+  if (attributes && !KestrovalImageTileSource::tilingFitsTogether(*attributes)) {
+    KT_LOG("map " + std::to_string(map.id) + ": its tiling does not fit its size; not drawn from tiles");
+    attributes.reset();
+  }
   if (attributes && path) {
     auto source = std::make_shared<KestrovalImageTileSource>();
     source->setLevelsOfDetail(uint32_t(attributes->levelsOfDetail));

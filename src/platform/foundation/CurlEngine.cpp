@@ -1,4 +1,5 @@
 #include "platform/foundation/CurlEngine.h"
+#include "platform/foundation/ResponseHeaderBlock.h"
 #include "platform/foundation/URLHostAliases.h"
 
 #include <curl/curl.h>
@@ -27,7 +28,12 @@ struct Transfer {
   CURL* easy = nullptr;
   curl_slist* headerList = nullptr;
   curl_slist* connectTo = nullptr;  // host aliases in force when the transfer began
-  URLResponse pending;  // headers of the reply being read
+  ResponseHeaderBlock pending;  // headers of the reply being read
+  int64_t received = 0;         // body bytes so far
+  // Why the transfer was stopped from one of its callbacks (a refused redirect, a body past its cap):
+  // reported instead of libcurl's own error for the stop.
+  std::optional<Error> stoppedWith;
+  std::string lastAllowedTarget;  // the redirect target the request's check allowed last
   bool responseSent = false;
   bool heardThisTurn = false;  // a handler ran since the engine's turn began
   int64_t lastUploadReported = -1;
@@ -57,13 +63,13 @@ struct Transfer {
   }
 };
 
-bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+Error tooLargeError() {
+  return Error{kURLErrorDomain, kURLErrorDataLengthExceedsMaximum, "The reply is larger than this request accepts.", 0, {}};
+}
 
-std::string trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
-  return std::string(s.substr(b, e - b));
+Error redirectRefusedError(const std::string& target) {
+  return Error{kURLErrorDomain, kURLErrorRedirectRefused, "A redirect to an address this request may not reach: " + target,
+               0, {}};
 }
 
 Error errorFromCurl(CURLcode code, const char* detail) {
@@ -112,40 +118,45 @@ struct CurlEngine::Impl {
   static size_t onHeader(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t length = size * count;
-    std::string_view line(data, length);
     if (t->cancelled->load()) return 0;
     t->lastProgress = std::chrono::steady_clock::now();
-    if (line.rfind("HTTP/", 0) == 0) {
-      t->pending = URLResponse{};
-      return length;
-    }
-    if (line == "\r\n" || line == "\n") {
-      long status = 0;
-      curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-      bool followed = isRedirect(int(status)) && !t->pending.valueForHTTPHeaderField("Location").empty();
-      if (status >= 200 && !followed && !t->responseSent) {
-        t->pending.statusCode = int(status);
-        char* effective = nullptr;
-        curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
-        t->pending.url = effective ? effective : t->request.url();
-        std::string length = t->pending.valueForHTTPHeaderField("Content-Length");
-        // A compressed reply's length counts the compressed bytes, not the ones the caller receives.
-        std::string encoding = t->pending.valueForHTTPHeaderField("Content-Encoding");
-        bool compressed = !encoding.empty() && strcasecmp(encoding.c_str(), "identity") != 0;
-        if (!length.empty() && !compressed) {
-          t->pending.expectedContentLength = std::strtoll(length.c_str(), nullptr, 10);
-        }
-        t->responseSent = true;
-        t->heardThisTurn = true;
-        if (t->handlers.onResponse) t->handlers.onResponse(t->pending);
+    if (t->pending.addLine(std::string_view(data, length)) != ResponseHeaderBlock::Line::Ended) return length;
+    long status = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    char* effective = nullptr;
+    curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
+    const std::string here = effective ? effective : t->request.url();
+    const auto& check = t->request.redirectCheck();
+    if (t->pending.isRedirect(int(status))) {
+      // Every hop is put to the first request's rule before it is asked for.
+      if (check) {
+        auto target = redirectTarget(here, t->pending.response().valueForHTTPHeaderField("Location"));
+        if (!target || !check(*target)) return stop(*t, redirectRefusedError(target.value_or("")));
+        t->lastAllowedTarget = *target;
       }
       return length;
     }
-    size_t colon = line.find(':');
-    if (colon != std::string_view::npos) {
-      t->pending.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+    if (status < 200 || t->responseSent) return length;
+    // The address that answers went through the same rule (a redirect libcurl resolved otherwise fails here).
+    if (check && here != t->request.url() && here != t->lastAllowedTarget && !check(here)) {
+      return stop(*t, redirectRefusedError(here));
     }
+    URLResponse& response = t->pending.response();
+    response.statusCode = int(status);
+    response.url = here;
+    response.expectedContentLength = t->pending.announcedLength();
+    const int64_t cap = t->request.maxBodyBytes();
+    if (cap > 0 && response.expectedContentLength > cap) return stop(*t, tooLargeError());
+    t->responseSent = true;
+    t->heardThisTurn = true;
+    if (t->handlers.onResponse) t->handlers.onResponse(response);
     return length;
+  }
+
+  // Ends the transfer from one of its callbacks with the error the caller will hear.
+  static size_t stop(Transfer& t, Error error) {
+    t.stoppedWith = std::move(error);
+    return 0;
   }
 
   static size_t onWrite(char* data, size_t size, size_t count, void* user) {
@@ -153,6 +164,9 @@ struct CurlEngine::Impl {
     size_t length = size * count;
     if (t->cancelled->load()) return 0;
     t->lastProgress = std::chrono::steady_clock::now();
+    t->received += int64_t(length);
+    const int64_t cap = t->request.maxBodyBytes();
+    if (cap > 0 && t->received > cap) return stop(*t, tooLargeError());
     t->heardThisTurn = true;
     if (t->handlers.onData && !t->handlers.onData(std::string_view(data, length))) return 0;
     return length;
@@ -295,12 +309,17 @@ struct CurlEngine::Impl {
         // A reply without a header block (HTTP/0.9 or an empty reply) still answers once.
         long status = 0;
         curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-        t->pending.statusCode = int(status);
-        t->pending.url = t->request.url();
-        if (t->handlers.onResponse) t->handlers.onResponse(t->pending);
+        URLResponse& response = t->pending.response();
+        response.statusCode = int(status);
+        response.url = t->request.url();
+        if (t->handlers.onResponse) t->handlers.onResponse(response);
       }
       std::optional<Error> error;
-      if (result != CURLE_OK) error = errorFromCurl(result, nullptr);
+      if (t->stoppedWith) {
+        error = t->stoppedWith;
+      } else if (result != CURLE_OK) {
+        error = errorFromCurl(result, nullptr);
+      }
       if (t->handlers.onComplete) t->handlers.onComplete(error);
     }
     return ended;

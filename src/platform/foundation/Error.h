@@ -27,6 +27,7 @@ enum URLErrorCode : int {
   kURLErrorCannotConnectToHost = -1004,
   kURLErrorNetworkConnectionLost = -1005,
   kURLErrorNotConnectedToInternet = -1009,
+  kURLErrorRedirectRefused = -1010,
   kURLErrorBadServerResponse = -1011,
   kURLErrorDataLengthExceedsMaximum = -1103,
   kURLErrorSecureConnectionFailed = -1200,

@@ -1,6 +1,8 @@
 #pragma once
 // A mutable HTTP request: address, method, headers, body and time-out. Nothing is ever answered from a
 // cache: every request goes to the network.
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,17 @@ class URLRequest {
   double timeoutInterval() const { return timeoutInterval_; }
   void setTimeoutInterval(double seconds) { timeoutInterval_ = seconds; }
 
+  // A positive cap on the reply's body: a reply that announces or sends more fails with
+  // kURLErrorDataLengthExceedsMaximum.
+  int64_t maxBodyBytes() const { return maxBodyBytes_; }
+  void setMaxBodyBytes(int64_t bytes) { maxBodyBytes_ = bytes; }
+  // Asked for the absolute address of every redirect before it is followed, on URL loading's own thread
+  // (so it reads nothing that another thread changes); a refused one fails the request with
+  // kURLErrorRedirectRefused. Without a check redirects are followed (http and https, at most ten).
+  using RedirectCheck = std::function<bool(const std::string& url)>;
+  const RedirectCheck& redirectCheck() const { return redirectCheck_; }
+  void setRedirectCheck(RedirectCheck check) { redirectCheck_ = std::move(check); }
+
   // Header names compare case-insensitively; setting a header replaces an earlier value.
   void setValueForHTTPHeaderField(const std::string& value, const std::string& field);
   void removeHTTPHeaderField(const std::string& field);
@@ -34,6 +47,8 @@ class URLRequest {
   std::string method_ = "GET";
   std::string body_;
   double timeoutInterval_ = 60.0;
+  int64_t maxBodyBytes_ = 0;
+  RedirectCheck redirectCheck_;
   std::vector<std::pair<std::string, std::string>> headers_;
 };
 

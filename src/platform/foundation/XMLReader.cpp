@@ -12,6 +12,7 @@ struct XMLReaderDepth {
   static bool enter(XMLReader& reader) { return ++reader.depth_ <= kMaxXMLDepth; }
   static void leave(XMLReader& reader) { --reader.depth_; }
   static void reset(XMLReader& reader) { reader.depth_ = 0; }
+  static const XMLReader::PlainHandlers& plain(const XMLReader& reader) { return reader.plain_; }
 };
 
 namespace {
@@ -26,6 +27,10 @@ void XMLCALL onStart(void* userData, const XML_Char* name, const XML_Char** attr
     reader.abort("elements nested deeper than " + std::to_string(kMaxXMLDepth));
     return;
   }
+  if (const auto& plain = XMLReaderDepth::plain(reader); plain.start) {
+    plain.start(plain.context, name, attributes);
+    return;
+  }
   if (!reader.startElement) return;
   XMLAttributes list;
   for (size_t i = 0; attributes[i]; i += 2) list.emplace_back(attributes[i], attributes[i + 1]);
@@ -35,11 +40,19 @@ void XMLCALL onStart(void* userData, const XML_Char* name, const XML_Char** attr
 void XMLCALL onEnd(void* userData, const XML_Char* name) {
   XMLReader& reader = readerOf(userData);
   XMLReaderDepth::leave(reader);
+  if (const auto& plain = XMLReaderDepth::plain(reader); plain.end) {
+    plain.end(plain.context, name);
+    return;
+  }
   if (reader.endElement) reader.endElement(name);
 }
 
 void XMLCALL onCharacters(void* userData, const XML_Char* text, int length) {
   XMLReader& reader = readerOf(userData);
+  if (const auto& plain = XMLReaderDepth::plain(reader); plain.characters) {
+    plain.characters(plain.context, text, length);
+    return;
+  }
   if (reader.characters) reader.characters(std::string_view(text, static_cast<size_t>(length)));
 }
 

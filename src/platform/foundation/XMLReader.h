@@ -33,6 +33,17 @@ class XMLReader {
   std::function<void()> startCDATA;
   std::function<void()> endCDATA;
 
+  // A lighter way in for readers of large documents: names and attributes as the parser holds them
+  // (attributes: name, value, name, value, ..., null), nothing copied, no function objects. Handlers set
+  // here are called instead of startElement, endElement and characters; the guards above stay.
+  struct PlainHandlers {
+    void* context = nullptr;
+    void (*start)(void* context, const char* name, const char** attributes) = nullptr;
+    void (*end)(void* context, const char* name) = nullptr;
+    void (*characters)(void* context, const char* text, int length) = nullptr;
+  };
+  void setPlainHandlers(const PlainHandlers& handlers) { plain_ = handlers; }
+
   // Reads a whole document, calling the handlers. True when it was well formed and allowed; otherwise
   // error() says why and where. Handlers may call abort() to stop early (the read then fails).
   bool parse(std::string_view document);
@@ -41,6 +52,7 @@ class XMLReader {
 
  private:
   friend struct XMLReaderDepth;
+  PlainHandlers plain_;
   int depth_ = 0;  // elements open at the current point of the read
   std::optional<XMLError> error_;
   std::optional<std::string> abortReason_;

@@ -27,12 +27,6 @@ bool isLeftOrRight(Image::Orientation o) {
   using O = Image::Orientation;
   return o == O::Left || o == O::Right || o == O::LeftMirrored || o == O::RightMirrored;
 }
-
-std::vector<uint8_t> readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 }  // namespace
 
 Image::Image(int pixelWidth, int pixelHeight, std::vector<uint32_t> pixels, double scale, Orientation orientation)
@@ -59,11 +53,20 @@ Image::Image(int pixelWidth, int pixelHeight, std::shared_ptr<const std::vector<
   }
 }
 
-std::shared_ptr<Image> Image::imageWithData(const std::vector<uint8_t>& bytes, double scale) {
-  auto decoded = detail::decodeImage(bytes);
+namespace {
+std::shared_ptr<Image> imageFromDecoded(std::optional<detail::DecodedImage> decoded, double scale) {
   if (!decoded) return nullptr;
   return std::make_shared<Image>(decoded->width, decoded->height, std::move(decoded->pixels), scale,
-                                 static_cast<Orientation>(decoded->orientation));
+                                 static_cast<Image::Orientation>(decoded->orientation));
+}
+}  // namespace
+
+std::shared_ptr<Image> Image::imageWithData(const std::vector<uint8_t>& bytes, double scale) {
+  return imageFromDecoded(detail::decodeImage(bytes), scale);
+}
+
+std::shared_ptr<Image> Image::imageWithFileAtScale(const std::filesystem::path& path, double scale) {
+  return imageFromDecoded(detail::decodeImageFile(path), scale);
 }
 
 std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::filesystem::path& path) {
@@ -78,9 +81,7 @@ std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::filesystem::pat
       named2x = true;
     }
   }
-  auto bytes = readFile(file);
-  if (bytes.empty()) return nullptr;
-  return imageWithData(bytes, named2x ? 2.0 : 1.0);
+  return imageWithFileAtScale(file, named2x ? 2.0 : 1.0);
 }
 
 namespace {

@@ -17,6 +17,15 @@ class Image {
   enum class Orientation { Up, Down, Left, Right, UpMirrored, DownMirrored, LeftMirrored, RightMirrored };
   enum class ResizingMode { Tile, Stretch };
 
+  // What a picture from outside may be. One that declares a wider side or more pixels is refused from its
+  // header, before any buffer is made for it (a few bytes can declare billions of pixels); a file larger
+  // than kMaxFileBytes is not read at all.
+  static constexpr int kMaxPixelSide = 16384;
+  static constexpr int64_t kMaxPixelCount = int64_t(8192) * 8192;
+  static constexpr int64_t kMaxFileBytes = int64_t(128) * 1024 * 1024;
+  // A picture fetched from the network (any host) that announces or sends more bytes is refused.
+  static constexpr int64_t kMaxRemoteBytes = int64_t(16) * 1024 * 1024;
+
   // pixels: width × height premultiplied ARGB values, row by row; missing pixels are transparent.
   Image(int pixelWidth, int pixelHeight, std::vector<uint32_t> pixels, double scale = 1.0,
         Orientation orientation = Orientation::Up);
@@ -24,11 +33,15 @@ class Image {
   // (a camera's preview frames); too few pixels are completed with transparent ones in a copy.
   Image(int pixelWidth, int pixelHeight, std::shared_ptr<const std::vector<uint32_t>> pixels, double scale = 1.0);
 
-  // PNG or JPEG bytes (JPEG with its EXIF orientation); null when the bytes are neither or broken.
+  // PNG or JPEG bytes (JPEG with its EXIF orientation); null when the bytes are neither, broken, or declare
+  // more than the limits above.
   static std::shared_ptr<Image> imageWithData(const std::vector<uint8_t>& bytes, double scale = 1.0);
   // A file; a name ending in "@2x" before its extension gives scale 2. When the screen scale is 2 and
-  // a sibling "name@2x.ext" exists, that one is read instead.
+  // a sibling "name@2x.ext" exists, that one is read instead. The file is read as it is decoded, never
+  // whole into memory first.
   static std::shared_ptr<Image> imageWithContentsOfFile(const std::filesystem::path& path);
+  // That file itself at that scale, without looking for a sibling.
+  static std::shared_ptr<Image> imageWithFileAtScale(const std::filesystem::path& path, double scale = 1.0);
   // An image among the application's resources (folder and its "images" sub-folder), ".png" assumed when
   // the name has no extension; null when there is none.
   static std::shared_ptr<Image> imageNamed(const std::string& name);

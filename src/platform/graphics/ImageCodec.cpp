@@ -1,10 +1,15 @@
 #include "platform/graphics/ImageCodec.h"
 
+#include "platform/graphics/Image.h"
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>  // before jpeglib.h, which uses FILE without including it
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -27,31 +32,50 @@ void unpremultiply(uint32_t p, uint8_t out[4]) {
   out[3] = uint8_t(a);
 }
 
-bool isPNG(const std::vector<uint8_t>& b) {
+// Where a decoder takes its bytes from: memory, or a file read as the decoder asks for more.
+struct PictureInput {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  FILE* file = nullptr;
+};
+
+bool isPNG(const uint8_t* b, size_t n) {
   static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  return b.size() >= 8 && std::memcmp(b.data(), sig, 8) == 0;
+  return n >= 8 && std::memcmp(b, sig, 8) == 0;
 }
 
-bool isJPEG(const std::vector<uint8_t>& b) { return b.size() >= 3 && b[0] == 0xff && b[1] == 0xd8 && b[2] == 0xff; }
+bool isJPEG(const uint8_t* b, size_t n) { return n >= 3 && b[0] == 0xff && b[1] == 0xd8 && b[2] == 0xff; }
 
-std::optional<DecodedImage> decodePNG(const std::vector<uint8_t>& bytes) {
+std::optional<DecodedImage> decodePNG(const PictureInput& input) {
+  static_assert(std::endian::native == std::endian::little, "BGRA bytes are read as ARGB words");
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+  bool begun = input.file ? png_image_begin_read_from_stdio(&image, input.file)
+                          : png_image_begin_read_from_memory(&image, input.data, input.size);
+  if (!begun) return std::nullopt;
+  if (!declaredSizeFits(image.width, image.height)) {
     png_image_free(&image);
     return std::nullopt;
   }
+  // B, G, R, A bytes are one ARGB word each on this machine: the rows land in the pixels themselves and
+  // are premultiplied in place, so no second buffer of the picture's size is made.
+  image.format = PNG_FORMAT_BGRA;
   DecodedImage out;
+  try {
+    out.pixels.resize(size_t(image.width) * image.height);
+  } catch (const std::bad_alloc&) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
   out.width = int(image.width);
   out.height = int(image.height);
-  out.pixels.resize(size_t(out.width) * out.height);
-  for (size_t i = 0; i < out.pixels.size(); ++i) {
-    const uint8_t* p = &rgba[i * 4];
-    out.pixels[i] = premultiply(p[0], p[1], p[2], p[3]);
+  for (uint32_t& p : out.pixels) {
+    p = premultiply(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24));
   }
   return out;
 }
@@ -72,12 +96,13 @@ int orientationFromExif(int tag) {
   return tag >= 1 && tag <= 8 ? map[tag] : 0;
 }
 
-std::optional<DecodedImage> decodeJPEG(const std::vector<uint8_t>& bytes) {
+std::optional<DecodedImage> decodeJPEG(const PictureInput& input) {
   jpeg_decompress_struct info;
   JpegError err;
   info.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = onJpegError;
   err.mgr.output_message = [](j_common_ptr) {};
+  // Made before the jump point: a jump back runs no destructor of anything made after it.
   DecodedImage out;
   std::vector<uint8_t> row;
   if (setjmp(err.jump)) {
@@ -85,9 +110,17 @@ std::optional<DecodedImage> decodeJPEG(const std::vector<uint8_t>& bytes) {
     return std::nullopt;
   }
   jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  if (input.file) {
+    jpeg_stdio_src(&info, input.file);
+  } else {
+    jpeg_mem_src(&info, input.data, static_cast<unsigned long>(input.size));
+  }
   jpeg_save_markers(&info, JPEG_APP0 + 1, 0xffff);
   jpeg_read_header(&info, TRUE);
+  if (!declaredSizeFits(info.image_width, info.image_height)) {
+    jpeg_destroy_decompress(&info);
+    return std::nullopt;
+  }
   int exif = 1;
   for (jpeg_saved_marker_ptr m = info.marker_list; m; m = m->next) {
     if (m->marker == JPEG_APP0 + 1) exif = exifOrientation(m->data, m->data_length);
@@ -101,12 +134,17 @@ std::optional<DecodedImage> decodeJPEG(const std::vector<uint8_t>& bytes) {
   out.width = int(info.output_width);
   out.height = int(info.output_height);
   out.orientation = orientationFromExif(exif);
-  out.pixels.resize(size_t(out.width) * out.height);
-  int comps = info.output_components;
-  row.resize(size_t(out.width) * comps);
+  const int comps = info.output_components;
+  try {
+    out.pixels.resize(size_t(out.width) * out.height);
+    row.resize(size_t(out.width) * comps);
+  } catch (const std::bad_alloc&) {
+    jpeg_destroy_decompress(&info);
+    return std::nullopt;
+  }
   while (info.output_scanline < info.output_height) {
     JSAMPROW rows[1] = {row.data()};
-    int y = int(info.output_scanline);
+    const int y = int(info.output_scanline);
     jpeg_read_scanlines(&info, rows, 1);
     for (int x = 0; x < out.width; ++x) {
       const uint8_t* p = &row[size_t(x) * comps];
@@ -127,6 +165,12 @@ std::optional<DecodedImage> decodeJPEG(const std::vector<uint8_t>& bytes) {
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
   return out;
+}
+
+std::optional<DecodedImage> decodeInput(const PictureInput& input, const uint8_t* head, size_t headSize) {
+  if (isPNG(head, headSize)) return decodePNG(input);
+  if (isJPEG(head, headSize)) return decodeJPEG(input);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -160,10 +204,26 @@ int exifOrientation(const uint8_t* d, size_t n) {
   return 1;
 }
 
+bool declaredSizeFits(uint64_t width, uint64_t height) {
+  if (width == 0 || height == 0) return false;
+  if (width > uint64_t(Image::kMaxPixelSide) || height > uint64_t(Image::kMaxPixelSide)) return false;
+  return width * height <= uint64_t(Image::kMaxPixelCount);
+}
+
 std::optional<DecodedImage> decodeImage(const std::vector<uint8_t>& bytes) {
-  if (isPNG(bytes)) return decodePNG(bytes);
-  if (isJPEG(bytes)) return decodeJPEG(bytes);
-  return std::nullopt;
+  return decodeInput(PictureInput{bytes.data(), bytes.size(), nullptr}, bytes.data(), bytes.size());
+}
+
+std::optional<DecodedImage> decodeImageFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size == 0 || size > uint64_t(Image::kMaxFileBytes)) return std::nullopt;
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) return std::nullopt;
+  uint8_t head[8] = {};
+  const size_t headSize = std::fread(head, 1, sizeof head, file.get());
+  if (std::fseek(file.get(), 0, SEEK_SET) != 0) return std::nullopt;
+  return decodeInput(PictureInput{nullptr, 0, file.get()}, head, headSize);
 }
 
 std::vector<uint8_t> encodePNG(int width, int height, const std::vector<uint32_t>& pixels) {

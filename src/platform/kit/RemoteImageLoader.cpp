@@ -1,7 +1,6 @@
 #include "platform/kit/RemoteImageLoader.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 #include "platform/foundation/Digest.h"
@@ -14,13 +13,6 @@
 namespace platform {
 
 namespace {
-
-std::shared_ptr<const Image> readImageFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  return Image::imageWithData(bytes);
-}
 
 Error imageError(const std::string& description) { return Error{"RemoteImageLoader", 1, description, 0, ""}; }
 
@@ -51,7 +43,7 @@ struct RemoteImageLoader::Pending : std::enable_shared_from_this<Pending> {
   void startDownloadTo(const std::filesystem::path& path) {
     auto listener = std::make_shared<Listener>();
     listener->pending = weak_from_this();
-    download = URLDownload::downloadWithRequest(URLRequest(url), path.string(), listener);
+    download = URLDownload::downloadWithRequest(URLRequest(url), path.string(), listener, Image::kMaxRemoteBytes);
   }
   // A transfer nobody waits for any more is stopped (a finished one ignores this).
   ~Pending() {
@@ -73,7 +65,7 @@ struct RemoteImageLoader::Pending : std::enable_shared_from_this<Pending> {
   void decodeThenFinish(const std::filesystem::path& path, bool fromCache) {
     std::weak_ptr<Pending> weak = weak_from_this();
     dispatchGlobal([weak, path, fromCache] {
-      std::shared_ptr<const Image> image = readImageFile(path);
+      std::shared_ptr<const Image> image = Image::imageWithFileAtScale(path);
       dispatchMain([weak, path, fromCache, image] {
         auto self = weak.lock();
         if (!self) return;

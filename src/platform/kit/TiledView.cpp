@@ -128,11 +128,29 @@ void TiledView::drawLayerContents(GraphicsContext& context) {
   if (!(size.width > 0) || !(size.height > 0)) return;
   Rect visible = context.clipBoundingBox().intersection(bounds());
   if (visible.isEmpty()) return;
+  const double fromColumn = std::floor(visible.minX() / size.width), toColumn = std::ceil(visible.maxX() / size.width);
+  const double fromRow = std::floor(visible.minY() / size.height), toRow = std::ceil(visible.maxY() / size.height);
+  // Beyond this no tile number fits a long, let alone a frame's worth of tiles.
+  constexpr double kTileNumberLimit = 1e15;
+  for (double n : {fromColumn, toColumn, fromRow, toRow}) {
+    if (!std::isfinite(n) || std::fabs(n) > kTileNumberLimit) return;
+  }
   ++frameCounter_;
-  long firstColumn = long(std::floor(visible.minX() / size.width));
-  long lastColumn = long(std::ceil(visible.maxX() / size.width)) - 1;
-  long firstRow = long(std::floor(visible.minY() / size.height));
-  long lastRow = long(std::ceil(visible.maxY() / size.height)) - 1;
+  long firstColumn = long(fromColumn), lastColumn = long(toColumn) - 1;
+  long firstRow = long(fromRow), lastRow = long(toRow) - 1;
+  // A frame visits a bounded number of tiles, those around the middle of what is visible: tiles tiny
+  // against the view would otherwise have one frame visit (and queue) thousands.
+  const long columns = lastColumn - firstColumn + 1, rows = lastRow - firstRow + 1;
+  if (double(columns) * double(rows) > double(kMaximumTilesPerFrame)) {
+    const double perFrame = double(kMaximumTilesPerFrame);
+    const long keptColumns = std::clamp<long>(long(std::sqrt(perFrame * double(columns) / double(rows))), 1,
+                                              std::min<long>(columns, long(kMaximumTilesPerFrame)));
+    const long keptRows = std::clamp<long>(long(kMaximumTilesPerFrame) / keptColumns, 1, rows);
+    firstColumn += (columns - keptColumns) / 2;
+    lastColumn = firstColumn + keptColumns - 1;
+    firstRow += (rows - keptRows) / 2;
+    lastRow = firstRow + keptRows - 1;
+  }
   for (long row = firstRow; row <= lastRow; ++row) {
     for (long column = firstColumn; column <= lastColumn; ++column) {
       TileKey key{level, column, row};
@@ -185,6 +203,8 @@ void TiledView::tileArrived(const TileKey& key, std::shared_ptr<Image> image) {
   while (drawn_.size() > kMaximumCachedTiles) {
     auto oldest = std::min_element(lastUsed_.begin(), lastUsed_.end(),
                                    [](const auto& a, const auto& b) { return a.second < b.second; });
+    // The last frame's tiles stay, or a frame with more tiles than the cache would draw them for ever.
+    if (oldest == lastUsed_.end() || oldest->second >= frameCounter_) break;
     drawn_.erase(oldest->first);
     lastUsed_.erase(oldest);
   }

@@ -21,6 +21,9 @@ namespace platform {
 class TiledView : public View {
  public:
   static constexpr size_t kMaximumCachedTiles = 64;
+  // At most this many tiles are visited by one frame (the middle of the visible part); the drawn tiles
+  // kept may grow to the last frame's count.
+  static constexpr size_t kMaximumTilesPerFrame = 192;
   ~TiledView() override;
 
   // How many levels below full resolution the layer draws (at least 1 is used).

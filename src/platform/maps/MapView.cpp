@@ -288,7 +288,10 @@ void MapView::layoutSubviews() {
     if (!overlay) continue;
     MapRect area = overlay->boundingMapRect();
     Point origin = pointForMapPoint(area.origin);
-    view->setFrame(Rect(origin.x, origin.y, area.size.width * scale(), area.size.height * scale()));
+    double outset = view->drawingOutset();
+    view->setMapScale(scale());
+    view->setFrame(Rect(origin.x - outset, origin.y - outset, area.size.width * scale() + 2 * outset,
+                        area.size.height * scale() + 2 * outset));
   }
   for (const auto& [key, view] : annotationViews_) placeAnnotationView(*view);
   if (auto selected = selected_.lock(); selected && callout_) {

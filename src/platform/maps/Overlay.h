@@ -18,6 +18,17 @@ class Overlay {
 class OverlayView : public View {
  public:
   std::shared_ptr<Overlay> overlay() const { return overlay_.lock(); }
+  // Points the drawing reaches beyond the overlay's area (half a line's width): the map lays the view's
+  // frame out that much larger on every side.
+  virtual double drawingOutset() const { return 0; }
+  // View points per map point at which the map shows the overlay now, set by the map as it lays the
+  // view out (0 before).
+  double mapScale() const { return mapScale_; }
+  void setMapScale(double scale) {
+    if (scale == mapScale_) return;
+    mapScale_ = scale;
+    setNeedsDisplay();
+  }
 
  protected:
   explicit OverlayView(std::shared_ptr<Overlay> overlay) : overlay_(overlay) {
@@ -27,6 +38,7 @@ class OverlayView : public View {
 
  private:
   std::weak_ptr<Overlay> overlay_;
+  double mapScale_ = 0;
 };
 
 }  // namespace platform

@@ -5,7 +5,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/InterruptedWrites.h"
 
 namespace platform {
 
@@ -24,14 +26,37 @@ fs::path TileCache::pathForTile(const TileKey& key) const {
   return folder_ / std::to_string(key.zoom) / std::to_string(key.x) / (std::to_string(key.y) + ".tile");
 }
 
+namespace {
+
+// "<y>.tile.part<n>": what a store of an earlier version left when it was stopped between its write and
+// its rename.
+bool isOldPartialTile(const fs::path& path) {
+  const std::string name = path.filename().string();
+  const size_t at = name.rfind(".tile.part");
+  if (at == std::string::npos || at + 10 >= name.size()) return false;
+  return std::all_of(name.begin() + long(at + 10), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
 void TileCache::scanIfNeeded() {
   if (scanned_) return;
   scanned_ = true;
   total_ = 0;
+  // Writes that a stopped process never finished go first (a live writer's are left alone): they are
+  // no tiles, would never be trimmed, and would only fill the disk.
+  InterruptedWrites::recover(folder_);
   std::error_code ec;
+  std::vector<fs::path> leftovers;
   for (fs::recursive_directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file(ec)) total_ += int64_t(it->file_size(ec));
+    if (!it->is_regular_file(ec)) continue;
+    if (it->path().extension() == ".tile") {
+      total_ += int64_t(it->file_size(ec));
+    } else if (isOldPartialTile(it->path())) {
+      leftovers.push_back(it->path());
+    }
   }
+  for (const auto& path : leftovers) fs::remove(path, ec);
 }
 
 std::optional<std::vector<uint8_t>> TileCache::read(const TileKey& key) {
@@ -62,22 +87,7 @@ void TileCache::store(const TileKey& key, const std::vector<uint8_t>& bytes) {
   fs::create_directories(path.parent_path(), ec);
   if (ec) return;
   int64_t previous = fs::is_regular_file(path, ec) ? int64_t(fs::file_size(path, ec)) : 0;
-  fs::path part = path;
-  part += ".part" + std::to_string(++useCounter_);
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out) {
-      out.close();
-      fs::remove(part, ec);
-      return;
-    }
-  }
-  fs::rename(part, path, ec);
-  if (ec) {
-    fs::remove(part, ec);
-    return;
-  }
+  if (!AtomicFile::writeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) return;
   total_ += int64_t(bytes.size()) - previous;
   if (total_ > maxBytes_) trim();
 }

@@ -2,7 +2,8 @@
 // Tiles kept on disk under a folder of the application's home, one file per tile, for one tile address
 // template (each template gets a sub-folder named by a digest of it). The cache holds at most a number of
 // bytes: storing past that removes the least recently used tiles first. A file that is not a picture is
-// removed when read, so the tile is fetched again. Thread-safe.
+// removed when read, so the tile is fetched again. Only tiles count: what a store stopped half way left
+// (by a killed process) is removed when the cache first looks at its folder. Thread-safe.
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -39,7 +40,6 @@ class TileCache {
   std::mutex mutex_;
   bool scanned_ = false;
   int64_t total_ = 0;
-  uint64_t useCounter_ = 0;
 };
 
 // Whether bytes begin like a PNG or JPEG picture.

@@ -68,6 +68,15 @@ std::vector<std::string> allOf(const std::multimap<std::string, std::string>& fi
   return values;
 }
 
+// The values of several keys in turn ("TEL1", "TEL2", ...).
+std::vector<std::string> allOfKeys(const std::multimap<std::string, std::string>& fields, std::initializer_list<const char*> keys) {
+  std::vector<std::string> values;
+  for (const char* key : keys) {
+    for (auto& value : allOf(fields, key)) values.push_back(std::move(value));
+  }
+  return values;
+}
+
 std::string firstOf(const std::multimap<std::string, std::string>& fields, const std::string& key) {
   auto values = allOf(fields, key);
   return values.empty() ? std::string() : values.front();
@@ -169,6 +178,69 @@ std::optional<ParsedBarcode> parseGeo(std::string_view text, ParsedBarcode resul
   if (!number(parts[0], 90) || !number(parts[1], 180) || (parts.size() == 3 && !number(parts[2], 1e9))) return std::nullopt;
   result.kind = BarcodeKind::Geo;
   result.location = parts[0] + "," + parts[1];
+  // "?q=label": the place's name goes with the position, in the form a map search shows on its pin;
+  // the query alone at "geo:0,0" is a search for a place by name.
+  auto question = text.find('?');
+  if (question == std::string_view::npos) return result;
+  for (auto& pair : componentsSeparatedByString(text.substr(question + 1), "&")) {
+    if (!startsWithIgnoringCase(pair, "q=")) continue;
+    auto label = trimmingWhitespace(decoded(stringByReplacingOccurrences(pair.substr(2), "+", " ")));
+    if (label.empty()) break;
+    bool nowhere = std::strtod(parts[0].c_str(), nullptr) == 0 && std::strtod(parts[1].c_str(), nullptr) == 0;
+    result.location = nowhere ? label : result.location + " (" + label + ")";
+    break;
+  }
+  return result;
+}
+
+// BIZCARD:N:first;X:last;T:title;C:company;A:address;B:phone;M:mobile;F:fax;E:e-mail;;
+std::optional<ParsedBarcode> parseBizcard(std::string_view text, ParsedBarcode result) {
+  auto fields = semicolonFields(text.substr(8));
+  auto name = trimmingWhitespace(firstOf(fields, "N") + " " + firstOf(fields, "X"));
+  result.kind = BarcodeKind::AddressBook;
+  if (!name.empty()) result.names.push_back(name);
+  result.phoneNumbers = allOfKeys(fields, {"B", "M", "F"});
+  result.emails = allOf(fields, "E");
+  result.addresses = allOf(fields, "A");
+  result.organization = firstOf(fields, "C");
+  result.jobTitle = firstOf(fields, "T");
+  if (!hasContactDetail(result)) return std::nullopt;
+  return result;
+}
+
+// The address-book form of some phones: one "KEY:value" a line, MEMORY (a note), NAME1 (the name),
+// NAME2 (its reading), TEL1..TEL3, MAIL1..MAIL3 and ADD (the address).
+std::optional<ParsedBarcode> parseAddressBookAU(std::string_view text, ParsedBarcode result) {
+  std::multimap<std::string, std::string> fields;
+  for (auto& line : componentsSeparatedByString(stringByReplacingOccurrences(text, "\r\n", "\n"), "\n")) {
+    auto colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    fields.emplace(uppercaseString(trimmingWhitespace(line.substr(0, colon))), line.substr(colon + 1));
+  }
+  if (fields.find("MEMORY") == fields.end()) return std::nullopt;
+  result.kind = BarcodeKind::AddressBook;
+  result.names = allOf(fields, "NAME1");
+  result.phoneNumbers = allOfKeys(fields, {"TEL1", "TEL2", "TEL3"});
+  result.emails = allOfKeys(fields, {"MAIL1", "MAIL2", "MAIL3"});
+  result.addresses = allOf(fields, "ADD");
+  result.note = firstOf(fields, "MEMORY");
+  if (!hasContactDetail(result)) return std::nullopt;
+  return result;
+}
+
+// SMTP:to:subject:body (the body may hold colons of its own).
+std::optional<ParsedBarcode> parseSMTP(std::string_view text, ParsedBarcode result) {
+  auto rest = text.substr(5);
+  auto first = rest.find(':');
+  result.to = trimmingWhitespace(rest.substr(0, first));
+  if (result.to.empty()) return std::nullopt;
+  if (first != std::string_view::npos) {
+    auto afterSubject = rest.substr(first + 1);
+    auto second = afterSubject.find(':');
+    result.subject = std::string(afterSubject.substr(0, second));
+    if (second != std::string_view::npos) result.body = std::string(afterSubject.substr(second + 1));
+  }
+  result.kind = BarcodeKind::EmailAddress;
   return result;
 }
 
@@ -211,6 +283,12 @@ std::optional<ParsedBarcode> BarcodeContentParser::parseResult(std::string_view 
     if (auto card = parseMECARD(text, result)) return card;
   } else if (startsWithIgnoringCase(text, "BEGIN:VCARD")) {
     if (auto card = parseVCard(text, result)) return card;
+  } else if (startsWithIgnoringCase(text, "BIZCARD:")) {
+    if (auto card = parseBizcard(text, result)) return card;
+  } else if (startsWithIgnoringCase(text, "MEMORY:") || text.find("\nMEMORY:") != std::string_view::npos) {
+    if (auto card = parseAddressBookAU(text, result)) return card;
+  } else if (startsWithIgnoringCase(text, "SMTP:")) {
+    if (auto mail = parseSMTP(text, result)) return mail;
   } else if (startsWithIgnoringCase(text, "MEBKM:")) {
     auto fields = semicolonFields(text.substr(6));
     auto url = firstOf(fields, "URL");

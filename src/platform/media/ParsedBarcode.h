@@ -19,7 +19,8 @@ struct ParsedBarcode {
   std::string to;
   std::string subject;
   std::string body;
-  // Geo: "latitude,longitude" as written in the code (an altitude is not part of it).
+  // Geo: "latitude,longitude" as written in the code (an altitude is not part of it), followed by
+  // " (label)" when the code names the place; the label alone for a code that gives no position.
   std::string location;
   // AddressBook.
   std::vector<std::string> names;

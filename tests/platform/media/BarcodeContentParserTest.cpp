@@ -31,6 +31,14 @@ TEST(BarcodeContentParser, TellsEachKindApart) {
       {"geo:52.52,13.405,34.5", BarcodeKind::Geo},
       {"MECARD:N:Smith,John;TEL:+1555;;", BarcodeKind::AddressBook},
       {"BEGIN:VCARD\nVERSION:3.0\nFN:Ann Lee\nTEL:+1555\nEND:VCARD", BarcodeKind::AddressBook},
+      {"BIZCARD:N:Sean;X:Owen;B:+12125551212;;", BarcodeKind::AddressBook},
+      {"MEMORY:Met at the fair\r\nNAME1:Ann Lee\r\nTEL1:+1555\r\n", BarcodeKind::AddressBook},
+      {"NAME1:Ann Lee\nMEMORY:\nMAIL1:ann@example.org\n", BarcodeKind::AddressBook},
+      {"SMTP:ann@example.org:Hi:See you", BarcodeKind::EmailAddress},
+      {"smtp:ann@example.org", BarcodeKind::EmailAddress},
+      {"BIZCARD:;;", BarcodeKind::Text},               // nothing to add
+      {"MEMORY:\nNAME2:reading\n", BarcodeKind::Text},     // nothing to add
+      {"SMTP::Hi:body", BarcodeKind::Text},             // no recipient
       {"Just some words", BarcodeKind::Text},
       {"geo:north,south", BarcodeKind::Text},
       {"geo:95,13", BarcodeKind::Text},
@@ -74,7 +82,18 @@ TEST(BarcodeContentParser, ReadsTheFieldsOfEachKind) {
   EXPECT_EQ(BarcodeContentParser::parseResult("SMSTO:+15551234")->body, "");
 
   EXPECT_EQ(BarcodeContentParser::parseResult("geo:52.52,13.405")->location, "52.52,13.405");
-  EXPECT_EQ(BarcodeContentParser::parseResult("geo:52.52,13.405,34.5?q=x")->location, "52.52,13.405");
+  EXPECT_EQ(BarcodeContentParser::parseResult("geo:52.52,13.405,34.5?q=x")->location, "52.52,13.405 (x)");
+  EXPECT_EQ(BarcodeContentParser::parseResult("geo:52.52,13.405?z=12&q=Main+Hall%20B")->location, "52.52,13.405 (Main Hall B)");
+  EXPECT_EQ(BarcodeContentParser::parseResult("geo:0,0?q=Town+Hall")->location, "Town Hall");
+  EXPECT_EQ(BarcodeContentParser::parseResult("geo:52.52,13.405?q=")->location, "52.52,13.405");
+
+  auto smtp = *BarcodeContentParser::parseResult("SMTP:ann@example.org:Hi there:See you at 10:30");
+  EXPECT_EQ(smtp.to, "ann@example.org");
+  EXPECT_EQ(smtp.subject, "Hi there");
+  EXPECT_EQ(smtp.body, "See you at 10:30");
+  auto bare = *BarcodeContentParser::parseResult("smtp:ann@example.org");
+  EXPECT_EQ(bare.to, "ann@example.org");
+  EXPECT_EQ(bare.subject, "");
 }
 
 TEST(BarcodeContentParser, ReadsContactCards) {
@@ -101,6 +120,26 @@ TEST(BarcodeContentParser, ReadsContactCards) {
   EXPECT_EQ(vcard.jobTitle, "Chef");
   EXPECT_EQ(vcard.organization, "Kitchen");
   EXPECT_EQ(vcard.note, "Line\nbreak");
+}
+
+TEST(BarcodeContentParser, ReadsBusinessAndPhoneAddressBookCards) {
+  auto bizcard = *BarcodeContentParser::parseResult(
+      "BIZCARD:N:Sean;X:Owen;T:Engineer;C:Acme;A:76 Ninth Avenue\\, Town;B:+12125551212;M:+1666;E:sean@example.org;;");
+  EXPECT_EQ(bizcard.names, std::vector<std::string>{"Sean Owen"});
+  EXPECT_EQ(bizcard.phoneNumbers, (std::vector<std::string>{"+12125551212", "+1666"}));
+  EXPECT_EQ(bizcard.emails, std::vector<std::string>{"sean@example.org"});
+  EXPECT_EQ(bizcard.addresses, std::vector<std::string>{"76 Ninth Avenue, Town"});
+  EXPECT_EQ(bizcard.organization, "Acme");
+  EXPECT_EQ(bizcard.jobTitle, "Engineer");
+
+  auto au = *BarcodeContentParser::parseResult(
+      "MEMORY:Met at the fair\r\nNAME1:Ann Lee\r\nNAME2:ann lee\r\nTEL1:+1555\r\nTEL2:+1666\r\n"
+      "MAIL1:ann@example.org\r\nMAIL2:\r\nADD:12 High St, Town\r\n");
+  EXPECT_EQ(au.names, std::vector<std::string>{"Ann Lee"});
+  EXPECT_EQ(au.phoneNumbers, (std::vector<std::string>{"+1555", "+1666"}));
+  EXPECT_EQ(au.emails, std::vector<std::string>{"ann@example.org"});
+  EXPECT_EQ(au.addresses, std::vector<std::string>{"12 High St, Town"});
+  EXPECT_EQ(au.note, "Met at the fair");
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+// Pictures from outside that declare more pixels than they hold: refused from their header, in memory
+// and in files, without the process running out of memory.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/graphics/Image.h"
+#include "support/CappedChild.h"
+#include "support/DeclaredSizePictures.h"
+#include "support/TempSandbox.h"
+
+using platform::Image;
+
+namespace {
+
+void writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+struct Hostile {
+  const char* name;
+  std::vector<uint8_t> bytes;
+};
+
+std::vector<Hostile> hostilePictures() {
+  return {{"PNG of 32000 x 32000", support::pngDeclaring(32000, 32000)},
+          {"PNG of 65500 x 65500", support::pngDeclaring(65500, 65500)},
+          {"PNG of 4 x 2^31-1", support::pngDeclaring(4, 0x7fffffffu)},
+          {"JPEG of 32000 x 32000", support::jpegDeclaring(32000, 32000)},
+          {"JPEG of 65500 x 65500", support::jpegDeclaring(65500, 65500)},
+          {"JPEG of 16 x 65500", support::jpegDeclaring(16, 65500)}};
+}
+
+class DeclaredSizeTest : public ::testing::Test {
+ protected:
+  support::TempSandbox sandbox;
+};
+
+TEST_F(DeclaredSizeTest, AHugeDeclaredSizeIsNoPictureAndAsksForNoMemory) {
+  for (const auto& picture : hostilePictures()) {
+    SCOPED_TRACE(picture.name);
+    // In a child with two gigabytes of address space: a decoder that believed the header would ask for 4 to 17.
+    EXPECT_TRUE(support::runCappedChild([&] { return !Image::imageWithData(picture.bytes); }).succeeded());
+  }
+}
+
+TEST_F(DeclaredSizeTest, AHugeDeclaredSizeInAFileIsNoPicture) {
+  auto folder = sandbox.home();
+  for (const auto& picture : hostilePictures()) {
+    SCOPED_TRACE(picture.name);
+    auto path = folder / "hostile.img";
+    writeFile(path, picture.bytes);
+    EXPECT_TRUE(support::runCappedChild([&] { return !Image::imageWithContentsOfFile(path); }).succeeded());
+  }
+}
+
+TEST_F(DeclaredSizeTest, AFileLargerThanTheCapIsNotRead) {
+  // A real picture at the start of a sparse 8 GB file: reading it whole would ask for 8 GB.
+  auto path = sandbox.home() / "huge.png";
+  std::vector<uint32_t> pixels(8 * 8, 0xff00ff00u);
+  writeFile(path, Image(8, 8, pixels).pngData());
+  ASSERT_TRUE(Image::imageWithContentsOfFile(path));
+  int fd = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, off_t(8) << 30), 0);
+  ::close(fd);
+  EXPECT_TRUE(support::runCappedChild([&] { return !Image::imageWithContentsOfFile(path); }).succeeded());
+}
+
+TEST_F(DeclaredSizeTest, PicturesUpToTheCapStillDecode) {
+  struct Case {
+    int width;
+    int height;
+    bool decodes;
+  };
+  for (const auto& c : {Case{Image::kMaxPixelSide, 2, true}, Case{Image::kMaxPixelSide + 1, 2, false},
+                        Case{2, Image::kMaxPixelSide + 1, false}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    std::vector<uint32_t> pixels(size_t(c.width) * c.height, 0xff204060u);
+    Image source(c.width, c.height, pixels);
+    for (const auto& bytes : {source.pngData(), source.jpegData(0.5)}) {
+      auto image = Image::imageWithData(bytes);
+      EXPECT_EQ(bool(image), c.decodes);
+      if (image) EXPECT_EQ(image->pixelWidth(), c.width);
+    }
+  }
+}
+
+TEST_F(DeclaredSizeTest, APictureReadFromAFileKeepsItsPixels) {
+  // PNG rows are decoded straight into the pixels and premultiplied there.
+  std::vector<uint32_t> pixels = {0xff112233u, 0xff405060u, 0x00000000u, 0xffffffffu};
+  auto path = sandbox.home() / "four.png";
+  writeFile(path, Image(2, 2, pixels).pngData());
+  auto image = Image::imageWithContentsOfFile(path);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixels(), pixels);
+}
+
+}  // namespace
