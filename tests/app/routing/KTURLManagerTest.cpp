@@ -130,9 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
         Dispatch{"kestroval://guide/0/tutorial/?title=Tutorial&disableButton=1", "TutorialViewController", false,
                  {{"title", "Tutorial"}, {"disableButton", "1"}}, 2},
         Dispatch{"kestroval://guide/12/maps/?&title=Maps&", "KTMapsViewController", false, {{"", ""}, {"title", "Maps"}}, 2},
-        // "modal" "true" opens modally even a screen that is not modal; a modal class always does.
+        // "modal" "true" opens modally even a screen that is not modal.
         Dispatch{"kestroval://guide/12/schedule?modal=true", "ScheduleViewController", true, {{"modal", "true"}}, 1},
-        Dispatch{"kestroval://guide/12/scanner", "ScannerViewController", true, {}, 1},
+        // The scanner as a module word is the scanner action: on a device without a camera it says so.
+        Dispatch{"kestroval://guide/12/scanner", "", false, {}, 1, true},
         // Any other page opens in the web view, asked to open further links in new views.
         Dispatch{"https://example.com/page?a=1", "WebViewController", false,
                  {{"dataSource", "https://example.com/page?a=1"}, {"opensLinksInNewView", "true"}}, 2},
@@ -398,7 +399,7 @@ TEST_F(RouterFixture, PhoneModalContainerSlidesUpFromBelow) {
     std::static_pointer_cast<kestroval::ModalNavigationViewController>(c)->presentModalAnimation();
   };
   platform::View::clearRecordedAnimations();
-  router().launchUrlString("kestroval://guide/12/scanner");
+  router().launchUrlString("kestroval://guide/12/schedule?modal=true");
   auto container = std::dynamic_pointer_cast<kestroval::ModalNavigationViewController>(main->presentedViewController());
   ASSERT_TRUE(container);
   EXPECT_EQ(container->view()->frame().origin, platform::Point(0, 0));
