@@ -47,7 +47,7 @@ TEST_F(LaunchTest, FirstLaunchUnpacksAndMigratesTheApplicationDatabaseAndShowsTh
   ASSERT_FALSE(appDatabaseExists());
   launch();
   ASSERT_TRUE(appDatabaseExists());
-  EXPECT_EQ(appDatabaseNumber("SELECT version FROM schema_info"), 8);
+  EXPECT_EQ(appDatabaseNumber("SELECT version FROM schema_info"), 9);
   // The prepared file's own table came with it.
   EXPECT_EQ(appDatabaseNumber("SELECT count(*) FROM sqlite_master WHERE name = 'kestroval_message'"), 1);
 
@@ -109,7 +109,7 @@ TEST_F(LaunchTest, SecondLaunchMigratesAgainWithoutUnpackingAndLosesNothing) {
   ASSERT_TRUE(second.applicationDidFinishLaunchingWithOptions(app(), {}));
 
   EXPECT_EQ(appDatabaseNumber("SELECT count(*) FROM kestroval_note WHERE content = 'keep me'"), 1);
-  EXPECT_EQ(appDatabaseNumber("SELECT version FROM schema_info"), 8);
+  EXPECT_EQ(appDatabaseNumber("SELECT version FROM schema_info"), 9);
 }
 
 TEST_F(LaunchTest, WithoutTheDatabaseResourceTheLaunchGoesOnWithoutMigrating) {
@@ -130,7 +130,7 @@ TEST_F(LaunchTest, StepsRunInTheirOrder) {
   kestroval::installAppShellWiring();
   auto& parts = kestroval::KTAppShellParts::shared();
   parts.makeContextMenu = [&]() -> kestroval::KTAppShellParts::Controller {
-    steps.push_back(std::string("drawer") + (appDatabaseNumber("SELECT version FROM schema_info") == 8 ? " migrated" : "") +
+    steps.push_back(std::string("drawer") + (appDatabaseNumber("SELECT version FROM schema_info") == 9 ? " migrated" : "") +
                     (manager().window()->isKeyWindow() ? " shown" : ""));
     return std::make_shared<platform::ViewController>();
   };

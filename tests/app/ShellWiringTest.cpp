@@ -152,23 +152,17 @@ TEST_F(ShellWiringTest, PlannerAccountFormSendsWhatTheUserTyped) {
   EXPECT_NE(body.find("pw-1"), std::string::npos);
 }
 
-TEST_F(ShellWiringTest, PlannerSignInRequestGoesOnOnceTheUserHasSignedIn) {
+TEST_F(ShellWiringTest, PlannerSignInWithNoSignInScreenToShowEndsAndALaterSignInAsksNothing) {
   support::installedGuide("expo", 7, "Expo").option("allowSyncing", "1").write();
   support::GuideFixture guide;
   guide.openInstalledGuide("expo", 7);
   manager().mapYourShowSyncManager()->displaySetupSyncFormWithPassword();
   ASSERT_EQ(alerts().size(), 1u);
-  auto first = alerts()[0];
-  ASSERT_TRUE(first->pressButtonAtIndex(1));  // sign in
+  ASSERT_TRUE(alerts()[0]->pressButtonAtIndex(1));  // sign in
   support::runMainLoopFor(1);
   EXPECT_TRUE(alerts().empty());
-  platform::NotificationCenter::defaultCenter().post(kestroval::kKTUserLoggedInNotification);
-  support::runMainLoopFor(1);
-  // The planner asks again; once only, so a later sign-in asks nothing.
-  ASSERT_EQ(alerts().size(), 1u);
-  EXPECT_NE(alerts()[0], first);
-  alerts()[0]->pressButtonAtIndex(0);
-  support::runMainLoopFor(1);
+  // Nothing could show the sign-in screen here, so the planner's wait is over: an unrelated sign-in later
+  // does not bring its set-up back. (Signing in on the screen is the planner journey's.)
   platform::NotificationCenter::defaultCenter().post(kestroval::kKTUserLoggedInNotification);
   support::runMainLoopFor(1);
   EXPECT_TRUE(alerts().empty());

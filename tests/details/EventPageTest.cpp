@@ -255,13 +255,14 @@ TEST_F(EventPageTest, TheStarRatingIsPostedOnlyWhenItChanged) {
   EXPECT_EQ(posts(), 0u);
   EXPECT_FALSE(screen->setRatingsRequest());
 
+  // Counted before the post: the read that follows its answer can come before the post is seen here.
+  const size_t reads = fake.requestsTo("GET", "/service/v2/guides/expo/ratings/").size();
   screen->toolTipAdded();
   cell->starToolTip()->setStarRatingValue(2);
   screen->toolTipRemoved();
   ASSERT_TRUE(support::runMainLoopUntil([&] { return posts() == 1; }));
   EXPECT_EQ(screen->prevRating(), 2);
   // The page reads the ratings again once the post is answered.
-  const size_t reads = fake.requestsTo("GET", "/service/v2/guides/expo/ratings/").size();
   ASSERT_TRUE(support::runMainLoopUntil(
       [&] { return fake.requestsTo("GET", "/service/v2/guides/expo/ratings/").size() == reads + 1; }));
 

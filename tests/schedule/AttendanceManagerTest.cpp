@@ -67,6 +67,8 @@ TEST_F(AttendanceManagerTest, AnAddWritesTheItemSchedulesTheReminderAndReportsOn
 }
 
 TEST_F(AttendanceManagerTest, AnEventWithASeatLimitIsAskedForWithStatusMinusOne) {
+  // A seat is asked for by a signed-in person only; signed out, the add goes through the sign-in first.
+  signIn();
   attempt(4);
   choose(platform::localizedString("EVENT_REMINDER_NONE"));
   EXPECT_EQ(completions, std::vector<bool>{true});
