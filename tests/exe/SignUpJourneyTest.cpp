@@ -38,7 +38,7 @@ TEST_P(SignUpJourney, TheTermsSheetOpensThePagesOfThePersonsLanguage) {
   ASSERT_TRUE(app.waitForScreen("SignUpViewController", 5)) << app.textsForMessage();
   ASSERT_TRUE(app.tap("E-mail"));
   ASSERT_TRUE(app.type("nia@example.com"));
-  ASSERT_TRUE(app.tap("Passcode"));
+  ASSERT_TRUE(app.tap("Password"));
   ASSERT_TRUE(app.type("fresh-pass1\n"));
   ASSERT_TRUE(app.waitFor("Complete Sign Up")) << app.textsForMessage();
   for (const auto& c : cases) {
