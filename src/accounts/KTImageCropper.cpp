@@ -4,6 +4,7 @@
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/PopoverController.h"
 #include "platform/kit/Screen.h"
+#include "platform/kit/View.h"
 #include "platform/kit/ViewController.h"
 #include "ui/KTKitAdditions.h"
 
@@ -32,6 +33,10 @@ void KTImageCropper::start() {
   sheet->setCancelButtonIndex(sheet->addButtonWithTitle(platform::localizedString("CANCEL")));
   auto base = base_.lock();
   if (!base) return;
+  if (auto source = sourceView_.lock(); isTabletScreen() && source && source->window()) {
+    sheet->showFromRectInViewAnimated(source->bounds(), source, true);
+    return;
+  }
   showInNavController(*sheet, base->navigationController());
 }
 

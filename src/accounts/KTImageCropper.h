@@ -11,6 +11,7 @@
 namespace platform {
 class Image;
 class PopoverController;
+class View;
 class ViewController;
 }  // namespace platform
 
@@ -38,8 +39,11 @@ class KTImageCropper : public platform::ActionSheetDelegate,
   void setBaseViewController(const std::shared_ptr<platform::ViewController>& base) { base_ = base; }
   void setDelegate(std::weak_ptr<KTImageCropperDelegate> delegate) { delegate_ = std::move(delegate); }
 
-  // Offers the sources; nothing is shown without a base screen.
+  // Offers the sources; nothing is shown without a base screen. On a tablet the sources are a popover
+  // that points at the source view when one is set and on screen (the control that asked), else one in
+  // the middle of the screen.
   void start();
+  void setSourceView(const std::shared_ptr<platform::View>& view) { sourceView_ = view; }
   // The picker of the last choice (none before), and the tablet's popover that holds it.
   std::shared_ptr<platform::ImagePickerController> pickerController() const { return picker_; }
   std::shared_ptr<platform::PopoverController> popover() const { return popover_; }
@@ -54,6 +58,7 @@ class KTImageCropper : public platform::ActionSheetDelegate,
 
   platform::Size cropSize_{kDefaultCropSide, kDefaultCropSide};
   std::weak_ptr<platform::ViewController> base_;
+  std::weak_ptr<platform::View> sourceView_;
   std::weak_ptr<KTImageCropperDelegate> delegate_;
   std::shared_ptr<platform::ImagePickerController> picker_;
   std::shared_ptr<platform::PopoverController> popover_;

@@ -275,7 +275,10 @@ void UserFormViewController::completeSignUp() {
   KTUserSessionManager::sharedManager().createKTAccountWithParams(signUpPayload(), avatar);
 }
 
-void UserFormViewController::editProfileImage() { imageCropper_->start(); }
+void UserFormViewController::editProfileImage() {
+  imageCropper_->setSourceView(profileImageButton_);
+  imageCropper_->start();
+}
 
 void UserFormViewController::imageCropperCroppedImage(KTImageCropper&, const std::shared_ptr<platform::Image>& image) {
   profileImageView_->setImage(imageScaledAspectToSize(image, {100, 100}));

@@ -1,35 +1,50 @@
 // Notes in the application as the executable composes it, with a demo guide: a note that cannot be
-// deleted stays in its editor, which says so.
+// deleted stays in its editor, which says so; on a tablet, sharing a note comes in a popover at its
+// share button.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "data/SQLManager.h"
 #include "platform/foundation/LocalizedString.h"
 #include "HarbourGuide.h"
+#include "TabletPopover.h"
+#include "notes/note/NoteViewController.h"
+#include "platform/kit/Button.h"
+#include "platform/kit/PopoverController.h"
+#include "platform/social/ActivityViewController.h"
+#include "platform/social/MailComposeViewController.h"
+#include "platform/social/MessageComposeViewController.h"
 #include "support/composed/ComposedApplication.h"
 
 namespace {
 
-class NotesJourney : public ::testing::TestWithParam<support::ComposedApplication::Device> {};
-
-TEST_P(NotesJourney, ANoteThatCannotBeDeletedStaysInItsEditorWhichSaysSo) {
-  support::ComposedApplication app(GetParam());
+// The Harbour guide's notes, a new note saved with a text and opened again in its editor.
+void openAStoredNote(support::ComposedApplication& app, const std::string& text) {
   exetest::openHarbourGuide(app);
-  if (HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure()) return;
   ASSERT_TRUE(app.openLink("kestroval://guide/101/notes/"));
   ASSERT_TRUE(app.waitForScreen("NoteListViewController")) << app.textsForMessage();
   ASSERT_TRUE(app.waitFor("Create a Note")) << app.textsForMessage();
   ASSERT_TRUE(app.tap("Create a Note"));
   ASSERT_TRUE(app.waitForScreen("NoteViewController")) << app.textsForMessage();
   app.passTime(1);
-  ASSERT_TRUE(app.type("Booth twelve at ten"));
+  ASSERT_TRUE(app.type(text));
   ASSERT_TRUE(app.tap("Done")) << app.textsForMessage();
   ASSERT_TRUE(app.tap("Save")) << app.textsForMessage();
-  ASSERT_TRUE(app.waitFor("Booth twelve at ten")) << app.textsForMessage();
-  ASSERT_TRUE(app.tap("Booth twelve at ten"));
+  ASSERT_TRUE(app.waitFor(text)) << app.textsForMessage();
+  ASSERT_TRUE(app.tap(text));
   ASSERT_TRUE(app.waitForScreen("NoteViewController")) << app.textsForMessage();
   app.passTime(1);
+}
+
+class NotesJourney : public ::testing::TestWithParam<support::ComposedApplication::Device> {};
+
+TEST_P(NotesJourney, ANoteThatCannotBeDeletedStaysInItsEditorWhichSaysSo) {
+  support::ComposedApplication app(GetParam());
+  openAStoredNote(app, "Booth twelve at ten");
+  if (HasFatalFailure()) return;
 
   // The application's database can no longer be written: a folder stands where the file was.
   const auto db = kestroval::SQLManager::sharedSQLManager().appSQLPath();
@@ -49,5 +64,44 @@ TEST_P(NotesJourney, ANoteThatCannotBeDeletedStaysInItsEditorWhichSaysSo) {
 INSTANTIATE_TEST_SUITE_P(PhoneAndTablet, NotesJourney,
                          ::testing::Values(support::ComposedApplication::Device::Phone,
                                            support::ComposedApplication::Device::Tablet));
+
+TEST(NotesOnATablet, SharingANoteOpensItsWaysInAPopoverAtTheShareButton) {
+  support::ComposedApplication app(support::ComposedApplication::Device::Tablet);
+  openAStoredNote(app, "Meet at the harbour stand");
+  if (HasFatalFailure()) return;
+  auto editor = exetest::rightPaneScreen<kestroval::NoteViewController>(app);
+  ASSERT_TRUE(editor);
+  // A device with a mail account and text messages, as the executable's desktop is.
+  platform::MailComposeViewController::setCanSendMail(true);
+  platform::MessageComposeViewController::setCanSendText(true);
+
+  ASSERT_TRUE(exetest::tapView(app, *editor->exportNoteButton()));
+  app.settle();
+  auto popover = editor->exportNotePopOver();
+  ASSERT_TRUE(popover);
+  ASSERT_TRUE(popover->isPopoverVisible());
+  const platform::Rect frame = popover->popoverFrame();
+  const platform::Rect button = exetest::onScreen(*editor->exportNoteButton());
+  // Beside the button, pointing at it, with a row for each way of sharing and no Cancel row.
+  EXPECT_NE(popover->popoverArrowDirection(), platform::PopoverArrowDirection::Unknown);
+  EXPECT_NEAR(exetest::gapBetween(frame, button), platform::PopoverController::kArrowLength, 0.5);
+  EXPECT_EQ(popover->anchorRect(), button);
+  const auto ways = platform::ActivityViewController::availableActivityTypes();
+  ASSERT_GE(ways.size(), 2u);
+  EXPECT_EQ(frame.size.height, ways.size() * platform::ActivityViewController::kRowHeight);
+  for (auto way : ways) {
+    const std::string title = platform::ActivityViewController::titleForActivityType(way);
+    EXPECT_TRUE(app.shows(title)) << title << "\n" << app.textsForMessage();
+    auto row = editor->shareSheet()->buttonForActivityType(way);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(frame.containsRect(exetest::onScreen(*row))) << title;
+  }
+  EXPECT_FALSE(app.shows("Cancel")) << app.textsForMessage();
+  // A tap beside the popover closes it; the note stays.
+  ASSERT_TRUE(app.tapPoint(384, 300));
+  app.settle();
+  EXPECT_FALSE(popover->isPopoverVisible());
+  EXPECT_TRUE(app.isShowing("NoteViewController"));
+}
 
 }  // namespace

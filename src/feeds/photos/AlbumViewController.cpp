@@ -360,6 +360,8 @@ void AlbumViewController::addPhoto() {
   // No crop step: the picture goes to the caption screen as taken.
   picker_->setCropSize(platform::Size{0, 0});
   picker_->setDelegate(self());
+  // The choice of source points at the Add Photo bar's button (a tablet's popover).
+  if (addPhotoButtonContainer_ && !addPhotoButtonContainer_->isHidden()) picker_->setSourceView(addPhotoButton_);
   picker_->start();
 }
 

@@ -16,8 +16,10 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/AlertView.h"
+#include "platform/kit/BarButtonItem.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"
+#include "platform/kit/NavigationItem.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/TableViewCell.h"
 #include "service/KTUserUtilities.h"
@@ -154,10 +156,15 @@ std::string NoteListViewController::compileAllNotes() const {
   return text;
 }
 
-std::shared_ptr<platform::View> NoteListViewController::shareAnchor() const {
+std::shared_ptr<platform::View> NoteListViewController::shareAnchor() {
   auto drawer = std::dynamic_pointer_cast<ContextMenuNavController>(KTScreenShell::drawer());
   auto menu = drawer ? drawer->contextMenu() : nullptr;
-  return menu ? menu->getSelectedTableCell() : nullptr;
+  auto row = menu ? menu->getSelectedTableCell() : nullptr;
+  if (row && row->window()) return row;
+  // On a tablet the drawer's popover has closed before its row acts: the popover points at the button
+  // that opened the drawer instead.
+  auto item = navigationItem()->rightBarButtonItem();
+  return item ? item->view() : row;
 }
 
 void NoteListViewController::shareNotesPressed() {

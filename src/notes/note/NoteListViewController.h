@@ -80,7 +80,7 @@ class NoteListViewController : public ModularViewController,
 
  private:
   void openEditorWithParameters(const KTParameters& parameters);
-  std::shared_ptr<platform::View> shareAnchor() const;
+  std::shared_ptr<platform::View> shareAnchor();
 
   std::vector<KTNote> notes_;
   std::shared_ptr<platform::TableView> notesTableView_;

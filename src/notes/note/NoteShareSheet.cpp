@@ -10,6 +10,10 @@
 
 namespace kestroval {
 
+namespace {
+bool shownOnScreen(const std::shared_ptr<platform::View>& view) { return view && view->window(); }
+}  // namespace
+
 std::string NoteShareSheet::platformNameForActivityType(platform::ActivityType type) {
   switch (type) {
     case platform::ActivityType::Mail: return "Email";
@@ -32,15 +36,23 @@ NoteShareSheet NoteShareSheet::present(const std::string& text, const std::strin
     if (!activity || !completed) return;
     AnalyticsEvents::logSocialShare(platformNameForActivityType(*activity), contentType, platform::Value());
   });
-  if (KTDevice::isPad() && anchor) {
+  if (KTDevice::isPad() && (shownOnScreen(anchor) || (nav && shownOnScreen(nav->view())))) {
     shown.popover = platform::PopoverController::create(shown.sheet);
     shown.popover->setDelegate(std::move(popoverDelegate));
     std::weak_ptr<platform::PopoverController> weakPopover = shown.popover;
     shown.sheet->setPopoverDismisser([weakPopover] {
       if (auto popover = weakPopover.lock()) popover->dismissPopoverAnimated(true);
     });
-    shown.popover->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(
-        anchor->bounds(), anchor, platform::PopoverArrowDirection::Any, true);
+    if (shownOnScreen(anchor)) {
+      shown.popover->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(
+          anchor->bounds(), anchor, platform::PopoverArrowDirection::Any, true);
+    } else {
+      // Whatever asked is gone from the screen (a row of a drawer that has closed): the popover stands in
+      // the middle of the screen, pointing at nothing.
+      const platform::Rect middle = nav->view()->bounds();
+      shown.popover->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(
+          platform::Rect(middle.midX(), middle.midY(), 1, 1), nav->view(), 0, true);
+    }
   } else if (nav) {
     nav->presentViewControllerAnimatedCompletion(shown.sheet, true);
   }

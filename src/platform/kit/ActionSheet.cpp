@@ -3,7 +3,11 @@
 #include "platform/kit/BarButtonItem.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"
+#include "platform/kit/PopoverArrow.h"
+#include "platform/kit/PopoverController.h"
+#include "platform/kit/Screen.h"
 #include "platform/kit/Toolbar.h"
+#include "platform/kit/Touch.h"
 
 namespace platform {
 
@@ -32,19 +36,41 @@ int ActionSheet::firstOtherButtonIndex() const {
   return -1;
 }
 
-void ActionSheet::showAnchored(Anchor anchor, const std::shared_ptr<View>& view) {
+void ActionSheet::showAnchored(Anchor anchor, const std::shared_ptr<View>& view, const Rect& rect) {
   anchor_ = anchor;
   anchorView_ = view;
+  anchorRect_ = rect;
+  arrow_ = PopoverArrowDirection::Unknown;
   present();
 }
 
-void ActionSheet::showInView(const std::shared_ptr<View>& view) { showAnchored(Anchor::View, view); }
-void ActionSheet::showFromToolbar(const std::shared_ptr<Toolbar>& toolbar) { showAnchored(Anchor::Toolbar, toolbar); }
-void ActionSheet::showFromBarButtonItemAnimated(const std::shared_ptr<BarButtonItem>& item, bool) {
-  showAnchored(Anchor::BarButtonItem, item ? item->view() : nullptr);
+void ActionSheet::showInView(const std::shared_ptr<View>& view) {
+  showAnchored(Anchor::View, view, view ? view->bounds() : Rect());
 }
-void ActionSheet::showFromRectInViewAnimated(const Rect&, const std::shared_ptr<View>& view, bool) {
-  showAnchored(Anchor::Rect, view);
+void ActionSheet::showFromToolbar(const std::shared_ptr<Toolbar>& toolbar) {
+  showAnchored(Anchor::Toolbar, toolbar, toolbar ? toolbar->bounds() : Rect());
+}
+void ActionSheet::showFromBarButtonItemAnimated(const std::shared_ptr<BarButtonItem>& item, bool) {
+  auto view = item ? item->view() : nullptr;
+  showAnchored(Anchor::BarButtonItem, view, view ? view->bounds() : Rect());
+}
+void ActionSheet::showFromRectInViewAnimated(const Rect& rect, const std::shared_ptr<View>& view, bool) {
+  showAnchored(Anchor::Rect, view, rect);
+}
+
+bool ActionSheet::isShownAsPopover() const {
+  return anchor_ != Anchor::None && Screen::mainScreen().idiom() == UserInterfaceIdiom::Pad;
+}
+
+Rect ActionSheet::popoverFrame() const {
+  return isShownAsPopover() && isVisible() ? panel()->convertRectToView(panel()->bounds(), nullptr) : Rect();
+}
+
+std::optional<Rect> ActionSheet::pointedAt() const {
+  if (anchor_ != Anchor::BarButtonItem && anchor_ != Anchor::Rect) return std::nullopt;
+  auto view = anchorView_.lock();
+  if (!view || !view->window()) return std::nullopt;
+  return convertRectFromView(view->convertRectToView(anchorRect_, nullptr), nullptr);
 }
 
 void ActionSheet::willPresent() {
@@ -65,23 +91,16 @@ void ActionSheet::didDismissWithButtonIndex(int index) {
 
 void ActionSheet::layoutSubviews() {
   View::layoutSubviews();
+  if (isShownAsPopover()) {
+    layoutAsPopover();
+    return;
+  }
+  setBackgroundColor(Color::colorWithWhite(0, 0.4));
   Rect b = bounds();
   double width = b.size.width - 16;
-  double y = 0;
-  if (!title().empty()) {
-    Size s = titleLabel()->sizeThatFits({width - 30, 0});
-    titleLabel()->setFrame(Rect(15, 12, width - 30, s.height));
-    y = s.height + 24;
-  }
   auto cancel = buttonAtIndex(cancelButtonIndex());
-  for (int i = 0; i < numberOfButtons(); ++i) {
-    auto button = buttonAtIndex(i);
-    if (!button || button == cancel) continue;
-    if (i == destructiveIndex_) button->setTitleColorForState(Color::fromRGB255(255, 59, 48), ControlState::Normal);
-    if (button->superview() != panel()) panel()->addSubview(button);
-    button->setFrame(Rect(0, y, width, kButtonHeight));
-    y += kButtonHeight;
-  }
+  if (cancel) cancel->setHidden(false);
+  const double y = layoutPanelRows(width);
   double bottom = b.size.height - 8;
   if (cancel) {
     if (!cancelBlock_) {
@@ -98,6 +117,62 @@ void ActionSheet::layoutSubviews() {
   }
   panel()->setHidden(y <= 0);
   panel()->setFrame(Rect(8, bottom - y, width, y));
+}
+
+double ActionSheet::layoutPanelRows(double width) {
+  double y = 0;
+  if (!title().empty()) {
+    Size s = titleLabel()->sizeThatFits({width - 30, 0});
+    titleLabel()->setFrame(Rect(15, 12, width - 30, s.height));
+    y = s.height + 24;
+  }
+  auto cancel = buttonAtIndex(cancelButtonIndex());
+  for (int i = 0; i < numberOfButtons(); ++i) {
+    auto button = buttonAtIndex(i);
+    if (!button || button == cancel) continue;
+    if (i == destructiveIndex_) button->setTitleColorForState(Color::fromRGB255(255, 59, 48), ControlState::Normal);
+    if (button->superview() != panel()) panel()->addSubview(button);
+    button->setFrame(Rect(0, y, width, kButtonHeight));
+    y += kButtonHeight;
+  }
+  return y;
+}
+
+void ActionSheet::layoutAsPopover() {
+  // Nothing dims the screen around a popover.
+  setBackgroundColor(Color::clearColor());
+  const double width = kPopoverWidth;
+  if (auto cancel = buttonAtIndex(cancelButtonIndex())) cancel->setHidden(true);
+  if (cancelBlock_) cancelBlock_->setHidden(true);
+  const double y = layoutPanelRows(width);
+  const Size size(width, y);
+  Rect frame;
+  if (auto anchor = pointedAt()) {
+    frame = PopoverController::frameForAnchor(*anchor, size, bounds(), PopoverArrowDirection::Any, &arrow_);
+  } else {
+    arrow_ = PopoverArrowDirection::Unknown;
+    frame = Rect(bounds().midX() - width / 2, bounds().midY() - y / 2, width, y);
+  }
+  panel()->setHidden(y <= 0);
+  panel()->setFrame(frame);
+  setNeedsDisplay();
+}
+
+void ActionSheet::drawRect(GraphicsContext& context, const Rect& rect) {
+  View::drawRect(context, rect);
+  if (!isShownAsPopover()) return;
+  if (auto anchor = pointedAt())
+    drawPopoverArrow(context, panel()->frame(), *anchor, arrow_, PopoverController::kArrowLength, panel()->backgroundColor());
+}
+
+void ActionSheet::touchesEnded(const TouchSet& touches, const Event& event) {
+  if (!isShownAsPopover() || !isVisible() || touches.empty()) {
+    View::touchesEnded(touches, event);
+    return;
+  }
+  // A tap beside the popover closes it as its (hidden) cancel button would.
+  if (panel()->frame().containsPoint(touches.front()->locationInView(this))) return;
+  if (!pressButtonAtIndex(cancelButtonIndex())) dismissWithClickedButtonIndexAnimated(cancelButtonIndex(), true);
 }
 
 }  // namespace platform

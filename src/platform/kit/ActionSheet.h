@@ -1,7 +1,10 @@
 #pragma once
 // A list of choices sliding up from the bottom: the destructive button first, then the others, then the
 // cancel button. It is shown from a view, a toolbar, a bar item or a rectangle; tests read where from.
+// On a tablet it is a popover instead: from a bar item or a rectangle it points at it, from a view or a
+// toolbar it stands in the middle of the screen; it has no cancel button there (a tap beside it is that).
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,8 +48,16 @@ class ActionSheet : public AlertPresentation {
   void showFromRectInViewAnimated(const Rect& rect, const std::shared_ptr<View>& view, bool animated);
   Anchor anchor() const { return anchor_; }
   std::shared_ptr<View> anchorView() const { return anchorView_.lock(); }
+  static constexpr double kPopoverWidth = 272;
+  // Shown as a tablet's popover; its frame (the list of buttons) and the arrow's direction
+  // (PopoverArrowDirection; unknown without an arrow) in window coordinates.
+  bool isShownAsPopover() const;
+  Rect popoverFrame() const;
+  unsigned popoverArrowDirection() const { return arrow_; }
 
   void layoutSubviews() override;
+  void drawRect(GraphicsContext& context, const Rect& rect) override;
+  void touchesEnded(const TouchSet& touches, const Event& event) override;
 
  protected:
   ActionSheet() = default;
@@ -57,11 +68,18 @@ class ActionSheet : public AlertPresentation {
   void didDismissWithButtonIndex(int index) override;
 
  private:
-  void showAnchored(Anchor anchor, const std::shared_ptr<View>& view);
+  void showAnchored(Anchor anchor, const std::shared_ptr<View>& view, const Rect& rect);
+  // The rectangle a tablet's popover points at, in this view's coordinates (none from a view or toolbar).
+  std::optional<Rect> pointedAt() const;
+  void layoutAsPopover();
+  // The title and the buttons but the cancel button, top down in the panel at a width; their height.
+  double layoutPanelRows(double width);
   std::weak_ptr<ActionSheetDelegate> delegate_;
   int destructiveIndex_ = -1;
   Anchor anchor_ = Anchor::None;
   std::weak_ptr<View> anchorView_;
+  Rect anchorRect_;
+  unsigned arrow_ = ~0u;
   // The cancel button sits in a block of its own below the others.
   std::shared_ptr<View> cancelBlock_;
 };

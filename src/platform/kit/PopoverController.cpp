@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/kit/BarButtonItem.h"
+#include "platform/kit/PopoverArrow.h"
 #include "platform/kit/Touch.h"
 #include "platform/kit/ViewController.h"
 #include "platform/kit/Window.h"
@@ -34,6 +35,22 @@ class PopoverCatcher : public View {
   void touchesEnded(const TouchSet& touches, const Event&) override {
     auto o = owner.lock();
     if (o && !touches.empty()) o->tapOutsideAt(touches.front()->locationInView(nullptr));
+  }
+};
+
+// The arrow from the popover's edge to what it points at; it takes no touches, which fall to the catcher.
+class PopoverArrowView : public View {
+ public:
+  explicit PopoverArrowView(const Rect& frame) : View(frame) {
+    setUserInteractionEnabled(false);
+    setOpaque(false);
+  }
+  Rect popover;
+  Rect anchor;
+  unsigned arrow = PopoverArrowDirection::Unknown;
+  Color color = Color::whiteColor();
+  void drawRect(GraphicsContext& context, const Rect&) override {
+    drawPopoverArrow(context, popover, anchor, arrow, PopoverController::kArrowLength, color);
   }
 };
 
@@ -83,6 +100,7 @@ void PopoverController::setPopoverContentSize(Size size, bool) {
     f.size = popoverContentSize();
     container_->setFrame(f);
     if (content_) content_->view()->setFrame(container_->bounds());
+    placeArrow();
   }
 }
 
@@ -158,6 +176,8 @@ void PopoverController::presentPopoverFromRectInViewPermittedArrowDirectionsAnim
   // Already showing (say, after a turn of the device): it only moves to the new anchor.
   if (visible_ && container_ && catcher_ && catcher_->window() == window) {
     container_->setFrame(frameForAnchor(anchor, popoverContentSize(), window->bounds(), arrowDirections, &arrow_));
+    anchor_ = anchor;
+    placeArrow();
     return;
   }
   if (visible_) dismissPopoverAnimated(false);
@@ -166,6 +186,10 @@ void PopoverController::presentPopoverFromRectInViewPermittedArrowDirectionsAnim
   catcher->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
   catcher_ = catcher;
   Rect frame = frameForAnchor(anchor, popoverContentSize(), window->bounds(), arrowDirections, &arrow_);
+  anchor_ = anchor;
+  arrowView_ = View::make<PopoverArrowView>(catcher_->bounds());
+  arrowView_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+  catcher_->addSubview(arrowView_);
   container_ = View::create(frame);
   container_->setClipsToBounds(true);
   container_->layer().setCornerRadius(8);
@@ -174,6 +198,7 @@ void PopoverController::presentPopoverFromRectInViewPermittedArrowDirectionsAnim
   content->setFrame(container_->bounds());
   content->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
   catcher_->addSubview(container_);
+  placeArrow();
   visible_ = true;
   content_->beginAppearanceTransition(true, false);
   container_->addSubview(content);
@@ -197,7 +222,22 @@ void PopoverController::dismissPopoverAnimated(bool) {
   if (catcher_) catcher_->removeFromSuperview();
   catcher_.reset();
   container_.reset();
+  arrowView_.reset();
   if (content_) content_->endAppearanceTransition();
+}
+
+void PopoverController::placeArrow() {
+  auto arrow = std::dynamic_pointer_cast<PopoverArrowView>(arrowView_);
+  if (!arrow || !container_) return;
+  arrow->popover = container_->frame();
+  arrow->anchor = anchor_;
+  arrow->arrow = arrow_;
+  // The arrow continues the popover's content where it meets it.
+  const auto content = content_ ? content_->view() : nullptr;
+  const Color ground = content && !content->backgroundColor().isClear() ? content->backgroundColor()
+                                                                       : container_->backgroundColor();
+  arrow->color = ground;
+  arrow->setNeedsDisplay();
 }
 
 void PopoverController::tapOutsideAt(Point windowPoint) {

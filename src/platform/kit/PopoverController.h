@@ -57,12 +57,15 @@ class PopoverController : public std::enable_shared_from_this<PopoverController>
 
   // What a tap at a window point does while the popover shows (the catcher view calls it).
   void tapOutsideAt(Point windowPoint);
+  // The rectangle the popover points at, in window coordinates, while it shows.
+  Rect anchorRect() const { return visible_ ? anchor_ : Rect(); }
 
  protected:
   // Subclasses are made with std::make_shared; others use create().
   PopoverController() = default;
 
  private:
+  void placeArrow();
   std::shared_ptr<ViewController> content_;
   Size size_;
   std::weak_ptr<PopoverControllerDelegate> delegate_;
@@ -71,6 +74,8 @@ class PopoverController : public std::enable_shared_from_this<PopoverController>
   unsigned arrow_ = PopoverArrowDirection::Unknown;
   std::shared_ptr<View> catcher_;
   std::shared_ptr<View> container_;
+  std::shared_ptr<View> arrowView_;
+  Rect anchor_;
 };
 
 }  // namespace platform

@@ -41,6 +41,13 @@ std::string ActivityViewController::itemsText() const {
   return text;
 }
 
+void ActivityViewController::setPopoverDismisser(std::function<void()> dismisser) {
+  popoverDismisser_ = std::move(dismisser);
+  if (!popoverDismisser_) return;
+  const double rows = static_cast<double>(std::max<size_t>(1, availableActivityTypes().size()));
+  setPreferredContentSize(Size(kPopoverWidth, rows * kRowHeight));
+}
+
 void ActivityViewController::setValueForKey(const std::string& value, const std::string& key) {
   if (key == "subject") subject_ = value;
 }
@@ -73,11 +80,13 @@ std::shared_ptr<Button> ActivityViewController::buttonForActivityType(ActivityTy
 }
 
 void ActivityViewController::loadView() {
-  auto root = View::create(Screen::mainScreen().bounds());
-  root->setBackgroundColor(Color(0, 0, 0, 0.4));
+  const bool popover = isShownInPopover();
+  auto root = View::create(popover ? Rect(Point(), preferredContentSize()) : Screen::mainScreen().bounds());
   panel_ = View::create();
   panel_->setBackgroundColor(Color(0.97, 0.97, 0.97, 1));
-  panel_->layer().setCornerRadius(8);
+  // In a popover the panel is the popover's whole content; otherwise it floats over the dimmed screen.
+  root->setBackgroundColor(popover ? panel_->backgroundColor() : Color(0, 0, 0, 0.4));
+  if (!popover) panel_->layer().setCornerRadius(8);
   root->addSubview(panel_);
   auto makeRow = [&](const std::string& title, std::function<void()> action) {
     auto button = Button::create();
@@ -99,6 +108,15 @@ void ActivityViewController::loadView() {
   cancelButton_ = makeRow("Cancel", [weak] {
     if (auto self = weak.lock()) self->cancel();
   });
+  cancelButton_->setHidden(popover);
+  // A hairline between rows, as in the platform's other lists of choices.
+  const size_t rows = buttons_.size() + (popover ? 0 : 1);
+  for (size_t i = 1; i < rows; ++i) {
+    auto line = View::create();
+    line->setBackgroundColor(Color::colorWithWhite(0.8, 1));
+    panel_->addSubview(line);
+    separators_.push_back(line);
+  }
   setView(root);
   viewWillLayoutSubviews();
 }
@@ -106,16 +124,20 @@ void ActivityViewController::loadView() {
 void ActivityViewController::viewWillLayoutSubviews() {
   if (!panel_) return;
   const Rect b = view()->bounds();
-  const double rows = static_cast<double>(buttons_.size() + 1);
-  const double width = b.size.width - 2 * kPanelMargin;
+  const bool popover = isShownInPopover();
+  const double rows = static_cast<double>(buttons_.size() + (popover ? 0 : 1));
+  const double margin = popover ? 0 : kPanelMargin;
+  const double width = b.size.width - 2 * margin;
   const double height = rows * kRowHeight;
-  panel_->setFrame(Rect(kPanelMargin, b.size.height - height - kPanelMargin, width, height));
+  panel_->setFrame(popover ? b : Rect(margin, b.size.height - height - margin, width, height));
   double y = 0;
   for (const auto& [type, button] : buttons_) {
     button->setFrame(Rect(0, y, width, kRowHeight));
     y += kRowHeight;
   }
   cancelButton_->setFrame(Rect(0, y, width, kRowHeight));
+  for (size_t i = 0; i < separators_.size(); ++i)
+    separators_[i]->setFrame(Rect(0, static_cast<double>(i + 1) * kRowHeight - 0.5, width, 0.5));
 }
 
 bool ActivityViewController::performActivity(ActivityType type) {

@@ -26,6 +26,7 @@ class ActivityViewController : public ViewController,
   using CompletionHandler = std::function<void(std::optional<ActivityType> activity, bool completed)>;
   static constexpr double kRowHeight = 50;
   static constexpr double kPanelMargin = 8;
+  static constexpr double kPopoverWidth = 320;
 
   // Text items; a sheet made here offers no activities of the application's own.
   static std::shared_ptr<ActivityViewController> create(std::vector<std::string> activityItems);
@@ -37,8 +38,11 @@ class ActivityViewController : public ViewController,
   void setValueForKey(const std::string& value, const std::string& key);
   const std::string& subject() const { return subject_; }
   void setCompletionHandler(CompletionHandler handler) { completion_ = std::move(handler); }
-  // Shown in a popover, the sheet cannot close itself: its owner closes the popover here.
-  void setPopoverDismisser(std::function<void()> dismisser) { popoverDismisser_ = std::move(dismisser); }
+  // Shown in a popover, the sheet cannot close itself: its owner closes the popover here. Set before the
+  // sheet shows, it also makes the sheet a popover's list: its ways fill the popover (whose preferred
+  // size the sheet gives), without the dimmed screen and without Cancel (a tap beside the popover is that).
+  void setPopoverDismisser(std::function<void()> dismisser);
+  bool isShownInPopover() const { return static_cast<bool>(popoverDismisser_); }
 
   // The ways offered now, in the panel's order: only those whose composer can be used on this device.
   static std::vector<ActivityType> availableActivityTypes();
@@ -76,6 +80,7 @@ class ActivityViewController : public ViewController,
   std::shared_ptr<View> panel_;
   std::vector<std::pair<ActivityType, std::shared_ptr<Button>>> buttons_;
   std::shared_ptr<Button> cancelButton_;
+  std::vector<std::shared_ptr<View>> separators_;
   // Kept while a composer is up, so that its answer reaches the completion handler.
   std::shared_ptr<ActivityViewController> selfWhileComposing_;
   bool finished_ = false;

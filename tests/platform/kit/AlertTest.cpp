@@ -3,6 +3,8 @@
 #include "platform/kit/ActionSheet.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/Button.h"
+#include "platform/kit/PopoverController.h"
+#include "platform/graphics/Image.h"
 #include "platform/kit/TextField.h"
 #include "platform/kit/Toolbar.h"
 #include "platform/kit/Touches.h"
@@ -111,6 +113,51 @@ TEST_F(AlertTest, AnActionSheetPutsDestructiveFirstAndCancelLast) {
   EXPECT_EQ(AlertView::visibleAlertView(), nullptr);
   EXPECT_TRUE(sheet->pressButtonWithTitle("OPEN_IN_SAFARI"));
   EXPECT_EQ(listener->heard, (std::vector<std::string>{"sheet 1"}));
+}
+
+// On a tablet a sheet is a popover: from a rectangle it stands beside it with its arrow towards it, from
+// a view in the middle of the screen; no cancel button shows, and a tap beside it is the cancel button.
+TEST_F(AlertTest, OnATabletASheetIsAPopoverAtWhatAskedForIt) {
+  useTablet();
+  window->setBackgroundColor(Color::whiteColor());
+  auto listener = std::make_shared<AlertListener>();
+  auto sheet = ActionSheet::create("", listener, "CANCEL", "", {"Take Photo", "Choose from Library"});
+  auto button = Button::create(Rect(300, 900, 168, 44));
+  window->addSubview(button);
+  sheet->showFromRectInViewAnimated(button->bounds(), button, true);
+  window->layoutIfNeeded();
+  ASSERT_TRUE(sheet->isShownAsPopover());
+  const Rect frame = sheet->popoverFrame();
+  // Above the button at the screen's foot, its arrow pointing down at it, two rows high.
+  EXPECT_EQ(sheet->popoverArrowDirection(), PopoverArrowDirection::Down);
+  EXPECT_EQ(frame.size, Size(ActionSheet::kPopoverWidth, 2 * ActionSheet::kButtonHeight));
+  EXPECT_NEAR(frame.maxY(), 900 - PopoverController::kArrowLength, 0.5);
+  EXPECT_NEAR(frame.midX(), button->frame().midX(), 0.5);
+  for (int i : {0, 1}) {
+    auto row = sheet->buttonAtIndex(i);
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(row->isHidden());
+    EXPECT_TRUE(frame.containsRect(row->convertRectToView(row->bounds(), nullptr))) << i;
+  }
+  EXPECT_TRUE(sheet->buttonAtIndex(sheet->cancelButtonIndex())->isHidden());
+  // The arrow is drawn in the sheet's colour between the list and the button; around it the screen
+  // shows undimmed.
+  auto shot = window->snapshot(1);
+  const Color arrow = shot->colorAtPixel(int(button->frame().midX()), int(frame.maxY() + 3));
+  EXPECT_GT(arrow.red(), 0.9);
+  const Color beside = shot->colorAtPixel(100, 500);
+  EXPECT_GT(beside.red(), 0.95);
+  // A tap beside it cancels.
+  EXPECT_TRUE(listener->heard.empty());
+  Touches::tap(*window, {100, 500});
+  EXPECT_EQ(listener->heard, (std::vector<std::string>{"sheet 2"}));
+
+  auto centred = ActionSheet::create("", listener, "CANCEL", "Delete note");
+  centred->showInView(window);
+  window->layoutIfNeeded();
+  EXPECT_EQ(centred->popoverArrowDirection(), PopoverArrowDirection::Unknown);
+  EXPECT_NEAR(centred->popoverFrame().midX(), 384, 0.5);
+  EXPECT_NEAR(centred->popoverFrame().midY(), 512, 0.5);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/graphics/Image.h"
 #include "platform/kit/BarButtonItem.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/KitTestSupport.h"
@@ -214,6 +215,26 @@ TEST(Popover, FromABarItemOnABottomToolbarItOpensUpwardsWithTheArrowDown) {
   // An item no bar shows has nowhere to point from.
   s.popover->presentPopoverFromBarButtonItemPermittedArrowDirectionsAnimated(unshown, Arrow::Any, true);
   EXPECT_FALSE(s.popover->isPopoverVisible());
+}
+
+// The popover points at its anchor: an arrow in the content's colour fills the gap between them, its tip
+// at the anchor's middle.
+TEST(Popover, AnArrowInTheContentsColourPointsAtTheAnchor) {
+  PopoverStage s;
+  s.content->view()->setBackgroundColor(Color::fromRGB255(40, 120, 200));
+  s.window->setBackgroundColor(Color::whiteColor());
+  s.present();
+  s.window->layoutIfNeeded();
+  const Rect anchor = s.popover->anchorRect();
+  EXPECT_EQ(anchor, Rect(60, 110, 20, 20));
+  const Rect frame = s.popover->popoverFrame();
+  auto shot = s.window->snapshot(1);
+  // Just above the popover's top edge, under the anchor's middle: the arrow; far beside it: the window.
+  const Color arrow = shot->colorAtPixel(int(anchor.midX()), int(frame.minY() - 3));
+  EXPECT_NEAR(arrow.blue(), 200 / 255.0, 0.02);
+  EXPECT_NEAR(arrow.red(), 40 / 255.0, 0.02);
+  const Color gap = shot->colorAtPixel(int(frame.maxX() - 20), int(frame.minY() - 3));
+  EXPECT_GT(gap.red(), 0.95);
 }
 
 TEST(Popover, ReplacingTheContentWhileShowingMovesTheAppearance) {
