@@ -1,5 +1,8 @@
 #include "feeds/messages/MessagesViewController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "data/DataController.h"
@@ -25,6 +28,8 @@ namespace kestroval {
 namespace {
 
 constexpr double kMessagesFooterHeight = 150;
+constexpr double kHeaderTextX = 12;
+constexpr double kHeaderTextGap = 6;
 
 std::shared_ptr<platform::Label> messagesScreenLabel(const platform::Rect& frame, double size, bool bold) {
   auto label = platform::Label::create(frame);
@@ -71,10 +76,10 @@ void MessagesViewController::loadView() {
   headerBgd_ = platform::View::create(platform::Rect(0, 0, b.size.width, kHeaderHeight));
   headerBgd_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
   view()->addSubview(headerBgd_);
-  messageCategoryLabel_ = messagesScreenLabel(platform::Rect(12, 0, 120, kHeaderHeight), 16, true);
+  messageCategoryLabel_ = messagesScreenLabel(platform::Rect(kHeaderTextX, 0, 120, kHeaderHeight), 16, true);
   messageCategoryLabel_->setNumberOfLines(1);
   headerBgd_->addSubview(messageCategoryLabel_);
-  unreadMessageCountLabel_ = messagesScreenLabel(platform::Rect(132, 0, 60, kHeaderHeight), 14, false);
+  unreadMessageCountLabel_ = messagesScreenLabel(platform::Rect(kHeaderTextX + 120, 0, 60, kHeaderHeight), 14, false);
   headerBgd_->addSubview(unreadMessageCountLabel_);
   const double right = b.size.width;
   auto filterButton = [&](double x, int tag) {
@@ -233,6 +238,26 @@ void MessagesViewController::toggle(platform::Button& sender) {
   messagesTable_->reloadData();
 }
 
+void MessagesViewController::layoutHeaderTexts() {
+  if (!messageCategoryLabel_ || !allButton_) return;
+  // The filter's name takes the room it needs up to the All button, the count follows it: "Unread
+  // Messages" reads whole where a fixed width cut it.
+  const double room = std::max(0.0, allButton_->frame().origin.x - kHeaderTextGap - kHeaderTextX);
+  const bool counted = !unreadMessageCountLabel_->isHidden() && !unreadMessageCountLabel_->text().empty();
+  const double countWidth = counted ? std::ceil(unreadMessageCountLabel_->sizeThatFits({room, kHeaderHeight}).width) : 0;
+  const double besideCount = counted ? countWidth + kHeaderTextGap : 0;
+  const double nameWidth = std::min(std::ceil(messageCategoryLabel_->sizeThatFits({1000, kHeaderHeight}).width),
+                                    std::max(0.0, room - besideCount));
+  messageCategoryLabel_->setFrame(platform::Rect(kHeaderTextX, 0, nameWidth, kHeaderHeight));
+  unreadMessageCountLabel_->setFrame(
+      platform::Rect(kHeaderTextX + nameWidth + kHeaderTextGap, 0, countWidth, kHeaderHeight));
+}
+
+void MessagesViewController::viewWillLayoutSubviews() {
+  ModularViewController::viewWillLayoutSubviews();
+  layoutHeaderTexts();
+}
+
 void MessagesViewController::getFilteredMessages() {
   auto& sql = SQLManager::sharedSQLManager();
   if (showsAll()) {
@@ -242,6 +267,7 @@ void MessagesViewController::getFilteredMessages() {
   } else {
     messages_ = sql.getUnreadMessagesForInbox(inboxID_);
   }
+  layoutHeaderTexts();
   if (!reloading_) setNoMessagesVisibility();
 }
 

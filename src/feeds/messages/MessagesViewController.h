@@ -45,6 +45,8 @@ class MessagesViewController : public ModularViewController,
   void requestDidFinish(const platform::Value& userInfo);
   void messageClickedWithIndex(size_t index);
   void removeInstaLaunchMessageParam();
+  // The filter's name as wide as its text (within the room left of the filter buttons), its count after it.
+  void layoutHeaderTexts();
 
   const std::string& inboxID() const { return inboxID_; }
   const std::vector<KTMessage>& messages() const { return messages_; }
@@ -65,6 +67,7 @@ class MessagesViewController : public ModularViewController,
   void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewWillLayoutSubviews() override;
   void applyTheme(const KTTheme& theme) override;
   bool canSwipeBodyToRevealContextMenu() const override { return true; }
 

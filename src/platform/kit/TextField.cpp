@@ -234,22 +234,39 @@ void TextField::drawRect(GraphicsContext& context, const Rect&) {
       context.strokePath();
       break;
   }
-  bool showPlaceholder = text_.empty();
-  std::string shown = showPlaceholder ? placeholder_ : shownText();
-  if (shown.empty()) return;
+  ShownLine line = shownLine();
+  if (!line.layout) return;
+  context.saveGState();
+  context.clipToRect(textRectForBounds(b));
+  line.layout->draw(context, line.origin);
+  context.restoreGState();
+}
+
+TextField::ShownLine TextField::shownLine() const {
+  ShownLine line;
+  const bool showPlaceholder = text_.empty();
+  const std::string shown = showPlaceholder ? placeholder_ : shownText();
+  if (shown.empty()) return line;
   TextStyle style;
   style.font = font_;
   style.color = showPlaceholder ? placeholderColor_ : textColor_;
   style.alignment = alignment_;
-  style.lineBreakMode = LineBreakMode::Clip;
   style.numberOfLines = 1;
-  Rect r = textRectForBounds(b);
-  TextLayout layout(shown, style, r.size.width);
-  double h = layout.size().height;
-  context.saveGState();
-  context.clipToRect(r);
-  layout.draw(context, {r.origin.x, r.origin.y + (r.size.height - h) / 2});
-  context.restoreGState();
+  const Rect r = textRectForBounds(bounds());
+  // Laid out at the field's width a long text would break into lines (at a hyphen, say) and show only
+  // the first: one unbroken line is measured first.
+  const double natural = TextLayout::sizeOfLine(shown, font_).width;
+  if (editing_ && !showPlaceholder && natural > r.size.width) {
+    style.lineBreakMode = LineBreakMode::Clip;
+    line.layout = std::make_unique<TextLayout>(shown, style);
+    line.origin = {r.origin.x + r.size.width - line.layout->size().width, 0};
+  } else {
+    style.lineBreakMode = LineBreakMode::TruncateTail;
+    line.layout = std::make_unique<TextLayout>(shown, style, r.size.width);
+    line.origin = {r.origin.x, 0};
+  }
+  line.origin.y = r.origin.y + (r.size.height - line.layout->size().height) / 2;
+  return line;
 }
 
 }  // namespace platform

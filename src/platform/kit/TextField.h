@@ -81,6 +81,14 @@ class TextField : public Control {
   void setSecureTextEntry(bool on);
   // The text as the field shows it: one bullet a character when the entry is secure.
   std::string shownText() const;
+  // The one line the field draws (its text, else its placeholder) and where the line's top left goes, in
+  // the field's coordinates; the line is clipped to the text rectangle. Not being edited, a text wider
+  // than the field ends in an ellipsis; being edited, it shows its end, where typing goes on.
+  struct ShownLine {
+    std::unique_ptr<TextLayout> layout;
+    Point origin;
+  };
+  ShownLine shownLine() const;
   ReturnKeyType returnKeyType() const { return traits_.returnKeyType; }
   void setReturnKeyType(ReturnKeyType type) { traits_.returnKeyType = type; }
   KeyboardType keyboardType() const { return traits_.keyboardType; }

@@ -139,6 +139,30 @@ TEST_F(MessagesScreenTest, AllCountsTheUnreadAndUnreadListsOnlyThem) {
   EXPECT_EQ(list->unreadMessageCountLabel()->text(), "(1)");
 }
 
+// The header's texts read whole beside the filter buttons: "Unread Messages" and "All Messages (12)".
+TEST_F(MessagesScreenTest, TheHeaderShowsTheFiltersNameAndCountWholeBesideTheButtons) {
+  withInboxes();
+  openGuide();
+  for (int id = 1; id <= 12; ++id) store(id, 4, 0);
+  auto list = openInbox({{"i", "4"}});
+  auto whole = [](const platform::Label& label) {
+    return label.frame().size.width >= label.sizeThatFits({1000, 44}).width;
+  };
+  const double buttons = list->allButton()->frame().origin.x;
+  auto name = list->messageCategoryLabel();
+  auto count = list->unreadMessageCountLabel();
+  EXPECT_EQ(count->text(), "(12)");
+  EXPECT_TRUE(whole(*name)) << name->text() << " in " << name->frame().size.width;
+  EXPECT_TRUE(whole(*count));
+  EXPECT_GE(count->frame().origin.x, name->frame().origin.x + name->frame().size.width);
+  EXPECT_LE(count->frame().origin.x + count->frame().size.width, buttons);
+  list->toggle(*list->unreadButton());
+  list->view()->layoutIfNeeded();
+  EXPECT_EQ(name->text(), platform::localizedString("ALL_UNREAD"));
+  EXPECT_TRUE(whole(*name)) << name->text() << " in " << name->frame().size.width;
+  EXPECT_LE(name->frame().origin.x + name->frame().size.width, buttons);
+}
+
 TEST_F(MessagesScreenTest, OpeningAMessageMarksItReadAndLowersTheBadge) {
   withInboxes();
   openGuide();

@@ -222,6 +222,43 @@ TEST_F(KitTest, TextFieldEditsThroughItsDelegateAndShowsTheKeyboard) {
   EXPECT_THAT(notes, ElementsAre(kKeyboardWillShowNotification, kKeyboardWillHideNotification));
 }
 
+// A text wider than its field is one line: at rest it runs to the field's end and ends in an ellipsis,
+// never cut at a hyphen where a wrapped first line would end; being edited it shows its end.
+TEST_F(KitTest, ALongTextEndsInAnEllipsisAtRestAndShowsItsEndWhileEdited) {
+  const std::string address = "dana@kestrel-works.example";
+  auto field = TextField::create(Rect(10, 10, 150, 30));
+  field->setFont(Font::systemFontOfSize(15));
+  window->addSubview(field);
+  field->setText(address);
+  const Rect r = field->textRectForBounds(field->bounds());
+  ASSERT_GT(TextLayout::sizeOfLine(address, field->font()).width, r.size.width);
+  const double toHyphen = TextLayout::sizeOfLine("dana@kestrel-", field->font()).width;
+  const double ellipsis = TextLayout::sizeOfLine("\u2026", field->font()).width;
+
+  auto rest = field->shownLine();
+  ASSERT_TRUE(rest.layout);
+  EXPECT_EQ(rest.layout->lineCount(), 1);
+  EXPECT_TRUE(rest.layout->isTruncated());
+  // The line runs on past the hyphen up to the field's end, less than the ellipsis and one letter.
+  EXPECT_GT(rest.layout->size().width, toHyphen + ellipsis);
+  EXPECT_GT(rest.layout->size().width, r.size.width - 2 * ellipsis);
+  EXPECT_LE(rest.layout->size().width, r.size.width + 0.5);
+
+  field->becomeFirstResponder();
+  auto edited = field->shownLine();
+  ASSERT_TRUE(edited.layout);
+  EXPECT_EQ(edited.layout->lineCount(), 1);
+  EXPECT_FALSE(edited.layout->isTruncated());
+  EXPECT_NEAR(edited.origin.x + edited.layout->size().width, r.maxX(), 0.5);
+  field->resignFirstResponder();
+
+  // A text that fits shows whole from the field's start.
+  field->setText("dana@kw.example");
+  auto fits = field->shownLine();
+  EXPECT_FALSE(fits.layout->isTruncated());
+  EXPECT_EQ(fits.origin.x, r.origin.x);
+}
+
 TEST_F(KitTest, MovingBetweenFieldsKeepsTheKeyboardUp) {
   auto a = TextField::create(Rect(0, 0, 100, 30));
   auto b = TextField::create(Rect(0, 40, 100, 30));
