@@ -238,6 +238,12 @@ std::shared_ptr<KTUIBarButtonItem> theaterDoneButton() {
 
 void PhotoViewController::viewDidLoad() {
   ModularViewController::viewDidLoad();
+  // The photos lie under the bars, opaque or not: once the bars fade out the whole screen is the photo's
+  // black, with no band of the stack's own background where the navigation bar was. The paging keeps
+  // its own offsets, so the stack does not inset it.
+  setEdgesForExtendedLayout(platform::RectEdgeMask::All);
+  setExtendedLayoutIncludesOpaqueBars(true);
+  setAutomaticallyAdjustsScrollViewInsets(false);
   std::weak_ptr<PhotoViewController> weak = self();
   if (!KTDevice::isPad()) {
     auto done = theaterDoneButton();
@@ -267,8 +273,6 @@ void PhotoViewController::viewDidLoad() {
     if (nextSideButton_) nextSideButton_->removeFromSuperview();
     toolbar_->removeFromSuperview();
   }
-  if (auto label = std::dynamic_pointer_cast<platform::Button>(errorView_))
-    label->setTitleForState(platform::localizedString("PHOTO_NO_CONNECTION"), platform::ControlState::Normal);
   view()->setBackgroundColor(platform::Color::clearColor());
 }
 
@@ -577,7 +581,14 @@ void PhotoViewController::reloadDataSource() {
 
 void PhotoViewController::showListError(bool shown) {
   listFailed_ = shown;
-  if (errorView_) errorView_->setHidden(!shown);
+  showListMessage(shown ? "PHOTO_NO_CONNECTION" : nullptr);
+}
+
+void PhotoViewController::showListMessage(const char* key) {
+  if (!errorView_) return;
+  errorView_->setHidden(key == nullptr);
+  if (auto button = std::dynamic_pointer_cast<platform::Button>(errorView_); button && key)
+    button->setTitleForState(platform::localizedString(key), platform::ControlState::Normal);
 }
 
 void PhotoViewController::listArrived(PhotoList photos) {
@@ -591,6 +602,8 @@ void PhotoViewController::listArrived(PhotoList photos) {
   urlsFetchedSet_.clear();
   currentPage_.reset();
   doneLoadingTableViewData();
+  // An album that is gone or empty answers an empty list: the black viewer says so instead of staying blank.
+  if (photoCount() == 0) showListMessage("PHOTO_NO_PHOTOS");
 }
 
 void PhotoViewController::listFailed() {

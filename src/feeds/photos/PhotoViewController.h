@@ -177,6 +177,8 @@ class PhotoViewController : public ModularViewController,
   const platform::Value& currentPhoto() const;
   void placeSideButtonsAndToolbar();
   void showListError(bool shown);
+  // The text over the black viewer (a KTAPI key; none hides it); a tap on it asks for the album again.
+  void showListMessage(const char* key);
   void prepareRequestAnswers();
   void configureTabletBarItems();
   // Asks for the album unless the last request failed (the error's retry asks then).
