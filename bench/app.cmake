@@ -1,3 +1,4 @@
 kestroval_bench(app_routing DEPS kestroval_app)
 kestroval_bench(app_launch DEPS kestroval_app kestroval_test_support PkgConfig::SQLITE3)
 kestroval_bench(app_fresh_start DEPS kestroval_exe kestroval_test_support)
+kestroval_bench(app_frames DEPS kestroval_composed_application platform_kit)

@@ -256,7 +256,7 @@ void BM_FullTextPage_BareSQLite(benchmark::State& state) {
         "search.label, search.rowid, snippet(search, '<b>', '</b>', '...', 2) AS snippet "
         "FROM search JOIN search_meta ON search.rowid = search_meta.rowid WHERE search MATCH ? "
         "ORDER BY search_meta.type, search_meta.catOrTrack, search_meta.rowid LIMIT ? OFFSET ?",
-        {"*topic*"}, {20, 40}));
+        {"\"topic*\""}, {20, 40}));  // the pattern the layer makes of the text "topic"
   }
 }
 

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <string>
+#include <time.h>
 
 #include "InterleavedRatio.h"
 #include "RatioReport.h"
@@ -160,20 +162,32 @@ struct TrackViews : platform::MapViewDelegate {
   }
 };
 
-// Each frame's time, for its percentiles beside the mean.
+// Each frame's time, for its percentiles beside the mean: wall, and the thread's CPU time, which leaves
+// out the time other programs held the processor on a shared machine.
 struct FrameTimes {
-  std::vector<double> ms;
+  std::vector<double> ms, cpuMs;
+  static double cpuNow() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+  }
   template <typename Draw>
   void time(Draw&& draw) {
     auto start = std::chrono::steady_clock::now();
+    double cpuStart = cpuNow();
     draw();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    cpuMs.push_back(cpuNow() - cpuStart);
+  }
+  static void put(benchmark::State& state, std::vector<double> values, const std::string& prefix) {
+    std::sort(values.begin(), values.end());
+    state.counters[prefix + "p50_ms"] = values[values.size() / 2];
+    state.counters[prefix + "p90_ms"] = values[std::min(values.size() - 1, values.size() * 9 / 10)];
   }
   void report(benchmark::State& state) {
     if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["p50_ms"] = ms[ms.size() / 2];
-    state.counters["p90_ms"] = ms[std::min(ms.size() - 1, ms.size() * 9 / 10)];
+    put(state, ms, "");
+    put(state, cpuMs, "cpu_");
   }
 };
 

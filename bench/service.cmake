@@ -1,2 +1,2 @@
 kestroval_bench(service_transport DEPS kestroval_service kestroval_fake_service kestroval_test_support PkgConfig::CURL)
-kestroval_bench(service_sync DEPS kestroval_service kestroval_fake_service kestroval_test_support)
+kestroval_bench(service_sync DEPS kestroval_service kestroval_fake_service kestroval_test_support PkgConfig::CURL PkgConfig::SQLITE3)

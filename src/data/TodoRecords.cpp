@@ -14,6 +14,16 @@ namespace kestroval {
 
 namespace {
 
+// A part written whole: inserted, or updated when its id is stored already. A row just inserted holds the
+// values already, so the update runs only after an ignored insert: a download of new items writes each
+// row once instead of twice.
+bool insertOrUpdate(Database& db, std::string_view insert, const SQLArguments& insertArguments, std::string_view update,
+                    const SQLArguments& updateArguments) {
+  const bool inserted = db.executeUpdate(insert, insertArguments);
+  if (inserted && db.changes() > 0) return true;
+  return db.executeUpdate(update, updateArguments) && inserted;
+}
+
 bool hasEntries(const platform::Value& info, const char* key) {
   auto it = info.is_object() ? info.find(key) : info.end();
   return info.is_object() && it != info.end() && !it->empty() && !it->is_null();
@@ -64,10 +74,10 @@ platform::Value KTTodoListDetail::objectToDictionary() const {
 }
 
 bool KTTodoListDetail::saveOnDatabase(Database& db) {
-  const bool inserted = db.executeUpdate("INSERT OR IGNORE INTO kestroval_todo_list_detail (id, edited, received, title) VALUES (?, ?, ?, ?)",
-                   {todoListID, edited, received, title});
-  return db.executeUpdate("UPDATE kestroval_todo_list_detail SET edited = ?, received = ?, title = ? WHERE id = ?",
-                          {edited, received, title, todoListID}) && inserted;
+  return insertOrUpdate(db, "INSERT OR IGNORE INTO kestroval_todo_list_detail (id, edited, received, title) VALUES (?, ?, ?, ?)",
+                        {todoListID, edited, received, title},
+                        "UPDATE kestroval_todo_list_detail SET edited = ?, received = ?, title = ? WHERE id = ?",
+                        {edited, received, title, todoListID});
 }
 
 bool KTTodoListDetail::save() {
@@ -97,10 +107,10 @@ platform::Value KTTodoRank::objectToDictionary() const {
 }
 
 bool KTTodoRank::saveOnDatabase(Database& db) {
-  const bool inserted = db.executeUpdate("INSERT OR IGNORE INTO kestroval_todo_item_rank (id, edited, received, rank) VALUES (?, ?, ?, ?)",
-                   {todoID, edited, received, rank});
-  return db.executeUpdate("UPDATE kestroval_todo_item_rank SET edited = ?, received = ?, rank = ? WHERE id = ?",
-                          {edited, received, rank, todoID}) && inserted;
+  return insertOrUpdate(db, "INSERT OR IGNORE INTO kestroval_todo_item_rank (id, edited, received, rank) VALUES (?, ?, ?, ?)",
+                        {todoID, edited, received, rank},
+                        "UPDATE kestroval_todo_item_rank SET edited = ?, received = ?, rank = ? WHERE id = ?",
+                        {edited, received, rank, todoID});
 }
 
 bool KTTodoRank::save() {
@@ -142,14 +152,14 @@ platform::Value KTTodoContent::objectToDictionary() const {
 }
 
 bool KTTodoContent::saveOnDatabase(Database& db) {
-  const bool inserted = db.executeUpdate(
+  return insertOrUpdate(
+      db,
       "INSERT OR IGNORE INTO kestroval_todo_item_content (id, edited, received, title, completed, attachment_name, "
       "attachment_url) VALUES (?, ?, ?, ?, ?, ?, ?)",
-      {todoID, edited, received, title, completed, attachmentName, attachmentURL});
-  return db.executeUpdate(
+      {todoID, edited, received, title, completed, attachmentName, attachmentURL},
       "UPDATE kestroval_todo_item_content SET edited = ?, received = ?, title = ?, completed = ?, attachment_name = ?, "
       "attachment_url = ? WHERE id = ?",
-      {edited, received, title, completed, attachmentName, attachmentURL, todoID}) && inserted;
+      {edited, received, title, completed, attachmentName, attachmentURL, todoID});
 }
 
 bool KTTodoContent::save() {
@@ -230,12 +240,11 @@ platform::Value KTTodo::objectToDictionary() const {
 }
 
 bool KTTodo::saveOnDatabase(Database& db) {
-  const bool inserted = db.executeUpdate(
-      "INSERT OR IGNORE INTO kestroval_todo_item (id, todo_list_id, edited, received, hidden) VALUES (?, ?, ?, ?, ?)",
-      {todoID, todoListID, edited, received, hidden});
-  return db.executeUpdate(
+  return insertOrUpdate(
+      db, "INSERT OR IGNORE INTO kestroval_todo_item (id, todo_list_id, edited, received, hidden) VALUES (?, ?, ?, ?, ?)",
+      {todoID, todoListID, edited, received, hidden},
       "UPDATE kestroval_todo_item SET todo_list_id = ?, edited = ?, received = ?, hidden = ? WHERE id = ?",
-      {todoListID, edited, received, hidden, todoID}) && inserted;
+      {todoListID, edited, received, hidden, todoID});
 }
 
 bool KTTodo::save() { return SQLManager::sharedSQLManager().saveTodos({std::static_pointer_cast<KTTodo>(shared_from_this())}); }
@@ -357,10 +366,10 @@ platform::Value KTTodoList::objectToDictionary() const {
 }
 
 bool KTTodoList::saveOnDatabase(Database& db) {
-  const bool inserted = db.executeUpdate("INSERT OR IGNORE INTO kestroval_todo_list (id, edited, received, hidden) VALUES (?, ?, ?, ?)",
-                   {todoListID, edited, received, hidden});
-  return db.executeUpdate("UPDATE kestroval_todo_list SET edited = ?, received = ?, hidden = ? WHERE id = ?",
-                          {edited, received, hidden, todoListID}) && inserted;
+  return insertOrUpdate(db, "INSERT OR IGNORE INTO kestroval_todo_list (id, edited, received, hidden) VALUES (?, ?, ?, ?)",
+                        {todoListID, edited, received, hidden},
+                        "UPDATE kestroval_todo_list SET edited = ?, received = ?, hidden = ? WHERE id = ?",
+                        {edited, received, hidden, todoListID});
 }
 
 bool KTTodoList::save() {

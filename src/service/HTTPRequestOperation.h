@@ -33,6 +33,10 @@ class HTTPRequestOperation : public platform::Operation, public std::enable_shar
   // Valid once the blocks run.
   const platform::URLResponse& response() const { return response_; }
   const std::string& responseString() const { return body_; }
+  // The reply's JSON as parsed once by main() (null for an empty body or a failure), handed over to the
+  // caller that waited for the operation so that a large body is neither parsed nor copied again; null
+  // after the first call.
+  platform::Value takeResponseObject();
   // The failure handed to the failure block, none after a success; valid once main() has run.
   const std::optional<platform::Error>& error() const { return error_; }
 
@@ -42,6 +46,8 @@ class HTTPRequestOperation : public platform::Operation, public std::enable_shar
   HTTPFailureBlock failure_;
   platform::URLResponse response_;
   std::string body_;
+  // Shared with the block that hands it to the success block, instead of a copy of the whole reply.
+  std::shared_ptr<platform::Value> object_;
   std::optional<platform::Error> error_;
 };
 

@@ -3,7 +3,6 @@
 #include <future>
 #include <nlohmann/json.hpp>
 
-#include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StringFormat.h"
 
@@ -32,10 +31,10 @@ std::optional<Value> KTRemoteStore::sendSynchronousRequest(const platform::URLRe
   } else if (operation->error()) {
     failure = *operation->error();
   } else {
+    // A reply that is not JSON failed the operation; this one was parsed there.
     const std::string& body = operation->responseString();
     if (body.find_first_not_of(" \t\r\n") == std::string::npos) return Value::object();
-    if (auto reply = platform::parseJSON(body)) return *reply;
-    failure = platform::Error{kHTTPClientErrorDomain, -1016, "The reply is not JSON", status, body};
+    return operation->takeResponseObject();
   }
   if (error) *error = failure;
   return std::nullopt;

@@ -127,11 +127,21 @@ TEST_F(IndoorMapsScreenTest, RegionSwitchShowsAndHidesTheOverlays) {
   EXPECT_TRUE(screen->isShowingMapRegions());
 }
 
+// The map shown before stays, without its pins; the host's picker still hears the index.
 TEST_F(IndoorMapsScreenTest, IndexOutsideTheListShowsNoNewMap) {
+  screen->ktmapProtocolPopulateMapWithObjectsAndClearMap({recordOf(6)}, false);
+  ASSERT_EQ(screen->currentMapScrollView()->map()->id, 12);
+  ASSERT_EQ(pins().size(), 1u);
+  auto picture = screen->currentMapScrollView()->imageView();
+  ASSERT_TRUE(picture);
   host->indexes.clear();
   screen->changeMapToIndex(7);
   EXPECT_EQ(host->indexes, std::vector<int>{7});
   EXPECT_TRUE(pins().empty());
+  ASSERT_TRUE(screen->currentMapScrollView()->map());
+  EXPECT_EQ(screen->currentMapScrollView()->map()->id, 12);
+  EXPECT_EQ(screen->currentMapScrollView()->imageView(), picture);
+  EXPECT_EQ(screen->view(), screen->currentMapScrollView());
 }
 
 TEST_F(IndoorMapsScreenTest, TheMapsModuleSwitchesMapsByIdAndIgnoresUnknownIds) {

@@ -150,11 +150,19 @@ TEST_F(MapScrollViewTest, OnlyPinDropsZoomsInAndOpensItsCallout) {
 
   view->createAnnotationWithObjAndCoord(platform::Value{{"name", "Second"}, {"type", "poi"}, {"id", "2"}}, {0.2, 0.2});
   support::runMainLoopFor(3);
-  // The second pin drops without a callout of its own.
-  size_t callouts = 0;
-  for (const auto& a : view->annotationsArray()) callouts += std::dynamic_pointer_cast<kestroval::AnnotationCalloutView>(a) ? 1 : 0;
-  EXPECT_LE(callouts, 1u);
-  EXPECT_EQ(view->annotationsArray().size() - callouts, 2u);
+  // The second pin drops without a callout of its own: the first pin's callout is still the only one.
+  std::vector<std::shared_ptr<kestroval::AnnotationCalloutView>> callouts;
+  std::vector<std::shared_ptr<kestroval::MapAnnotation>> pins;
+  for (const auto& a : view->annotationsArray()) {
+    if (auto c = std::dynamic_pointer_cast<kestroval::AnnotationCalloutView>(a)) callouts.push_back(c);
+    if (auto p = std::dynamic_pointer_cast<kestroval::MapAnnotation>(a)) pins.push_back(p);
+  }
+  ASSERT_EQ(pins.size(), 2u);
+  ASSERT_EQ(callouts.size(), 1u);
+  EXPECT_EQ(callouts[0], callout);
+  EXPECT_EQ(callouts[0]->superview(), view);
+  EXPECT_TRUE(pins[0]->isCalloutShown());
+  EXPECT_FALSE(pins[1]->isCalloutShown());
 }
 
 TEST_F(MapScrollViewTest, CalloutNearTheLeftEdgeScrollsFirstAndShowsLater) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ui/KTAppShell.h"
 #include "app/screens/KTContextDrawer.h"
 #include "app/screens/KTScreenShell.h"
 #include "data/SQLManager.h"
@@ -12,6 +13,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/NavigationController.h"
+#include "platform/kit/Touches.h"
 #include "support/MainStackRoot.h"
 #include "support/ManualClockFixture.h"
 #include "ui/KTObjectLink.h"
@@ -201,11 +203,34 @@ TEST_F(MapsModuleScreenTest, TheSimpleFormHasNoSearchPickerOrMenu) {
   EXPECT_EQ(screen->googMap()->pins().size(), 1u);
 }
 
+// On a tablet the button opens a second maps module over the main stack, presented modally, showing the
+// child the first one shows (outdoor or indoor) under the title "Maps".
 TEST_F(MapsModuleScreenTest, TheFullScreenButtonOpensTheModuleModally) {
-  auto screen = route({{"outdoor", "1"}});
-  EXPECT_EQ(screen->fullscreenLink(), "kestroval://guide/7/maps/?&title=Maps&outdoor=1");
-  screen->enableIndoorMaps();
-  EXPECT_EQ(screen->fullscreenLink(), "kestroval://guide/7/maps/?&title=Maps&outdoor=0");
+  useTablet();
+  // The router presents over the application's main stack, as the shell names it.
+  kestroval::KTAppShell::shared().navigationController = [this] { return nav; };
+  for (bool outdoor : {true, false}) {
+    SCOPED_TRACE(outdoor ? "outdoor" : "indoor");
+    auto screen = route({{"outdoor", "1"}, {"title", "Pier"}});
+    if (!outdoor) screen->enableIndoorMaps();
+    EXPECT_EQ(screen->fullscreenLink(), outdoor ? "kestroval://guide/7/maps/?&title=Maps&outdoor=1"
+                                                : "kestroval://guide/7/maps/?&title=Maps&outdoor=0");
+    auto button = screen->fullscreenButton();
+    ASSERT_TRUE(button && !button->isHidden());
+    platform::Touches::tap(*button);
+    platform::RunLoop::main().runUntilIdle();
+    auto presented = std::dynamic_pointer_cast<platform::NavigationController>(nav->presentedViewController());
+    ASSERT_TRUE(presented) << "nothing presented over the main stack";
+    auto full = std::dynamic_pointer_cast<KTMapsViewController>(presented->topViewController());
+    ASSERT_TRUE(full);
+    EXPECT_NE(full, screen);
+    EXPECT_EQ(full->title(), "Maps");
+    EXPECT_EQ(bool(full->googMap()), outdoor);
+    EXPECT_EQ(bool(full->indoorMap()), !outdoor);
+    // Presented, it offers no second full-screen button.
+    EXPECT_TRUE(full->fullscreenButton()->isHidden());
+    nav->dismissViewControllerAnimatedCompletion(false);
+  }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // left open, a line in its colour and width, and a long track drawn thinned but in the same place.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "platform/graphics/GraphicsContext.h"
@@ -108,6 +110,62 @@ TEST_F(ShapeDrawingTest, ALongTrackDrawsThinnedOnTheSamePixelsAsItsFullPath) {
   }
   EXPECT_EQ(ShapeDrawingTest::pixel(*drawn, 190, 100), ShapeDrawingTest::pixel(*plain, 190, 100)) << "the track ends where it ends";
 }
+
+// A line or polygon whose points lie either side of the antimeridian runs the short way across it: it is
+// one short shape, fitted as such, and drawn across the middle of the fitted map, not round the world.
+struct AcrossCase {
+  const char* name;
+  const char* coordinates;  // "lon,lat ..." of the line, or of the polygon's ring
+  bool polygon;
+  double spanDegrees;      // the fitted rectangle's width
+  double middleLongitude;  // the fitted map's centre
+  bool endsInSight;        // the fitted line ends inside the view's side margins
+  int row;                 // a row of the view the line (a polygon's lower edge) lies on once fitted
+};
+
+void PrintTo(const AcrossCase& c, std::ostream* out) { *out << c.name; }
+
+class AcrossTheAntimeridian : public ShapeDrawingTest, public ::testing::WithParamInterface<AcrossCase> {};
+
+TEST_P(AcrossTheAntimeridian, IsDrawnTheShortWayAndFitted) {
+  const auto& c = GetParam();
+  std::string geometry = c.polygon ? std::string("<Polygon><outerBoundaryIs><LinearRing><coordinates>") + c.coordinates +
+                                         "</coordinates></LinearRing></outerBoundaryIs></Polygon>"
+                                   : std::string("<LineString><coordinates>") + c.coordinates + "</coordinates></LineString>";
+  std::string style = "<Style><LineStyle><color>ffff0000</color><width>4</width></LineStyle><PolyStyle><fill>0</fill></PolyStyle></Style>";
+  draw("<Placemark>" + style + geometry + "</Placemark>");
+  ASSERT_EQ(views->parser->shapes().size(), 1u);
+  platform::MapRect area = views->parser->shapes().front()->boundingMapRect();
+  EXPECT_NEAR(area.size.width / platform::kMapSizeWorld * 360, c.spanDegrees, 1e-6);
+  EXPECT_GE(area.minX(), 0) << "the shape starts inside the world";
+
+  map->setVisibleMapRect(area);
+  map->layoutSubviews();
+  auto drawn = map->snapshot(1);
+  EXPECT_NEAR(std::remainder(map->centerCoordinate().longitude - c.middleLongitude, 360), 0, 1e-6);
+  support::keepSnapshot(*drawn, std::string("kml-across-") + c.name + ".png");
+  map->removeOverlays(views->parser->overlayList());
+  map->layoutSubviews();
+  auto bare = map->snapshot(1);
+  // The line (a polygon's lower edge) crosses the middle of the view ...
+  EXPECT_EQ(pixel(*drawn, int(kSide / 2), c.row), kBlue) << "the middle";
+  // ... and, when fitted, stops short of the view's sides.
+  if (c.endsInSight) {
+    EXPECT_EQ(pixel(*drawn, 4, c.row), pixel(*bare, 4, c.row)) << "left of the shape";
+    EXPECT_EQ(pixel(*drawn, int(kSide) - 5, c.row), pixel(*bare, int(kSide) - 5, c.row)) << "right of the shape";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, AcrossTheAntimeridian,
+    ::testing::Values(AcrossCase{"EastwardAcross", "179.9,0 -179.9,0", false, 0.2, 180, true, 100},
+                      AcrossCase{"WestwardAcross", "-179.9,0 179.9,0", false, 0.2, 180, true, 100},
+                      AcrossCase{"ThreePointsAcross", "179.8,0 179.95,0 -179.8,0", false, 0.4, 180, true, 100},
+                      // 0.2 degrees square: fitted 120 points high (40 to 160) inside the 40-point margins.
+                      AcrossCase{"APolygonAstride", "179.9,-0.1 -179.9,-0.1 -179.9,0.1 179.9,0.1 179.9,-0.1", true, 0.2, 180, true, 159},
+                      AcrossCase{"ALineThatDoesNotCross", "10,0 10.2,0", false, 0.2, 10.1, true, 100},
+                      AcrossCase{"TheLongWayInShortSteps", "-170,0 0,0 170,0", false, 340, 0, false, 100}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MapPathSimplification, MergesPointsCloserThanTheToleranceAndKeepsBothEnds) {
   using platform::MapPoint;

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data/SQLManager.h"
 #include "maps/MapsViewController.h"
 #include "maps/indoor/TiledImageView.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kit/ScrollView.h"
+#include "platform/kit/Touches.h"
+#include "platform/kit/Window.h"
 #include "support/MainStackRoot.h"
+#include "support/ManualClockFixture.h"
 #include "MapsFixture.h"
 
 namespace {
@@ -20,6 +25,20 @@ class SingleMapScreenTest : public maps_test::MapsFixture {
     openGuide();
     maps_test::writeSolidPicture(maps_test::guideFolder() / "g.png", 1600, 1200, platform::Color::lightGrayColor());
     maps_test::writeSolidPicture(maps_test::guideFolder() / "u.png", 100, 80, platform::Color::lightGrayColor());
+  }
+  // Two quick taps at a fraction of the part of the picture in sight; false when the picture is not in sight.
+  static bool doubleTapMap(MapsViewController& screen, double fx, double fy) {
+    auto scroll = screen.mapScrollView();
+    auto window = scroll->window();
+    if (!window || !screen.mapView()) return false;
+    platform::Rect seen = scroll->convertRectToView(scroll->bounds(), nullptr);
+    platform::Rect map = screen.mapView()->convertRectToView(screen.mapView()->bounds(), nullptr);
+    double x0 = std::max(seen.minX(), map.minX()), x1 = std::min(seen.maxX(), map.maxX());
+    double y0 = std::max(seen.minY(), map.minY()), y1 = std::min(seen.maxY(), map.maxY());
+    if (x1 <= x0 || y1 <= y0) return false;
+    platform::Touches::tap(*window, {x0 + fx * (x1 - x0), y0 + fy * (y1 - y0)}, 2);
+    support::runMainLoopFor(1);
+    return true;
   }
   std::shared_ptr<MapsViewController> show() {
     auto screen = MapsViewController::create();
@@ -68,6 +87,18 @@ TEST_F(SingleMapScreenTest, ALargePictureOpensZoomedOutWithItsMarginAndDoubleTap
   platform::Rect rect = screen->zoomRectForScaleWithCenter(0.5, {100, 100});
   EXPECT_DOUBLE_EQ(rect.size.width, scroll->bounds().size.width / 0.5);
   EXPECT_DOUBLE_EQ(rect.origin.x, 100 - rect.size.width / 2);
+
+  // A double tap on the picture doubles the scale, up to the largest scale (1.0) ...
+  const double opened = scroll->zoomScale();
+  EXPECT_TRUE(doubleTapMap(*screen, 0.5, 0.5));
+  EXPECT_NEAR(scroll->zoomScale(), 2 * opened, 1e-9);
+  for (int tap = 0; tap < 4 && scroll->zoomScale() < 1.0; ++tap) EXPECT_TRUE(doubleTapMap(*screen, 0.5, 0.5));
+  EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1.0);
+  // ... and at 1.0, where doubling would reach 2.0, it does nothing: neither the scale nor the place moves.
+  const platform::Point offset = scroll->contentOffset();
+  EXPECT_TRUE(doubleTapMap(*screen, 0.2, 0.2));
+  EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1.0);
+  EXPECT_EQ(scroll->contentOffset(), offset);
 }
 
 // A map that ships tiles and no full picture shows its tiles in the frame, at the size its tiles make.

@@ -38,6 +38,7 @@ struct URLConnection::State {
   // meanwhile.
   template <typename F>
   void deliver(F&& call, bool final = false) {
+    if (over.load()) return;  // nothing more reaches the delegate: keep nothing for it
     // Holds no reference to the state (that would be a cycle while it waits); the drain passes it.
     Pending work = [call = std::forward<F>(call), final](const std::shared_ptr<State>& self) {
       if (self->over.load() || !self->delegate) return;
@@ -59,6 +60,21 @@ struct URLConnection::State {
     pending.push_back(std::move(work));
   }
 
+  // A drain posted to the starting thread's loop. That loop may drop it unrun: a loop reset between
+  // runs, or the loop of a thread that ends. The calls it would have made can then never be made, so the
+  // connection is over: it lets go of its delegate, which commonly holds the connection itself (a cycle
+  // that only the final call would have broken), and of its transfer.
+  struct PostedDrain {
+    std::shared_ptr<State> state;
+    bool ran = false;
+    explicit PostedDrain(std::shared_ptr<State> s) : state(std::move(s)) {}
+    PostedDrain(const PostedDrain&) = delete;
+    PostedDrain& operator=(const PostedDrain&) = delete;
+    ~PostedDrain() {
+      if (!ran) state->abandon();
+    }
+  };
+
   // Wakes the starting thread's loop for the calls queued so far, unless a drain is already posted.
   static void handOn(const std::shared_ptr<State>& self) {
     {
@@ -66,7 +82,24 @@ struct URLConnection::State {
       if (self->pending.empty() || self->drainPosted) return;
       self->drainPosted = true;
     }
-    self->loop->perform([self] { drain(self); });
+    // Made here and moved in whole, so that no copy is left on this thread: a drop on the loop's
+    // thread then lets go of everything there.
+    std::function<void()> work = [posted = std::make_shared<PostedDrain>(self)] {
+      posted->ran = true;
+      drain(posted->state);
+    };
+    self->loop->perform(std::move(work));
+  }
+
+  // Runs where the loop dropped its work (on the thread that reset or ended it).
+  void abandon() {
+    std::deque<Pending> dropped;
+    {
+      std::lock_guard lock(pendingMutex);
+      dropped.swap(pending);  // drainPosted stays set: nothing is posted to that loop again
+    }
+    if (!over.exchange(true)) detail::CurlEngine::shared().cancel(transferId);
+    delegate.reset();
   }
 
   // Takes the calls one at a time, so a delegate that runs the loop inside a call (and so a later

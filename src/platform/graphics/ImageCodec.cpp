@@ -37,7 +37,48 @@ struct PictureInput {
   const uint8_t* data = nullptr;
   size_t size = 0;
   FILE* file = nullptr;
+  uint64_t fileSize = 0;
 };
+
+// Deflate's densest code (a 258-byte match in a couple of bits) makes about 1032 bytes of each byte it
+// is given; no PNG's image data inflates to more.
+constexpr uint64_t kDeflateMostBytesPerByte = 1032;
+
+uint32_t bigEndian32(const uint8_t* b) {
+  return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
+}
+
+// The bytes a PNG's image data may have: the lengths of its IDAT chunks for a picture in memory (a chunk
+// cut short counts what is there), the file's size for a file, which is not read ahead for this.
+uint64_t pngCompressedBytes(const PictureInput& input) {
+  if (input.file) return input.fileSize;
+  uint64_t total = 0;
+  size_t at = 8;
+  while (at + 8 <= input.size) {
+    const uint64_t length = bigEndian32(input.data + at);
+    const bool imageData = std::memcmp(input.data + at + 4, "IDAT", 4) == 0;
+    const uint64_t present = std::min<uint64_t>(length, input.size - at - 8);
+    if (imageData) total += present;
+    if (std::memcmp(input.data + at + 4, "IEND", 4) == 0 || present < length) break;
+    at += 8 + size_t(length) + 4;
+  }
+  return total;
+}
+
+// Whether the image data can hold the picture its header declares: the pixels' bits at the least (an
+// interlaced picture's passes hold no fewer), no more than deflate's densest code makes of what there
+// is. A few bytes that declare the largest picture allowed are refused before its buffer is made.
+bool pngDataCanHoldItsPixels(const PictureInput& input, const uint8_t* head, size_t headSize) {
+  // Signature (8), IHDR length and type (8), width, height (8), bit depth, colour type.
+  if (headSize < 26 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+  const uint64_t width = bigEndian32(head + 16), height = bigEndian32(head + 20);
+  const uint64_t bitDepth = head[24];
+  static const uint64_t kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+  const uint64_t channels = head[25] < 7 ? kChannels[head[25]] : 0;
+  if (channels == 0) return false;
+  const uint64_t leastRawBytes = width * height / 8 * bitDepth * channels;
+  return leastRawBytes <= pngCompressedBytes(input) * kDeflateMostBytesPerByte;
+}
 
 bool isPNG(const uint8_t* b, size_t n) {
   static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -46,7 +87,7 @@ bool isPNG(const uint8_t* b, size_t n) {
 
 bool isJPEG(const uint8_t* b, size_t n) { return n >= 3 && b[0] == 0xff && b[1] == 0xd8 && b[2] == 0xff; }
 
-std::optional<DecodedImage> decodePNG(const PictureInput& input) {
+std::optional<DecodedImage> decodePNG(const PictureInput& input, const uint8_t* head, size_t headSize) {
   static_assert(std::endian::native == std::endian::little, "BGRA bytes are read as ARGB words");
   png_image image;
   std::memset(&image, 0, sizeof image);
@@ -54,7 +95,7 @@ std::optional<DecodedImage> decodePNG(const PictureInput& input) {
   bool begun = input.file ? png_image_begin_read_from_stdio(&image, input.file)
                           : png_image_begin_read_from_memory(&image, input.data, input.size);
   if (!begun) return std::nullopt;
-  if (!declaredSizeFits(image.width, image.height)) {
+  if (!declaredSizeFits(image.width, image.height) || !pngDataCanHoldItsPixels(input, head, headSize)) {
     png_image_free(&image);
     return std::nullopt;
   }
@@ -168,7 +209,7 @@ std::optional<DecodedImage> decodeJPEG(const PictureInput& input) {
 }
 
 std::optional<DecodedImage> decodeInput(const PictureInput& input, const uint8_t* head, size_t headSize) {
-  if (isPNG(head, headSize)) return decodePNG(input);
+  if (isPNG(head, headSize)) return decodePNG(input, head, headSize);
   if (isJPEG(head, headSize)) return decodeJPEG(input);
   return std::nullopt;
 }
@@ -220,10 +261,10 @@ std::optional<DecodedImage> decodeImageFile(const std::filesystem::path& path) {
   if (ec || size == 0 || size > uint64_t(Image::kMaxFileBytes)) return std::nullopt;
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) return std::nullopt;
-  uint8_t head[8] = {};
+  uint8_t head[33] = {};  // a PNG's signature and IHDR chunk, a JPEG's first marker
   const size_t headSize = std::fread(head, 1, sizeof head, file.get());
   if (std::fseek(file.get(), 0, SEEK_SET) != 0) return std::nullopt;
-  return decodeInput(PictureInput{nullptr, 0, file.get()}, head, headSize);
+  return decodeInput(PictureInput{nullptr, 0, file.get(), uint64_t(size)}, head, headSize);
 }
 
 std::vector<uint8_t> encodePNG(int width, int height, const std::vector<uint32_t>& pixels) {

@@ -115,6 +115,24 @@ std::string vCardValue(std::string_view raw) {
   return trimmingWhitespace(value);
 }
 
+// ADR is structured: box;extended;street;town;region;postal code;country. Most cards leave some of
+// those empty, so only the parts that are there are joined; an escaped ";" stays inside its part.
+std::string vCardAddress(std::string_view raw) {
+  std::string address;
+  size_t partStart = 0;
+  for (size_t i = 0; i <= raw.size(); ++i) {
+    if (i < raw.size() && raw[i] == '\\') {
+      ++i;
+      continue;
+    }
+    if (i < raw.size() && raw[i] != ';') continue;
+    auto part = vCardValue(raw.substr(partStart, i - partStart));
+    if (!part.empty()) address += (address.empty() ? "" : ", ") + part;
+    partStart = i + 1;
+  }
+  return address;
+}
+
 std::optional<ParsedBarcode> parseVCard(std::string_view text, ParsedBarcode result) {
   // Unfold: a line that starts with a space or a tab continues the one before.
   std::vector<std::string> lines;
@@ -145,8 +163,7 @@ std::optional<ParsedBarcode> parseVCard(std::string_view text, ParsedBarcode res
       structuredName = trimmingWhitespace(first + " " + last);
       continue;
     }
-    auto value = vCardValue(name == "ADR" ? stringByReplacingOccurrences(raw, ";", ", ") : raw);
-    if (name == "ADR") value = trimmingWhitespace(value);
+    auto value = name == "ADR" ? vCardAddress(raw) : vCardValue(raw);
     if (value.empty()) continue;
     if (name == "FN") result.names.push_back(value);
     else if (name == "TEL") result.phoneNumbers.push_back(value);

@@ -1,8 +1,11 @@
 #include "platform/foundation/URLConnection.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "URLLoadingFixture.h"
+#include "platform/foundation/RunLoop.h"
 
 using platform::URLConnection;
 using platform::URLRequest;
@@ -191,6 +194,45 @@ TEST_F(URLConnectionTest, CancelledConnectionStaysSilentAndLetsGoOfItsDelegate) 
   EXPECT_TRUE(early->events.empty());
   EXPECT_EQ(late->events, heard);
   EXPECT_EQ(late.use_count(), 1);
+}
+
+// A delegate that keeps its own connection, as the service's requests do: only the connection's last
+// call breaks that cycle.
+struct KeepsItsConnection : platform::URLConnectionDelegate {
+  std::shared_ptr<URLConnection> connection;
+};
+
+// Work posted to the main loop, noticed on the posting thread.
+struct PostWatch {
+  std::mutex mutex;
+  std::condition_variable posted;
+  bool seen = false;
+};
+
+TEST_F(URLConnectionTest, ConnectionWhoseCallsTheLoopDropsUnrunLetsGoOfItsDelegate) {
+  fake.setReply("GET", "/quick", fakeservice::FakeReply::text("quick"));
+  auto watch = std::make_shared<PostWatch>();
+  platform::RunLoop::main().setWakeHandler([watch] {
+    std::lock_guard lock(watch->mutex);
+    watch->seen = true;
+    watch->posted.notify_all();
+  });
+  std::weak_ptr<KeepsItsConnection> watched;
+  {
+    auto delegate = std::make_shared<KeepsItsConnection>();
+    delegate->connection = URLConnection::connectionWithRequest(URLRequest(url("quick")), delegate);
+    watched = delegate;
+  }
+  {
+    std::unique_lock lock(watch->mutex);
+    ASSERT_TRUE(watch->posted.wait_for(lock, std::chrono::seconds(10), [&] { return watch->seen; }));
+  }
+  platform::RunLoop::main().setWakeHandler(nullptr);
+  ASSERT_FALSE(watched.expired());
+
+  // The loop is reset (between tests, or the loop of a thread that ends) with the reply's calls queued.
+  platform::RunLoop::main().reset();
+  EXPECT_TRUE(watched.expired());
 }
 
 TEST_F(URLConnectionTest, SynchronousRequestAnswersBodyOrError) {

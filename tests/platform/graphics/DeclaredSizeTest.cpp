@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <string>
 
 #include "platform/graphics/Image.h"
 #include "support/CappedChild.h"
@@ -34,6 +36,26 @@ std::vector<Hostile> hostilePictures() {
           {"JPEG of 16 x 65500", support::jpegDeclaring(16, 65500)}};
 }
 
+long statusKilobytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string name = std::string(field) + ":";
+  while (std::getline(status, line)) {
+    if (line.rfind(name, 0) == 0) return std::stol(line.substr(name.size()));
+  }
+  return -1;
+}
+
+// In a capped child: whether the bytes give no picture while the child's resident memory never grew by
+// more than `growthKilobytes` (the kernel's peak, reset before the decode).
+bool refusedWithinMemory(const std::function<bool()>& givesNoPicture, long growthKilobytes) {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = statusKilobytes("VmRSS");
+  const bool none = givesNoPicture();
+  const long peak = statusKilobytes("VmHWM");
+  return none && before >= 0 && peak >= 0 && peak - before < growthKilobytes;
+}
+
 class DeclaredSizeTest : public ::testing::Test {
  protected:
   support::TempSandbox sandbox;
@@ -57,6 +79,22 @@ TEST_F(DeclaredSizeTest, AHugeDeclaredSizeInAFileIsNoPicture) {
   }
 }
 
+TEST_F(DeclaredSizeTest, APngWhoseDataCannotHoldItsDeclaredPixelsMakesNoBuffer) {
+  // Some seventy bytes declaring the most pixels allowed (8192 x 8192, a 256 MB buffer): its few bytes of
+  // image data could never inflate to them.
+  const auto png = support::pngDeclaring(8192, 8192);
+  ASSERT_LT(png.size(), 100u);
+  const auto path = sandbox.home() / "declares-the-cap.png";
+  writeFile(path, png);
+  constexpr long kTolerated = 32 * 1024;
+  EXPECT_TRUE(support::runCappedChild([&] {
+                return refusedWithinMemory([&] { return !Image::imageWithData(png); }, kTolerated);
+              }).succeeded());
+  EXPECT_TRUE(support::runCappedChild([&] {
+                return refusedWithinMemory([&] { return !Image::imageWithContentsOfFile(path); }, kTolerated);
+              }).succeeded());
+}
+
 TEST_F(DeclaredSizeTest, AFileLargerThanTheCapIsNotRead) {
   // A real picture at the start of a sparse 8 GB file: reading it whole would ask for 8 GB.
   auto path = sandbox.home() / "huge.png";
@@ -76,8 +114,9 @@ TEST_F(DeclaredSizeTest, PicturesUpToTheCapStillDecode) {
     int height;
     bool decodes;
   };
+  // One colour throughout is what compresses best: its image data is as small as a real picture's can be.
   for (const auto& c : {Case{Image::kMaxPixelSide, 2, true}, Case{Image::kMaxPixelSide + 1, 2, false},
-                        Case{2, Image::kMaxPixelSide + 1, false}}) {
+                        Case{2, Image::kMaxPixelSide + 1, false}, Case{2048, 2048, true}}) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     std::vector<uint32_t> pixels(size_t(c.width) * c.height, 0xff204060u);
     Image source(c.width, c.height, pixels);

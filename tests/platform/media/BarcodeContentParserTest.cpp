@@ -96,50 +96,49 @@ TEST(BarcodeContentParser, ReadsTheFieldsOfEachKind) {
   EXPECT_EQ(bare.subject, "");
 }
 
-TEST(BarcodeContentParser, ReadsContactCards) {
-  auto mecard = *BarcodeContentParser::parseResult(
-      "MECARD:N:Smith,John;TEL:+1555;TEL:+1666;EMAIL:js@example.org;ADR:1 Main St\\; Suite 2;"
-      "URL:https\\://example.org;NOTE:Met at the fair;ORG:Acme;TIL:Engineer;;");
-  EXPECT_EQ(mecard.names, std::vector<std::string>{"Smith,John"});
-  EXPECT_EQ(mecard.phoneNumbers, (std::vector<std::string>{"+1555", "+1666"}));
-  EXPECT_EQ(mecard.emails, std::vector<std::string>{"js@example.org"});
-  EXPECT_EQ(mecard.addresses, std::vector<std::string>{"1 Main St; Suite 2"});
-  EXPECT_EQ(mecard.url, "https://example.org");
-  EXPECT_EQ(mecard.note, "Met at the fair");
-  EXPECT_EQ(mecard.organization, "Acme");
-  EXPECT_EQ(mecard.jobTitle, "Engineer");
-
-  auto vcard = *BarcodeContentParser::parseResult(
-      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nTEL;TYPE=CELL:+1 555\r\nitem1.EMAIL:ann@exam\r\n ple.org\r\n"
-      "ADR;TYPE=HOME:;;12 High St;Town;;123;Land\r\nTITLE:Chef\r\nORG:Kitchen\r\nNOTE:Line\\nbreak\r\nEND:VCARD");
-  EXPECT_EQ(vcard.names, std::vector<std::string>{"Ann Lee"});
-  EXPECT_EQ(vcard.phoneNumbers, std::vector<std::string>{"+1 555"});
-  EXPECT_EQ(vcard.emails, std::vector<std::string>{"ann@example.org"});
-  ASSERT_EQ(vcard.addresses.size(), 1u);
-  EXPECT_NE(vcard.addresses.front().find("12 High St"), std::string::npos);
-  EXPECT_EQ(vcard.jobTitle, "Chef");
-  EXPECT_EQ(vcard.organization, "Kitchen");
-  EXPECT_EQ(vcard.note, "Line\nbreak");
-}
-
-TEST(BarcodeContentParser, ReadsBusinessAndPhoneAddressBookCards) {
-  auto bizcard = *BarcodeContentParser::parseResult(
-      "BIZCARD:N:Sean;X:Owen;T:Engineer;C:Acme;A:76 Ninth Avenue\\, Town;B:+12125551212;M:+1666;E:sean@example.org;;");
-  EXPECT_EQ(bizcard.names, std::vector<std::string>{"Sean Owen"});
-  EXPECT_EQ(bizcard.phoneNumbers, (std::vector<std::string>{"+12125551212", "+1666"}));
-  EXPECT_EQ(bizcard.emails, std::vector<std::string>{"sean@example.org"});
-  EXPECT_EQ(bizcard.addresses, std::vector<std::string>{"76 Ninth Avenue, Town"});
-  EXPECT_EQ(bizcard.organization, "Acme");
-  EXPECT_EQ(bizcard.jobTitle, "Engineer");
-
-  auto au = *BarcodeContentParser::parseResult(
-      "MEMORY:Met at the fair\r\nNAME1:Ann Lee\r\nNAME2:ann lee\r\nTEL1:+1555\r\nTEL2:+1666\r\n"
-      "MAIL1:ann@example.org\r\nMAIL2:\r\nADD:12 High St, Town\r\n");
-  EXPECT_EQ(au.names, std::vector<std::string>{"Ann Lee"});
-  EXPECT_EQ(au.phoneNumbers, (std::vector<std::string>{"+1555", "+1666"}));
-  EXPECT_EQ(au.emails, std::vector<std::string>{"ann@example.org"});
-  EXPECT_EQ(au.addresses, std::vector<std::string>{"12 High St, Town"});
-  EXPECT_EQ(au.note, "Met at the fair");
+TEST(BarcodeContentParser, ReadsEveryContactCardForm) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    std::string form;
+    std::string text;
+    Lines names, phones, emails, addresses;
+    std::string url, note, organization, jobTitle;
+  };
+  const std::vector<Case> cases = {
+      {"MECARD",
+       "MECARD:N:Smith,John;TEL:+1555;TEL:+1666;EMAIL:js@example.org;ADR:1 Main St\\; Suite 2;"
+       "URL:https\\://example.org;NOTE:Met at the fair;ORG:Acme;TIL:Engineer;;",
+       {"Smith,John"}, {"+1555", "+1666"}, {"js@example.org"}, {"1 Main St; Suite 2"},
+       "https://example.org", "Met at the fair", "Acme", "Engineer"},
+      {"vCard",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nTEL;TYPE=CELL:+1 555\r\nitem1.EMAIL:ann@exam\r\n ple.org\r\n"
+       "ADR;TYPE=HOME:;;12 High St\\; Unit 4;Town;;123;Land\r\nTITLE:Chef\r\nORG:Kitchen\r\nNOTE:Line\\nbreak\r\nEND:VCARD",
+       {"Ann Lee"}, {"+1 555"}, {"ann@example.org"}, {"12 High St; Unit 4, Town, 123, Land"},
+       "", "Line\nbreak", "Kitchen", "Chef"},
+      {"BIZCARD",
+       "BIZCARD:N:Sean;X:Owen;T:Engineer;C:Acme;A:76 Ninth Avenue\\, Town;B:+12125551212;M:+1666;E:sean@example.org;;",
+       {"Sean Owen"}, {"+12125551212", "+1666"}, {"sean@example.org"}, {"76 Ninth Avenue, Town"},
+       "", "", "Acme", "Engineer"},
+      {"address book with numbered keys",
+       "MEMORY:Met at the fair\r\nNAME1:Ann Lee\r\nNAME2:ann lee\r\nTEL1:+1555\r\nTEL2:+1666\r\n"
+       "MAIL1:ann@example.org\r\nMAIL2:\r\nADD:12 High St, Town\r\n",
+       {"Ann Lee"}, {"+1555", "+1666"}, {"ann@example.org"}, {"12 High St, Town"},
+       "", "Met at the fair", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    auto card = BarcodeContentParser::parseResult(c.text);
+    ASSERT_TRUE(card.has_value());
+    EXPECT_EQ(card->kind, BarcodeKind::AddressBook);
+    EXPECT_EQ(card->names, c.names);
+    EXPECT_EQ(card->phoneNumbers, c.phones);
+    EXPECT_EQ(card->emails, c.emails);
+    EXPECT_EQ(card->addresses, c.addresses);
+    EXPECT_EQ(card->url, c.url);
+    EXPECT_EQ(card->note, c.note);
+    EXPECT_EQ(card->organization, c.organization);
+    EXPECT_EQ(card->jobTitle, c.jobTitle);
+  }
 }
 
 }  // namespace
