@@ -238,12 +238,6 @@ std::shared_ptr<KTUIBarButtonItem> theaterDoneButton() {
 
 void PhotoViewController::viewDidLoad() {
   ModularViewController::viewDidLoad();
-  // The photos lie under the bars, opaque or not: once the bars fade out the whole screen is the photo's
-  // black, with no band of the stack's own background where the navigation bar was. The paging keeps
-  // its own offsets, so the stack does not inset it.
-  setEdgesForExtendedLayout(platform::RectEdgeMask::All);
-  setExtendedLayoutIncludesOpaqueBars(true);
-  setAutomaticallyAdjustsScrollViewInsets(false);
   std::weak_ptr<PhotoViewController> weak = self();
   if (!KTDevice::isPad()) {
     auto done = theaterDoneButton();
@@ -302,6 +296,12 @@ void PhotoViewController::viewWillAppear(bool animated) {
   configureScrollView();
   tilePages();
   auto nav = navigationController();
+  // Once the bars fade out, what lay under the navigation bar is the stack's own background: black while
+  // the viewer shows, so no light band is left where the bar was.
+  if (nav && !stackBackground_) {
+    stackBackground_ = nav->view()->backgroundColor();
+    nav->view()->setBackgroundColor(platform::Color::blackColor());
+  }
   if (!KTDevice::isPad() && nav) {
     if (auto bar = std::dynamic_pointer_cast<KTNavigationBar>(nav->navigationBar())) {
       bar->setDrawingMode(2);
@@ -333,6 +333,8 @@ void PhotoViewController::viewWillDisappear(bool animated) {
   cancelControlHiding();
   if (auto& theme = KTScreenShell::shared().themeStatusBarText) theme();
   platform::Application::sharedApplication().setStatusBarHidden(false, false);
+  if (auto nav = navigationController(); nav && stackBackground_) nav->view()->setBackgroundColor(*stackBackground_);
+  stackBackground_.reset();
   if (toolbar_) {
     toolbar_->setTranslucent(false);
   }

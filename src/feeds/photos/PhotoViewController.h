@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "app/screens/KTNavigationHooks.h"
 #include "app/screens/ModularViewController.h"
 #include "feeds/photos/PhotoRecord.h"
+#include "platform/graphics/Color.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/ScrollView.h"
 #include "service/KTQueuedRequestDelegate.h"
@@ -213,6 +215,8 @@ class PhotoViewController : public ModularViewController,
   bool rotating_ = false;
   size_t indexBeforeRotation_ = 0;
   bool listFailed_ = false;
+  // The stack's background while the viewer has it black.
+  std::optional<platform::Color> stackBackground_;
   std::shared_ptr<platform::AlertView> flagPhotoAlert_;
   std::shared_ptr<KTServiceRequest> listRequest_;
   std::shared_ptr<KTServiceRequest> reportRequest_;
