@@ -15,11 +15,12 @@ namespace bench {
 
 struct CrowdedScheduleGuide {
   static constexpr double kSpacing = 600;
+  static constexpr int kGuideId = 3;
   support::TempSandbox sandbox;
   support::ManualClockFixture time;
   support::GuideFixture guide;
   explicit CrowdedScheduleGuide(int events) {
-    auto b = support::installedGuide("bench", 3, "Bench Expo", "UTC");
+    auto b = support::installedGuide("bench", kGuideId, "Bench Expo", "UTC");
     for (int t = 1; t <= 4; ++t) b.track({.id = t, .name = "Track " + std::to_string(t)});
     for (int i = 1; i <= events; ++i) {
       const double start = time.now() + 3600 + kSpacing * i;
@@ -30,7 +31,7 @@ struct CrowdedScheduleGuide {
     b.write();
     kestroval::AppDatabase::prepare(kestroval::LegacyData{});
     kestroval::installSchedule();
-    guide.openInstalledGuide("bench", 3);
+    guide.openInstalledGuide("bench", kGuideId);
   }
 };
 

@@ -1,2 +1,3 @@
 kestroval_bench(todo_list DEPS kestroval_service kestroval_test_support PkgConfig::SQLITE3)
 kestroval_bench(notes_list DEPS kestroval_notes kestroval_test_support PkgConfig::SQLITE3)
+kestroval_bench(todo_first_frame DEPS kestroval_notes kestroval_test_support PkgConfig::SQLITE3)

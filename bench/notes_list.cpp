@@ -1,19 +1,25 @@
-// Opening the notes list of a guide with 2,000 notes (the read, the rows on screen with their event and
-// POI names, laid out), beside the bare query of the same rows on a fresh connection.
+// The notes list opened on a guide with 200, 2,000 and 20,000 notes (the newest 100 about events, the next
+// 100 about POIs, the rest free notes): the screen made, shown, its rows on screen laid out with their
+// event and POI names and its first frame drawn; beside the same SQL run bare on fresh connections (the
+// guide's notes, the names of the linked objects of the rows on screen) and the rows on screen drawn in
+// plain labels (name or text, stored time). Interleaved, the ratio beside each side's time.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "RatioReport.h"
+#include "InterleavedRatio.h"
+#include "PlainRowsDrawn.h"
 #include "SQLiteRows.h"
 #include "data/AppDatabase.h"
 #include "data/KTNote.h"
 #include "data/SQLManager.h"
 #include "notes/note/NoteListViewController.h"
+#include "notes/note/NoteTableCell.h"
+#include "platform/kit/Screen.h"
 #include "platform/kit/TableView.h"
 #include "support/GuideFixture.h"
 #include "support/InstalledGuide.h"
@@ -22,70 +28,100 @@
 
 namespace {
 
-constexpr int kNotes = 2000;
+constexpr int kGuideId = 3;
+constexpr int kLinkedOfEachKind = 100;
+const platform::Rect kPhone(0, 0, 320, 568);
 
-// A guide with 100 events and 100 POIs, each with a note; the other 1,800 notes are free notes.
 struct NotesGuide {
   support::TempSandbox sandbox;
   support::ManualClockFixture time;
   support::GuideFixture guide;
-  NotesGuide() {
-    auto b = support::installedGuide("bench", 3, "Bench Expo");
-    for (int i = 1; i <= 100; ++i) {
+  explicit NotesGuide(int notes) {
+    auto b = support::installedGuide("bench", kGuideId, "Bench Expo");
+    for (int i = 1; i <= kLinkedOfEachKind; ++i) {
       b.event({.id = i, .name = "Session " + std::to_string(i)});
       b.poi({.id = i, .name = "Booth " + std::to_string(i)});
     }
     b.write();
-    guide.openInstalledGuide("bench", 3);
+    guide.openInstalledGuide("bench", kGuideId);
     kestroval::AppDatabase::prepare();
     auto& store = kestroval::SQLManager::sharedSQLManager();
-    for (int i = 0; i < kNotes; ++i) {
-      const int type = i < 100 ? 1 : i < 200 ? 2 : 3;
-      const std::string id = type == 3 ? "free-" + std::to_string(i) : std::to_string(i % 100 + 1);
-      store.saveNote(kestroval::KTNote(platform::Value{{"guideID", 3}, {"objectType", type}, {"objectID", id},
+    for (int i = 0; i < notes; ++i) {
+      const int type = i < kLinkedOfEachKind ? 1 : i < 2 * kLinkedOfEachKind ? 2 : 3;
+      const std::string id = type == 3 ? "free-" + std::to_string(i) : std::to_string(i % kLinkedOfEachKind + 1);
+      store.saveNote(kestroval::KTNote(platform::Value{{"guideID", kGuideId}, {"objectType", type}, {"objectID", id},
                                                        {"content", "A note of a few words, number " + std::to_string(i)},
-                                                       {"lastUpdated", 1400000000000 + i}}));
+                                                       {"lastUpdated", 1400000000000LL + notes - i}}));
     }
   }
 };
 
-void BM_OpenNotesList(benchmark::State& state) {
-  NotesGuide notes;
-  for (auto _ : state) {
-    auto list = kestroval::NoteListViewController::create();
-    list->view()->setFrame(platform::Rect(0, 0, 320, 568));
-    list->viewWillAppear(false);
-    list->view()->layoutIfNeeded();
-    list->notesTableView()->layoutIfNeeded();
-    if (list->notes().size() != kNotes) state.SkipWithError("the notes were not all read");
-    benchmark::DoNotOptimize(list->notes().size());
-  }
+void openList(size_t notes) {
+  auto list = kestroval::NoteListViewController::create();
+  list->view()->setFrame(kPhone);
+  list->viewWillAppear(false);
+  list->view()->layoutIfNeeded();
+  benchmark::DoNotOptimize(list->view()->snapshot(1));
+  if (list->notes().size() != notes) std::abort();  // the notes were not all read
 }
-BENCHMARK(BM_OpenNotesList)->Unit(benchmark::kMillisecond);
 
-size_t bareNotes(const std::string& path) {
+// The notes, then each shown row's linked event or POI by its id, as the rows name them; the shown rows
+// drawn.
+void bareNotes(const std::string& appPath, const std::string& guidePath, size_t shownRows) {
   sqlite3* db = nullptr;
-  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* statement = nullptr;
-  sqlite3_prepare_v2(db,
-                     "SELECT guide_id, object_type, object_id, content, last_updated FROM kestroval_note "
-                     "WHERE guide_id = ? ORDER BY last_updated DESC",
-                     -1, &statement, nullptr);
-  sqlite3_bind_int(statement, 1, 3);
-  size_t bytes = bench::stepAllRowsReadingText(statement);
+  sqlite3_stmt* statement = bench::openAndPrepare(
+      db, appPath,
+      "SELECT ktn.guide_id AS ktn_guide_id, ktn.object_type AS ktn_object_type, ktn.object_id AS ktn_object_id, "
+      "ktn.content AS ktn_content, ktn.last_updated AS ktn_last_updated FROM kestroval_note AS ktn "
+      "WHERE ktn.guide_id = ? ORDER BY ktn.last_updated DESC");
+  sqlite3_bind_int(statement, 1, kGuideId);
+  size_t bytes = 0;
+  std::vector<std::pair<int, int>> linked;  // type, id of the shown rows
+  std::vector<bench::PlainRow> shown;
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    bytes += bench::readRowAsText(statement);
+    const int type = sqlite3_column_int(statement, 1);
+    if (shown.size() < shownRows) {
+      linked.emplace_back(type, std::atoi(reinterpret_cast<const char*>(sqlite3_column_text(statement, 2))));
+      shown.push_back({{reinterpret_cast<const char*>(sqlite3_column_text(statement, 3)),
+                        reinterpret_cast<const char*>(sqlite3_column_text(statement, 4))}});
+    }
+  }
+  sqlite3_finalize(statement);
   sqlite3_close(db);
-  return bytes;
+  for (size_t row = 0; row < linked.size(); ++row) {
+    const auto [type, id] = linked[row];
+    if (type != 1 && type != 2) continue;
+    statement = bench::openAndPrepare(db, guidePath,
+                                      type == 1 ? "SELECT * FROM kestroval_event WHERE id = ?"
+                                                : "SELECT * FROM kestroval_poi WHERE kestroval_poi.id = ?");
+    sqlite3_bind_int(statement, 1, id);
+    if (sqlite3_step(statement) == SQLITE_ROW)
+      for (int c = 0; c < sqlite3_column_count(statement); ++c)
+        if (std::string(sqlite3_column_name(statement, c)) == "name" && sqlite3_column_text(statement, c))
+          shown[row].lines[0] = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+    bytes += bench::stepAllRowsReadingText(statement);
+    sqlite3_close(db);
+  }
+  benchmark::DoNotOptimize(bytes);
+  bench::drawPlainRows(shown, kestroval::NoteTableCell::kRowHeight);
 }
-
-void BM_NotesBareQuery(benchmark::State& state) {
-  NotesGuide notes;
-  const std::string path = kestroval::SQLManager::sharedSQLManager().appSQLPath();
-  for (auto _ : state) benchmark::DoNotOptimize(bareNotes(path));
-}
-BENCHMARK(BM_NotesBareQuery)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::runWithRatios(argc, argv, {{"notes list: open / bare query", "BM_OpenNotesList", "BM_NotesBareQuery"}});
+  benchmark::Initialize(&argc, argv);
+  platform::Screen::usePhone();
+  const size_t shownRows = bench::rowsShown(kPhone.size.height - kestroval::NoteListViewController::kFooterHeight,
+                                            kestroval::NoteTableCell::kRowHeight);
+  for (int count : {200, 2000, 20000}) {
+    NotesGuide notes(count);
+    const std::string appPath = kestroval::SQLManager::sharedSQLManager().appSQLPath();
+    const std::string guidePath = kestroval::SQLManager::sharedSQLManager().sqlPath();
+    bench::printInterleavedRatio({"notes list first frame, " + std::to_string(count) + " notes / bare SQL and plain rows", "list",
+                                  [count] { openList(static_cast<size_t>(count)); }, "bare SQL and rows",
+                                  [&] { bareNotes(appPath, guidePath, shownRows); }},
+                                 count >= 20000 ? 9 : 21, count >= 20000 ? 3 : 5);
+  }
+  return 0;
 }

@@ -1,2 +1,3 @@
-kestroval_bench(schedule_screens DEPS kestroval_schedule kestroval_test_support)
+kestroval_bench(schedule_screens DEPS kestroval_schedule kestroval_test_support PkgConfig::SQLITE3 PkgConfig::PANGOCAIRO PkgConfig::CAIRO)
 kestroval_bench(schedule_calendar DEPS kestroval_schedule kestroval_test_support PkgConfig::SQLITE3)
+kestroval_bench(schedule_first_frames DEPS kestroval_schedule kestroval_test_support PkgConfig::SQLITE3)

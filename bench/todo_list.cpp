@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "RatioReport.h"
+#include "StoredTodoList.h"
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
@@ -30,11 +31,7 @@ struct StoredList {
 
   explicit StoredList(int items) {
     (void)kestroval::AppDatabase::prepare(kestroval::LegacyData{});
-    platform::Value todos = platform::Value::array();
-    for (int i = 1; i <= items; ++i)
-      todos.push_back({{"rank", {{"rank", i}}}, {"content", {{"title", "Item " + std::to_string(i)}}}});
-    auto list = kestroval::KTTodoList::initWithInfo({{"todo_list_id", "7"}, {"detail", {{"title", "Expo"}}}, {"todos", todos}});
-    (void)list->saveFromClientNewObject();
+    bench::storeTodoList("7", items);
     path = kestroval::SQLManager::sharedSQLManager().appSQLPath();
   }
 };

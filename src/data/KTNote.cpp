@@ -28,7 +28,16 @@ platform::Value KTNote::dictionaryFromResultSet(const ResultSet& rows) {
   return info;
 }
 
-KTNote KTNote::modelFromResultSet(const ResultSet& rows) { return KTNote(dictionaryFromResultSet(rows)); }
+// Read straight into the record: a list of thousands of notes is read every time it is shown.
+KTNote KTNote::modelFromResultSet(const ResultSet& rows) {
+  KTNote note;
+  note.guideID = rows.longLongIntForColumn("ktn_guide_id");
+  note.objectID = rows.stringForColumn("ktn_object_id");
+  note.objectType = rows.intForColumn("ktn_object_type");
+  note.content = rows.stringForColumn("ktn_content");
+  note.lastUpdated = rows.longLongIntForColumn("ktn_last_updated");
+  return note;
+}
 
 const KTNote::LinkedObject* KTNote::linkedObject() const {
   if (linkedObject_) return linkedObject_.get();

@@ -64,16 +64,16 @@ std::string placeholders(size_t n) {
 std::shared_ptr<Guide> currentGuide() { return GuideDataManager::sharedGuideDataManager().currentGuide(); }
 
 // Event ids of the current guide's visible my-schedule items; none without a guide or a source.
+// Only the ids are read: the items' records are not needed to list their events.
 QueryResult<int> myScheduleEventIDs() {
   auto guide = currentGuide();
   if (!guide) return {};
-  auto items = SQLManager::sharedSQLManager().getMyScheduleItemsForGuideID(guide->guideId());
-  if (items.failed()) return QueryResult<int>::failure();
-  QueryResult<int> ids;
-  for (const auto& item : items) {
-    if (item->eventID) ids.push_back(static_cast<int>(*item->eventID));
-  }
-  return ids;
+  auto& store = SQLManager::sharedSQLManager();
+  return internal::selectInto<int>(store, store.appSQLPath(), [&](Database& db, QueryResult<int>& ids) {
+    (void)db.forEachRow("SELECT msi.id FROM kestroval_tolvane_schedule_item AS msi WHERE msi.guide_id = ? AND NOT msi.hidden",
+                        {static_cast<long long>(guide->guideId())},
+                        [&](const ResultSet& rows) { ids.push_back(static_cast<int>(rows.longLongIntForColumnIndex(0))); });
+  });
 }
 
 // The direct read of the current guide file (no pragma, no transaction) for the day query and the day

@@ -198,8 +198,35 @@ platform::Value KTTodo::dictionaryFromResultSet(const ResultSet& rows) {
   return info;
 }
 
+// Read straight into the records, as initWithInfo reads the row's dictionary: a list of thousands of items
+// is read every time it is shown. A part whose id is missing is left out; the parts carry the item's id.
 std::shared_ptr<KTTodo> KTTodo::modelFromResultSet(const ResultSet& rows) {
-  return initWithInfo(dictionaryFromResultSet(rows));
+  auto todo = std::make_shared<KTTodo>();
+  todo->todoID = rows.stringForColumn("ti_id").value_or("");
+  todo->todoListID = rows.stringForColumn("ti_todo_list_id");
+  todo->edited = rows.longLongIntForColumn("ti_edited");
+  todo->received = rows.longLongIntForColumn("ti_received");
+  todo->hidden = rows.boolForColumn("ti_hidden");
+  if (idPresent(rows, "tir_id")) {
+    auto rank = std::make_shared<KTTodoRank>();
+    rank->todoID = todo->todoID;
+    rank->edited = rows.longLongIntForColumn("tir_edited");
+    rank->received = rows.longLongIntForColumn("tir_received");
+    rank->rank = rows.intForColumn("tir_rank");
+    todo->setRankObject(std::move(rank));
+  }
+  if (idPresent(rows, "tic_id")) {
+    auto content = std::make_shared<KTTodoContent>();
+    content->todoID = todo->todoID;
+    content->edited = rows.longLongIntForColumn("tic_edited");
+    content->received = rows.longLongIntForColumn("tic_received");
+    content->title = rows.stringForColumn("tic_title");
+    content->completed = rows.boolForColumn("tic_completed");
+    content->attachmentName = rows.stringForColumn("tic_attachment_name");
+    content->attachmentURL = rows.stringForColumn("tic_attachment_url");
+    todo->setContentObject(std::move(content));
+  }
+  return todo;
 }
 
 void KTTodo::setRankObject(std::shared_ptr<KTTodoRank> rank) {

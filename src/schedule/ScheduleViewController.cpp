@@ -189,6 +189,7 @@ void ScheduleViewController::viewDidLoad() {
     sync->syncDown();
   }
   showEmptyStateIfNeeded();
+  readForFirstShowing_ = true;
 }
 
 void ScheduleViewController::observeNotifications() {
@@ -234,9 +235,14 @@ void ScheduleViewController::observeNotifications() {
 
 void ScheduleViewController::viewWillAppear(bool animated) {
   ModularViewController::viewWillAppear(animated);
-  clearEventMyScheduleItems();
-  if (tableView_) tableView_->reloadData();
-  if (scheduleDisplayState_ == kStateMySchedule) reloadMyScheduleView();
+  // The first showing follows the load, which has just read the days and the day: they are read again
+  // only when the screen shows again (after another screen may have changed the schedule).
+  if (!readForFirstShowing_) {
+    clearEventMyScheduleItems();
+    if (tableView_) tableView_->reloadData();
+    if (scheduleDisplayState_ == kStateMySchedule) reloadMyScheduleView();
+  }
+  readForFirstShowing_ = false;
   if (scheduleDisplayState_ == kStateNotSet) setScheduleDisplayState(kStateWholeSchedule);
   updateEventAttendanceCache();
 }

@@ -147,6 +147,8 @@ class ScheduleViewController : public ModularViewController,
   std::shared_ptr<ScheduleRowButton> rowButton_;
   std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
   bool attendanceRequestInFlight_ = false;
+  // Set by the load, cleared by the first showing: that showing does not read the schedule again.
+  bool readForFirstShowing_ = false;
 };
 
 }  // namespace kestroval

@@ -50,7 +50,8 @@ void addDemoAttendees(FakeService& service, int guideId, int count) {
     list.push_back({{"record", attendee("crowd-" + std::to_string(i), first.first, lastName, i % 2 ? "male" : "female")},
                     {"stamp", 1}});
   }
-  service.updateState([&](Value& state) { state["attendees"][std::to_string(guideId)] = list; });
+  // Moved in, not copied: the demo service fills this on every launch of the application.
+  service.updateState([&](Value& state) { state["attendees"][std::to_string(guideId)] = std::move(list); });
 }
 
 }  // namespace fakeservice

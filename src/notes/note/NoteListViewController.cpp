@@ -90,7 +90,7 @@ void NoteListViewController::loadView() {
 
 void NoteListViewController::viewDidLoad() {
   ModularViewController::viewDidLoad();
-  notes_ = SQLManager::sharedSQLManager().getNotesForGuideID(openGuideId());
+  // The notes are read when the list shows (viewWillAppear), each time it shows.
   notesTableView_->registerClassForCellReuseIdentifier([](const std::string&) { return NoteTableCell::create(); },
                                                        NoteTableCell::kReuseIdentifier);
   addNewNoteButton_->setTitleForState(platform::localizedString("ADD_NEW_NOTE"), platform::ControlState::Normal);

@@ -357,6 +357,12 @@ std::optional<double> TaskViewController::tableViewHeightForRowAtIndexPath(platf
   return TaskTableCell::heightForCellWithTaskTableViewWidth(*taskCache_[indexPath.row], tableView.bounds().size.width);
 }
 
+std::optional<double> TaskViewController::tableViewEstimatedHeightForRowAtIndexPath(platform::TableView&,
+                                                                                   const platform::IndexPath& indexPath) {
+  if (indexPath.row < 0 || indexPath.row >= static_cast<int>(taskCache_.size())) return std::nullopt;
+  return TaskTableCell::kMinimumHeight;
+}
+
 void TaskViewController::tableViewMoveRowAtIndexPathToIndexPath(platform::TableView&, const platform::IndexPath& from,
                                                                 const platform::IndexPath& to) {
   const int count = static_cast<int>(taskCache_.size());

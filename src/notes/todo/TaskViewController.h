@@ -77,6 +77,9 @@ class TaskViewController : public ModularViewController,
                                               const platform::IndexPath& to) override;
   std::optional<double> tableViewHeightForRowAtIndexPath(platform::TableView& tableView,
                                                          const platform::IndexPath& indexPath) override;
+  // Rows are measured as they come into view: a list of thousands is not wrapped with pango on opening.
+  std::optional<double> tableViewEstimatedHeightForRowAtIndexPath(platform::TableView& tableView,
+                                                                  const platform::IndexPath& indexPath) override;
   platform::TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(platform::TableView&,
                                                                             const platform::IndexPath&) override {
     return platform::TableViewCellEditingStyle::None;

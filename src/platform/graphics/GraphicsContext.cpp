@@ -197,14 +197,29 @@ struct GraphicsContext::Impl {
     }
   }
 
+  // The shadow's shape is drawn, blurred and laid down over only the pixels it can reach inside the clip
+  // (moved back by the offset, widened by the blur's reach); what lies outside could not change a pixel
+  // that is drawn. A label's shadow costs its own area, not the whole surface's.
   void paintShadow(const std::function<void(cairo_t*)>& op) {
     State& s = state();
     int pw = cairo_image_surface_get_width(surface), ph = cairo_image_surface_get_height(surface);
-    cairo_surface_t* temp = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
-    cairo_surface_set_device_scale(temp, scale, scale);
-    cairo_t* t = cairo_create(temp);
+    double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    cairo_set_matrix(cr, &m);
+    // Three box passes of about half the blur each: their reach stays within the blur, in pixels.
+    const int margin = s.shadowBlur > 0 ? static_cast<int>(std::ceil(2 * s.shadowBlur * scale)) + 2 : 0;
+    const int left = std::max(0, static_cast<int>(std::floor((cx0 - s.shadowOffset.width) * scale)) - margin);
+    const int top = std::max(0, static_cast<int>(std::floor((cy0 - s.shadowOffset.height) * scale)) - margin);
+    const int right = std::min(pw, static_cast<int>(std::ceil((cx1 - s.shadowOffset.width) * scale)) + margin);
+    const int bottom = std::min(ph, static_cast<int>(std::ceil((cy1 - s.shadowOffset.height) * scale)) + margin);
+    if (right <= left || bottom <= top) return;
+    cairo_surface_t* temp = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
+    cairo_surface_set_device_scale(temp, scale, scale);
+    cairo_surface_set_device_offset(temp, -left, -top);
+    cairo_t* t = cairo_create(temp);
     cairo_set_matrix(t, &m);
     cairo_set_line_width(t, cairo_get_line_width(cr));
     cairo_set_line_cap(t, cairo_get_line_cap(cr));
@@ -221,7 +236,7 @@ struct GraphicsContext::Impl {
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     Source keep;
     setSource(cr, s.shadowColor.colorWithAlphaComponent(s.shadowColor.alpha() * s.alpha), keep);
-    cairo_mask_surface(cr, maskSurface, s.shadowOffset.width, s.shadowOffset.height);
+    cairo_mask_surface(cr, maskSurface, left / scale + s.shadowOffset.width, top / scale + s.shadowOffset.height);
     cairo_restore(cr);
     cairo_surface_destroy(maskSurface);
   }

@@ -81,6 +81,53 @@ TEST(GraphicsContext, ShadowFallsAtItsOffset) {
   EXPECT_EQ(at(*ctx, 30, 30).alpha(), 0);
 }
 
+// The shadow is made over only the pixels it can reach inside the clip: inside the clip it is the shadow
+// drawn without one, to the pixel (the blur's spread across the clip's edge included), and nothing falls
+// outside.
+TEST(GraphicsContext, ShadowInsideAClipIsTheUnclippedShadowThere) {
+  struct Case {
+    const char* name;
+    double scale;
+    Size offset;
+    double blur;
+    Rect clip;
+  };
+  const Case cases[] = {
+      {"sharp, cut through", 1, {6, 4}, 0, Rect(14, 10, 20, 20)},
+      {"blurred, cut through", 1, {6, 4}, 3, Rect(14, 10, 20, 20)},
+      {"blurred at 2, cut through", 2, {6, 4}, 3, Rect(14, 10, 20, 20)},
+      {"blurred, only the shadow's edge", 1.5, {-5, 8}, 4, Rect(0, 27, 40, 13)},
+      {"clip away from the shadow", 1, {3, 3}, 2, Rect(0, 0, 6, 6)},
+  };
+  for (const auto& c : cases) {
+    auto draw = [&c](GraphicsContext& ctx) {
+      ctx.setShadow(c.offset, c.blur, Color(0, 0, 0.5, 0.8));
+      ctx.setFillColor(Color::redColor());
+      ctx.fillEllipseInRect(Rect(8, 8, 18, 14));
+    };
+    auto whole = GraphicsContext::createBitmap({40, 40}, c.scale);
+    draw(*whole);
+    auto clipped = GraphicsContext::createBitmap({40, 40}, c.scale);
+    clipped->clipToRect(c.clip);
+    draw(*clipped);
+    auto a = whole->makeImage(), b = clipped->makeImage();
+    long apart = 0, outside = 0;
+    for (int y = 0; y < b->pixelHeight(); ++y)
+      for (int x = 0; x < b->pixelWidth(); ++x) {
+        const Point centre{(x + 0.5) / c.scale, (y + 0.5) / c.scale};
+        if (!c.clip.containsPoint(centre)) {
+          if (b->pixelAt(x, y) != 0u) ++outside;
+          continue;
+        }
+        // Whole pixels of the clip only: its edge pixels are partly covered.
+        if (!c.clip.insetBy(1 / c.scale, 1 / c.scale).containsPoint(centre)) continue;
+        if (a->pixelAt(x, y) != b->pixelAt(x, y)) ++apart;
+      }
+    EXPECT_EQ(apart, 0) << c.name;
+    EXPECT_EQ(outside, 0) << c.name;
+  }
+}
+
 TEST(GraphicsContext, MultiplyBlendDarkens) {
   auto ctx = GraphicsContext::createBitmap({10, 10});
   ctx->setFillColor(Color(1, 1, 0, 1));

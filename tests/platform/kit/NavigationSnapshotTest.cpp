@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/BarButtonItem.h"
@@ -147,6 +149,38 @@ TEST_F(NavigationSnapshotTest, StatusBarShowsTheTimeOverTheBarsBackground) {
   auto hidden = window->snapshot();
   EXPECT_EQ(darkPixels(*hidden, Rect(120, 0, 200, 20)), 0);
   Application::sharedApplication().setStatusBarHidden(false, false);
+}
+
+// The bar's clock is drawn in every frame from text kept for its minute: a new minute, another time zone
+// or another locale shows at once, and only those change it.
+TEST_F(NavigationSnapshotTest, StatusBarClockFollowsTheMinuteTheTimeZoneAndTheLocale) {
+  window->setRootViewController(NavigationController::create(std::make_shared<ViewController>()));
+  window->layoutIfNeeded();
+  auto clockPixels = [&] {
+    auto shot = window->snapshot();
+    std::vector<double> values;
+    const double s = shot->scale();
+    for (int y = 0; y < int(20 * s); ++y)
+      for (int x = int(100 * s); x < int(220 * s); ++x) values.push_back(shot->colorAtPixel(x, y).red());
+    return values;
+  };
+  const std::string locale = Locale::current().identifier();
+  Locale::setCurrent("en_US");
+  TimeZone::setLocalTimeZone(*TimeZone::timeZoneWithName("Europe/Berlin"));
+  time.clock().set(1.8e9);  // on the minute
+  const auto first = clockPixels();
+  time.clock().advance(59);
+  EXPECT_EQ(clockPixels(), first) << "the same minute";
+  time.clock().advance(1);
+  const auto nextMinute = clockPixels();
+  EXPECT_NE(nextMinute, first) << "the next minute";
+  TimeZone::setLocalTimeZone(*TimeZone::timeZoneWithName("Asia/Tokyo"));
+  const auto tokyo = clockPixels();
+  EXPECT_NE(tokyo, nextMinute) << "another time zone";
+  Locale::setCurrent("de_DE");  // 24 hours, no AM/PM
+  EXPECT_NE(clockPixels(), tokyo) << "another locale";
+  Locale::setCurrent(locale);
+  TimeZone::resetLocalTimeZone();
 }
 
 // A light screen presented over a dark one (a composer over the application) gets the status bar ink of
