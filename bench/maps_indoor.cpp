@@ -3,7 +3,8 @@
 // read from their files within the frame's time; beside the same done bare with cairo: the grid filled
 // from one period of it resampled to the frame's pixels once, the newly visible tiles' files decoded (the others kept from the frame
 // before) and every visible tile drawn. And the region hit test over 10,000 regions beside a linear scan
-// of them. Goals: a frame under 8.3 ms; the hit test at least ten times faster than the scan.
+// of them. The frames' ratios are printed from interleaved rounds after the table. Goals: a frame under
+// 8.3 ms; the hit test at least ten times faster than the scan.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -14,6 +15,7 @@
 #include <set>
 #include <tuple>
 
+#include "InterleavedRatio.h"
 #include "RatioReport.h"
 #include "maps/indoor/KestrovalImageTileSource.h"
 #include "maps/indoor/MapScrollView.h"
@@ -74,28 +76,32 @@ std::shared_ptr<const platform::Image> gridPattern() {
   return platform::Image::imageNamed(kestroval::MapScrollView::kGridPatternImageName);
 }
 
-void BM_TiledMapFrameWhilePanning(benchmark::State& state) {
-  auto& pyramid = Pyramid::shared();
-  platform::Screen::usePhone();
-  auto source = std::make_shared<kestroval::KestrovalImageTileSource>();
-  source->setBasePath((pyramid.folder / "plan.png").string());
-  source->setLevelsOfDetail(kLevels);
-  source->setTileSize({kTile, kTile});
-  source->setTotalSize({kMapSide, kMapSide});
-  auto zoomer = std::make_shared<Zoomer>();
-  auto scroll = platform::ScrollView::create(platform::Rect(0, 0, 320, 568));
-  auto map = kestroval::TiledImageView::create(platform::Rect(0, 0, kMapSide, kMapSide));
-  map->setImageTileSource(source);
-  zoomer->zoomed = map;
-  scroll->addSubview(map);
-  scroll->setDelegate(zoomer);
-  scroll->setMinimumZoomScale(1.0 / 64);
-  scroll->setMaximumZoomScale(2);
-  scroll->setZoomScale(kZooms[state.range(0)]);
-  if (auto pattern = gridPattern()) scroll->setBackgroundColor(platform::Color::colorWithPatternImage(pattern));
-  auto frame = platform::GraphicsContext::createBitmap(kView, kWindowScale);
+// One frame of the map screen's scroll view panned a little further each time.
+struct TiledMapFrames {
+  std::shared_ptr<kestroval::KestrovalImageTileSource> source = std::make_shared<kestroval::KestrovalImageTileSource>();
+  std::shared_ptr<Zoomer> zoomer = std::make_shared<Zoomer>();
+  std::shared_ptr<platform::ScrollView> scroll = platform::ScrollView::create(platform::Rect(0, 0, 320, 568));
+  std::shared_ptr<kestroval::TiledImageView> map = kestroval::TiledImageView::create(platform::Rect(0, 0, kMapSide, kMapSide));
+  std::unique_ptr<platform::GraphicsContext> frame = platform::GraphicsContext::createBitmap(kView, kWindowScale);
   double x = 0;
-  for (auto _ : state) {
+
+  explicit TiledMapFrames(double zoom) {
+    auto& pyramid = Pyramid::shared();
+    platform::Screen::usePhone();
+    source->setBasePath((pyramid.folder / "plan.png").string());
+    source->setLevelsOfDetail(kLevels);
+    source->setTileSize({kTile, kTile});
+    source->setTotalSize({kMapSide, kMapSide});
+    map->setImageTileSource(source);
+    zoomer->zoomed = map;
+    scroll->addSubview(map);
+    scroll->setDelegate(zoomer);
+    scroll->setMinimumZoomScale(1.0 / 64);
+    scroll->setMaximumZoomScale(2);
+    scroll->setZoomScale(zoom);
+    if (auto pattern = gridPattern()) scroll->setBackgroundColor(platform::Color::colorWithPatternImage(pattern));
+  }
+  void draw() {
     x += 23;
     platform::Point offset{std::fmod(x, std::max(1.0, scroll->contentSize().width - kView.width)),
                            std::fmod(x * 0.7, std::max(1.0, scroll->contentSize().height - kView.height))};
@@ -105,32 +111,47 @@ void BM_TiledMapFrameWhilePanning(benchmark::State& state) {
     // decodes them.
     platform::TiledView::waitForPendingTiles();
   }
+};
+
+void BM_TiledMapFrameWhilePanning(benchmark::State& state) {
+  TiledMapFrames frames(kZooms[state.range(0)]);
+  for (auto _ : state) frames.draw();
   state.SetLabel("zoom " + std::to_string(kZooms[state.range(0)]));
 }
 BENCHMARK(BM_TiledMapFrameWhilePanning)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-void BM_VisibleTilePicturesDrawnDirectly(benchmark::State& state) {
-  auto& pyramid = Pyramid::shared();
-  double zoom = kZooms[state.range(0)];
-  int level = int(kestroval::TiledImageView::levelOfDetailFromScaleAndNumberOfLevelsOfDetail(zoom, kLevels));
-  double span = double(kTile << level) * zoom;  // a tile of that level on the screen, in points
-  const int count = std::max(1, kMapSide / (kTile << level));
-  const double extent = count * span;  // the map's size on the screen, in points
-  auto frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::ceil(kView.width * kWindowScale)),
-                                          int(std::ceil(kView.height * kWindowScale)));
-  cairo_surface_set_device_scale(frame, kWindowScale, kWindowScale);
-  // The grid's pixels as a surface, made once.
-  auto grid = gridPattern();
-  cairo_surface_t* gridSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, grid->pixelWidth(), grid->pixelHeight());
-  for (int y = 0; y < grid->pixelHeight(); ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(gridSurface) + y * cairo_image_surface_get_stride(gridSurface));
-    for (int x = 0; x < grid->pixelWidth(); ++x) row[x] = grid->pixelAt(x, y);
-  }
-  cairo_surface_mark_dirty(gridSurface);
-  // Made once too: one period of the grid resampled to the frame's pixels, so that a frame copies pixels.
-  const int period = int(std::lround(grid->size().width * kWindowScale));
-  cairo_surface_t* gridTile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, period, period);
-  {
+// The same frames done bare with cairo.
+struct TilePictureFrames {
+  std::filesystem::path folder = Pyramid::shared().folder;
+  int level;
+  double span;  // a tile of that level on the screen, in points
+  int count;
+  double extent;  // the map's size on the screen, in points
+  cairo_surface_t* frame;
+  cairo_surface_t* gridSurface = nullptr;
+  cairo_surface_t* gridTile = nullptr;
+  std::map<std::pair<int, int>, cairo_surface_t*> decoded;
+  double x = 0;
+
+  explicit TilePictureFrames(double zoom)
+      : level(int(kestroval::TiledImageView::levelOfDetailFromScaleAndNumberOfLevelsOfDetail(zoom, kLevels))),
+        span(double(kTile << level) * zoom),
+        count(std::max(1, kMapSide / (kTile << level))),
+        extent(count * span),
+        frame(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::ceil(kView.width * kWindowScale)),
+                                         int(std::ceil(kView.height * kWindowScale)))) {
+    cairo_surface_set_device_scale(frame, kWindowScale, kWindowScale);
+    // The grid's pixels as a surface, made once.
+    auto grid = gridPattern();
+    gridSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, grid->pixelWidth(), grid->pixelHeight());
+    for (int y = 0; y < grid->pixelHeight(); ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(gridSurface) + y * cairo_image_surface_get_stride(gridSurface));
+      for (int x = 0; x < grid->pixelWidth(); ++x) row[x] = grid->pixelAt(x, y);
+    }
+    cairo_surface_mark_dirty(gridSurface);
+    // Made once too: one period of the grid resampled to the frame's pixels, so that a frame copies pixels.
+    const int period = int(std::lround(grid->size().width * kWindowScale));
+    gridTile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, period, period);
     cairo_t* g = cairo_create(gridTile);
     cairo_pattern_t* p = cairo_pattern_create_for_surface(gridSurface);
     cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
@@ -143,9 +164,16 @@ void BM_VisibleTilePicturesDrawnDirectly(benchmark::State& state) {
     cairo_pattern_destroy(p);
     cairo_destroy(g);
   }
-  std::map<std::pair<int, int>, cairo_surface_t*> decoded;
-  double x = 0;
-  for (auto _ : state) {
+  ~TilePictureFrames() {
+    for (auto& [key, tile] : decoded) cairo_surface_destroy(tile);
+    cairo_surface_destroy(gridTile);
+    cairo_surface_destroy(gridSurface);
+    cairo_surface_destroy(frame);
+  }
+  TilePictureFrames(const TilePictureFrames&) = delete;
+  TilePictureFrames& operator=(const TilePictureFrames&) = delete;
+
+  void draw() {
     x += 23;
     double ox = std::fmod(x, std::max(1.0, extent - kView.width)), oy = std::fmod(x * 0.7, std::max(1.0, extent - kView.height));
     cairo_t* cr = cairo_create(frame);
@@ -168,7 +196,7 @@ void BM_VisibleTilePicturesDrawnDirectly(benchmark::State& state) {
         visible.insert({c, r});
         auto& tile = decoded[{c, r}];
         if (!tile) {
-          auto file = kestroval::KestrovalImageTileSource::tileFileName((pyramid.folder / "plan").string(), uint64_t(level),
+          auto file = kestroval::KestrovalImageTileSource::tileFileName((folder / "plan").string(), uint64_t(level),
                                                                         uint64_t(c), uint64_t(r));
           tile = cairo_image_surface_create_from_png(file.c_str());
         }
@@ -191,11 +219,12 @@ void BM_VisibleTilePicturesDrawnDirectly(benchmark::State& state) {
       }
     }
   }
-  for (auto& [key, tile] : decoded) cairo_surface_destroy(tile);
-  cairo_surface_destroy(gridTile);
-  cairo_surface_destroy(gridSurface);
-  cairo_surface_destroy(frame);
-  state.SetLabel("zoom " + std::to_string(zoom));
+};
+
+void BM_VisibleTilePicturesDrawnDirectly(benchmark::State& state) {
+  TilePictureFrames frames(kZooms[state.range(0)]);
+  for (auto _ : state) frames.draw();
+  state.SetLabel("zoom " + std::to_string(kZooms[state.range(0)]));
 }
 BENCHMARK(BM_VisibleTilePicturesDrawnDirectly)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
@@ -246,12 +275,15 @@ BENCHMARK(BM_RegionHitTestLinearScan);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::runWithRatios(argc, argv,
-                              {{"hit test: quad tree / linear scan", "BM_RegionHitTestQuadTree", "BM_RegionHitTestLinearScan"},
-                               {"frame at zoom 1: tiled map / tile pictures", "BM_TiledMapFrameWhilePanning/0",
-                                "BM_VisibleTilePicturesDrawnDirectly/0"},
-                               {"frame at zoom 1/4: tiled map / tile pictures", "BM_TiledMapFrameWhilePanning/1",
-                                "BM_VisibleTilePicturesDrawnDirectly/1"},
-                               {"frame at zoom 1/16: tiled map / tile pictures", "BM_TiledMapFrameWhilePanning/2",
-                                "BM_VisibleTilePicturesDrawnDirectly/2"}});
+  const int status = bench::runWithRatios(
+      argc, argv, {{"hit test: quad tree / linear scan", "BM_RegionHitTestQuadTree", "BM_RegionHitTestLinearScan"}});
+  // The frames beside their bare twin, interleaved so that a loaded machine sways both alike.
+  for (double zoom : kZooms) {
+    TiledMapFrames layer(zoom);
+    TilePictureFrames bare(zoom);
+    bench::printInterleavedRatio({"frame at zoom " + std::to_string(zoom) + ": tiled map / tile pictures", "tiled map",
+                                  [&] { layer.draw(); }, "tile pictures", [&] { bare.draw(); }},
+                                 21, 5);
+  }
+  return status;
 }

@@ -9,6 +9,7 @@
 #include "app/screens/KTContextDrawer.h"
 #include "app/screens/KTScreenShell.h"
 #include "app/KTAppShellParts.h"
+#include "app/RemoteDocumentRule.h"
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
 #include "platform/foundation/StringFormat.h"
@@ -43,15 +44,6 @@ std::string lowercase(std::string text) {
 // Schemes whose links carry no host and may still leave the application.
 bool isHostlessSchemeAllowed(const std::string& scheme) {
   return scheme == "mailto" || scheme == "tel" || scheme == "sms";
-}
-
-// The host is the entry, or a name under it ("news.example.org" under "example.org"); an empty entry
-// matches nothing, so "evil-example.org" never passes for "example.org".
-bool hostMatchesDomain(const std::string& host, const std::string& entry) {
-  const std::string domain = lowercase(entry);
-  if (domain.empty()) return false;
-  if (host == domain) return true;
-  return host.size() > domain.size() + 1 && host.ends_with(domain) && host[host.size() - domain.size() - 1] == '.';
 }
 
 }  // namespace
@@ -223,7 +215,7 @@ bool KTAppManager::isValidExternalURL(const std::string& link) const {
   auto domains = guide->optionsAllowedDomains();
   if (!domains) return true;
   return std::any_of(domains->begin(), domains->end(),
-                     [&](const std::string& entry) { return hostMatchesDomain(host, entry); });
+                     [&](const std::string& entry) { return RemoteDocumentRule::hostMatchesDomain(host, entry); });
 }
 
 }  // namespace kestroval

@@ -7,7 +7,10 @@
 #include "data/SQLManager.h"
 #include "feeds/messages/MessageDetailsViewController.h"
 #include "feeds/messages/MessagesViewController.h"
+#include "fake-service/FakeService.h"
 #include "feeds/rss/RssDetailsViewController.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/Text.h"
 #include "platform/kit/TextView.h"
 #include "platform/kit/WebView.h"
 #include "platform/kit/Button.h"
@@ -134,6 +137,28 @@ TEST_P(MessagesJourney, AFeedItemOpensFromTheMoreFolder) {
   })) << item->descriptionWebView()->pageText();
   // The page is the allow-listed description: its links are kept, nothing else of the feed's markup.
   EXPECT_NE(item->descriptionWebView()->pageData().find("href=\"mailto:harbour@kestroval-demo.example\""), std::string::npos);
+}
+
+// A feed named by a link from outside is fetched only over https from the guide's allowed domains, and
+// each of its redirects is put to the same rule: the demo's own news moved to the service's bare address,
+// or asked for over plain http, shows only the refusal.
+TEST_P(MessagesJourney, AFeedOffTheGuidesDomainsShowsOnlyItsRefusal) {
+  openTheGuide();
+  auto moved = fakeservice::FakeReply::text("moved", 302);
+  moved.headers["Location"] = app.service().baseURL() + "feeds/harbour-news.xml";
+  app.service().setReply("GET", "/feeds/moved.xml", moved);
+  for (const std::string feed : {"https://feeds.kestroval-demo.example/feeds/moved.xml",
+                                 "http://feeds.kestroval-demo.example/feeds/harbour-news.xml"}) {
+    SCOPED_TRACE(feed);
+    app.service().clearRequests();
+    ASSERT_TRUE(app.openLink("kestroval://guide/101/rss/?title=Away&dataSource=" + platform::percentEncodeUnreserved(feed)));
+    ASSERT_TRUE(app.waitForScreen("RssViewController")) << app.textsForMessage();
+    ASSERT_TRUE(app.waitFor(platform::localizedString("URL_NOT_ALLOWED_TITLE"), 15)) << app.textsForMessage();
+    EXPECT_FALSE(app.shows("Tall ships arrive for the opening parade")) << app.textsForMessage();
+    EXPECT_TRUE(app.service().requestsTo("GET", "/feeds/harbour-news.xml").empty());
+    ASSERT_TRUE(app.tap(platform::localizedString("OKAY"))) << app.textsForMessage();
+    app.settle();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneAndTablet, MessagesJourney,

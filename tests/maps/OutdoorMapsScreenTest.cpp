@@ -335,15 +335,6 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(KmlSource, NumericHosts) {
-  for (const char* host : {"127.0.0.1", "10.0.0.8", "2130706433", "0x7f000001", "[::1]", "::1", "192.168.1.1."}) {
-    EXPECT_TRUE(kestroval::KmlSource::isNumericHost(host)) << host;
-  }
-  for (const char* host : {"maps.example.org", "cafe.be", "a1.example", "x"}) {
-    EXPECT_FALSE(kestroval::KmlSource::isNumericHost(host)) << host;
-  }
-}
-
 // The guide's allowed https host stands for a local server: the checked address is rewritten to it.
 class RemoteKmlTest : public OutdoorMapsScreenTest {
  protected:
@@ -416,10 +407,14 @@ TEST_F(RemoteKmlTest, ADocumentOverTheSizeCapIsNotRead) {
   EXPECT_FALSE(screen->kmlParser());
 }
 
+
 TEST_F(RemoteKmlTest, AGuideWithoutAllowedDomainsFetchesNothing) {
-  EXPECT_FALSE(kestroval::KmlSource::isFetchableAddress("https://maps.example.org/site.kml", std::nullopt));
-  EXPECT_FALSE(kestroval::KmlSource::isFetchableAddress("https://maps.example.org/site.kml", std::vector<std::string>{}));
-  EXPECT_TRUE(kestroval::KmlSource::isFetchableAddress("https://maps.example.org/site.kml", std::vector<std::string>{"maps.example.org"}));
+  builder.option("allowedDomains", std::nullopt);
+  openGuide();
+  auto screen = openRemote("/site.kml");
+  EXPECT_EQ(screen->lastKmlProblem(), "the guide allows no domains");
+  EXPECT_TRUE(asked.empty());
+  EXPECT_FALSE(screen->kmlParser());
 }
 
 TEST_F(OutdoorMapsScreenTest, OpenInAMapsApplicationNamesTheSelectedPlace) {

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "feeds/rss/KTFeedStore.h"
 #include "feeds/rss/RSSParserDelegate.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SharedSlot.h"
@@ -112,8 +113,13 @@ void KTConnection::connectionDidFinishLoading(platform::URLConnection&) {
   }
 }
 
-void KTConnection::connectionDidFailWithError(platform::URLConnection&, const platform::Error&) {
+void KTConnection::connectionDidFailWithError(platform::URLConnection&, const platform::Error& error) {
   if (ended_) return;
+  if (error.domain == platform::kURLErrorDomain && error.code == platform::kURLErrorRedirectRefused) {
+    KT_LOG("KTConnection - a redirect the guide does not allow: " + error.localizedDescription);
+    finish(nullptr, KTFeedStore::invalidURLError());
+    return;
+  }
   finish(nullptr, connectionError(kNetworkFailureCode));
 }
 

@@ -3,7 +3,8 @@
 // kept by the process-wide dictionary of running connections under its id, which keeps it, and through
 // its completion its caller, alive until it ends. It ends once: an HTTP error status (the download is
 // cancelled: an error page is no feed), a body past kMaxBodyBytes, the finished body parsed or not, a
-// network failure, or a stop (which reports nothing). Main thread only.
+// network failure, a redirect its request's check refuses ("RSSInvalidURL" 102, as for an address the
+// guide does not allow), or a stop (which reports nothing). Main thread only.
 #include <cstdint>
 #include <functional>
 #include <memory>

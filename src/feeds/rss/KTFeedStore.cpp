@@ -1,26 +1,12 @@
 #include "feeds/rss/KTFeedStore.h"
 
-#include <cctype>
-
-#include "app/KTAppManager.h"
+#include "app/RemoteDocumentRule.h"
+#include "data/Guide.h"
+#include "data/GuideDataManager.h"
 #include "feeds/rss/KTConnection.h"
 #include "feeds/rss/RSSChannel.h"
-#include "platform/foundation/URL.h"
 
 namespace kestroval {
-
-namespace {
-
-// A feed is read from the web only: a local file or another scheme never becomes a page.
-bool feedStoreIsWebAddress(const std::string& text) {
-  platform::URL url(text);
-  if (!url.isValid() || url.host().empty()) return false;
-  std::string scheme = url.scheme();
-  for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return scheme == "http" || scheme == "https";
-}
-
-}  // namespace
 
 KTFeedStore& KTFeedStore::sharedStore() {
   static KTFeedStore store;
@@ -28,15 +14,17 @@ KTFeedStore& KTFeedStore::sharedStore() {
 }
 
 std::string KTFeedStore::fetchRSSFeedWithURLCompletion(const std::string& url, Completion completion) {
-  if (!feedStoreIsWebAddress(url) || !KTAppManager::sharedManager().isValidExternalURL(url)) {
-    platform::Error error;
-    error.domain = kInvalidURLDomain;
-    error.code = kInvalidURLCode;
-    if (completion) completion(nullptr, error);
+  // The open guide's domains, taken now: every redirect of this download is judged with them.
+  auto guide = GuideDataManager::sharedGuideDataManager().currentGuide();
+  RemoteDocumentRule::Domains domains = guide ? guide->optionsAllowedDomains() : std::nullopt;
+  if (!RemoteDocumentRule::allows(url, domains)) {
+    if (completion) completion(nullptr, invalidURLError());
     return "";
   }
+  platform::URLRequest request(url, kTimeoutInterval);
+  request.setRedirectCheck(RemoteDocumentRule::redirectCheck(std::move(domains)));
   auto channel = std::make_shared<RSSChannel>();
-  auto connection = KTConnection::initWithRequest(platform::URLRequest(url, kTimeoutInterval));
+  auto connection = KTConnection::initWithRequest(request);
   connection->setXmlRootObject(channel);
   connection->setCompletionBlock(
       [completion = std::move(completion)](std::shared_ptr<RSSParserDelegate> result,
@@ -45,6 +33,13 @@ std::string KTFeedStore::fetchRSSFeedWithURLCompletion(const std::string& url, C
       });
   connection->start();
   return connection->uniqueID();
+}
+
+platform::Error KTFeedStore::invalidURLError() {
+  platform::Error error;
+  error.domain = kInvalidURLDomain;
+  error.code = kInvalidURLCode;
+  return error;
 }
 
 void KTFeedStore::stopConnectionWithID(const std::string& connectionId) {

@@ -1,7 +1,9 @@
 #pragma once
-// Fetches a guide's feed: the address must be http or https and allowed by the open guide's allowed
-// domains, or the completion hears at once "RSSInvalidURL" 102 and no download starts. Otherwise a
-// connection downloads and reads the document into a new channel. Nothing is kept between fetches.
+// Fetches a guide's feed: the address must pass the remote document rule with the open guide's allowed
+// domains (https, a named host inside them; a guide without allowed domains allows none), or the
+// completion hears at once "RSSInvalidURL" 102 and no download starts. Otherwise a connection downloads
+// and reads the document into a new channel; a redirect that the same rule refuses ends it with that
+// error too. Nothing is kept between fetches.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +27,8 @@ class KTFeedStore {
 
   // The id of the started connection, or "" when the address was refused (the completion has then run).
   std::string fetchRSSFeedWithURLCompletion(const std::string& url, Completion completion);
+  // "RSSInvalidURL" 102: an address, or a redirect, that the guide does not allow.
+  static platform::Error invalidURLError();
   // Stops the connection of that id; an unknown or empty id does nothing.
   void stopConnectionWithID(const std::string& connectionId);
 };

@@ -1,10 +1,8 @@
 #include "maps/outdoor/KmlSource.h"
 
-#include <algorithm>
-#include <cctype>
 #include <mutex>
 
-#include "app/KTAppManager.h"
+#include "app/RemoteDocumentRule.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/SafePath.h"
 #include "platform/foundation/URL.h"
@@ -39,44 +37,11 @@ std::optional<std::string> resolveLocation(const std::string& location, const st
 
 }  // namespace
 
-bool KmlSource::isNumericHost(const std::string& host) {
-  if (host.empty()) return false;
-  if (host.find(':') != std::string::npos || host.find('[') != std::string::npos) return true;
-  std::string name = host;
-  if (name.back() == '.') name.pop_back();
-  auto dot = name.rfind('.');
-  std::string last = dot == std::string::npos ? name : name.substr(dot + 1);
-  if (last.empty()) return false;
-  if (std::all_of(last.begin(), last.end(), [](unsigned char c) { return std::isdigit(c); })) return true;
-  if (last.size() >= 2 && last[0] == '0' && (last[1] == 'x' || last[1] == 'X')) {
-    return std::all_of(last.begin() + 2, last.end(), [](unsigned char c) { return std::isxdigit(c); });
-  }
-  return false;
-}
-
-bool KmlSource::isFetchableAddress(const std::string& url, const std::optional<std::vector<std::string>>& allowedDomains,
-                                   std::string* reason) {
-  auto refuse = [&](const char* why) {
-    if (reason) *reason = why;
-    return false;
-  };
-  platform::URL parsed(url);
-  if (!parsed.isValid()) return refuse("not an address");
-  if (parsed.scheme() != "https") return refuse("only https addresses are fetched");
-  if (!parsed.user().empty() || !parsed.password().empty()) return refuse("addresses with credentials are not fetched");
-  if (parsed.host().empty()) return refuse("no host");
-  if (isNumericHost(parsed.host())) return refuse("hosts written as numbers are not fetched");
-  // The guide must name the domains it trusts; the match itself is the application's one rule.
-  if (!allowedDomains || allowedDomains->empty()) return refuse("the guide allows no domains");
-  if (!KTAppManager::sharedManager().isValidExternalURL(url)) return refuse("host outside the guide's allowed domains");
-  return true;
-}
-
 KmlAddress KmlSource::classify(const std::string& text, const std::filesystem::path& guideFolder,
                                const std::optional<std::vector<std::string>>& allowedDomains) {
   KmlAddress address;
   if (containsWebScheme(text)) {
-    if (isFetchableAddress(text, allowedDomains, &address.reason)) {
+    if (RemoteDocumentRule::allows(text, allowedDomains, &address.reason)) {
       address.kind = KmlAddress::Kind::Remote;
       address.url = text;
     }
@@ -95,12 +60,12 @@ KmlAddress KmlSource::classify(const std::string& text, const std::filesystem::p
 void KmlSource::fetch(const std::string& url, const std::optional<std::vector<std::string>>& allowedDomains,
                       Completion completion) {
   std::string reason;
-  if (!isFetchableAddress(url, allowedDomains, &reason)) {
+  if (!RemoteDocumentRule::allows(url, allowedDomains, &reason)) {
     platform::dispatchMain([completion, reason] { completion(std::nullopt, reason); });
     return;
   }
-  // Each redirect target is checked on the main thread (the allowed domains are the open guide's) before
-  // it is asked for; the transfers themselves run on a worker.
+  // Each redirect target is checked on the main thread with the domains the fetch began with, before it
+  // is asked for; the transfers themselves run on a worker.
   struct Hop {
     static void run(std::string address, int redirectsLeft, std::optional<std::vector<std::string>> domains, Completion done) {
       platform::dispatchGlobal([address, redirectsLeft, domains, done] {
@@ -110,7 +75,7 @@ void KmlSource::fetch(const std::string& url, const std::optional<std::vector<st
             auto next = resolveLocation(reply.location, address);
             std::string why;
             if (redirectsLeft <= 0) return done(std::nullopt, "too many redirects");
-            if (!next || !isFetchableAddress(*next, domains, &why)) return done(std::nullopt, "redirect refused: " + why);
+            if (!next || !RemoteDocumentRule::allows(*next, domains, &why)) return done(std::nullopt, "redirect refused: " + why);
             return run(*next, redirectsLeft - 1, domains, done);
           }
           if (reply.statusCode < 200 || reply.statusCode >= 300) {

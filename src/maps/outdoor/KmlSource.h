@@ -1,9 +1,9 @@
 #pragma once
 // Where a link's "kmlurl" or "dataSource" may take a KML document from. Text holding "http://" or
-// "https://" is a web address: it is fetched only over https, from a host that is a name (no address
-// written as numbers) matching the open guide's allowed domains, off the main thread, with a time-out
-// and a size cap, following at most a few redirects that pass the same test. Any other text is a file
-// name inside the guide's folder, joined through the one safe join.
+// "https://" is a web address: it is fetched only where the remote document rule allows (https, a named
+// host inside the open guide's allowed domains), off the main thread, with a time-out and a size cap,
+// following at most a few redirects that pass the same rule. Any other text is a file name inside the
+// guide's folder, joined through the one safe join.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -29,12 +29,6 @@ class KmlSource {
   // Sorts a link's value: a file of the guide folder, a web address that may be fetched, or refused.
   static KmlAddress classify(const std::string& text, const std::filesystem::path& guideFolder,
                              const std::optional<std::vector<std::string>>& allowedDomains);
-  // Whether a web address may be fetched: https, a named host, inside the allowed domains.
-  static bool isFetchableAddress(const std::string& url, const std::optional<std::vector<std::string>>& allowedDomains,
-                                 std::string* reason = nullptr);
-  // A host written as numbers (IPv4 in any base or short form, IPv6) rather than a name.
-  static bool isNumericHost(const std::string& host);
-
   // Fetches the document off the main thread; the completion runs on the main run loop with the body,
   // or none when it was refused or failed.
   using Completion = std::function<void(std::optional<std::string> body, std::string reason)>;

@@ -1,9 +1,11 @@
 #include "platform/foundation/URLHostAliases.h"
 
-#include <map>
+#include <algorithm>
+#include <cctype>
 #include <mutex>
 
 #include "platform/foundation/SharedSlot.h"
+#include "platform/foundation/URL.h"
 
 namespace platform {
 
@@ -25,26 +27,50 @@ HostAliasTable& hostAliasTable() {
   table.targets.clear();
 }), true);
 
+std::string lowerCaseHost(std::string host) {
+  std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return host;
+}
+
 }  // namespace
 
 void setURLHostAlias(const std::string& host, const std::string& targetHost, int targetPort) {
   auto& table = hostAliasTable();
   std::lock_guard lock(table.mutex);
-  table.targets[host] = targetHost + ":" + std::to_string(targetPort);
+  table.targets[lowerCaseHost(host)] = targetHost + ":" + std::to_string(targetPort);
 }
 
 void removeURLHostAlias(const std::string& host) {
   auto& table = hostAliasTable();
   std::lock_guard lock(table.mutex);
-  table.targets.erase(host);
+  table.targets.erase(lowerCaseHost(host));
 }
 
-std::vector<std::string> urlHostAliasConnectList() {
+URLHostAliasList urlHostAliases() {
   auto& table = hostAliasTable();
   std::lock_guard lock(table.mutex);
+  return URLHostAliasList(table.targets);
+}
+
+std::vector<std::string> URLHostAliasList::connectList() const {
   std::vector<std::string> list;
-  for (const auto& [host, target] : table.targets) list.push_back(host + "::" + target);
+  for (const auto& [host, target] : targets_) list.push_back(host + "::" + target);
   return list;
+}
+
+std::string URLHostAliasList::transportAddress(const std::string& url) const {
+  if (targets_.empty()) return url;
+  URL parsed(url);
+  if (!parsed.isValid() || parsed.scheme() != "https") return url;
+  if (!targets_.count(lowerCaseHost(parsed.host()))) return url;
+  // The scheme is the text before the first ":" (in whatever case it was written).
+  return "http" + url.substr(url.find(':'));
+}
+
+std::string httpsFormOf(const std::string& plainURL) {
+  auto colon = plainURL.find(':');
+  if (colon == std::string::npos) return plainURL;
+  return "https" + plainURL.substr(colon);
 }
 
 }  // namespace platform

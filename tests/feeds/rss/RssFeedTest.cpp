@@ -75,7 +75,7 @@ TEST_F(RssFeedTest, FailuresMapToTheirErrors) {
                         // An error page is no feed, even when it is well-formed XML.
                         Case{feedURL("error.xml"), KTConnection::kErrorDomain, 100},
                         Case{feedURL("broken.xml"), KTConnection::kErrorDomain, 100},
-                        Case{"http://127.0.0.1:1/feeds/closed.xml", KTConnection::kErrorDomain, 101}}) {
+                        Case{"https://closed.expo.example/feeds/closed.xml", KTConnection::kErrorDomain, 101}}) {
     SCOPED_TRACE(c.url);
     auto outcome = fetch(c.url);
     ASSERT_TRUE(outcome.called);
@@ -92,25 +92,85 @@ TEST_F(RssFeedTest, FailuresMapToTheirErrors) {
 }
 
 TEST_F(RssFeedTest, ARefusedAddressFailsAtOnceWithoutADownload) {
-  openGuideAllowing("news.example.org");
-  for (const std::string& url : {feedURL("news.xml"), std::string("file:///etc/hosts"), std::string("ftp://127.0.0.1/x.xml"),
-                                 std::string("not an address")}) {
-    SCOPED_TRACE(url);
+  struct Case {
+    std::optional<std::string> domains;
+    std::string url;
+  };
+  const std::string port = std::to_string(fake.port());
+  for (const auto& c : {Case{"news.example.org", feedURL("news.xml")},
+                        // Plain http, even of an allowed host (which would answer).
+                        Case{"expo.example", "http://feeds.expo.example/feeds/news.xml"},
+                        Case{"expo.example", "https://reader:secret@feeds.expo.example/feeds/news.xml"},
+                        Case{"expo.example,127.0.0.1", "https://127.0.0.1:" + port + "/feeds/news.xml"},
+                        Case{"expo.example,127.0.0.1", "http://127.0.0.1:" + port + "/feeds/news.xml"},
+                        // A guide that names no domains allows none.
+                        Case{std::nullopt, feedURL("news.xml")},
+                        Case{"", feedURL("news.xml")},
+                        Case{"expo.example", "file:///etc/hosts"},
+                        Case{"expo.example", "ftp://feeds.expo.example/x.xml"},
+                        Case{"expo.example", "not an address"}}) {
+    SCOPED_TRACE(c.domains.value_or("(no allowed domains)") + " " + c.url);
+    openGuideAllowing(c.domains);
     bool called = false;
     std::optional<platform::Error> error;
     auto id = KTFeedStore::sharedStore().fetchRSSFeedWithURLCompletion(
-        url, [&](std::shared_ptr<kestroval::RSSChannel>, std::optional<platform::Error> e) {
+        c.url, [&](std::shared_ptr<kestroval::RSSChannel>, std::optional<platform::Error> e) {
           called = true;
           error = e;
         });
     EXPECT_TRUE(called);
     EXPECT_EQ(id, "");
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->domain, KTFeedStore::kInvalidURLDomain);
-    EXPECT_EQ(error->code, KTFeedStore::kInvalidURLCode);
+    EXPECT_EQ(error.value_or(platform::Error{}).domain, KTFeedStore::kInvalidURLDomain);
+    EXPECT_EQ(error.value_or(platform::Error{}).code, KTFeedStore::kInvalidURLCode);
     KTFeedStore::sharedStore().stopConnectionWithID(id);
+    support::runMainLoopFor(0.1);
   }
   EXPECT_TRUE(fake.requests().empty());
+}
+
+// Every hop of a feed's redirects is put to the guide's rule before it is asked for.
+TEST_F(RssFeedTest, ARedirectOffTheGuidesRuleIsRefusedAndShownAsNotAllowed) {
+  openGuideAllowing();
+  const std::string port = std::to_string(fake.port());
+  // Where the refused hops lead answers too, so a client that followed them would show a feed.
+  platform::setURLHostAlias("news.other.example", "127.0.0.1", fake.port());
+  fakeservice::setFeed(fake, "news.xml", rssDocument(rssItem("Boats", "Mon, 01 Jun 2026 09:00:00 GMT")));
+  auto redirect = [&](const std::string& name, const std::string& location) {
+    auto reply = fakeservice::FakeReply::text("moved", 302);
+    reply.headers["Location"] = location;
+    fake.setReply("GET", "/feeds/" + name, reply);
+  };
+  redirect("away.xml", "https://news.other.example/feeds/news.xml");
+  redirect("loopback.xml", "http://127.0.0.1:" + port + "/feeds/news.xml");
+  redirect("loopback-https.xml", "https://127.0.0.1:" + port + "/feeds/news.xml");
+  redirect("plain.xml", "http://feeds.expo.example/feeds/news.xml");
+  redirect("inside.xml", feedURL("news.xml"));
+  redirect("relative.xml", "/feeds/inside.xml");
+  struct Case {
+    std::string name;
+    bool shown;
+  };
+  for (const auto& c : {Case{"away.xml", false}, Case{"loopback.xml", false}, Case{"loopback-https.xml", false},
+                        Case{"plain.xml", false}, Case{"inside.xml", true}, Case{"relative.xml", true}}) {
+    SCOPED_TRACE(c.name);
+    fake.clearRequests();
+    auto list = openFeed(feedURL(c.name));
+    ASSERT_TRUE(waitForLoad(*list));
+    support::runMainLoopFor(0.1);
+    if (c.shown) {
+      EXPECT_EQ(alertTitle(), "");
+      EXPECT_EQ(list->rssTableView()->numberOfSections(), 1);
+    } else {
+      EXPECT_EQ(alertTitle(), platform::localizedString("URL_NOT_ALLOWED_TITLE"));
+      EXPECT_EQ(list->rssTableView()->numberOfSections(), 0);
+      EXPECT_NE(list->refreshHeaderView()->state(), platform::PullRefreshState::Loading);
+      EXPECT_TRUE(fake.requestsTo("GET", "/feeds/news.xml").empty()) << "the refused hop was asked for";
+    }
+    dismissAlert();
+    main->popViewControllerAnimated(false);
+    support::runMainLoopFor(0.1);
+  }
+  platform::removeURLHostAlias("news.other.example");
 }
 
 TEST_F(RssFeedTest, StoppingADownloadReportsNothing) {
@@ -208,8 +268,9 @@ TEST_F(RssFeedTest, AFailedFirstFetchLeavesTheListEmptyBehindItsAlert) {
     std::string message;
   };
   for (const auto& c : {Case{feedURL("none.xml"), "RSS_INVALID_URL", "RSS_ZERO_ENTRIES_PARSED"},
-                        Case{"http://127.0.0.1:1/x.xml", "RSS_CONNECTIVITY_PROBLEM", "RSS_CONNECTIVITY_PROBLEM_DESC"},
-                        Case{"http://news.other.example/x.xml", "URL_NOT_ALLOWED_TITLE", "URL_NOT_ALLOWED_MSG"}}) {
+                        Case{"https://closed.expo.example/x.xml", "RSS_CONNECTIVITY_PROBLEM", "RSS_CONNECTIVITY_PROBLEM_DESC"},
+                        Case{"https://news.other.example/x.xml", "URL_NOT_ALLOWED_TITLE", "URL_NOT_ALLOWED_MSG"},
+                        Case{"http://feeds.expo.example/feeds/none.xml", "URL_NOT_ALLOWED_TITLE", "URL_NOT_ALLOWED_MSG"}}) {
     SCOPED_TRACE(c.url);
     auto list = openFeed(c.url);
     ASSERT_TRUE(support::runMainLoopUntil([] { return platform::AlertView::visibleAlertView() != nullptr; }));

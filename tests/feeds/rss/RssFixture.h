@@ -1,6 +1,8 @@
 #pragma once
-// The phone main stack of guide "expo" (id 7, in New York's time zone), whose allowed domains name the
-// fake service's host, with the RSS screens installed and feeds served by the fake service.
+// The phone main stack of guide "expo" (id 7, in New York's time zone), with the RSS screens installed.
+// Its feeds live on https hosts under "expo.example", which URL loading speaks to as plain http on
+// 127.0.0.1: "feeds.expo.example" is the fake service, "closed.expo.example" a port where nothing
+// listens. Nothing else is ever reached.
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +16,7 @@
 #include "feeds/rss/KTFeedStore.h"
 #include "feeds/rss/RSSChannel.h"
 #include "home/HomeFixture.h"
+#include "platform/foundation/URLHostAliases.h"
 #include "support/ServiceAddress.h"
 
 namespace rsstest {
@@ -40,16 +43,23 @@ class RssFixture : public hometest::HomeFixture {
     kestroval::KTAppManager::sharedManager().setWindow(window);
     EXPECT_TRUE(fake.start());
     support::useServiceAt(fake.baseURL());
+    platform::setURLHostAlias(kFeedHost, "127.0.0.1", fake.port());
+    platform::setURLHostAlias(kClosedHost, "127.0.0.1", 1);
   }
   ~RssFixture() override {
+    platform::removeURLHostAlias(kFeedHost);
+    platform::removeURLHostAlias(kClosedHost);
     support::stopUsingService();
     fake.stop();
   }
-  void openGuideAllowing(const std::string& domains = "127.0.0.1") {
+  // None: a guide that names no allowed domains.
+  void openGuideAllowing(const std::optional<std::string>& domains = std::string("expo.example")) {
     builder.option("allowedDomains", domains);
     openGuide();
   }
-  std::string feedURL(const std::string& name) const { return fake.baseURL() + "feeds/" + name; }
+  static constexpr const char* kFeedHost = "feeds.expo.example";
+  static constexpr const char* kClosedHost = "closed.expo.example";
+  static std::string feedURL(const std::string& name) { return std::string("https://") + kFeedHost + "/feeds/" + name; }
 
   struct Outcome {
     bool called = false;

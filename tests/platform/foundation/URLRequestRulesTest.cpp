@@ -3,6 +3,7 @@
 
 #include "URLLoadingFixture.h"
 #include "platform/foundation/URLConnection.h"
+#include "platform/foundation/URLHostAliases.h"
 
 using platform::URLConnection;
 using platform::URLRequest;
@@ -121,6 +122,49 @@ TEST_F(URLRequestRulesTest, WithoutACheckRedirectsAreFollowed) {
     ASSERT_TRUE(outcome.body);
     EXPECT_EQ(*outcome.body, "moved here");
   }
+}
+
+// A made-up https host aliased to the fake service, which speaks plain http: what the demo and the tests
+// of feeds use. Redirects stay on the alias's transport; every check and the reply see https addresses.
+TEST_F(URLRequestRulesTest, AnAliasedHostsHttpsAddressIsSpokenAsPlainHttpToItsTarget) {
+  const std::string host = "https://feeds.aliased.example";
+  platform::setURLHostAlias("feeds.aliased.example", "127.0.0.1", fake.port());
+  struct RemoveAlias {
+    ~RemoveAlias() { platform::removeURLHostAlias("feeds.aliased.example"); }
+  } removeAlias;
+  fake.setReply("GET", "/a", redirectTo("/b"));                // libcurl follows on the same transport
+  fake.setReply("GET", "/b", redirectTo(host + "/c"));         // an absolute https address: the engine asks itself
+  fake.setReply("GET", "/c", fakeservice::FakeReply::text("the feed"));
+  fake.setReply("GET", "/plain", redirectTo("http://feeds.aliased.example/c"));  // really plain http
+  fake.setReply("GET", "/loop", redirectTo(host + "/loop"));
+
+  auto asked = std::make_shared<std::vector<std::string>>();
+  auto mutex = std::make_shared<std::mutex>();
+  URLRequest::RedirectCheck check = [asked, mutex](const std::string& target) {
+    std::lock_guard lock(*mutex);
+    asked->push_back(target);
+    return target.rfind("https://", 0) == 0;
+  };
+  URLRequest request(host + "/a");
+  request.setRedirectCheck(check);
+  for (const auto& outcome : sendBothWays(request)) {
+    ASSERT_TRUE(outcome.body) << outcome.error.localizedDescription;
+    EXPECT_EQ(*outcome.body, "the feed");
+    EXPECT_EQ(outcome.finalURL, host + "/c");
+  }
+  EXPECT_EQ(*asked, (std::vector<std::string>{host + "/b", host + "/c", host + "/b", host + "/c"}));
+  EXPECT_EQ(fake.requestsTo("GET", "/c").size(), 2u);
+
+  asked->clear();
+  URLRequest plain(host + "/plain");
+  plain.setRedirectCheck(check);
+  for (const auto& outcome : sendBothWays(plain)) EXPECT_EQ(outcome.error.code, platform::kURLErrorRedirectRefused);
+  EXPECT_EQ(*asked, (std::vector<std::string>{"http://feeds.aliased.example/c", "http://feeds.aliased.example/c"}));
+  EXPECT_EQ(fake.requestsTo("GET", "/c").size(), 2u);
+
+  // Hops the engine asks for itself count against the same limit as libcurl's own.
+  for (const auto& outcome : sendBothWays(URLRequest(host + "/loop"))) EXPECT_FALSE(outcome.body);
+  EXPECT_LE(fake.requestsTo("GET", "/loop").size(), 22u);
 }
 
 }  // namespace
