@@ -93,7 +93,7 @@ void bareNotes(const std::string& appPath, const std::string& guidePath, size_t 
     const auto [type, id] = linked[row];
     if (type != 1 && type != 2) continue;
     statement = bench::openAndPrepare(db, guidePath,
-                                      type == 1 ? "SELECT * FROM kestroval_event WHERE id = ?"
+                                      type == 1 ? "SELECT name FROM kestroval_event WHERE id = ?"
                                                 : "SELECT * FROM kestroval_poi WHERE kestroval_poi.id = ?");
     sqlite3_bind_int(statement, 1, id);
     if (sqlite3_step(statement) == SQLITE_ROW)

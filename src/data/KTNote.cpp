@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/Database.h"
 #include "data/PoiStoreManager.h"
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
@@ -54,6 +55,21 @@ const KTNote::LinkedObject* KTNote::linkedObject() const {
 }
 
 std::optional<std::string> KTNote::linkedObjectName() const {
+  // A list row names its event without making the whole record (whose read also gathers the event's
+  // connections): only the name is read, and kept once found.
+  if (!linkedObject_ && objectType == kObjectTypeEvent) {
+    if (linkedName_) return linkedName_;
+    auto& store = SQLManager::sharedSQLManager();
+    std::optional<std::string> name;
+    // A failed read (logged) names nothing, as a missing event does.
+    if (store.openDBAndSelectStatements(store.sqlPath(), [&](Database& db) {
+          (void)db.forFirstRow("SELECT name FROM kestroval_event WHERE id = ?",
+                               {static_cast<long long>(internal::integerFromText(objectID))},
+                               [&](const ResultSet& rows) { name = rows.stringForColumnIndex(0); });
+        }))
+      linkedName_ = name;
+    return linkedName_;
+  }
   const auto* object = linkedObject();
   if (!object) return std::nullopt;
   return std::visit([](const auto& record) { return record.name; }, *object);

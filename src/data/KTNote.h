@@ -43,6 +43,7 @@ struct KTNote {
 
  private:
   mutable std::shared_ptr<const LinkedObject> linkedObject_;
+  mutable std::optional<std::string> linkedName_;  // an event's name read on its own, once found
 };
 
 }  // namespace kestroval
