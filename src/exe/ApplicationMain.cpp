@@ -17,6 +17,7 @@
 #include "exe/DemoPictures.h"
 #include "exe/EmbeddedDemoService.h"
 #include "exe/HomeFolder.h"
+#include "exe/StartedClock.h"
 #include "exe/TourRunner.h"
 #include "platform/system/LocalNotification.h"
 #include "platform/system/LocalNotificationDelivery.h"
@@ -32,6 +33,7 @@
 #include "maps/MapsInstaller.h"
 #include "notes/NotesInstaller.h"
 #include "people/PeopleInstaller.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/LogFile.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -165,6 +167,9 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
   if (!line->pictures && !DemoPictures::writeInto(pictures)) return refuse(1, "cannot write the demo pictures into " + pictures.string());
   platform::ImagePickerController::setPhotoLibraryFolder(pictures);
 
+  // The application's time starts where the run asks, from its launch on (the demo's guides and reminders
+  // are met at their dates).
+  if (line->clockStart) platform::Clock::install(std::make_shared<StartedClock>(*line->clockStart));
   auto& application = platform::Application::sharedApplication();
   KestrovalAppDelegate delegate;
   launchApplication(delegate);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/foundation/InternetDate.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/foundation/URL.h"
 #include "platform/maps/PositionSource.h"
 
@@ -23,7 +25,7 @@ std::optional<std::string> serviceAddressFrom(const std::string& text) {
 
 const char* CommandLine::usage() {
   return "usage: kestroval [--service URL --media URL] [--home DIR] [--pictures DIR] [--tablet] [--scale N]\n"
-         "                 [--camera DEVICE|FOLDER] [--location LAT,LON]\n"
+         "                 [--camera DEVICE|FOLDER] [--location LAT,LON] [--clock INSTANT]\n"
          "                 [--headless --tour FILE --out DIR]\n"
          "  --service URL   the service's root address (http or https); with --media\n"
          "  --media URL     the media base address (http or https); with --service\n"
@@ -35,6 +37,8 @@ const char* CommandLine::usage() {
          "  --camera PATH   the scanner's camera: a V4L2 device (/dev/video0) or a folder of\n"
          "                  PNG/JPEG frames (default: the machine's cameras, else demo frames)\n"
          "  --location LAT,LON  the device's position for \"my location\" on the maps (default: none)\n"
+         "  --clock INSTANT the application's clock starts at INSTANT (2026-05-13T03:48:30Z; an offset\n"
+         "                  or Z is required) and runs on at the real pace (default: the system clock)\n"
          "  --headless      no window: follow the tour in FILE, write snapshots into DIR\n";
 }
 
@@ -76,6 +80,14 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       auto at = text ? platform::PositionSource::parsePosition(*text) : std::nullopt;
       if (!at) return fail("--location needs LAT,LON (latitude within ±90, longitude within ±180)");
       line.location = *at;
+    } else if (option == "--clock") {
+      auto text = value();
+      // A time without its offset would mean another instant on every machine.
+      auto at = text && (text->back() == 'Z' || text->find_first_of("+-", 19) != std::string::npos)
+                    ? platform::dateFromISO8601(*text, platform::TimeZone::gmt())
+                    : std::nullopt;
+      if (!at) return fail("--clock needs an instant like 2026-05-13T03:48:30Z (with Z or an offset)");
+      line.clockStart = at->timeIntervalSince1970();
     } else if (option == "--scale") {
       auto text = value();
       char* end = nullptr;

@@ -3,7 +3,7 @@
 // is wrong; nothing is started for it.
 //
 //   kestroval [--service URL --media URL] [--home DIR] [--pictures DIR] [--tablet] [--scale N]
-//             [--camera DEVICE|FOLDER] [--location LAT,LON]
+//             [--camera DEVICE|FOLDER] [--location LAT,LON] [--clock INSTANT]
 //             [--headless --tour FILE --out DIR]
 #include <filesystem>
 #include <optional>
@@ -28,6 +28,8 @@ struct CommandLine {
   std::optional<double> scale;
   // The device's fixed position for "my location" on the maps.
   std::optional<platform::LocationCoordinate2D> location;
+  // Where the application's clock starts (seconds since 1970); it runs on at the real pace.
+  std::optional<double> clockStart;
   bool headless = false;
   std::optional<std::filesystem::path> tour;
   std::optional<std::filesystem::path> out;

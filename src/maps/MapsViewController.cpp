@@ -9,6 +9,7 @@
 #include "app/screens/KTScreenShell.h"
 #include "data/Guide.h"
 #include "data/SQLManager.h"
+#include "home/share/ContextMenuShareViewController.h"
 #include "maps/indoor/KestrovalImageTileSource.h"
 #include "maps/indoor/TiledImageView.h"
 #include "platform/foundation/LocalizedString.h"
@@ -18,6 +19,7 @@
 #include "platform/kit/Button.h"
 #include "platform/kit/Gestures.h"
 #include "platform/kit/ImageView.h"
+#include "platform/kit/Label.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/Screen.h"
 #include "ui/KTFloatingButton.h"
@@ -239,11 +241,17 @@ void MapsViewController::configureContextMenu() {
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
   shareMenuItem_ = KTObjectLink::objectLinkWithTitleSubtitleSubtitle2IconTargetSelector(
       "Share Map", std::nullopt, std::nullopt, platform::Image::imageNamed("share"), weak_from_this(), [weak](KTObjectLink&) {
-        if (auto screen = std::dynamic_pointer_cast<MapsViewController>(weak.lock())) screen->shareButtonPressed();
+        if (auto screen = std::dynamic_pointer_cast<MapsViewController>(weak.lock())) screen->launchShareView();
       });
   shareMenuItem_->setClosesContextMenu(true);
   drawer->addShareMenuItemMenuTitleMenuItems(shareMenuItem_, title(), std::vector<std::shared_ptr<KTObjectLink>>{});
   drawer->refreshMenu();
+}
+
+void MapsViewController::launchShareView() {
+  auto sheet = std::dynamic_pointer_cast<ContextMenuShareViewController>(
+      ModularViewController::launchShareView(std::dynamic_pointer_cast<KTSharable>(shared_from_this())));
+  if (sheet) sheet->shareSubtitle()->setText(currentMapName().value_or("Nothing!"));
 }
 
 std::optional<std::string> MapsViewController::getShareURLString() {

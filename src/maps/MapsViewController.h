@@ -64,6 +64,8 @@ class MapsViewController : public ModularViewController,
   std::optional<std::string> getShareContentId() override;
 
   void configureContextMenu() override;
+  // The share entry's effect: the share sheet of this screen, its subtitle naming the map shown.
+  void launchShareView();
   bool canSwipeBodyToRevealContextMenu() const override { return true; }
   bool isModal() const override { return false; }
   void loadView() override;

@@ -39,8 +39,9 @@ std::vector<std::string> environmentFor(const std::map<std::string, std::optiona
 
 ExecutableResult runTour(const std::string& tourName, const std::filesystem::path& home,
                          const std::filesystem::path& out, const std::vector<std::string>& extra,
-                         const std::optional<std::filesystem::path>& resources) {
+                         const std::optional<std::filesystem::path>& resources, double timeLimitSeconds) {
   ExecutableRun run;
+  run.timeLimitSeconds = timeLimitSeconds;
   run.arguments = extra;
   if (resources) run.environment["KESTROVAL_RESOURCES"] = resources->string();
   for (std::string argument : {std::string("--headless"), std::string("--tour"), (tourFolder() / tourName).string(),

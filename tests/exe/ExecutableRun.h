@@ -32,10 +32,12 @@ struct ExecutableRun {
 };
 
 // Follows tests/exe/<tourName> headless on a home, writing snapshots into `out`; `extra` options come first.
-// With `resources`, the run reads that build's resources (KESTROVAL_RESOURCES).
+// With `resources`, the run reads that build's resources (KESTROVAL_RESOURCES). A tour that waits for
+// something on the clock (a reminder) asks for a longer time limit.
 ExecutableResult runTour(const std::string& tourName, const std::filesystem::path& home,
                          const std::filesystem::path& out, const std::vector<std::string>& extra = {},
-                         const std::optional<std::filesystem::path>& resources = std::nullopt);
+                         const std::optional<std::filesystem::path>& resources = std::nullopt,
+                         double timeLimitSeconds = 60);
 
 std::filesystem::path executablePath();
 // The folder of the tours the tests follow (tests/exe).

@@ -3,7 +3,14 @@
 // rooms, and a pin placed by a link, on a phone and on a tablet.
 #include <gtest/gtest.h>
 
+#include "app/KTAppManager.h"
 #include "app/routing/KTScreenRegistry.h"
+#include "home/drawer/ContextMenuNavController.h"
+#include "home/share/ContextMenuShareViewController.h"
+#include "maps/MapsViewController.h"
+#include "maps/indoor/TiledImageView.h"
+#include "platform/kit/BarButtonItem.h"
+#include "platform/kit/NavigationItem.h"
 #include "maps/KTMapsViewController.h"
 #include "maps/indoor/IndoorMapsViewController.h"
 #include "maps/indoor/MapAnnotation.h"
@@ -15,6 +22,7 @@
 #include "platform/kit/TiledView.h"
 #include "platform/kit/Touches.h"
 #include "platform/kit/Window.h"
+#include "support/KeptSnapshot.h"
 #include "support/composed/ComposedApplication.h"
 #include "support/composed/ShownScreen.h"
 #include "home/search/GuideSearchResultsView.h"
@@ -196,6 +204,43 @@ TEST_P(MapsJourney, TheMapsSearchFindsTheHallsBoothsAndCancelEmptiesIt) {
   app.passTime(1);
   EXPECT_EQ(field->text(), "");
   EXPECT_FALSE(app.shows("Bluefinxq")) << app.textsForMessage();
+}
+
+// The single map screen (the module word "Maps") shows the hall from its tiles in its white frame, and the
+// share entry of its context menu opens the share sheet headed by the map's name.
+TEST_P(MapsJourney, TheSingleMapShowsTheHallsTilesAndItsShareSheetNamesTheMap) {
+  ASSERT_TRUE(app.installDemoGuide("harbourfest"));
+  app.launch();
+  app.tap("Skip");
+  ASSERT_TRUE(app.openLink("kestroval://guide/101/Maps/"));
+  ASSERT_TRUE(app.waitForScreen("MapsViewController")) << app.textsForMessage();
+  auto single = support::shownScreenIn<kestroval::MapsViewController>(app.window());
+  ASSERT_TRUE(single);
+  EXPECT_EQ(single->currentMapName(), "Exhibition Hall");
+  ASSERT_TRUE(single->mapView());
+  bool tiled = false;
+  for (const auto& child : single->mapView()->subviews()) tiled |= std::dynamic_pointer_cast<kestroval::TiledImageView>(child) != nullptr;
+  EXPECT_TRUE(tiled) << "the hall ships tiles and no full picture";
+
+  // The context menu opens from the bar's button (a drawer on a phone, a popover on a tablet).
+  auto item = single->navigationItem()->rightBarButtonItem();
+  ASSERT_TRUE(item && item->customView()) << "no context menu button";
+  platform::Touches::tap(*item->customView());
+  app.settle();
+  platform::TiledView::drawAllVisibleTiles(*app.window());
+  if (auto picture = app.capture()) support::keepSnapshot(*picture, std::string("single-map-menu-") + (app.isTablet() ? "tablet" : "phone") + ".png");
+  ASSERT_TRUE(app.waitFor("Share Map")) << app.textsForMessage();
+  ASSERT_TRUE(app.tap("Share Map"));
+  ASSERT_TRUE(app.waitFor("Share on")) << app.textsForMessage();
+  app.passTime(1);
+  auto drawer = std::dynamic_pointer_cast<kestroval::ContextMenuNavController>(
+      kestroval::KTAppManager::sharedManager().contextNavMenuController());
+  ASSERT_TRUE(drawer);
+  auto sheet = std::dynamic_pointer_cast<kestroval::ContextMenuShareViewController>(drawer->navController()->topViewController());
+  ASSERT_TRUE(sheet);
+  auto subtitle = sheet->shareSubtitle();
+  EXPECT_EQ(subtitle->text(), "Exhibition Hall");
+  EXPECT_TRUE(subtitle->window() && !subtitle->isHidden()) << "the sheet's subtitle is on the screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneAndTablet, MapsJourney,

@@ -72,6 +72,16 @@ class MyScheduleJourney : public ::testing::Test {
     kestroval::SQLManager::sharedSQLManager().updateAttendanceCountCacheForEvents(figures);
     return figures.size();
   }
+  // Opens an event's page by its link and adds it to my schedule from the footer with ten minutes' notice:
+  // its reminder is then the only one.
+  void addWithTenMinutesNotice(support::ComposedApplication& app, int eventId) {
+    ASSERT_TRUE(app.openLink("kestroval://guide/101/event/?id=" + std::to_string(eventId)));
+    ASSERT_TRUE(app.waitFor(platform::localizedString("EVENT_ADD"))) << app.textsForMessage();
+    ASSERT_TRUE(app.tap(platform::localizedString("EVENT_ADD")));
+    ASSERT_TRUE(app.waitFor("10 minutes")) << app.textsForMessage();
+    ASSERT_TRUE(app.tap("10 minutes"));
+    ASSERT_EQ(reminders().size(), 1u);
+  }
   std::shared_ptr<kestroval::Event> event(int id) {
     auto e = kestroval::SQLManager::sharedSQLManager().getEventWithId(id);
     return e ? std::make_shared<kestroval::Event>(*e) : nullptr;
@@ -181,12 +191,8 @@ TEST_F(MyScheduleJourney, AReminderComesAtItsTimeWhileTheApplicationRuns) {
     auto social = event(kEveningSocial);
     ASSERT_TRUE(social && social->startTime);
     app.clock().set(social->startTime->timeIntervalSince1970() - 660);
-    ASSERT_TRUE(app.openLink("kestroval://guide/101/event/?id=" + std::to_string(kEveningSocial)));
-    ASSERT_TRUE(app.waitFor(platform::localizedString("EVENT_ADD"))) << app.textsForMessage();
-    ASSERT_TRUE(app.tap(platform::localizedString("EVENT_ADD")));
-    ASSERT_TRUE(app.waitFor("10 minutes")) << app.textsForMessage();
-    ASSERT_TRUE(app.tap("10 minutes"));
-    ASSERT_EQ(reminders().size(), 1u);
+    addWithTenMinutesNotice(app, kEveningSocial);
+    if (HasFatalFailure()) return;
     const double fireDate = reminders()[0].fireDate.timeIntervalSince1970();
     EXPECT_DOUBLE_EQ(fireDate, social->startTime->timeIntervalSince1970() - 600);
     app.passTime(fireDate - app.clock().now() - 1);
@@ -212,12 +218,8 @@ TEST_F(MyScheduleJourney, AReminderDueWhileClosedShowsOnceAtTheNextLaunch) {
     const std::string reminderTitle = platform::localizedString("REMINDER_TITLE");
     auto owls = event(kNightOwls);
     ASSERT_TRUE(owls && owls->startTime);
-    ASSERT_TRUE(app.openLink("kestroval://guide/101/event/?id=" + std::to_string(kNightOwls)));
-    ASSERT_TRUE(app.waitFor(platform::localizedString("EVENT_ADD"))) << app.textsForMessage();
-    ASSERT_TRUE(app.tap(platform::localizedString("EVENT_ADD")));
-    ASSERT_TRUE(app.waitFor("10 minutes")) << app.textsForMessage();
-    ASSERT_TRUE(app.tap("10 minutes"));
-    ASSERT_EQ(reminders().size(), 1u);
+    addWithTenMinutesNotice(app, kNightOwls);
+    if (HasFatalFailure()) return;
     // Closed until five minutes before the session: its reminder came due meanwhile.
     app.quitAndLaunchAgain(owls->startTime->timeIntervalSince1970() - 300 - app.clock().now());
     ASSERT_TRUE(app.waitFor(reminderTitle)) << app.textsForMessage();

@@ -116,7 +116,7 @@ TEST_P(OutdoorMapsJourney, TheFestivalGroundsDocumentLaysItsPlanAndPointsOnTheMa
   // The fitted view holds the route's start at the ferry and the outline's north-east corner.
   auto shown = engine->visibleMapRect();
   EXPECT_TRUE(shown.contains(platform::mapPointForCoordinate({49.2860, -123.1115})));
-  EXPECT_TRUE(shown.contains(platform::mapPointForCoordinate({49.2910, -123.1099})));
+  EXPECT_TRUE(shown.contains(platform::mapPointForCoordinate({49.2909, -123.1100})));
 }
 
 TEST_P(OutdoorMapsJourney, MyLocationNeedsAPosition) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <optional>
+
 #include "exe/CommandLine.h"
 
 namespace {
@@ -125,6 +128,34 @@ TEST(CommandLine, AddressesEndInASlashAndTheOptionsAreKept) {
   auto plain = kestroval::CommandLine::parse({}, &error);
   ASSERT_TRUE(plain);
   EXPECT_FALSE(plain->serviceURL || plain->home || plain->pictures || plain->headless || plain->scale);
+}
+
+// The clock's start is an instant: a time with Z or an offset; a local time would differ by machine.
+TEST(CommandLine, TheClockStartsAtAnInstantWrittenWithItsOffset) {
+  struct Case {
+    const char* text;
+    std::optional<double> start;
+  };
+  for (const Case& c : std::initializer_list<Case>{{"2026-05-13T03:48:30Z", 1778644110},
+                                                   {"2026-05-12T20:48:30-07:00", 1778644110},
+                                                   {"2026-05-13T05:48:30+0200", 1778644110},
+                                                   {"2026-05-13T03:48:30", std::nullopt},
+                                                   {"tomorrow", std::nullopt},
+                                                   {"1778644110", std::nullopt}}) {
+    std::string error;
+    auto line = kestroval::CommandLine::parse({"--clock", c.text}, &error);
+    EXPECT_EQ(line.has_value(), c.start.has_value()) << c.text << ": " << error;
+    if (line) {
+      EXPECT_EQ(line->clockStart, c.start) << c.text;
+    } else {
+      EXPECT_NE(error.find("--clock needs an instant"), std::string::npos) << error;
+    }
+  }
+  std::string error;
+  EXPECT_FALSE(kestroval::CommandLine::parse({"--clock"}, &error));
+  auto plain = kestroval::CommandLine::parse({}, &error);
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->clockStart);
 }
 
 TEST(CommandLine, AServiceAddressWithAQueryOrFragmentIsRefused) {

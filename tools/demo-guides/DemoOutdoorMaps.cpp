@@ -90,7 +90,7 @@ void drawTile(const std::filesystem::path& file, int zoom, int x, int y) {
 }
 
 // The festival grounds as a site planner exports them: shared styles (a style map for the route), the
-// convention centre's outline with its open courtyard, the walking route from the ferry, styled points
+// convention centre's outline (the pier the tiles draw) with its open courtyard, the walking route from the ferry, styled points
 // and the grounds' plan laid over the map.
 std::string kmlDocument() {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -104,8 +104,8 @@ std::string kmlDocument() {
          "  <StyleMap id=\"routeMap\"><Pair><key>normal</key><styleUrl>#route</styleUrl></Pair>"
          "<Pair><key>highlight</key><styleUrl>#routeHighlight</styleUrl></Pair></StyleMap>\n"
          "  <Placemark><name>Harbour Convention Centre</name><styleUrl>#venue</styleUrl><Polygon>"
-         "<outerBoundaryIs><LinearRing><coordinates>-123.1127,49.2908 -123.1099,49.2910 -123.1093,49.2885 "
-         "-123.1122,49.2882 -123.1127,49.2908</coordinates></LinearRing></outerBoundaryIs>"
+         "<outerBoundaryIs><LinearRing><coordinates>-123.1125,49.2907 -123.1100,49.2909 -123.1095,49.2886 "
+         "-123.1120,49.2884 -123.1125,49.2907</coordinates></LinearRing></outerBoundaryIs>"
          "<innerBoundaryIs><LinearRing><coordinates>-123.1116,49.2901 -123.1105,49.2902 -123.1103,49.2893 "
          "-123.1114,49.2892 -123.1116,49.2901</coordinates></LinearRing></innerBoundaryIs></Polygon></Placemark>\n"
          "  <Placemark><name>Walk from the ferry</name><styleUrl>#routeMap</styleUrl><LineString><tessellate>1</tessellate>"

@@ -88,12 +88,14 @@ void ModularViewController::shareButtonPressed() {
   launchShareView(std::dynamic_pointer_cast<KTSharable>(shared_from_this()));
 }
 
-void ModularViewController::launchShareView(const std::shared_ptr<KTSharable>& sharable) {
+std::shared_ptr<platform::ViewController> ModularViewController::launchShareView(const std::shared_ptr<KTSharable>& sharable) {
   auto& make = KTScreenShell::shared().makeShareViewController;
   auto d = KTScreenShell::drawer();
   auto nav = d ? d->navController() : nullptr;
-  if (!make || !nav || !sharable) return;
-  if (auto sheet = make(sharable)) nav->pushViewControllerAnimated(sheet, true);
+  if (!make || !nav || !sharable) return nullptr;
+  auto sheet = make(sharable);
+  if (sheet) nav->pushViewControllerAnimated(sheet, true);
+  return sheet;
 }
 
 void ModularViewController::setUpBackButtonWithTitle(const std::string& title) {

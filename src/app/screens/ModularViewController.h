@@ -76,7 +76,8 @@ class ModularViewController : public ThemedViewController,
   // Stops observing and dismisses the screen's presentation.
   virtual void dismiss();
   void shareButtonPressed();
-  void launchShareView(const std::shared_ptr<KTSharable>& sharable);
+  // Pushes the share sheet of `sharable` on the drawer's own stack; the sheet, or none without a drawer.
+  std::shared_ptr<platform::ViewController> launchShareView(const std::shared_ptr<KTSharable>& sharable);
 
   void updateContextMenuButton();
   void showContextMenu(const std::shared_ptr<platform::BarButtonItem>& item);

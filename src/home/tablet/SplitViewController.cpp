@@ -157,6 +157,16 @@ void SplitViewController::viewWillAppear(bool animated) {
   leftNavigationController_->view()->setBackgroundColor(platform::Color(0, 0, 0, 0.01));
 }
 
+void SplitViewController::configureContextMenu() {
+  auto shown = rightNavigationController_ ? rightNavigationController_->topViewController() : nullptr;
+  auto screen = std::dynamic_pointer_cast<ModularViewController>(shown);
+  if (screen && !isModal(*screen)) {
+    screen->configureContextMenu();
+  } else {
+    ModularViewController::configureContextMenu();
+  }
+}
+
 void SplitViewController::viewWillDisappear(bool animated) {
   ModularViewController::viewWillDisappear(animated);
   if (popOverController_) {

@@ -54,6 +54,9 @@ class SplitViewController : public ModularViewController {
   std::shared_ptr<platform::PopoverController> popOverController() const { return popOverController_; }
   std::shared_ptr<KTUIBarButtonItem> searchButton() const { return searchButton_; }
 
+  // The context menu is the one of the screen on view in the right pane (whose bar carries its button),
+  // also when the split view comes on screen after that screen did.
+  void configureContextMenu() override;
   void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
