@@ -6,6 +6,7 @@
 #include "fake-service/FakeTwitterRoutes.h"
 #include "platform/foundation/LocalizedString.h"
 #include "HarbourGuide.h"
+#include "support/KeptSnapshot.h"
 #include "support/composed/ComposedApplication.h"
 
 namespace {
@@ -32,6 +33,8 @@ TEST_P(TwitterJourney, WriteATweetOpensASheetThatSendsWhatThePersonWrote) {
   EXPECT_TRUE(app.shows("Send")) << app.textsForMessage();
   EXPECT_TRUE(app.shows("Cancel")) << app.textsForMessage();
   ASSERT_TRUE(app.type(" See you at the harbour"));
+  if (auto picture = app.capture())
+    support::keepSnapshot(*picture, std::string("tweet-compose-") + (app.isTablet() ? "tablet" : "phone") + ".png");
   ASSERT_TRUE(app.tap("Send"));
   ASSERT_TRUE(app.waitUntil([&] { return !app.isShowing("ComposeViewController"); }, 5)) << app.textsForMessage();
   ASSERT_TRUE(app.waitUntil([&] { return !posted(app).empty(); }, 10));
