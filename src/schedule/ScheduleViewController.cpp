@@ -141,7 +141,9 @@ void ScheduleViewController::viewDidLoad() {
   } else if (mode == params.end()) {
     scheduleDisplayState_ = kStateWholeSchedule;
   }
-  if (title().empty()) setTitle(platform::localizedString("SCHEDULES"));
+  // A key-events link without a title of its own is titled for what it lists, not as the whole schedule.
+  if (title().empty())
+    setTitle(scheduleDisplayState_ == kStateKeyEvents ? "Key Events" : platform::localizedString("SCHEDULES"));
 
   tableView_->setSeparatorColor(platform::Color(1, 1, 1, 0.25));
   std::weak_ptr<ScheduleViewController> weak = self();

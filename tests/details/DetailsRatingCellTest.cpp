@@ -81,6 +81,7 @@ TEST_F(RatingCellTest, TheTwoFormsOfTheDetailButton) {
   EXPECT_FALSE(located->detailButton()->isEnabled()) << "no map location";
   EXPECT_TRUE(located->arrowImage()->isHidden());
   EXPECT_EQ(located->detailLabel()->text(), data->getLocationTitleString());
+  EXPECT_EQ(located->detailLabel()->frame().origin.x, 20) << "the place's name leaves an empty icon's room";
 
   auto notes = DetailsRatingCell::cellWithRatingDataSource(data);
   EXPECT_EQ(notes->displayMode(), 0);

@@ -15,7 +15,9 @@
 #include "platform/foundation/TimeZone.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/ImageView.h"
+#include "platform/kit/BarButtonItem.h"
 #include "platform/kit/NavigationController.h"
+#include "platform/kit/NavigationItem.h"
 #include "platform/kit/Touches.h"
 #include "platform/kit/Window.h"
 #include "schedule/ScheduleTableCell.h"
@@ -134,6 +136,22 @@ TEST_F(ScheduleScreensJourney, TheCalendarMarksTheFestivalDaysAndItsBarPushesThe
     platform::Touches::drag(*app.window(), bar, {bar.x, bar.y - 200});
     app.passTime(2);
     EXPECT_EQ(view->upperOffset(), view->minUpperOffset());
+
+    // With the month pushed away, the drawer's "Today" brings it back with today selected, so the
+    // person sees which day the list shows.
+    auto item = calendar->navigationItem()->rightBarButtonItem();
+    if (item && item->customView()) {
+      platform::Touches::tap(*item->customView());
+      app.settle();
+      ASSERT_TRUE(app.tap(platform::localizedString("TODAY"))) << app.textsForMessage();
+    } else {
+      calendar->showAndSelectToday();
+    }
+    app.passTime(2);
+    EXPECT_EQ(view->upperOffset(), 0);
+    ASSERT_TRUE(view->selectedDate());
+    EXPECT_EQ(view->selectedDate()->day(), 12u);
+    EXPECT_TRUE(app.shows("May 2026")) << app.textsForMessage();
   }
 }
 

@@ -244,6 +244,27 @@ TEST_F(RegionsTest, TapOnEmptyMapClosesTheCallout) {
   EXPECT_FALSE(openCallout());
 }
 
+// A drag or a pinch that starts on a booth moves the map and calls nothing out; a tap there still does.
+TEST_F(RegionsTest, ADragThatStartsOnABoothMovesTheMapWithoutItsCallout) {
+  view->setIsShowTappedMapRegions(true);
+  view->setContentOffset({0, 0});
+  const platform::Point booth = view->convertPointToView({100, 100}, nullptr);
+  platform::Touches::drag(*window, booth, {booth.x - 60, booth.y - 90});
+  support::runMainLoopFor(1);
+  EXPECT_FALSE(openCallout());
+  EXPECT_DOUBLE_EQ(overlay(101)->layer().borderWidth(), 0) << "the booth is highlighted as if tapped";
+  EXPECT_NE(view->contentOffset().x, 0) << "the map did not follow the drag";
+  platform::Touches::pinch(*window, booth, 40, 120);
+  support::runMainLoopFor(1);
+  EXPECT_FALSE(openCallout());
+
+  view->setZoomScale(1);
+  touchAt(0.1, 0.1);
+  auto callout = openCallout();
+  ASSERT_TRUE(callout);
+  EXPECT_EQ(callout->calloutVc()->labelTitle()->text(), "Northwind Labs");
+}
+
 TEST_F(RegionsTest, SimpleMapIgnoresTouches) {
   view->setIsSimpleMap(true);
   touchAt(0.1, 0.1);

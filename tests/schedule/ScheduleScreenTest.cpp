@@ -165,7 +165,8 @@ TEST_F(ScheduleScreenTest, FilterModesChooseStateAndTitle) {
   };
   const Case cases[] = {
       {{}, ScheduleViewController::kStateWholeSchedule, platform::localizedString("SCHEDULES")},
-      {{{"filterMode", "key_events"}}, ScheduleViewController::kStateKeyEvents, platform::localizedString("SCHEDULES")},
+      {{{"filterMode", "key_events"}}, ScheduleViewController::kStateKeyEvents, "Key Events"},
+      {{{"filterMode", "key_events"}, {"title", "Highlights"}}, ScheduleViewController::kStateKeyEvents, "Highlights"},
       {{{"filterMode", "has_alert"}, {"title", "Mine"}}, ScheduleViewController::kStateMySchedule, "Mine"},
       {{{"filterMode", "other"}}, ScheduleViewController::kStateWholeSchedule, platform::localizedString("SCHEDULES")},
   };

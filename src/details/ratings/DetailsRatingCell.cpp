@@ -207,6 +207,10 @@ void DetailsRatingCell::configureLocationButton() {
     arrowImage_->setHidden(true);
   }
   setDetailLabelText(location ? location->getLocationTitleString() : std::string());
+  // The button shows its icon only while pressed, so the place's name starts at the row's margin like
+  // the notes form's text, not after an empty icon's room.
+  platform::Rect label = detailLabel_->frame();
+  detailLabel_->setFrame(platform::Rect(kLabelMargin, label.origin.y, label.size.width, label.size.height));
 }
 
 void DetailsRatingCell::configureNoteButton() {
@@ -218,7 +222,7 @@ void DetailsRatingCell::configureNoteButton() {
   detailButton_->setImageForState(nullptr, platform::ControlState::Normal);
   setDetailLabelText(platform::localizedString("NOTES"));
   platform::Rect label = detailLabel_->frame();
-  detailLabel_->setFrame(platform::Rect(20, label.origin.y, label.size.width, label.size.height));
+  detailLabel_->setFrame(platform::Rect(kLabelMargin, label.origin.y, label.size.width, label.size.height));
 }
 
 void DetailsRatingCell::setDetailLabelText(const std::string& text) {

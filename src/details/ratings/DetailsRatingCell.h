@@ -26,6 +26,8 @@ class DetailsRatingCell : public platform::View {
  public:
   static constexpr double kHeight = 65;
   static constexpr double kTallHeight = 80;
+  // Where the detail text starts in its part of the row.
+  static constexpr double kLabelMargin = 20;
   static constexpr double kTabletRatingsWidth = 205;
 
   static std::shared_ptr<DetailsRatingCell> cellWithRatingDataSourceLocationDataSource(

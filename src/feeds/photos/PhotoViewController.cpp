@@ -267,8 +267,6 @@ void PhotoViewController::viewDidLoad() {
     if (nextSideButton_) nextSideButton_->removeFromSuperview();
     toolbar_->removeFromSuperview();
   }
-  if (auto label = std::dynamic_pointer_cast<platform::Button>(errorView_))
-    label->setTitleForState(platform::localizedString("PHOTO_NO_CONNECTION"), platform::ControlState::Normal);
   view()->setBackgroundColor(platform::Color::clearColor());
 }
 
@@ -298,6 +296,12 @@ void PhotoViewController::viewWillAppear(bool animated) {
   configureScrollView();
   tilePages();
   auto nav = navigationController();
+  // Once the bars fade out, what lay under the navigation bar is the stack's own background: black while
+  // the viewer shows, so no light band is left where the bar was.
+  if (nav && !stackBackground_) {
+    stackBackground_ = nav->view()->backgroundColor();
+    nav->view()->setBackgroundColor(platform::Color::blackColor());
+  }
   if (!KTDevice::isPad() && nav) {
     if (auto bar = std::dynamic_pointer_cast<KTNavigationBar>(nav->navigationBar())) {
       bar->setDrawingMode(2);
@@ -329,6 +333,8 @@ void PhotoViewController::viewWillDisappear(bool animated) {
   cancelControlHiding();
   if (auto& theme = KTScreenShell::shared().themeStatusBarText) theme();
   platform::Application::sharedApplication().setStatusBarHidden(false, false);
+  if (auto nav = navigationController(); nav && stackBackground_) nav->view()->setBackgroundColor(*stackBackground_);
+  stackBackground_.reset();
   if (toolbar_) {
     toolbar_->setTranslucent(false);
   }
@@ -577,7 +583,14 @@ void PhotoViewController::reloadDataSource() {
 
 void PhotoViewController::showListError(bool shown) {
   listFailed_ = shown;
-  if (errorView_) errorView_->setHidden(!shown);
+  showListMessage(shown ? "PHOTO_NO_CONNECTION" : nullptr);
+}
+
+void PhotoViewController::showListMessage(const char* key) {
+  if (!errorView_) return;
+  errorView_->setHidden(key == nullptr);
+  if (auto button = std::dynamic_pointer_cast<platform::Button>(errorView_); button && key)
+    button->setTitleForState(platform::localizedString(key), platform::ControlState::Normal);
 }
 
 void PhotoViewController::listArrived(PhotoList photos) {
@@ -591,6 +604,8 @@ void PhotoViewController::listArrived(PhotoList photos) {
   urlsFetchedSet_.clear();
   currentPage_.reset();
   doneLoadingTableViewData();
+  // An album that is gone or empty answers an empty list: the black viewer says so instead of staying blank.
+  if (photoCount() == 0) showListMessage("PHOTO_NO_PHOTOS");
 }
 
 void PhotoViewController::listFailed() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "app/screens/KTNavigationHooks.h"
 #include "app/screens/ModularViewController.h"
 #include "feeds/photos/PhotoRecord.h"
+#include "platform/graphics/Color.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/ScrollView.h"
 #include "service/KTQueuedRequestDelegate.h"
@@ -177,6 +179,8 @@ class PhotoViewController : public ModularViewController,
   const platform::Value& currentPhoto() const;
   void placeSideButtonsAndToolbar();
   void showListError(bool shown);
+  // The text over the black viewer (a KTAPI key; none hides it); a tap on it asks for the album again.
+  void showListMessage(const char* key);
   void prepareRequestAnswers();
   void configureTabletBarItems();
   // Asks for the album unless the last request failed (the error's retry asks then).
@@ -211,6 +215,8 @@ class PhotoViewController : public ModularViewController,
   bool rotating_ = false;
   size_t indexBeforeRotation_ = 0;
   bool listFailed_ = false;
+  // The stack's background while the viewer has it black.
+  std::optional<platform::Color> stackBackground_;
   std::shared_ptr<platform::AlertView> flagPhotoAlert_;
   std::shared_ptr<KTServiceRequest> listRequest_;
   std::shared_ptr<KTServiceRequest> reportRequest_;

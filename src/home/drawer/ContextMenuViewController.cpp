@@ -128,6 +128,7 @@ void ContextMenuViewController::refreshPushToggleView() {
   auto guide = openGuide();
   if (!guide || !guide->optionsAllowPush()) {
     tableView_->setFrame(table);
+    tableView_->setContentInset({});
     togglePushCell_->setHidden(true);
     return;
   }
@@ -147,6 +148,10 @@ void ContextMenuViewController::refreshPushToggleView() {
   togglePushCell_->setFrame(row);
   togglePushCell_->setHidden(false);
   togglePushCell_->layoutWithObject(link);
+  // The switch row lies over the table's lower edge as a bar of the drawer's own colour, so the rows
+  // passing under it do not show through its title; the list scrolls its last rows clear of it.
+  togglePushCell_->setBackgroundColor(view()->backgroundColor());
+  tableView_->setContentInset({0, 0, std::max(0.0, table.maxY() - row.minY()), 0});
 }
 
 std::shared_ptr<platform::TableViewCell> ContextMenuViewController::getSelectedTableCell() const {

@@ -108,9 +108,19 @@ void MapScrollView::touchesBegan(const platform::TouchSet& touches, const platfo
   double x = std::fabs(t.x / image.width - offX / image.width);
   double y = std::fabs(t.y / image.height - offY / image.height);
   queryY(x, y);
+}
+
+void MapScrollView::touchesEnded(const platform::TouchSet& touches, const platform::Event& event) {
+  platform::ScrollView::touchesEnded(touches, event);
+  if (isSimpleMap_ || !imageView_) return;
   displayCalloutWithHits(hits_);
   highlightHits(hits_);
   setNeedsDisplay();
+}
+
+void MapScrollView::touchesCancelled(const platform::TouchSet& touches, const platform::Event& event) {
+  platform::ScrollView::touchesCancelled(touches, event);
+  hits_.clear();
 }
 
 void MapScrollView::queryY(double x, double y) {

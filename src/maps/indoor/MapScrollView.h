@@ -82,7 +82,11 @@ class MapScrollView : public platform::ScrollView, public platform::ScrollViewDe
 
   void setFrame(const platform::Rect& frame) override;
   void layoutSubviews() override;
+  // A touch finds the region under it as it begins; the region is called out when the touch ends where it
+  // began. A touch that becomes a drag or a pinch is cancelled by the scrolling and calls nothing out.
   void touchesBegan(const platform::TouchSet& touches, const platform::Event& event) override;
+  void touchesEnded(const platform::TouchSet& touches, const platform::Event& event) override;
+  void touchesCancelled(const platform::TouchSet& touches, const platform::Event& event) override;
 
   // Scroll view delegate (the view is its own).
   std::shared_ptr<platform::View> viewForZoomingInScrollView(platform::ScrollView&) override { return imageView_; }

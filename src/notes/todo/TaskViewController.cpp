@@ -109,7 +109,9 @@ void TaskViewController::loadView() {
   tableView_ = platform::TableView::create(listFrame);
   tableView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
   tableView_->setAllowsSelectionDuringEditing(true);
-  noTasksView_ = platform::View::create(listFrame);
+  // The empty view shows only while the header is hidden, so it takes the header's place too: no blank
+  // band is left where the header was.
+  noTasksView_ = platform::View::create(Rect(0, 0, width, listFrame.maxY()));
   noTasksView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
   noTodoLabel_ = emptyListLabel(Rect(20, 60, width - 40, 50), platform::Font::fontWithName("HelveticaNeue-Medium", 20));
   addSomeBelowLabel_ = emptyListLabel(Rect(20, 112, width - 40, 40), platform::Font::fontWithName("HelveticaNeue-Light", 15));
@@ -332,6 +334,8 @@ int TaskViewController::tableViewNumberOfRowsInSection(platform::TableView&, int
   noTasksView_->setHidden(!empty);
   tabBarView_->setHidden(empty);
   headerKeyline_->setHidden(empty);
+  // The header's shadow line goes with it.
+  headerShadow_->setHidden(empty);
   return static_cast<int>(taskCache_.size());
 }
 

@@ -208,6 +208,8 @@ void CalendarViewController::showAndSelectDate(platform::Date date) {
   calendarView_->jumpToSelectedMonth();
   calendarView_->selectDate(VeskDate::dateFromNSDate(date));
   reloadData();
+  // With the month pushed away nothing would say which day the list now shows: the month comes back.
+  calendarView_->animateDownWithVelocity(VeskView::kSpeedFloor);
 }
 
 void CalendarViewController::significantTimeChangeOccurred() {

@@ -39,6 +39,10 @@ TEST_F(TaskViewControllerTest, AnEmptyListShowsItsEmptyViewAndItsFirstItemTakesR
   EXPECT_TRUE(screen->tabBarView()->isHidden());
   EXPECT_TRUE(screen->headerKeyline()->isHidden());
   EXPECT_EQ(screen->noTodoLabel()->text(), "No to-do items yet");
+  // Nothing of the hidden header is left: no shadow line, no blank band above the empty view.
+  EXPECT_TRUE(screen->headerShadow()->isHidden());
+  EXPECT_DOUBLE_EQ(screen->noTasksView()->frame().minY(), 0);
+  EXPECT_DOUBLE_EQ(screen->noTasksView()->frame().maxY(), screen->tableView()->frame().maxY());
 
   platform::Touches::tap(*screen->addTaskButton());
   settle();
@@ -48,6 +52,7 @@ TEST_F(TaskViewControllerTest, AnEmptyListShowsItsEmptyViewAndItsFirstItemTakesR
   EXPECT_EQ(storedRanks(), std::vector<int>{1});
   EXPECT_TRUE(screen->noTasksView()->isHidden());
   EXPECT_FALSE(screen->tabBarView()->isHidden());
+  EXPECT_FALSE(screen->headerShadow()->isHidden());
   ASSERT_EQ(screen->taskCache().size(), 1u);
   // The list was made with the item, titled after the guide.
   EXPECT_EQ(sql().getTodoListWithID(kListID)->detailObject()->title, "Expo");
