@@ -16,6 +16,14 @@ namespace exetest {
 
 namespace {
 
+// The time limit guards against a hang, not a slow run: an executable built with a sanitizer runs
+// several times slower, so it gets that much longer.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kTimeLimitScale = 4;
+#else
+constexpr double kTimeLimitScale = 1;
+#endif
+
 std::string readWhole(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -93,7 +101,7 @@ ExecutableResult ExecutableRun::run() const {
     ::_exit(127);
   }
   ExecutableResult result;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeLimitSeconds);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeLimitSeconds * kTimeLimitScale);
   bool watching = static_cast<bool>(whileRunning);
   int status = 0;
   for (;;) {
