@@ -50,7 +50,11 @@ std::map<std::string, std::string> dictionaryFromQueryComponents(const std::opti
 
 MenuItem::MenuItem(const platform::Value& info) { menuItemColumns().assign(*this, info); }
 platform::Value MenuItem::dictionaryFromResultSet(const ResultSet& rows) { return menuItemColumns().read(rows); }
-MenuItem MenuItem::modelFromResultSet(const ResultSet& rows) { return MenuItem(dictionaryFromResultSet(rows)); }
+MenuItem MenuItem::modelFromResultSet(const ResultSet& rows) {
+  MenuItem item;
+  menuItemColumns().fill(item, rows);
+  return item;
+}
 
 const std::vector<std::string>& MenuItem::getMenuComponents() const {
   if (!components_) components_ = url ? split(*url, '/') : std::vector<std::string>{};
