@@ -11,7 +11,10 @@ namespace kestroval {
 
 const char* const KTUserCard::kProviders[4] = {"facebook", "twitter", "linkedin", "google"};
 
-KTUserCard::KTUserCard() { updateWithInfo(platform::Value::object()); }
+// As updateWithInfo makes it from an empty object: every provider without an account.
+KTUserCard::KTUserCard() : accounts(platform::Value::object()) {
+  for (const char* provider : kProviders) accounts[provider] = platform::Value::object();
+}
 
 KTUserCard::KTUserCard(const platform::Value& info) { updateWithInfo(info); }
 
