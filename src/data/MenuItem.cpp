@@ -57,7 +57,8 @@ MenuItem MenuItem::modelFromResultSet(const ResultSet& rows) {
 }
 
 const std::vector<std::string>& MenuItem::getMenuComponents() const {
-  if (!components_) components_ = url ? split(*url, '/') : std::vector<std::string>{};
+  if (!components_)
+    components_ = std::make_shared<const std::vector<std::string>>(url ? split(*url, '/') : std::vector<std::string>{});
   return *components_;
 }
 
@@ -68,7 +69,7 @@ std::optional<std::string> MenuItem::menuType() const {
 }
 
 const std::map<std::string, std::string>& MenuItem::params() const {
-  if (!params_) params_ = dictionaryFromQueryComponents(url);
+  if (!params_) params_ = std::make_shared<const std::map<std::string, std::string>>(dictionaryFromQueryComponents(url));
   return *params_;
 }
 
