@@ -2,6 +2,7 @@
 
 #include "exe/DesktopURLOpener.h"
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -14,7 +15,7 @@
 #include "app/routing/KTRouterInstaller.h"
 #include "details/DetailsInstaller.h"
 #include "exe/CommandLine.h"
-#include "exe/DemoPictures.h"
+#include "exe/DemoFolders.h"
 #include "exe/EmbeddedDemoService.h"
 #include "exe/HomeFolder.h"
 #include "exe/StartedClock.h"
@@ -22,7 +23,6 @@
 #include "platform/system/LocalNotification.h"
 #include "platform/system/LocalNotificationDelivery.h"
 #include "feeds/FeedsInstaller.h"
-#include "demo-guides/DemoCameraFrames.h"
 #include "platform/maps/PositionSource.h"
 #include "platform/maps/TileProvider.h"
 #include "platform/media/CameraSettings.h"
@@ -108,6 +108,46 @@ bool ApplicationMain::openLinkFromOutside(KestrovalAppDelegate& delegate, const 
   return true;
 }
 
+bool ApplicationMain::prepareDesktop(const CommandLine& line, EmbeddedDemoService& demo, DemoFolders& folders,
+                                     std::string* error) {
+  // The folders a first run writes for the camera and the picture library are written while the window
+  // draws; their addresses are set now.
+  std::optional<std::filesystem::path> cameraFrames;
+  if (line.camera) {
+    platform::CameraSettings::setSource(*line.camera);
+  } else if (platform::V4L2CameraSource::devicePaths().empty()) {
+    // No camera on this machine: the scanner reads the demo frames.
+    cameraFrames = platform::Sandbox::caches() / "demo-camera";
+    platform::CameraSettings::setSource(cameraFrames->string());
+  }
+  platform::CameraStill::installForImagePicker();
+  if (line.serviceURL) {
+    KTServiceSettings::setServiceBaseURL(*line.serviceURL);
+    KTServiceSettings::setMediaBaseURL(*line.mediaURL);
+  } else {
+    if (!demo.start(platform::Sandbox::caches() / "demo-service", error)) return false;
+    KTServiceSettings::setServiceBaseURL(demo.serviceURL());
+    KTServiceSettings::setMediaBaseURL(demo.mediaURL());
+    platform::TileProvider::setSharedTemplate(demo.tileAddressTemplate());
+  }
+  if (line.location) platform::PositionSource::sharedSource().setPosition(*line.location);
+
+  // The desktop stands in for a device with a mail account and text messaging: their composers open
+  // (and send nothing).
+  platform::MailComposeViewController::setCanSendMail(true);
+  platform::MessageComposeViewController::setCanSendText(true);
+  DesktopURLOpener::install(!line.headless);
+  auto pictures = line.pictures.value_or(platform::Sandbox::caches() / "demo-pictures");
+  std::error_code made;
+  if (!line.pictures && !std::filesystem::create_directories(pictures, made) && made) {
+    if (error) *error = "cannot write the demo pictures into " + pictures.string();
+    return false;
+  }
+  platform::ImagePickerController::setPhotoLibraryFolder(pictures);
+  folders.start(cameraFrames, line.pictures ? std::nullopt : std::optional<std::filesystem::path>(pictures));
+  return true;
+}
+
 int ApplicationMain::run(const std::vector<std::string>& arguments) {
   std::string error;
   auto line = CommandLine::parse(arguments, &error);
@@ -138,34 +178,9 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
   platform::Sandbox::setHome(home);
   // The log a person can send after a fault: a megabyte at most, and the one before it.
   platform::LogFile::setFile(platform::Sandbox::library() / "Logs" / "kestroval.log", kLogFileBytes);
-  if (line->camera) {
-    platform::CameraSettings::setSource(*line->camera);
-  } else if (platform::V4L2CameraSource::devicePaths().empty()) {
-    // No camera on this machine: the scanner reads the demo frames.
-    auto frames = platform::Sandbox::caches() / "demo-camera";
-    if (demoguides::writeDemoCameraFrames(frames)) platform::CameraSettings::setSource(frames.string());
-  }
-  platform::CameraStill::installForImagePicker();
   EmbeddedDemoService demo;
-  if (line->serviceURL) {
-    KTServiceSettings::setServiceBaseURL(*line->serviceURL);
-    KTServiceSettings::setMediaBaseURL(*line->mediaURL);
-  } else {
-    if (!demo.start(platform::Sandbox::caches() / "demo-service", &error)) return refuse(1, error);
-    KTServiceSettings::setServiceBaseURL(demo.serviceURL());
-    KTServiceSettings::setMediaBaseURL(demo.mediaURL());
-    platform::TileProvider::setSharedTemplate(demo.tileAddressTemplate());
-  }
-  if (line->location) platform::PositionSource::sharedSource().setPosition(*line->location);
-
-  // The desktop stands in for a device with a mail account and text messaging: their composers open
-  // (and send nothing).
-  platform::MailComposeViewController::setCanSendMail(true);
-  platform::MessageComposeViewController::setCanSendText(true);
-  DesktopURLOpener::install(!line->headless);
-  auto pictures = line->pictures.value_or(platform::Sandbox::caches() / "demo-pictures");
-  if (!line->pictures && !DemoPictures::writeInto(pictures)) return refuse(1, "cannot write the demo pictures into " + pictures.string());
-  platform::ImagePickerController::setPhotoLibraryFolder(pictures);
+  DemoFolders folders;
+  if (!prepareDesktop(*line, demo, folders, &error)) return refuse(1, error);
 
   // The application's time starts where the run asks, from its launch on (the demo's guides and reminders
   // are met at their dates).
@@ -179,8 +194,10 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
     window->setCloseHandler([&] { endApplication(delegate); });
     window->run();
   } else {
-    // A tour's steps wait seconds for a screen, not for a first run's demo guides being written.
+    // A tour's steps wait seconds for a screen, not for a first run's demo guides and folders being
+    // written.
     demo.waitUntilServing();
+    folders.wait();
     TourRunner runner(
         *line->out, [&](const std::string& link) { return openLinkFromOutside(delegate, link); },
         [&](const platform::Value& payload) { delegate.applicationDidReceiveRemoteNotification(application, payload); });

@@ -11,7 +11,10 @@
 
 namespace kestroval {
 
+class DemoFolders;
+class EmbeddedDemoService;
 class KestrovalAppDelegate;
+struct CommandLine;
 
 class ApplicationMain {
  public:
@@ -22,6 +25,13 @@ class ApplicationMain {
   };
 
   static int run(const std::vector<std::string>& arguments);
+  // What the desktop puts in place of a device's before the application launches, in the home set: the
+  // camera (the demo frames where the machine has none), the service (the demo's unless the line names
+  // one: started on `demo`, its guides written on its own thread on a first run), the composers, the
+  // desktop's opener of addresses and the picture library (the demo frames and pictures are written by
+  // `folders`, on a thread of its own). False, with the reason, when one cannot be.
+  static bool prepareDesktop(const CommandLine& line, EmbeddedDemoService& demo, DemoFolders& folders,
+                             std::string* error);
   // Every part of the application, by its installer.
   static const std::vector<Installer>& installers();
   // Fills the slots of every layer, as the application is made of them (every installer); before the

@@ -92,7 +92,10 @@ bool KTGuideAction::screenIsOfClass(const ViewController& screen, const std::str
   if (known == classTypes_.end()) {
     auto sample = KTScreenRegistry::sharedRegistry().makeScreen(className);
     std::optional<std::type_index> type;
-    if (sample) type = std::type_index(typeid(*sample));
+    if (sample) {
+      const auto& made = *sample;
+      type = std::type_index(typeid(made));
+    }
     known = classTypes_.emplace(className, type).first;
   }
   return known->second && *known->second == std::type_index(typeid(screen));

@@ -49,7 +49,9 @@ TEST(ScheduleDayCache, ATextReadTwiceReadsAlike) {
     auto first = schedule.parseSQLText(text);
     auto again = schedule.parseSQLText(text);
     EXPECT_EQ(first.has_value(), again.has_value()) << text;
-    if (first && again) EXPECT_EQ(first->timeIntervalSince1970(), again->timeIntervalSince1970()) << text;
+    if (first && again) {
+      EXPECT_EQ(first->timeIntervalSince1970(), again->timeIntervalSince1970()) << text;
+    }
   }
   EXPECT_FALSE(schedule.parseSQLText("not a time"));
 }

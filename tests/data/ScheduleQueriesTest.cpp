@@ -113,17 +113,17 @@ TEST_F(ScheduleQueriesTest, SignedOutClearingRemovesOnlyThisGuidesSignInItems) {
   auto appPath = SQLManager::sharedSQLManager().appSQLPath();
   auto count = [&](const char* where) {
     int n = -1;
-    SQLManager::sharedSQLManager().openDBAndSelectStatements(appPath, [&](kestroval::Database& db) {
+    EXPECT_TRUE(SQLManager::sharedSQLManager().openDBAndSelectStatements(appPath, [&](kestroval::Database& db) {
       auto rows = db.executeQuery(std::string("SELECT count(*) FROM kestroval_tolvane_schedule_item WHERE ") + where);
       if (rows && rows->next()) n = rows->intForColumnIndex(0);
-    });
+    }));
     return n;
   };
-  SQLManager::sharedSQLManager().openDBAndExecuteStatements(appPath, [](kestroval::Database& db) {
-    db.executeUpdate("CREATE TABLE kestroval_tolvane_schedule_item (id INTEGER PRIMARY KEY NOT NULL, guide_id INTEGER, "
-                     "product_identifier TEXT, edited INTEGER, received INTEGER, hidden BOOL, prior INTEGER, status INTEGER)");
-    db.executeUpdate("INSERT INTO kestroval_tolvane_schedule_item (id, guide_id) VALUES (1, 1), (2, 1), (3, 2)");
-  });
+  ASSERT_TRUE(SQLManager::sharedSQLManager().openDBAndExecuteStatements(appPath, [](kestroval::Database& db) {
+    ASSERT_TRUE(db.executeUpdate("CREATE TABLE kestroval_tolvane_schedule_item (id INTEGER PRIMARY KEY NOT NULL, guide_id INTEGER, "
+                     "product_identifier TEXT, edited INTEGER, received INTEGER, hidden BOOL, prior INTEGER, status INTEGER)"));
+    ASSERT_TRUE(db.executeUpdate("INSERT INTO kestroval_tolvane_schedule_item (id, guide_id) VALUES (1, 1), (2, 1), (3, 2)"));
+  }));
   Event loginOnly, open;
   loginOnly.id = 1;
   loginOnly.require_login = true;
@@ -135,10 +135,10 @@ TEST_F(ScheduleQueriesTest, SignedOutClearingRemovesOnlyThisGuidesSignInItems) {
   EXPECT_EQ(count("guide_id = 2"), 1);
 
   // Another guide's item with the id of a sign-in event of this guide stays.
-  SQLManager::sharedSQLManager().openDBAndExecuteStatements(appPath, [](kestroval::Database& db) {
-    db.executeUpdate("DELETE FROM kestroval_tolvane_schedule_item");
-    db.executeUpdate("INSERT INTO kestroval_tolvane_schedule_item (id, guide_id) VALUES (1, 2)");
-  });
+  ASSERT_TRUE(SQLManager::sharedSQLManager().openDBAndExecuteStatements(appPath, [](kestroval::Database& db) {
+    ASSERT_TRUE(db.executeUpdate("DELETE FROM kestroval_tolvane_schedule_item"));
+    ASSERT_TRUE(db.executeUpdate("INSERT INTO kestroval_tolvane_schedule_item (id, guide_id) VALUES (1, 2)"));
+  }));
   SQLManager::sharedSQLManager().clearScheduleItemsForEventsRequiringLogin();
   EXPECT_EQ(count("id = 1"), 1);
 }
@@ -250,8 +250,12 @@ TEST_F(ScheduleQueriesTest, DayListBringsTheConnectionsTheLookupOfEachEventGives
         EXPECT_EQ(userIds(event.attendingConnections), (std::vector<std::string>{"u3", "u1", "u2"}));
         EXPECT_EQ(event.attendingConnections[0].firstName, "Fu3");
       }
-      if (event.id == 3) EXPECT_EQ(userIds(event.attendingConnections), std::vector<std::string>{"u1"});
-      if (event.id == 5) EXPECT_TRUE(event.attendingConnections.empty());
+      if (event.id == 3) {
+        EXPECT_EQ(userIds(event.attendingConnections), std::vector<std::string>{"u1"});
+      }
+      if (event.id == 5) {
+        EXPECT_TRUE(event.attendingConnections.empty());
+      }
     }
   }
 }

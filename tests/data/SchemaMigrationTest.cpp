@@ -20,7 +20,7 @@ class RecordingMigration : public SchemaMigration {
   RecordingMigration(std::vector<int>* log, int number) : log_(log), number_(number) {}
   void up() override {
     log_->push_back(number_);
-    db->executeUpdate("CREATE TABLE step_" + std::to_string(number_) + " (v INTEGER)");
+    ASSERT_TRUE(db->executeUpdate("CREATE TABLE step_" + std::to_string(number_) + " (v INTEGER)"));
   }
 
  private:
@@ -129,7 +129,7 @@ TEST_F(GuideMigrationTest, ServiceBuiltFileWithEveryColumnEndsAtCurrentVersion) 
   {
     Database db(file());
     ASSERT_TRUE(db.open());
-    db.executeUpdate("UPDATE kestroval_event SET max_capacity = ?, registered_attendees = ?", {80, 12});
+    ASSERT_TRUE(db.executeUpdate("UPDATE kestroval_event SET max_capacity = ?, registered_attendees = ?", {80, 12}));
   }
   SchemaMigrationManager::executeForDatabasePathWithMigrations(file(), guideMigrations());
   EXPECT_EQ(scalar(file(), "SELECT max_capacity FROM kestroval_event"), 80);

@@ -34,12 +34,15 @@ class MessagesJourney : public ::testing::TestWithParam<ComposedApplication::Dev
     app.launch();
     ASSERT_TRUE(kestroval::KTScreenRegistry::sharedRegistry().hasScreen("MessagesViewController"));
     ASSERT_TRUE(kestroval::KTScreenRegistry::sharedRegistry().hasScreen("RssViewController"));
-    if (!app.isTablet()) ASSERT_TRUE(app.tap("Skip")) << app.textsForMessage();
+    if (!app.isTablet()) {
+      ASSERT_TRUE(app.tap("Skip")) << app.textsForMessage();
+    }
     ASSERT_TRUE(app.tap("Harbour Tech Festival")) << app.textsForMessage();
     ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "SplitViewController" : "MenuViewController")) << app.textsForMessage();
     ASSERT_TRUE(app.waitFor("More")) << app.textsForMessage();
-    if (!app.isTablet() && app.waitFor("Pull down to search this guide", 1))
+    if (!app.isTablet() && app.waitFor("Pull down to search this guide", 1)) {
       ASSERT_TRUE(app.tapPoint(app.window()->bounds().size.width - 20, 20));
+    }
   }
   // A home icon by its caption (the icon above the caption takes the tap), or a left-menu row.
   void openItem(const std::string& name) {

@@ -20,7 +20,10 @@ std::shared_ptr<platform::ViewController> KTScreenRegistry::makeScreen(const std
   auto it = factories_.find(className);
   if (it == factories_.end()) return nullptr;
   auto screen = it->second();
-  if (screen) madeClasses_[std::type_index(typeid(*screen))] = className;
+  if (screen) {
+    const auto& made = *screen;
+    madeClasses_[std::type_index(typeid(made))] = className;
+  }
   return screen;
 }
 

@@ -90,14 +90,17 @@ TEST_P(WebToolbarTest, ShowsOrHidesTheToolbarByItsRule) {
   const double withToolbar = std::floor(viewHeight - platform::Toolbar::kHeight);
   auto expectShown = [&](bool shown, const char* when) {
     EXPECT_EQ(!web->toolbar()->isHidden(), shown) << when;
-    if (shown) EXPECT_EQ(web->webView()->frame().size.height, withToolbar) << when;
+    if (shown) {
+      EXPECT_EQ(web->webView()->frame().size.height, withToolbar) << when;
+    }
   };
   expectShown(GetParam().shownAfterFirstPage, "after the first page");
   web->webView()->tapLink("http://other.example/b");
   settle();
   expectShown(GetParam().shownAfterTap, "after a tap");
-  if (!GetParam().shownAfterTap && GetParam().parameters.count("toolBarConfig"))
+  if (!GetParam().shownAfterTap && GetParam().parameters.count("toolBarConfig")) {
     EXPECT_EQ(web->webView()->frame().size.height, viewHeight);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
