@@ -270,9 +270,10 @@ void indoorMap(ComposedApplication& app, int rounds) {
       drag(zoomedPan, {c.x - 100, c.y - 80}, {c.x + 100, c.y + 80});
       rest(app);
     }
-    pinch(pinching, c, 200, 80);
+    // Every pinch passes through scales of its own, as a person's do: none is drawn twice.
+    pinch(pinching, c, 200 + 7 * round, 80 + 3 * round);
     rest(app);
-    pinch(pinching, c, 80, 200);
+    pinch(pinching, c, 80 + 3 * round, 203 + 7 * round);
     rest(app);
   }
   pan.print();

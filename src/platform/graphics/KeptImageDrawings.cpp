@@ -57,6 +57,15 @@ class KeptDrawings {
     return &drawings.back();
   }
   size_t count() const { return count_; }
+  // Whether the drawing was asked for once before (and is worth keeping now); notes it when not. A picture
+  // drawn at a new size every frame (a pinch) is then never copied in and out of a kept surface.
+  bool seenBefore(const DrawingKey& key) {
+    for (const auto& seen : seen_)
+      if (seen == key) return true;
+    seen_[nextSeen_] = key;
+    nextSeen_ = (nextSeen_ + 1) % seen_.size();
+    return false;
+  }
   bool enabled = true;
 
  private:
@@ -83,6 +92,8 @@ class KeptDrawings {
     return true;
   }
   std::unordered_map<uint64_t, std::vector<KeptDrawing>> byPixels_;
+  std::vector<DrawingKey> seen_ = std::vector<DrawingKey>(256);
+  size_t nextSeen_ = 0;
   size_t bytes_ = 0;
   size_t count_ = 0;
   uint64_t uses_ = 0;
@@ -128,6 +139,7 @@ bool drawKeptImageDrawing(cairo_t* cr, const Image& image, const Rect& rect, con
   const DrawingKey key{image.pixelsIdentifier(), image.scale(), image.imageOrientation(), image.capInsets(),
                        image.resizingMode(), keyed(width), keyed(height), keyed(phaseX), keyed(phaseY)};
   KeptDrawing* kept = keptDrawings.find(key);
+  if (!kept && !keptDrawings.seenBefore(key)) return false;
   if (!kept) {
     // Drawn as it would be drawn on the target, moved by whole pixels: every pixel is resampled as there.
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(columns), int(rows));

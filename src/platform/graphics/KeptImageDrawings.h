@@ -15,9 +15,9 @@
 namespace platform::detail {
 
 // Draws what draw(cr) draws of the picture into rect (user space of cr) from the kept pixels, keeping
-// them when they are not kept yet. Answers false, drawing nothing, where a kept drawing would not give
-// the same pixels or would save nothing: a turned or mirrored transform, an operator other than over, a
-// picture that lands pixel for pixel anyway, or one too large to keep.
+// them when the same drawing is asked for the second time. Answers false, drawing nothing, the first time
+// and where a kept drawing would not give the same pixels or would save nothing: a turned or mirrored
+// transform, an operator other than over, a picture that lands pixel for pixel anyway, or one too large.
 bool drawKeptImageDrawing(cairo_t* cr, const Image& image, const Rect& rect, const std::function<void(cairo_t*)>& draw);
 
 // The drawings kept by the calling thread, and whether it keeps any (tests compare with drawing afresh).

@@ -527,8 +527,8 @@ struct KeepingDrawings {
 constexpr int kKeptDrawingShades = 2;
 }  // namespace
 
-// A picture drawn resampled is kept as the target's pixels: drawn again at the same size and the same place
-// within a pixel it is copied from there, and the pixels are those of drawing it afresh.
+// A picture drawn resampled twice at the same size and the same place within a pixel is kept as the target's
+// pixels and copied from there afterwards; the pixels are those of drawing it afresh.
 TEST(GraphicsContext, KeptResampledPictureGivesThePixelsOfDrawingItAfresh) {
   KeepingDrawings restore;
   using Picture = std::function<std::shared_ptr<Image>(uint32_t seed)>;
@@ -543,6 +543,8 @@ TEST(GraphicsContext, KeptResampledPictureGivesThePixelsOfDrawingItAfresh) {
     double scale;
     Rect rect;
     std::function<void(GraphicsContext&)> state;
+    // A shadowed drawing draws the picture twice, the second time for the shadow's shape: kept at once.
+    bool drawnTwiceEachTime = false;
   };
   const Case cases[] = {
       {"made smaller between pixels", plain, 1.5, Rect(3.3, 4.1, 11, 8), nullptr},
@@ -553,7 +555,7 @@ TEST(GraphicsContext, KeptResampledPictureGivesThePixelsOfDrawingItAfresh) {
       {"nine-sliced smaller than its caps", sliced, 1.5, Rect(5.1, 5.1, 6, 7), nullptr},
       {"faded", plain, 1.5, Rect(3.3, 4.1, 11, 8), [](GraphicsContext& c) { c.setAlpha(0.6); }},
       {"shadowed", plain, 1.5, Rect(3.3, 4.1, 11, 8),
-       [](GraphicsContext& c) { c.setShadow({1.3, 2.1}, 1.5, Color(0, 0, 0, 0.5)); }},
+       [](GraphicsContext& c) { c.setShadow({1.3, 2.1}, 1.5, Color(0, 0, 0, 0.5)); }, true},
       {"in a clip between pixels", plain, 1.5, Rect(3.3, 4.1, 11, 8),
        [](GraphicsContext& c) { c.clipToRect(Rect(4.2, 5.3, 6.1, 5.5)); }},
       {"moved and scaled by the transform", plain, 1.5, Rect(1, 1, 20, 15),
@@ -577,11 +579,16 @@ TEST(GraphicsContext, KeptResampledPictureGivesThePixelsOfDrawingItAfresh) {
     const auto afresh = draw();
     detail::setImageDrawingsKept(true);
     const size_t before = detail::keptImageDrawingCount();
+    const auto once = draw();
+    if (!c.drawnTwiceEachTime) {
+      EXPECT_EQ(detail::keptImageDrawingCount(), before) << c.name << ": drawn once, not kept";
+    }
     const auto keeping = draw();
     const size_t kept = detail::keptImageDrawingCount();
-    EXPECT_GT(kept, before) << c.name << ": kept";
+    EXPECT_GT(kept, before) << c.name << ": drawn twice, kept";
     const auto fromKept = draw();
     EXPECT_EQ(detail::keptImageDrawingCount(), kept) << c.name << ": drawn from what was kept";
+    EXPECT_EQ(pixelsApart(*afresh, *once, 0), 0) << c.name;
     EXPECT_EQ(pixelsApart(*afresh, *keeping, kKeptDrawingShades), 0) << c.name;
     EXPECT_EQ(pixelsApart(*afresh, *fromKept, kKeptDrawingShades), 0) << c.name;
   }
@@ -606,6 +613,7 @@ TEST(GraphicsContext, KeptDrawingServesOnlyTheSamePictureSizeAndPlaceWithinAPixe
   };
   const Rect place(3.3, 4.1, 11, 8);
   draw(*picture, place);
+  draw(*picture, place);
   struct Change {
     const char* name;
     std::shared_ptr<const Image> image;
@@ -623,6 +631,7 @@ TEST(GraphicsContext, KeptDrawingServesOnlyTheSamePictureSizeAndPlaceWithinAPixe
   };
   for (const Change& change : changes) {
     const size_t before = detail::keptImageDrawingCount();
+    draw(*change.image, change.rect);
     const auto drawn = draw(*change.image, change.rect);
     EXPECT_EQ(detail::keptImageDrawingCount() == before, change.keptAlready) << change.name;
     EXPECT_EQ(pixelsApart(*drawn, *afresh(*change.image, change.rect), kKeptDrawingShades), 0) << change.name;
