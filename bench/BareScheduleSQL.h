@@ -1,7 +1,8 @@
 #pragma once
 // The schedule's reads as plain sqlite3 statements on fresh connections, for the bare side of the schedule
 // and calendar benchmarks: the days that hold events, one day's events (optionally only the given ids)
-// and, with the application database attached, the connections recorded for those events.
+// and, with the application database attached, the connections recorded for those events and the
+// person's schedule items of them.
 #include <sqlite3.h>
 
 #include <cstddef>
@@ -44,7 +45,7 @@ inline std::vector<int> bareMyScheduleIds(const std::string& appPath, int guideI
 }
 
 // The days query (every event, or only the given ids when `onlyIds`), then the day's events; with an
-// application database path, the listed events' recorded connections. With `shown`, the names and start
+// application database path, the listed events' recorded connections and schedule items. With `shown`, the names and start
 // times of the day's first `wanted` events are kept there. Answers the bytes read.
 inline size_t bareScheduleSQL(const std::string& guidePath, const BareScheduleDay& day, const std::string& appPath = "",
                               int guideId = 0, const std::vector<int>* onlyIds = nullptr,
@@ -91,15 +92,22 @@ inline size_t bareScheduleSQL(const std::string& guidePath, const BareScheduleDa
     sqlite3_bind_text(statement, 1, appPath.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_step(statement);
     sqlite3_finalize(statement);
-    sqlite3_prepare_v2(db,
-                       "SELECT ec.event_id, c.user_id, c.first_name, c.last_name, c.cover_image, c.profile_image, "
-                       "c.gender FROM appDB.kestroval_event_connection ec JOIN appDB.kestroval_connection c ON "
-                       "c.user_id = ec.user_id WHERE ec.guide_id = ? AND ec.event_id IN (SELECT value FROM "
-                       "json_each(?)) ORDER BY ec.rowid",
-                       -1, &statement, nullptr);
-    sqlite3_bind_int(statement, 1, guideId);
-    sqlite3_bind_text(statement, 2, dayIds.c_str(), -1, SQLITE_TRANSIENT);
-    bytes += stepAllRowsReadingText(statement);
+    // Each read binds the guide and the day's event ids.
+    auto readOfTheDaysEvents = [&](const char* sql) {
+      sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+      sqlite3_bind_int(statement, 1, guideId);
+      sqlite3_bind_text(statement, 2, dayIds.c_str(), -1, SQLITE_TRANSIENT);
+      bytes += stepAllRowsReadingText(statement);
+    };
+    readOfTheDaysEvents(
+        "SELECT ec.event_id, c.user_id, c.first_name, c.last_name, c.cover_image, c.profile_image, c.gender FROM "
+        "appDB.kestroval_event_connection ec JOIN appDB.kestroval_connection c ON c.user_id = ec.user_id WHERE "
+        "ec.guide_id = ? AND ec.event_id IN (SELECT value FROM json_each(?)) ORDER BY ec.rowid");
+    // The person's schedule items of those events: the rows' reminder and schedule marks.
+    readOfTheDaysEvents(
+        "SELECT msi.id, msi.product_identifier, msi.guide_id, msi.edited, msi.received, msi.hidden, msi.prior, "
+        "msi.status FROM appDB.kestroval_tolvane_schedule_item AS msi WHERE msi.guide_id = ? AND NOT msi.hidden AND "
+        "msi.id IN (SELECT value FROM json_each(?))");
     sqlite3_exec(db, "DETACH DATABASE appDB", nullptr, nullptr, nullptr);
   }
   sqlite3_close(db);

@@ -10,6 +10,7 @@
 #include "CrowdedScheduleGuide.h"
 #include "BareScheduleSQL.h"
 #include "InterleavedRatio.h"
+#include "GuideSizes.h"
 #include "data/SQLManager.h"
 #include "platform/kit/Screen.h"
 #include "schedule/calendar/CalendarViewController.h"
@@ -18,7 +19,7 @@
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   platform::Screen::usePhone();
-  for (int events : {1000, 10000, 50000}) {
+  for (int events : bench::guideSizes(argc, argv, {1000, 10000, 50000})) {
     bench::CrowdedScheduleGuide guide(events);
     // The second day: a whole day of events.
     const platform::Date selected(guide.time.now() + 86400 + 3600 * 12);

@@ -13,6 +13,7 @@
 #include "BareScheduleSQL.h"
 #include "CrowdedScheduleGuide.h"
 #include "InterleavedRatio.h"
+#include "GuideSizes.h"
 #include "data/KTMyScheduleItem.h"
 #include "data/SQLManager.h"
 #include "platform/kit/Screen.h"
@@ -73,7 +74,7 @@ void bareSchedule(const std::string& path, const bench::BareScheduleDay& day, co
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   platform::Screen::usePhone();
-  for (int events : {1000, 10000, 50000}) {
+  for (int events : bench::guideSizes(argc, argv, {1000, 10000, 50000})) {
     GuideWithOwnSchedule guide(events);
     const int guideId = bench::CrowdedScheduleGuide::kGuideId;
     const std::string path = kestroval::SQLManager::sharedSQLManager().sqlPath();

@@ -22,6 +22,7 @@
 #include "data/ScheduleDay.h"
 #include "data/internal/DirectGuideRead.h"
 #include "data/internal/OpenGuide.h"
+#include "data/internal/ScheduleItemReads.h"
 #include "data/internal/SQLReads.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StringFormat.h"
@@ -141,10 +142,12 @@ constexpr const char* kEventConnections =
     "FROM appDB.kestroval_event_connection ec JOIN appDB.kestroval_connection c ON c.user_id = ec.user_id "
     "WHERE ec.guide_id = ? AND ec.event_id IN (SELECT value FROM json_each(?)) ORDER BY ec.rowid";
 
-// The cached connections of every listed event in one statement over the attached application database;
-// each event gets its users in the order a lookup of that event alone gives (the order they were
-// recorded). A failing statement is counted on the connection and fails the list that called this.
-void readEventConnections(Database& db, const std::string& appPath, std::vector<Event>& events) {
+// With the application database attached, the cached connections of every listed event in one statement
+// (each event gets its users in the order a lookup of that event alone gives: the order they were
+// recorded) and the person's schedule items of them in another, so that the rows need not each open the
+// application database for their marks. A failing statement is counted on the connection and fails the
+// list that called this.
+void readEventsApplicationRows(Database& db, const std::string& appPath, std::vector<Event>& events) {
   auto guide = internal::openGuideID();
   if (!guide) return;
   std::unordered_map<int, std::vector<size_t>> positions;
@@ -162,13 +165,22 @@ void readEventConnections(Database& db, const std::string& appPath, std::vector<
     auto user = KTUser::modelFromResultSet(rows);
     for (size_t i : found->second) events[i].attendingConnections.push_back(user);
   });
+  std::vector<std::shared_ptr<KTMyScheduleItem>> items(events.size());
+  const bool itemsRead =
+      internal::forEachScheduleItemOfEvents(db, "appDB", *guide, ids, [&](std::shared_ptr<KTMyScheduleItem> item) {
+        auto found = item->eventID ? positions.find(static_cast<int>(*item->eventID)) : positions.end();
+        if (found == positions.end()) return;
+        for (size_t i : found->second) items[i] = item;
+      });
+  if (itemsRead)
+    for (size_t i = 0; i < events.size(); ++i) events[i].setMyScheduleItem(std::move(items[i]));
   (void)db.executeUpdate("DETACH DATABASE appDB");
 }
 
 }  // namespace
 
 // One connection to the guide for the whole list (the track check, the events and, with the application
-// database attached, their connections), opened and released within the call.
+// database attached, their connections and schedule items), opened and released within the call.
 QueryResult<Event> SQLManager::getEventsOnDateWithTrackIdAndMyAttendingEvents(platform::Date day,
                                                                              std::optional<int> trackId,
                                                                              bool myAttendingEvents) {
@@ -239,7 +251,7 @@ QueryResult<Event> SQLManager::getEventsOnDateWithTrackIdAndMyAttendingEvents(pl
       event.require_login = rows.boolForColumnIndex(13);
       kept.push_back(std::move(event));
     });
-    if (read && hasAppDatabase && !kept.empty()) readEventConnections(db, appPath, kept);
+    if (read && hasAppDatabase && !kept.empty()) readEventsApplicationRows(db, appPath, kept);
   });
 }
 

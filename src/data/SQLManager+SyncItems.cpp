@@ -1,5 +1,6 @@
 // To-do lists and my-schedule items: reads into record trees, upserting saves, changes since a counter.
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "data/ContentLink.h"
 #include "data/Database.h"
@@ -8,8 +9,10 @@
 #include "data/POI.h"
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
+#include "data/Event.h"
 #include "data/internal/OpenGuide.h"
 #include "data/internal/SQLReads.h"
+#include "data/internal/ScheduleItemReads.h"
 
 namespace kestroval {
 
@@ -195,6 +198,41 @@ std::shared_ptr<KTMyScheduleItem> SQLManager::getMyScheduleItemForEventID(int64_
     (void)db.executeUpdate("DETACH DATABASE guidedb");
   });
   return ok ? item : nullptr;
+}
+
+bool internal::forEachScheduleItemOfEvents(Database& db, std::string_view schema, int64_t guideId,
+                                           const std::string& eventIdsJSON,
+                                           const std::function<void(std::shared_ptr<KTMyScheduleItem>)>& each) {
+  return db.forEachRow(std::string("SELECT ") + kScheduleColumns + " FROM " + std::string(schema) +
+                           ".kestroval_tolvane_schedule_item AS msi WHERE msi.guide_id = ? AND NOT msi.hidden "
+                           "AND msi.id IN (SELECT value FROM json_each(?))",
+                       {static_cast<long long>(guideId), eventIdsJSON},
+                       [&](const ResultSet& rows) { each(KTMyScheduleItem::modelFromResultSet(rows)); });
+}
+
+void SQLManager::readMyScheduleItemsOfEvents(const std::vector<std::shared_ptr<Event>>& events) {
+  for (const auto& event : events)
+    if (event) event->clearMyScheduleItemCache();
+  const auto guideId = internal::openGuideID();
+  if (!guideId || sqlPath().empty()) return;
+  std::string ids = "[";
+  for (const auto& event : events)
+    if (event) ids += (ids.size() > 1 ? "," : "") + std::to_string(event->id);
+  ids += "]";
+  std::unordered_map<int64_t, std::shared_ptr<KTMyScheduleItem>> items;
+  bool read = false;
+  bool framed = openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
+    read = internal::forEachScheduleItemOfEvents(db, "main", *guideId, ids, [&](std::shared_ptr<KTMyScheduleItem> item) {
+      if (item->eventID) items[*item->eventID] = std::move(item);
+    });
+  });
+  // After a failed read each event reads its own item when first asked.
+  if (!read || !framed) return;
+  for (const auto& event : events) {
+    if (!event) continue;
+    auto found = items.find(event->id);
+    event->setMyScheduleItem(found == items.end() ? nullptr : found->second);
+  }
 }
 
 bool SQLManager::saveMyScheduleItems(const std::vector<std::shared_ptr<KTMyScheduleItem>>& items) {

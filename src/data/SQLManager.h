@@ -163,6 +163,10 @@ class SQLManager {
   bool clearTodos();
   QueryResult<std::shared_ptr<KTMyScheduleItem>> getMyScheduleItemsForGuideID(int64_t guideId);
   std::shared_ptr<KTMyScheduleItem> getMyScheduleItemForEventID(int64_t eventId);
+  // Gives each listed event of the open guide the person's visible schedule item of it, or that it has
+  // none, read in one statement (a list's rows would otherwise each read their own). After a failed read
+  // the events read their items one by one when asked.
+  void readMyScheduleItemsOfEvents(const std::vector<std::shared_ptr<Event>>& events);
   bool saveMyScheduleItems(const std::vector<std::shared_ptr<KTMyScheduleItem>>& items);
   QueryResult<std::shared_ptr<KTMyScheduleItem>> getMyScheduleItemsModifiedSince(int64_t count);
   bool clearMyScheduleItems();

@@ -3,19 +3,49 @@
 #include <gio/gio.h>
 
 #include "platform/foundation/Log.h"
+#include "platform/kit/AlertView.h"
 #include "platform/kit/Application.h"
 
 namespace kestroval {
+
+namespace {
+
+constexpr const char* kNotOpenedTitle = "Address not opened";
+
+// Where an address leads, as a person reads it: host and path (an e-mail address for mail), without the
+// query, which may carry a session.
+std::string placeOfAddress(const std::string& url) {
+  GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
+  if (!uri) return url.substr(0, url.find('?'));
+  std::string place = g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
+  if (g_uri_get_port(uri) > 0) place += ":" + std::to_string(g_uri_get_port(uri));
+  place += g_uri_get_path(uri) ? g_uri_get_path(uri) : "";
+  g_uri_unref(uri);
+  return place;
+}
+
+// The person tapped something that leads out of the application: when nothing opened, they are told so
+// instead of the tap seeming to do nothing.
+void tellTheAddressWasNotOpened(const std::string& why, const std::string& url) {
+  platform::AlertView::create(kNotOpenedTitle, why + "\n" + placeOfAddress(url), {}, "OK")->show();
+}
+
+}  // namespace
 
 void DesktopURLOpener::install(bool launch) {
   auto& application = platform::Application::sharedApplication();
   application.unregisterOpenableScheme("tel");
   application.unregisterOpenableScheme("sms");
   application.setURLOpener([launch](const std::string& url) {
-    if (launch) return launchDefaultHandler(url);
+    if (launch) {
+      const bool launched = launchDefaultHandler(url);
+      if (!launched) tellTheAddressWasNotOpened("No program of this computer opens this address:", url);
+      return launched;
+    }
     // The address itself stays out of the log: some carry a session.
     KT_LOG("an address of scheme \"" + std::string(g_uri_peek_scheme(url.c_str()) ? g_uri_peek_scheme(url.c_str()) : "") +
            "\" is left unopened in a run without a desktop");
+    tellTheAddressWasNotOpened("This run starts no other programs. The address leads to:", url);
     return true;
   });
 }

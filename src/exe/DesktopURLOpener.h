@@ -2,14 +2,16 @@
 // Addresses that leave the application go to the desktop: http, https and mailto to the default handler
 // of the desktop session (GIO), which answers whether it could start one. A desktop places no calls and
 // sends no text messages, so tel and sms cannot be opened and the screens show their "cannot" paths.
+// An address that no program opened (none took it, or the run starts none) is shown to the person in an
+// alert, so that the tap that asked for it ends somewhere visible.
 #include <string>
 
 namespace kestroval {
 
 class DesktopURLOpener {
  public:
-  // Sets the application up so. With launch false (a headless tour) addresses are only recorded and
-  // logged, never handed to a program of the machine.
+  // Sets the application up so. With launch false (a headless tour) addresses are recorded, logged and
+  // shown, never handed to a program of the machine.
   static void install(bool launch);
   // Hands one address to the desktop's default handler; false when none took it.
   static bool launchDefaultHandler(const std::string& url);

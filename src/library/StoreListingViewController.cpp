@@ -11,6 +11,7 @@
 #include "app/screens/KTTitledBarButtonItem.h"
 #include "platform/kit/BarButtonItem.h"
 #include "platform/kit/Button.h"
+#include "app/screens/KTReturnsOnCancel.h"
 #include "app/screens/ModularViewController.h"
 #include "data/GuideSummary.h"
 #include "library/CatalogDownload.h"
@@ -566,12 +567,26 @@ void StoreListingViewController::showScanner() {
         ->show();
     return;
   }
-  if (auto nav = navigationController(); nav && nav->presentingViewController()) nav->dismissViewControllerAnimatedCompletion(false);
+  // The catalog steps aside for the scanner; a Cancel there brings it back as it was, so that leaving
+  // the scanner never leaves the catalog too.
+  std::weak_ptr<platform::ViewController> catalogPresenter;
+  std::shared_ptr<platform::ViewController> catalog;
+  if (auto nav = navigationController(); nav && nav->presentingViewController()) {
+    catalogPresenter = nav->presentingViewController();
+    catalog = nav->presentingViewController()->presentedViewController();
+    nav->dismissViewControllerAnimatedCompletion(false);
+  }
   // The scanner screen registers itself once it exists; until then there is nothing to show.
   auto scanner = KTScreenRegistry::sharedRegistry().makeScreen("ScannerViewController");
   auto main = KTScreenShell::mainStack();
   if (!scanner || !main) return;
   if (auto modular = std::dynamic_pointer_cast<ModularViewController>(scanner)) modular->setupWithParameters({});
+  if (auto returning = std::dynamic_pointer_cast<KTReturnsOnCancel>(scanner); returning && catalog) {
+    returning->setReturnOnCancel([catalogPresenter, catalog] {
+      if (auto presenter = catalogPresenter.lock(); presenter && !presenter->presentedViewController())
+        presenter->presentViewControllerAnimatedCompletion(catalog, true);
+    });
+  }
   main->presentViewControllerAnimatedCompletion(scanner, true);
 }
 

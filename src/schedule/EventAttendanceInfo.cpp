@@ -82,6 +82,14 @@ void EventAttendanceInfo::applyToShownEvents(const std::vector<Event>& events, E
   }
 }
 
+void EventAttendanceInfo::rereadMyScheduleItems(const EventCache& shown) {
+  std::vector<std::shared_ptr<Event>> events;
+  events.reserve(shown.size());
+  for (const auto& [id, event] : shown)
+    if (event) events.push_back(event);
+  SQLManager::sharedSQLManager().readMyScheduleItemsOfEvents(events);
+}
+
 void EventAttendanceInfo::store(const std::vector<Event>& events) {
   if (events.empty()) return;
   auto& store = SQLManager::sharedSQLManager();

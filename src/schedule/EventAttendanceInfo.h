@@ -23,6 +23,9 @@ struct EventAttendanceInfo {
   // The figures and connections of the records go into the shown records of the same id, whose cached
   // my-schedule items are dropped. Main thread only: called from another thread it changes nothing.
   static void applyToShownEvents(const std::vector<Event>& events, EventCache& shown);
+  // The shown records' my-schedule items read again, all in one statement: after the person's schedule
+  // may have changed (a sync, another screen) the rows show the items as stored now.
+  static void rereadMyScheduleItems(const EventCache& shown);
   // Seat figures and attending connections into the data store.
   static void store(const std::vector<Event>& events);
   // The open guide's id (0 when none is open).

@@ -221,7 +221,7 @@ void ScheduleViewController::observeNotifications() {
       auto s = weak.lock();
       if (!s) return;
       s->updateEventAttendanceCache();
-      s->clearEventMyScheduleItems();
+      s->rereadEventMyScheduleItems();
       s->tableView_->reloadData();
       s->reloadMyScheduleView();
     });
@@ -238,7 +238,7 @@ void ScheduleViewController::viewWillAppear(bool animated) {
   // The first showing follows the load, which has just read the days and the day: they are read again
   // only when the screen shows again (after another screen may have changed the schedule).
   if (!readForFirstShowing_) {
-    clearEventMyScheduleItems();
+    rereadEventMyScheduleItems();
     if (tableView_) tableView_->reloadData();
     if (scheduleDisplayState_ == kStateMySchedule) reloadMyScheduleView();
   }
@@ -421,9 +421,8 @@ void ScheduleViewController::loadScheduleVC() {
   if (auto nav = navigationController()) nav->pushViewControllerAnimated(schedule, true);
 }
 
-void ScheduleViewController::clearEventMyScheduleItems() {
-  for (auto& [id, event] : currentDayEventCache_)
-    if (event) event->clearMyScheduleItemCache();
+void ScheduleViewController::rereadEventMyScheduleItems() {
+  EventAttendanceInfo::rereadMyScheduleItems(currentDayEventCache_);
 }
 
 void ScheduleViewController::updateEventAttendanceCache() {
@@ -448,6 +447,7 @@ void ScheduleViewController::updateEventAttendanceCache() {
             auto screen = weak.lock();
             if (!screen) return;
             EventAttendanceInfo::applyToShownEvents(events, screen->currentDayEventCache_);
+            screen->rereadEventMyScheduleItems();
             if (screen->tableView_) screen->tableView_->reloadData();
           });
         });

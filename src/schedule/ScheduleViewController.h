@@ -62,7 +62,7 @@ class ScheduleViewController : public ModularViewController,
   bool existsEventToday() const;
   void loadScheduleVC();
   void updateEventAttendanceCache();
-  void clearEventMyScheduleItems();
+  void rereadEventMyScheduleItems();
   std::shared_ptr<Event> eventAtIndexPath(const platform::IndexPath& path) const;
   // The row of the event in the day shown; none when the event is not listed.
   std::optional<platform::IndexPath> indexPathForEventId(int eventId) const;

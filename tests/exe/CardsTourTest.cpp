@@ -24,8 +24,9 @@ TEST(CardsTour, APhoneOpensItsCardsAndConnectionsFromTheDrawer) {
       {"cards-list-back", {"My cards", "Product Designer", "Organiser"}, {"Invalid Input"}},
       {"connections-current", {"My connections", "Amara Okafor", "Mei Chen", "Founder"}, {"Lucas Moreau"}},
       {"connections-incoming", {"Lucas Moreau", "Priya Raman"}, {"Amara Okafor"}},
+      // Every field of the card is named beside its text, the web site and the Twitter account too.
       {"connection-profile", {"Notes", "Met at the keynote; wants the slides on sensor fusion.", "Head of Research",
-                              "amara@lumen.example"},
+                              "email", "amara@lumen.example", "web", "lumen.example/research", "twitter", "@amara_o"},
        {"My connections"}},
   });
 }
@@ -47,7 +48,8 @@ TEST(CardsTour, ATabletOpensItsCardsAndConnectionsFromTheDrawersPopover) {
       {"tablet-connections-current", {"My connections", "Amara Okafor", "Mei Chen", "Founder"}, {"Lucas Moreau"}},
       {"tablet-connections-incoming", {"Lucas Moreau", "Priya Raman"}, {"Amara Okafor"}},
       {"tablet-connection-profile",
-       {"Notes", "Met at the keynote; wants the slides on sensor fusion.", "Head of Research", "amara@lumen.example"},
+       {"Notes", "Met at the keynote; wants the slides on sensor fusion.", "Head of Research", "amara@lumen.example",
+        "web", "lumen.example/research", "twitter", "@amara_o"},
        {"My connections"}},
   });
   if (HasFatalFailure()) return;

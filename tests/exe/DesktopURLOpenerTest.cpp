@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "exe/DesktopURLOpener.h"
+#include "platform/kit/AlertView.h"
 #include "platform/kit/Application.h"
 #include "support/TempSandbox.h"
 
@@ -24,6 +25,37 @@ TEST(DesktopURLOpener, CallsAndTextMessagesCannotBeOpenedAndOthersAreRecorded) {
   EXPECT_TRUE(application.canOpenURL("mailto:ada@example.org"));
   EXPECT_TRUE(application.openURL("https://example.org/maps?q=harbour"));
   EXPECT_EQ(application.openedURLs(), std::vector<std::string>{"https://example.org/maps?q=harbour"});
+  application.resetForTesting();
+}
+
+// A tap that leads out of the application ends somewhere visible even when nothing opened: the person is
+// told where the address leads, its query (which may carry a session) left out.
+void expectShownAsNotOpened(const std::string& place, const std::string& hidden) {
+  auto alert = platform::AlertView::visibleAlertView();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title(), "Address not opened");
+  EXPECT_NE(alert->message().find(place), std::string::npos) << alert->message();
+  EXPECT_EQ(alert->message().find(hidden), std::string::npos) << alert->message();
+  alert->dismissWithClickedButtonIndexAnimated(0, false);
+}
+
+// A run that starts no programs shows each address it was asked to open.
+TEST(DesktopURLOpener, InARunWithoutADesktopAnAddressIsShownToThePerson) {
+  struct Case {
+    std::string url, place, hidden;
+  };
+  const Case cases[] = {
+      {"https://m.example.org:8443/sharer.php?u=http%3A%2F%2Fktv.io%2Fharbour", "m.example.org:8443/sharer.php", "ktv.io"},
+      {"mailto:ada@example.org?subject=session-7f3a", "ada@example.org", "session-7f3a"},
+  };
+  auto& application = platform::Application::sharedApplication();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    application.resetForTesting();
+    DesktopURLOpener::install(false);
+    EXPECT_TRUE(application.openURL(c.url));
+    expectShownAsNotOpened(c.place, c.hidden);
+  }
   application.resetForTesting();
 }
 
@@ -56,6 +88,13 @@ TEST(DesktopURLOpener, TheDesktopsDefaultHandlerGetsTheAddressAndAMissingOneAnsw
   std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(got, "https://example.org/maps?q=harbour");
   EXPECT_FALSE(DesktopURLOpener::launchDefaultHandler("mailto:ada@example.org"));
+  // An address no program of the desktop took is shown to the person.
+  auto& application = platform::Application::sharedApplication();
+  application.resetForTesting();
+  DesktopURLOpener::install(true);
+  EXPECT_FALSE(application.openURL("mailto:ada@example.org?subject=session-7f3a"));
+  expectShownAsNotOpened("ada@example.org", "session-7f3a");
+  application.resetForTesting();
   for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) unsetenv(name);
 }
 

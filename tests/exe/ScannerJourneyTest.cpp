@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "../home/RowContrast.h"
+
 #include "platform/kit/NavigationController.h"
 #include "platform/media/CameraSettings.h"
 #include "platform/media/QRFrameWriter.h"
@@ -8,6 +12,20 @@
 #include "support/composed/ComposedApplication.h"
 
 namespace {
+
+// How readable the status bar's time is: the contrast ratio (as the web's accessibility guidelines define
+// it) between the bar's ground, read at its left end, and the strongest pixel inside the time.
+double statusBarTimeContrast(const platform::Image& screen) {
+  const double s = screen.scale();
+  const double width = screen.pixelWidth() / s;
+  const platform::Color ground = screen.colorAtPixel(int(4 * s), int(4 * s));
+  double best = 1;
+  for (int y = 0; y < int(20 * s); ++y)
+    for (int x = int((width / 2 - 40) * s); x < int((width / 2 + 40) * s); ++x) {
+      best = std::max(best, hometest::contrastRatio(ground, screen.colorAtPixel(x, y)));
+    }
+  return best;
+}
 
 class ScannerJourneyTest : public ::testing::TestWithParam<support::ComposedApplication::Device> {
  protected:
@@ -49,7 +67,39 @@ TEST_P(ScannerJourneyTest, TheScanButtonOpensTheScannerAndAContactCodeShowsTheCo
   ASSERT_TRUE(app.waitFor("Ada Okafor", 10)) << app.textsForMessage();
   EXPECT_TRUE(app.shows("+1 415 555 0134"));
   EXPECT_FALSE(app.isShowing("ScannerViewController"));
-  if (auto picture = app.capture()) support::keepSnapshot(*picture, "scanned-contact-" + device + ".png");
+  // A code that was acted on goes on to its contact: the catalog it was opened from stays closed.
+  EXPECT_FALSE(app.isShowing("StoreListingViewController"));
+  app.passTime(1);
+  auto picture = app.capture();
+  ASSERT_TRUE(picture);
+  support::keepSnapshot(*picture, "scanned-contact-" + device + ".png");
+  // The contact screen's status bar reads on the contact screen's own bar.
+  EXPECT_GE(statusBarTimeContrast(*picture), 4.5);
+}
+
+// Cancel of the scanner opened from the catalog's Scan goes back to the catalog, where the person was.
+TEST_P(ScannerJourneyTest, CancelOfTheScannerOpenedFromTheCatalogBringsTheCatalogBack) {
+  support::ComposedApplication app(GetParam());
+  cameraSees(app, "Gate B opens at nine");
+  app.launch();
+  if (!app.isTablet()) app.tap("Skip");
+  ASSERT_TRUE(app.waitFor("Download Guides")) << app.textsForMessage();
+  ASSERT_TRUE(app.tap("Download Guides"));
+  ASSERT_TRUE(app.waitForScreen("StoreListingViewController")) << app.textsForMessage();
+  ASSERT_TRUE(app.waitFor("Conferences")) << app.textsForMessage();
+  ASSERT_TRUE(app.tap("Scan"));
+  ASSERT_TRUE(app.waitForScreen("ScannerViewController")) << app.textsForMessage();
+  EXPECT_FALSE(app.isShowing("StoreListingViewController"));
+  ASSERT_TRUE(app.tap("Cancel")) << app.textsForMessage();
+  ASSERT_TRUE(app.waitUntil([&] { return !app.isShowing("ScannerViewController"); }, 5)) << app.textsForMessage();
+  app.passTime(1);
+  EXPECT_TRUE(app.isShowing("StoreListingViewController")) << app.textsForMessage();
+  EXPECT_TRUE(app.shows("Conferences")) << app.textsForMessage();
+  std::string device = app.isTablet() ? "tablet" : "phone";
+  if (auto picture = app.capture()) support::keepSnapshot(*picture, "scanner-cancelled-to-catalog-" + device + ".png");
+  // The catalog is the one it was: its own Cancel still closes it.
+  ASSERT_TRUE(app.tap("Cancel")) << app.textsForMessage();
+  ASSERT_TRUE(app.waitUntil([&] { return !app.isShowing("StoreListingViewController"); }, 5)) << app.textsForMessage();
 }
 
 // Plain text leads nowhere: the scanner says what it read, goes on scanning, and Cancel still closes it.

@@ -3,6 +3,7 @@
 // tap beside it, with Back and with a link that opens another screen, on a phone and on a tablet.
 #include <gtest/gtest.h>
 
+#include "KyotoGuide.h"
 #include "platform/kit/Window.h"
 #include "support/composed/ComposedApplication.h"
 
@@ -11,21 +12,15 @@ namespace {
 using support::ComposedApplication;
 
 constexpr const char* kQuestion = "Northwind Labs is in several places. Which one?";
-constexpr const char* kExhibitors = "kestroval://guide/103/exhibitors/?category=2&title=Exhibitors";
+constexpr const char* kExhibitors = exetest::kKyotoExhibitors;
 
 class SeveralPlacesJourney : public ::testing::TestWithParam<ComposedApplication::Device> {
  protected:
   ComposedApplication app{GetParam()};
 
   void openTheExhibitor() {
-    ASSERT_TRUE(app.installDemoGuide("summit-kyoto"));
-    app.launch();
-    if (!app.isTablet()) ASSERT_TRUE(app.tap("Skip")) << app.textsForMessage();
-    ASSERT_TRUE(app.tap("Kyoto Mobile Summit")) << app.textsForMessage();
-    ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "SplitViewController" : "MenuViewController")) << app.textsForMessage();
-    if (!app.isTablet() && app.waitFor("Pull down to search this guide", 1)) {
-      ASSERT_TRUE(app.tapPoint(app.window()->bounds().size.width - 20, 20));
-    }
+    exetest::openKyotoGuide(app);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(app.openLink(kExhibitors));
     ASSERT_TRUE(app.waitForScreen("PoisViewController")) << app.textsForMessage();
     ASSERT_TRUE(app.tap("Northwind Labs")) << app.textsForMessage();

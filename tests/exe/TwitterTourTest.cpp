@@ -10,7 +10,7 @@ namespace {
 using exetest::expectTourStops;
 
 // tests/exe/twitter.tour on a phone: the first page, older tweets, a card, a retweet, the account's page
-// and the guide's share screen.
+// and the guide's share screen with its Facebook row.
 TEST(TwitterTour, APhonePagesATimelineOpensACardAndRetweets) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
@@ -23,7 +23,14 @@ TEST(TwitterTour, APhonePagesATimelineOpensACardAndRetweets) {
       {"tweet-retweeted", {"Success", "The tweet was retweeted.", "Okay"}, {}},
       {"twitter-picker", {"@harbourfest", "Write a Tweet"}, {"Retweet", "#HarbourTech"}},
       {"guide-share", {"Share", "Share via", "Twitter", "Facebook", "Text", "Email"}, {}},
+      // Facebook's share page is left to the desktop; a run without one says so and where the page is.
+      {"guide-share-facebook", {"Address not opened", "OK"}, {}},
+      {"guide-share-after-facebook", {"Share via", "Facebook"}, {"Address not opened"}},
   });
+  exetest::SnapshotProbe facebook(out, "guide-share-facebook");
+  bool saysWhere = false;
+  for (const auto& text : facebook.texts()) saysWhere = saysWhere || text.find("/facebook-mobile/sharer.php") != std::string::npos;
+  EXPECT_TRUE(saysWhere) << "the share page's address is not shown";
 }
 
 // tests/exe/twitter-tablet.tour: the same in the split view's right pane.

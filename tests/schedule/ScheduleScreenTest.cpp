@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "ScheduleFixture.h"
 #include "app/routing/KTScreenRegistry.h"
@@ -13,6 +14,7 @@
 #include "schedule/ScheduleRowButton.h"
 #include "schedule/ScheduleTableCell.h"
 #include "schedule/ScheduleViewController.h"
+#include "service/KTSyncManager.h"
 #include "ui/CollapsedPickerView.h"
 
 namespace {
@@ -247,6 +249,58 @@ TEST_F(ScheduleScreenTest, SeatCountsAreStoredInTheBackgroundAndReachTheShownRow
   })) << "the shown record never took the stored figures";
   EXPECT_EQ(shown->registered_attendees, 15);
   EXPECT_EQ(shown->max_capacity, 20);
+}
+
+// The rows take the person's schedule items from one read per list, of the open guide only; a stored
+// change reaches the reminder marks when the screen shows again or when the schedule's sync completes.
+TEST_F(ScheduleScreenTest, ARowsReminderMarkFollowsTheStoredScheduleItem) {
+  builder.event(timed(1, "Keynote", 0, 9));
+  builder.event(timed(2, "Workshop", 0, 11));
+  openGuide();
+  auto store = [](int eventId, int guideId, bool hidden) {
+    ASSERT_TRUE(kestroval::SQLManager::sharedSQLManager().saveMyScheduleItems({kestroval::KTMyScheduleItem::initWithInfo(
+        {{"event_id", eventId}, {"guide_id", guideId}, {"product_identifier", "expo"}, {"status", 1},
+         {"prior", 5400000}, {"hidden", hidden}})}));
+  };
+  struct Case {
+    const char* how;
+    std::function<void(ScheduleViewController&)> learn;
+  };
+  const Case cases[] = {
+      {"shown again", [](ScheduleViewController& s) { s.viewWillAppear(false); }},
+      {"sync completed",
+       [](ScheduleViewController&) {
+         platform::NotificationCenter::defaultCenter().post(std::string(kestroval::kKTSyncUpDownSuccess) + "-" +
+                                                            kestroval::kKTSyncMyScheduleItemIdentifier);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    kestroval::SQLManager::sharedSQLManager().clearMyScheduleItems();
+    store(2, 8, false);  // the same event id in another guide
+    auto screen = open();
+    auto marks = [&] {
+      screen->tableView()->layoutIfNeeded();
+      std::vector<double> alphas;
+      for (int section : {0, 1}) {
+        auto cell = std::dynamic_pointer_cast<kestroval::ScheduleTableCell>(
+            screen->tableView()->cellForRowAtIndexPath({section, 0}));
+        alphas.push_back(cell ? cell->alertTimeView()->alpha() : -1);
+      }
+      return alphas;
+    };
+    EXPECT_EQ(marks(), (std::vector<double>{0, 0}));
+    store(1, 7, false);
+    c.learn(*screen);
+    support::pumpMainLoop();
+    EXPECT_EQ(marks(), (std::vector<double>{1, 0})) << "an added item shows its reminder";
+    store(1, 7, true);
+    c.learn(*screen);
+    support::pumpMainLoop();
+    EXPECT_EQ(marks(), (std::vector<double>{0, 0})) << "a removed item takes its reminder away";
+    main->popToRootViewControllerAnimated(false);
+    support::pumpMainLoop();
+  }
 }
 
 }  // namespace

@@ -17,6 +17,10 @@ namespace {
 constexpr double kTextLeft = 82;
 constexpr double kTitleTop = 10;
 constexpr double kTabletIconTop = -68;
+// A phone's header is as high as its texts (38 points with a one-line title), lower than the 60-point icon:
+// the icon stands above it, over the lower corner of the picture, where a tablet places it, instead of
+// reaching down over the row under the header.
+constexpr double kPhoneIconTop = kTabletIconTop;
 
 }  // namespace
 
@@ -44,7 +48,7 @@ DetailsHeaderCell::DetailsHeaderCell(const platform::Rect& frame) : View(frame) 
   addSubview(topShine_);
   addSubview(bottomShine_);
   addSubview(bottomBorder_);
-  iconImageView_ = platform::ImageView::create(platform::Rect(12, 10, kIconSize, kIconSize));
+  iconImageView_ = platform::ImageView::create(platform::Rect(12, kPhoneIconTop, kIconSize, kIconSize));
   iconImageView_->setContentMode(platform::ContentMode::ScaleAspectFill);
   iconImageView_->setClipsToBounds(true);
   iconImageView_->setHidden(true);

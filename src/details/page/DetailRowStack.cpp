@@ -122,9 +122,13 @@ void DetailRowStack::applyScrollOffset(double y) {
 void DetailRowStack::showHideSubheader(bool show) {
   auto header = views_.subTitleHeaderView;
   if (!header) return;
+  auto backing = subheaderBacking_;
+  if (backing) backing->setBackgroundColor(header->backgroundColor());
   platform::View::animateWithDurationDelayOptionsAnimationsCompletion(
-      kSubheaderFadeDuration, 0, platform::AnimationOptions::CurveEaseInOut,
-      [header, show] { header->setAlpha(show ? kSubheaderShownAlpha : 0); });
+      kSubheaderFadeDuration, 0, platform::AnimationOptions::CurveEaseInOut, [header, backing, show] {
+        header->setAlpha(show ? kSubheaderShownAlpha : 0);
+        if (backing) backing->setAlpha(show ? 1 : 0);
+      });
 }
 
 void DetailRowStack::scrollImageOrMap(double y) {
@@ -149,6 +153,13 @@ void DetailRowStack::placeSubheader(platform::View& root) {
   header->setFrame(platform::Rect(0, 0, frame.size.width, frame.size.height));
   header->setAlpha(0);
   subTitleIsVisible_ = false;
+  // The header shows at 0.95: on its own the rows scrolling under it would show through its texts. An
+  // opaque backing of its colour lies under it and fades with it, so only the header colour shows there.
+  subheaderBacking_ = platform::View::create(header->frame());
+  subheaderBacking_->setAutoresizingMask(header->autoresizingMask());
+  subheaderBacking_->setUserInteractionEnabled(false);
+  subheaderBacking_->setAlpha(0);
+  root.addSubview(subheaderBacking_);
   root.addSubview(header);
 }
 

@@ -74,8 +74,9 @@ class DetailRowStack : public platform::TableViewDataSource, public platform::Ta
   void showHideSubheader(bool show);
   bool subTitleIsVisible() const { return subTitleIsVisible_; }
   void scrollImageOrMap(double y);
-  // The sticky header at the root's origin, hidden.
+  // The sticky header at the root's origin, hidden, over an opaque backing of its colour that fades with it.
   void placeSubheader(platform::View& root);
+  std::shared_ptr<platform::View> subheaderBacking() const { return subheaderBacking_; }
   // Removes the footer container; the table grows by its height.
   void hideFooter();
   // The tablet's picture area: 214 points high in portrait, 286 in landscape.
@@ -103,6 +104,8 @@ class DetailRowStack : public platform::TableViewDataSource, public platform::Ta
   std::vector<RowActions> actions_;
   int totalHeightOfViews_ = 0;
   bool subTitleIsVisible_ = false;
+  // The opaque view of the header's colour under the sticky header.
+  std::shared_ptr<platform::View> subheaderBacking_;
 };
 
 }  // namespace kestroval

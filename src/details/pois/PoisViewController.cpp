@@ -300,8 +300,14 @@ std::optional<double> PoisViewController::tableViewHeightForRowAtIndexPath(platf
     if (!result || !searchTableViewCell_) return 0;
     prepareResultHeights(table.frame().size.width);
     if (resultHeights_[row] < 0) {
-      searchTableViewCell_->layoutCellWithDictLargeCellLayout(*result, KTDevice::isPad());
-      resultHeights_[row] = searchTableViewCell_->frame().size.height;
+      const bool large = KTDevice::isPad();
+      searchTableViewCell_->layoutCellWithDictLargeCellLayout(*result, large);
+      double height = searchTableViewCell_->frame().size.height;
+      // The large layout takes 10 points off a row whose snippet is no shorter there: the row still holds
+      // its snippet whole, so the snippet never runs into the next row's name.
+      if (large && !platform::stringForKey(*result, "snippet").empty())
+        height = std::max(height, searchTableViewCell_->snippetResultView()->frame().maxY());
+      resultHeights_[row] = height;
     }
     return resultHeights_[row];
   }

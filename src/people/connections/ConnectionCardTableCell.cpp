@@ -21,6 +21,10 @@ constexpr double kCellWidth = 320;
 constexpr double kTextInset = 20;
 constexpr double kDetailsTop = 61;
 constexpr double kCaptionWidth = 62;
+constexpr double kMarkSide = 18;
+// The captions of the fields in display order.
+const char* const kCaptionKeys[] = {"EMAIL_LOWERCASE",    "PHONE_LOWERCASE",    "WEB_LOWERCASE",   "FACEBOOK_LOWERCASE",
+                                    "TWITTER_LOWERCASE", "LINKEDIN_LOWERCASE", "GOOGLE_LOWERCASE"};
 constexpr double kBottomMargin = 20;
 const char* const kBlockProviderKeys[] = {"facebook", "twitter", "linkedin", "google"};
 // The marks that stand before the social fields.
@@ -66,20 +70,26 @@ ConnectionCardTableCell::ConnectionCardTableCell()
     auto box = platform::View::create(platform::Rect(0, field * kFieldHeight, inner, kFieldHeight));
     box->setTag(kFirstContainerTag + field);
     box->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
+    // Every field says what it is in the caption column, as e-mail and phone do: a web address or an
+    // account name alone does not say where it leads.
+    auto caption = platform::Label::create(platform::Rect(10, 0, kCaptionWidth, kFieldHeight));
+    caption->setFont(platform::Font::fontWithName("HelveticaNeue", 13));
+    caption->setBackgroundColor(platform::Color::clearColor());
+    caption->setTextColor(platform::Color::fromRGB255(130, 138, 145));
+    box->addSubview(caption);
+    captions_[field] = caption;
+    if (field == kEmail) emailTitleLabel_ = caption;
+    if (field == kPhone) phoneTitleLabel_ = caption;
+    double valueWidth = inner - kCaptionWidth - 26;
     if (field >= kFacebook) {
-      auto mark = platform::ImageView::create(platform::Rect(10, 9, 18, 18));
+      // The provider's mark at the row's right end.
+      auto mark = platform::ImageView::create(platform::Rect(inner - 10 - kMarkSide, (kFieldHeight - kMarkSide) / 2, kMarkSide, kMarkSide));
       mark->setImage(platform::Image::imageNamed(kProviderMarks[field - kFacebook]));
+      mark->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin);
       box->addSubview(mark);
-    } else {
-      auto caption = platform::Label::create(platform::Rect(10, 0, kCaptionWidth, kFieldHeight));
-      caption->setFont(platform::Font::fontWithName("HelveticaNeue", 13));
-      caption->setBackgroundColor(platform::Color::clearColor());
-      caption->setTextColor(platform::Color::fromRGB255(130, 138, 145));
-      box->addSubview(caption);
-      if (field == kEmail) emailTitleLabel_ = caption;
-      if (field == kPhone) phoneTitleLabel_ = caption;
+      valueWidth -= kMarkSide + 6;
     }
-    auto value = platform::Label::create(platform::Rect(10 + kCaptionWidth + 6, 0, inner - kCaptionWidth - 26, kFieldHeight));
+    auto value = platform::Label::create(platform::Rect(10 + kCaptionWidth + 6, 0, valueWidth, kFieldHeight));
     value->setFont(platform::Font::fontWithName("HelveticaNeue", 15));
     value->setBackgroundColor(platform::Color::clearColor());
     value->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
@@ -127,8 +137,7 @@ void ConnectionCardTableCell::layoutWithCard(const KTUserCard& card) {
     }
   }
 
-  emailTitleLabel_->setText(platform::localizedString("EMAIL_LOWERCASE"));
-  phoneTitleLabel_->setText(platform::localizedString("PHONE_LOWERCASE"));
+  for (int field = 0; field < kFieldCount; ++field) captions_[field]->setText(platform::localizedString(kCaptionKeys[field]));
   setClipsToBounds(true);
 
   // A reused row starts again from the full block before folding what this card lacks.

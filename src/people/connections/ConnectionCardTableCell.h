@@ -2,7 +2,8 @@
 // One contact card a connection shared with the user, as a block of the connection's profile: title and
 // company on top, then the fields e-mail, phone, web site, Facebook, Twitter, LinkedIn and Google, each in
 // a container of its own (consecutive tags up to 5006, divider tagged 123). Empty fields fold away and the
-// block shrinks with them. A tap on a field opens it as an address when its text makes a safe one.
+// block shrinks with them. Every field is named in the caption column; a social field's mark stands at its
+// right end. A tap on a field opens it as an address when its text makes a safe one.
 #include <array>
 #include <memory>
 #include <optional>
@@ -53,6 +54,8 @@ class ConnectionCardTableCell : public platform::TableViewCell {
   std::shared_ptr<platform::Label> companyLabel() const { return companyLabel_; }
   std::shared_ptr<platform::Label> emailTitleLabel() const { return emailTitleLabel_; }
   std::shared_ptr<platform::Label> phoneTitleLabel() const { return phoneTitleLabel_; }
+  // The field's name in the caption column ("email", "web", "twitter"...).
+  std::shared_ptr<platform::Label> captionLabel(Field field) const { return captions_[field]; }
   std::shared_ptr<platform::Label> fieldLabel(Field field) const { return labels_[field]; }
   std::shared_ptr<platform::View> container(Field field) const { return containers_[field]; }
   std::shared_ptr<platform::Button> fieldButton(Field field) const { return buttons_[field]; }
@@ -72,6 +75,7 @@ class ConnectionCardTableCell : public platform::TableViewCell {
   std::shared_ptr<platform::View> userDetailsContainer_;
   std::array<std::shared_ptr<platform::View>, kFieldCount> containers_;
   std::array<std::shared_ptr<platform::Label>, kFieldCount> labels_;
+  std::array<std::shared_ptr<platform::Label>, kFieldCount> captions_;
   std::array<std::shared_ptr<platform::Button>, kFieldCount> buttons_;
 };
 

@@ -234,7 +234,9 @@ void ScannerViewController::cancelButtonPressed() {
   auto history = AnalyticsLogger::analyticsMetaDataObjectForKey("guide_search_history_key");
   AnalyticsLogger::logEventWithUserInfo(
       "GuideDownloadViewCancel", platform::Value{{"context", "scan"}, {"search_history", history.value_or(nullptr)}});
-  if (auto presenter = parentOrPresentingViewController()) presenter->dismissViewControllerAnimatedCompletion(true);
+  auto back = std::move(returnOnCancel_);
+  returnOnCancel_ = nullptr;
+  if (auto presenter = parentOrPresentingViewController()) presenter->dismissViewControllerAnimatedCompletion(true, back);
 }
 
 void ScannerViewController::captureLostCamera(platform::Capture&, const std::string& reason) {

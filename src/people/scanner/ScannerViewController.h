@@ -6,10 +6,12 @@
 // A code that leads nowhere (plain text, an address handed on without a prompt, a message the device
 // cannot send) is shown as read, and scanning goes on.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/screens/KTReturnsOnCancel.h"
 #include "app/screens/ModularViewController.h"
 #include "people/scanner/ResultActionDelegate.h"
 #include "platform/media/CaptureDelegate.h"
@@ -28,7 +30,8 @@ class ScannerTintView;
 
 class ScannerViewController : public ModularViewController,
                               public platform::CaptureDelegate,
-                              public ResultActionDelegate {
+                              public ResultActionDelegate,
+                              public KTReturnsOnCancel {
  public:
   static constexpr double kPhoneViewfinderSize = 300;
   static constexpr double kTabletViewfinderSize = 400;
@@ -57,7 +60,9 @@ class ScannerViewController : public ModularViewController,
   std::shared_ptr<platform::Label> scannerInstructionLabel() const { return scannerInstructionLabel_; }
 
   void torchButtonPressed();
+  // Closes the scanner; the screen that stepped aside for it, if any, comes back.
   void cancelButtonPressed();
+  void setReturnOnCancel(std::function<void()> back) override { returnOnCancel_ = std::move(back); }
   void captureResult(platform::Capture& capture, const platform::CaptureResult& result) override;
   // The camera went away: scanning ends and the instruction says why.
   void captureLostCamera(platform::Capture& capture, const std::string& reason) override;
@@ -98,6 +103,7 @@ class ScannerViewController : public ModularViewController,
   std::shared_ptr<platform::Button> lightButton_;
   std::shared_ptr<platform::Button> cancelButton_;
   std::shared_ptr<platform::Label> scannerInstructionLabel_;
+  std::function<void()> returnOnCancel_;
 };
 
 }  // namespace kestroval

@@ -111,7 +111,7 @@ void CalendarViewController::viewDidLoad() {
           auto s = weak.lock();
           if (!s) return;
           s->updateEventAttendanceCache();
-          s->clearEventMyScheduleItems();
+          s->rereadEventMyScheduleItems();
           if (s->tableView_) s->tableView_->reloadData();
         });
       }));
@@ -123,7 +123,7 @@ void CalendarViewController::viewDidLoad() {
 
 void CalendarViewController::viewWillAppear(bool animated) {
   ModularViewController::viewWillAppear(animated);
-  clearEventMyScheduleItems();
+  rereadEventMyScheduleItems();
   if (tableView_) tableView_->reloadData();
   updateEventAttendanceCache();
 }
@@ -241,11 +241,11 @@ void CalendarViewController::refreshEventsWithAttendanceInfo(const platform::Val
   auto events = EventAttendanceInfo::eventsFromAttendanceInfo(list, dataSource_->currentDayEventCache());
   EventAttendanceInfo::applyToShownEvents(events, dataSource_->currentDayEventCache());
   EventAttendanceInfo::store(events);
+  rereadEventMyScheduleItems();
 }
 
-void CalendarViewController::clearEventMyScheduleItems() {
-  for (auto& [id, event] : dataSource_->currentDayEventCache())
-    if (event) event->clearMyScheduleItemCache();
+void CalendarViewController::rereadEventMyScheduleItems() {
+  EventAttendanceInfo::rereadMyScheduleItems(dataSource_->currentDayEventCache());
 }
 
 void CalendarViewController::configureContextMenu() {

@@ -52,7 +52,7 @@ class CalendarViewController : public ModularViewController,
   void reloadSelectedDay();
   void updateEventAttendanceCache();
   void refreshEventsWithAttendanceInfo(const platform::Value& list);
-  void clearEventMyScheduleItems();
+  void rereadEventMyScheduleItems();
 
   void showPreviousMonth() override;
   void showFollowingMonth() override;
