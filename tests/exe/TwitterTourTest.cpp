@@ -45,6 +45,8 @@ TEST(TwitterTour, ATabletPagesATimelineOpensACardAndRetweets) {
       {"tablet-tweet-retweeted", {"Success", "The tweet was retweeted."}, {}},
       {"tablet-twitter-picker", {"@harbourfest"}, {"Retweet", "#HarbourTech"}},
       {"tablet-guide-share", {"Share via", "Twitter", "Email"}, {}},
+      {"tablet-guide-share-facebook", {"Address not opened", "OK"}, {}},
+      {"tablet-guide-share-after-facebook", {"Share via", "Facebook"}, {"Address not opened"}},
   });
 }
 
