@@ -11,7 +11,10 @@ namespace kestroval {
 
 const char* const KTUserCard::kProviders[4] = {"facebook", "twitter", "linkedin", "google"};
 
-KTUserCard::KTUserCard() { updateWithInfo(platform::Value::object()); }
+// As updateWithInfo makes it from an empty object: every provider without an account.
+KTUserCard::KTUserCard() : accounts(platform::Value::object()) {
+  for (const char* provider : kProviders) accounts[provider] = platform::Value::object();
+}
 
 KTUserCard::KTUserCard(const platform::Value& info) { updateWithInfo(info); }
 
@@ -58,7 +61,30 @@ platform::Value KTUserCard::dictionaryFromResultSet(const ResultSet& rows) {
   return info;
 }
 
-KTUserCard KTUserCard::modelFromResultSet(const ResultSet& rows) { return KTUserCard(dictionaryFromResultSet(rows)); }
+// Read straight into the record, as KTUserCard(dictionaryFromResultSet(rows)) makes it: every card of a
+// connections list is read each time the list is shown.
+KTUserCard KTUserCard::modelFromResultSet(const ResultSet& rows) {
+  KTUserCard card;
+  auto text = [&](const char* column) { return rows.stringForColumn(column).value_or(""); };
+  card.cardID = text("guid");
+  card.userID = text("user_id");
+  card.title = text("title");
+  card.company = text("company");
+  card.imageURL = text("image");
+  card.email = text("email");
+  card.phone = text("phone");
+  card.website = text("website");
+  for (const char* provider : kProviders) {
+    auto stored = rows.stringForColumn(provider);
+    if (!stored || *stored == "{}") continue;  // the empty account the card already holds
+    auto account = platform::parseJSON(*stored);
+    if (account && account->is_object()) card.accounts[provider] = std::move(*account);
+  }
+  card.pendingState = rows.intForColumn("pending_state");
+  card.networkRequestStatus = rows.intForColumn("network_request_status");
+  card.timestamp = rows.doubleForColumn("client_timestamp");
+  return card;
+}
 
 platform::Value KTUserCard::cardToDict() const {
   platform::Value details = {{"email", email}, {"phone", phone}, {"website", website}};

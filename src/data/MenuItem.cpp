@@ -50,10 +50,15 @@ std::map<std::string, std::string> dictionaryFromQueryComponents(const std::opti
 
 MenuItem::MenuItem(const platform::Value& info) { menuItemColumns().assign(*this, info); }
 platform::Value MenuItem::dictionaryFromResultSet(const ResultSet& rows) { return menuItemColumns().read(rows); }
-MenuItem MenuItem::modelFromResultSet(const ResultSet& rows) { return MenuItem(dictionaryFromResultSet(rows)); }
+MenuItem MenuItem::modelFromResultSet(const ResultSet& rows) {
+  MenuItem item;
+  menuItemColumns().fill(item, rows);
+  return item;
+}
 
 const std::vector<std::string>& MenuItem::getMenuComponents() const {
-  if (!components_) components_ = url ? split(*url, '/') : std::vector<std::string>{};
+  if (!components_)
+    components_ = std::make_shared<const std::vector<std::string>>(url ? split(*url, '/') : std::vector<std::string>{});
   return *components_;
 }
 
@@ -64,7 +69,7 @@ std::optional<std::string> MenuItem::menuType() const {
 }
 
 const std::map<std::string, std::string>& MenuItem::params() const {
-  if (!params_) params_ = dictionaryFromQueryComponents(url);
+  if (!params_) params_ = std::make_shared<const std::map<std::string, std::string>>(dictionaryFromQueryComponents(url));
   return *params_;
 }
 

@@ -2,6 +2,7 @@
 // One row of "kestroval_menuitem": an entry of the guide's home menu. Its link names the module (the fifth
 // "/"-separated part) and carries the module's parameters in its query.
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,8 +45,9 @@ struct MenuItem {
   void prepareLink() const;
 
  private:
-  mutable std::optional<std::vector<std::string>> components_;
-  mutable std::optional<std::map<std::string, std::string>> params_;
+  // Shared by the record's copies: the menu hands out copies of every item each time it is read.
+  mutable std::shared_ptr<const std::vector<std::string>> components_;
+  mutable std::shared_ptr<const std::map<std::string, std::string>> params_;
 };
 
 }  // namespace kestroval

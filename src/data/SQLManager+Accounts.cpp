@@ -71,8 +71,9 @@ QueryResult<KTUserConnection> readConnections(Database& db, std::string_view sql
     });
     if (!read) return QueryResult<KTUserConnection>::failure();
   }
+  // Each person is one row (the user id is the table's key): their cards move into their record.
   for (auto& connection : connections) {
-    if (connection.state == KTUserConnection::kStateActive) connection.cards = cardsOf[connection.userID];
+    if (connection.state == KTUserConnection::kStateActive) connection.cards = std::move(cardsOf[connection.userID]);
   }
   return connections;
 }

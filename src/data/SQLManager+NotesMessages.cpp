@@ -2,6 +2,9 @@
 // and counted on their connection; the frame then reports the call as failed.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <map>
+
 #include "data/Database.h"
 #include "data/KTMessage.h"
 #include "data/KTNote.h"
@@ -15,9 +18,14 @@ namespace kestroval {
 
 namespace {
 
-constexpr const char* kNoteSelect =
-    "SELECT ktn.guide_id AS ktn_guide_id, ktn.object_type AS ktn_object_type, ktn.object_id AS ktn_object_id, "
-    "ktn.content AS ktn_content, ktn.last_updated AS ktn_last_updated FROM kestroval_note AS ktn";
+#define KT_NOTE_COLUMNS                                                                                        \
+  "SELECT ktn.guide_id AS ktn_guide_id, ktn.object_type AS ktn_object_type, ktn.object_id AS ktn_object_id, " \
+  "ktn.content AS ktn_content, ktn.last_updated AS ktn_last_updated"
+constexpr const char* kNoteSelect = KT_NOTE_COLUMNS " FROM kestroval_note AS ktn";
+constexpr const char* kNoteWithRowIDSelect = KT_NOTE_COLUMNS ", ktn.rowid AS ktn_rowid FROM kestroval_note AS ktn";
+#undef KT_NOTE_COLUMNS
+// Row ids bound in one statement, well below SQLite's limit of bound values.
+constexpr size_t kRowIDsAStatement = 500;
 
 // A count or maximum of the application database; 0 for a read that failed (logged).
 template <class Number>
@@ -50,6 +58,44 @@ QueryResult<KTNote> SQLManager::getNotesForGuideID(int64_t guideId) {
   return internal::selectAll<KTNote>(*this, appSQLPath(),
                                      std::string(kNoteSelect) + " WHERE ktn.guide_id = ? ORDER BY ktn.last_updated DESC",
                                      {static_cast<long long>(guideId)});
+}
+
+QueryResult<int64_t> SQLManager::getNoteRowIDsForGuideID(int64_t guideId) {
+  return internal::selectInto<int64_t>(*this, appSQLPath(), [&](Database& db, QueryResult<int64_t>& out) {
+    std::vector<int64_t> ids;
+    const bool ok = db.forEachRow("SELECT ktn.rowid FROM kestroval_note AS ktn WHERE ktn.guide_id = ? ORDER BY "
+                                  "ktn.last_updated DESC",
+                                  {static_cast<long long>(guideId)},
+                                  [&](const ResultSet& rows) { ids.push_back(rows.longLongIntForColumnIndex(0)); });
+    out = QueryResult<int64_t>(std::move(ids), ok);
+  });
+}
+
+QueryResult<KTNote> SQLManager::getNotesWithRowIDs(const std::vector<int64_t>& rowIds) {
+  return internal::selectInto<KTNote>(*this, appSQLPath(), [&](Database& db, QueryResult<KTNote>& out) {
+    std::map<int64_t, KTNote> found;
+    bool ok = true;
+    for (size_t first = 0; first < rowIds.size(); first += kRowIDsAStatement) {
+      const size_t end = std::min(rowIds.size(), first + kRowIDsAStatement);
+      std::string sql = std::string(kNoteWithRowIDSelect) + " WHERE ktn.rowid IN (";
+      SQLArguments arguments;
+      for (size_t i = first; i < end; ++i) {
+        sql += i == first ? "?" : ", ?";
+        arguments.emplace_back(static_cast<long long>(rowIds[i]));
+      }
+      sql += ")";
+      ok = db.forEachRow(sql, arguments, [&](const ResultSet& rows) {
+             found.emplace(rows.longLongIntForColumn("ktn_rowid"), KTNote::modelFromResultSet(rows));
+           }) &&
+           ok;
+    }
+    std::vector<KTNote> notes;
+    notes.reserve(rowIds.size());
+    for (int64_t id : rowIds) {
+      if (auto it = found.find(id); it != found.end()) notes.push_back(it->second);
+    }
+    out = QueryResult<KTNote>(std::move(notes), ok);
+  });
 }
 
 std::optional<KTNote> SQLManager::getNoteForGuideIDObjectTypeObjectID(int64_t guideId, int objectType,

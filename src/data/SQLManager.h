@@ -185,6 +185,11 @@ class SQLManager {
   // Notes and the organiser's messages.
   bool saveNote(const KTNote& note);
   QueryResult<KTNote> getNotesForGuideID(int64_t guideId);
+  // The same notes as their row ids, in the same order: a long list reads the notes themselves a page at
+  // a time (getNotesWithRowIDs).
+  QueryResult<int64_t> getNoteRowIDsForGuideID(int64_t guideId);
+  // The notes of those row ids in the order given; a row id no longer stored is left out.
+  QueryResult<KTNote> getNotesWithRowIDs(const std::vector<int64_t>& rowIds);
   std::optional<KTNote> getNoteForGuideIDObjectTypeObjectID(int64_t guideId, int objectType,
                                                             const std::string& objectId);
   bool deleteNote(const KTNote& note);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/KTUser.h"
@@ -31,8 +32,9 @@ class KTUserStore {
   void getCurrentUserWithCompletion(KTUserCompletion completion);
   void getUserConnectionsCompletion(const platform::Value& params, KTUserCompletion completion);
   // The stored records of the people the latest answer of getUserConnectionsCompletion named, in its
-  // order (cards and note included): its completion reads them here rather than reading them again.
-  const std::vector<KTUserConnection>& answeredConnections() const { return answeredConnections_; }
+  // order (cards and note included): its completion takes them here rather than reading them again.
+  // Taken once: a second take answers none.
+  std::vector<KTUserConnection> takeAnsweredConnections() { return std::exchange(answeredConnections_, {}); }
   void getAttendeesWithCompletion(KTUserCompletion completion);
   void getUserConnectionsForEventCompletionBlock(int64_t eventID,
                                                  std::function<void(std::optional<std::vector<KTUser>>,

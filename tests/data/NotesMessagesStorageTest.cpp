@@ -60,6 +60,28 @@ TEST_F(NotesMessagesStorageTest, NotesAreKeptOncePerKeyAndListedNewestFirst) {
   EXPECT_EQ(sql().getNotesForGuideID(3).size(), 2u);
 }
 
+TEST_F(NotesMessagesStorageTest, NotesReadByRowIDsComeInTheGivenOrderWithoutTheGoneOnes) {
+  sql().saveNote(note(3, KTNote::kObjectTypeFree, "a", "oldest", 100));
+  sql().saveNote(note(3, KTNote::kObjectTypeFree, "b", "middle", 200));
+  sql().saveNote(note(3, KTNote::kObjectTypeFree, "c", "newest", 300));
+  sql().saveNote(note(4, KTNote::kObjectTypeFree, "d", "other guide", 400));
+  const auto ids = sql().getNoteRowIDsForGuideID(3);
+  ASSERT_TRUE(ids.succeeded());
+  ASSERT_EQ(ids.size(), 3u);
+  auto contents = [](const std::vector<KTNote>& notes) {
+    std::vector<std::string> texts;
+    for (const auto& n : notes) texts.push_back(n.content.value_or("?"));
+    return texts;
+  };
+  // The same order as the whole notes.
+  EXPECT_EQ(contents(sql().getNotesWithRowIDs(ids)), contents(sql().getNotesForGuideID(3)));
+  EXPECT_EQ(contents(sql().getNotesWithRowIDs({ids[2], ids[0]})), (std::vector<std::string>{"oldest", "newest"}));
+  sql().deleteNote(note(3, KTNote::kObjectTypeFree, "b", "", 0));
+  EXPECT_EQ(contents(sql().getNotesWithRowIDs(ids)), (std::vector<std::string>{"newest", "oldest"}));
+  EXPECT_TRUE(sql().getNotesWithRowIDs({}).empty());
+  EXPECT_TRUE(sql().getNoteRowIDsForGuideID(5).empty());
+}
+
 TEST_F(NotesMessagesStorageTest, ADuplicateMessageIsKeptOnceWithItsReadMark) {
   sql().insertMessage(message(17, 5));
   sql().setMessageWithReadStatus(message(17, 5), 1);

@@ -55,6 +55,16 @@ struct RecordColumns {
     return info;
   }
 
+  // The record read straight from the row, as assign(record, read(rows)) makes it without the dictionary
+  // between: lists read hundreds of rows each time they are shown.
+  void fill(Record& record, const ResultSet& rows) const {
+    for (const auto& c : integers) record.*c.field = rows.intForColumn(c.column);
+    for (const auto& c : texts) {
+      if (auto text = rows.stringForColumn(c.column)) record.*c.field = std::move(*text);
+    }
+    for (const auto& c : flags) record.*c.field = rows.boolForColumn(c.column);
+  }
+
   void assign(Record& record, const platform::Value& info) const {
     if (!info.is_object()) return;
     for (const auto& c : integers) {

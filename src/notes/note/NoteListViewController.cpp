@@ -123,7 +123,7 @@ void NoteListViewController::viewWillAppear(bool animated) {
 }
 
 void NoteListViewController::reloadData() {
-  notes_ = SQLManager::sharedSQLManager().getNotesForGuideID(openGuideId());
+  notes_.load(openGuideId());
   if (notesTableView_) notesTableView_->reloadData();
 }
 
@@ -149,7 +149,7 @@ void NoteListViewController::configureContextMenu() {
 
 std::string NoteListViewController::compileAllNotes() const {
   std::string text;
-  for (const auto& note : notes_) {
+  for (const auto& note : SQLManager::sharedSQLManager().getNotesForGuideID(openGuideId())) {
     if (platform::trimmingWhitespaceAndNewlines(note.content.value_or("")).empty()) continue;
     text += emailBodyString(note);
   }
@@ -242,7 +242,7 @@ void NoteListViewController::deletePressedOnNote(NoteTableCell& cell) {
   if (!path || path->row >= static_cast<int>(notes_.size())) return;
   const size_t before = notes_.size();
   SQLManager::sharedSQLManager().deleteNote(notes_.at(static_cast<size_t>(path->row)));
-  notes_ = SQLManager::sharedSQLManager().getNotesForGuideID(openGuideId());
+  notes_.load(openGuideId());
   if (notes_.size() + 1 == before) {
     notesTableView_->deleteRowsAtIndexPathsWithRowAnimation({*path}, platform::TableViewRowAnimation::Fade);
   } else {

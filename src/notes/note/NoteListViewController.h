@@ -10,6 +10,7 @@
 
 #include "app/screens/ModularViewController.h"
 #include "data/KTNote.h"
+#include "notes/note/NotePages.h"
 #include "notes/note/NoteShareSheet.h"
 #include "notes/note/NoteTableCell.h"
 #include "platform/kit/PopoverController.h"
@@ -38,7 +39,8 @@ class NoteListViewController : public ModularViewController,
 
   static std::shared_ptr<NoteListViewController> create();
 
-  const std::vector<KTNote>& notes() const { return notes_; }
+  // The rows' notes, read a page at a time as rows are shown.
+  NotePages& notes() { return notes_; }
   std::shared_ptr<platform::TableView> notesTableView() const { return notesTableView_; }
   std::shared_ptr<KTFooterButton> addNewNoteButton() const { return addNewNoteButton_; }
   std::shared_ptr<platform::View> emptyNotesView() const { return emptyNotesView_; }
@@ -54,7 +56,7 @@ class NoteListViewController : public ModularViewController,
   void checkForEmptyNotesList();
   void addNewNoteButtonPressed();
   void shareNotesPressed();
-  // Every note whose text is not blank, as e-mail blocks in list order.
+  // Every stored note whose text is not blank, as e-mail blocks in list order.
   std::string compileAllNotes() const;
   void deletePressedOnNote(NoteTableCell& cell) override;
 
@@ -82,7 +84,7 @@ class NoteListViewController : public ModularViewController,
   void openEditorWithParameters(const KTParameters& parameters);
   std::shared_ptr<platform::View> shareAnchor();
 
-  std::vector<KTNote> notes_;
+  NotePages notes_;
   std::shared_ptr<platform::TableView> notesTableView_;
   std::shared_ptr<KTFooterButton> addNewNoteButton_;
   std::shared_ptr<platform::View> emptyNotesView_;

@@ -9,12 +9,20 @@
 namespace kestroval {
 
 std::string ConnectionSections::keyForConnection(const KTUserConnection& connection) {
-  const icu::UnicodeString name = icu::UnicodeString::fromUTF8(connection.lastName);
+  const std::string& last = connection.lastName;
+  if (last.empty()) return "#";
+  // An ASCII character followed by another (or by nothing) is a whole character on its own; only a
+  // carriage return joins the line feed after it.
+  auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+  if (ascii(last[0]) && last[0] != '\r' && (last.size() == 1 || ascii(last[1]))) return last.substr(0, 1);
+  const icu::UnicodeString name = icu::UnicodeString::fromUTF8(last);
   if (name.isEmpty()) return "#";
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> characters(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  // One character iterator a thread, made once: making one costs more than the whole rest of a key.
+  thread_local std::unique_ptr<icu::BreakIterator> characters(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
   int32_t end = 1;
-  if (U_SUCCESS(status) && characters) {
+  if (characters) {
     characters->setText(name);
     characters->first();
     const int32_t next = characters->next();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 #include "accounts/AccountScreenSupport.h"
@@ -224,13 +225,16 @@ void ConnectionsListViewController::applyUsers(const platform::Value& users) {
   ConnectionSections pending;
   int incoming = 0;
   // The store's answer names the people in their order; the records it read carry the rest (cards, note).
-  std::map<std::string, const KTUserConnection*> stored;
-  for (const auto& record : KTUserStore::sharedStore().answeredConnections()) stored.emplace(record.userID, &record);
+  std::vector<KTUserConnection> records = KTUserStore::sharedStore().takeAnsweredConnections();
+  std::unordered_map<std::string, KTUserConnection*> stored;
+  stored.reserve(records.size());
+  for (auto& record : records) stored.emplace(record.userID, &record);
   for (const auto& user : users.is_array() ? users : platform::Value::array()) {
     if (!user.is_object() || !user.contains("user_id") || !user["user_id"].is_string()) continue;
-    auto known = stored.find(user["user_id"].get<std::string>());
+    auto known = stored.find(user["user_id"].get_ref<const std::string&>());
     if (known == stored.end()) continue;
-    auto connection = std::make_shared<KTUserConnection>(*known->second);
+    auto connection = std::make_shared<KTUserConnection>(std::move(*known->second));
+    stored.erase(known);  // a person named twice is listed once
     if (connection->state == KTUserConnection::kStateActive) {
       current.add(connection);
     } else if (connection->state == KTUserConnection::kStateInbound) {

@@ -73,7 +73,32 @@ TEST_F(NoteListTest, NotesAreListedNewestFirstWithTheirTexts) {
   auto list = openList();
   EXPECT_TRUE(list->emptyNotesView()->isHidden());
   EXPECT_EQ(titles(*list), (std::vector<std::string>{"Keynote", "Booth", "Older free note"}));
-  EXPECT_EQ(row(*list, 0)->subtitleLabel()->text(), kestroval::tableCellSubtitleString(list->notes()[0]));
+  EXPECT_EQ(row(*list, 0)->subtitleLabel()->text(), kestroval::tableCellSubtitleString(list->notes().at(0)));
+}
+
+TEST_F(NoteListTest, ALongListReadsThePagesOfTheRowsAskedForInOrder) {
+  openGuideLogging();
+  constexpr int kPage = static_cast<int>(kestroval::NotePages::kPageSize);
+  const int count = kPage + 3;
+  for (int i = 0; i < count; ++i) storeNote(3, "n" + std::to_string(i), "Note " + std::to_string(i), 1000 + i);
+  auto shown = [count](int row) { return "Note " + std::to_string(count - 1 - row); };  // newest first
+  auto list = openList();
+  auto& notes = list->notes();
+  ASSERT_EQ(notes.size(), static_cast<size_t>(count));
+  EXPECT_EQ(list->notesTableView()->numberOfRowsInSection(0), count);
+  EXPECT_EQ(row(*list, 0)->titleLabel()->text(), shown(0));
+  // The rows on screen lie in the first page: the second is not read.
+  EXPECT_EQ(notes.pagesRead(), 1u);
+  for (int r : {kPage - 1, kPage, kPage + 2, 0}) EXPECT_EQ(notes.at(static_cast<size_t>(r)).content, shown(r)) << r;
+  EXPECT_EQ(notes.pagesRead(), 2u);
+
+  // A note deleted after the list was read leaves its own row empty; the rows after it keep theirs.
+  list->reloadData();
+  ASSERT_TRUE(kestroval::SQLManager::sharedSQLManager().deleteNote(
+      storeNote(3, "n" + std::to_string(count - 1 - (kPage + 1)), "", 0)));
+  EXPECT_FALSE(notes.at(static_cast<size_t>(kPage + 1)).content);
+  EXPECT_EQ(notes.at(static_cast<size_t>(kPage)).content, shown(kPage));
+  EXPECT_EQ(notes.at(static_cast<size_t>(kPage + 2)).content, shown(kPage + 2));
 }
 
 TEST_F(NoteListTest, ARowOpensItsNoteAndTheAddButtonANewFreeNote) {
@@ -188,10 +213,10 @@ TEST_F(NoteListTest, SharingAllSendsEveryNoteWithTextNewestFirst) {
   storeNote(1, "3", "Great talk", 3000);
   storeNote(2, "99", "Gone booth", 4000);
   auto list = openList();
-  const auto& notes = list->notes();
+  auto& notes = list->notes();
   ASSERT_EQ(notes.size(), 4u);
-  const std::string expected = kestroval::emailBodyString(notes[0]) + kestroval::emailBodyString(notes[1]) +
-                               kestroval::emailBodyString(notes[3]);
+  const std::string expected = kestroval::emailBodyString(notes.at(0)) + kestroval::emailBodyString(notes.at(1)) +
+                               kestroval::emailBodyString(notes.at(3));
   EXPECT_EQ(list->compileAllNotes(), expected);
   EXPECT_NE(expected.find("------ "), std::string::npos);  // the gone POI's block has no name
 

@@ -45,7 +45,9 @@ TEST_P(SectionKeys, AreTheFirstWholeCharacterWithItsCase) {
 INSTANTIATE_TEST_SUITE_P(Table, SectionKeys,
                          ::testing::Values(KeyCase{"Åberg", "Å"}, KeyCase{"Øye", "Ø"}, KeyCase{"Ünal", "Ü"}, KeyCase{"李", "李"},
                                            KeyCase{"", "#"}, KeyCase{"adams", "a"}, KeyCase{"Adler", "A"},
-                                           KeyCase{"e\xCC\x81tienne", "e\xCC\x81"}));
+                                           KeyCase{"e\xCC\x81tienne", "e\xCC\x81"}, KeyCase{"Z", "Z"},
+                                           KeyCase{"\r\nx", "\r\n"}, KeyCase{"o\xCC\x88", "o\xCC\x88"},
+                                           KeyCase{"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD!", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"}));
 
 TEST(ConnectionSectionsTest, IndexLettersJumpToTheFirstKeyNotBeforeThem) {
   ConnectionSections sections;
