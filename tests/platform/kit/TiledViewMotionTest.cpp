@@ -36,6 +36,13 @@ std::shared_ptr<Image> frameAt(View& view, double scale) {
   return context->makeImage();
 }
 
+// A first frame queues the tiles; once they are drawn, a frame at that scale shows them at rest.
+std::shared_ptr<Image> restingFrame(View& view, double first, double scale) {
+  frameAt(view, first);
+  TiledView::waitForPendingTiles();
+  return frameAt(view, scale);
+}
+
 long pixelsApart(const Image& a, const Image& b) {
   long apart = 0;
   for (int y = 0; y < a.pixelHeight(); ++y)
@@ -56,9 +63,7 @@ long pixelsApart(const Image& a, const Image& b) {
 // from their copies of half the pixels; once it stays, from the tiles themselves, as at rest before.
 TEST(TiledViewMotion, AChangingScaleDrawsTilesFromHalvesAndARestingOneFromTheTiles) {
   auto view = StripedTiles::create();
-  frameAt(*view, 0.6);
-  TiledView::waitForPendingTiles();
-  const auto atRest = frameAt(*view, 0.6);
+  const auto atRest = restingFrame(*view, 0.6, 0.6);
   frameAt(*view, 0.62);
   const auto moving = frameAt(*view, 0.6);
   const auto restingAgain = frameAt(*view, 0.6);
@@ -80,9 +85,7 @@ TEST(TiledViewMotion, AChangingScaleDrawsTilesFromHalvesAndARestingOneFromTheTil
 // Tiles drawn larger, or not much smaller, are cheap to draw: motion changes nothing there.
 TEST(TiledViewMotion, TilesNotMuchSmallerAreDrawnThemselvesInMotion) {
   auto view = StripedTiles::create();
-  frameAt(*view, 0.9);
-  TiledView::waitForPendingTiles();
-  const auto atRest = frameAt(*view, 0.8);
+  const auto atRest = restingFrame(*view, 0.9, 0.8);
   frameAt(*view, 0.85);
   EXPECT_EQ(pixelsApart(*frameAt(*view, 0.8), *atRest), 0);
 }
