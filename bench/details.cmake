@@ -1,1 +1,1 @@
-kestroval_bench(details_event DEPS kestroval_details kestroval_test_support)
+kestroval_bench(details_event DEPS kestroval_details kestroval_test_support PkgConfig::SQLITE3)

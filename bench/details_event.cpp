@@ -1,6 +1,9 @@
-// Opening an event page to its first frame — a 20 KB HTML description and 10 linked objects — beside
-// laying the same texts out in plain labels and drawing them. Goal: the page within 2x of the labels and
-// its first frame under 100 ms.
+// Opening an event page to its first frame — a 20 KB HTML description and 10 linked objects — beside its
+// bare twin: the reads the page makes, as plain sqlite3 statements on fresh connections (the event, the
+// connections recorded as attending it, its locations, the person's schedule item and note of it, the
+// signed-in account), the description's text taken out of its markup, and the same texts laid out in
+// plain labels and drawn. Interleaved, the ratio beside each side's time. Goal: the page within 2x of its
+// twin and its first frame under 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -8,8 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "RatioReport.h"
+#include "InterleavedRatio.h"
+#include "SQLiteRows.h"
 #include "data/AppDatabase.h"
+#include "data/SQLManager.h"
 #include "details/DetailsInstaller.h"
 #include "details/description/DetailsDescriptionWebView.h"
 #include "details/event/EventViewController.h"
@@ -88,51 +93,85 @@ struct EventGuide {
 
 const platform::Size kPhone{320, 568};
 
-void EventPageFirstFrame(benchmark::State& state) {
-  EventGuide g;
-  for (auto _ : state) {
-    auto screen = kestroval::EventViewController::create();
-    screen->setupWithParameters({{"id", "1"}});
-    auto view = screen->view();
-    view->setFrame(platform::Rect(0, 0, kPhone.width, kPhone.height));
-    while (screen->descriptionWebView() && screen->descriptionWebView()->isLoading()) support::pumpMainLoop();
-    support::pumpMainLoop();
-    view->layoutIfNeeded();
-    screen->tableView()->layoutIfNeeded();
-    benchmark::DoNotOptimize(view->snapshot(1));
-  }
+void openEventPage() {
+  auto screen = kestroval::EventViewController::create();
+  screen->setupWithParameters({{"id", "1"}});
+  auto view = screen->view();
+  view->setFrame(platform::Rect(0, 0, kPhone.width, kPhone.height));
+  while (screen->descriptionWebView() && screen->descriptionWebView()->isLoading()) support::pumpMainLoop();
+  support::pumpMainLoop();
+  view->layoutIfNeeded();
+  screen->tableView()->layoutIfNeeded();
+  benchmark::DoNotOptimize(view->snapshot(1));
 }
-BENCHMARK(EventPageFirstFrame)->Unit(benchmark::kMillisecond);
 
-void SameTextsInPlainLabels(benchmark::State& state) {
-  support::ManualClockFixture time;
+// One statement on a fresh connection, its rows read as text, as the page's store reads each.
+size_t bareRead(const std::string& path, const char* sql, const std::vector<std::string>& arguments) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* statement = bench::openAndPrepare(db, path, sql);
+  for (size_t i = 0; i < arguments.size(); ++i)
+    sqlite3_bind_text(statement, static_cast<int>(i + 1), arguments[i].c_str(), -1, SQLITE_TRANSIENT);
+  const size_t bytes = bench::stepAllRowsReadingText(statement);
+  sqlite3_close(db);
+  return bytes;
+}
+
+void bareEventPage(const std::string& guidePath, const std::string& appPath) {
+  const std::string guideId = "3";
+  size_t bytes = bareRead(guidePath, "SELECT * FROM kestroval_event WHERE id = ?", {"1"});
+  bytes += bareRead(appPath,
+                    "SELECT c.user_id, c.first_name, c.last_name, c.cover_image, c.profile_image, c.gender FROM "
+                    "kestroval_event_connection ec JOIN kestroval_connection c ON c.user_id = ec.user_id WHERE "
+                    "ec.event_id = ? AND ec.guide_id = ?",
+                    {"1", guideId});
+  bytes += bareRead(guidePath,
+                    "SELECT l.id, l.guide_id, l.import_id, l.name, l.description, l.image, l.mapRef, l.longitude, "
+                    "l.latitude, l.venue_id, l.locType, l.deleted, l.last_updated FROM kestroval_location l JOIN "
+                    "kestroval_location_metadata m ON l.id = m.loc_id WHERE m.obj_type = ? AND m.obj_id = ?",
+                    {"event", "1"});
+  bytes += bareRead(appPath,
+                    "SELECT msi.id, msi.product_identifier, msi.guide_id, msi.edited, msi.received, msi.hidden, "
+                    "msi.prior, msi.status FROM kestroval_tolvane_schedule_item AS msi WHERE msi.guide_id = ? AND "
+                    "NOT msi.hidden AND msi.id = ?",
+                    {guideId, "1"});
+  bytes += bareRead(appPath,
+                    "SELECT guide_id, object_type, object_id, content, last_updated FROM kestroval_note WHERE "
+                    "guide_id = ? AND object_type = ? AND object_id = ?",
+                    {guideId, "event", "1"});
+  bytes += bareRead(appPath, "SELECT * FROM kestroval_user", {});
+  benchmark::DoNotOptimize(bytes);
+
   const std::string text = plainText(descriptionHTML());
   const auto titles = linkTitles();
-  for (auto _ : state) {
-    auto root = platform::View::create(platform::Rect(0, 0, kPhone.width, kPhone.height));
-    double y = 0;
-    auto add = [&](const std::string& words, double size) {
-      auto label = platform::Label::create(platform::Rect(8, y, kPhone.width - 16, 0));
-      label->setNumberOfLines(0);
-      label->setFont(platform::Font::fontWithName("HelveticaNeue", size));
-      label->setText(words);
-      auto fitted = label->sizeThatFits({kPhone.width - 16, 1e6});
-      label->setFrame(platform::Rect(8, y, kPhone.width - 16, fitted.height));
-      root->addSubview(label);
-      y += fitted.height;
-    };
-    add("Offline guides in practice", 18);
-    add("9:00 - 10:00  Tuesday, December 15", 13);
-    add(text, 14);
-    for (const auto& title : titles) add(title, 15);
-    root->layoutIfNeeded();
-    benchmark::DoNotOptimize(root->snapshot(1));
-  }
+  auto root = platform::View::create(platform::Rect(0, 0, kPhone.width, kPhone.height));
+  double y = 0;
+  auto add = [&](const std::string& words, double size) {
+    auto label = platform::Label::create(platform::Rect(8, y, kPhone.width - 16, 0));
+    label->setNumberOfLines(0);
+    label->setFont(platform::Font::fontWithName("HelveticaNeue", size));
+    label->setText(words);
+    auto fitted = label->sizeThatFits({kPhone.width - 16, 1e6});
+    label->setFrame(platform::Rect(8, y, kPhone.width - 16, fitted.height));
+    root->addSubview(label);
+    y += fitted.height;
+  };
+  add("Offline guides in practice", 18);
+  add("9:00 - 10:00  Tuesday, December 15", 13);
+  add(text, 14);
+  for (const auto& title : titles) add(title, 15);
+  root->layoutIfNeeded();
+  benchmark::DoNotOptimize(root->snapshot(1));
 }
-BENCHMARK(SameTextsInPlainLabels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::runWithRatios(argc, argv, {{"event page / plain labels", "EventPageFirstFrame", "SameTextsInPlainLabels"}});
+  benchmark::Initialize(&argc, argv);
+  EventGuide g;
+  const std::string guidePath = kestroval::SQLManager::sharedSQLManager().sqlPath();
+  const std::string appPath = kestroval::SQLManager::sharedSQLManager().appSQLPath();
+  bench::printInterleavedRatio({"event page first frame / its reads bare and the same texts in plain labels", "event page",
+                                openEventPage, "bare reads and labels", [&] { bareEventPage(guidePath, appPath); }},
+                               21, 5);
+  return 0;
 }

@@ -189,7 +189,7 @@ std::string logDescription(platform::Date date) {
 
 std::optional<std::string> KTDateUtils::timeRangeStringForStartDateEndDate(std::optional<platform::Date> start,
                                                                            std::optional<platform::Date> end) {
-  DateFormatter time = date_time_ampm_formatter();
+  DateFormatter& time = date_time_ampm_formatter();
   if (!start && !end) return std::nullopt;
   if (!start || !end) return time.stringFromDate(start ? *start : *end);
   if (end->timeIntervalSinceDate(*start) >= 86400) {

@@ -165,6 +165,9 @@ void EventViewController::viewDidLoad() {
     return;
   }
   enableAttend_ = event_->enabledAddSchedule();
+  // The person's schedule item of the event (the footer's state), from the application database alone:
+  // the event has just been read from the guide.
+  SQLManager::sharedSQLManager().readMyScheduleItemsOfEvents({event_});
   buildRows();
   rowsWidth_ = views_.tableView->bounds().size.width;
 }
@@ -200,7 +203,9 @@ void EventViewController::buildRows() {
   }
 
   buildFooter();
-  checkForUserConnections();
+  // Whether someone is signed in is read once for the page's load: each asking reads the stored account.
+  const bool signedIn = isSignedIn();
+  checkForUserConnections(signedIn);
   auto& center = platform::NotificationCenter::defaultCenter();
   std::weak_ptr<EventViewController> weak = self();
   for (const char* name : {kKTUserLoggedOutNotification, kKTUserLoggedInNotification}) {
@@ -224,7 +229,7 @@ void EventViewController::buildRows() {
   }
   // The footer fetches a fresh seat count, and the person's schedule is brought up to date.
   event_->registered_attendees = -1;
-  if (isSignedIn()) {
+  if (signedIn) {
     if (auto sync = KTAppManager::sharedManager().myScheduleItemManager()) sync->syncDown();
   }
 }
@@ -423,10 +428,10 @@ void EventViewController::didRotateFromInterfaceOrientation(platform::InterfaceO
 
 // ---- connections attending
 
-void EventViewController::checkForUserConnections() {
+void EventViewController::checkForUserConnections(bool signedIn) {
   if (!event_) return;
   updateUserConnectionsCell();
-  if (!isSignedIn()) return;
+  if (!signedIn) return;
   std::weak_ptr<EventViewController> weak = self();
   std::weak_ptr<Event> weakEvent = event_;
   KTUserStore::sharedStore().getUserConnectionsForEventCompletionBlock(
@@ -480,7 +485,7 @@ void EventViewController::updateUserConnectionsCell() {
 void EventViewController::refreshConnectionsAttending(const std::string& notification) {
   if (!event_) return;
   if (notification == kKTUserLoggedOutNotification) event_->attendingConnections.clear();
-  checkForUserConnections();
+  checkForUserConnections(isSignedIn());
 }
 
 // ---- notes, location, ratings

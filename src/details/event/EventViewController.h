@@ -99,7 +99,7 @@ class EventViewController : public ModularViewController,
 
   bool hasInteractiveLocation() const;
   void refreshNotesButton();
-  void checkForUserConnections();
+  void checkForUserConnections(bool signedIn);
   void updateUserConnectionsCell();
   int calculateTotalViewHeight();
 

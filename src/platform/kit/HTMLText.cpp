@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstddef>
 #include <optional>
+#include <string_view>
 
 #include "platform/foundation/Text.h"
 
@@ -50,6 +51,25 @@ std::string attribute(const std::string& tag, const std::string& name) {
   }
   return "";
 }
+
+// The UTF-16 offsets of byte offsets into one text, asked in increasing order: each is counted on from the
+// one before, so a page with many links is not counted from its start for each.
+class HTMLUtf16Offsets {
+ public:
+  explicit HTMLUtf16Offsets(std::string_view text) : text_(text) {}
+  size_t at(size_t byte) {
+    byte = std::min(byte, text_.size());
+    if (byte < byte_) byte_ = units_ = 0;  // asked out of order: counted from the start again
+    units_ += utf16Length(text_.substr(byte_, byte - byte_));
+    byte_ = byte;
+    return units_;
+  }
+
+ private:
+  std::string_view text_;
+  size_t byte_ = 0;
+  size_t units_ = 0;
+};
 
 }  // namespace
 
@@ -157,12 +177,14 @@ ParsedPage parseHTML(const std::string& html) {
   flush();
   while (!out.empty() && (out.back() == ' ' || out.back() == '\n')) out.pop_back();
   page.text = out;
+  HTMLUtf16Offsets headingOffsets(out);
   for (const auto& [from, to, level] : byteHeadings) {
     size_t end = std::min(to, out.size());
     if (end <= from) continue;
-    size_t location = utf16Length(std::string_view(out).substr(0, from));
-    page.headings.push_back({location, utf16Length(std::string_view(out).substr(from, end - from)), level});
+    size_t location = headingOffsets.at(from);
+    page.headings.push_back({location, headingOffsets.at(end) - location, level});
   }
+  HTMLUtf16Offsets linkOffsets(out);
   for (auto [from, to] : byteLinks) {
     // Without the spaces and line ends around the text.
     to = std::min(to, out.size());
@@ -172,8 +194,8 @@ ParsedPage parseHTML(const std::string& html) {
       page.linkSpans.push_back({});
       continue;
     }
-    page.linkSpans.push_back({utf16Length(std::string_view(out).substr(0, from)),
-                              utf16Length(std::string_view(out).substr(from, to - from))});
+    const size_t location = linkOffsets.at(from);
+    page.linkSpans.push_back({location, linkOffsets.at(to) - location});
   }
   auto trim = [](std::string s) {
     size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");

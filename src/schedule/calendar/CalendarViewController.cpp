@@ -85,7 +85,11 @@ void CalendarViewController::buildCalendarView() {
   tableView_ = calendarView_->tableView();
   tableView_->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(dataSource_));
   tableView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
+  // The first selection's list is read once: by the reload right after, which marks the month and then
+  // lists the selected day.
+  selectingInitialDate_ = true;
   calendarView_->selectDate(VeskDate::dateFromNSDate(initialDate_));
+  selectingInitialDate_ = false;
   reloadData();
 }
 
@@ -167,7 +171,7 @@ void CalendarViewController::clearTable() {
 }
 
 void CalendarViewController::didSelectDate(const VeskDate* date) {
-  if (!tableView_) return;
+  if (!tableView_ || selectingInitialDate_) return;
   clearTable();
   if (!date) {
     tableView_->setRelativeDate(std::nullopt);

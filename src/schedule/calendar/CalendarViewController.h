@@ -82,6 +82,7 @@ class CalendarViewController : public ModularViewController,
   std::shared_ptr<VeskTableView> tableView_;
   std::shared_ptr<VeskEventsDataSource> dataSource_;
   platform::Date initialDate_;
+  bool selectingInitialDate_ = false;
   std::shared_ptr<KTObjectLink> todayMenuItem_;
   std::shared_ptr<platform::NotificationCenter::Token> timeChangeObserver_;
   std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
