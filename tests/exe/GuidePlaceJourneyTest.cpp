@@ -1,5 +1,6 @@
-// The demo's showcase guide as a newcomer meets it in the application the executable composes: its place
-// reads whole in the catalog's row (phone and tablet) and on its card among the person's guides (phone).
+// The demo's guides as a newcomer meets them in the application the executable composes: their places read
+// whole in the catalog's rows (phone and tablet), and the showcase's on its card among the person's guides
+// (phone).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -45,7 +46,7 @@ class GuidePlaceJourney : public ::testing::TestWithParam<ComposedApplication::D
   ComposedApplication app{GetParam()};
 };
 
-TEST_P(GuidePlaceJourney, TheCatalogRowShowsTheShowcasesPlaceWhole) {
+TEST_P(GuidePlaceJourney, TheCatalogRowsShowTheirPlacesWhole) {
   app.launch();
   if (!app.isTablet() && app.waitFor("Skip", 2)) ASSERT_TRUE(app.tap("Skip"));
   ASSERT_TRUE(app.tap("Download Guides")) << app.textsForMessage();
@@ -64,7 +65,15 @@ TEST_P(GuidePlaceJourney, TheCatalogRowShowsTheShowcasesPlaceWhole) {
   ASSERT_TRUE(row);
   auto subtitle = row->titleSubtitleView()->subtitleLabel();
   EXPECT_NE(subtitle->text().find(std::string("\u2022 ") + kShowcasePlace), std::string::npos) << subtitle->text();
-  expectWhole(*subtitle);
+  // Every guide of the category reads whole, the coming ones as well as the showcase.
+  int rows = 0;
+  for (const auto& cell : listing->tableView()->visibleCells()) {
+    auto guide = std::dynamic_pointer_cast<kestroval::GuideTableCell>(cell);
+    if (!guide || !guide->titleSubtitleView()) continue;
+    ++rows;
+    expectWhole(*guide->titleSubtitleView()->subtitleLabel());
+  }
+  EXPECT_GE(rows, 3);
 }
 
 TEST_P(GuidePlaceJourney, TheGuidesCardShowsItsPlaceWhole) {

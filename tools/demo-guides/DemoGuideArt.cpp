@@ -181,7 +181,7 @@ void lakesideCover(const Canvas& c) {
   c.rect(0.74, 0.55, 0.025, 0.07, 0xC0392B);
 }
 
-// ---- Boston's seaport at night, looking ahead: lit towers under the stars and a ring of light.
+// ---- Salem's harbour at night, looking ahead: lit towers under the stars and a ring of light.
 void forumCover(const Canvas& c) {
   c.gradient(0, 0.66, 0x141A3A, 0x4B3F8A);
   Scatter r{3};

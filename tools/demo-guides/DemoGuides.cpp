@@ -166,8 +166,8 @@ const std::vector<DemoGuide>& demoGuides() {
        "Kyoto Garden Hall", "1 Takaragaike", "606-0001", "Conferences"},
       {"lakeside-members", 104, "Lakeside Members Day", "Europe/Zurich", "2026-10-08", 1, "Zurich", "CH",
        "Lakeside Hall", "Seestrasse 1", "8002", "", false, "LAKE 2026 & #1"},
-      {"future-forum", 105, "Future Forum", "America/New_York", "2027-02-10", 2, "Boston", "MA",
-       "Harbor Forum", "1 Seaport Ln", "02210", "Conferences", false, "", 999},
+      {"future-forum", 105, "Future Forum", "America/New_York", "2027-02-10", 2, "Salem", "MA",
+       "Harbor Forum", "1 Seaport Ln", "01970", "Conferences", false, "", 999},
   };
   return guides;
 }
