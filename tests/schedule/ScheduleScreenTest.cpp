@@ -303,4 +303,21 @@ TEST_F(ScheduleScreenTest, ARowsReminderMarkFollowsTheStoredScheduleItem) {
   }
 }
 
+// The person's event ids are read once for the days and the list shown with them; a day picked later
+// reads them again, so an item stored since the screen opened is listed.
+TEST_F(ScheduleScreenTest, ADayPickedLaterInMyScheduleListsAnItemStoredSinceTheScreenOpened) {
+  builder.event(timed(1, "Keynote", 0, 9));
+  builder.event(timed(2, "Closing", 1, 16));
+  builder.event(timed(3, "Party", 1, 20));
+  openGuide();
+  attend(1);
+  attend(2);
+  auto screen = open({{"filterMode", "has_alert"}});
+  ASSERT_EQ(screen->eventDayDateObjects().size(), 2u);
+  ASSERT_EQ(sectionIds(*screen), (std::vector<std::vector<int>>{{1}}));
+  attend(3);
+  screen->datePickerView()->setIndex(1);
+  EXPECT_EQ(sectionIds(*screen), (std::vector<std::vector<int>>{{2}, {3}}));
+}
+
 }  // namespace
