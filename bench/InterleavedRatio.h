@@ -69,6 +69,42 @@ inline double medianOf(std::vector<double> values) {
   return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+// The rounds themselves: each round times one turn of each side (which goes first alternates) and keeps
+// the ratio of the two. A side's turn answers its time a run.
+struct InterleavedRounds {
+  std::vector<double> wallRatios, cpuRatios, layerWall, bareWall;
+};
+
+inline InterleavedRounds interleaveRounds(const std::function<InterleavedTimes()>& layerTurn,
+                                          const std::function<InterleavedTimes()>& bareTurn, int rounds) {
+  InterleavedRounds out;
+  for (int round = 0; round < rounds; ++round) {
+    InterleavedTimes layer, bare;
+    if (round % 2) {
+      bare = bareTurn();
+      layer = layerTurn();
+    } else {
+      layer = layerTurn();
+      bare = bareTurn();
+    }
+    out.wallRatios.push_back(layer.wall / bare.wall);
+    out.cpuRatios.push_back(bare.cpu > 0 ? layer.cpu / bare.cpu : 0);
+    out.layerWall.push_back(layer.wall);
+    out.bareWall.push_back(bare.wall);
+  }
+  return out;
+}
+
+// "label: 1.23x (wall), 1.20x (cpu), median of N interleaved rounds <of what>; layer 1.000 ms, bare ..."
+inline void printInterleavedRounds(const std::string& label, const std::string& layerName, const std::string& bareName,
+                                   const InterleavedRounds& rounds, const std::string& eachRound) {
+  std::printf("%s: %.2fx (wall), %.2fx (cpu), median of %zu interleaved rounds%s; %s %.3f ms, %s %.3f ms a run\n",
+              label.c_str(), medianOf(rounds.wallRatios), medianOf(rounds.cpuRatios), rounds.wallRatios.size(),
+              eachRound.c_str(), layerName.c_str(), medianOf(rounds.layerWall) * 1e3, bareName.c_str(),
+              medianOf(rounds.bareWall) * 1e3);
+  std::fflush(stdout);
+}
+
 inline void printInterleavedRatio(const InterleavedPair& pair, int rounds = 41, int runsPerRound = 5) {
   std::function<void()> layerPrelude = nullptr;
   if (pair.beforeEachRun || pair.beforeLayerRun)
@@ -86,27 +122,10 @@ inline void printInterleavedRatio(const InterleavedPair& pair, int rounds = 41, 
     if (pair.warmUpRunsPerRound > 0) timeRuns(pair.bare, pair.warmUpRunsPerRound, pair.beforeEachRun);
     return timeRuns(pair.bare, runsPerRound, pair.beforeEachRun);
   };
-  std::vector<double> wallRatios, cpuRatios, layerWall, bareWall;
-  for (int round = 0; round < rounds; ++round) {
-    InterleavedTimes layer, bare;
-    if (round % 2) {
-      bare = timeBare();
-      layer = timeLayer();
-    } else {
-      layer = timeLayer();
-      bare = timeBare();
-    }
-    wallRatios.push_back(layer.wall / bare.wall);
-    cpuRatios.push_back(layer.cpu / bare.cpu);
-    layerWall.push_back(layer.wall);
-    bareWall.push_back(bare.wall);
-  }
-  std::string warmUp =
-      pair.warmUpRunsPerRound > 0 ? " after " + std::to_string(pair.warmUpRunsPerRound) + " untimed" : std::string();
-  std::printf("%s: %.2fx (wall), %.2fx (cpu), median of %d interleaved rounds of %d runs%s; %s %.3f ms, %s %.3f ms a run\n",
-              pair.label.c_str(), medianOf(wallRatios), medianOf(cpuRatios), rounds, runsPerRound, warmUp.c_str(),
-              pair.layerName.c_str(), medianOf(layerWall) * 1e3, pair.bareName.c_str(), medianOf(bareWall) * 1e3);
-  std::fflush(stdout);
+  std::string eachRound = " of " + std::to_string(runsPerRound) + " runs";
+  if (pair.warmUpRunsPerRound > 0) eachRound += " after " + std::to_string(pair.warmUpRunsPerRound) + " untimed";
+  printInterleavedRounds(pair.label, pair.layerName, pair.bareName, interleaveRounds(timeLayer, timeBare, rounds),
+                         eachRound);
 }
 
 }  // namespace bench

@@ -8,7 +8,8 @@
 // time. Goal: the 90th percentile of every gesture within half a 60 Hz frame, 8.3 ms.
 //
 // With BENCH_PERF_CONTROL naming perf record's control fifo (perf record -D -1 --control fifo:PATH), only
-// the frames are recorded.
+// the frames are recorded; with BENCH_PERF_GESTURE naming a gesture as printed ("indoor map pinch"),
+// only that gesture's frames.
 //
 // Usage: bench_app_frames [rounds] [screen...] (each gesture is repeated this many times, default 6; the
 // screens by name: map, schedule, calendar, pois, attendees, photos; default all).
@@ -83,11 +84,14 @@ class PerfControl {
 // One gesture's frames.
 class Frames {
  public:
-  explicit Frames(std::string name) : name_(std::move(name)) {}
+  explicit Frames(std::string name) : name_(std::move(name)) {
+    const char* only = std::getenv("BENCH_PERF_GESTURE");
+    recorded_ = !only || name_ == only;
+  }
 
   // The start of a frame: the clock's frame time passes on the main loop (its due timers run).
   void beginFrame() {
-    PerfControl::say("enable\n");
+    if (recorded_) PerfControl::say("enable\n");
     wallStart_ = std::chrono::steady_clock::now();
     cpuStart_ = threadCPUSeconds();
     platform::RunLoop::main().runFor(kFrameSeconds);
@@ -98,7 +102,7 @@ class Frames {
     screen().draw(kWindowScale);
     wall_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart_).count());
     cpu_.push_back((threadCPUSeconds() - cpuStart_) * 1e3);
-    PerfControl::say("disable\n");
+    if (recorded_) PerfControl::say("disable\n");
   }
   void print() const {
     std::printf("%-34s p50 %6.2f ms  p90 %6.2f ms  (cpu p50 %6.2f, p90 %6.2f)  %3zu frames%s\n", name_.c_str(),
@@ -114,6 +118,7 @@ class Frames {
     return frame;
   }
   std::string name_;
+  bool recorded_ = true;
   std::chrono::steady_clock::time_point wallStart_;
   double cpuStart_ = 0;
   std::vector<double> wall_, cpu_;
@@ -265,9 +270,10 @@ void indoorMap(ComposedApplication& app, int rounds) {
       drag(zoomedPan, {c.x - 100, c.y - 80}, {c.x + 100, c.y + 80});
       rest(app);
     }
-    pinch(pinching, c, 200, 80);
+    // Every pinch passes through scales of its own, as a person's do: none is drawn twice.
+    pinch(pinching, c, 200 + 7 * round, 80 + 3 * round);
     rest(app);
-    pinch(pinching, c, 80, 200);
+    pinch(pinching, c, 80 + 3 * round, 203 + 7 * round);
     rest(app);
   }
   pan.print();

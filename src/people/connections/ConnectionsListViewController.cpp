@@ -214,7 +214,9 @@ void ConnectionsListViewController::reloadData(bool cacheOnly) {
           self->finishLoading();
           return;
         }
-        self->applyUsers(result.is_object() ? result.value("users", platform::Value::array()) : platform::Value::array());
+        // Read in place: the answer names every person of the list.
+        const auto users = result.find("users");  // nothing is found in a result that is not an object
+        self->applyUsers(users != result.end() ? *users : platform::Value::array());
         if (result.is_object() && result.value("cached", false) && !cacheOnly) return;
         self->finishLoading();
       });
@@ -229,7 +231,8 @@ void ConnectionsListViewController::applyUsers(const platform::Value& users) {
   std::unordered_map<std::string, KTUserConnection*> stored;
   stored.reserve(records.size());
   for (auto& record : records) stored.emplace(record.userID, &record);
-  for (const auto& user : users.is_array() ? users : platform::Value::array()) {
+  static const platform::Value kNobody = platform::Value::array();
+  for (const auto& user : users.is_array() ? users : kNobody) {  // both lvalues: the list is not copied
     if (!user.is_object() || !user.contains("user_id") || !user["user_id"].is_string()) continue;
     auto known = stored.find(user["user_id"].get_ref<const std::string&>());
     if (known == stored.end()) continue;

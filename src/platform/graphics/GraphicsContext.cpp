@@ -7,6 +7,7 @@
 
 #include "platform/graphics/CairoSupport.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/KeptImageDrawings.h"
 #include "platform/graphics/PatternTiles.h"
 
 namespace platform {
@@ -148,8 +149,7 @@ void drawSurfaceInto(cairo_t* cr, cairo_surface_t* s, double upW, double upH, co
   cairo_restore(cr);
 }
 
-void drawImageInto(cairo_t* cr, const Image& image, const Rect& rect) {
-  if (image.pixelWidth() == 0 || image.pixelHeight() == 0) return;
+void drawImageAfresh(cairo_t* cr, const Image& image, const Rect& rect) {
   if (image.isResizable()) {
     if (image.imageOrientation() != Image::Orientation::Up) {
       auto up = image.upright()->resizableImageWithCapInsets(image.capInsets(), image.resizingMode());
@@ -164,6 +164,12 @@ void drawImageInto(cairo_t* cr, const Image& image, const Rect& rect) {
   drawSurfaceInto(cr, s, oriented.width * image.scale(), oriented.height * image.scale(),
                   detail::orientationMatrix(image), rect);
   cairo_surface_destroy(s);
+}
+
+void drawImageInto(cairo_t* cr, const Image& image, const Rect& rect) {
+  if (image.pixelWidth() == 0 || image.pixelHeight() == 0) return;
+  if (detail::drawKeptImageDrawing(cr, image, rect, [&](cairo_t* c) { drawImageAfresh(c, image, rect); })) return;
+  drawImageAfresh(cr, image, rect);
 }
 
 }  // namespace

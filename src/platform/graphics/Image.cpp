@@ -22,6 +22,7 @@ namespace platform {
 
 namespace {
 std::atomic<double> gPreferredScale{2.0};
+std::atomic<uint64_t> gLastPixelsIdentifier{0};
 
 bool isLeftOrRight(Image::Orientation o) {
   using O = Image::Orientation;
@@ -32,6 +33,7 @@ bool isLeftOrRight(Image::Orientation o) {
 Image::Image(int pixelWidth, int pixelHeight, std::vector<uint32_t> pixels, double scale, Orientation orientation)
     : width_(std::max(0, pixelWidth)),
       height_(std::max(0, pixelHeight)),
+      pixelsIdentifier_(++gLastPixelsIdentifier),
       scale_(scale > 0 ? scale : 1.0),
       orientation_(orientation) {
   pixels.resize(size_t(width_) * size_t(height_), 0);
@@ -41,6 +43,7 @@ Image::Image(int pixelWidth, int pixelHeight, std::vector<uint32_t> pixels, doub
 Image::Image(int pixelWidth, int pixelHeight, std::shared_ptr<const std::vector<uint32_t>> pixels, double scale)
     : width_(std::max(0, pixelWidth)),
       height_(std::max(0, pixelHeight)),
+      pixelsIdentifier_(++gLastPixelsIdentifier),
       scale_(scale > 0 ? scale : 1.0),
       orientation_(Orientation::Up) {
   const size_t count = size_t(width_) * size_t(height_);

@@ -57,6 +57,9 @@ class Image {
   int pixelHeight() const { return height_; }
   Orientation imageOrientation() const { return orientation_; }
   const std::vector<uint32_t>& pixels() const { return *pixels_; }
+  // Names the pixels: copies of an image share it; pixels made anew (even in reused memory) never get an
+  // earlier one. Lets a cache keep drawings of a picture without keeping the picture.
+  uint64_t pixelsIdentifier() const { return pixelsIdentifier_; }
   // Premultiplied ARGB at a pixel of the stored bitmap (0 outside).
   uint32_t pixelAt(int x, int y) const;
   // Un-premultiplied colour at a pixel.
@@ -89,6 +92,7 @@ class Image {
   int width_;
   int height_;
   std::shared_ptr<const std::vector<uint32_t>> pixels_;
+  uint64_t pixelsIdentifier_;
   double scale_;
   Orientation orientation_;
   EdgeInsets capInsets_;

@@ -106,10 +106,10 @@ bool TiledView::drawStandIn(GraphicsContext& context, const TileKey& key, const 
     long c = long(std::floor(tileRect.minX() / size.width));
     long r = long(std::floor(tileRect.minY() / size.height));
     auto found = drawn_.find({coarser, c, r});
-    if (found == drawn_.end() || !found->second) continue;
+    if (found == drawn_.end() || !found->second.image) continue;
     context.saveGState();
     context.clipToRect(tileRect);
-    context.drawImage(*found->second, Rect(double(c) * size.width, double(r) * size.height, size.width, size.height));
+    context.drawImage(*found->second.image, Rect(double(c) * size.width, double(r) * size.height, size.width, size.height));
     context.restoreGState();
     return true;
   }
@@ -124,6 +124,11 @@ void TiledView::drawLayerContents(GraphicsContext& context) {
   double drawingScale = std::hypot(ctm.a, ctm.b) * context.scale() / contentsScale_;
   if (!std::isfinite(drawingScale) || drawingScale <= 0) return;
   int level = levelForDrawingScale(drawingScale);
+  // Tile pixels to target pixels; below three quarters a tile is filtered, and in motion its half serves.
+  constexpr double kFilteredBelow = 0.75;
+  const bool moving = lastDrawingScale_ > 0 && drawingScale != lastDrawingScale_;
+  lastDrawingScale_ = drawingScale;
+  const bool fromHalves = moving && drawingScale * std::ldexp(1.0, level) < kFilteredBelow;
   Size size = tileSizeInPointsAtLevel(level);
   if (!(size.width > 0) || !(size.height > 0)) return;
   Rect visible = context.clipBoundingBox().intersection(bounds());
@@ -158,7 +163,9 @@ void TiledView::drawLayerContents(GraphicsContext& context) {
       auto found = drawn_.find(key);
       if (found != drawn_.end()) {
         lastUsed_[key] = frameCounter_;
-        if (found->second) context.drawImage(*found->second, tileRect);
+        const auto& tile = found->second;
+        if (fromHalves && tile.half) context.drawImage(*tile.half, tileRect);
+        else if (tile.image) context.drawImage(*tile.image, tileRect);
         continue;
       }
       drawStandIn(context, key, tileRect);
@@ -175,7 +182,7 @@ void TiledView::queueTile(const TileKey& key, const Rect& tileRect) {
   std::shared_ptr<Shared> shared = shared_;
   std::weak_ptr<View> weak = weak_from_this();
   tileDrawingQueue().addOperationWithBlock([shared, weak, key, tileRect, pixelsPerPoint] {
-    std::shared_ptr<Image> image;
+    DrawnTile tile;
     {
       std::lock_guard guard(shared->lock);
       if (!shared->view) {
@@ -186,19 +193,20 @@ void TiledView::queueTile(const TileKey& key, const Rect& tileRect) {
       context->translateCTM(-tileRect.minX(), -tileRect.minY());
       context->clipToRect(tileRect);
       shared->view->drawRect(*context, tileRect);
-      image = context->makeImage();
+      tile.image = context->makeImage();
     }
-    dispatchMain([weak, key, image] {
+    tile.half = tile.image->scaledToSize(tileRect.size, pixelsPerPoint / 2);
+    dispatchMain([weak, key, tile] {
       --outstandingTileCounter();
       auto view = std::static_pointer_cast<TiledView>(weak.lock());
-      if (view) view->tileArrived(key, image);
+      if (view) view->tileArrived(key, tile);
     });
   });
 }
 
-void TiledView::tileArrived(const TileKey& key, std::shared_ptr<Image> image) {
+void TiledView::tileArrived(const TileKey& key, DrawnTile tile) {
   if (!pending_.erase(key)) return;  // discarded while it was being drawn
-  drawn_[key] = std::move(image);
+  drawn_[key] = std::move(tile);
   lastUsed_[key] = frameCounter_;
   while (drawn_.size() > kMaximumCachedTiles) {
     auto oldest = std::min_element(lastUsed_.begin(), lastUsed_.end(),

@@ -6,6 +6,12 @@
 // one: until a tile is ready, a coarser tile already drawn stands in for it, or nothing. When a tile
 // arrives the view asks for a new frame.
 //
+// A tile drawn smaller than three quarters of its pixels is filtered over every pixel it covers, which
+// costs a frame far more than a copy. At rest a frame pays that; while the drawing scale changes from frame
+// to frame (a pinch, a zoom's animation) each tile is drawn from a copy of half its pixels, made with the
+// tile on its drawing thread, which is made larger, not smaller, and costs a frame little. The frame after
+// the scale stops changing draws the tiles themselves again.
+//
 // drawRect of a subclass therefore runs on drawing threads: it may read only what is safe to read there.
 // A subclass calls stopDrawingTiles() first in its destructor, so that no drawing thread is still inside
 // its drawRect while its members go.
@@ -68,8 +74,13 @@ class TiledView : public View {
  private:
   using TileKey = std::tuple<int, long, long>;  // level, column, row
   struct Shared;
+  // A tile's picture and its copy of half the pixels each way.
+  struct DrawnTile {
+    std::shared_ptr<Image> image;
+    std::shared_ptr<Image> half;
+  };
   void queueTile(const TileKey& key, const Rect& tileRect);
-  void tileArrived(const TileKey& key, std::shared_ptr<Image> image);
+  void tileArrived(const TileKey& key, DrawnTile tile);
   bool drawStandIn(GraphicsContext& context, const TileKey& key, const Rect& tileRect);
 
   size_t levelsOfDetail_ = 1;
@@ -77,7 +88,9 @@ class TiledView : public View {
   Size tileSize_{256, 256};
   double contentsScale_ = 1;
   std::shared_ptr<Shared> shared_;
-  std::map<TileKey, std::shared_ptr<Image>> drawn_;
+  std::map<TileKey, DrawnTile> drawn_;
+  // The drawing scale of the last frame (0 before the first): a frame at another one is in motion.
+  double lastDrawingScale_ = 0;
   std::map<TileKey, unsigned long> lastUsed_;
   unsigned long frameCounter_ = 0;
   std::map<TileKey, bool> pending_;

@@ -7,6 +7,7 @@
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/KeptImageDrawings.h"
 
 using namespace platform;
 
@@ -500,4 +501,141 @@ TEST(GraphicsContext, ResetBitmapStartsAgainInTheSameMemory) {
     EXPECT_EQ(ctx->pixels().at(25, 12), c.cleared);
     EXPECT_EQ(ctx->getCTM(), AffineTransform{});
   }
+}
+
+namespace {
+// A picture of varied pixels (no two neighbours alike), so that any resampling difference shows.
+std::shared_ptr<Image> variedPicture(int width, int height, uint32_t seed) {
+  std::vector<uint32_t> pixels(size_t(width) * height);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    uint32_t v = uint32_t(i) * 2654435761u + seed * 40503u;
+    uint32_t alpha = 128 + (v >> 25);
+    auto channel = [&](int shift) { return ((v >> shift) & 0xff) * alpha / 255; };
+    pixels[i] = (alpha << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+  }
+  return std::make_shared<Image>(width, height, std::move(pixels), 2.0);
+}
+
+// Puts the keeping of drawings back on whatever a check left it at.
+struct KeepingDrawings {
+  ~KeepingDrawings() { detail::setImageDrawingsKept(true); }
+};
+
+// A kept drawing is the drawing afresh moved by whole pixels; the transform's fixed-point rounding may then
+// move a sample by a hair, and where a nine-slice's pieces meet inside a pixel they are rounded once more:
+// a shade or two, never more.
+constexpr int kKeptDrawingShades = 2;
+}  // namespace
+
+// A picture drawn resampled twice at the same size and the same place within a pixel is kept as the target's
+// pixels and copied from there afterwards; the pixels are those of drawing it afresh.
+TEST(GraphicsContext, KeptResampledPictureGivesThePixelsOfDrawingItAfresh) {
+  KeepingDrawings restore;
+  using Picture = std::function<std::shared_ptr<Image>(uint32_t seed)>;
+  const Picture plain = [](uint32_t seed) { return variedPicture(40, 30, seed); };
+  const Picture sliced = [](uint32_t seed) { return variedPicture(40, 30, seed)->resizableImageWithCapInsets({4, 5, 4, 5}); };
+  const Picture stretched = [](uint32_t seed) {
+    return variedPicture(40, 30, seed)->resizableImageWithCapInsets({4, 5, 4, 5}, Image::ResizingMode::Stretch);
+  };
+  struct Case {
+    const char* name;
+    Picture picture;
+    double scale;
+    Rect rect;
+    std::function<void(GraphicsContext&)> state;
+    // A shadowed drawing draws the picture twice, the second time for the shadow's shape: kept at once.
+    bool drawnTwiceEachTime = false;
+  };
+  const Case cases[] = {
+      {"made smaller between pixels", plain, 1.5, Rect(3.3, 4.1, 11, 8), nullptr},
+      {"made larger", plain, 1.5, Rect(2.5, 1.25, 33, 24), nullptr},
+      {"made smaller on whole pixels at scale 2", plain, 2, Rect(3, 4, 9.5, 7), nullptr},
+      {"nine-sliced, the middle repeated", sliced, 1.5, Rect(1.2, 2.7, 37, 21), nullptr},
+      {"nine-sliced, the middle stretched", stretched, 1.5, Rect(1.2, 2.7, 37, 21), nullptr},
+      {"nine-sliced smaller than its caps", sliced, 1.5, Rect(5.1, 5.1, 6, 7), nullptr},
+      {"faded", plain, 1.5, Rect(3.3, 4.1, 11, 8), [](GraphicsContext& c) { c.setAlpha(0.6); }},
+      {"shadowed", plain, 1.5, Rect(3.3, 4.1, 11, 8),
+       [](GraphicsContext& c) { c.setShadow({1.3, 2.1}, 1.5, Color(0, 0, 0, 0.5)); }, true},
+      {"in a clip between pixels", plain, 1.5, Rect(3.3, 4.1, 11, 8),
+       [](GraphicsContext& c) { c.clipToRect(Rect(4.2, 5.3, 6.1, 5.5)); }},
+      {"moved and scaled by the transform", plain, 1.5, Rect(1, 1, 20, 15),
+       [](GraphicsContext& c) {
+         c.translateCTM(0.7, 1.9);
+         c.scaleCTM(0.55, 0.8);
+       }},
+  };
+  uint32_t seed = 100;
+  for (const Case& c : cases) {
+    const auto image = c.picture(++seed);
+    auto draw = [&] {
+      auto ctx = GraphicsContext::createBitmap({48, 36}, c.scale);
+      ctx->setFillColor(Color(0.9, 0.8, 0.2, 1));
+      ctx->fillRect(Rect(0, 0, 48, 36));
+      if (c.state) c.state(*ctx);
+      ctx->drawImage(*image, c.rect);
+      return ctx->makeImage();
+    };
+    detail::setImageDrawingsKept(false);
+    const auto afresh = draw();
+    detail::setImageDrawingsKept(true);
+    const size_t before = detail::keptImageDrawingCount();
+    const auto once = draw();
+    if (!c.drawnTwiceEachTime) {
+      EXPECT_EQ(detail::keptImageDrawingCount(), before) << c.name << ": drawn once, not kept";
+    }
+    const auto keeping = draw();
+    const size_t kept = detail::keptImageDrawingCount();
+    EXPECT_GT(kept, before) << c.name << ": drawn twice, kept";
+    const auto fromKept = draw();
+    EXPECT_EQ(detail::keptImageDrawingCount(), kept) << c.name << ": drawn from what was kept";
+    EXPECT_EQ(pixelsApart(*afresh, *once, 0), 0) << c.name;
+    EXPECT_EQ(pixelsApart(*afresh, *keeping, kKeptDrawingShades), 0) << c.name;
+    EXPECT_EQ(pixelsApart(*afresh, *fromKept, kKeptDrawingShades), 0) << c.name;
+  }
+}
+
+// A kept drawing serves only the same pixels drawn at the same size and place within a pixel: another
+// picture (even of the same size), another place within a pixel, another size or slicing is drawn anew.
+TEST(GraphicsContext, KeptDrawingServesOnlyTheSamePictureSizeAndPlaceWithinAPixel) {
+  KeepingDrawings restore;
+  const auto picture = variedPicture(40, 30, 2);
+  const auto other = variedPicture(40, 30, 3);
+  auto draw = [](const Image& image, const Rect& rect) {
+    auto ctx = GraphicsContext::createBitmap({48, 36}, 1.5);
+    ctx->drawImage(image, rect);
+    return ctx->makeImage();
+  };
+  auto afresh = [&](const Image& image, const Rect& rect) {
+    detail::setImageDrawingsKept(false);
+    auto drawn = draw(image, rect);
+    detail::setImageDrawingsKept(true);
+    return drawn;
+  };
+  const Rect place(3.3, 4.1, 11, 8);
+  draw(*picture, place);
+  draw(*picture, place);
+  struct Change {
+    const char* name;
+    std::shared_ptr<const Image> image;
+    Rect rect;
+    bool keptAlready;
+  };
+  const Change changes[] = {
+      {"another picture of the same size", other, place, false},
+      {"moved within a pixel", picture, Rect(3.5, 4.1, 11, 8), false},
+      {"moved by whole pixels", picture, Rect(3.3 + 2, 4.1 + 4 / 1.5, 11, 8), true},
+      {"another size", picture, Rect(3.3, 4.1, 12, 8), false},
+      {"the same pixels sliced", picture->resizableImageWithCapInsets({4, 5, 4, 5}), place, false},
+      {"the same pixels turned", picture->imageWithOrientation(Image::Orientation::Left), place, false},
+      {"a copy of the picture", std::make_shared<Image>(*picture), place, true},
+  };
+  for (const Change& change : changes) {
+    const size_t before = detail::keptImageDrawingCount();
+    draw(*change.image, change.rect);
+    const auto drawn = draw(*change.image, change.rect);
+    EXPECT_EQ(detail::keptImageDrawingCount() == before, change.keptAlready) << change.name;
+    EXPECT_EQ(pixelsApart(*drawn, *afresh(*change.image, change.rect), kKeptDrawingShades), 0) << change.name;
+  }
+  EXPECT_GT(pixelsApart(*draw(*picture, place), *draw(*other, place), kKeptDrawingShades), 100)
+      << "the two pictures differ";
 }
