@@ -399,7 +399,7 @@ const auto water = [](const Rgb& c) { return c.b > c.r + 30; };
 
 // What a person sees at each stop of tests/exe/outdoor-maps.tour (a phone): the showcase guide's outdoor maps.
 const std::vector<ExpectedSnapshot> kOutdoorMapsStops = {
-    {"outdoor-venue", {"Waterfront", "Harbour Convention Centre", "1055 Canada Pl, Vancouver, BC V6C 0C3"}, {}, {{60, 100, "the inlet's water from the demo tiles", water}}},
+    {"outdoor-venue", {"Waterfront", "Harbour Convention Centre", "1 Chisholm St, Delta, BC V4K 2K9"}, {}, {{60, 100, "the harbour's water from the demo tiles", water}}},
     {"outdoor-category", {"Outdoors"}, {"Harbour Convention Centre"}, {}},
     {"outdoor-callout", {"Info Tent", "Plaza Tent"}, {}, {}},
     {"outdoor-kml", {"Grounds"}, {"Info Tent"}, {}},

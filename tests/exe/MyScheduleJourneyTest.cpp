@@ -22,7 +22,7 @@
 
 namespace {
 
-// 12 May 2026, 12:00 UTC: the morning of the Harbour Tech Festival's first day in Vancouver.
+// 12 May 2026, 12:00 UTC: the morning of the Harbour Tech Festival's first day in Delta.
 constexpr double kFestivalMorning = 1778587200;
 constexpr int kHarbourfest = 101;
 constexpr int kOpenLab = kHarbourfest * 1000 + 5;     // seats open

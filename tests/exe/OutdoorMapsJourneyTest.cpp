@@ -115,8 +115,8 @@ TEST_P(OutdoorMapsJourney, TheFestivalGroundsDocumentLaysItsPlanAndPointsOnTheMa
   EXPECT_TRUE(std::dynamic_pointer_cast<platform::GroundOverlayView>(plan)->image()) << "the plan's picture from the guide";
   // The fitted view holds the route's start at the ferry and the outline's north-east corner.
   auto shown = engine->visibleMapRect();
-  EXPECT_TRUE(shown.contains(platform::mapPointForCoordinate({49.2860, -123.1115})));
-  EXPECT_TRUE(shown.contains(platform::mapPointForCoordinate({49.2909, -123.1100})));
+  EXPECT_TRUE(shown.contains(platform::mapPointForCoordinate({49.0860, -123.0815})));
+  EXPECT_TRUE(shown.contains(platform::mapPointForCoordinate({49.0909, -123.0800})));
 }
 
 TEST_P(OutdoorMapsJourney, MyLocationNeedsAPosition) {
@@ -127,11 +127,11 @@ TEST_P(OutdoorMapsJourney, MyLocationNeedsAPosition) {
   map->locateMe();
   EXPECT_TRUE(app.waitFor("Location Unavailable")) << app.textsForMessage();
   ASSERT_TRUE(app.tap("Okay")) << app.textsForMessage();
-  platform::PositionSource::sharedSource().setPosition(platform::LocationCoordinate2D{49.2870, -123.1100});
+  platform::PositionSource::sharedSource().setPosition(platform::LocationCoordinate2D{49.0870, -123.0800});
   app.passTime(1);
   map->locateMe();
   auto engine = map->mapView()->platformMapView();
-  EXPECT_NEAR(engine->centerCoordinate().latitude, 49.2870, 1e-6);
+  EXPECT_NEAR(engine->centerCoordinate().latitude, 49.0870, 1e-6);
   EXPECT_TRUE(engine->isUserLocationVisible());
 }
 

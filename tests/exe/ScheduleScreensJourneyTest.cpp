@@ -32,7 +32,7 @@
 
 namespace {
 
-// 12 May 2026, 19:00 UTC: noon of the Harbour Tech Festival's first day in Vancouver.
+// 12 May 2026, 19:00 UTC: noon of the Harbour Tech Festival's first day in Delta.
 constexpr double kHarbourNoon = 1778612400;
 constexpr int kHarbourGuideId = 101;
 

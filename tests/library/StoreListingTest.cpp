@@ -422,7 +422,7 @@ TEST_F(StoreListingTest, GuideRowSubtitleHasTheDateRangeOnlyWithAStartDate) {
     ASSERT_NE(cell, nullptr);
     std::string subtitle = cell->titleSubtitleView()->subtitle();
     EXPECT_NE(subtitle.find("May"), std::string::npos) << subtitle;
-    EXPECT_NE(subtitle.find("\u2022 Vancouver, BC"), std::string::npos) << subtitle;
+    EXPECT_NE(subtitle.find("\u2022 Delta, BC"), std::string::npos) << subtitle;
   }
 }
 

@@ -33,7 +33,7 @@ void ripples(const Canvas& c, double top, double bottom, unsigned seed, unsigned
   }
 }
 
-// ---- Vancouver's harbour: mountains over the inlet, a convention centre with sail roofs on its pier.
+// ---- Delta's harbour: mountains over the river, a convention centre with sail roofs on its pier.
 void harbourCover(const Canvas& c) {
   c.gradient(0, 0.62, 0x6FA8DC, 0xF6D9B8);
   c.disc(0.86, 0.2, 0.07, 0xFFF4D6);
@@ -42,11 +42,14 @@ void harbourCover(const Canvas& c) {
     c.polygon({{x - 0.035, y + 0.07}, {x, y}, {x + 0.035, y + 0.07}, {x + 0.012, y + 0.06}, {x - 0.01, y + 0.075}}, 0xFFFFFF, 0.9);
   }
   c.ridge({{0.12, 0.5}, {0.3, 0.44}, {0.48, 0.52}, {0.7, 0.46}, {0.9, 0.52}}, 0.62, 0x4D6A86);
-  // Towers of the downtown shore.
-  const double towers[][3] = {{0.04, 0.4, 0.05}, {0.1, 0.33, 0.04}, {0.15, 0.45, 0.05}, {0.21, 0.37, 0.035}, {0.26, 0.48, 0.05}};
-  for (const auto& t : towers) {
-    c.rect(t[0], t[1], t[2], 0.62 - t[1], 0x34495E);
-    for (double y = t[1] + 0.03; y < 0.6; y += 0.045) c.rect(t[0] + 0.008, y, t[2] - 0.016, 0.012, 0xF8E6B8, 0.6);
+  // The village's harbour front: low houses with pitched roofs and lit windows.
+  const double houses[][3] = {{0.03, 0.53, 0.07}, {0.11, 0.5, 0.06}, {0.18, 0.54, 0.07}, {0.26, 0.51, 0.06}, {0.33, 0.55, 0.06}};
+  const unsigned walls[] = {0xC0392B, 0xF4F1EA, 0x2E86C1, 0xF5B041, 0x34495E};
+  for (size_t i = 0; i < std::size(houses); ++i) {
+    const auto& h = houses[i];
+    c.rect(h[0], h[1], h[2], 0.62 - h[1], walls[i]);
+    c.polygon({{h[0] - 0.008, h[1]}, {h[0] + h[2] / 2, h[1] - 0.05}, {h[0] + h[2] + 0.008, h[1]}}, 0x4A3B33);
+    c.rect(h[0] + h[2] * 0.3, h[1] + 0.025, h[2] * 0.4, 0.02, 0xF8E6B8, 0.8);
   }
   c.gradient(0.62, 1, 0x2E76A8, 0x163E5C);
   ripples(c, 0.66, 0.98, 7, 0xFFFFFF, 0.3);

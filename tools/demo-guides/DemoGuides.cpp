@@ -158,8 +158,8 @@ std::vector<support::EventRow> scheduleShowcase(const DemoGuide& g) {
 
 const std::vector<DemoGuide>& demoGuides() {
   static const std::vector<DemoGuide> guides = {
-      {"harbourfest", 101, "Harbour Tech Festival", "America/Vancouver", "2026-05-12", 3, "Vancouver", "BC",
-       "Harbour Convention Centre", "1055 Canada Pl", "V6C 0C3", "Conferences"},
+      {"harbourfest", 101, "Harbour Tech Festival", "America/Vancouver", "2026-05-12", 3, "Delta", "BC",
+       "Harbour Convention Centre", "1 Chisholm St", "V4K 2K9", "Conferences"},
       {"riverside-expo", 102, "Riverside Design Expo", "Europe/Lisbon", "2026-06-03", 4, "Lisbon", "PT",
        "Riverside Pavilion", "Av. Infante D. Henrique 1", "1100-053", "Trade Shows", true},
       {"summit-kyoto", 103, "Kyoto Mobile Summit", "Asia/Tokyo", "2026-09-21", 2, "Kyoto", "JP",

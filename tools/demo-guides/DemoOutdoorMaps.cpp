@@ -27,16 +27,16 @@ WorldPixel worldPixel(LatLon p, int zoom) {
   return {(p.lon + 180.0) / 360.0 * size, (1.0 - std::log(std::tan(phi) + 1.0 / std::cos(phi)) / std::numbers::pi) / 2.0 * size};
 }
 
-// The waterfront, drawn in a few shapes: the inlet's water north of the shore, Coal Harbour to the west,
+// The harbour front, drawn in a few shapes: the river's water north of the shore, the harbour basin to the west,
 // a park, the streets, the festival grounds and the venue's pier building.
-const std::vector<LatLon> kWater = {{49.3100, -123.1400}, {49.3100, -123.0800}, {49.2905, -123.0800}, {49.2900, -123.0990},
-                                    {49.2893, -123.1060}, {49.2897, -123.1085}, {49.2893, -123.1140}, {49.2905, -123.1200},
-                                    {49.2915, -123.1260}, {49.2925, -123.1400}};
-const std::vector<LatLon> kCoalHarbour = {{49.2925, -123.1400}, {49.2915, -123.1260}, {49.2905, -123.1200},
-                                          {49.2893, -123.1215}, {49.2882, -123.1300}, {49.2880, -123.1400}};
-const std::vector<LatLon> kPark = {{49.2872, -123.1240}, {49.2878, -123.1190}, {49.2866, -123.1172}, {49.2858, -123.1225}};
-const std::vector<LatLon> kGrounds = {{49.2880, -123.1080}, {49.2885, -123.1040}, {49.2872, -123.1032}, {49.2866, -123.1072}};
-const std::vector<LatLon> kPier = {{49.2907, -123.1125}, {49.2909, -123.1100}, {49.2886, -123.1095}, {49.2884, -123.1120}};
+const std::vector<LatLon> kWater = {{49.1100, -123.1100}, {49.1100, -123.0500}, {49.0905, -123.0500}, {49.0900, -123.0690},
+                                    {49.0893, -123.0760}, {49.0897, -123.0785}, {49.0893, -123.0840}, {49.0905, -123.0900},
+                                    {49.0915, -123.0960}, {49.0925, -123.1100}};
+const std::vector<LatLon> kHarbourBasin = {{49.0925, -123.1100}, {49.0915, -123.0960}, {49.0905, -123.0900},
+                                          {49.0893, -123.0915}, {49.0882, -123.1000}, {49.0880, -123.1100}};
+const std::vector<LatLon> kPark = {{49.0872, -123.0940}, {49.0878, -123.0890}, {49.0866, -123.0872}, {49.0858, -123.0925}};
+const std::vector<LatLon> kGrounds = {{49.0880, -123.0780}, {49.0885, -123.0740}, {49.0872, -123.0732}, {49.0866, -123.0772}};
+const std::vector<LatLon> kPier = {{49.0907, -123.0825}, {49.0909, -123.0800}, {49.0886, -123.0795}, {49.0884, -123.0820}};
 
 void fillShape(platform::GraphicsContext& context, const std::vector<LatLon>& shape, int zoom, WorldPixel origin,
                const platform::Color& color) {
@@ -60,14 +60,14 @@ void drawStreets(platform::GraphicsContext& context, int zoom, WorldPixel origin
   context.setStrokeColor(platform::Color::whiteColor());
   context.setLineWidth(width);
   context.beginPath();
-  // East-west streets, then north-south ones, across the area (slightly turned, as downtown's grid is).
-  for (double lat = 49.2800; lat <= 49.2890; lat += 0.0015) {
-    WorldPixel a = worldPixel({lat, -123.1350}, zoom), b = worldPixel({lat + 0.0020, -123.0900}, zoom);
+  // East-west streets, then north-south ones, across the area (slightly turned, as the village's grid is).
+  for (double lat = 49.0800; lat <= 49.0890; lat += 0.0015) {
+    WorldPixel a = worldPixel({lat, -123.1050}, zoom), b = worldPixel({lat + 0.0020, -123.0600}, zoom);
     context.moveToPoint({a.x - origin.x, a.y - origin.y});
     context.addLineToPoint({b.x - origin.x, b.y - origin.y});
   }
-  for (double lon = -123.1330; lon <= -123.0940; lon += 0.0030) {
-    WorldPixel a = worldPixel({49.2780, lon}, zoom), b = worldPixel({49.2888, lon - 0.0012}, zoom);
+  for (double lon = -123.1030; lon <= -123.0640; lon += 0.0030) {
+    WorldPixel a = worldPixel({49.0780, lon}, zoom), b = worldPixel({49.0888, lon - 0.0012}, zoom);
     context.moveToPoint({a.x - origin.x, a.y - origin.y});
     context.addLineToPoint({b.x - origin.x, b.y - origin.y});
   }
@@ -83,7 +83,7 @@ void drawTile(const std::filesystem::path& file, int zoom, int x, int y) {
   fillShape(*context, kPark, zoom, origin, platform::Color::fromRGB255(190, 222, 170));
   fillShape(*context, kGrounds, zoom, origin, platform::Color::fromRGB255(246, 214, 160));
   fillShape(*context, kWater, zoom, origin, platform::Color::fromRGB255(166, 205, 232));
-  fillShape(*context, kCoalHarbour, zoom, origin, platform::Color::fromRGB255(166, 205, 232));
+  fillShape(*context, kHarbourBasin, zoom, origin, platform::Color::fromRGB255(166, 205, 232));
   fillShape(*context, kPier, zoom, origin, platform::Color::fromRGB255(200, 196, 188));
   std::filesystem::create_directories(file.parent_path());
   context->makeImage()->writePNG(file);
@@ -104,23 +104,23 @@ std::string kmlDocument() {
          "  <StyleMap id=\"routeMap\"><Pair><key>normal</key><styleUrl>#route</styleUrl></Pair>"
          "<Pair><key>highlight</key><styleUrl>#routeHighlight</styleUrl></Pair></StyleMap>\n"
          "  <Placemark><name>Harbour Convention Centre</name><styleUrl>#venue</styleUrl><Polygon>"
-         "<outerBoundaryIs><LinearRing><coordinates>-123.1125,49.2907 -123.1100,49.2909 -123.1095,49.2886 "
-         "-123.1120,49.2884 -123.1125,49.2907</coordinates></LinearRing></outerBoundaryIs>"
-         "<innerBoundaryIs><LinearRing><coordinates>-123.1116,49.2901 -123.1105,49.2902 -123.1103,49.2893 "
-         "-123.1114,49.2892 -123.1116,49.2901</coordinates></LinearRing></innerBoundaryIs></Polygon></Placemark>\n"
+         "<outerBoundaryIs><LinearRing><coordinates>-123.0825,49.0907 -123.0800,49.0909 -123.0795,49.0886 "
+         "-123.0820,49.0884 -123.0825,49.0907</coordinates></LinearRing></outerBoundaryIs>"
+         "<innerBoundaryIs><LinearRing><coordinates>-123.0816,49.0901 -123.0805,49.0902 -123.0803,49.0893 "
+         "-123.0814,49.0892 -123.0816,49.0901</coordinates></LinearRing></innerBoundaryIs></Polygon></Placemark>\n"
          "  <Placemark><name>Walk from the ferry</name><styleUrl>#routeMap</styleUrl><LineString><tessellate>1</tessellate>"
-         "<coordinates>-123.1115,49.2860,0 -123.1113,49.2867,0 -123.1104,49.2873,0 -123.1090,49.2877,0 "
-         "-123.1076,49.2877,0 -123.1066,49.2875,0 -123.1058,49.2873,0</coordinates></LineString></Placemark>\n"
+         "<coordinates>-123.0815,49.0860,0 -123.0813,49.0867,0 -123.0804,49.0873,0 -123.0790,49.0877,0 "
+         "-123.0776,49.0877,0 -123.0766,49.0875,0 -123.0758,49.0873,0</coordinates></LineString></Placemark>\n"
          "  <Folder>\n    <name>Getting here</name>\n"
-         "    <Placemark><name>SeaBus Terminal</name><description>Ferries every 15 minutes</description>"
-         "<styleUrl>#stop</styleUrl><Point><coordinates>-123.1115,49.2860,0</coordinates></Point></Placemark>\n"
+         "    <Placemark><name>Ferry Landing</name><description>Ferries every 15 minutes</description>"
+         "<styleUrl>#stop</styleUrl><Point><coordinates>-123.0815,49.0860,0</coordinates></Point></Placemark>\n"
          "    <Placemark><name>Bike Valet</name><description>Free bike parking all weekend</description>"
-         "<styleUrl>#stop</styleUrl><Point><coordinates>-123.1062,49.2870,0</coordinates></Point></Placemark>\n"
+         "<styleUrl>#stop</styleUrl><Point><coordinates>-123.0762,49.0870,0</coordinates></Point></Placemark>\n"
          "    <Placemark><name>Festival Shuttle</name><description>To the hotels, every 20 minutes</description>"
-         "<styleUrl>#stop</styleUrl><Point><coordinates>-123.1150,49.2872,0</coordinates></Point></Placemark>\n"
+         "<styleUrl>#stop</styleUrl><Point><coordinates>-123.0850,49.0872,0</coordinates></Point></Placemark>\n"
          "  </Folder>\n"
          "  <GroundOverlay><name>Festival grounds</name><Icon><href>festival-grounds.png</href></Icon>"
-         "<LatLonBox><north>49.2886</north><south>49.2864</south><east>-123.1030</east><west>-123.1084</west>"
+         "<LatLonBox><north>49.0886</north><south>49.0864</south><east>-123.0730</east><west>-123.0784</west>"
          "</LatLonBox></GroundOverlay>\n"
          "</Document>\n</kml>\n";
 }
@@ -161,11 +161,11 @@ void addDemoOutdoorPlaces(support::GuideBuilder& b, const std::filesystem::path&
     const char* label;
   };
   const Place places[] = {
-      {"Waterfront Stage", 49.2878, -123.1068, nullptr, nullptr},
-      {"Food Truck Row", 49.2869, -123.1050, "Food Trucks", "Lunch and dinner"},
-      {"Harbour Lookout", 49.2899, -123.1112, "Harbour Lookout", "Best view of the inlet"},
-      {"Seaplane Dock", 49.2893, -123.1180, "Seaplane Tours", "Scenic flights"},
-      {"Plaza Tent", 49.2874, -123.1092, "Info Tent", "Lost and found, first aid"},
+      {"Waterfront Stage", 49.0878, -123.0768, nullptr, nullptr},
+      {"Food Truck Row", 49.0869, -123.0750, "Food Trucks", "Lunch and dinner"},
+      {"Harbour Lookout", 49.0899, -123.0812, "Harbour Lookout", "Best view of the harbour"},
+      {"Seaplane Dock", 49.0893, -123.0880, "Seaplane Tours", "Scenic flights"},
+      {"Plaza Tent", 49.0874, -123.0792, "Info Tent", "Lost and found, first aid"},
   };
   int location = OutdoorMapsPlan::kFirstLocation;
   int poi = firstPoiId;

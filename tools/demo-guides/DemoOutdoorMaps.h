@@ -1,5 +1,5 @@
 #pragma once
-// The outdoor side of the demo's showcase guide: the venue on the Vancouver waterfront, outdoor places
+// The outdoor side of the demo's showcase guide: the venue on Delta's harbour front, outdoor places
 // for a few POIs and events (a category and a track with places), a KML document of the festival
 // grounds (the venue's outline with its courtyard, the route from the ferry, styled points and a ground
 // overlay), and the raster tile set of the area that the demo service
@@ -13,14 +13,14 @@
 namespace demoguides {
 
 struct OutdoorMapsPlan {
-  static constexpr double kVenueLatitude = 49.2888;
-  static constexpr double kVenueLongitude = -123.1111;
+  static constexpr double kVenueLatitude = 49.0888;
+  static constexpr double kVenueLongitude = -123.0811;
   static constexpr int kVenueZoom = 16;
   // The area the tiles cover, and their zoom levels.
-  static constexpr double kNorth = 49.2990;
-  static constexpr double kSouth = 49.2790;
-  static constexpr double kWest = -123.1290;
-  static constexpr double kEast = -123.0940;
+  static constexpr double kNorth = 49.0990;
+  static constexpr double kSouth = 49.0790;
+  static constexpr double kWest = -123.0990;
+  static constexpr double kEast = -123.0640;
   static constexpr int kMinZoom = 12;
   static constexpr int kMaxZoom = 17;
   static constexpr int kFirstLocation = 201;
