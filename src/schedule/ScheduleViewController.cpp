@@ -308,13 +308,8 @@ void ScheduleViewController::getScheduleDates() {
 }
 
 std::string ScheduleViewController::startKey(platform::Date start) {
-  if (!timeFormatter_) {
-    timeFormatter_ = std::make_unique<platform::DateFormatter>();
-    timeFormatter_->setDateStyle(platform::DateFormatter::Style::none);
-    timeFormatter_->setTimeStyle(platform::DateFormatter::Style::shortStyle);
-    timeFormatter_->setTimeZone(KTDateUtils::currentDisplayTimeZone());
-  }
-  return timeFormatter_->stringFromDate(start);
+  // The kept short-time formatter in the display zone: a screen does not build an ICU formatter of its own.
+  return KTDateUtils::date_time_ampm_formatter().stringFromDate(start);
 }
 
 void ScheduleViewController::changeIndex(int index) {

@@ -144,7 +144,6 @@ class ScheduleViewController : public ModularViewController,
   // The person's event ids read with the days, for the list read right after them in the same reload.
   std::optional<QueryResult<int>> myEventIdsOfThisReload_;
   std::map<double, std::shared_ptr<ScheduleTableHeaderView>> sectionHeaderViews_;
-  std::unique_ptr<platform::DateFormatter> timeFormatter_;
   std::optional<platform::IndexPath> tableViewEventIndex_;
   std::shared_ptr<KTAddRemoveContextMenuTableViewCellDelegateHandler> cellContextDelegateHandler_;
   std::shared_ptr<ScheduleRowButton> rowButton_;
