@@ -9,7 +9,8 @@
 //
 // With BENCH_PERF_CONTROL naming perf record's control fifo (perf record -D -1 --control fifo:PATH), only
 // the frames are recorded; with BENCH_PERF_GESTURE naming a gesture as printed ("indoor map pinch"),
-// only that gesture's frames.
+// only that gesture's frames. With BENCH_FRAME_PICTURES naming a folder, the seventh frame of each gesture
+// (in the middle of its first stroke) is written there as a PNG, to be looked at.
 //
 // Usage: bench_app_frames [rounds] [screen...] (each gesture is repeated this many times, default 6; the
 // screens by name: map, schedule, calendar, pois, attendees, photos; default all).
@@ -30,6 +31,7 @@
 #include "maps/indoor/MapScrollView.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Image.h"
 #include "platform/kit/KeyInput.h"
 #include "platform/kit/ScreenFrame.h"
 #include "platform/kit/ScreenText.h"
@@ -103,6 +105,8 @@ class Frames {
     wall_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart_).count());
     cpu_.push_back((threadCPUSeconds() - cpuStart_) * 1e3);
     if (recorded_) PerfControl::say("disable\n");
+    const char* pictures = std::getenv("BENCH_FRAME_PICTURES");
+    if (pictures && wall_.size() == 7) screen().makeImage()->writePNG(std::string(pictures) + "/" + name_ + ".png");
   }
   void print() const {
     std::printf("%-34s p50 %6.2f ms  p90 %6.2f ms  (cpu p50 %6.2f, p90 %6.2f)  %3zu frames%s\n", name_.c_str(),

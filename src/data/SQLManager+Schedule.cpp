@@ -184,16 +184,27 @@ void readEventsApplicationRows(Database& db, const std::string& appPath, std::ve
 QueryResult<Event> SQLManager::getEventsOnDateWithTrackIdAndMyAttendingEvents(platform::Date day,
                                                                              std::optional<int> trackId,
                                                                              bool myAttendingEvents) {
+  if (!myAttendingEvents) return readEventsOnDate(day, trackId, nullptr);
+  const auto myIds = myScheduleEventIDs();
+  return readEventsOnDate(day, trackId, &myIds);
+}
+
+QueryResult<Event> SQLManager::getAttendingEventsOnDateAmong(platform::Date day, const QueryResult<int>& myEventIds) {
+  return readEventsOnDate(day, std::nullopt, &myEventIds);
+}
+
+QueryResult<int> SQLManager::getMyScheduleEventIDs() { return myScheduleEventIDs(); }
+
+QueryResult<Event> SQLManager::readEventsOnDate(platform::Date day, std::optional<int> trackId,
+                                                const QueryResult<int>* myIds) {
   const ScheduleDay& schedule = ScheduleDay::forZone(DisplayTimeZone::current());
   std::string dayText = schedule.dayText(day);
   std::string nextDayText = schedule.dayText(schedule.addDays(day, 1));
   std::string nextDayFour = nextDayText + " 04:00:00";
 
-  QueryResult<int> myIds;
-  if (myAttendingEvents) {
-    myIds = myScheduleEventIDs();
-    if (myIds.failed()) return QueryResult<Event>::failure();
-    if (myIds.empty()) return {};
+  if (myIds) {
+    if (myIds->failed()) return QueryResult<Event>::failure();
+    if (myIds->empty()) return {};
   }
   auto appPath = appSQLPath();
   std::error_code error;
@@ -219,9 +230,9 @@ QueryResult<Event> SQLManager::getEventsOnDateWithTrackIdAndMyAttendingEvents(pl
     sql += " WHERE ((e.startTime >= ? AND e.startTime < ?) OR (e.startTime <= ? AND e.endTime > ? AND "
            "strftime('%s', e.endTime) - strftime('%s', e.startTime) >= 86400))";
     SQLArguments arguments{dayText, nextDayFour, nextDayText, dayText};
-    if (myAttendingEvents) {
-      sql += " AND e.id IN (" + placeholders(myIds.size()) + ")";
-      for (int id : myIds) arguments.emplace_back(id);
+    if (myIds) {
+      sql += " AND e.id IN (" + placeholders(myIds->size()) + ")";
+      for (int id : *myIds) arguments.emplace_back(id);
     }
     if (trackFilter) {
       sql += " AND st.schedule_id = ?";
@@ -320,7 +331,10 @@ QueryResult<platform::Date> SQLManager::getDatesWithTrackId(std::optional<int> t
 }
 
 std::optional<QueryResult<platform::Date>> SQLManager::getDatesForMySchedule() {
-  auto ids = myScheduleEventIDs();
+  return getDatesForMyScheduleAmong(myScheduleEventIDs());
+}
+
+std::optional<QueryResult<platform::Date>> SQLManager::getDatesForMyScheduleAmong(const QueryResult<int>& ids) {
   if (ids.failed()) return QueryResult<platform::Date>::failure();
   if (ids.empty()) return std::nullopt;
   SQLArguments arguments(ids.begin(), ids.end());

@@ -259,12 +259,17 @@ class SQLManager {
   QueryResult<Event> getEventsOnDateWithTrackIdAndMyAttendingEvents(platform::Date day, std::optional<int> trackId,
                                                                    bool myAttendingEvents);
   QueryResult<Event> getAttendingEventsOnDate(platform::Date day);
+  // The same with the person's event ids already read (`getMyScheduleEventIDs`) in this reload.
+  QueryResult<Event> getAttendingEventsOnDateAmong(platform::Date day, const QueryResult<int>& myEventIds);
+  // The event ids of the person's visible schedule items in the open guide.
+  QueryResult<int> getMyScheduleEventIDs();
   QueryResult<Event> getEventsFromLocationAfterDate(const Location& location, platform::Date after);
   // The instant whose wall-clock time in the device's zone equals the date's in the display zone.
   platform::Date convertToGuideTimeZone(platform::Date date) const;
   QueryResult<platform::Date> getDatesWithTrackId(std::optional<int> trackId);
   // None without my-schedule items; a failed read is a failed list.
   std::optional<QueryResult<platform::Date>> getDatesForMySchedule();
+  std::optional<QueryResult<platform::Date>> getDatesForMyScheduleAmong(const QueryResult<int>& myEventIds);
   QueryResult<platform::Date> getDatesWithTrackIdFromTo(std::optional<int> trackId, platform::Date first,
                                                         platform::Date last);
   // False (logged) when a statement failed; what succeeded stays.
@@ -282,6 +287,8 @@ class SQLManager {
   void setGuidePaths(std::string sqlPath, std::optional<std::string> guideCachePath);
   std::shared_ptr<const std::vector<MenuItem>> menuItemsSnapshot() const;
   static std::string currentGuideProductIdentifier();
+  // One day's events, only those among `myIds` when given.
+  QueryResult<Event> readEventsOnDate(platform::Date day, std::optional<int> trackId, const QueryResult<int>* myIds);
 
   mutable std::mutex mutex_;
   std::string sqlPath_;

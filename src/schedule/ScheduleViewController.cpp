@@ -1,6 +1,7 @@
 #include "schedule/ScheduleViewController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/KTAppManager.h"
 #include "app/screens/KTDevice.h"
@@ -294,7 +295,8 @@ void ScheduleViewController::getScheduleDates() {
   auto& store = SQLManager::sharedSQLManager();
   std::vector<platform::Date> dates;
   if (scheduleDisplayState_ == kStateMySchedule) {
-    if (auto mine = store.getDatesForMySchedule()) dates = *mine;
+    myEventIdsOfThisReload_ = store.getMyScheduleEventIDs();
+    if (auto mine = store.getDatesForMyScheduleAmong(*myEventIdsOfThisReload_)) dates = *mine;
   } else {
     dates = store.getDatesWithTrackId(trackId());
   }
@@ -306,16 +308,13 @@ void ScheduleViewController::getScheduleDates() {
 }
 
 std::string ScheduleViewController::startKey(platform::Date start) {
-  if (!timeFormatter_) {
-    timeFormatter_ = std::make_unique<platform::DateFormatter>();
-    timeFormatter_->setDateStyle(platform::DateFormatter::Style::none);
-    timeFormatter_->setTimeStyle(platform::DateFormatter::Style::shortStyle);
-    timeFormatter_->setTimeZone(KTDateUtils::currentDisplayTimeZone());
-  }
-  return timeFormatter_->stringFromDate(start);
+  // The kept short-time formatter in the display zone: a screen does not build an ICU formatter of its own.
+  return KTDateUtils::date_time_ampm_formatter().stringFromDate(start);
 }
 
 void ScheduleViewController::changeIndex(int index) {
+  // The person's event ids read for the days just now serve this list; any later list reads them again.
+  const auto myEventIds = std::exchange(myEventIdsOfThisReload_, std::nullopt);
   if (index < 0 || index >= static_cast<int>(eventDayDateObjects_.size())) {
     scheduleCache_.clear();
     currentDayEventCache_.clear();
@@ -328,10 +327,13 @@ void ScheduleViewController::changeIndex(int index) {
   sectionHeaderViews_.clear();
   relativeDate_ = eventDayDateObjects_[static_cast<size_t>(index)];
   auto& store = SQLManager::sharedSQLManager();
-  std::vector<Event> events = scheduleDisplayState_ == kStateMySchedule
-                                  ? std::vector<Event>(store.getAttendingEventsOnDate(*relativeDate_))
-                                  : std::vector<Event>(store.getEventsOnDateWithTrackIdAndMyAttendingEvents(
-                                        *relativeDate_, trackId(), false));
+  std::vector<Event> events;
+  if (scheduleDisplayState_ != kStateMySchedule)
+    events = store.getEventsOnDateWithTrackIdAndMyAttendingEvents(*relativeDate_, trackId(), false);
+  else if (myEventIds)
+    events = store.getAttendingEventsOnDateAmong(*relativeDate_, *myEventIds);
+  else
+    events = store.getAttendingEventsOnDate(*relativeDate_);
   currentEvents_.clear();
   for (auto& event : events) {
     auto shared = std::make_shared<Event>(std::move(event));

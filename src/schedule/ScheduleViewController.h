@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/screens/ModularViewController.h"
+#include "data/QueryResult.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/IndexPath.h"
@@ -140,8 +141,9 @@ class ScheduleViewController : public ModularViewController,
   std::vector<std::shared_ptr<Event>> currentEvents_;
   std::vector<std::vector<ScheduleSection>> scheduleCache_;
   EventCache currentDayEventCache_;
+  // The person's event ids read with the days, for the list read right after them in the same reload.
+  std::optional<QueryResult<int>> myEventIdsOfThisReload_;
   std::map<double, std::shared_ptr<ScheduleTableHeaderView>> sectionHeaderViews_;
-  std::unique_ptr<platform::DateFormatter> timeFormatter_;
   std::optional<platform::IndexPath> tableViewEventIndex_;
   std::shared_ptr<KTAddRemoveContextMenuTableViewCellDelegateHandler> cellContextDelegateHandler_;
   std::shared_ptr<ScheduleRowButton> rowButton_;

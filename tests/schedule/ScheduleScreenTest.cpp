@@ -57,6 +57,17 @@ class ScheduleScreenTest : public scheduletest::ScheduleFixture {
   static double relativeDay(const ScheduleViewController& screen) {
     return screen.relativeDate() ? screen.relativeDate()->timeIntervalSince1970() : -1;
   }
+  // My schedule over two days: "Keynote" (1) on the first and "Closing" (2) on the second, both attended,
+  // beside the events the case added; none when the screen does not list the two days.
+  std::shared_ptr<ScheduleViewController> openMyScheduleOfTwoDays() {
+    builder.event(timed(1, "Keynote", 0, 9));
+    builder.event(timed(2, "Closing", 1, 16));
+    openGuide();
+    attend(1);
+    attend(2);
+    auto screen = open({{"filterMode", "has_alert"}});
+    return screen->eventDayDateObjects().size() == 2u ? screen : nullptr;
+  }
   void attend(int id) {
     auto e = eventWithId(id);
     ASSERT_TRUE(kestroval::OVAttendanceManager::sharedManager().attendEventWithNotice(*e, 0));
@@ -180,13 +191,8 @@ TEST_F(ScheduleScreenTest, FilterModesChooseStateAndTitle) {
 }
 
 TEST_F(ScheduleScreenTest, RemovingTheLastDaysOnlyEventClampsThePickerToTheNewLastDay) {
-  builder.event(timed(1, "Keynote", 0, 9));
-  builder.event(timed(2, "Closing", 1, 16));
-  openGuide();
-  attend(1);
-  attend(2);
-  auto screen = open({{"filterMode", "has_alert"}});
-  ASSERT_EQ(screen->eventDayDateObjects().size(), 2u);
+  auto screen = openMyScheduleOfTwoDays();
+  ASSERT_TRUE(screen);
   screen->datePickerView()->setIndex(1);
   ASSERT_EQ(sectionIds(*screen), (std::vector<std::vector<int>>{{2}}));
   screen->rowButtonPressed(screen->eventAtIndexPath({0, 0}), {0, 0});
@@ -301,6 +307,18 @@ TEST_F(ScheduleScreenTest, ARowsReminderMarkFollowsTheStoredScheduleItem) {
     main->popToRootViewControllerAnimated(false);
     support::pumpMainLoop();
   }
+}
+
+// The person's event ids are read once for the days and the list shown with them; a day picked later
+// reads them again, so an item stored since the screen opened is listed.
+TEST_F(ScheduleScreenTest, ADayPickedLaterInMyScheduleListsAnItemStoredSinceTheScreenOpened) {
+  builder.event(timed(3, "Party", 1, 20));
+  auto screen = openMyScheduleOfTwoDays();
+  ASSERT_TRUE(screen);
+  ASSERT_EQ(sectionIds(*screen), (std::vector<std::vector<int>>{{1}}));
+  attend(3);
+  screen->datePickerView()->setIndex(1);
+  EXPECT_EQ(sectionIds(*screen), (std::vector<std::vector<int>>{{2}, {3}}));
 }
 
 }  // namespace
