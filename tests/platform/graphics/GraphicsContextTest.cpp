@@ -8,8 +8,10 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/KeptImageDrawings.h"
+#include "support/PixelsApart.h"
 
 using namespace platform;
+using support::pixelsApart;
 
 namespace {
 Color at(GraphicsContext& ctx, double x, double y) {
@@ -302,19 +304,6 @@ bool drawOverRed(GraphicsContext& ctx, bool straight, const std::function<void(G
   return ctx.endStraightLayer();
 }
 
-long pixelsApart(const Image& a, const Image& b, int tolerance) {
-  long apart = 0;
-  for (int y = 0; y < a.pixelHeight(); ++y)
-    for (int x = 0; x < a.pixelWidth(); ++x) {
-      uint32_t p = a.pixelAt(x, y), q = b.pixelAt(x, y);
-      for (int shift = 0; shift < 32; shift += 8)
-        if (std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)) > tolerance) {
-          ++apart;
-          break;
-        }
-    }
-  return apart;
-}
 }  // namespace
 
 // Drawing that only covers gives the same pixels straight as in a layer, overlaps, alpha, shadows and

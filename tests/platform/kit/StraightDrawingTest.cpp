@@ -12,9 +12,11 @@
 #include "platform/graphics/Image.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
+#include "support/PixelsApart.h"
 #include "support/ScreenFixture.h"
 
 using namespace platform;
+using support::pixelsApart;
 
 namespace {
 
@@ -143,21 +145,6 @@ std::shared_ptr<View> tree(bool layered) {
   return root;
 }
 
-// Pixels with a channel more than a shade apart (straight and layered drawing may round differently).
-long pixelsApart(const Image& a, const Image& b) {
-  long apart = 0;
-  for (int y = 0; y < a.pixelHeight(); ++y)
-    for (int x = 0; x < a.pixelWidth(); ++x) {
-      uint32_t p = a.pixelAt(x, y), q = b.pixelAt(x, y);
-      for (int shift = 0; shift < 32; shift += 8)
-        if (std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)) > 1) {
-          ++apart;
-          break;
-        }
-    }
-  return apart;
-}
-
 }  // namespace
 
 TEST_F(StraightDrawing, ATreeDrawsThePixelsItsLayersDrew) {
@@ -165,7 +152,8 @@ TEST_F(StraightDrawing, ATreeDrawsThePixelsItsLayersDrew) {
     auto slow = tree(true)->snapshot(scale);
     auto straight = tree(false)->snapshot(scale);
     ASSERT_EQ(slow->pixelWidth(), straight->pixelWidth());
-    EXPECT_EQ(pixelsApart(*slow, *straight), 0) << "at scale " << scale;
+    // Straight and layered drawing may round a shade apart.
+    EXPECT_EQ(pixelsApart(*slow, *straight, 1), 0) << "at scale " << scale;
   }
 }
 

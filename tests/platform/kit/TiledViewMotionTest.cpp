@@ -5,10 +5,12 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/TiledView.h"
+#include "support/PixelsApart.h"
 
 namespace {
 
 using namespace platform;
+using support::pixelsApart;
 
 // Stripes one pixel wide: made smaller, the filter and a half-sized copy draw them visibly apart.
 class StripedTiles : public TiledView {
@@ -43,20 +45,6 @@ std::shared_ptr<Image> restingFrame(View& view, double first, double scale) {
   return frameAt(view, scale);
 }
 
-long pixelsApart(const Image& a, const Image& b) {
-  long apart = 0;
-  for (int y = 0; y < a.pixelHeight(); ++y)
-    for (int x = 0; x < a.pixelWidth(); ++x) {
-      uint32_t p = a.pixelAt(x, y), q = b.pixelAt(x, y);
-      for (int shift = 0; shift < 32; shift += 8)
-        if (std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)) > 2) {
-          ++apart;
-          break;
-        }
-    }
-  return apart;
-}
-
 }  // namespace
 
 // While the drawing scale changes from frame to frame, tiles made smaller than three quarters are drawn
@@ -77,9 +65,9 @@ TEST(TiledViewMotion, AChangingScaleDrawsTilesFromHalvesAndARestingOneFromTheTil
   expected->clipToRect(Rect(0, 0, 200, 200));
   expected->drawImage(*half, Rect(0, 0, 256, 256));
 
-  EXPECT_EQ(pixelsApart(*moving, *expected->makeImage()), 0) << "in motion: the halves";
-  EXPECT_GT(pixelsApart(*moving, *atRest), 1000) << "the halves draw apart from the filtered tiles";
-  EXPECT_EQ(pixelsApart(*restingAgain, *atRest), 0) << "at rest again: the tiles themselves";
+  EXPECT_EQ(pixelsApart(*moving, *expected->makeImage(), 2), 0) << "in motion: the halves";
+  EXPECT_GT(pixelsApart(*moving, *atRest, 2), 1000) << "the halves draw apart from the filtered tiles";
+  EXPECT_EQ(pixelsApart(*restingAgain, *atRest, 2), 0) << "at rest again: the tiles themselves";
 }
 
 // Tiles drawn larger, or not much smaller, are cheap to draw: motion changes nothing there.
@@ -87,5 +75,5 @@ TEST(TiledViewMotion, TilesNotMuchSmallerAreDrawnThemselvesInMotion) {
   auto view = StripedTiles::create();
   const auto atRest = restingFrame(*view, 0.9, 0.8);
   frameAt(*view, 0.85);
-  EXPECT_EQ(pixelsApart(*frameAt(*view, 0.8), *atRest), 0);
+  EXPECT_EQ(pixelsApart(*frameAt(*view, 0.8), *atRest, 2), 0);
 }
