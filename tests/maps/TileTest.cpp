@@ -20,6 +20,7 @@
 #include "platform/maps/TileAddress.h"
 #include "platform/maps/TileCache.h"
 #include "platform/maps/TileProvider.h"
+#include "support/ManualClockFixture.h"
 #include "support/ScreenFixture.h"
 #include "support/TempSandbox.h"
 #include "platform/kit/Window.h"
@@ -116,6 +117,21 @@ TEST_F(TileCacheTest, AFullCacheDropsTheLeastRecentlyUsedTiles) {
   EXPECT_FALSE(cache.read({3, 1, 0}));
   EXPECT_TRUE(cache.read({3, 0, 0}));
   EXPECT_TRUE(cache.read({3, 3, 0}));
+}
+
+// A fast disk stores many tiles within one tick of the file clock; a frozen clock is the extreme of it.
+TEST_F(TileCacheTest, TilesUsedWithinOneTickOfTheClockAreStillDroppedInTheOrderOfTheirUse) {
+  support::ManualClockFixture frozen;
+  auto bytes = tilePicture(60);
+  const int64_t size = int64_t(bytes.size());
+  TileCache cache(folder, "https://t.example/{z}/{x}/{y}.png", size * 10);
+  for (int x = 0; x < 10; ++x) cache.store({5, x, 0}, bytes);
+  for (int x = 0; x < 5; ++x) ASSERT_TRUE(cache.read({5, x, 0})) << x;
+  // Full: trimming to nine tenths drops the two least recently used, (5, 5, 0) and (5, 6, 0).
+  cache.store({5, 10, 0}, bytes);
+  for (int x = 0; x <= 10; ++x) {
+    EXPECT_EQ(bool(cache.read({5, x, 0})), x != 5 && x != 6) << x;
+  }
 }
 
 TEST_F(TileCacheTest, ADamagedFileIsRemovedAndReadsAsAMiss) {

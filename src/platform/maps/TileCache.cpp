@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/InterruptedWrites.h"
 
@@ -35,6 +37,23 @@ bool isOldPartialTile(const fs::path& path) {
   const size_t at = name.rfind(".tile.part");
   if (at == std::string::npos || at + 10 >= name.size()) return false;
   return std::all_of(name.begin() + long(at + 10), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A tile's modification time is its last use: trimming removes the least recently used first. The
+// kernel's file clock can tick coarser than stores follow each other, so every use is given a time of
+// its own, later than any given before in this process.
+void markUsed(const fs::path& path) {
+  static std::mutex mutex;
+  static int64_t lastNanoseconds = 0;
+  int64_t nanoseconds = std::llround(Clock::currentTime() * 1e9);
+  {
+    std::lock_guard lock(mutex);
+    nanoseconds = std::max(nanoseconds, lastNanoseconds + 1);
+    lastNanoseconds = nanoseconds;
+  }
+  const std::chrono::sys_time<std::chrono::nanoseconds> used{std::chrono::nanoseconds(nanoseconds)};
+  std::error_code ec;
+  fs::last_write_time(path, std::chrono::file_clock::from_sys(used), ec);
 }
 
 }  // namespace
@@ -72,9 +91,7 @@ std::optional<std::vector<uint8_t>> TileCache::read(const TileKey& key) {
     scanIfNeeded();
     return std::nullopt;
   }
-  // The modification time is the last use: trimming removes the least recently used first.
-  std::error_code ec;
-  fs::last_write_time(path, fs::file_time_type::clock::now(), ec);
+  markUsed(path);
   return bytes;
 }
 
@@ -88,6 +105,7 @@ void TileCache::store(const TileKey& key, const std::vector<uint8_t>& bytes) {
   if (ec) return;
   int64_t previous = fs::is_regular_file(path, ec) ? int64_t(fs::file_size(path, ec)) : 0;
   if (!AtomicFile::writeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) return;
+  markUsed(path);
   total_ += int64_t(bytes.size()) - previous;
   if (total_ > maxBytes_) trim();
 }
