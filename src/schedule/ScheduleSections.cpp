@@ -4,6 +4,14 @@
 
 namespace kestroval {
 
+const std::string& StartKeys::keyFor(platform::Date start) {
+  if (lastStart_ != start) {
+    lastKey_ = formatter_.stringFromDate(start);
+    lastStart_ = start;
+  }
+  return lastKey_;
+}
+
 std::vector<ScheduleSection> ScheduleSections::sectionsForDay(
     const std::vector<std::shared_ptr<Event>>& events, const std::function<std::string(platform::Date)>& startKey) {
   ScheduleSection allDay;

@@ -6,14 +6,29 @@
 // ends on the day after starting earlier (0x80), otherwise its start time as the screen formats it.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/Event.h"
+#include "platform/foundation/DateFormatter.h"
 
 namespace kestroval {
 
 using ScheduleSection = std::vector<std::shared_ptr<Event>>;
+
+// The key of each start as a screen groups rows by it, its time in the formatter given, formatted once for
+// a run of events that start at the same moment (a slot's events share their start).
+class StartKeys {
+ public:
+  explicit StartKeys(const platform::DateFormatter& formatter) : formatter_(formatter) {}
+  const std::string& keyFor(platform::Date start);
+
+ private:
+  const platform::DateFormatter& formatter_;
+  std::optional<platform::Date> lastStart_;
+  std::string lastKey_;
+};
 
 struct ScheduleSections {
   static constexpr const char* kEndingKey = "Ending";

@@ -307,11 +307,6 @@ void ScheduleViewController::getScheduleDates() {
   if (eventDays_.empty()) eventDays_.push_back("");
 }
 
-std::string ScheduleViewController::startKey(platform::Date start) {
-  // The kept short-time formatter in the display zone: a screen does not build an ICU formatter of its own.
-  return KTDateUtils::date_time_ampm_formatter().stringFromDate(start);
-}
-
 void ScheduleViewController::changeIndex(int index) {
   // The person's event ids read for the days just now serve this list; any later list reads them again.
   const auto myEventIds = std::exchange(myEventIdsOfThisReload_, std::nullopt);
@@ -340,8 +335,10 @@ void ScheduleViewController::changeIndex(int index) {
     currentEvents_.push_back(shared);
     currentDayEventCache_[shared->id] = shared;
   }
+  // The kept short-time formatter in the display zone: a screen does not build an ICU formatter of its own.
+  StartKeys keys(KTDateUtils::date_time_ampm_formatter());
   auto sections =
-      ScheduleSections::sectionsForDay(currentEvents_, [this](platform::Date start) { return startKey(start); });
+      ScheduleSections::sectionsForDay(currentEvents_, [&keys](platform::Date start) { return keys.keyFor(start); });
   if (!sections.empty()) scheduleCache_.push_back(std::move(sections));
   if (tableView_) tableView_->reloadData();
   showEmptyStateIfNeeded();

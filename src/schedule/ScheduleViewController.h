@@ -119,7 +119,6 @@ class ScheduleViewController : public ModularViewController,
   ScheduleViewController() = default;
 
  private:
-  std::string startKey(platform::Date start);
   void showEmptyStateIfNeeded();
   void observeNotifications();
   void selectDay(int index);

@@ -40,14 +40,14 @@ std::vector<platform::Date> VeskEventsDataSource::markedDatesFromTo(platform::Da
   return SQLManager::sharedSQLManager().getDatesWithTrackIdFromTo(trackId_, from, to);
 }
 
-std::string VeskEventsDataSource::sectionKeyForStart(platform::Date start) {
+const platform::DateFormatter& VeskEventsDataSource::shortTimeFormatterInDisplayZone() {
   if (!shortTimeFormatter_) {
     shortTimeFormatter_ = std::make_unique<platform::DateFormatter>();
     shortTimeFormatter_->setDateFormat("HH:mm");
     shortTimeFormatter_->setLocale(platform::Locale("en_US"));
   }
   shortTimeFormatter_->setTimeZone(KTDateUtils::currentDisplayTimeZone());
-  return shortTimeFormatter_->stringFromDate(start);
+  return *shortTimeFormatter_;
 }
 
 std::vector<std::vector<std::shared_ptr<Event>>> VeskEventsDataSource::sectionsForEvents(
@@ -56,11 +56,13 @@ std::vector<std::vector<std::shared_ptr<Event>>> VeskEventsDataSource::sectionsF
   std::vector<std::shared_ptr<Event>> allDay;
   allDay.reserve(kAllDayCapacity);
   std::optional<std::string> currentKey;
+  // The zone is looked up once for the list, and a start shared by a run of events formatted once.
+  StartKeys keys(shortTimeFormatterInDisplayZone());
   for (const auto& event : events) {
     // An event that started on an earlier day and ends on this one sits under its own "Ending" header,
     // never under the header of an event that starts at the same time of day.
     const std::string key = (event->schedulingType & kEventEndsWithinScheduleDay) ? ScheduleSections::kEndingKey
-                            : event->startTime ? sectionKeyForStart(*event->startTime)
+                            : event->startTime ? keys.keyFor(*event->startTime)
                                                : std::string();
     if (event->allday == 1) {
       allDay.push_back(event);

@@ -36,9 +36,9 @@ class VeskEventsDataSource : public VeskDataSource, public std::enable_shared_fr
   const std::vector<std::vector<std::shared_ptr<Event>>>& dayEvents() const { return dayEvents_; }
   EventCache& currentDayEventCache() { return currentDayEventCache_; }
   std::shared_ptr<ScheduleRowButton> rowButton() const { return rowButton_; }
-  // The section key of a start: its hour and minute of the day in the display time zone, 24-hour, so
-  // that 9:30 in the morning and 9:30 in the evening never share a section.
-  std::string sectionKeyForStart(platform::Date start);
+  // What section keys are made with: the hour and minute of a start in the display time zone, 24-hour,
+  // so that 9:30 in the morning and 9:30 in the evening never share a section.
+  const platform::DateFormatter& shortTimeFormatterInDisplayZone();
   // The sections of a day's events in query order (see loadItemsOnDate).
   std::vector<std::vector<std::shared_ptr<Event>>> sectionsForEvents(const std::vector<std::shared_ptr<Event>>& events);
   std::optional<platform::IndexPath> indexPathForEventId(int eventId) const;
