@@ -39,7 +39,7 @@ int ResultSet::columnIndexForName(std::string_view name) const {
     for (int i = 0; i < count; ++i) columnIndexes_.emplace(columnNameForIndex(i), i);  // first one wins
     indexesBuilt_ = true;
   }
-  auto it = columnIndexes_.find(std::string(name));
+  auto it = columnIndexes_.find(name);
   return it == columnIndexes_.end() ? -1 : it->second;
 }
 

@@ -2,6 +2,7 @@
 // The rows of one query. It keeps its connection alive until it is released. Columns are read by name
 // (the first column of that exact name) or by index; a NULL text reads as none, a NULL number as 0.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,7 +59,12 @@ class ResultSet {
 
  private:
   std::unique_ptr<internal::SQLiteStatement> statement_;
-  mutable std::unordered_map<std::string, int> columnIndexes_;
+  // Looked up by the caller's view of a name, without making a string of it.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  mutable std::unordered_map<std::string, int, NameHash, std::equal_to<>> columnIndexes_;
   mutable bool indexesBuilt_ = false;
   bool finished_ = false;
   bool succeeded_ = true;
