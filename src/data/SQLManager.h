@@ -239,8 +239,9 @@ class SQLManager {
   QueryResult<MapRegion> getRegionsWithMapId(int mapId);
   std::optional<MapRegion> getRegionWithLocId(int locationId);
 
-  // Menu items, from the cache.
-  std::vector<MenuItem> getMenuItems();
+  // Menu items, from the cache: the items as last stored, shared with every reader and never changed (a
+  // refresh stores new ones). Never null. Keep it in a variable while going through it.
+  std::shared_ptr<const std::vector<MenuItem>> getMenuItems();
   // Items whose parent_id equals the text; none stands for the top level (the empty text). Does not fill
   // an absent cache.
   std::vector<MenuItem> menuItemsWithParent(const std::optional<std::string>& parentId) const;

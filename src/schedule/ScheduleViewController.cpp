@@ -175,7 +175,8 @@ void ScheduleViewController::viewDidLoad() {
   }
   nowButtonContainer_->setHidden(!existsEventToday());
   bool hasScheduleMenu = false;
-  for (const auto& item : SQLManager::sharedSQLManager().getMenuItems()) {
+  auto menuItems = SQLManager::sharedSQLManager().getMenuItems();
+  for (const auto& item : *menuItems) {
     std::string purpose = item.purpose.value_or("");
     std::transform(purpose.begin(), purpose.end(), purpose.begin(), [](unsigned char c) { return std::tolower(c); });
     if (purpose == "schedule") hasScheduleMenu = true;
