@@ -4,9 +4,13 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "RatioReport.h"
 #include "data/GuideDataManager.h"
@@ -57,17 +61,29 @@ LargeGuide& guide() {
   return g;
 }
 
-// Opens, runs the statement reading every column of every row as the layer would, closes.
-int64_t bareSelect(const std::string& path, const char* sql, const char* boundText = nullptr) {
+// Opens the file the way the layer opens a connection (read-write, used by this thread alone), runs the
+// statement and reads every column of every row as the layer's record reads it: the named integer columns
+// as integers, every other column as text. Closes.
+int64_t bareSelect(const std::string& path, const char* sql, std::initializer_list<std::string_view> integerColumns,
+                   const char* boundText = nullptr) {
   sqlite3* db = nullptr;
-  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   sqlite3_stmt* stmt = nullptr;
   sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
   if (boundText) sqlite3_bind_text(stmt, 1, boundText, -1, SQLITE_TRANSIENT);
+  const int columns = sqlite3_column_count(stmt);
+  std::vector<bool> integer(static_cast<size_t>(columns));
+  for (int i = 0; i < columns; ++i) {
+    integer[static_cast<size_t>(i)] = std::find(integerColumns.begin(), integerColumns.end(),
+                                                std::string_view(sqlite3_column_name(stmt, i))) != integerColumns.end();
+  }
   int64_t bytes = 0;
   while (sqlite3_step(stmt) == SQLITE_ROW) {
-    int columns = sqlite3_column_count(stmt);
     for (int i = 0; i < columns; ++i) {
+      if (integer[static_cast<size_t>(i)]) {
+        bytes += sqlite3_column_int(stmt, i);
+        continue;
+      }
       const unsigned char* text = sqlite3_column_text(stmt, i);
       if (text) bytes += sqlite3_column_bytes(stmt, i);
     }
@@ -90,9 +106,9 @@ BENCHMARK(BM_OpenGuide_Layer);
 void BM_OpenGuide_Bare(benchmark::State& state) {
   const auto& path = guide().path;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(bareSelect(path, "SELECT version FROM schema_info"));
-    benchmark::DoNotOptimize(bareSelect(path, "SELECT * FROM kestroval_schedule"));
-    benchmark::DoNotOptimize(bareSelect(path, "SELECT * FROM kestroval_menuitem ORDER BY rank"));
+    benchmark::DoNotOptimize(bareSelect(path, "SELECT version FROM schema_info", {"version"}));
+    benchmark::DoNotOptimize(bareSelect(path, "SELECT * FROM kestroval_schedule", {"id", "guide_id"}));
+    benchmark::DoNotOptimize(bareSelect(path, "SELECT * FROM kestroval_menuitem ORDER BY rank", {"id"}));
   }
 }
 BENCHMARK(BM_OpenGuide_Bare);
@@ -108,7 +124,7 @@ void BM_PoisFromCategory_Bare(benchmark::State& state) {
   const auto& path = guide().path;
   for (auto _ : state) {
     benchmark::DoNotOptimize(bareSelect(
-        path, "SELECT * FROM kestroval_poi WHERE instr('|' || categories || '|', '|' || ? || '|') > 0", "7"));
+        path, "SELECT * FROM kestroval_poi WHERE instr('|' || categories || '|', '|' || ? || '|') > 0", {"id"}, "7"));
   }
 }
 BENCHMARK(BM_PoisFromCategory_Bare);
@@ -125,7 +141,7 @@ BENCHMARK(BM_MenuItemsQuery_Layer);
 
 void BM_MenuItemsQuery_Bare(benchmark::State& state) {
   const auto& path = guide().path;
-  for (auto _ : state) benchmark::DoNotOptimize(bareSelect(path, "SELECT * FROM kestroval_menuitem ORDER BY rank"));
+  for (auto _ : state) benchmark::DoNotOptimize(bareSelect(path, "SELECT * FROM kestroval_menuitem ORDER BY rank", {"id"}));
 }
 BENCHMARK(BM_MenuItemsQuery_Bare);
 

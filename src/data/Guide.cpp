@@ -120,7 +120,12 @@ bool Guide::isGuidePreview() const {
 
 std::optional<platform::TimeZone> Guide::guidetimezone() const {
   if (!timezone) return std::nullopt;
-  return platform::TimeZone::timeZoneWithName(*timezone);
+  // Every list and formatter asks for the display zone; making the zone from its name each time costs more
+  // than formatting a time. The zone made is kept for as long as the name stays the same.
+  std::lock_guard lock(cacheMutex_);
+  if (!zoneByName_ || zoneByName_->first != *timezone)
+    zoneByName_.emplace(*timezone, platform::TimeZone::timeZoneWithName(*timezone));
+  return zoneByName_->second;
 }
 
 std::optional<Venue> Guide::venue() const {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/Location.h"
@@ -128,6 +129,8 @@ class Guide {
   mutable std::optional<std::map<std::string, std::string>> options_;
   mutable bool venueLoaded_ = false;
   mutable std::optional<Venue> venue_;
+  // The zone last made from `timezone`, with the name it was made from.
+  mutable std::optional<std::pair<std::string, std::optional<platform::TimeZone>>> zoneByName_;
 };
 
 }  // namespace kestroval

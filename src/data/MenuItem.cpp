@@ -1,5 +1,8 @@
 #include "data/MenuItem.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "data/internal/RecordColumns.h"
 
 namespace kestroval {
@@ -20,30 +23,39 @@ const internal::RecordColumns<MenuItem>& menuItemColumns() {
   return c;
 }
 
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  size_t start = 0;
+// Calls `piece` with each part of the text between separators, empty parts included.
+template <class Piece>
+void forEachPart(std::string_view text, char separator, Piece&& piece) {
   while (true) {
-    size_t end = text.find(separator, start);
-    if (end == std::string::npos) {
-      parts.push_back(text.substr(start));
-      return parts;
-    }
-    parts.push_back(text.substr(start, end - start));
-    start = end + 1;
+    size_t end = text.find(separator);
+    piece(text.substr(0, end));
+    if (end == std::string_view::npos) return;
+    text.remove_prefix(end + 1);
   }
 }
 
-std::map<std::string, std::string> dictionaryFromQueryComponents(const std::optional<std::string>& url) {
+std::vector<std::string> components(std::string_view url) {
+  std::vector<std::string> parts;
+  parts.reserve(static_cast<size_t>(std::count(url.begin(), url.end(), '/')) + 1);
+  forEachPart(url, '/', [&](std::string_view part) { parts.emplace_back(part); });
+  return parts;
+}
+
+// The query is the text between the first "?" and a possible second one; each "&"-separated piece with an
+// "=" gives a name and the text up to a further "=" (kept as written, not percent-decoded); a later piece
+// of the same name wins.
+std::map<std::string, std::string> dictionaryFromQueryComponents(std::string_view url) {
   std::map<std::string, std::string> params;
-  if (!url) return params;
-  auto halves = split(*url, '?');
-  if (halves.size() < 2) return params;
-  for (const auto& piece : split(halves[1], '&')) {
-    auto pair = split(piece, '=');
-    if (pair.size() < 2) continue;
-    params[pair[0]] = pair[1];
-  }
+  size_t question = url.find('?');
+  if (question == std::string_view::npos) return params;
+  std::string_view query = url.substr(question + 1);
+  query = query.substr(0, query.find('?'));
+  forEachPart(query, '&', [&](std::string_view piece) {
+    size_t equals = piece.find('=');
+    if (equals == std::string_view::npos) return;
+    std::string_view value = piece.substr(equals + 1);
+    params.insert_or_assign(std::string(piece.substr(0, equals)), std::string(value.substr(0, value.find('='))));
+  });
   return params;
 }
 }  // namespace
@@ -56,11 +68,16 @@ MenuItem MenuItem::modelFromResultSet(const ResultSet& rows) {
   return item;
 }
 
-const std::vector<std::string>& MenuItem::getMenuComponents() const {
-  if (!components_)
-    components_ = std::make_shared<const std::vector<std::string>>(url ? split(*url, '/') : std::vector<std::string>{});
-  return *components_;
+const MenuItem::LinkParts& MenuItem::linkParts() const {
+  if (!link_) {
+    std::string_view text = url ? std::string_view(*url) : std::string_view();
+    link_ = std::make_shared<const LinkParts>(
+        LinkParts{url ? components(text) : std::vector<std::string>{}, dictionaryFromQueryComponents(text)});
+  }
+  return *link_;
 }
+
+const std::vector<std::string>& MenuItem::getMenuComponents() const { return linkParts().components; }
 
 std::optional<std::string> MenuItem::menuType() const {
   const auto& parts = getMenuComponents();
@@ -68,10 +85,7 @@ std::optional<std::string> MenuItem::menuType() const {
   return parts[4];
 }
 
-const std::map<std::string, std::string>& MenuItem::params() const {
-  if (!params_) params_ = std::make_shared<const std::map<std::string, std::string>>(dictionaryFromQueryComponents(url));
-  return *params_;
-}
+const std::map<std::string, std::string>& MenuItem::params() const { return linkParts().params; }
 
 std::optional<std::string> MenuItem::getValueForParam(const std::string& name) const {
   const auto& all = params();
@@ -80,9 +94,6 @@ std::optional<std::string> MenuItem::getValueForParam(const std::string& name) c
   return it->second;
 }
 
-void MenuItem::prepareLink() const {
-  getMenuComponents();
-  params();
-}
+void MenuItem::prepareLink() const { linkParts(); }
 
 }  // namespace kestroval

@@ -45,9 +45,14 @@ struct MenuItem {
   void prepareLink() const;
 
  private:
-  // Shared by the record's copies: the menu hands out copies of every item each time it is read.
-  mutable std::shared_ptr<const std::vector<std::string>> components_;
-  mutable std::shared_ptr<const std::map<std::string, std::string>> params_;
+  struct LinkParts {
+    std::vector<std::string> components;
+    std::map<std::string, std::string> params;
+  };
+  const LinkParts& linkParts() const;
+
+  // Both parts are made together, in one pass over the link, and shared by the record's copies.
+  mutable std::shared_ptr<const LinkParts> link_;
 };
 
 }  // namespace kestroval

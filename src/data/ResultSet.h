@@ -2,11 +2,13 @@
 // The rows of one query. It keeps its connection alive until it is released. Columns are read by name
 // (the first column of that exact name) or by index; a NULL text reads as none, a NULL number as 0.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/foundation/Value.h"
 
@@ -58,7 +60,16 @@ class ResultSet {
 
  private:
   std::unique_ptr<internal::SQLiteStatement> statement_;
-  mutable std::unordered_map<std::string, int> columnIndexes_;
+  // Looked up by the caller's view of a name, without making a string of it.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  mutable std::unordered_map<std::string, int, NameHash, std::equal_to<>> columnIndexes_;
+  // Each column's name when it is the first column of that name, else empty: a record is read field
+  // after field, mostly in the order of its columns, so the column after the last one found is tried first.
+  mutable std::vector<std::string> firstNames_;
+  mutable int lastFound_ = -1;
   mutable bool indexesBuilt_ = false;
   bool finished_ = false;
   bool succeeded_ = true;

@@ -142,8 +142,11 @@ void SQLManager::storeMenuItems() {
   // Readers on other threads share these records, so their lazily made link parts are made now.
   for (const auto& item : items) item.prepareLink();
   auto snapshot = std::make_shared<const std::vector<MenuItem>>(std::move(items));
-  std::lock_guard lock(mutex_);
-  menuItems_ = std::move(snapshot);
+  {
+    std::lock_guard lock(mutex_);
+    menuItems_.swap(snapshot);
+  }
+  // The items replaced are let go here, outside the lock, unless a reader still holds them.
 }
 
 bool SQLManager::openDBAndExecuteStatementsBeginTransaction(const std::string& path, const Work& work,
@@ -320,13 +323,13 @@ std::shared_ptr<const std::vector<MenuItem>> SQLManager::menuItemsSnapshot() con
   return menuItems_;
 }
 
-std::vector<MenuItem> SQLManager::getMenuItems() {
+std::shared_ptr<const std::vector<MenuItem>> SQLManager::getMenuItems() {
   auto items = menuItemsSnapshot();
   if (!items) {
     storeMenuItems();
     items = menuItemsSnapshot();
   }
-  return items ? *items : std::vector<MenuItem>{};
+  return items ? items : std::make_shared<const std::vector<MenuItem>>();
 }
 
 std::vector<MenuItem> SQLManager::menuItemsWithParent(const std::optional<std::string>& parentId) const {

@@ -239,8 +239,9 @@ class SQLManager {
   QueryResult<MapRegion> getRegionsWithMapId(int mapId);
   std::optional<MapRegion> getRegionWithLocId(int locationId);
 
-  // Menu items, from the cache.
-  std::vector<MenuItem> getMenuItems();
+  // Menu items, from the cache: the items as last stored, shared with every reader and never changed (a
+  // refresh stores new ones). Never null. Keep it in a variable while going through it.
+  std::shared_ptr<const std::vector<MenuItem>> getMenuItems();
   // Items whose parent_id equals the text; none stands for the top level (the empty text). Does not fill
   // an absent cache.
   std::vector<MenuItem> menuItemsWithParent(const std::optional<std::string>& parentId) const;
@@ -272,6 +273,16 @@ class SQLManager {
   std::optional<QueryResult<platform::Date>> getDatesForMyScheduleAmong(const QueryResult<int>& myEventIds);
   QueryResult<platform::Date> getDatesWithTrackIdFromTo(std::optional<int> trackId, platform::Date first,
                                                         platform::Date last);
+  // A screen's first read of the schedule on one connection: the days (of the track, or of the person's
+  // events `myIds` when given, none without any) and the list of the day that `pickDay` picks among them,
+  // as getDatesWithTrackId / getDatesForMyScheduleAmong and the day's list read them.
+  struct DaysAndDayList {
+    std::optional<QueryResult<platform::Date>> days;
+    std::optional<size_t> pickedDay;  // none: no list was read
+    QueryResult<Event> dayList;
+  };
+  DaysAndDayList getDaysAndPickedDayList(std::optional<int> trackId, const QueryResult<int>* myIds,
+                                         const std::function<size_t(const std::vector<platform::Date>&)>& pickDay);
   // False (logged) when a statement failed; what succeeded stays.
   bool updateAttendanceCountCacheForEvents(const std::vector<Event>& events);
   bool clearScheduleItemsForEventsRequiringLogin();

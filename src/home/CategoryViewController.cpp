@@ -27,8 +27,8 @@ void CategoryViewController::setupWithParameters(const KTParameters& parameters)
     std::stringstream ids(menus->second);
     std::string id;
     while (std::getline(ids, id, ',')) {
-      auto found = std::find_if(all.begin(), all.end(), [&](const MenuItem& m) { return std::to_string(m.id) == id; });
-      if (found != all.end()) menuArray_.push_back(*found);
+      auto found = std::find_if(all->begin(), all->end(), [&](const MenuItem& m) { return std::to_string(m.id) == id; });
+      if (found != all->end()) menuArray_.push_back(*found);
     }
   }
   if (auto title = parameters.find("title"); title != parameters.end()) setTitle(title->second);

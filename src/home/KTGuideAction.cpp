@@ -195,7 +195,8 @@ std::shared_ptr<KTURL> KTGuideAction::withTitle(const std::shared_ptr<KTURL>& ur
     const auto* row = static_cast<const KTObjectLink*>(sender);
     if (!row->title().empty()) return KTURL::URLWithString(withTitlePair(text, row->title()));
   }
-  for (const auto& item : SQLManager::sharedSQLManager().getMenuItems())
+  auto items = SQLManager::sharedSQLManager().getMenuItems();
+  for (const auto& item : *items)
     if (item.url && *item.url == text) return KTURL::URLWithString(withTitlePair(text, item.caption().value_or("")));
   return url;
 }
@@ -283,7 +284,8 @@ void KTGuideAction::handleActionGuideUrlAnimateInNavControllerIsModalSender(
     auto inboxes = SQLManager::sharedSQLManager().messagesInboxIDs();
     if (std::find(inboxes.begin(), inboxes.end(), inbox) == inboxes.end()) return;
     if (queryParam(*url, "m")) {
-      for (const auto& item : SQLManager::sharedSQLManager().getMenuItems()) {
+      auto items = SQLManager::sharedSQLManager().getMenuItems();
+      for (const auto& item : *items) {
         if (item.getValueForParam("i") != inbox) continue;
         auto rebuilt = KTURL::URLWithString(url->absoluteString() + "&title=" +
                                             platform::percentEncodeUnreserved(item.caption().value_or("")));

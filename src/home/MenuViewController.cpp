@@ -308,8 +308,9 @@ void MenuViewController::viewWillLayoutSubviews() {
   menuItemOrganizer_ = MenuItemOrganizer::initWithRowsAndColumnsAndView(
       numberOfRowsPerPageWithViewMargin(*scrollView_, kGridMargin),
       numberOfColumnsPerPageWithViewMargin(*scrollView_, kGridMargin), scrollView_);
+  auto items = SQLManager::sharedSQLManager().getMenuItems();
   std::vector<std::shared_ptr<const MenuItem>> all;
-  for (auto& item : SQLManager::sharedSQLManager().getMenuItems()) all.push_back(std::make_shared<MenuItem>(item));
+  for (const auto& item : *items) all.push_back(std::make_shared<MenuItem>(item));
   menuItems_ = sortMenuArrayWithSortDict(all, storedOrderForGuide(guide_ ? guide_->productIdentifier.value_or("") : ""));
   layoutMenuItemsInViewWithMargin(menuItemsWithParent(std::nullopt), scrollView_, kGridMargin);
 }

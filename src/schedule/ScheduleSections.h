@@ -6,14 +6,30 @@
 // ends on the day after starting earlier (0x80), otherwise its start time as the screen formats it.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/Event.h"
+#include "platform/foundation/TimeZone.h"
 
 namespace kestroval {
 
 using ScheduleSection = std::vector<std::shared_ptr<Event>>;
+
+// The key a screen groups rows by: the hour and minute of a start on the clock of the zone given, as
+// "HH:mm" writes them, worked out once for a run of events that start at the same moment.
+class StartKeys {
+ public:
+  explicit StartKeys(platform::TimeZone zone) : zone_(std::move(zone)) {}
+  const std::string& keyFor(platform::Date start);
+
+ private:
+  platform::TimeZone zone_;
+  std::optional<platform::Date> lastStart_;
+  std::string lastKey_;
+};
 
 struct ScheduleSections {
   static constexpr const char* kEndingKey = "Ending";

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "data/Event.h"
+#include "data/ScheduleDay.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
@@ -60,7 +61,8 @@ void ScheduleTableHeaderView::layoutForEvent(const Event& event) {
     timeLabel_->setFrame(platform::Rect(frame.origin.x, frame.origin.y, platform::Screen::mainScreen().bounds().size.width, frame.size.height));
   } else if (event.startTime) {
     std::string text = KTDateUtils::date_time_ampm_formatter().stringFromDate(*event.startTime);
-    platform::Calendar gregorian(KTDateUtils::currentDisplayTimeZone());
+    // The calendar kept for the zone: making one per header costs more than the header's texts.
+    const platform::Calendar& gregorian = ScheduleDay::forZone(KTDateUtils::currentDisplayTimeZone()).calendar();
     if (gregorian.components(*event.startTime).hour.value_or(0) <= kSmallHoursEnd) {
       text += " (" + KTDateUtils::date_monthday_formatter().stringFromDate(*event.startTime) + ")";
     }

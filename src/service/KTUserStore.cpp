@@ -130,16 +130,24 @@ void KTUserStore::getCurrentUserWithCompletion(KTUserCompletion completion) {
       }));
 }
 
-Value KTUserStore::answerWithStoredConnections() {
-  answeredConnections_ = storeSQL().getActiveOrInboundUserConnectionRequests();
-  return connectionList(answeredConnections_);
+void KTUserStore::getUserConnectionsCompletion(const Value& params, KTUserCompletion completion) {
+  const bool cacheOnly = params.is_object() && platform::boolForKey(params, "cache_only");
+  ConnectionRecordsCompletion answer;
+  if (completion) {
+    answer = [completion](std::vector<KTUserConnection> connections, bool cached, const platform::Error* error) {
+      if (error) return completion(Value(), error);
+      Value result = Value::object();
+      result["users"] = connectionList(connections);
+      if (cached) result["cached"] = true;
+      completion(result, nullptr);
+    };
+  }
+  getUserConnectionRecordsCompletion(cacheOnly, std::move(answer));
 }
 
-void KTUserStore::getUserConnectionsCompletion(const Value& params, KTUserCompletion completion) {
-  if (completion) {
-    completion(Value{{"users", answerWithStoredConnections()}, {"cached", true}}, nullptr);
-  }
-  if (params.is_object() && platform::boolForKey(params, "cache_only")) return;
+void KTUserStore::getUserConnectionRecordsCompletion(bool cacheOnly, ConnectionRecordsCompletion completion) {
+  if (completion) completion(storeSQL().getActiveOrInboundUserConnectionRequests(), true, nullptr);
+  if (cacheOnly) return;
   if (defaults().objectForKey(kUserConnectionsTimestampKey).is_null()) defaults().setDoubleForKey(0, kUserConnectionsTimestampKey);
   const double since = defaults().doubleForKey(kUserConnectionsTimestampKey);
   auto request = accountClient().requestWithMethodPathParameters("GET", "connection/", Value{{"since", sinceValue(since)}});
@@ -172,11 +180,11 @@ void KTUserStore::getUserConnectionsCompletion(const Value& params, KTUserComple
         defaults().setDoubleForKey(reply.is_object() ? platform::doubleForKey(reply, "server_time") : 0,
                                    kUserConnectionsTimestampKey);
         platform::NotificationCenter::defaultCenter().post(kConnectionsChangedNotification, this);
-        if (completion) completion(Value{{"users", answerWithStoredConnections()}}, nullptr);
+        if (completion) completion(storeSQL().getActiveOrInboundUserConnectionRequests(), false, nullptr);
       },
       KTUserUtilities::errorResponseBlock([completion](HTTPRequestOperation&, const platform::Error& error) {
         defaults().setDoubleForKey(0, kUserConnectionsTimestampKey);
-        if (completion) completion(Value(), &error);
+        if (completion) completion({}, false, &error);
       }));
 }
 

@@ -30,11 +30,17 @@ class KTUserStore {
   // The completion runs once: after the service's answer, or at once with an error when offline.
   void updateKTUserAccountCompletion(const KTUser& user, KTUserCompletion completion);
   void getCurrentUserWithCompletion(KTUserCompletion completion);
+  // Answers {"users": [{"user_id", "firstName", "lastName", "state", "networkRequestStatus"}, ...],
+  // "cached": true} at once and, unless the parameters' "cache_only" is true, {"users": ...} again after
+  // the service answered; the people as getUserConnectionRecordsCompletion gives them.
   void getUserConnectionsCompletion(const platform::Value& params, KTUserCompletion completion);
-  // The stored records of the people the latest answer of getUserConnectionsCompletion named, in its
-  // order (cards and note included): its completion takes them here rather than reading them again.
-  // Taken once: a second take answers none.
-  std::vector<KTUserConnection> takeAnsweredConnections() { return std::exchange(answeredConnections_, {}); }
+  // The same answers as the stored records themselves (cards and note included), which the completion
+  // may keep: the stored active and inbound connections ordered by last name then first name, at once
+  // with cached true and, unless cacheOnly, again after the service answered with cached false. On a
+  // failed fetch: no records and the error.
+  using ConnectionRecordsCompletion =
+      std::function<void(std::vector<KTUserConnection> connections, bool cached, const platform::Error* error)>;
+  void getUserConnectionRecordsCompletion(bool cacheOnly, ConnectionRecordsCompletion completion);
   void getAttendeesWithCompletion(KTUserCompletion completion);
   void getUserConnectionsForEventCompletionBlock(int64_t eventID,
                                                  std::function<void(std::optional<std::vector<KTUser>>,
@@ -49,9 +55,6 @@ class KTUserStore {
 
  private:
   KTUserStore() = default;
-  // Reads the stored connections once, keeps them as the answered ones and gives the answer's list.
-  platform::Value answerWithStoredConnections();
-  std::vector<KTUserConnection> answeredConnections_;
   std::shared_ptr<platform::Timer> refreshTimer_;
   double refreshInterval_ = 120;
 };

@@ -1,6 +1,8 @@
 #include "ui/KTListInterfaces.h"
 
+#include <map>
 #include <mutex>
+#include <tuple>
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
@@ -71,8 +73,8 @@ LoadedInterface genericOverlayCellInterface() {
 }
 
 // The arrows of the bar's previous and next buttons: white chevrons, faint when the button is disabled.
-std::shared_ptr<platform::Image> pickerChevron(bool pointsLeft, double alpha) {
-  auto ctx = platform::GraphicsContext::createBitmap({10, 16}, platform::Screen::mainScreen().scale());
+std::shared_ptr<platform::Image> drawPickerChevron(bool pointsLeft, double alpha, double scale) {
+  auto ctx = platform::GraphicsContext::createBitmap({10, 16}, scale);
   ctx->setStrokeColor(Color::colorWithWhite(1, alpha));
   ctx->setLineWidth(2);
   ctx->setLineCap(platform::LineCap::Round);
@@ -84,6 +86,18 @@ std::shared_ptr<platform::Image> pickerChevron(bool pointsLeft, double alpha) {
   ctx->addLineToPoint({near, 14});
   ctx->strokePath();
   return ctx->makeImage();
+}
+
+// Each bar shows the same four arrows: they are drawn once for the screen's scale and kept (images do not
+// change once made).
+std::shared_ptr<platform::Image> pickerChevron(bool pointsLeft, double alpha) {
+  static std::mutex mutex;
+  static std::map<std::tuple<bool, double, double>, std::shared_ptr<platform::Image>> drawn;
+  const double scale = platform::Screen::mainScreen().scale();
+  std::lock_guard lock(mutex);
+  auto& image = drawn[{pointsLeft, alpha, scale}];
+  if (!image) image = drawPickerChevron(pointsLeft, alpha, scale);
+  return image;
 }
 
 // The bar: previous and next buttons either side of a one-row list over the bar background, with the

@@ -80,6 +80,8 @@ TEST_F(LifecycleTest, BecomingActiveWithoutAUserStartsNothingButTheSessionClock)
 TEST_F(LifecycleTest, TimersStartedTwiceRunOnce) {
   signedInEarlier();
   delegate.applicationDidBecomeActive(app());
+  // A download still waiting to start takes in the next one asked for: let the first run first.
+  waitForSync();
   delegate.applicationDidBecomeActive(app());
   manager().beginSyncTimer();
   waitForSync();

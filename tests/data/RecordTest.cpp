@@ -76,6 +76,13 @@ TEST_F(RecordTest, GuideFieldsAndDatesInTheGuideZone) {
   EXPECT_EQ(guide->productIdentifier, "demo");
   ASSERT_TRUE(guide->guidetimezone());
   EXPECT_EQ(guide->guidetimezone()->name(), "America/Los_Angeles");
+  // The zone is kept between asks, yet follows a new name (an unknown one gives none).
+  guide->timezone = "Asia/Tokyo";
+  ASSERT_TRUE(guide->guidetimezone());
+  EXPECT_EQ(guide->guidetimezone()->name(), "Asia/Tokyo");
+  guide->timezone = "Nowhere/Atlantis";
+  EXPECT_EQ(guide->guidetimezone(), std::nullopt);
+  guide->timezone = "America/Los_Angeles";
   ASSERT_TRUE(guide->startDate);
   EXPECT_DOUBLE_EQ(guide->startDate->timeIntervalSince1970(), 1398960000.0);  // 2014-05-01 16:00:00 UTC
   EXPECT_EQ(guide->endDate, std::nullopt);

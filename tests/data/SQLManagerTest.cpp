@@ -61,12 +61,12 @@ TEST_F(SQLManagerTest, OpeningSetsPathsMigratesAndFillsCaches) {
   ASSERT_TRUE(tracks);
   EXPECT_EQ(tracks->size(), 2u);
   EXPECT_EQ(tracks->at("3").name, "Keynotes");
-  EXPECT_EQ(names(sql.getMenuItems()), (std::vector<std::string>{"Schedule"}));
+  EXPECT_EQ(names(*sql.getMenuItems()), (std::vector<std::string>{"Schedule"}));
 
   sql.unloadGuide();
   EXPECT_EQ(sql.sqlPath(), "");
   EXPECT_EQ(sql.guideCachePath(), std::nullopt);
-  EXPECT_TRUE(sql.getMenuItems().empty()) << "an emptied cache is not refilled on demand";
+  EXPECT_TRUE(sql.getMenuItems()->empty()) << "an emptied cache is not refilled on demand";
   ASSERT_TRUE(sql.tracksCache());
   EXPECT_TRUE(sql.tracksCache()->empty());
 }
@@ -102,7 +102,7 @@ TEST_F(SQLManagerTest, UnsafeProductIdentifierReadsAndWritesNothing) {
     EXPECT_EQ(sql.sqlPath(), "") << pid;
     EXPECT_EQ(sql.guideCachePath(), std::nullopt) << pid;
     EXPECT_EQ(sql.getGuide(), nullptr) << pid;
-    EXPECT_TRUE(sql.getMenuItems().empty()) << pid;
+    EXPECT_TRUE(sql.getMenuItems()->empty()) << pid;
     EXPECT_TRUE(sql.getLocationsForEventIDWithinGuidePID(1, pid).empty()) << pid;
     EXPECT_EQ(SQLManager::guidePathWithProductIdentifierDbFileName(pid, "guide.db"), std::nullopt) << pid;
     auto after = std::distance(std::filesystem::recursive_directory_iterator(sandbox.home()),
@@ -241,7 +241,7 @@ TEST_F(SQLManagerTest, ReadersSeeWholeCachesWhileAnotherThreadReloads) {
   });
   while (!done) {
     auto items = sql.getMenuItems();
-    EXPECT_TRUE(items.empty() || items.size() == 30u);
+    EXPECT_TRUE(items->empty() || items->size() == 30u);
     for (const auto& item : sql.menuItemsWithParent(std::nullopt)) EXPECT_EQ(item.track(), "1");
     auto tracks = sql.tracksCache();
     EXPECT_TRUE(!tracks || tracks->empty() || tracks->size() == 30u);

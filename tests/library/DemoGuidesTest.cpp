@@ -70,7 +70,7 @@ TEST_F(DemoGuidesTest, EveryGuideDownloadsInstallsAndOpens) {
     manager.loadGuide(guide.productIdentifier, guide.guideId);
     ASSERT_TRUE(manager.currentGuide());
     EXPECT_EQ(manager.currentGuide()->name, guide.name);
-    EXPECT_GE(kestroval::SQLManager::sharedSQLManager().getMenuItems().size(), 8u);
+    EXPECT_GE(kestroval::SQLManager::sharedSQLManager().getMenuItems()->size(), 8u);
     EXPECT_EQ(kestroval::SQLManager::sharedSQLManager().getSponsors().size(), 3u);
     manager.unloadGuide();
   }
@@ -106,7 +106,8 @@ TEST_F(DemoGuidesTest, EveryGuideInstallsWithItsOwnIconCoverAndModuleIcons) {
     auto& manager = kestroval::GuideDataManager::sharedGuideDataManager();
     manager.loadGuide(guide.productIdentifier, guide.guideId);
     std::map<std::string, std::vector<uint32_t>> moduleIcons;
-    for (const auto& item : kestroval::SQLManager::sharedSQLManager().getMenuItems()) {
+    auto items = kestroval::SQLManager::sharedSQLManager().getMenuItems();
+    for (const auto& item : *items) {
       SCOPED_TRACE(item.name.value_or(""));
       ASSERT_TRUE(item.image);
       auto path = kestroval::SQLManager::sharedSQLManager().pathForResource(*item.image);

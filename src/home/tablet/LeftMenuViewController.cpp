@@ -65,8 +65,8 @@ std::shared_ptr<platform::Label> leftMenuLabel(Rect frame) {
 
 LeftMenuViewController::LeftMenuViewController() {
   setTitle("Menu");
-  for (const auto& item : SQLManager::sharedSQLManager().getMenuItems())
-    allMenuItems_.push_back(std::make_shared<MenuItem>(item));
+  auto items = SQLManager::sharedSQLManager().getMenuItems();
+  for (const auto& item : *items) allMenuItems_.push_back(std::make_shared<MenuItem>(item));
   readSponsors();
 }
 
@@ -366,8 +366,8 @@ void LeftMenuViewController::refreshContent() {
   menuItemsArray_.clear();
   rowsFromParameters_ = false;
   allMenuItems_.clear();
-  for (const auto& item : SQLManager::sharedSQLManager().getMenuItems())
-    allMenuItems_.push_back(std::make_shared<MenuItem>(item));
+  auto items = SQLManager::sharedSQLManager().getMenuItems();
+  for (const auto& item : *items) allMenuItems_.push_back(std::make_shared<MenuItem>(item));
   if (!isViewLoaded()) return;
   folderView_->removeFromSuperview();
   runLoadingSteps();

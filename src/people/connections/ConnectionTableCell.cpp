@@ -28,11 +28,19 @@ constexpr double kNameTopWithSubtitle = 8;
 constexpr double kStatusTopWithSubtitle = 23;
 constexpr double kStatusTopAlone = 30;
 
-std::shared_ptr<platform::Button> rowButton(const platform::Rect& frame, const char* image) {
+// A row's buttons and arrow take their pictures when first shown: a row shows two of them at most, and a
+// list makes a row for every person on screen as it opens.
+std::shared_ptr<platform::Button> rowButton(const platform::Rect& frame) {
   auto button = platform::Button::create(frame);
-  button->setImageForState(platform::Image::imageNamed(image), platform::ControlState::Normal);
   button->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin);
   return button;
+}
+
+void showRowButton(platform::Button& button, bool shown, const char* image) {
+  button.setHidden(!shown);
+  if (shown && !button.imageForState(platform::ControlState::Normal)) {
+    button.setImageForState(platform::Image::imageNamed(image), platform::ControlState::Normal);
+  }
 }
 
 }  // namespace
@@ -78,13 +86,12 @@ ConnectionTableCell::ConnectionTableCell() : TableViewCell(platform::TableViewCe
   }
 
   const double buttonTop = (kRowHeight - kButtonSide) / 2;
-  denyButton_ = rowButton(platform::Rect(kPersonRowWidth - 78, buttonTop, kButtonSide, kButtonSide), "connection-deny");
-  acceptButton_ = rowButton(platform::Rect(kPersonRowWidth - 42, buttonTop, kButtonSide, kButtonSide), "connection-accept");
-  requestButton_ = rowButton(platform::Rect(kPersonRowWidth - 42, buttonTop, kButtonSide, kButtonSide), "connection-request");
-  dismissButton_ = rowButton(platform::Rect(kPersonRowWidth - 42, buttonTop, kButtonSide, kButtonSide), "connection-deny");
+  denyButton_ = rowButton(platform::Rect(kPersonRowWidth - 78, buttonTop, kButtonSide, kButtonSide));
+  acceptButton_ = rowButton(platform::Rect(kPersonRowWidth - 42, buttonTop, kButtonSide, kButtonSide));
+  requestButton_ = rowButton(platform::Rect(kPersonRowWidth - 42, buttonTop, kButtonSide, kButtonSide));
+  dismissButton_ = rowButton(platform::Rect(kPersonRowWidth - 42, buttonTop, kButtonSide, kButtonSide));
   for (const auto& button : {denyButton_, acceptButton_, requestButton_, dismissButton_}) content->addSubview(button);
   cellArrow_ = platform::ImageView::create(platform::Rect(kPersonRowWidth - 22, (kRowHeight - 14) / 2, 9, 14));
-  cellArrow_->setImage(platform::Image::imageNamed("table-row-arrow"));
   cellArrow_->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin);
   content->addSubview(cellArrow_);
   bottomBorderImageView_ = platform::ImageView::create(platform::Rect(0, kRowHeight - 1, kPersonRowWidth, 1));
@@ -211,11 +218,12 @@ void ConnectionTableCell::layoutShowNameTitle(bool showTitle) {
 }
 
 void ConnectionTableCell::setButtons(bool acceptAndDeny, bool request, bool dismiss, bool arrow, bool you) {
-  acceptButton_->setHidden(!acceptAndDeny);
-  denyButton_->setHidden(!acceptAndDeny);
-  requestButton_->setHidden(!request);
-  dismissButton_->setHidden(!dismiss);
+  showRowButton(*acceptButton_, acceptAndDeny, "connection-accept");
+  showRowButton(*denyButton_, acceptAndDeny, "connection-deny");
+  showRowButton(*requestButton_, request, "connection-request");
+  showRowButton(*dismissButton_, dismiss, "connection-deny");
   cellArrow_->setHidden(!arrow);
+  if (arrow && !cellArrow_->image()) cellArrow_->setImage(platform::Image::imageNamed("table-row-arrow"));
   currentUserLabel_->setHidden(!you);
 }
 

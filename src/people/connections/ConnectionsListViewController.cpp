@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 #include "accounts/AccountScreenSupport.h"
@@ -206,42 +205,33 @@ void ConnectionsListViewController::reloadData(bool cacheOnly) {
   isLoading_ = true;
   const unsigned turn = ++loadTurn_;
   std::weak_ptr<ConnectionsListViewController> weak = std::static_pointer_cast<ConnectionsListViewController>(shared_from_this());
-  KTUserStore::sharedStore().getUserConnectionsCompletion(
-      platform::Value{{"cache_only", cacheOnly}}, [weak, turn, cacheOnly](const platform::Value& result, const platform::Error* error) {
+  KTUserStore::sharedStore().getUserConnectionRecordsCompletion(
+      cacheOnly, [weak, turn, cacheOnly](std::vector<KTUserConnection> connections, bool cached, const platform::Error* error) {
         auto self = weak.lock();
         if (!self || turn != self->loadTurn_) return;
         if (error) {
           self->finishLoading();
           return;
         }
-        // Read in place: the answer names every person of the list.
-        const auto users = result.find("users");  // nothing is found in a result that is not an object
-        self->applyUsers(users != result.end() ? *users : platform::Value::array());
-        if (result.is_object() && result.value("cached", false) && !cacheOnly) return;
+        self->applyUsers(std::move(connections));
+        if (cached && !cacheOnly) return;
         self->finishLoading();
       });
 }
 
-void ConnectionsListViewController::applyUsers(const platform::Value& users) {
+void ConnectionsListViewController::applyUsers(std::vector<KTUserConnection> connections) {
   ConnectionSections current;
   ConnectionSections pending;
   int incoming = 0;
-  // The store's answer names the people in their order; the records it read carry the rest (cards, note).
-  std::vector<KTUserConnection> records = KTUserStore::sharedStore().takeAnsweredConnections();
-  std::unordered_map<std::string, KTUserConnection*> stored;
-  stored.reserve(records.size());
-  for (auto& record : records) stored.emplace(record.userID, &record);
-  static const platform::Value kNobody = platform::Value::array();
-  for (const auto& user : users.is_array() ? users : kNobody) {  // both lvalues: the list is not copied
-    if (!user.is_object() || !user.contains("user_id") || !user["user_id"].is_string()) continue;
-    auto known = stored.find(user["user_id"].get_ref<const std::string&>());
-    if (known == stored.end()) continue;
-    auto connection = std::make_shared<KTUserConnection>(std::move(*known->second));
-    stored.erase(known);  // a person named twice is listed once
-    if (connection->state == KTUserConnection::kStateActive) {
-      current.add(connection);
-    } else if (connection->state == KTUserConnection::kStateInbound) {
-      pending.add(connection);
+  // The store's records come in the list's order. They stay where the store put them: each row shares
+  // the whole list's ownership and points at its own record, so a load makes no copy and no allocation a
+  // person.
+  auto records = std::make_shared<std::vector<KTUserConnection>>(std::move(connections));
+  for (auto& record : *records) {
+    if (record.state == KTUserConnection::kStateActive) {
+      current.add(std::shared_ptr<KTUserConnection>(records, &record));
+    } else if (record.state == KTUserConnection::kStateInbound) {
+      pending.add(std::shared_ptr<KTUserConnection>(records, &record));
       ++incoming;
     }
   }

@@ -129,7 +129,7 @@ class ConnectionsListViewController : public ModalViewController,
   std::vector<std::pair<std::string, const Rows*>> searchSections() const;
   void cleanupSearch();
   void applySearchResults(unsigned number, Rows active, Rows incoming);
-  void applyUsers(const platform::Value& users);
+  void applyUsers(std::vector<KTUserConnection> connections);
   void showIncomingCount(int count);
   void finishLoading();
   void adjustScrollView(bool animated);

@@ -1,6 +1,8 @@
 #include "platform/kit/PullToRefreshHeader.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Dispatch.h"
@@ -9,6 +11,27 @@
 #include "platform/kit/ScrollView.h"
 
 namespace platform {
+
+namespace {
+
+// Making a formatter costs more than the rest of a header, and every list with a header shows the date
+// when it opens and after each load: one is kept a thread, made again when the locale or zone changed.
+const DateFormatter& lastUpdatedFormatter() {
+  thread_local std::unique_ptr<DateFormatter> kept;
+  thread_local std::string keptLocale;
+  thread_local std::string keptZone;
+  const Locale locale = Locale::current();
+  const TimeZone zone = TimeZone::localTimeZone();
+  if (!kept || keptLocale != locale.identifier() || keptZone != zone.name()) {
+    kept = std::make_unique<DateFormatter>();
+    kept->setDateFormat("MM/dd/yyyy hh:mm a");
+    keptLocale = locale.identifier();
+    keptZone = zone.name();
+  }
+  return *kept;
+}
+
+}  // namespace
 
 std::shared_ptr<PullToRefreshHeader> PullToRefreshHeader::create(Rect frame) {
   return View::make<PullToRefreshHeader>(frame);
@@ -68,9 +91,7 @@ void PullToRefreshHeader::refreshLastUpdatedDate() {
     lastUpdated_->setText("");
     return;
   }
-  DateFormatter formatter;
-  formatter.setDateFormat("MM/dd/yyyy hh:mm a");
-  lastUpdated_->setText("Last Updated: " + formatter.stringFromDate(*date));
+  lastUpdated_->setText("Last Updated: " + lastUpdatedFormatter().stringFromDate(*date));
 }
 
 bool PullToRefreshHeader::delegateIsLoading() {
