@@ -60,6 +60,12 @@ std::shared_ptr<platform::View> makeInfoItem(const char* icon, const std::shared
   return item;
 }
 
+// Icons that most rows keep hidden are read when a row first shows them: a row is built for every row on
+// screen, and reading a named picture asks the file system whether it changed.
+void showIconNamed(platform::ImageView& view, const char* name) {
+  if (!view.image()) view.setImage(platform::Image::imageNamed(name));
+}
+
 std::string formatDate(platform::DateFormatter& formatter, const std::optional<platform::Date>& date) {
   return date ? formatter.stringFromDate(*date) : std::string();
 }
@@ -145,9 +151,9 @@ void ScheduleTableCell::build() {
   endingTimeLabel_ = makeSubLabel();
   endingTimeView_ = makeInfoItem("ic_row_clock", endingTimeLabel_);
   alertTimeLabel_ = makeSubLabel();
-  alertTimeView_ = makeInfoItem("ic_row_alarm", alertTimeLabel_);
+  alertTimeView_ = makeInfoItem(nullptr, alertTimeLabel_, &alertIconView_);
   connectionsLabel_ = makeSubLabel();
-  connectionsView_ = makeInfoItem("ic_row_connections", connectionsLabel_);
+  connectionsView_ = makeInfoItem(nullptr, connectionsLabel_, &connectionsIconView_);
   attendanceCountLabel_ = makeSubLabel();
   attendanceCountView_ = makeInfoItem(nullptr, attendanceCountLabel_, &attendanceCountImageView_);
   for (const auto& item : {endingTimeView_, alertTimeView_, connectionsView_, attendanceCountView_}) {
@@ -155,7 +161,7 @@ void ScheduleTableCell::build() {
   }
 
   alertCheckBoxImage_ = platform::ImageView::createWithImage(platform::Image::imageNamed("ic_row_attending_check"));
-  pendingRegistrationImageView_ = platform::ImageView::createWithImage(platform::Image::imageNamed("ic_row_pending"));
+  pendingRegistrationImageView_ = platform::ImageView::create(Rect());
   for (const auto& mark : {alertCheckBoxImage_, pendingRegistrationImageView_}) {
     mark->setFrame(Rect(kRowWidth - kMarkRightInset, (kRowHeight - kMarkSize) / 2, kMarkSize, kMarkSize));
     mark->setContentMode(platform::ContentMode::Center);
@@ -295,6 +301,7 @@ void ScheduleTableCell::layoutAlertTime(const Event& e) {
     return;
   }
   alertTimeView_->setAlpha(1);
+  showIconNamed(*alertIconView_, "ic_row_alarm");
   alertTimeLabel_->setText(ReminderLeadTimes::leadTimeText(e.KTMyScheduleItem()->prior));
   placeInfoItem(alertTimeView_, alertTimeLabel_);
 }
@@ -305,6 +312,7 @@ void ScheduleTableCell::layoutConnections(const Event& e) {
     return;
   }
   connectionsView_->setHidden(false);
+  showIconNamed(*connectionsIconView_, "ic_row_connections");
   connectionsLabel_->setText(std::to_string(e.attendingConnections.size()));
   placeInfoItem(connectionsView_, connectionsLabel_);
 }
@@ -333,6 +341,7 @@ void ScheduleTableCell::layoutMarks(const Event& e) {
   const bool pending = status == KTMyScheduleItem::kStatusRegistering || status == KTMyScheduleItem::kStatusUnregistering;
   const bool waitlisted = status == KTMyScheduleItem::kStatusWaitlisted;
   pendingRegistrationImageView_->setHidden(!pending && !waitlisted);
+  if (pending || waitlisted) showIconNamed(*pendingRegistrationImageView_, "ic_row_pending");
   pendingRegistrationImageView_->View::setAlpha(pending ? kPendingHalf : 1.0);
 }
 

@@ -100,6 +100,8 @@ class ScheduleTableCell : public KTAddRemoveContextMenuTableViewCell {
   std::shared_ptr<platform::Label> connectionsLabel_;
   std::shared_ptr<platform::View> attendanceCountView_;
   std::shared_ptr<platform::ImageView> attendanceCountImageView_;
+  std::shared_ptr<platform::ImageView> alertIconView_;
+  std::shared_ptr<platform::ImageView> connectionsIconView_;
   std::shared_ptr<platform::Label> attendanceCountLabel_;
   std::shared_ptr<platform::View> scheduleInfoContainerView_;
   std::shared_ptr<platform::ImageView> pendingRegistrationImageView_;

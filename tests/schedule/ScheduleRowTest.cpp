@@ -94,6 +94,12 @@ TEST_F(ScheduleRowTest, VisibilityFollowsTheDayBitsAndTheRowHeightFollowsVisibil
   EXPECT_EQ(kestroval::heightOfTitleWithConstraintSize(nameless, {260, 150}).height, 0);
 }
 
+// Whether an info item shows a picture beside its label.
+bool hasIcon(const std::shared_ptr<platform::View>& item) {
+  auto icon = item->subviews().empty() ? nullptr : std::dynamic_pointer_cast<platform::ImageView>(item->subviews().front());
+  return icon && icon->image();
+}
+
 TEST_F(ScheduleRowTest, ARowShowsItsEndReminderConnectionsSeatsAndMark) {
   auto cell = ScheduleTableCell::create();
   ASSERT_TRUE(cell);
@@ -114,6 +120,9 @@ TEST_F(ScheduleRowTest, ARowShowsItsEndReminderConnectionsSeatsAndMark) {
   EXPECT_FALSE(cell->alertCheckBoxImage()->isHidden());
   EXPECT_TRUE(cell->pendingRegistrationImageView()->isHidden());
   EXPECT_EQ(cell->contextMenuState(), kestroval::KTAddRemoveContextMenuTableViewCell::kRemove);
+  // Each item shown has its icon.
+  for (const auto& item : {cell->endingTimeView(), cell->alertTimeView(), cell->connectionsView(), cell->attendanceCountView()})
+    EXPECT_TRUE(hasIcon(item));
   // The items follow one another, 16 points apart.
   const auto endItem = cell->endingTimeView()->frame();
   const auto alertItem = cell->alertTimeView()->frame();
@@ -162,7 +171,10 @@ TEST_F(ScheduleRowTest, SwipeButtonAndMarksFollowTheRegistrationStatus) {
     EXPECT_EQ(cell->contextMenuState(), c.swipe);
     EXPECT_EQ(!cell->alertCheckBoxImage()->isHidden(), c.check);
     EXPECT_EQ(!cell->pendingRegistrationImageView()->isHidden(), c.pending);
-    if (c.pending) EXPECT_DOUBLE_EQ(cell->pendingRegistrationImageView()->alpha(), c.pendingAlpha);
+    if (c.pending) {
+      EXPECT_DOUBLE_EQ(cell->pendingRegistrationImageView()->alpha(), c.pendingAlpha);
+      EXPECT_TRUE(cell->pendingRegistrationImageView()->image());
+    }
   }
   // A full event without a waitlist and without an item offers nothing.
   auto full = timed(0x01);
