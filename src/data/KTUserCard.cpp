@@ -11,10 +11,22 @@ namespace kestroval {
 
 const char* const KTUserCard::kProviders[4] = {"facebook", "twitter", "linkedin", "google"};
 
-// As updateWithInfo makes it from an empty object: every provider without an account.
-KTUserCard::KTUserCard() : accounts(platform::Value::object()) {
-  for (const char* provider : kProviders) accounts[provider] = platform::Value::object();
+namespace {
+
+// As updateWithInfo makes it from an empty object: every provider without an account. Made once and
+// copied: every card of a connections list starts from it.
+const platform::Value& noAccounts() {
+  static const platform::Value none = [] {
+    platform::Value accounts = platform::Value::object();
+    for (const char* provider : KTUserCard::kProviders) accounts[provider] = platform::Value::object();
+    return accounts;
+  }();
+  return none;
 }
+
+}  // namespace
+
+KTUserCard::KTUserCard() : accounts(noAccounts()) {}
 
 KTUserCard::KTUserCard(const platform::Value& info) { updateWithInfo(info); }
 
@@ -61,28 +73,37 @@ platform::Value KTUserCard::dictionaryFromResultSet(const ResultSet& rows) {
   return info;
 }
 
+namespace {
+
+// The provider's stored account, when the column holds one; else the empty one the card already holds.
+void readAccount(KTUserCard& card, const ResultSet& rows, const char* provider) {
+  auto stored = rows.stringForColumn(provider);
+  if (!stored || *stored == "{}") return;
+  auto account = platform::parseJSON(*stored);
+  if (account && account->is_object()) card.accounts[provider] = std::move(*account);
+}
+
+}  // namespace
+
 // Read straight into the record, as KTUserCard(dictionaryFromResultSet(rows)) makes it: every card of a
 // connections list is read each time the list is shown.
 KTUserCard KTUserCard::modelFromResultSet(const ResultSet& rows) {
   KTUserCard card;
   auto text = [&](const char* column) { return rows.stringForColumn(column).value_or(""); };
+  // In the order of the table's columns, the order the result set finds them fastest.
   card.cardID = text("guid");
   card.userID = text("user_id");
   card.title = text("title");
   card.company = text("company");
-  card.imageURL = text("image");
   card.email = text("email");
   card.phone = text("phone");
   card.website = text("website");
-  for (const char* provider : kProviders) {
-    auto stored = rows.stringForColumn(provider);
-    if (!stored || *stored == "{}") continue;  // the empty account the card already holds
-    auto account = platform::parseJSON(*stored);
-    if (account && account->is_object()) card.accounts[provider] = std::move(*account);
-  }
+  for (const char* provider : {"facebook", "twitter", "linkedin"}) readAccount(card, rows, provider);
+  card.imageURL = text("image");
   card.pendingState = rows.intForColumn("pending_state");
-  card.networkRequestStatus = rows.intForColumn("network_request_status");
   card.timestamp = rows.doubleForColumn("client_timestamp");
+  card.networkRequestStatus = rows.intForColumn("network_request_status");
+  readAccount(card, rows, "google");  // its column came later
   return card;
 }
 

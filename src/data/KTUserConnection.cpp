@@ -119,20 +119,21 @@ platform::Value KTUserConnection::dictionaryFromResultSet(const ResultSet& rows)
 }
 
 KTUserConnection KTUserConnection::modelFromResultSet(const ResultSet& rows) {
-  // The fields that dictionaryFromResultSet's dictionary gives, read straight from the row.
+  // The fields that dictionaryFromResultSet's dictionary gives, read straight from the row in the order
+  // of the table's columns (the order the result set finds them fastest).
   auto text = [&](const char* column) { return rows.stringForColumn(column).value_or(""); };
   KTUserConnection connection;
   connection.userID = text("user_id");
   connection.firstName = text("first_name");
   connection.lastName = text("last_name");
   connection.gender = text("gender");
-  connection.avatarURL = internal::httpsAddress(text("profile_image"));
-  connection.coverURL = internal::httpsAddress(text("cover_image"));
   connection.note = text("subtitle");
+  connection.avatarURL = internal::httpsAddress(text("profile_image"));
   connection.state = rows.intForColumn("state");
   connection.networkRequestStatus = rows.intForColumn("network_request_status");
-  connection.cardID = text("card_id");
+  connection.coverURL = internal::httpsAddress(text("cover_image"));
   connection.guideID = text("guide_id");
+  connection.cardID = text("card_id");
   connection.pendingState = rows.intForColumn("pending_state");
   connection.timestamp = rows.doubleForColumn("client_timestamp");
   return connection;

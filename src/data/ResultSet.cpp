@@ -36,11 +36,18 @@ std::string ResultSet::columnNameForIndex(int index) const {
 int ResultSet::columnIndexForName(std::string_view name) const {
   if (!indexesBuilt_) {
     int count = columnCount();
-    for (int i = 0; i < count; ++i) columnIndexes_.emplace(columnNameForIndex(i), i);  // first one wins
+    firstNames_.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      std::string column = columnNameForIndex(i);
+      if (columnIndexes_.emplace(column, i).second) firstNames_[static_cast<size_t>(i)] = std::move(column);  // first one wins
+    }
     indexesBuilt_ = true;
   }
+  const size_t next = static_cast<size_t>(lastFound_ + 1);
+  if (next < firstNames_.size() && !name.empty() && firstNames_[next] == name) return lastFound_ = static_cast<int>(next);
   auto it = columnIndexes_.find(name);
-  return it == columnIndexes_.end() ? -1 : it->second;
+  if (it == columnIndexes_.end()) return -1;
+  return lastFound_ = it->second;
 }
 
 std::span<const int> ResultSet::columnIndexesForNames(std::span<const std::string_view> names) const {

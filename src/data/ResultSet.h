@@ -70,6 +70,10 @@ class ResultSet {
     size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
   };
   mutable std::unordered_map<std::string, int, NameHash, std::equal_to<>> columnIndexes_;
+  // Each column's name when it is the first column of that name, else empty: a record is read field
+  // after field, mostly in the order of its columns, so the column after the last one found is tried first.
+  mutable std::vector<std::string> firstNames_;
+  mutable int lastFound_ = -1;
   mutable bool indexesBuilt_ = false;
   mutable const std::string_view* indexedNames_ = nullptr;
   mutable std::vector<int> namedIndexes_;

@@ -1,6 +1,7 @@
 // The signed-in user, linked accounts, contact cards and connections in the application database. Every
 // failing statement is logged and counted on its connection, and the frame around it then reports the
 // whole call as failed; so statements whose failure changes nothing after them are not checked one by one.
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -50,10 +51,12 @@ QueryResult<KTUserCard> readCardsForUser(Database& db, const std::string& userId
   return readCards(db, "SELECT * FROM kestroval_card WHERE user_id = ?", {userId});
 }
 
-QueryResult<KTUserConnection> readConnections(Database& db, std::string_view sql, const SQLArguments& arguments) {
-  auto connections = readAll<KTUserConnection>(db, sql, arguments);
+QueryResult<KTUserConnection> readConnections(Database& db, std::string_view sql, const SQLArguments& arguments,
+                                              size_t atMost) {
+  auto connections = readAll<KTUserConnection>(db, sql, arguments, atMost);
   if (connections.failed()) return connections;
   std::unordered_map<std::string, std::vector<KTUserCard>> cardsOf;
+  cardsOf.reserve(connections.size());
   for (const auto& connection : connections) {
     if (connection.state == KTUserConnection::kStateActive) cardsOf.emplace(connection.userID, std::vector<KTUserCard>{});
   }
@@ -251,10 +254,15 @@ std::optional<KTUserConnection> SQLManager::getUserConnectionWithID(const std::s
 
 QueryResult<KTUserConnection> SQLManager::getActiveOrInboundUserConnectionRequests() {
   return selectInto<KTUserConnection>(*this, appSQLPath(), [&](Database& db, auto& out) {
+    // The table's row count (which SQLite keeps at hand) bounds the list: the connections list reads
+    // thousands of records each time it opens, and they are read into place.
+    int64_t stored = 0;
+    (void)db.forFirstRow("SELECT COUNT(*) FROM kestroval_connection", {},
+                         [&](const ResultSet& rows) { stored = rows.longLongIntForColumnIndex(0); });
     out = internal::readConnections(db,
                                     "SELECT * FROM kestroval_connection WHERE state = 1 OR state = 2 "
                                     "ORDER BY IFNULL(last_name, '') || IFNULL(first_name, '') COLLATE NOCASE ASC",
-                                    {});
+                                    {}, static_cast<size_t>(std::max<int64_t>(stored, 0)));
   });
 }
 

@@ -195,18 +195,16 @@ QueryResult<Event> SQLManager::getAttendingEventsOnDateAmong(platform::Date day,
 
 QueryResult<int> SQLManager::getMyScheduleEventIDs() { return myScheduleEventIDs(); }
 
-QueryResult<Event> SQLManager::readEventsOnDate(platform::Date day, std::optional<int> trackId,
-                                                const QueryResult<int>* myIds) {
+namespace {
+
+// One day's events (only those among `myIds` when given) read on an open guide connection, with their
+// connections and schedule items when the application database is there to attach.
+void readDayList(Database& db, platform::Date day, std::optional<int> trackId, const QueryResult<int>* myIds,
+                 const std::string& appPath, QueryResult<Event>& kept) {
   const ScheduleDay& schedule = ScheduleDay::forZone(DisplayTimeZone::current());
   std::string dayText = schedule.dayText(day);
   std::string nextDayText = schedule.dayText(schedule.addDays(day, 1));
   std::string nextDayFour = nextDayText + " 04:00:00";
-
-  if (myIds) {
-    if (myIds->failed()) return QueryResult<Event>::failure();
-    if (myIds->empty()) return {};
-  }
-  auto appPath = appSQLPath();
   std::error_code error;
   bool hasAppDatabase = std::filesystem::is_regular_file(appPath, error);
 
@@ -215,55 +213,67 @@ QueryResult<Event> SQLManager::readEventsOnDate(platform::Date day, std::optiona
     if (!text) return std::nullopt;
     return schedule.parseSQLText(*text);
   };
-  return readGuideDatabase<Event>(sqlPath(), "something wrong with opening the database", [&](Database& db,
-                                                                                           QueryResult<Event>& kept) {
-    std::optional<int> trackFilter;
-    if (trackId) {
-      if (auto track = readFirst<Schedule>(db, "SELECT * FROM kestroval_schedule WHERE id = ?", {*trackId}))
-        trackFilter = track->id;
-    }
-    std::string sql =
-        "SELECT e.id, e.rank, e.allday, e.startTime, e.deleted, e.last_updated, e.name, e.tracks, e.endTime, "
-        "e.addToSchedule, e.max_capacity, e.registered_attendees, e.waitlist, e.require_login, "
-        "strftime('%s', e.endTime) - strftime('%s', e.startTime) AS eventSecondsLength FROM kestroval_event e";
-    if (trackFilter) sql += " JOIN kestroval_event_scheduleTrack st ON st.event_id = e.id";
-    sql += " WHERE ((e.startTime >= ? AND e.startTime < ?) OR (e.startTime <= ? AND e.endTime > ? AND "
-           "strftime('%s', e.endTime) - strftime('%s', e.startTime) >= 86400))";
-    SQLArguments arguments{dayText, nextDayFour, nextDayText, dayText};
-    if (myIds) {
-      sql += " AND e.id IN (" + placeholders(myIds->size()) + ")";
-      for (int id : *myIds) arguments.emplace_back(id);
-    }
-    if (trackFilter) {
-      sql += " AND st.schedule_id = ?";
-      arguments.emplace_back(*trackFilter);
-    }
-    sql += " ORDER BY e.startTime ASC, e.rank ASC, e.name ASC, e.endTime ASC";
+  std::optional<int> trackFilter;
+  if (trackId) {
+    if (auto track = readFirst<Schedule>(db, "SELECT * FROM kestroval_schedule WHERE id = ?", {*trackId}))
+      trackFilter = track->id;
+  }
+  std::string sql =
+      "SELECT e.id, e.rank, e.allday, e.startTime, e.deleted, e.last_updated, e.name, e.tracks, e.endTime, "
+      "e.addToSchedule, e.max_capacity, e.registered_attendees, e.waitlist, e.require_login, "
+      "strftime('%s', e.endTime) - strftime('%s', e.startTime) AS eventSecondsLength FROM kestroval_event e";
+  if (trackFilter) sql += " JOIN kestroval_event_scheduleTrack st ON st.event_id = e.id";
+  sql += " WHERE ((e.startTime >= ? AND e.startTime < ?) OR (e.startTime <= ? AND e.endTime > ? AND "
+         "strftime('%s', e.endTime) - strftime('%s', e.startTime) >= 86400))";
+  SQLArguments arguments{dayText, nextDayFour, nextDayText, dayText};
+  if (myIds) {
+    sql += " AND e.id IN (" + placeholders(myIds->size()) + ")";
+    for (int id : *myIds) arguments.emplace_back(id);
+  }
+  if (trackFilter) {
+    sql += " AND st.schedule_id = ?";
+    arguments.emplace_back(*trackFilter);
+  }
+  sql += " ORDER BY e.startTime ASC, e.rank ASC, e.name ASC, e.endTime ASC";
 
-    bool read = db.forEachRow(sql, arguments, [&](const ResultSet& rows) {
-      auto start = parse(rows.stringForColumnIndex(3));
-      auto end = parse(rows.stringForColumnIndex(8));
-      if (!start || !end) return;
-      Event event;
-      event.allday = rows.intForColumnIndex(2);
-      auto type = schedule.schedulingTypeForDay(*start, *end, event.allday == 1, bounds);
-      if (!type) return;
-      event.schedulingType = *type;
-      event.id = rows.intForColumnIndex(0);
-      event.name = rows.stringForColumnIndex(6);
-      event.startTime = start;
-      event.endTime = end;
-      event.tracks = rows.stringForColumnIndex(7);
-      event.rank = rows.stringForColumnIndex(1);
-      event.addToSchedule = rows.intForColumnIndex(9);
-      event.max_capacity = rows.intForColumnIndex(10);
-      event.registered_attendees = rows.intForColumnIndex(11);
-      event.waitlist = rows.boolForColumnIndex(12);
-      event.require_login = rows.boolForColumnIndex(13);
-      kept.push_back(std::move(event));
-    });
-    if (read && hasAppDatabase && !kept.empty()) readEventsApplicationRows(db, appPath, kept);
+  bool read = db.forEachRow(sql, arguments, [&](const ResultSet& rows) {
+    auto start = parse(rows.stringForColumnIndex(3));
+    auto end = parse(rows.stringForColumnIndex(8));
+    if (!start || !end) return;
+    Event event;
+    event.allday = rows.intForColumnIndex(2);
+    auto type = schedule.schedulingTypeForDay(*start, *end, event.allday == 1, bounds);
+    if (!type) return;
+    event.schedulingType = *type;
+    event.id = rows.intForColumnIndex(0);
+    event.name = rows.stringForColumnIndex(6);
+    event.startTime = start;
+    event.endTime = end;
+    event.tracks = rows.stringForColumnIndex(7);
+    event.rank = rows.stringForColumnIndex(1);
+    event.addToSchedule = rows.intForColumnIndex(9);
+    event.max_capacity = rows.intForColumnIndex(10);
+    event.registered_attendees = rows.intForColumnIndex(11);
+    event.waitlist = rows.boolForColumnIndex(12);
+    event.require_login = rows.boolForColumnIndex(13);
+    kept.push_back(std::move(event));
   });
+  if (read && hasAppDatabase && !kept.empty()) readEventsApplicationRows(db, appPath, kept);
+}
+
+}  // namespace
+
+QueryResult<Event> SQLManager::readEventsOnDate(platform::Date day, std::optional<int> trackId,
+                                                const QueryResult<int>* myIds) {
+  if (myIds) {
+    if (myIds->failed()) return QueryResult<Event>::failure();
+    if (myIds->empty()) return {};
+  }
+  const std::string appPath = appSQLPath();
+  return readGuideDatabase<Event>(sqlPath(), "something wrong with opening the database",
+                                  [&](Database& db, QueryResult<Event>& kept) {
+                                    readDayList(db, day, trackId, myIds, appPath, kept);
+                                  });
 }
 
 QueryResult<Event> SQLManager::getAttendingEventsOnDate(platform::Date day) {
@@ -306,16 +316,19 @@ std::string daysQuery(std::string_view from, std::string_view where) {
                   from, where, ")"});
 }
 
+void readDayRows(Database& db, const std::string& sql, const SQLArguments& arguments, EventDaySet& days) {
+  (void)db.forEachRow(sql, arguments, [&](const ResultSet& rows) {
+    days.addRow(rows.stringForColumnIndex(0), rows.stringForColumnIndex(1), rows.stringForColumnIndex(2),
+                rows.stringForColumnIndex(3));
+  });
+}
+
 QueryResult<platform::Date> readDays(const std::string& path, const char* failureLine, const std::string& sql,
                                      const SQLArguments& arguments) {
   const ScheduleDay& schedule = ScheduleDay::forZone(DisplayTimeZone::current());
   EventDaySet days(schedule);
-  auto read = readGuideDatabase<platform::Date>(path, failureLine, [&](Database& db, QueryResult<platform::Date>&) {
-    (void)db.forEachRow(sql, arguments, [&](const ResultSet& rows) {
-      days.addRow(rows.stringForColumnIndex(0), rows.stringForColumnIndex(1), rows.stringForColumnIndex(2),
-                  rows.stringForColumnIndex(3));
-    });
-  });
+  auto read = readGuideDatabase<platform::Date>(
+      path, failureLine, [&](Database& db, QueryResult<platform::Date>&) { readDayRows(db, sql, arguments, days); });
   if (read.failed()) return read;
   return days.days();
 }
@@ -340,6 +353,50 @@ std::optional<QueryResult<platform::Date>> SQLManager::getDatesForMyScheduleAmon
   SQLArguments arguments(ids.begin(), ids.end());
   return readDays(sqlPath(), "problem opening the database",
                   daysQuery("", joinSQL({" WHERE e.id IN (", placeholders(ids.size()), ")"})), arguments);
+}
+
+SQLManager::DaysAndDayList SQLManager::getDaysAndPickedDayList(
+    std::optional<int> trackId, const QueryResult<int>* myIds,
+    const std::function<size_t(const std::vector<platform::Date>&)>& pickDay) {
+  DaysAndDayList result;
+  std::string sql;
+  SQLArguments arguments;
+  if (myIds) {
+    if (myIds->failed()) {
+      result.days = QueryResult<platform::Date>::failure();
+      return result;
+    }
+    if (myIds->empty()) return result;
+    arguments.assign(myIds->begin(), myIds->end());
+    sql = daysQuery("", joinSQL({" WHERE e.id IN (", placeholders(myIds->size()), ")"}));
+    trackId.reset();
+  } else if (trackId) {
+    sql = daysQuery(kTrackJoin, " WHERE st.schedule_id = ?");
+    arguments.emplace_back(*trackId);
+  } else {
+    sql = daysQuery("", "");
+  }
+  const std::string path = sqlPath();
+  auto db = internal::openGuideDirectly(
+      path, myIds ? "problem opening the database" : "something wrong with opening the database");
+  if (!db) {
+    result.days = internal::isMissingFile(path) ? QueryResult<platform::Date>() : QueryResult<platform::Date>::failure();
+    return result;
+  }
+  EventDaySet days(ScheduleDay::forZone(DisplayTimeZone::current()));
+  readDayRows(*db, sql, arguments, days);
+  if (db->failureCount() > 0) {
+    result.days = QueryResult<platform::Date>::failure();
+    return result;
+  }
+  result.days = QueryResult<platform::Date>(days.days());
+  if (result.days->empty()) return result;
+  const size_t picked = pickDay(*result.days);
+  if (picked >= result.days->size()) return result;
+  result.pickedDay = picked;
+  readDayList(*db, (*result.days)[picked], trackId, myIds, appSQLPath(), result.dayList);
+  if (db->failureCount() > 0) result.dayList = QueryResult<Event>::failure();
+  return result;
 }
 
 QueryResult<platform::Date> SQLManager::getDatesWithTrackIdFromTo(std::optional<int> trackId, platform::Date first,

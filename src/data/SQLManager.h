@@ -273,6 +273,16 @@ class SQLManager {
   std::optional<QueryResult<platform::Date>> getDatesForMyScheduleAmong(const QueryResult<int>& myEventIds);
   QueryResult<platform::Date> getDatesWithTrackIdFromTo(std::optional<int> trackId, platform::Date first,
                                                         platform::Date last);
+  // A screen's first read of the schedule on one connection: the days (of the track, or of the person's
+  // events `myIds` when given, none without any) and the list of the day that `pickDay` picks among them,
+  // as getDatesWithTrackId / getDatesForMyScheduleAmong and the day's list read them.
+  struct DaysAndDayList {
+    std::optional<QueryResult<platform::Date>> days;
+    std::optional<size_t> pickedDay;  // none: no list was read
+    QueryResult<Event> dayList;
+  };
+  DaysAndDayList getDaysAndPickedDayList(std::optional<int> trackId, const QueryResult<int>* myIds,
+                                         const std::function<size_t(const std::vector<platform::Date>&)>& pickDay);
   // False (logged) when a statement failed; what succeeded stays.
   bool updateAttendanceCountCacheForEvents(const std::vector<Event>& events);
   bool clearScheduleItemsForEventsRequiringLogin();

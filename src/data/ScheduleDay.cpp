@@ -37,10 +37,13 @@ std::string ScheduleDay::dayText(platform::Date date) const { return dayFormatte
 std::string ScheduleDay::sqlText(platform::Date date) const { return sqlFormatter_.stringFromDate(date); }
 
 std::optional<platform::Date> ScheduleDay::parseDay(const std::string& text) const {
+  if (auto known = parsedDays_.find(text); known != parsedDays_.end()) return known->second;
+  if (parsedDays_.size() >= kParsedTextsKept) parsedDays_.clear();
   auto date = dayFormatter_.dateFromString(text);
   // On a day whose clock skips midnight the first moment of the day stands for it.
-  if (!date) return std::nullopt;
-  return calendar_.startOfDay(*date);
+  if (date) date = calendar_.startOfDay(*date);
+  parsedDays_.emplace(text, date);
+  return date;
 }
 
 std::optional<platform::Date> ScheduleDay::parseSQLText(const std::string& text) const {

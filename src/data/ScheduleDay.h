@@ -55,6 +55,8 @@ class ScheduleDay {
   platform::DateFormatter sqlFormatter_;
   // Stored times parsed so far: events share their slots' times, and lists are read again and again.
   mutable std::unordered_map<std::string, std::optional<platform::Date>> parsedSQLTexts_;
+  // Days parsed so far (every list of days asks for the same few).
+  mutable std::unordered_map<std::string, std::optional<platform::Date>> parsedDays_;
 };
 
 }  // namespace kestroval

@@ -1,12 +1,25 @@
 #include "schedule/ScheduleSections.h"
 
+#include <cmath>
+#include <cstdio>
 #include <optional>
 
 namespace kestroval {
 
+namespace {
+constexpr long long kMinutesADay = 24 * 60;
+}  // namespace
+
 const std::string& StartKeys::keyFor(platform::Date start) {
   if (lastStart_ != start) {
-    lastKey_ = formatter_.stringFromDate(start);
+    // The zone's offset at that moment puts the start on the wall clock, as a formatter would; a formatter
+    // asked for every row of a day costs more than reading the day.
+    const double wall = start.timeIntervalSince1970() + zone_.secondsFromGMT(start);
+    const long long minutes = static_cast<long long>(std::floor(wall / 60));
+    const int minuteOfDay = static_cast<int>((minutes % kMinutesADay + kMinutesADay) % kMinutesADay);
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", minuteOfDay / 60, minuteOfDay % 60);
+    lastKey_ = text;
     lastStart_ = start;
   }
   return lastKey_;

@@ -8,24 +8,25 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/Event.h"
-#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/TimeZone.h"
 
 namespace kestroval {
 
 using ScheduleSection = std::vector<std::shared_ptr<Event>>;
 
-// The key of each start as a screen groups rows by it, its time in the formatter given, formatted once for
-// a run of events that start at the same moment (a slot's events share their start).
+// The key a screen groups rows by: the hour and minute of a start on the clock of the zone given, as
+// "HH:mm" writes them, worked out once for a run of events that start at the same moment.
 class StartKeys {
  public:
-  explicit StartKeys(const platform::DateFormatter& formatter) : formatter_(formatter) {}
+  explicit StartKeys(platform::TimeZone zone) : zone_(std::move(zone)) {}
   const std::string& keyFor(platform::Date start);
 
  private:
-  const platform::DateFormatter& formatter_;
+  platform::TimeZone zone_;
   std::optional<platform::Date> lastStart_;
   std::string lastKey_;
 };

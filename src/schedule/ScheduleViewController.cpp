@@ -157,7 +157,7 @@ void ScheduleViewController::viewDidLoad() {
     datePickerView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
     view()->addSubview(datePickerView_);
   }
-  getScheduleDates();
+  getScheduleDatesAndMostRecentDay();
   if (datePickerView_) datePickerView_->reloadData();
   jumpToMostRecentDay();
 
@@ -301,16 +301,33 @@ void ScheduleViewController::getScheduleDates() {
   } else {
     dates = store.getDatesWithTrackId(trackId());
   }
-  eventDayDateObjects_ = dates;
-  eventDays_.clear();
+  setEventDays(std::move(dates));
+}
+
+void ScheduleViewController::getScheduleDatesAndMostRecentDay() {
+  auto& store = SQLManager::sharedSQLManager();
+  const bool mine = scheduleDisplayState_ == kStateMySchedule;
+  if (mine) myEventIdsOfThisReload_ = store.getMyScheduleEventIDs();
+  // The days and the day that jumpToMostRecentDay will pick are read on one connection.
+  auto read = store.getDaysAndPickedDayList(mine ? std::nullopt : trackId(), mine ? &*myEventIdsOfThisReload_ : nullptr,
+                                            [](const std::vector<platform::Date>& days) {
+                                              return static_cast<size_t>(dayFromToday(days).value_or(0));
+                                            });
+  if (read.pickedDay) pickedDayListOfThisLoad_.emplace(static_cast<int>(*read.pickedDay), std::move(read.dayList));
+  setEventDays(read.days ? std::vector<platform::Date>(std::move(*read.days)) : std::vector<platform::Date>());
+}
+
+void ScheduleViewController::setEventDays(std::vector<platform::Date> dates) {
   auto& formatter = KTDateUtils::date_longdate_formatter();
   for (const auto& date : dates) eventDays_.push_back(formatter.stringFromDate(date));
   if (eventDays_.empty()) eventDays_.push_back("");
+  eventDayDateObjects_ = std::move(dates);
 }
 
 void ScheduleViewController::changeIndex(int index) {
   // The person's event ids read for the days just now serve this list; any later list reads them again.
   const auto myEventIds = std::exchange(myEventIdsOfThisReload_, std::nullopt);
+  auto pickedDayList = std::exchange(pickedDayListOfThisLoad_, std::nullopt);
   if (index < 0 || index >= static_cast<int>(eventDayDateObjects_.size())) {
     scheduleCache_.clear();
     currentDayEventCache_.clear();
@@ -324,7 +341,9 @@ void ScheduleViewController::changeIndex(int index) {
   relativeDate_ = eventDayDateObjects_[static_cast<size_t>(index)];
   auto& store = SQLManager::sharedSQLManager();
   std::vector<Event> events;
-  if (scheduleDisplayState_ != kStateMySchedule)
+  if (pickedDayList && pickedDayList->first == index)
+    events = std::move(pickedDayList->second);
+  else if (scheduleDisplayState_ != kStateMySchedule)
     events = store.getEventsOnDateWithTrackIdAndMyAttendingEvents(*relativeDate_, trackId(), false);
   else if (myEventIds)
     events = store.getAttendingEventsOnDateAmong(*relativeDate_, *myEventIds);
@@ -336,8 +355,7 @@ void ScheduleViewController::changeIndex(int index) {
     currentEvents_.push_back(shared);
     currentDayEventCache_[shared->id] = shared;
   }
-  // The kept short-time formatter in the display zone: a screen does not build an ICU formatter of its own.
-  StartKeys keys(KTDateUtils::date_time_ampm_formatter());
+  StartKeys keys(KTDateUtils::currentDisplayTimeZone());
   auto sections =
       ScheduleSections::sectionsForDay(currentEvents_, [&keys](platform::Date start) { return keys.keyFor(start); });
   if (!sections.empty()) scheduleCache_.push_back(std::move(sections));
@@ -371,25 +389,25 @@ void ScheduleViewController::selectDay(int index) {
   if (datePickerView_ && index < static_cast<int>(datePickerView_->count())) datePickerView_->setIndexDisableDelegate(index, true);
 }
 
-void ScheduleViewController::jumpToMostRecentDay() {
-  if (eventDayDateObjects_.empty()) {
-    selectDay(0);
-    return;
-  }
+std::optional<int> ScheduleViewController::dayFromToday(const std::vector<platform::Date>& days) {
+  if (days.empty()) return std::nullopt;
   // Days are compared as dates in the guide's zone: a title read back through a formatter can fail to
   // parse in some locales.
   const platform::Date now(platform::Clock::currentTime());
-  const platform::Date first = VeskAdditions::cc_dateByMovingToBeginningOfDay(eventDayDateObjects_.front());
-  const platform::Date last = VeskAdditions::cc_dateByMovingToEndOfDay(eventDayDateObjects_.back());
-  if (first < now && now < last) {
-    const platform::Date today = VeskAdditions::cc_dateByMovingToBeginningOfDay(now);
-    for (size_t i = 0; i < eventDayDateObjects_.size(); ++i) {
-      if (VeskAdditions::cc_dateByMovingToBeginningOfDay(eventDayDateObjects_[i]) >= today) {
-        selectDay(static_cast<int>(i));
-        jumpToMostRecentTime();
-        return;
-      }
-    }
+  const platform::Date first = VeskAdditions::cc_dateByMovingToBeginningOfDay(days.front());
+  const platform::Date last = VeskAdditions::cc_dateByMovingToEndOfDay(days.back());
+  if (!(first < now && now < last)) return std::nullopt;
+  const platform::Date today = VeskAdditions::cc_dateByMovingToBeginningOfDay(now);
+  for (size_t i = 0; i < days.size(); ++i)
+    if (VeskAdditions::cc_dateByMovingToBeginningOfDay(days[i]) >= today) return static_cast<int>(i);
+  return std::nullopt;
+}
+
+void ScheduleViewController::jumpToMostRecentDay() {
+  if (auto day = dayFromToday(eventDayDateObjects_)) {
+    selectDay(*day);
+    jumpToMostRecentTime();
+    return;
   }
   selectDay(0);
 }

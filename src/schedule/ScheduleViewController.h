@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/screens/ModularViewController.h"
@@ -56,9 +57,13 @@ class ScheduleViewController : public ModularViewController,
   std::optional<int> trackId() const;
 
   void getScheduleDates();
+  // The days and the list of the most recent day, read together when the screen loads.
+  void getScheduleDatesAndMostRecentDay();
   void changeIndex(int index);
   void reloadMyScheduleView();
   void jumpToMostRecentDay();
+  // The first day from today when now falls within the days; none otherwise.
+  static std::optional<int> dayFromToday(const std::vector<platform::Date>& days);
   void jumpToMostRecentTime();
   bool existsEventToday() const;
   void loadScheduleVC();
@@ -120,6 +125,7 @@ class ScheduleViewController : public ModularViewController,
 
  private:
   void showEmptyStateIfNeeded();
+  void setEventDays(std::vector<platform::Date> dates);
   void observeNotifications();
   void selectDay(int index);
   std::shared_ptr<ScheduleViewController> self();
@@ -142,6 +148,8 @@ class ScheduleViewController : public ModularViewController,
   EventCache currentDayEventCache_;
   // The person's event ids read with the days, for the list read right after them in the same reload.
   std::optional<QueryResult<int>> myEventIdsOfThisReload_;
+  // The list of the day picked when the screen loaded, read with the days, for that day's first showing.
+  std::optional<std::pair<int, std::vector<Event>>> pickedDayListOfThisLoad_;
   std::map<double, std::shared_ptr<ScheduleTableHeaderView>> sectionHeaderViews_;
   std::optional<platform::IndexPath> tableViewEventIndex_;
   std::shared_ptr<KTAddRemoveContextMenuTableViewCellDelegateHandler> cellContextDelegateHandler_;

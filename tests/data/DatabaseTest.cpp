@@ -218,6 +218,21 @@ TEST_F(DatabaseTest, ColumnIndexesOfANameListAreThatListsOnEveryRow) {
   }
 }
 
+TEST_F(DatabaseTest, AColumnNamedTwiceReadsAsItsFirstColumnWhateverWasReadBefore) {
+  Database db(path("x.db"));
+  ASSERT_TRUE(db.open());
+  auto rows = db.executeQuery("SELECT 1 AS a, 2 AS b, 3 AS a, 4 AS c, 5 AS b");
+  ASSERT_TRUE(rows && rows->next());
+  // Reads in column order, out of it, and again: each name answers its first column.
+  const std::pair<const char*, int> reads[] = {{"a", 1}, {"b", 2}, {"a", 1}, {"c", 4}, {"b", 2}, {"b", 2},
+                                               {"c", 4}, {"a", 1}, {"x", 0}, {"b", 2}, {"", 0}, {"c", 4}};
+  for (const auto& [name, value] : reads) EXPECT_EQ(rows->intForColumn(name), value) << name;
+  EXPECT_EQ(rows->columnIndexForName("a"), 0);
+  EXPECT_EQ(rows->columnIndexForName("c"), 3);
+  EXPECT_EQ(rows->columnIndexForName("b"), 1);
+  EXPECT_EQ(rows->columnIndexForName("missing"), -1);
+}
+
 TEST_F(DatabaseTest, ResultDictionaryLeavesOutNullButKeepsZeroAndEmptyText) {
   Database db(path("x.db"));
   ASSERT_TRUE(db.open());

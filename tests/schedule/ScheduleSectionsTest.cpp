@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "data/Event.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/TimeZone.h"
 #include "schedule/ScheduleSections.h"
 
 namespace {
@@ -78,6 +81,44 @@ TEST(ScheduleSectionsTest, AllDayStartsMoveATenthOfASecondLaterInMemoryOnly) {
   ScheduleSections::sectionsForDay({allDay, timed}, minuteKey);
   EXPECT_DOUBLE_EQ(allDay->startTime->timeIntervalSince1970(), 1000.1);
   EXPECT_DOUBLE_EQ(timed->startTime->timeIntervalSince1970(), 1000);
+}
+
+// The keys are the start's hour and minute on the zone's clock, as a 24-hour formatter in that zone writes
+// them: across clock changes, in zones a half hour off, before 1970 and a fraction of a second before the
+// next minute; one start after another gives each its own key.
+TEST(ScheduleSectionsTest, StartKeysAreTheHourAndMinuteOnTheZonesClock) {
+  struct Case {
+    const char* zone;
+    double start;
+  };
+  const std::vector<Case> cases = {
+      {"America/New_York", 1793424600},    // 2026-11-01 01:30 EDT
+      {"America/New_York", 1793428200},    // 2026-11-01 01:30 EST, an hour later
+      {"America/New_York", 1772953199},    // 2026-03-08 01:59:59 EST
+      {"America/New_York", 1772953200},    // 2026-03-08 03:00 EDT
+      {"Asia/Kolkata", 1790000000},        // half an hour off whole hours
+      {"Australia/Lord_Howe", 1790000000}, // half an hour of daylight saving
+      {"Asia/Tokyo", 1790000059.9},        // a tenth of a second before the next minute
+      {"America/New_York", -100000.5},     // before 1970
+      {"UTC", 1790000000 + 12 * 3600},     // the evening of the same clock minute
+      {"UTC", 1790000000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.start));
+    auto zone = platform::TimeZone::timeZoneWithName(c.zone);
+    ASSERT_TRUE(zone);
+    platform::DateFormatter clock;
+    clock.setDateFormat("HH:mm");
+    clock.setLocale(platform::Locale("en_US"));
+    clock.setTimeZone(*zone);
+    kestroval::StartKeys keys(*zone);
+    EXPECT_EQ(keys.keyFor(platform::Date(c.start)), clock.stringFromDate(platform::Date(c.start)));
+  }
+  auto tokyo = *platform::TimeZone::timeZoneWithName("Asia/Tokyo");
+  kestroval::StartKeys keys(tokyo);
+  EXPECT_EQ(keys.keyFor(platform::Date(1790000000)), "23:13");
+  EXPECT_EQ(keys.keyFor(platform::Date(1790000000 + 600)), "23:23");
+  EXPECT_EQ(keys.keyFor(platform::Date(1790000000)), "23:13");
 }
 
 }  // namespace

@@ -19,9 +19,13 @@ template <class Record>
 using RowModel = decltype(Record::modelFromResultSet(std::declval<const ResultSet&>()));
 
 // Every row as a record; a failure (already logged by the connection) when the rows did not all arrive.
+// Room for atMost records is made first when the caller knows a bound: long lists are then read into
+// place rather than moved each time the list outgrows its memory.
 template <class Record>
-QueryResult<RowModel<Record>> readAll(Database& db, std::string_view sql, const SQLArguments& arguments = {}) {
+QueryResult<RowModel<Record>> readAll(Database& db, std::string_view sql, const SQLArguments& arguments = {},
+                                      size_t atMost = 0) {
   std::vector<RowModel<Record>> records;
+  records.reserve(atMost);
   if (!db.forEachRow(sql, arguments, [&](const ResultSet& rows) { records.push_back(Record::modelFromResultSet(rows)); }))
     return QueryResult<RowModel<Record>>::failure();
   return records;

@@ -17,7 +17,8 @@ namespace kestroval::internal {
 
 QueryResult<KTUserCard> readCardsForUser(Database& db, const std::string& userId);
 // Connection rows; an active connection also gets the cards its person shared. A failure of any of the
-// reads fails the whole list.
-QueryResult<KTUserConnection> readConnections(Database& db, std::string_view sql, const SQLArguments& arguments);
+// reads fails the whole list. atMost: a bound on the number of rows, when the caller knows one.
+QueryResult<KTUserConnection> readConnections(Database& db, std::string_view sql, const SQLArguments& arguments,
+                                              size_t atMost = 0);
 
 }  // namespace kestroval::internal

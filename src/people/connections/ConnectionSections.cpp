@@ -35,7 +35,10 @@ std::string ConnectionSections::keyForConnection(const KTUserConnection& connect
 
 void ConnectionSections::add(std::shared_ptr<KTUserConnection> connection) {
   const std::string key = keyForConnection(*connection);
-  auto found = std::find_if(sections.begin(), sections.end(), [&](const Section& s) { return s.first == key; });
+  // The people come sorted by name, so a person's section is most often the last one added.
+  auto found = !sections.empty() && sections.back().first == key
+                   ? std::prev(sections.end())
+                   : std::find_if(sections.begin(), sections.end(), [&](const Section& s) { return s.first == key; });
   if (found == sections.end()) {
     sections.push_back({key, {}});
     found = std::prev(sections.end());

@@ -40,24 +40,15 @@ std::vector<platform::Date> VeskEventsDataSource::markedDatesFromTo(platform::Da
   return SQLManager::sharedSQLManager().getDatesWithTrackIdFromTo(trackId_, from, to);
 }
 
-const platform::DateFormatter& VeskEventsDataSource::shortTimeFormatterInDisplayZone() {
-  if (!shortTimeFormatter_) {
-    shortTimeFormatter_ = std::make_unique<platform::DateFormatter>();
-    shortTimeFormatter_->setDateFormat("HH:mm");
-    shortTimeFormatter_->setLocale(platform::Locale("en_US"));
-  }
-  shortTimeFormatter_->setTimeZone(KTDateUtils::currentDisplayTimeZone());
-  return *shortTimeFormatter_;
-}
-
 std::vector<std::vector<std::shared_ptr<Event>>> VeskEventsDataSource::sectionsForEvents(
     const std::vector<std::shared_ptr<Event>>& events) {
   std::vector<std::vector<std::shared_ptr<Event>>> sections;
   std::vector<std::shared_ptr<Event>> allDay;
   allDay.reserve(kAllDayCapacity);
   std::optional<std::string> currentKey;
-  // The zone is looked up once for the list, and a start shared by a run of events formatted once.
-  StartKeys keys(shortTimeFormatterInDisplayZone());
+  // Keys are the hour and minute of each start in the display time zone, 24-hour, so that 9:30 in the
+  // morning and 9:30 in the evening never share a section.
+  StartKeys keys(KTDateUtils::currentDisplayTimeZone());
   for (const auto& event : events) {
     // An event that started on an earlier day and ends on this one sits under its own "Ending" header,
     // never under the header of an event that starts at the same time of day.

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/DateFormatter.h"
 #include "schedule/EventAttendanceInfo.h"
 #include "schedule/calendar/VeskDataSource.h"
 
@@ -36,9 +35,6 @@ class VeskEventsDataSource : public VeskDataSource, public std::enable_shared_fr
   const std::vector<std::vector<std::shared_ptr<Event>>>& dayEvents() const { return dayEvents_; }
   EventCache& currentDayEventCache() { return currentDayEventCache_; }
   std::shared_ptr<ScheduleRowButton> rowButton() const { return rowButton_; }
-  // What section keys are made with: the hour and minute of a start in the display time zone, 24-hour,
-  // so that 9:30 in the morning and 9:30 in the evening never share a section.
-  const platform::DateFormatter& shortTimeFormatterInDisplayZone();
   // The sections of a day's events in query order (see loadItemsOnDate).
   std::vector<std::vector<std::shared_ptr<Event>>> sectionsForEvents(const std::vector<std::shared_ptr<Event>>& events);
   std::optional<platform::IndexPath> indexPathForEventId(int eventId) const;
@@ -64,7 +60,6 @@ class VeskEventsDataSource : public VeskDataSource, public std::enable_shared_fr
   std::vector<std::vector<std::shared_ptr<Event>>> dayEvents_;
   EventCache currentDayEventCache_;
   std::weak_ptr<platform::TableView> tableView_;
-  std::unique_ptr<platform::DateFormatter> shortTimeFormatter_;
   std::shared_ptr<KTAddRemoveContextMenuTableViewCellDelegateHandler> cellContextDelegateHandler_;
   std::shared_ptr<ScheduleRowButton> rowButton_;
 };

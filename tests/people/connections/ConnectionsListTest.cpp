@@ -62,6 +62,22 @@ TEST(ConnectionSectionsTest, IndexLettersJumpToTheFirstKeyNotBeforeThem) {
   EXPECT_FALSE(sections.remove("2"));
 }
 
+TEST(ConnectionSectionsTest, AKeyComingBackJoinsItsFirstSection) {
+  ConnectionSections sections;
+  for (const auto& [id, last] : std::vector<std::pair<std::string, std::string>>{
+           {"1", "Adams"}, {"2", "Abbot"}, {"3", "Dunn"}, {"4", "Alder"}, {"5", "Dale"}, {"6", "adams"}}) {
+    sections.add(std::make_shared<KTUserConnection>(named(id, "F", last, 1)));
+  }
+  ASSERT_EQ(sections.sections.size(), 3u);
+  std::vector<std::pair<std::string, std::vector<std::string>>> shown;
+  for (const auto& [key, rows] : sections.sections) {
+    shown.push_back({key, {}});
+    for (const auto& row : rows) shown.back().second.push_back(row->userID);
+  }
+  EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::vector<std::string>>>{
+                       {"A", {"1", "2", "4"}}, {"D", {"3", "5"}}, {"a", {"6"}}}));
+}
+
 class ConnectionsListTest : public peopletest::CardsFixture {
  protected:
   void store(const std::vector<KTUserConnection>& people) {
