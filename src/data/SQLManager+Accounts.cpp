@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -55,28 +56,26 @@ QueryResult<KTUserConnection> readConnections(Database& db, std::string_view sql
                                               size_t atMost) {
   auto connections = readAll<KTUserConnection>(db, sql, arguments, atMost);
   if (connections.failed()) return connections;
-  std::unordered_map<std::string, std::vector<KTUserCard>> cardsOf;
+  // Each person is one row (the user id is the table's key): their cards go straight into their record.
+  // The records stay where they are while the cards are read, so the ids can be looked up in place.
+  std::unordered_map<std::string_view, KTUserConnection*> cardsOf;
   cardsOf.reserve(connections.size());
-  for (const auto& connection : connections) {
-    if (connection.state == KTUserConnection::kStateActive) cardsOf.emplace(connection.userID, std::vector<KTUserCard>{});
+  for (auto& connection : connections) {
+    if (connection.state == KTUserConnection::kStateActive) cardsOf.emplace(connection.userID, &connection);
   }
   if (cardsOf.empty()) return connections;
   if (cardsOf.size() == 1) {
-    auto cards = readCardsForUser(db, cardsOf.begin()->first);
+    auto cards = readCardsForUser(db, std::string(cardsOf.begin()->first));
     if (cards.failed()) return QueryResult<KTUserConnection>::failure();
-    cardsOf.begin()->second = std::move(cards);
+    cardsOf.begin()->second->cards = std::move(cards);
   } else {
     // One pass over the cards for every active connection, in the order the table keeps them, as each
     // person's own query gives them.
     bool read = db.forEachRow("SELECT * FROM kestroval_card WHERE user_id IS NOT NULL", {}, [&](const ResultSet& rows) {
       auto owner = cardsOf.find(rows.stringForColumn("user_id").value_or(""));
-      if (owner != cardsOf.end()) owner->second.push_back(KTUserCard::modelFromResultSet(rows));
+      if (owner != cardsOf.end()) owner->second->cards.push_back(KTUserCard::modelFromResultSet(rows));
     });
     if (!read) return QueryResult<KTUserConnection>::failure();
-  }
-  // Each person is one row (the user id is the table's key): their cards move into their record.
-  for (auto& connection : connections) {
-    if (connection.state == KTUserConnection::kStateActive) connection.cards = std::move(cardsOf[connection.userID]);
   }
   return connections;
 }
