@@ -44,9 +44,17 @@ inline std::vector<int> bareMyScheduleIds(const std::string& appPath, int guideI
   return ids;
 }
 
+// "HH:MM" of a stored "YYYY-MM-DD HH:MM:SS" column: the time a row shows, cut from the stored text.
+inline std::string storedClockTime(sqlite3_stmt* statement, int column) {
+  const unsigned char* text = sqlite3_column_text(statement, column);
+  const std::string stored = text ? reinterpret_cast<const char*>(text) : "";
+  return stored.size() >= 16 ? stored.substr(11, 5) : stored;
+}
+
 // The days query (every event, or only the given ids when `onlyIds`), then the day's events; with an
-// application database path, the listed events' recorded connections and schedule items. With `shown`, the names and start
-// times of the day's first `wanted` events are kept there. Answers the bytes read.
+// application database path, the listed events' recorded connections and schedule items. With `shown`,
+// the texts of the day's first `wanted` rows (start time, name, end time) are kept there. Answers the
+// bytes read.
 inline size_t bareScheduleSQL(const std::string& guidePath, const BareScheduleDay& day, const std::string& appPath = "",
                               int guideId = 0, const std::vector<int>* onlyIds = nullptr,
                               std::vector<PlainRow>* shown = nullptr, size_t wanted = 0) {
@@ -81,9 +89,10 @@ inline size_t bareScheduleSQL(const std::string& guidePath, const BareScheduleDa
   while (sqlite3_step(statement) == SQLITE_ROW) {
     bytes += readRowAsText(statement);
     dayIds += (dayIds.size() > 1 ? "," : "") + std::to_string(sqlite3_column_int(statement, 0));
+    // A row on screen shows its section's start time, its name and its end time.
     if (shown && shown->size() < wanted)
-      shown->push_back({{reinterpret_cast<const char*>(sqlite3_column_text(statement, 6)),
-                         reinterpret_cast<const char*>(sqlite3_column_text(statement, 3))}});
+      shown->push_back({{storedClockTime(statement, 3), reinterpret_cast<const char*>(sqlite3_column_text(statement, 6)),
+                         storedClockTime(statement, 8)}});
   }
   sqlite3_finalize(statement);
   dayIds += "]";

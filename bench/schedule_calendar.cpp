@@ -2,8 +2,8 @@
 // apart, so a day holds 144): the screen made, its month marked, the selected day's list loaded and its
 // first frame drawn; beside the same SQL run bare on a fresh connection (the days that hold events, the
 // selected day's events, their recorded connections and the person's schedule items of them), then the
-// month's day numbers and the names and times of the list's rows on screen drawn in plain labels.
-// Interleaved, the ratio beside each side's time.
+// month's day numbers and the texts of the list's rows on screen (start time, name, end time) drawn in
+// plain labels. Interleaved, the ratio beside each side's time.
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -2,8 +2,8 @@
 // (every track, ten minutes apart, one event in ten on the person's schedule): the screen made, shown and
 // its first frame drawn; beside the same SQL run bare on fresh connections (for the own schedule its
 // items first; the days that hold the listed events, the first day's events, their recorded connections)
-// and the names and times of the rows on screen drawn in plain labels. Interleaved, the ratio beside each
-// side's time.
+// and the texts of the rows on screen (start time, name, end time) drawn in plain labels. Interleaved,
+// the ratio beside each side's time.
 #include <benchmark/benchmark.h>
 
 #include <memory>

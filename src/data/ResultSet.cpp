@@ -50,6 +50,15 @@ int ResultSet::columnIndexForName(std::string_view name) const {
   return lastFound_ = it->second;
 }
 
+std::span<const int> ResultSet::columnIndexesForNames(std::span<const std::string_view> names) const {
+  if (names.data() != indexedNames_ || names.size() != namedIndexes_.size()) {
+    namedIndexes_.clear();
+    for (auto name : names) namedIndexes_.push_back(columnIndexForName(name));
+    indexedNames_ = names.data();
+  }
+  return namedIndexes_;
+}
+
 bool ResultSet::columnIndexIsNull(int index) const {
   if (index < 0 || index >= columnCount()) return true;
   return sqlite3_column_type(statement_->stmt, index) == SQLITE_NULL;
@@ -58,7 +67,8 @@ bool ResultSet::columnIndexIsNull(int index) const {
 bool ResultSet::columnIsNull(std::string_view name) const { return columnIndexIsNull(columnIndexForName(name)); }
 
 std::optional<std::string> ResultSet::stringForColumnIndex(int index) const {
-  if (columnIndexIsNull(index)) return std::nullopt;
+  if (index < 0 || index >= columnCount()) return std::nullopt;
+  // A NULL value reads as no text.
   const unsigned char* text = sqlite3_column_text(statement_->stmt, index);
   if (!text) return std::nullopt;
   int bytes = sqlite3_column_bytes(statement_->stmt, index);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,6 +38,9 @@ class ResultSet {
   // -1 when no column has that exact name.
   int columnIndexForName(std::string_view name) const;
   bool hasColumn(std::string_view name) const { return columnIndexForName(name) >= 0; }
+  // columnIndexForName of each name of a list that stays in place and unchanged while the rows are read,
+  // such as a record type's columns: worked out for the first row and kept for the next ones.
+  std::span<const int> columnIndexesForNames(std::span<const std::string_view> names) const;
 
   bool columnIndexIsNull(int index) const;
   bool columnIsNull(std::string_view name) const;
@@ -71,6 +75,8 @@ class ResultSet {
   mutable std::vector<std::string> firstNames_;
   mutable int lastFound_ = -1;
   mutable bool indexesBuilt_ = false;
+  mutable const std::string_view* indexedNames_ = nullptr;
+  mutable std::vector<int> namedIndexes_;
   bool finished_ = false;
   bool succeeded_ = true;
   std::string errorMessage_;

@@ -355,6 +355,43 @@ std::optional<QueryResult<platform::Date>> SQLManager::getDatesForMyScheduleAmon
                   daysQuery("", joinSQL({" WHERE e.id IN (", placeholders(ids.size()), ")"})), arguments);
 }
 
+namespace {
+
+// The days of the day query and, on the same connection, the list of the day that `listDay` names given
+// those days (none reads no list). The list takes the track and the person's ids as a day's list does.
+struct DaysThenList {
+  QueryResult<platform::Date> days;
+  bool listRead = false;
+  QueryResult<Event> list;
+};
+
+DaysThenList readDaysThenList(const std::string& path, const std::string& appPath, const char* failureLine,
+                              const std::string& daysSQL, const SQLArguments& daysArguments,
+                              std::optional<int> trackId, const QueryResult<int>* myIds,
+                              const std::function<std::optional<platform::Date>(const std::vector<platform::Date>&)>& listDay) {
+  DaysThenList result;
+  auto db = internal::openGuideDirectly(path, failureLine);
+  if (!db) {
+    if (!internal::isMissingFile(path)) result.days = QueryResult<platform::Date>::failure();
+    return result;
+  }
+  EventDaySet days(ScheduleDay::forZone(DisplayTimeZone::current()));
+  readDayRows(*db, daysSQL, daysArguments, days);
+  if (db->failureCount() > 0) {
+    result.days = QueryResult<platform::Date>::failure();
+    return result;
+  }
+  result.days = QueryResult<platform::Date>(days.days());
+  const auto day = listDay(result.days);
+  if (!day) return result;
+  result.listRead = true;
+  readDayList(*db, *day, trackId, myIds, appPath, result.list);
+  if (db->failureCount() > 0) result.list = QueryResult<Event>::failure();
+  return result;
+}
+
+}  // namespace
+
 SQLManager::DaysAndDayList SQLManager::getDaysAndPickedDayList(
     std::optional<int> trackId, const QueryResult<int>* myIds,
     const std::function<size_t(const std::vector<platform::Date>&)>& pickDay) {
@@ -376,27 +413,40 @@ SQLManager::DaysAndDayList SQLManager::getDaysAndPickedDayList(
   } else {
     sql = daysQuery("", "");
   }
-  const std::string path = sqlPath();
-  auto db = internal::openGuideDirectly(
-      path, myIds ? "problem opening the database" : "something wrong with opening the database");
-  if (!db) {
-    result.days = internal::isMissingFile(path) ? QueryResult<platform::Date>() : QueryResult<platform::Date>::failure();
-    return result;
+  std::optional<size_t> picked;
+  auto read = readDaysThenList(
+      sqlPath(), appSQLPath(), myIds ? "problem opening the database" : "something wrong with opening the database",
+      sql, arguments, trackId, myIds, [&](const std::vector<platform::Date>& days) -> std::optional<platform::Date> {
+        if (days.empty()) return std::nullopt;
+        const size_t index = pickDay(days);
+        if (index >= days.size()) return std::nullopt;
+        picked = index;
+        return days[index];
+      });
+  result.days = std::move(read.days);
+  if (read.listRead) {
+    result.pickedDay = picked;
+    result.dayList = std::move(read.list);
   }
-  EventDaySet days(ScheduleDay::forZone(DisplayTimeZone::current()));
-  readDayRows(*db, sql, arguments, days);
-  if (db->failureCount() > 0) {
-    result.days = QueryResult<platform::Date>::failure();
-    return result;
-  }
-  result.days = QueryResult<platform::Date>(days.days());
-  if (result.days->empty()) return result;
-  const size_t picked = pickDay(*result.days);
-  if (picked >= result.days->size()) return result;
-  result.pickedDay = picked;
-  readDayList(*db, (*result.days)[picked], trackId, myIds, appSQLPath(), result.dayList);
-  if (db->failureCount() > 0) result.dayList = QueryResult<Event>::failure();
   return result;
+}
+
+std::pair<QueryResult<platform::Date>, QueryResult<Event>> SQLManager::getDatesWithTrackIdFromToAndDayList(
+    std::optional<int> trackId, platform::Date first, platform::Date last, platform::Date day) {
+  std::string sql = daysQuery("", "");
+  SQLArguments arguments;
+  if (trackId) {
+    // The bounds are written in the device's own zone.
+    ScheduleDay device(platform::TimeZone::localTimeZone());
+    sql = daysQuery(kTrackJoin, " WHERE st.schedule_id = ? AND e.startTime > ? AND e.endTime < ?");
+    KT_LOG(platform::stringWithFormat("getDatesWithTrackId query: %s:", sql.c_str()));
+    arguments = {*trackId, device.dayText(first), device.dayText(last)};
+  }
+  auto read = readDaysThenList(sqlPath(), appSQLPath(), "something wrong with opening the database", sql, arguments,
+                               trackId, nullptr, [day](const std::vector<platform::Date>&) { return day; });
+  // A day's list is read on a connection of its own when the days could not be read.
+  if (!read.listRead) read.list = readEventsOnDate(day, trackId, nullptr);
+  return {std::move(read.days), std::move(read.list)};
 }
 
 QueryResult<platform::Date> SQLManager::getDatesWithTrackIdFromTo(std::optional<int> trackId, platform::Date first,

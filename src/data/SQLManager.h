@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/Location.h"
@@ -283,6 +284,10 @@ class SQLManager {
   };
   DaysAndDayList getDaysAndPickedDayList(std::optional<int> trackId, const QueryResult<int>* myIds,
                                          const std::function<size_t(const std::vector<platform::Date>&)>& pickDay);
+  // The calendar's read on one connection: the days as getDatesWithTrackIdFromTo reads them and the list
+  // of `day` as getEventsOnDateWithTrackIdAndMyAttendingEvents reads it (not only the person's events).
+  std::pair<QueryResult<platform::Date>, QueryResult<Event>> getDatesWithTrackIdFromToAndDayList(
+      std::optional<int> trackId, platform::Date first, platform::Date last, platform::Date day);
   // False (logged) when a statement failed; what succeeded stays.
   bool updateAttendanceCountCacheForEvents(const std::vector<Event>& events);
   bool clearScheduleItemsForEventsRequiringLogin();

@@ -2,7 +2,10 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <span>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "data/Database.h"
 #include "data/KTDatabaseSchemaDataSource.h"
@@ -187,6 +190,32 @@ TEST_F(DatabaseTest, NullTextReadsAsNoneAndNullNumbersAsZero) {
   EXPECT_FALSE(rows->boolForColumn("b"));
   EXPECT_EQ(rows->stringForColumn("no_such_column"), std::nullopt);
   EXPECT_EQ(rows->intForColumn("no_such_column"), 0);
+  EXPECT_EQ(rows->stringForColumnIndex(0), std::nullopt);
+  EXPECT_EQ(rows->stringForColumnIndex(3), std::string());
+  EXPECT_EQ(rows->stringForColumnIndex(4), std::nullopt) << "past the last column";
+  EXPECT_EQ(rows->stringForColumnIndex(-1), std::nullopt);
+}
+
+TEST_F(DatabaseTest, ColumnIndexesOfANameListAreThatListsOnEveryRow) {
+  Database db(path("x.db"));
+  ASSERT_TRUE(db.open());
+  ASSERT_TRUE(db.executeStatements("CREATE TABLE t (a TEXT, b TEXT); INSERT INTO t VALUES ('1', '2'), ('3', '4');"));
+  auto rows = db.executeQuery("SELECT a, b, b AS a FROM t");
+  const std::string_view first[] = {"b", "a", "missing"};
+  const std::string_view second[] = {"a", "b"};
+  const std::string_view firstOfSecond[] = {"a"};
+  auto indexes = [&](std::span<const std::string_view> names) {
+    auto found = rows->columnIndexesForNames(names);
+    return std::vector<int>(found.begin(), found.end());
+  };
+  for (int row = 0; row < 2; ++row) {
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(indexes(first), (std::vector<int>{1, 0, -1})) << "the first column of a name wins";
+    EXPECT_EQ(indexes(second), (std::vector<int>{0, 1}));
+    EXPECT_EQ(indexes(std::span(second).first(1)), (std::vector<int>{0})) << "a shorter list at the same place";
+    EXPECT_EQ(indexes(firstOfSecond), (std::vector<int>{0}));
+    EXPECT_EQ(indexes(first), (std::vector<int>{1, 0, -1}));
+  }
 }
 
 TEST_F(DatabaseTest, AColumnNamedTwiceReadsAsItsFirstColumnWhateverWasReadBefore) {

@@ -183,6 +183,66 @@ TEST_F(ScheduleQueriesTest, MyScheduleDayQueryUsesOnlyTheCurrentGuidesItems) {
   EXPECT_EQ(sql.getDatesForMySchedule(), std::vector<platform::Date>{day("2014-05-01")});
 }
 
+// The screens' first reads on one connection give the days and the picked day's list that the separate
+// reads give: the whole schedule, a track, the person's own events and the calendar's month.
+TEST_F(ScheduleQueriesTest, DaysAndADaysListReadTogetherAreTheSeparateReads) {
+  auto b = support::installedGuide("expo", 1, "Expo");
+  b.track({.id = 7});
+  b.event({.id = 1, .startTime = "2014-05-01 09:00:00", .endTime = "2014-05-01 10:00:00", .tracks = {7}})
+      .event({.id = 2, .startTime = "2014-05-02 09:00:00", .endTime = "2014-05-02 10:00:00"})
+      .event({.id = 3, .startTime = "2014-05-02 11:00:00", .endTime = "2014-05-02 12:00:00", .tracks = {7}})
+      .event({.id = 4, .startTime = "2014-05-03 09:00:00", .endTime = "2014-05-03 10:00:00", .tracks = {7}})
+      .event({.id = 5, .startTime = "2014-05-04 09:00:00", .endTime = "2014-05-04 10:00:00"});
+  b.write();
+  open("expo", 1);
+  ASSERT_TRUE(kestroval::AppDatabase::prepare());
+  auto& sql = SQLManager::sharedSQLManager();
+  sql.saveMyScheduleItems({kestroval::KTMyScheduleItem::initWithInfo({{"event_id", 3}, {"guide_id", 1}}),
+                           kestroval::KTMyScheduleItem::initWithInfo({{"event_id", 5}, {"guide_id", 1}})});
+  auto idsOf = [](const std::vector<Event>& events) {
+    std::vector<int> ids;
+    for (const auto& event : events) ids.push_back(event.id);
+    return ids;
+  };
+  const auto mine = sql.getMyScheduleEventIDs();
+  const auto noIds = kestroval::QueryResult<int>();
+  struct Case {
+    const char* name;
+    std::optional<int> track;
+    const kestroval::QueryResult<int>* myIds;
+  };
+  const Case cases[] = {{"whole schedule", std::nullopt, nullptr}, {"a track", 7, nullptr}, {"my schedule", std::nullopt, &mine}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto read = sql.getDaysAndPickedDayList(c.track, c.myIds, [](const std::vector<platform::Date>&) { return 1; });
+    const auto days = c.myIds ? sql.getDatesForMyScheduleAmong(*c.myIds) : sql.getDatesWithTrackId(c.track);
+    ASSERT_TRUE(read.days && days);
+    EXPECT_EQ(*read.days, *days);
+    ASSERT_EQ(read.pickedDay, std::optional<size_t>(1));
+    const auto separate = c.myIds ? sql.getAttendingEventsOnDateAmong((*days)[1], *c.myIds)
+                                  : sql.getEventsOnDateWithTrackIdAndMyAttendingEvents((*days)[1], c.track, false);
+    EXPECT_FALSE(separate.empty());
+    EXPECT_EQ(idsOf(read.dayList), idsOf(separate));
+  }
+  // No list when the pick is past the days or there are no days; no days without the person's events.
+  EXPECT_FALSE(sql.getDaysAndPickedDayList(std::nullopt, nullptr, [](const std::vector<platform::Date>& d) {
+                    return d.size();
+                  }).pickedDay);
+  auto none = sql.getDaysAndPickedDayList(std::nullopt, &noIds, [](const std::vector<platform::Date>&) { return 0; });
+  EXPECT_FALSE(none.days);
+  EXPECT_FALSE(none.pickedDay);
+
+  kestroval::ScheduleDay berlin(platform::TimeZone::localTimeZone());
+  for (std::optional<int> track : {std::optional<int>(), std::optional<int>(7)}) {
+    SCOPED_TRACE(track ? "calendar of a track" : "calendar");
+    const auto from = *berlin.parseDay("2014-05-01"), to = *berlin.parseDay("2014-05-31");
+    auto [marked, list] = sql.getDatesWithTrackIdFromToAndDayList(track, from, to, day("2014-05-02"));
+    EXPECT_EQ(marked, sql.getDatesWithTrackIdFromTo(track, from, to));
+    EXPECT_EQ(idsOf(list), idsOf(sql.getEventsOnDateWithTrackIdAndMyAttendingEvents(day("2014-05-02"), track, false)));
+    EXPECT_FALSE(list.empty());
+  }
+}
+
 TEST_F(ScheduleQueriesTest, DayListHoldsEachDayOnce) {
   auto b = support::installedGuide("expo", 1, "Expo");
   b.event({.id = 1, .startTime = "2014-05-02 01:00:00", .endTime = "2014-05-02 02:00:00"})   // 1 May

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/ResultSet.h"
@@ -44,25 +45,33 @@ struct RecordColumns {
   std::vector<Text> texts;
   std::vector<Flag> flags;
 
+  RecordColumns(std::vector<Integer> integerColumns, std::vector<Text> textColumns, std::vector<Flag> flagColumns)
+      : integers(std::move(integerColumns)), texts(std::move(textColumns)), flags(std::move(flagColumns)) {
+    for (const auto& c : integers) names_.emplace_back(c.column);
+    for (const auto& c : texts) names_.emplace_back(c.column);
+    for (const auto& c : flags) names_.emplace_back(c.column);
+  }
+
   platform::Value read(const ResultSet& rows) const {
     platform::Value info = platform::Value::object();
-    for (const auto& c : integers) info[c.column] = rows.intForColumn(c.column);
+    auto index = rows.columnIndexesForNames(names_).begin();
+    for (const auto& c : integers) info[c.column] = rows.intForColumnIndex(*index++);
     for (const auto& c : texts) {
-      const KeyColumn sameName{c.column, c.column};
-      putTexts(info, rows, {&sameName, 1});
+      if (auto text = rows.stringForColumnIndex(*index++)) info[c.column] = std::move(*text);
     }
-    for (const auto& c : flags) info[c.column] = rows.boolForColumn(c.column) ? 1 : 0;
+    for (const auto& c : flags) info[c.column] = rows.boolForColumnIndex(*index++) ? 1 : 0;
     return info;
   }
 
   // The record read straight from the row, as assign(record, read(rows)) makes it without the dictionary
   // between: lists read hundreds of rows each time they are shown.
   void fill(Record& record, const ResultSet& rows) const {
-    for (const auto& c : integers) record.*c.field = rows.intForColumn(c.column);
+    auto index = rows.columnIndexesForNames(names_).begin();
+    for (const auto& c : integers) record.*c.field = rows.intForColumnIndex(*index++);
     for (const auto& c : texts) {
-      if (auto text = rows.stringForColumn(c.column)) record.*c.field = std::move(*text);
+      if (auto text = rows.stringForColumnIndex(*index++)) record.*c.field = std::move(*text);
     }
-    for (const auto& c : flags) record.*c.field = rows.boolForColumn(c.column);
+    for (const auto& c : flags) record.*c.field = rows.boolForColumnIndex(*index++);
   }
 
   void assign(Record& record, const platform::Value& info) const {
@@ -78,6 +87,10 @@ struct RecordColumns {
       if (auto it = info.find(c.column); it != info.end()) record.*c.field = platform::boolValue(*it);
     }
   }
+
+ private:
+  // Every column in the order read: integers, texts, flags. Each row's columns are found by the rows once.
+  std::vector<std::string_view> names_;
 };
 
 }  // namespace kestroval::internal

@@ -22,6 +22,8 @@ struct SQLiteConnection {
 
   // A kept statement for the text, ready to bind, or null.
   sqlite3_stmt* takeIdleStatement(std::string_view sql) {
+    // A connection opened for one read has none: no need to make a key to look for one.
+    if (idleStatements.empty()) return nullptr;
     auto it = idleStatements.find(std::string(sql));
     if (it == idleStatements.end()) return nullptr;
     sqlite3_stmt* stmt = it->second;

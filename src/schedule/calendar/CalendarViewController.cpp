@@ -159,8 +159,14 @@ void CalendarViewController::reloadData() {
 
 void CalendarViewController::loadedDataSource(VeskDataSource& source) {
   std::vector<VeskDate> days;
-  for (const auto& date : source.markedDatesFromTo(logic_->fromDate(), logic_->toDate()))
-    days.push_back(VeskDate::dateFromNSDateAdjustedForTimeZone(date, true));
+  // When the selected day's list is loaded right after the marks, both are read together.
+  const VeskDate* selected = calendarView_->selectedDate();
+  const bool listFollows = tableView_ && !selectingInitialDate_ && selected;
+  const auto marked =
+      listFollows ? source.markedDatesFromToWithItemsOnDate(
+                        logic_->fromDate(), logic_->toDate(), VeskAdditions::cc_dateByMovingToBeginningOfDay(selected->NSDate()))
+                  : source.markedDatesFromTo(logic_->fromDate(), logic_->toDate());
+  for (const auto& date : marked) days.push_back(VeskDate::dateFromNSDateAdjustedForTimeZone(date, true));
   calendarView_->markTilesForDates(days);
   didSelectDate(calendarView_->selectedDate());
 }

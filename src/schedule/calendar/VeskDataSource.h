@@ -23,6 +23,12 @@ class VeskDataSource : public platform::TableViewDataSource {
  public:
   virtual void presentingDatesFromToDelegate(platform::Date from, platform::Date to, VeskDataSourceCallbacks& delegate) = 0;
   virtual std::vector<platform::Date> markedDatesFromTo(platform::Date from, platform::Date to) = 0;
+  // The same marks, with the list of `day` read alongside for the loadItemsOnDate of that day that follows
+  // (a source without such a read reads the list then).
+  virtual std::vector<platform::Date> markedDatesFromToWithItemsOnDate(platform::Date from, platform::Date to,
+                                                                       platform::Date) {
+    return markedDatesFromTo(from, to);
+  }
   virtual void loadItemsOnDate(platform::Date date) = 0;
   virtual void removeAllItems() = 0;
   virtual bool noEventsForCurrentDay() const = 0;

@@ -40,6 +40,15 @@ std::vector<platform::Date> VeskEventsDataSource::markedDatesFromTo(platform::Da
   return SQLManager::sharedSQLManager().getDatesWithTrackIdFromTo(trackId_, from, to);
 }
 
+std::vector<platform::Date> VeskEventsDataSource::markedDatesFromToWithItemsOnDate(platform::Date from,
+                                                                                  platform::Date to,
+                                                                                  platform::Date day) {
+  // One connection reads the marks and the day's list.
+  auto [marked, items] = SQLManager::sharedSQLManager().getDatesWithTrackIdFromToAndDayList(trackId_, from, to, day);
+  itemsReadAhead_.emplace(day, std::move(items));
+  return std::move(marked);
+}
+
 std::vector<std::vector<std::shared_ptr<Event>>> VeskEventsDataSource::sectionsForEvents(
     const std::vector<std::shared_ptr<Event>>& events) {
   std::vector<std::vector<std::shared_ptr<Event>>> sections;
@@ -76,8 +85,12 @@ std::vector<std::vector<std::shared_ptr<Event>>> VeskEventsDataSource::sectionsF
 void VeskEventsDataSource::loadItemsOnDate(platform::Date date) {
   dayEvents_.clear();
   currentDayEventCache_.clear();
+  auto ahead = std::exchange(itemsReadAhead_, std::nullopt);
+  std::vector<Event> read = ahead && ahead->first == date
+                                ? std::move(ahead->second)
+                                : SQLManager::sharedSQLManager().getEventsOnDateWithTrackIdAndMyAttendingEvents(date, trackId_, false);
   std::vector<std::shared_ptr<Event>> events;
-  for (auto& event : SQLManager::sharedSQLManager().getEventsOnDateWithTrackIdAndMyAttendingEvents(date, trackId_, false)) {
+  for (auto& event : read) {
     auto shared = std::make_shared<Event>(std::move(event));
     currentDayEventCache_[shared->id] = shared;
     events.push_back(std::move(shared));

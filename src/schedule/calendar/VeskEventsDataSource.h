@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "schedule/EventAttendanceInfo.h"
@@ -42,6 +43,8 @@ class VeskEventsDataSource : public VeskDataSource, public std::enable_shared_fr
 
   void presentingDatesFromToDelegate(platform::Date from, platform::Date to, VeskDataSourceCallbacks& delegate) override;
   std::vector<platform::Date> markedDatesFromTo(platform::Date from, platform::Date to) override;
+  std::vector<platform::Date> markedDatesFromToWithItemsOnDate(platform::Date from, platform::Date to,
+                                                               platform::Date day) override;
   void loadItemsOnDate(platform::Date date) override;
   void removeAllItems() override { dayEvents_.clear(); }
   bool noEventsForCurrentDay() const override { return dayEvents_.empty(); }
@@ -58,6 +61,8 @@ class VeskEventsDataSource : public VeskDataSource, public std::enable_shared_fr
 
   std::optional<int> trackId_;
   std::vector<std::vector<std::shared_ptr<Event>>> dayEvents_;
+  // The list of a day read with the marks, for the next loadItemsOnDate when it asks for that day.
+  std::optional<std::pair<platform::Date, std::vector<Event>>> itemsReadAhead_;
   EventCache currentDayEventCache_;
   std::weak_ptr<platform::TableView> tableView_;
   std::shared_ptr<KTAddRemoveContextMenuTableViewCellDelegateHandler> cellContextDelegateHandler_;
