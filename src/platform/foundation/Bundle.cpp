@@ -1,6 +1,7 @@
 #include "platform/foundation/Bundle.h"
 
 #include <mutex>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/FileManager.h"
@@ -71,7 +72,12 @@ std::optional<ImageResource> Bundle::pathForImageResource(std::string_view name,
   return std::nullopt;
 }
 
-Value Bundle::infoDictionary() const {
+namespace {
+
+// Runs `read` on the property list of the present resources folder (read again when that folder has
+// changed), under the lock, so a reader of one key copies that key and not the whole dictionary.
+template <class Read>
+auto withInfo(Read&& read) {
   static std::mutex mutex;
   static fs::path loadedFrom;
   static Value info;
@@ -81,13 +87,20 @@ Value Bundle::infoDictionary() const {
     info = readInfo(resources);
     loadedFrom = resources;
   }
-  return info;
+  return read(std::as_const(info));
+}
+
+}  // namespace
+
+Value Bundle::infoDictionary() const {
+  return withInfo([](const Value& info) { return info; });
 }
 
 Value Bundle::objectForInfoDictionaryKey(std::string_view key) const {
-  Value info = infoDictionary();
-  auto it = info.find(std::string(key));
-  return it == info.end() ? Value() : *it;
+  return withInfo([key](const Value& info) {
+    auto it = info.find(std::string(key));
+    return it == info.end() ? Value() : *it;
+  });
 }
 
 std::string Bundle::stringForInfoDictionaryKey(std::string_view key) const {
