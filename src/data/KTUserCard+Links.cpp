@@ -47,23 +47,23 @@ std::optional<std::string> queryValue(const std::string& address, const std::str
 }  // namespace
 
 std::string KTUserCard::fullFacebookURL() const {
-  return appLinkOrWeb("fb://profile/", accountText(accounts, "facebook", "uuid"),
-                      accountText(accounts, "facebook", "url"));
+  return appLinkOrWeb("fb://profile/", accountText(accounts.all(), "facebook", "uuid"),
+                      accountText(accounts.all(), "facebook", "url"));
 }
 
 std::string KTUserCard::fullTwitterURL() const {
-  return appLinkOrWeb("twitter://user?screen_name=", accountText(accounts, "twitter", "name"),
-                      accountText(accounts, "twitter", "url"));
+  return appLinkOrWeb("twitter://user?screen_name=", accountText(accounts.all(), "twitter", "name"),
+                      accountText(accounts.all(), "twitter", "url"));
 }
 
 std::string KTUserCard::fullLinkedInURL() const {
-  const std::string web = accountText(accounts, "linkedin", "url");
+  const std::string web = accountText(accounts.all(), "linkedin", "url");
   return appLinkOrWeb("linkedin://profile/", queryValue(web, "id").value_or(""), web);
 }
 
 std::string KTUserCard::fullGoogleURL() const {
-  return appLinkOrWeb("gplus://plus.google.com/", accountText(accounts, "google", "uuid"),
-                      accountText(accounts, "google", "url"));
+  return appLinkOrWeb("gplus://plus.google.com/", accountText(accounts.all(), "google", "uuid"),
+                      accountText(accounts.all(), "google", "url"));
 }
 
 }  // namespace kestroval

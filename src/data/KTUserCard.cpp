@@ -11,23 +11,6 @@ namespace kestroval {
 
 const char* const KTUserCard::kProviders[4] = {"facebook", "twitter", "linkedin", "google"};
 
-namespace {
-
-// As updateWithInfo makes it from an empty object: every provider without an account. Made once and
-// copied: every card of a connections list starts from it.
-const platform::Value& noAccounts() {
-  static const platform::Value none = [] {
-    platform::Value accounts = platform::Value::object();
-    for (const char* provider : KTUserCard::kProviders) accounts[provider] = platform::Value::object();
-    return accounts;
-  }();
-  return none;
-}
-
-}  // namespace
-
-KTUserCard::KTUserCard() : accounts(noAccounts()) {}
-
 KTUserCard::KTUserCard(const platform::Value& info) { updateWithInfo(info); }
 
 void KTUserCard::updateWithInfo(const platform::Value& info) {
@@ -42,10 +25,10 @@ void KTUserCard::updateWithInfo(const platform::Value& info) {
   email = platform::stringForKey(details, "email");
   phone = platform::stringForKey(details, "phone");
   website = platform::stringForKey(details, "website");
-  accounts = platform::Value::object();
+  accounts = KTCardAccounts();
   for (const char* provider : kProviders) {
     const bool present = details.is_object() && details.contains(provider) && details[provider].is_object();
-    accounts[provider] = present ? details[provider] : platform::Value::object();
+    if (present) accounts[provider] = details[provider];
   }
   deleted = platform::boolForKey(info, "deleted");
   pendingState = static_cast<int>(platform::integerForKey(info, "pending_state"));
@@ -119,12 +102,11 @@ platform::Value KTUserCard::cardToDict() const {
 void KTUserCard::generateCardID() { cardID = platform::newUUIDString(); }
 
 bool KTUserCard::isAccountLinked(const std::string& provider) const {
-  return accounts.is_object() && accounts.contains(provider) && accounts[provider].is_object() &&
-         accounts[provider].contains("name");
+  const auto& account = accounts[provider];
+  return account.is_object() && account.contains("name");
 }
 
 std::string KTUserCard::jsonForAccountProvider(const std::string& provider) const {
-  if (!accounts.is_object() || !accounts.contains(provider)) return "{}";
   const auto& account = accounts[provider];
   if (!account.is_object() || account.empty()) return "{}";
   return jsonFromObj(account);

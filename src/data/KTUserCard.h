@@ -4,6 +4,7 @@
 #include <string>
 #include <nlohmann/json.hpp>  // members hold a Value by value
 
+#include "data/KTCardAccounts.h"
 #include "platform/foundation/Value.h"
 
 namespace kestroval {
@@ -23,13 +24,12 @@ struct KTUserCard {
   std::string email;
   std::string phone;
   std::string website;
-  // "facebook", "twitter", "linkedin", "google" -> the account ({"name", "uuid", "url"}) or {}.
-  platform::Value accounts;
+  KTCardAccounts accounts;
   int pendingState = 0;
   int networkRequestStatus = 0;  // 0 synced, 1 pending, 2 failed
   double timestamp = 0;          // milliseconds: the client's for a local change, else the service's
 
-  KTUserCard();
+  KTUserCard() = default;
   explicit KTUserCard(const platform::Value& info);
   // Overwrites every field from the card's JSON form.
   void updateWithInfo(const platform::Value& info);
