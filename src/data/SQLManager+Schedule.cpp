@@ -335,6 +335,22 @@ QueryResult<platform::Date> readDays(const std::string& path, const char* failur
 
 constexpr const char* kTrackJoin = " JOIN kestroval_event_scheduleTrack st ON st.event_id = e.id";
 
+struct DaysQuery {
+  std::string sql;
+  SQLArguments arguments;
+};
+
+// The calendar's days: a track's between two days, or every day when no track is picked.
+DaysQuery daysQueryWithTrackFromTo(std::optional<int> trackId, platform::Date first, platform::Date last) {
+  if (!trackId) return {daysQuery("", ""), {}};
+  // The bounds are written in the device's own zone.
+  ScheduleDay device(platform::TimeZone::localTimeZone());
+  DaysQuery query{daysQuery(kTrackJoin, " WHERE st.schedule_id = ? AND e.startTime > ? AND e.endTime < ?"),
+                  {*trackId, device.dayText(first), device.dayText(last)}};
+  KT_LOG(platform::stringWithFormat("getDatesWithTrackId query: %s:", query.sql.c_str()));
+  return query;
+}
+
 }  // namespace
 
 QueryResult<platform::Date> SQLManager::getDatesWithTrackId(std::optional<int> trackId) {
@@ -433,17 +449,9 @@ SQLManager::DaysAndDayList SQLManager::getDaysAndPickedDayList(
 
 std::pair<QueryResult<platform::Date>, QueryResult<Event>> SQLManager::getDatesWithTrackIdFromToAndDayList(
     std::optional<int> trackId, platform::Date first, platform::Date last, platform::Date day) {
-  std::string sql = daysQuery("", "");
-  SQLArguments arguments;
-  if (trackId) {
-    // The bounds are written in the device's own zone.
-    ScheduleDay device(platform::TimeZone::localTimeZone());
-    sql = daysQuery(kTrackJoin, " WHERE st.schedule_id = ? AND e.startTime > ? AND e.endTime < ?");
-    KT_LOG(platform::stringWithFormat("getDatesWithTrackId query: %s:", sql.c_str()));
-    arguments = {*trackId, device.dayText(first), device.dayText(last)};
-  }
-  auto read = readDaysThenList(sqlPath(), appSQLPath(), "something wrong with opening the database", sql, arguments,
-                               trackId, nullptr, [day](const std::vector<platform::Date>&) { return day; });
+  const DaysQuery query = daysQueryWithTrackFromTo(trackId, first, last);
+  auto read = readDaysThenList(sqlPath(), appSQLPath(), "something wrong with opening the database", query.sql,
+                               query.arguments, trackId, nullptr, [day](const std::vector<platform::Date>&) { return day; });
   // A day's list is read on a connection of its own when the days could not be read.
   if (!read.listRead) read.list = readEventsOnDate(day, trackId, nullptr);
   return {std::move(read.days), std::move(read.list)};
@@ -451,13 +459,8 @@ std::pair<QueryResult<platform::Date>, QueryResult<Event>> SQLManager::getDatesW
 
 QueryResult<platform::Date> SQLManager::getDatesWithTrackIdFromTo(std::optional<int> trackId, platform::Date first,
                                                                   platform::Date last) {
-  if (!trackId) return getDatesWithTrackId(std::nullopt);
-  // The bounds are written in the device's own zone.
-  ScheduleDay device(platform::TimeZone::localTimeZone());
-  std::string sql = daysQuery(kTrackJoin, " WHERE st.schedule_id = ? AND e.startTime > ? AND e.endTime < ?");
-  KT_LOG(platform::stringWithFormat("getDatesWithTrackId query: %s:", sql.c_str()));
-  return readDays(sqlPath(), "something wrong with opening the database", sql,
-                  {*trackId, device.dayText(first), device.dayText(last)});
+  const DaysQuery query = daysQueryWithTrackFromTo(trackId, first, last);
+  return readDays(sqlPath(), "something wrong with opening the database", query.sql, query.arguments);
 }
 
 bool SQLManager::updateAttendanceCountCacheForEvents(const std::vector<Event>& events) {
