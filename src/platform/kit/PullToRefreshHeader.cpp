@@ -145,7 +145,9 @@ void PullToRefreshHeader::scrollViewDidEndDragging(ScrollView& scrollView) {
 
 void PullToRefreshHeader::finishRefreshing(ScrollView& scrollView) {
   auto scroll = std::static_pointer_cast<ScrollView>(scrollView.shared_from_this());
-  View::animateWithDuration(kSpringDuration, [this, scroll] {
+  const bool headerShown = scroll->contentInset().top != 0 || (scroll->contentOffset().y < 0 && !scroll->isDragging());
+  // A refresh nobody pulled (the list's own reload) has nothing to spring back: no animation to run.
+  if (headerShown) View::animateWithDuration(kSpringDuration, [this, scroll] {
     setTopInset(*scroll, 0);
     if (scroll->contentOffset().y < 0 && !scroll->isDragging()) scroll->setContentOffset({scroll->contentOffset().x, 0});
   });

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "fake-service/FakeService.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/kit/Gestures.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationController.h"
@@ -148,6 +149,15 @@ TEST_F(PullToRefreshTest, AShortPullOnlyBouncesBack) {
   EXPECT_EQ(screen->triggered, 0);
   EXPECT_EQ(screen->header->state(), PullRefreshState::Normal);
   EXPECT_EQ(table->contentOffset().y, 0);
+}
+
+// A list's own reload ends a refresh nobody pulled: with the header out of sight there is nothing to
+// spring back, and no animation is left running for each reload.
+TEST_F(PullToRefreshTest, ARefreshNobodyPulledEndsWithoutAnAnimation) {
+  const size_t timers = RunLoop::main().timerCount();
+  screen->header->finishRefreshing(*table);
+  EXPECT_EQ(RunLoop::main().timerCount(), timers);
+  EXPECT_EQ(screen->header->state(), PullRefreshState::Normal);
 }
 
 // The finger-driven pop from the left edge.
