@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/foundation/FolderChangeWatch.h"
 #include "platform/foundation/SafePath.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/CairoSupport.h"
@@ -90,17 +91,32 @@ std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::filesystem::pat
 namespace {
 
 // Images of the resources are read and decoded once, as rows and buttons ask for the same few pictures
-// again and again. A file changed since (tests write resources folders of their own) is read again.
+// again and again. A file changed since (tests write resources folders of their own) is read again: a
+// change in a watched folder forgets every picture, and a picture whose folders cannot be watched is
+// checked against its file's time.
 struct NamedImage {
   std::filesystem::path file;
   std::filesystem::file_time_type written;
+  bool watched = false;
   std::shared_ptr<Image> image;
 };
 std::mutex gNamedImagesLock;
 std::map<std::string, NamedImage> gNamedImages;
+uint64_t gNamedImagesForgotten = 0;  // how many times a change forgot them all
+FolderChangeWatch& namedImageFolders() {
+  static FolderChangeWatch watch;
+  return watch;
+}
+
+// With gNamedImagesLock held.
+void forgetNamedImagesIfChanged() {
+  if (!namedImageFolders().takeChanges()) return;
+  gNamedImages.clear();
+  ++gNamedImagesForgotten;
+}
 
 std::string namedImageKey(const std::string& name) {
-  return Sandbox::resources().string() + '\n' + name + '\n' + std::to_string(Image::preferredScale());
+  return Sandbox::resources().string() + '\n' + name + '\n' + std::to_string(std::lround(Image::preferredScale() * 1000));
 }
 
 std::shared_ptr<Image> readNamedImage(const std::string& name, std::filesystem::path* read) {
@@ -127,11 +143,24 @@ std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
   const std::string key = namedImageKey(name);
   {
     std::lock_guard<std::mutex> lock(gNamedImagesLock);
+    forgetNamedImagesIfChanged();
     auto found = gNamedImages.find(key);
-    std::error_code ec;
-    if (found != gNamedImages.end() && std::filesystem::last_write_time(found->second.file, ec) == found->second.written && !ec) {
-      return found->second.image;
+    if (found != gNamedImages.end()) {
+      if (found->second.watched) return found->second.image;
+      std::error_code ec;
+      if (std::filesystem::last_write_time(found->second.file, ec) == found->second.written && !ec) return found->second.image;
     }
+  }
+  // Watched before the read, so that a change while it reads is seen; a picture read across a change
+  // that forgot them all is not kept.
+  bool watched = false;
+  uint64_t forgotten = 0;
+  {
+    std::lock_guard<std::mutex> lock(gNamedImagesLock);
+    const auto resources = Sandbox::resources();
+    watched = namedImageFolders().watch(resources) && namedImageFolders().watch(resources / "images");
+    forgetNamedImagesIfChanged();
+    forgotten = gNamedImagesForgotten;
   }
   std::filesystem::path read;
   auto image = readNamedImage(name, &read);
@@ -139,7 +168,7 @@ std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
   const auto written = std::filesystem::last_write_time(read, ec);
   if (image && !ec) {
     std::lock_guard<std::mutex> lock(gNamedImagesLock);
-    gNamedImages[key] = NamedImage{read, written, image};
+    if (forgotten == gNamedImagesForgotten) gNamedImages[key] = NamedImage{read, written, watched, image};
   }
   return image;
 }
