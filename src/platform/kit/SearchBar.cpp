@@ -1,6 +1,8 @@
 #include "platform/kit/SearchBar.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
@@ -16,8 +18,8 @@ constexpr double kSearchBarMargin = 8;
 constexpr double kFieldHeight = 28;
 
 // The magnifier at the left of the field: a ring with a handle, grey like the placeholder.
-std::shared_ptr<View> magnifierView() {
-  auto ctx = GraphicsContext::createBitmap({13, 13}, Screen::mainScreen().scale());
+std::shared_ptr<Image> drawMagnifier(double scale) {
+  auto ctx = GraphicsContext::createBitmap({13, 13}, scale);
   ctx->setStrokeColor(Color::fromRGB255(142, 142, 147));
   ctx->setLineWidth(1.5);
   ctx->strokeEllipseInRect(Rect(1, 1, 8.5, 8.5));
@@ -26,7 +28,21 @@ std::shared_ptr<View> magnifierView() {
   ctx->moveToPoint({8.5, 8.5});
   ctx->addLineToPoint({12, 12});
   ctx->strokePath();
-  auto image = ImageView::createWithImage(ctx->makeImage());
+  return ctx->makeImage();
+}
+
+// Drawn once for each screen scale: every list with a search bar makes one as it opens.
+std::shared_ptr<Image> magnifier(double scale) {
+  static std::mutex lock;
+  static std::map<double, std::shared_ptr<Image>> drawn;
+  std::lock_guard guard(lock);
+  auto& image = drawn[scale];
+  if (!image) image = drawMagnifier(scale);
+  return image;
+}
+
+std::shared_ptr<View> magnifierView() {
+  auto image = ImageView::createWithImage(magnifier(Screen::mainScreen().scale()));
   image->setContentMode(ContentMode::Center);
   image->setFrame(Rect(0, 0, 27, kFieldHeight));
   return image;
