@@ -134,6 +134,12 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
   if (!isRoot && (hidden_ || alpha_ <= 0)) return;
   ctx.saveGState();
   if (!isRoot) ctx.concatCTM(transformToSuperview());
+  // A view that clips, wholly outside what the target still shows (a page of a paging view out of
+  // sight, a row scrolled past), has nothing to draw.
+  if (!isRoot && clips_ && !bounds_.intersects(ctx.clipBoundingBox())) {
+    ctx.restoreGState();
+    return;
+  }
 
   const Layer& look = layer_;
   double radius = std::min(look.cornerRadius(), std::min(bounds_.size.width, bounds_.size.height) / 2);
