@@ -135,8 +135,8 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
   ctx.saveGState();
   if (!isRoot) ctx.concatCTM(transformToSuperview());
   // A view that clips, wholly outside what the target still shows (a page of a paging view out of
-  // sight, a row scrolled past), has nothing to draw.
-  if (!isRoot && clips_ && !bounds_.intersects(ctx.clipBoundingBox())) {
+  // sight, a row scrolled past) or only touching its edge, has nothing to draw.
+  if (!isRoot && clips_ && bounds_.intersection(ctx.clipBoundingBox()).isEmpty()) {
     ctx.restoreGState();
     return;
   }
