@@ -262,3 +262,50 @@ TEST_F(KitTest, AKeptBitmapShowsNothingOfTheFrameBefore) {
   root->setFrame(Rect(0, 0, 50, 60));
   EXPECT_EQ(root->snapshot(2)->pixelWidth(), 100) << "another size, another bitmap";
 }
+
+namespace {
+// Counts the times it is asked to draw.
+class CountedDrawing : public View {
+ public:
+  int draws = 0;
+  void drawRect(GraphicsContext& ctx, const Rect&) override {
+    ++draws;
+    ctx.setFillColor(Color::greenColor());
+    ctx.fillRect(bounds());
+  }
+
+ protected:
+  using View::View;
+};
+}  // namespace
+
+// Pages of a paging view lie side by side in a view that clips: the ones out of sight, even those whose
+// edge touches the shown one, are not drawn at all; a page partly in sight is.
+TEST_F(KitTest, AClippingViewOutOfSightIsNotDrawn) {
+  auto root = View::create(Rect(0, 0, 100, 60));
+  auto pages = View::create(Rect(0, 0, 100, 60));
+  pages->setClipsToBounds(true);
+  root->addSubview(pages);
+  struct Case {
+    const char* page;
+    Rect frame;
+    bool drawn;
+  };
+  const Case cases[] = {{"shown", Rect(0, 0, 100, 60), true},
+                        {"right, touching", Rect(100, 0, 100, 60), false},
+                        {"left, touching", Rect(-100, 0, 100, 60), false},
+                        {"below, touching", Rect(0, 60, 100, 60), false},
+                        {"far right", Rect(300, 0, 100, 60), false},
+                        {"half in sight", Rect(50, 0, 100, 60), true}};
+  for (const auto& c : cases) {
+    auto page = View::make<View>(c.frame);
+    page->setClipsToBounds(true);
+    auto content = View::make<CountedDrawing>(Rect(0, 0, 100, 60));
+    page->addSubview(content);
+    pages->addSubview(page);
+    auto image = root->snapshot(2);
+    EXPECT_EQ(content->draws, c.drawn ? 1 : 0) << c.page;
+    EXPECT_EQ(at(*image, 75, 30).green() > 0.9, c.drawn) << c.page;
+    page->removeFromSuperview();
+  }
+}
