@@ -340,6 +340,17 @@ struct DaysQuery {
   SQLArguments arguments;
 };
 
+// The days of a track's events, or of every event when no track is picked.
+DaysQuery daysQueryWithTrack(std::optional<int> trackId) {
+  if (!trackId) return {daysQuery("", ""), {}};
+  return {daysQuery(kTrackJoin, " WHERE st.schedule_id = ?"), {*trackId}};
+}
+
+// The days of the events among `ids` (none failed or empty: the caller answers for those).
+DaysQuery daysQueryAmong(const QueryResult<int>& ids) {
+  return {daysQuery("", joinSQL({" WHERE e.id IN (", placeholders(ids.size()), ")"})), SQLArguments(ids.begin(), ids.end())};
+}
+
 // The calendar's days: a track's between two days, or every day when no track is picked.
 DaysQuery daysQueryWithTrackFromTo(std::optional<int> trackId, platform::Date first, platform::Date last) {
   if (!trackId) return {daysQuery("", ""), {}};
@@ -354,9 +365,8 @@ DaysQuery daysQueryWithTrackFromTo(std::optional<int> trackId, platform::Date fi
 }  // namespace
 
 QueryResult<platform::Date> SQLManager::getDatesWithTrackId(std::optional<int> trackId) {
-  if (!trackId) return readDays(sqlPath(), "something wrong with opening the database", daysQuery("", ""), {});
-  return readDays(sqlPath(), "something wrong with opening the database",
-                  daysQuery(kTrackJoin, " WHERE st.schedule_id = ?"), {*trackId});
+  const DaysQuery query = daysQueryWithTrack(trackId);
+  return readDays(sqlPath(), "something wrong with opening the database", query.sql, query.arguments);
 }
 
 std::optional<QueryResult<platform::Date>> SQLManager::getDatesForMySchedule() {
@@ -366,9 +376,8 @@ std::optional<QueryResult<platform::Date>> SQLManager::getDatesForMySchedule() {
 std::optional<QueryResult<platform::Date>> SQLManager::getDatesForMyScheduleAmong(const QueryResult<int>& ids) {
   if (ids.failed()) return QueryResult<platform::Date>::failure();
   if (ids.empty()) return std::nullopt;
-  SQLArguments arguments(ids.begin(), ids.end());
-  return readDays(sqlPath(), "problem opening the database",
-                  daysQuery("", joinSQL({" WHERE e.id IN (", placeholders(ids.size()), ")"})), arguments);
+  const DaysQuery query = daysQueryAmong(ids);
+  return readDays(sqlPath(), "problem opening the database", query.sql, query.arguments);
 }
 
 namespace {
@@ -412,27 +421,19 @@ SQLManager::DaysAndDayList SQLManager::getDaysAndPickedDayList(
     std::optional<int> trackId, const QueryResult<int>* myIds,
     const std::function<size_t(const std::vector<platform::Date>&)>& pickDay) {
   DaysAndDayList result;
-  std::string sql;
-  SQLArguments arguments;
   if (myIds) {
     if (myIds->failed()) {
       result.days = QueryResult<platform::Date>::failure();
       return result;
     }
     if (myIds->empty()) return result;
-    arguments.assign(myIds->begin(), myIds->end());
-    sql = daysQuery("", joinSQL({" WHERE e.id IN (", placeholders(myIds->size()), ")"}));
     trackId.reset();
-  } else if (trackId) {
-    sql = daysQuery(kTrackJoin, " WHERE st.schedule_id = ?");
-    arguments.emplace_back(*trackId);
-  } else {
-    sql = daysQuery("", "");
   }
+  const DaysQuery query = myIds ? daysQueryAmong(*myIds) : daysQueryWithTrack(trackId);
   std::optional<size_t> picked;
   auto read = readDaysThenList(
       sqlPath(), appSQLPath(), myIds ? "problem opening the database" : "something wrong with opening the database",
-      sql, arguments, trackId, myIds, [&](const std::vector<platform::Date>& days) -> std::optional<platform::Date> {
+      query.sql, query.arguments, trackId, myIds, [&](const std::vector<platform::Date>& days) -> std::optional<platform::Date> {
         if (days.empty()) return std::nullopt;
         const size_t index = pickDay(days);
         if (index >= days.size()) return std::nullopt;

@@ -61,7 +61,7 @@ std::shared_ptr<platform::View> makeInfoItem(const char* icon, const std::shared
 }
 
 // Icons that most rows keep hidden are read when a row first shows them: a row is built for every row on
-// screen, and reading a named picture asks the file system whether it changed.
+// screen, and most of its icons are never shown.
 void showIconNamed(platform::ImageView& view, const char* name) {
   if (!view.image()) view.setImage(platform::Image::imageNamed(name));
 }
