@@ -338,6 +338,14 @@ struct GraphicsContext::Impl {
 
   // Path operations consume the path; replays need their own copy. A stroke reaches past the path.
   void performWithPath(const std::function<void(cairo_t*)>& use, bool stroke) {
+    // Without a shadow, a group or a mask the path is used once, where it stands: no copy, no reach.
+    if (const State& s = state(); s.shadowColor.isClear() && s.alpha >= 1.0 && s.masks.empty()) {
+      perform([&](cairo_t* c) {
+        use(c);
+        cairo_new_path(c);
+      });
+      return;
+    }
     double x0, y0, x1, y1;
     if (stroke) cairo_stroke_extents(cr, &x0, &y0, &x1, &y1);
     else cairo_path_extents(cr, &x0, &y0, &x1, &y1);
