@@ -10,7 +10,11 @@
 namespace platform {
 
 namespace {
-int defaultWidth() { return static_cast<int>(std::max(2u, std::thread::hardware_concurrency())); }
+// Asking for the processors reads the system's files each time; every screen with a queue asks.
+int defaultWidth() {
+  static const int width = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+  return width;
+}
 }  // namespace
 
 // Workers are started on demand, never more than the width, and stay until the queue goes away.

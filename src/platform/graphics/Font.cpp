@@ -1,7 +1,6 @@
 #include "platform/graphics/Font.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 
 #include "platform/graphics/PangoSupport.h"
@@ -41,8 +40,10 @@ const std::map<std::string, Face>& knownFaces() {
   return faces;
 }
 
+// Face names are ASCII: no locale to consult for each letter.
 std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return s;
 }
 }  // namespace
@@ -53,12 +54,12 @@ Font Font::fontWithName(const std::string& name, double pointSize) {
   Font f;
   f.name_ = name;
   f.size_ = pointSize > 0 ? pointSize : 17;
-  auto it = knownFaces().find(lower(name));
+  const std::string n = lower(name);
+  auto it = knownFaces().find(n);
   if (it != knownFaces().end()) {
     f.weight_ = it->second.weight;
     f.italic_ = it->second.italic;
   } else {
-    std::string n = lower(name);
     if (n.find("bold") != std::string::npos) f.weight_ = FontWeight::Bold;
     else if (n.find("medium") != std::string::npos) f.weight_ = FontWeight::Medium;
     else if (n.find("light") != std::string::npos) f.weight_ = FontWeight::Light;
