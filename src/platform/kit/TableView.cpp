@@ -293,7 +293,9 @@ std::shared_ptr<View> TableView::headerViewForSection(int section) const {
 
 void TableView::configure(TableViewCell& cell, const IndexPath& ip) {
   cell.setFrame(rectForRowAtIndexPath(ip));
-  cell.setSelected(selected_.count(ip) > 0);
+  // A row neither selected nor lit already looks unselected; saying so again walks all its views.
+  const bool selected = selected_.count(ip) > 0;
+  if (selected || cell.isSelected() || cell.isHighlighted()) cell.setSelected(selected);
   cell.setEditing(editing_ && rowIsEditable(ip));
   cell.setShowsReorderControl(editing_ && rowCanMove(ip));
   bool lastInSection = ip.row + 1 == numberOfRowsInSection(ip.section);
