@@ -1,6 +1,7 @@
 #include "platform/kit/PullToRefreshHeader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -16,10 +17,13 @@ namespace {
 
 // Making a formatter costs more than the rest of a header, and every list with a header shows the date
 // when it opens and after each load: one is kept a thread, made again when the locale or zone changed.
-const DateFormatter& lastUpdatedFormatter() {
+// The text shows the minute, so headers refreshed within one minute take the text made the first time.
+std::string lastUpdatedText(Date date) {
   thread_local std::unique_ptr<DateFormatter> kept;
   thread_local std::string keptLocale;
   thread_local std::string keptZone;
+  thread_local double keptMinute = 0;
+  thread_local std::string keptText;
   const Locale locale = Locale::current();
   const TimeZone zone = TimeZone::localTimeZone();
   if (!kept || keptLocale != locale.identifier() || keptZone != zone.name()) {
@@ -27,8 +31,14 @@ const DateFormatter& lastUpdatedFormatter() {
     kept->setDateFormat("MM/dd/yyyy hh:mm a");
     keptLocale = locale.identifier();
     keptZone = zone.name();
+    keptText.clear();
   }
-  return *kept;
+  const double minute = std::floor(date.timeIntervalSince1970() / 60);
+  if (keptText.empty() || minute != keptMinute) {
+    keptText = kept->stringFromDate(date);
+    keptMinute = minute;
+  }
+  return keptText;
 }
 
 }  // namespace
@@ -91,7 +101,7 @@ void PullToRefreshHeader::refreshLastUpdatedDate() {
     lastUpdated_->setText("");
     return;
   }
-  lastUpdated_->setText("Last Updated: " + lastUpdatedFormatter().stringFromDate(*date));
+  lastUpdated_->setText("Last Updated: " + lastUpdatedText(*date));
 }
 
 bool PullToRefreshHeader::delegateIsLoading() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 
 #include "fake-service/FakeService.h"
 #include "platform/foundation/RunLoop.h"
@@ -109,6 +110,8 @@ struct Refreshing : TableViewDataSource, TableViewDelegate, PullToRefreshHeaderD
     loading = true;
   }
   bool pullToRefreshHeaderDataSourceIsLoading(PullToRefreshHeader&) override { return loading; }
+  std::optional<Date> pullToRefreshHeaderDataSourceLastUpdated(PullToRefreshHeader&) override { return updated; }
+  std::optional<Date> updated;
 };
 
 class PullToRefreshTest : public support::ScreenFixture {
@@ -158,6 +161,25 @@ TEST_F(PullToRefreshTest, ARefreshNobodyPulledEndsWithoutAnAnimation) {
   screen->header->finishRefreshing(*table);
   EXPECT_EQ(RunLoop::main().timerCount(), timers);
   EXPECT_EQ(screen->header->state(), PullRefreshState::Normal);
+}
+
+// The header shows the minute of the last update; headers refreshed within one minute share its text, and
+// the next minute, or no date, shows anew.
+TEST_F(PullToRefreshTest, TheLastUpdatedTextFollowsTheDateMinuteByMinute) {
+  const double minute = 60 * std::floor(1797000000.0 / 60);
+  auto shownFor = [&](std::optional<Date> date) {
+    screen->updated = date;
+    screen->header->refreshLastUpdatedDate();
+    return screen->header->lastUpdatedLabel()->text();
+  };
+  const std::string first = shownFor(Date(minute + 5));
+  EXPECT_EQ(first.rfind("Last Updated: ", 0), 0u) << first;
+  EXPECT_EQ(shownFor(Date(minute + 59)), first);
+  const std::string next = shownFor(Date(minute + 61));
+  EXPECT_NE(next, first);
+  EXPECT_EQ(shownFor(Date(minute + 5)), first);
+  EXPECT_EQ(shownFor(std::nullopt), "");
+  EXPECT_EQ(shownFor(Date(minute + 61)), next);
 }
 
 // The finger-driven pop from the left edge.
