@@ -28,20 +28,9 @@ constexpr double kNameTopWithSubtitle = 8;
 constexpr double kStatusTopWithSubtitle = 23;
 constexpr double kStatusTopAlone = 30;
 
-// A row's buttons and arrow take their pictures when first shown: a row shows two of them at most, and a
-// list makes a row for every person on screen as it opens.
-std::shared_ptr<platform::Button> rowButton(const platform::Rect& frame) {
-  auto button = platform::Button::create(frame);
-  button->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin);
-  return button;
-}
-
-void showRowButton(platform::Button& button, bool shown, const char* image) {
-  button.setHidden(!shown);
-  if (shown && !button.imageForState(platform::ControlState::Normal)) {
-    button.setImageForState(platform::Image::imageNamed(image), platform::ControlState::Normal);
-  }
-}
+// Where a row's action buttons stand, from the row's right end.
+constexpr double kDenyFromRight = 78;
+constexpr double kActionFromRight = 42;
 
 }  // namespace
 
@@ -85,12 +74,6 @@ ConnectionTableCell::ConnectionTableCell() : TableViewCell(platform::TableViewCe
     content->addSubview(label);
   }
 
-  const double buttonTop = (kRowHeight - kButtonSide) / 2;
-  denyButton_ = rowButton(platform::Rect(kPersonRowWidth - 78, buttonTop, kButtonSide, kButtonSide));
-  acceptButton_ = rowButton(platform::Rect(kPersonRowWidth - 42, buttonTop, kButtonSide, kButtonSide));
-  requestButton_ = rowButton(platform::Rect(kPersonRowWidth - 42, buttonTop, kButtonSide, kButtonSide));
-  dismissButton_ = rowButton(platform::Rect(kPersonRowWidth - 42, buttonTop, kButtonSide, kButtonSide));
-  for (const auto& button : {denyButton_, acceptButton_, requestButton_, dismissButton_}) content->addSubview(button);
   cellArrow_ = platform::ImageView::create(platform::Rect(kPersonRowWidth - 22, (kRowHeight - 14) / 2, 9, 14));
   cellArrow_->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin);
   content->addSubview(cellArrow_);
@@ -119,27 +102,63 @@ void ConnectionTableCell::prepareForReuse() {
   setShouldPadForSectionIndices(false);
 }
 
-void ConnectionTableCell::wireButtons() {
+void ConnectionTableCell::wireAvatarButton() {
   if (wired_) return;
   wired_ = true;
+  wire(*avatarButton_, &ConnectionTableCell::avatarButtonPressed);
+}
+
+void ConnectionTableCell::wire(platform::Button& button, void (ConnectionTableCell::*action)()) {
   std::weak_ptr<ConnectionTableCell> weak = std::static_pointer_cast<ConnectionTableCell>(shared_from_this());
-  auto wire = [weak](const std::shared_ptr<platform::Button>& button, void (ConnectionTableCell::*action)()) {
-    button->addTargetActionForControlEvents(
-        [weak, action](platform::Control&) {
-          if (auto self = weak.lock()) ((*self).*action)();
-        },
-        platform::ControlEvents::TouchUpInside);
-  };
-  wire(acceptButton_, &ConnectionTableCell::acceptPressed);
-  wire(denyButton_, &ConnectionTableCell::denyPressed);
-  wire(requestButton_, &ConnectionTableCell::requestPressed);
-  wire(dismissButton_, &ConnectionTableCell::dismissPressed);
-  wire(avatarButton_, &ConnectionTableCell::avatarButtonPressed);
+  button.addTargetActionForControlEvents(
+      [weak, action](platform::Control&) {
+        if (auto self = weak.lock()) ((*self).*action)();
+      },
+      platform::ControlEvents::TouchUpInside);
+}
+
+std::shared_ptr<platform::Button> ConnectionTableCell::acceptButton() {
+  return actionButton(acceptButton_, kActionFromRight, &ConnectionTableCell::acceptPressed);
+}
+std::shared_ptr<platform::Button> ConnectionTableCell::denyButton() {
+  return actionButton(denyButton_, kDenyFromRight, &ConnectionTableCell::denyPressed);
+}
+std::shared_ptr<platform::Button> ConnectionTableCell::requestButton() {
+  return actionButton(requestButton_, kActionFromRight, &ConnectionTableCell::requestPressed);
+}
+std::shared_ptr<platform::Button> ConnectionTableCell::dismissButton() {
+  return actionButton(dismissButton_, kActionFromRight, &ConnectionTableCell::dismissPressed);
+}
+
+// A row's action buttons are made hidden when first shown or asked for: rows of current connections show
+// none, and a list makes a row for every person on screen as it opens.
+std::shared_ptr<platform::Button> ConnectionTableCell::actionButton(std::shared_ptr<platform::Button>& button,
+                                                                    double fromRight, void (ConnectionTableCell::*action)()) {
+  if (button) return button;
+  const double width = contentView()->bounds().size.width;
+  button = platform::Button::create(
+      platform::Rect(width - fromRight, (kRowHeight - kButtonSide) / 2, kButtonSide, kButtonSide));
+  button->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin);
+  button->setHidden(true);
+  wire(*button, action);
+  contentView()->insertSubviewBelowSubview(button, cellArrow_);
+  return button;
+}
+
+void ConnectionTableCell::showActionButton(std::shared_ptr<platform::Button>& button, bool shown, double fromRight,
+                                          void (ConnectionTableCell::*action)(), const char* image) {
+  if (!shown && !button) return;
+  actionButton(button, fromRight, action);
+  button->setHidden(!shown);
+  // Its picture is read when first shown: a row shows two buttons at most.
+  if (shown && !button->imageForState(platform::ControlState::Normal)) {
+    button->setImageForState(platform::Image::imageNamed(image), platform::ControlState::Normal);
+  }
 }
 
 void ConnectionTableCell::setUserConnection(const std::shared_ptr<KTUserConnection>& connection) {
   if (!connection || connection == userConnection_.lock()) return;
-  wireButtons();
+  wireAvatarButton();
   contentView()->setBackgroundColor(platform::Color::clearColor());
   userConnection_ = connection;
   std::weak_ptr<ConnectionTableCell> weak = std::static_pointer_cast<ConnectionTableCell>(shared_from_this());
@@ -179,7 +198,7 @@ void ConnectionTableCell::layoutSubviews() {
   for (const platform::View* control : std::initializer_list<const platform::View*>{
            denyButton_.get(), acceptButton_.get(), requestButton_.get(), dismissButton_.get(), cellArrow_.get(),
            currentUserLabel_.get()}) {
-    if (!control->isHidden()) controlsLeft = std::min(controlsLeft, control->frame().origin.x);
+    if (control && !control->isHidden()) controlsLeft = std::min(controlsLeft, control->frame().origin.x);
   }
   const double x = name_->frame().origin.x;
   const double wanted = contentView()->bounds().size.width - x - nameRightMargin_;
@@ -218,10 +237,10 @@ void ConnectionTableCell::layoutShowNameTitle(bool showTitle) {
 }
 
 void ConnectionTableCell::setButtons(bool acceptAndDeny, bool request, bool dismiss, bool arrow, bool you) {
-  showRowButton(*acceptButton_, acceptAndDeny, "connection-accept");
-  showRowButton(*denyButton_, acceptAndDeny, "connection-deny");
-  showRowButton(*requestButton_, request, "connection-request");
-  showRowButton(*dismissButton_, dismiss, "connection-deny");
+  showActionButton(acceptButton_, acceptAndDeny, kActionFromRight, &ConnectionTableCell::acceptPressed, "connection-accept");
+  showActionButton(denyButton_, acceptAndDeny, kDenyFromRight, &ConnectionTableCell::denyPressed, "connection-deny");
+  showActionButton(requestButton_, request, kActionFromRight, &ConnectionTableCell::requestPressed, "connection-request");
+  showActionButton(dismissButton_, dismiss, kActionFromRight, &ConnectionTableCell::dismissPressed, "connection-deny");
   cellArrow_->setHidden(!arrow);
   if (arrow && !cellArrow_->image()) cellArrow_->setImage(platform::Image::imageNamed("table-row-arrow"));
   currentUserLabel_->setHidden(!you);

@@ -74,10 +74,10 @@ class ConnectionTableCell : public platform::TableViewCell {
   std::shared_ptr<platform::Label> currentUserLabel() const { return currentUserLabel_; }
   std::shared_ptr<platform::ImageView> avatar() const { return avatar_; }
   std::shared_ptr<platform::Button> avatarButton() const { return avatarButton_; }
-  std::shared_ptr<platform::Button> acceptButton() const { return acceptButton_; }
-  std::shared_ptr<platform::Button> denyButton() const { return denyButton_; }
-  std::shared_ptr<platform::Button> requestButton() const { return requestButton_; }
-  std::shared_ptr<platform::Button> dismissButton() const { return dismissButton_; }
+  std::shared_ptr<platform::Button> acceptButton();
+  std::shared_ptr<platform::Button> denyButton();
+  std::shared_ptr<platform::Button> requestButton();
+  std::shared_ptr<platform::Button> dismissButton();
   std::shared_ptr<platform::ImageView> cellArrow() const { return cellArrow_; }
   std::shared_ptr<platform::View> background() const { return background_; }
   std::shared_ptr<platform::ImageView> bottomBorderImageView() const { return bottomBorderImageView_; }
@@ -93,8 +93,13 @@ class ConnectionTableCell : public platform::TableViewCell {
 
  private:
   void styleRow();
-  void wireButtons();
+  void wireAvatarButton();
+  void wire(platform::Button& button, void (ConnectionTableCell::*action)());
   void setButtons(bool acceptAndDeny, bool request, bool dismiss, bool arrow, bool you);
+  std::shared_ptr<platform::Button> actionButton(std::shared_ptr<platform::Button>& button, double fromRight,
+                                                 void (ConnectionTableCell::*action)());
+  void showActionButton(std::shared_ptr<platform::Button>& button, bool shown, double fromRight,
+                        void (ConnectionTableCell::*action)(), const char* image);
 
   std::weak_ptr<KTUserConnection> userConnection_;
   std::weak_ptr<PendingConnectionsDelegate> delegate_;

@@ -127,8 +127,10 @@ void ConnectionsListViewController::loadView() {
                                                ConnectionTableCell::kReuseIdentifier);
     table->setDataSource(self);
     table->setDelegate(self);
-    container_->addSubview(table);
   }
+  // The incoming page joins the container when it is first chosen: the list opens laying out only the rows
+  // a person sees.
+  container_->addSubview(currentTable_);
   container_->setContentSize({2 * w, page.size.height});
   noCurrentView_ = makeEmptyView(page, "NO_CURRENT_CONNECTIONS");
   noPendingView_ = makeEmptyView(page, "NO_PENDING_CONNECTIONS");
@@ -270,6 +272,7 @@ void ConnectionsListViewController::setConnectionListType(int type) {
   (type == kCurrent ? currentButton_ : pendingButton_)->setHighlighted(false);
   currentButton_->setSelected(type == kCurrent);
   pendingButton_->setSelected(type == kIncoming);
+  if (type == kIncoming && !incomingTable_->superview()) container_->addSubview(incomingTable_);
   adjustScrollView(true);
 }
 

@@ -34,7 +34,7 @@ std::shared_ptr<KTUserConnection> somebody(const std::string& id, int state, int
 }
 
 // What a row shows: A accept and deny, R request, X dismiss, > arrow, Y the YOU label.
-std::string shown(const ConnectionTableCell& row) {
+std::string shown(ConnectionTableCell& row) {
   std::string parts;
   if (!row.acceptButton()->isHidden() && !row.denyButton()->isHidden()) parts += "A";
   if (!row.requestButton()->isHidden()) parts += "R";
