@@ -26,6 +26,7 @@
 #include "platform/maps/PositionSource.h"
 #include "platform/maps/TileProvider.h"
 #include "platform/media/CameraSettings.h"
+#include "platform/media/Capture.h"
 #include "platform/media/CameraStill.h"
 #include "platform/media/V4L2CameraSource.h"
 #include "home/HomeInstaller.h"
@@ -186,6 +187,11 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
   // are met at their dates).
   if (line->clockStart) platform::Clock::install(std::make_shared<StartedClock>(*line->clockStart));
   auto& application = platform::Application::sharedApplication();
+  // Made before the delegate, so ended after it: a scanner still open as the application ends stops its
+  // camera on the camera thread, and the process waits for that before it ends.
+  struct CameraThreadWaited {
+    ~CameraThreadWaited() { platform::Capture::waitForCameraThread(); }
+  } cameraThreadWaited;
   KestrovalAppDelegate delegate;
   launchApplication(delegate);
 

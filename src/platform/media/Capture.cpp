@@ -149,6 +149,10 @@ void Capture::onCameraThread(std::function<void(Capture&)> work) {
   });
 }
 
+void Capture::waitForCameraThread() {
+  cameraQueue().sync([] {});
+}
+
 void Capture::startInBackground() {
   onCameraThread([](Capture& capture) { capture.start(); });
 }

@@ -59,6 +59,9 @@ class Capture : public std::enable_shared_from_this<Capture> {
   // preview view may end.
   void startInBackground();
   void stopInBackground();
+  // Returns once the work asked of the camera thread so far is done. The application waits as it ends: a
+  // scanner closed last has its worker joined and its camera closed before the process ends under them.
+  static void waitForCameraThread();
   // False again once the camera went away while capturing; lastError() then says so.
   bool running() const { return running_; }
   std::string lastError() const;

@@ -3,8 +3,10 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
@@ -237,6 +239,24 @@ TEST_F(CaptureTest, StoppedInTheBackgroundTheCaptureAndItsPreviewEndOnTheMainThr
   EXPECT_EQ(device->closes(), 1);
   EXPECT_EQ(device->sourcesEndedOffTheMainThread(), 0);
   EXPECT_TRUE(preview.expired());
+}
+
+// As the application ends it waits for the camera thread: a capture let go while stopping has joined its
+// worker and closed its camera by then, however long its last frame takes.
+TEST_F(CaptureTest, WaitingForTheCameraThreadLeavesNoWorkerRunning) {
+  auto device = std::make_shared<support::GatedCameraDevice>();
+  auto capture = platform::Capture::createWithCameras({std::make_shared<support::GatedCameraSource>(device)});
+  capture->startInBackground();
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return device->aFrameIsAwaited(); }, 30));
+  capture->stopInBackground();
+  capture.reset();
+  std::thread lateFrame([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    device->openGate();
+  });
+  platform::Capture::waitForCameraThread();
+  EXPECT_EQ(device->closes(), 1);
+  lateFrame.join();
 }
 
 struct LostCameraDelegate : platform::CaptureDelegate {

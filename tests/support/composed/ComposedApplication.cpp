@@ -20,6 +20,7 @@
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/ScreenCapture.h"
+#include "platform/media/Capture.h"
 #include "platform/kit/ScreenText.h"
 #include "platform/kit/Touches.h"
 #include "platform/kit/View.h"
@@ -107,6 +108,7 @@ ComposedApplication::~ComposedApplication() {
   platform::View::clearRecordedAnimations();
   platform::Screen::usePhone();
   platform::Sandbox::setResources({});
+  platform::Capture::waitForCameraThread();
 }
 
 const std::filesystem::path& ComposedApplication::demoGuidesFolder() {
