@@ -1,9 +1,9 @@
 // The connections list opened on 100, 1,000 and 5,000 stored connections (three in four active, each
 // with a card; the others requests received): the screen made, the stored list read and sorted into its
-// sections, the rows on screen laid out and its first frame drawn; beside the same SQL run bare on a fresh
-// connection (the list's query, the cards of its people) and the names and subtitles of the rows on screen
-// drawn in plain labels, as the other lists are measured. Then the list's read alone beside the bare SQL.
-// Interleaved, the ratio beside each side's time.
+// sections and the rows on screen laid out, beside the same SQL run bare on a fresh connection (the list's
+// query, the cards of its people). Then the same with the first frame drawn, beside the bare SQL and the
+// names and subtitles of the rows on screen drawn in plain labels, as the other lists are measured. Then
+// the list's read alone beside the bare SQL. Interleaved, the ratio beside each side's time.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -155,6 +155,10 @@ int main(int argc, char** argv) {
     const size_t shownRows =
         bench::rowsShown(openList()->currentTable()->bounds().size.height, kestroval::ConnectionTableCell::kRowHeight);
     const int rounds = count >= 5000 ? 9 : 21, runs = count >= 5000 ? 3 : 5;
+    bench::printInterleavedRatio({"connections list opened, " + std::to_string(count) + " connections / bare SQL", "list",
+                                  [] { benchmark::DoNotOptimize(openList()); }, "bare SQL",
+                                  [&path] { benchmark::DoNotOptimize(bareQuery(path)); }},
+                                 rounds, runs);
     bench::printInterleavedRatio({"connections list first frame, " + std::to_string(count) +
                                       " connections / bare SQL and plain rows",
                                   "list", [] { openListAndDraw(); }, "bare SQL and rows",
