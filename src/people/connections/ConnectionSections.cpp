@@ -2,11 +2,38 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 
 namespace kestroval {
+
+namespace {
+
+int32_t breakKind(UChar32 c) { return u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK); }
+
+// The length of the first character when it is one letter that nothing after it can join, as in almost
+// every name (Åberg, Петров, 李): a plain letter followed by anything but a mark or a joiner. Zero when
+// the break iterator must decide (marks, Hangul jamo, flags, controls, broken UTF-8).
+int32_t lengthOfALoneFirstLetter(const std::string& text) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t end = 0;
+  UChar32 first = 0;
+  U8_NEXT(bytes, end, length, first);
+  if (first < 0 || breakKind(first) != U_GCB_OTHER) return 0;
+  if (end == length) return end;
+  int32_t next = end;
+  UChar32 second = 0;
+  U8_NEXT(bytes, next, length, second);
+  if (second < 0) return 0;
+  const int32_t kind = breakKind(second);
+  return kind == U_GCB_EXTEND || kind == U_GCB_ZWJ || kind == U_GCB_SPACING_MARK ? 0 : end;
+}
+
+}  // namespace
 
 std::string ConnectionSections::keyForConnection(const KTUserConnection& connection) {
   const std::string& last = connection.lastName;
@@ -15,6 +42,7 @@ std::string ConnectionSections::keyForConnection(const KTUserConnection& connect
   // carriage return joins the line feed after it.
   auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
   if (ascii(last[0]) && last[0] != '\r' && (last.size() == 1 || ascii(last[1]))) return last.substr(0, 1);
+  if (const int32_t alone = lengthOfALoneFirstLetter(last)) return last.substr(0, static_cast<size_t>(alone));
   const icu::UnicodeString name = icu::UnicodeString::fromUTF8(last);
   if (name.isEmpty()) return "#";
   UErrorCode status = U_ZERO_ERROR;

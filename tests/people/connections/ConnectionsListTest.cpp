@@ -47,7 +47,13 @@ INSTANTIATE_TEST_SUITE_P(Table, SectionKeys,
                                            KeyCase{"", "#"}, KeyCase{"adams", "a"}, KeyCase{"Adler", "A"},
                                            KeyCase{"e\xCC\x81tienne", "e\xCC\x81"}, KeyCase{"Z", "Z"},
                                            KeyCase{"\r\nx", "\r\n"}, KeyCase{"o\xCC\x88", "o\xCC\x88"},
-                                           KeyCase{"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD!", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"}));
+                                           KeyCase{"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD!", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"},
+                                           KeyCase{"Петров", "П"}, KeyCase{"Ø", "Ø"}, KeyCase{"A\xCC\x8A" "berg", "A\xCC\x8A"},
+                                           KeyCase{"\xC3\x96\xCC\x88x", "\xC3\x96\xCC\x88"},
+                                           KeyCase{"\xE0\xA4\x95\xE0\xA4\xBF\xE0\xA4\xB8", "\xE0\xA4\x95\xE0\xA4\xBF"},
+                                           KeyCase{"\xE1\x84\x80\xE1\x85\xA1x", "\xE1\x84\x80\xE1\x85\xA1"},
+                                           KeyCase{"\xF0\x9F\x87\xB8\xF0\x9F\x87\xAAx", "\xF0\x9F\x87\xB8\xF0\x9F\x87\xAA"},
+                                           KeyCase{"\xC3\x85\n", "\xC3\x85"}, KeyCase{"\xFF" "abc", "\xEF\xBF\xBD"}));
 
 TEST(ConnectionSectionsTest, IndexLettersJumpToTheFirstKeyNotBeforeThem) {
   ConnectionSections sections;
