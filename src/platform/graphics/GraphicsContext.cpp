@@ -458,6 +458,23 @@ bool GraphicsContext::endStraightLayer() {
   return kept;
 }
 
+bool GraphicsContext::drawKept(const std::string& content, const Rect& rect,
+                               const std::function<void(GraphicsContext&)>& draw) {
+  const State& s = impl_->state();
+  if (s.alpha < 1.0 || !s.masks.empty() || !s.shadowColor.isClear() || s.blend != BlendMode::Normal) return false;
+  const double scale = impl_->scale;
+  bool drawn = detail::drawKeptDrawing(impl_->cr, content, rect, [&](cairo_t* cr) {
+    GraphicsContext fresh;
+    fresh.impl_->cr = cairo_reference(cr);
+    fresh.impl_->surface = cairo_surface_reference(cairo_get_target(cr));
+    fresh.impl_->scale = scale;
+    fresh.impl_->size = rect.size;
+    draw(fresh);
+  });
+  if (drawn) impl_->noteDrawing(true);
+  return drawn;
+}
+
 void GraphicsContext::translateCTM(double x, double y) { cairo_translate(impl_->cr, x, y); }
 void GraphicsContext::scaleCTM(double sx, double sy) {
   if (sx != 0 && sy != 0) cairo_scale(impl_->cr, sx, sy);

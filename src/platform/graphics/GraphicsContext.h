@@ -3,6 +3,7 @@
 // blend modes and masks apply to every drawing operation until the state is restored.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/graphics/BitmapPixels.h"
@@ -54,6 +55,12 @@ class GraphicsContext {
   // endStraightLayer answers false, so that the caller draws that content in a real layer next time.
   void beginStraightLayer();
   bool endStraightLayer();
+  // Draws what draw draws (inside rect, over transparent pixels, whatever is drawn here before) from the
+  // pixels kept of it, named by content: all that decides them besides where they land. It is drawn
+  // afresh into kept pixels the second time it is asked for. Answers false, drawing nothing, the first
+  // time and where kept pixels would not be the same as drawing here: alpha, a shadow, a mask or a blend
+  // mode in the state, a turned or mirrored transform, or rect not inside a clip of whole pixels.
+  bool drawKept(const std::string& content, const Rect& rect, const std::function<void(GraphicsContext&)>& draw);
   void translateCTM(double x, double y);
   void scaleCTM(double sx, double sy);
   void rotateCTM(double radians);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace {
 // What decides a drawing's pixels besides the operation: the picture and how it is sliced, the size it
 // is drawn at in target pixels and where it starts within a pixel.
 struct DrawingKey {
+  // A drawing other than a picture's is named by what decides its pixels, with no picture.
+  std::string content;
   uint64_t pixels = 0;
   double scale = 0;
   Image::Orientation orientation = Image::Orientation::Up;
@@ -19,7 +22,7 @@ struct DrawingKey {
   Image::ResizingMode mode = Image::ResizingMode::Tile;
   double width = 0, height = 0, phaseX = 0, phaseY = 0;
   bool operator==(const DrawingKey& o) const {
-    return pixels == o.pixels && scale == o.scale && orientation == o.orientation && caps == o.caps &&
+    return pixels == o.pixels && content == o.content && scale == o.scale && orientation == o.orientation && caps == o.caps &&
            mode == o.mode && width == o.width && height == o.height && phaseX == o.phaseX && phaseY == o.phaseY;
   }
 };
@@ -110,43 +113,49 @@ bool wholeNumber(double value) { return std::abs(value - std::round(value)) < 1e
 // another sum of points comes out a few bits apart, and a sample moves by far less than a shade.
 double keyed(double pixels) { return std::round(pixels * 1024) / 1024; }
 
-}  // namespace
-
-bool drawKeptImageDrawing(cairo_t* cr, const Image& image, const Rect& rect, const std::function<void(cairo_t*)>& draw) {
-  if (!keptDrawings.enabled || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
+// The target's device scale and offset, and the rectangle in its pixels; false for a transform that
+// turns or mirrors, an empty rectangle, or an operator other than over.
+struct PlaceInPixels {
   cairo_matrix_t ctm;
-  cairo_get_matrix(cr, &ctm);
+  double sx = 1, sy = 1, ox = 0, oy = 0;
+  double x = 0, y = 0, width = 0, height = 0;
+};
+bool placeInPixels(cairo_t* cr, const Rect& rect, PlaceInPixels& at) {
+  if (!keptDrawings.enabled || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
+  cairo_get_matrix(cr, &at.ctm);
+  const cairo_matrix_t& ctm = at.ctm;
   if (ctm.xy != 0 || ctm.yx != 0 || !(ctm.xx > 0) || !(ctm.yy > 0)) return false;
   Rect r = rect.standardized();
   if (!(r.size.width > 0) || !(r.size.height > 0)) return false;
   cairo_surface_t* target = cairo_get_group_target(cr);
-  double sx = 1, sy = 1, ox = 0, oy = 0;
-  cairo_surface_get_device_scale(target, &sx, &sy);
-  cairo_surface_get_device_offset(target, &ox, &oy);
-  // The rectangle in the target's pixels.
-  const double x = (ctm.xx * r.origin.x + ctm.x0) * sx + ox, y = (ctm.yy * r.origin.y + ctm.y0) * sy + oy;
-  const double width = ctm.xx * r.size.width * sx, height = ctm.yy * r.size.height * sy;
-  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height)) return false;
-  const Size upright = image.size();
-  const bool pixelForPixel = !image.isResizable() && wholeNumber(x) && wholeNumber(y) &&
-                             std::abs(width - upright.width * image.scale()) < 1e-9 &&
-                             std::abs(height - upright.height * image.scale()) < 1e-9;
-  if (pixelForPixel) return false;
-  const double left = std::floor(x), top = std::floor(y);
-  const double phaseX = x - left, phaseY = y - top;
-  const double columns = std::ceil(phaseX + width - 1e-9), rows = std::ceil(phaseY + height - 1e-9);
+  cairo_surface_get_device_scale(target, &at.sx, &at.sy);
+  cairo_surface_get_device_offset(target, &at.ox, &at.oy);
+  at.x = (ctm.xx * r.origin.x + ctm.x0) * at.sx + at.ox;
+  at.y = (ctm.yy * r.origin.y + ctm.y0) * at.sy + at.oy;
+  at.width = ctm.xx * r.size.width * at.sx;
+  at.height = ctm.yy * r.size.height * at.sy;
+  return std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.width) && std::isfinite(at.height);
+}
+
+// Draws the kept pixels of key (made by draw the second time it is asked for) at their place.
+bool drawKept(cairo_t* cr, DrawingKey key, const PlaceInPixels& at, const std::function<void(cairo_t*)>& draw) {
+  const double left = std::floor(at.x), top = std::floor(at.y);
+  const double phaseX = at.x - left, phaseY = at.y - top;
+  const double columns = std::ceil(phaseX + at.width - 1e-9), rows = std::ceil(phaseY + at.height - 1e-9);
   if (columns < 1 || rows < 1 || columns * rows > kLargestKeptPixels) return false;
-  const DrawingKey key{image.pixelsIdentifier(), image.scale(), image.imageOrientation(), image.capInsets(),
-                       image.resizingMode(), keyed(width), keyed(height), keyed(phaseX), keyed(phaseY)};
+  key.width = keyed(at.width);
+  key.height = keyed(at.height);
+  key.phaseX = keyed(phaseX);
+  key.phaseY = keyed(phaseY);
   KeptDrawing* kept = keptDrawings.find(key);
   if (!kept && !keptDrawings.seenBefore(key)) return false;
   if (!kept) {
     // Drawn as it would be drawn on the target, moved by whole pixels: every pixel is resampled as there.
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(columns), int(rows));
-    cairo_surface_set_device_scale(surface, sx, sy);
-    cairo_surface_set_device_offset(surface, ox - left, oy - top);
+    cairo_surface_set_device_scale(surface, at.sx, at.sy);
+    cairo_surface_set_device_offset(surface, at.ox - left, at.oy - top);
     cairo_t* c = cairo_create(surface);
-    cairo_set_matrix(c, &ctm);
+    cairo_set_matrix(c, &at.ctm);
     draw(c);
     cairo_destroy(c);
     cairo_surface_flush(surface);
@@ -157,7 +166,7 @@ bool drawKeptImageDrawing(cairo_t* cr, const Image& image, const Rect& rect, con
   }
   cairo_save(cr);
   cairo_matrix_t pixels;
-  cairo_matrix_init(&pixels, 1 / sx, 0, 0, 1 / sy, -ox / sx, -oy / sy);
+  cairo_matrix_init(&pixels, 1 / at.sx, 0, 0, 1 / at.sy, -at.ox / at.sx, -at.oy / at.sy);
   cairo_set_matrix(cr, &pixels);
   cairo_set_source_surface(cr, kept->surface, left, top);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
@@ -166,6 +175,52 @@ bool drawKeptImageDrawing(cairo_t* cr, const Image& image, const Rect& rect, con
   cairo_fill(cr);
   cairo_restore(cr);
   return true;
+}
+
+// Whether the clip is whole-pixel rectangles, one of which holds all of rect (user space): then it cuts
+// nothing of a drawing inside rect, kept or not.
+bool whollyInsideClip(cairo_t* cr, const Rect& rect) {
+  cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+  bool inside = false;
+  if (list->status == CAIRO_STATUS_SUCCESS) {
+    const Rect r = rect.standardized();
+    for (int i = 0; i < list->num_rectangles && !inside; ++i) {
+      const cairo_rectangle_t& c = list->rectangles[i];
+      inside = c.x <= r.minX() && c.y <= r.minY() && c.x + c.width >= r.maxX() && c.y + c.height >= r.maxY();
+    }
+  }
+  cairo_rectangle_list_destroy(list);
+  return inside;
+}
+
+}  // namespace
+
+bool drawKeptImageDrawing(cairo_t* cr, const Image& image, const Rect& rect, const std::function<void(cairo_t*)>& draw) {
+  PlaceInPixels at;
+  if (!placeInPixels(cr, rect, at)) return false;
+  const Size upright = image.size();
+  const bool pixelForPixel = !image.isResizable() && wholeNumber(at.x) && wholeNumber(at.y) &&
+                             std::abs(at.width - upright.width * image.scale()) < 1e-9 &&
+                             std::abs(at.height - upright.height * image.scale()) < 1e-9;
+  if (pixelForPixel) return false;
+  DrawingKey key;
+  key.pixels = image.pixelsIdentifier();
+  key.scale = image.scale();
+  key.orientation = image.imageOrientation();
+  key.caps = image.capInsets();
+  key.mode = image.resizingMode();
+  return drawKept(cr, std::move(key), at, draw);
+}
+
+bool drawKeptDrawing(cairo_t* cr, const std::string& content, const Rect& rect, const std::function<void(cairo_t*)>& draw) {
+  PlaceInPixels at;
+  if (content.empty() || !placeInPixels(cr, rect, at) || !whollyInsideClip(cr, rect)) return false;
+  DrawingKey key;
+  key.content = content;
+  // The same pixels' worth drawn at another transform is another drawing (text, curves).
+  for (double factor : {at.sx, at.sy, at.ctm.xx, at.ctm.yy})
+    key.content.append(reinterpret_cast<const char*>(&factor), sizeof factor);
+  return drawKept(cr, std::move(key), at, draw);
 }
 
 size_t keptImageDrawingCount() { return keptDrawings.count(); }

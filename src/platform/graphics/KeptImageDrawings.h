@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
@@ -19,6 +20,13 @@ namespace platform::detail {
 // and where a kept drawing would not give the same pixels or would save nothing: a turned or mirrored
 // transform, an operator other than over, a picture that lands pixel for pixel anyway, or one too large.
 bool drawKeptImageDrawing(cairo_t* cr, const Image& image, const Rect& rect, const std::function<void(cairo_t*)>& draw);
+
+// The same for any drawing that comes back frame after frame (a row's rounded picture), named by content:
+// all that decides its pixels besides where it lands. draw(cr) touches nothing outside rect and lays its
+// drawing over transparent pixels. Answers false, drawing nothing, the first time, and where the kept
+// pixels would not give the same as drawing there: a turned or mirrored transform, an operator other
+// than over, or a clip that is not whole-pixel rectangles with rect inside one of them.
+bool drawKeptDrawing(cairo_t* cr, const std::string& content, const Rect& rect, const std::function<void(cairo_t*)>& draw);
 
 // The drawings kept by the calling thread, and whether it keeps any (tests compare with drawing afresh).
 size_t keptImageDrawingCount();

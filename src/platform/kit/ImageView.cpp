@@ -1,6 +1,7 @@
 #include "platform/kit/ImageView.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/graphics/GraphicsContext.h"
 
@@ -69,11 +70,30 @@ Rect ImageView::rectForContentMode(ContentMode mode, Size s, const Rect& b) {
   return b;
 }
 
+namespace {
+Rect drawnRect(const Image& image, ContentMode mode, const Rect& bounds) {
+  return image.isResizable() ? bounds : ImageView::rectForContentMode(mode, image.size(), bounds);
+}
+}  // namespace
+
 void ImageView::drawRect(GraphicsContext& context, const Rect&) {
   auto img = displayedImage();
   if (!img) return;
-  Rect target = img->isResizable() ? bounds() : rectForContentMode(contentMode(), img->size(), bounds());
-  context.drawImage(*img, target);
+  context.drawImage(*img, drawnRect(*img, contentMode(), bounds()));
+}
+
+std::string ImageView::keptDrawingKey() const {
+  auto img = displayedImage();
+  if (!img) return {};
+  const Rect target = drawnRect(*img, contentMode(), bounds());
+  const EdgeInsets caps = img->capInsets();
+  const uint64_t pixels = img->pixelsIdentifier();
+  std::string key(reinterpret_cast<const char*>(&pixels), sizeof pixels);
+  auto add = [&key](double value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  for (double value : {img->scale(), double(img->imageOrientation()), double(img->resizingMode()), caps.top, caps.left,
+                       caps.bottom, caps.right, target.origin.x, target.origin.y, target.size.width, target.size.height})
+    add(value);
+  return key;
 }
 
 }  // namespace platform

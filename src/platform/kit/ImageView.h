@@ -2,6 +2,7 @@
 // Shows an image placed by the content mode; can cycle through animation images.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/graphics/Image.h"
@@ -38,6 +39,7 @@ class ImageView : public View {
 
   Size sizeThatFits(Size size) const override;
   void drawRect(GraphicsContext& context, const Rect& rect) override;
+  std::string keptDrawingKey() const override;
 
   // Where an image of a size goes in a rectangle under a content mode.
   static Rect rectForContentMode(ContentMode mode, Size imageSize, const Rect& bounds);

@@ -209,6 +209,10 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // layer; a view that clears or blends after drawing answers true. One that does so without saying is
   // found out on its first frame and drawn in a layer from then on.
   virtual bool drawsInOwnLayer() const { return false; }
+  // All that decides what drawLayerContents draws in the view's bounds, for a view that can name it (a
+  // picture view); a subclass that draws more names that too. A view rounded by a clip of its own is
+  // then drawn from pixels kept from the frame before. Empty: drawn afresh each time.
+  virtual std::string keptDrawingKey() const { return {}; }
   // Renders this view and its subviews (not its superviews) at a scale (0: the screen's).
   std::shared_ptr<Image> snapshot(double scale = 0);
   bool writeSnapshot(const std::filesystem::path& path, double scale = 0);
@@ -275,6 +279,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   void autoresizeSubviews(Size oldSize);
   void boundsSizeChanged(Size oldSize);
   void renderTree(GraphicsContext& context, bool isRoot);
+  void drawOwnContent(GraphicsContext& context, bool underShapedClip);
   // What this view and its unclipped descendants cover, in this view's coordinates.
   Rect drawnExtent() const;
   void drawLayerLook(GraphicsContext& context);

@@ -134,17 +134,18 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
   if (!isRoot && (hidden_ || alpha_ <= 0)) return;
   ctx.saveGState();
   if (!isRoot) ctx.concatCTM(transformToSuperview());
-  // A view that clips, wholly outside what the target still shows (a page of a paging view out of
-  // sight, a row scrolled past) or only touching its edge, has nothing to draw.
-  if (!isRoot && clips_ && bounds_.intersection(ctx.clipBoundingBox()).isEmpty()) {
-    ctx.restoreGState();
-    return;
-  }
-
   const Layer& look = layer_;
   double radius = std::min(look.cornerRadius(), std::min(bounds_.size.width, bounds_.size.height) / 2);
   bool needsGroup = alpha_ < 1.0 && !isRoot;
   bool shadow = look.shadowOpacity() > 0 && !clips_ && !look.shadowColor().isClear();
+  // A view's background, drawing and border stay inside its bounds. Wholly outside what the target still
+  // shows (a page of a paging view out of sight, a row scrolled past, a pull-to-refresh header above the
+  // top) or only touching its edge, it draws nothing of its own; only subviews it lets out can show.
+  const bool ownOutOfSight = !isRoot && !shadow && bounds_.intersection(ctx.clipBoundingBox()).isEmpty();
+  if (ownOutOfSight && (clips_ || subviews_.empty())) {
+    ctx.restoreGState();
+    return;
+  }
 
   if (needsGroup || shadow) {
     // Group opacity and shadows work on the view drawn as a whole, children outside its bounds included.
@@ -183,24 +184,69 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
     return;
   }
 
+  if (ownOutOfSight) {
+    auto subs = subviews_;
+    for (auto& sub : subs) sub->renderTree(ctx, false);
+    ctx.restoreGState();
+    return;
+  }
   if (!background_.isClear()) {
     ctx.setFillColor(background_);
     double half = std::min(bounds_.size.width, bounds_.size.height) / 2;
     addShape(ctx, bounds_, std::max(radius, std::min(backgroundCornerRadius(), half)));
     ctx.fillPath();
   }
+  const bool hasBorder = look.borderWidth() > 0 && !look.borderColor().isClear();
+  // A picture view rounded by a clip of its own, with nothing over it, is the same pixels frame after
+  // frame (a row's avatar): they are kept rather than clipped and laid down twice each time.
+  if (clips_ && radius > 0 && shapedClipsOpen == 0 && subviews_.empty() && !hasBorder) {
+    std::string content = keptDrawingKey();
+    if (!content.empty()) {
+      for (double shape : {bounds_.size.width, bounds_.size.height, radius})
+        content.append(reinterpret_cast<const char*>(&shape), sizeof shape);
+      bool kept = ctx.drawKept(content, bounds_, [&](GraphicsContext& fresh) {
+        addShape(fresh, bounds_, radius);
+        fresh.clip();
+        drawOwnContent(fresh, true);
+      });
+      if (kept) {
+        needsDisplay_ = false;
+        ctx.restoreGState();
+        return;
+      }
+    }
+  }
   if (clips_) {
     addShape(ctx, bounds_, radius);
     ctx.clip();
   }
-  // The view's own drawing stands for a layer of its bounds: clearing in it never reaches the pixels
-  // below. Drawing that only covers goes straight onto the target, which gives the same pixels.
-  ctx.saveGState();
-  ctx.clipToRect(bounds_);
   // A turned or slanted clip of the bounds is not a rectangle of whole pixels either.
   AffineTransform ctm = ctx.getCTM();
-  bool shapedClip = (clips_ && radius > 0) || shapedClipsOpen > 0 || ctm.b != 0 || ctm.c != 0;
-  if (shapedClip || foundToNeedOwnLayer_ || drawsInOwnLayer()) {
+  drawOwnContent(ctx, (clips_ && radius > 0) || shapedClipsOpen > 0 || ctm.b != 0 || ctm.c != 0);
+  needsDisplay_ = false;
+  auto subs = subviews_;
+  {
+    ShapedClipsScope scope(shapedClipsOpen + (clips_ && radius > 0 ? 1 : 0));
+    for (auto& sub : subs) sub->renderTree(ctx, false);
+  }
+  if (hasBorder) {
+    double w = look.borderWidth();
+    ctx.setStrokeColor(look.borderColor());
+    ctx.setLineWidth(w);
+    Rect inner = bounds_.insetBy(w / 2, w / 2);
+    addShape(ctx, inner, std::max(0.0, radius - w / 2));
+    ctx.strokePath();
+  }
+  ctx.restoreGState();
+}
+
+// The view's own drawing stands for a layer of its bounds: clearing in it never reaches the pixels below.
+// Drawing that only covers goes straight onto the target, which gives the same pixels, unless a shaped
+// clip would soften its edges once more when a layer is laid down.
+void View::drawOwnContent(GraphicsContext& ctx, bool underShapedClip) {
+  ctx.saveGState();
+  ctx.clipToRect(bounds_);
+  if (underShapedClip || foundToNeedOwnLayer_ || drawsInOwnLayer()) {
     ctx.beginTransparencyLayer();
     drawLayerContents(ctx);
     ctx.endTransparencyLayer();
@@ -212,21 +258,6 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
       KT_LOG(std::string("a view cleared or blended what it drew without drawing in its own layer: ") +
              typeid(*this).name());
     }
-  }
-  ctx.restoreGState();
-  needsDisplay_ = false;
-  auto subs = subviews_;
-  {
-    ShapedClipsScope scope(shapedClipsOpen + (clips_ && radius > 0 ? 1 : 0));
-    for (auto& sub : subs) sub->renderTree(ctx, false);
-  }
-  if (look.borderWidth() > 0 && !look.borderColor().isClear()) {
-    double w = look.borderWidth();
-    ctx.setStrokeColor(look.borderColor());
-    ctx.setLineWidth(w);
-    Rect inner = bounds_.insetBy(w / 2, w / 2);
-    addShape(ctx, inner, std::max(0.0, radius - w / 2));
-    ctx.strokePath();
   }
   ctx.restoreGState();
 }

@@ -309,3 +309,35 @@ TEST_F(KitTest, AClippingViewOutOfSightIsNotDrawn) {
     page->removeFromSuperview();
   }
 }
+
+// A view that lets its subviews out draws nothing of its own out of sight (a pull-to-refresh header
+// above a list's top), but a subview of it that reaches into sight is still drawn.
+TEST_F(KitTest, AViewOutOfSightDrawsOnlyTheSubviewsItLetsIntoSight) {
+  auto root = View::create(Rect(0, 0, 100, 60));
+  auto list = View::create(Rect(0, 0, 100, 60));
+  list->setClipsToBounds(true);
+  root->addSubview(list);
+  struct Case {
+    const char* name;
+    Rect header;
+    Rect inside;  // the header's subview, in the header's coordinates
+    bool headerDrawn, insideDrawn;
+  };
+  const Case cases[] = {
+      {"above, touching; its subview too", Rect(0, -60, 100, 60), Rect(0, 20, 100, 40), false, false},
+      {"above; its subview hangs into sight", Rect(0, -60, 100, 60), Rect(0, 40, 100, 60), false, true},
+      {"half in sight", Rect(0, -30, 100, 60), Rect(0, 0, 100, 20), true, false},
+      {"in sight", Rect(0, 0, 100, 60), Rect(0, 0, 100, 60), true, true},
+  };
+  for (const auto& c : cases) {
+    auto header = View::make<CountedDrawing>(c.header);
+    auto inside = View::make<CountedDrawing>(c.inside);
+    header->addSubview(inside);
+    list->addSubview(header);
+    auto image = root->snapshot(2);
+    EXPECT_EQ(header->draws, c.headerDrawn ? 1 : 0) << c.name;
+    EXPECT_EQ(inside->draws, c.insideDrawn ? 1 : 0) << c.name;
+    EXPECT_EQ(at(*image, 50, 10).green() > 0.9, c.insideDrawn || c.header.maxY() > 10) << c.name;
+    header->removeFromSuperview();
+  }
+}
