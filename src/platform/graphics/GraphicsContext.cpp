@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/graphics/CairoSupport.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/KeptImageDrawings.h"
+#include "platform/graphics/KeptShapeDrawing.h"
 #include "platform/graphics/PatternTiles.h"
 
 namespace platform {
@@ -187,6 +189,8 @@ struct GraphicsContext::Impl {
     bool broken = false;
   };
   std::vector<LayerMark> layers;
+  // Whether a curve went into the path since it was begun (a cheap first test for keeping a shape).
+  bool pathCurved = false;
 
   ~Impl() {
     if (cr) cairo_destroy(cr);
@@ -334,6 +338,17 @@ struct GraphicsContext::Impl {
     }
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     if (bounded) cairo_restore(cr);
+  }
+
+  // A curved shape in one colour, drawn as it stands (no alpha, shadow, mask or blend), from kept pixels.
+  bool drawKeptShape(const Color& color, bool stroke) {
+    // Only a path with a curve is worth naming: a rectangle fills faster afresh than it is named.
+    if (!std::exchange(pathCurved, false)) return false;
+    const State& s = state();
+    if (s.alpha < 1.0 || !s.masks.empty() || !s.shadowColor.isClear() || s.blend != BlendMode::Normal) return false;
+    if (!detail::drawKeptShape(cr, color, stroke)) return false;
+    noteDrawing(true);
+    return true;
   }
 
   // Path operations consume the path; replays need their own copy. A stroke reaches past the path.
@@ -517,7 +532,10 @@ void GraphicsContext::setShadow(Size offset, double blur, const Color& color) {
   s.shadowColor = color;
 }
 
-void GraphicsContext::beginPath() { cairo_new_path(impl_->cr); }
+void GraphicsContext::beginPath() {
+  cairo_new_path(impl_->cr);
+  impl_->pathCurved = false;
+}
 void GraphicsContext::moveToPoint(Point p) { cairo_move_to(impl_->cr, p.x, p.y); }
 void GraphicsContext::addLineToPoint(Point p) {
   if (!cairo_has_current_point(impl_->cr)) cairo_move_to(impl_->cr, p.x, p.y);
@@ -526,6 +544,7 @@ void GraphicsContext::addLineToPoint(Point p) {
 void GraphicsContext::addCurveToPoint(Point c1, Point c2, Point end) {
   if (!cairo_has_current_point(impl_->cr)) cairo_move_to(impl_->cr, c1.x, c1.y);
   cairo_curve_to(impl_->cr, c1.x, c1.y, c2.x, c2.y, end.x, end.y);
+  impl_->pathCurved = true;
 }
 void GraphicsContext::addQuadCurveToPoint(Point c, Point end) {
   double x0, y0;
@@ -533,11 +552,13 @@ void GraphicsContext::addQuadCurveToPoint(Point c, Point end) {
   cairo_get_current_point(impl_->cr, &x0, &y0);
   cairo_curve_to(impl_->cr, x0 + 2.0 / 3 * (c.x - x0), y0 + 2.0 / 3 * (c.y - y0), end.x + 2.0 / 3 * (c.x - end.x),
                  end.y + 2.0 / 3 * (c.y - end.y), end.x, end.y);
+  impl_->pathCurved = true;
 }
 void GraphicsContext::addArc(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
   // With y pointing down, increasing angles turn clockwise on screen.
   if (clockwise) cairo_arc(impl_->cr, center.x, center.y, radius, startAngle, endAngle);
   else cairo_arc_negative(impl_->cr, center.x, center.y, radius, startAngle, endAngle);
+  impl_->pathCurved = true;
 }
 void GraphicsContext::addRect(const Rect& r) {
   cairo_rectangle(impl_->cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
@@ -552,6 +573,7 @@ void GraphicsContext::addEllipseInRect(const Rect& r) {
   cairo_arc(impl_->cr, 0, 0, 1, 0, 2 * M_PI);
   cairo_close_path(impl_->cr);
   cairo_restore(impl_->cr);
+  impl_->pathCurved = true;
 }
 void GraphicsContext::addRoundedRect(const Rect& r, double radius) {
   Rect s = r.standardized();
@@ -567,6 +589,7 @@ void GraphicsContext::addRoundedRect(const Rect& r, double radius) {
   cairo_arc(cr, s.minX() + rad, s.maxY() - rad, rad, M_PI / 2, M_PI);
   cairo_arc(cr, s.minX() + rad, s.minY() + rad, rad, M_PI, 3 * M_PI / 2);
   cairo_close_path(cr);
+  impl_->pathCurved = true;
 }
 void GraphicsContext::closePath() { cairo_close_path(impl_->cr); }
 bool GraphicsContext::isPathEmpty() const {
@@ -577,6 +600,7 @@ bool GraphicsContext::isPathEmpty() const {
 
 void GraphicsContext::fillPath() {
   Color c = impl_->state().fill;
+  if (impl_->drawKeptShape(c, false)) return;
   impl_->performWithPath([&](cairo_t* cr) {
     Source keep;
     setSource(cr, c, keep);
@@ -596,6 +620,7 @@ void GraphicsContext::eoFillPath() {
 }
 void GraphicsContext::strokePath() {
   Color c = impl_->state().stroke;
+  if (impl_->drawKeptShape(c, true)) return;
   impl_->performWithPath([&](cairo_t* cr) {
     Source keep;
     setSource(cr, c, keep);
@@ -636,7 +661,10 @@ void GraphicsContext::clearRect(const Rect& r) {
   cairo_restore(cr);
 }
 
-void GraphicsContext::clip() { cairo_clip(impl_->cr); }
+void GraphicsContext::clip() {
+  cairo_clip(impl_->cr);
+  impl_->pathCurved = false;
+}
 void GraphicsContext::clipToRect(const Rect& r) {
   cairo_t* cr = impl_->cr;
   cairo_path_t* path = cairo_copy_path(cr);

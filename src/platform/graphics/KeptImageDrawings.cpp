@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,7 +14,7 @@ namespace {
 // What decides a drawing's pixels besides the operation: the picture and how it is sliced, the size it
 // is drawn at in target pixels and where it starts within a pixel.
 struct DrawingKey {
-  // A drawing other than a picture's is named by what decides its pixels, with no picture.
+  // A drawing other than a picture's is named by what decides its pixels; pixels is then its hash.
   std::string content;
   uint64_t pixels = 0;
   double scale = 0;
@@ -220,6 +221,8 @@ bool drawKeptDrawing(cairo_t* cr, const std::string& content, const Rect& rect, 
   // The same pixels' worth drawn at another transform is another drawing (text, curves).
   for (double factor : {at.sx, at.sy, at.ctm.xx, at.ctm.yy})
     key.content.append(reinterpret_cast<const char*>(&factor), sizeof factor);
+  // Found by the content's hash (high bit set, apart from pictures' numbers), told apart by the content.
+  key.pixels = std::hash<std::string>{}(key.content) | (uint64_t(1) << 63);
   return drawKept(cr, std::move(key), at, draw);
 }
 

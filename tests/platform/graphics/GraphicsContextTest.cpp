@@ -628,3 +628,126 @@ TEST(GraphicsContext, KeptDrawingServesOnlyTheSamePictureSizeAndPlaceWithinAPixe
   EXPECT_GT(pixelsApart(*draw(*picture, place), *draw(*other, place), kKeptDrawingShades), 100)
       << "the two pictures differ";
 }
+
+// A curved shape filled or stroked in one colour is kept as the target's pixels once drawn twice at the
+// same size and place within a pixel; drawn from there it gives the pixels of drawing it afresh, and a
+// shape that differs in anything but where it lands by whole pixels is drawn anew.
+TEST(GraphicsContext, KeptCurvedShapeGivesThePixelsOfDrawingItAfresh) {
+  KeepingDrawings restore;
+  struct Case {
+    const char* name;
+    std::function<void(GraphicsContext&)> draw;
+    bool kept;
+  };
+  auto rounded = [](Rect r, double radius) {
+    return [r, radius](GraphicsContext& c) {
+      c.setFillColor(Color(0.2, 0.4, 0.9, 0.8));
+      c.beginPath();
+      c.addRoundedRect(r, radius);
+      c.fillPath();
+    };
+  };
+  const Case cases[] = {
+      {"a rounded field between pixels", rounded(Rect(3.3, 4.1, 30.5, 14.2), 5), true},
+      {"the same a whole pixel over", rounded(Rect(3.3 + 2 / 1.5, 4.1, 30.5, 14.2), 5), true},
+      {"a wide ellipse stroke, round caps",
+       [](GraphicsContext& c) {
+         c.setStrokeColor(Color(0.7, 0.1, 0.1, 1));
+         c.setLineWidth(3);
+         c.setLineCap(LineCap::Round);
+         c.strokeEllipseInRect(Rect(5.25, 6.5, 25, 17));
+       },
+       true},
+      {"a dashed rounded border",
+       [](GraphicsContext& c) {
+         c.setStrokeColor(Color(0, 0, 0, 0.6));
+         c.setLineWidth(1);
+         c.setLineDash(1.5, {3, 2});
+         c.beginPath();
+         c.addRoundedRect(Rect(2.5, 2.5, 40, 20), 6);
+         c.strokePath();
+       },
+       true},
+      {"a mitred curve", 
+       [](GraphicsContext& c) {
+         c.setStrokeColor(Color(0.1, 0.5, 0.1, 1));
+         c.setLineWidth(4);
+         c.beginPath();
+         c.moveToPoint({8, 25});
+         c.addCurveToPoint({10, 6}, {20, 6}, {22, 25});
+         c.addLineToPoint({40, 8});
+         c.strokePath();
+       },
+       true},
+      {"cut by a clip between pixels",
+       [&](GraphicsContext& c) {
+         c.clipToRect(Rect(0, 0, 20.4, 36));
+         rounded(Rect(3.3, 4.1, 30.5, 14.2), 5)(c);
+       },
+       false},
+      {"faded", 
+       [&](GraphicsContext& c) {
+         c.setAlpha(0.5);
+         rounded(Rect(3.3, 4.1, 30.5, 14.2), 5)(c);
+       },
+       false},
+      {"a rectangle", [](GraphicsContext& c) { c.setFillColor(Color::redColor()); c.fillRect(Rect(3.3, 4.1, 20, 10)); }, false},
+  };
+  for (const Case& c : cases) {
+    auto draw = [&] {
+      auto ctx = GraphicsContext::createBitmap({48, 36}, 1.5);
+      ctx->setFillColor(Color(0.9, 0.8, 0.2, 1));
+      ctx->fillRect(Rect(0, 0, 48, 36));
+      c.draw(*ctx);
+      return ctx->makeImage();
+    };
+    detail::setImageDrawingsKept(false);
+    const auto afresh = draw();
+    detail::setImageDrawingsKept(true);
+    const size_t before = detail::keptImageDrawingCount();
+    std::vector<std::shared_ptr<Image>> frames;
+    for (int frame = 0; frame < 3; ++frame) frames.push_back(draw());
+    const size_t added = detail::keptImageDrawingCount() - before;
+    // The same shape a whole pixel over is the drawing kept already.
+    if (std::string(c.name).find("whole pixel over") == std::string::npos) {
+      EXPECT_EQ(added, c.kept ? 1u : 0u) << c.name;
+    } else {
+      EXPECT_EQ(added, 0u) << c.name;
+    }
+    for (size_t frame = 0; frame < frames.size(); ++frame)
+      EXPECT_EQ(pixelsApart(*afresh, *frames[frame], 1), 0) << c.name << ", frame " << frame;
+  }
+}
+
+TEST(GraphicsContext, AKeptCurvedShapeServesOnlyTheSameShapeColourAndLine) {
+  KeepingDrawings restore;
+  auto draw = [](const Color& colour, double width, double radius) {
+    auto ctx = GraphicsContext::createBitmap({48, 36}, 2);
+    ctx->setStrokeColor(colour);
+    ctx->setLineWidth(width);
+    ctx->beginPath();
+    ctx->addRoundedRect(Rect(4.5, 4.5, 30, 20), radius);
+    ctx->strokePath();
+    return ctx->makeImage();
+  };
+  const Color grey(0.5, 0.5, 0.5, 1);
+  draw(grey, 1, 6);
+  const auto kept = draw(grey, 1, 6);
+  struct Change {
+    const char* name;
+    Color colour;
+    double width, radius;
+  };
+  const Change changes[] = {{"another colour", Color(0.9, 0.1, 0.1, 1), 1, 6},
+                            {"another width", grey, 2, 6},
+                            {"another radius", grey, 1, 9}};
+  for (const Change& change : changes) {
+    draw(change.colour, change.width, change.radius);
+    const auto drawn = draw(change.colour, change.width, change.radius);
+    detail::setImageDrawingsKept(false);
+    const auto afresh = draw(change.colour, change.width, change.radius);
+    detail::setImageDrawingsKept(true);
+    EXPECT_GT(pixelsApart(*drawn, *kept, 2), 0) << change.name;
+    EXPECT_EQ(pixelsApart(*drawn, *afresh, 1), 0) << change.name;
+  }
+}
