@@ -143,8 +143,9 @@ bool drawKeptShape(cairo_t* cr, const Color& color, bool stroke) {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   cairo_path_extents(cr, &x0, &y0, &x1, &y1);
   const StrokeSettings settings(cr);
-  // A pixel more on each side, whatever the rasteriser's rounding.
-  const double margin = (stroke ? strokeReach(*path, settings) : 0) + 1;
+  // The rasteriser covers no pixel beyond the shape's geometry: a round join or cap is a polygon inside
+  // its circle, a curve a chain of chords between points on it.
+  const double margin = stroke ? strokeReach(*path, settings) : 0;
   const Rect reach(x0 - margin, y0 - margin, x1 - x0 + 2 * margin, y1 - y0 + 2 * margin);
   // Named by its points from the corner of its reach, so that the shape moved by whole pixels is the same.
   std::string key(stroke ? "stroke" : "fill");

@@ -679,6 +679,16 @@ TEST(GraphicsContext, KeptCurvedShapeGivesThePixelsOfDrawingItAfresh) {
          c.strokePath();
        },
        true},
+      {"a border along the edge of its clip, as a field's",
+       [](GraphicsContext& c) {
+         c.clipToRect(Rect(4, 4, 30, 20));
+         c.setStrokeColor(Color(0.8, 0.8, 0.8, 1));
+         c.setLineWidth(1);
+         c.beginPath();
+         c.addRoundedRect(Rect(4.5, 4.5, 29, 19), 5.5);
+         c.strokePath();
+       },
+       true},
       {"cut by a clip between pixels",
        [&](GraphicsContext& c) {
          c.clipToRect(Rect(0, 0, 20.4, 36));
