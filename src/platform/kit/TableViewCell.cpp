@@ -1,5 +1,6 @@
 #include "platform/kit/TableViewCell.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/GraphicsContext.h"
@@ -67,20 +68,48 @@ TableViewCell::TableViewCell(TableViewCellStyle style, const std::string& reuseI
   contentView_ = View::create(bounds());
   contentView_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
   addSubview(contentView_);
-  imageView_ = ImageView::create();
-  contentView_->addSubview(imageView_);
-  textLabel_ = Label::create();
-  textLabel_->setFont(Font::systemFontOfSize(style == TableViewCellStyle::Subtitle ? 18 : 17));
-  textLabel_->setHighlightedTextColor(Color::whiteColor());
-  contentView_->addSubview(textLabel_);
-  if (style != TableViewCellStyle::Default) {
-    detailTextLabel_ = Label::create();
-    detailTextLabel_->setFont(Font::systemFontOfSize(style == TableViewCellStyle::Subtitle ? 12 : 17));
-    detailTextLabel_->setTextColor(style == TableViewCellStyle::Value1 ? Color::fromRGB255(142, 142, 147)
-                                                                        : Color::blackColor());
-    if (style == TableViewCellStyle::Value1) detailTextLabel_->setTextAlignment(TextAlignment::Right);
-    contentView_->addSubview(detailTextLabel_);
+}
+
+std::shared_ptr<ImageView> TableViewCell::imageView() {
+  if (!imageView_) {
+    imageView_ = ImageView::create();
+    addBuiltIn(imageView_);
   }
+  return imageView_;
+}
+
+std::shared_ptr<Label> TableViewCell::textLabel() {
+  if (!textLabel_) {
+    textLabel_ = Label::create();
+    textLabel_->setFont(Font::systemFontOfSize(style_ == TableViewCellStyle::Subtitle ? 18 : 17));
+    textLabel_->setHighlightedTextColor(Color::whiteColor());
+    addBuiltIn(textLabel_);
+  }
+  return textLabel_;
+}
+
+std::shared_ptr<Label> TableViewCell::detailTextLabel() {
+  if (!detailTextLabel_ && style_ != TableViewCellStyle::Default) {
+    detailTextLabel_ = Label::create();
+    detailTextLabel_->setFont(Font::systemFontOfSize(style_ == TableViewCellStyle::Subtitle ? 12 : 17));
+    detailTextLabel_->setTextColor(style_ == TableViewCellStyle::Value1 ? Color::fromRGB255(142, 142, 147)
+                                                                         : Color::blackColor());
+    if (style_ == TableViewCellStyle::Value1) detailTextLabel_->setTextAlignment(TextAlignment::Right);
+    addBuiltIn(detailTextLabel_);
+  }
+  return detailTextLabel_;
+}
+
+void TableViewCell::addBuiltIn(const std::shared_ptr<View>& view) {
+  size_t index = 0;
+  const auto& subviews = contentView_->subviews();
+  for (const View* below : {static_cast<const View*>(imageView_.get()), static_cast<const View*>(textLabel_.get())}) {
+    if (!below || below == view.get()) break;
+    for (size_t i = 0; i < subviews.size(); ++i)
+      if (subviews[i].get() == below) index = std::max(index, i + 1);
+  }
+  contentView_->insertSubviewAtIndex(view, index);
+  setNeedsLayout();
 }
 
 void TableViewCell::setAccessoryType(TableViewCellAccessoryType type) {
@@ -296,15 +325,18 @@ void TableViewCell::layoutSubviews() {
   // Content: image, then the labels by style.
   Rect c = contentView_->bounds();
   double x = 15 + indentationLevel_ * indentationWidth_;
-  if (auto image = imageView_->image()) {
+  if (auto image = imageView_ ? imageView_->image() : nullptr) {
     Size s = image->size();
     imageView_->setFrame(Rect(x, std::floor((c.size.height - s.height) / 2), s.width, s.height));
     imageView_->setHidden(false);
     x += s.width + 15;
-  } else {
+  } else if (imageView_) {
     imageView_->setHidden(true);
   }
   double width = std::max(0.0, c.size.width - x - 15);
+  if (!textLabel_ && !detailTextLabel_) return;
+  // A detail label without a text label lays out as beside an empty one.
+  textLabel();
   Size title = textLabel_->sizeThatFits({width, c.size.height});
   bool hasDetail = detailTextLabel_ && !detailTextLabel_->text().empty();
   if (style_ == TableViewCellStyle::Subtitle && hasDetail) {

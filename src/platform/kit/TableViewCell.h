@@ -36,10 +36,12 @@ class TableViewCell : public View {
   TableViewCellStyle style() const { return style_; }
   const std::string& reuseIdentifier() const { return reuseIdentifier_; }
   std::shared_ptr<View> contentView() const { return contentView_; }
-  std::shared_ptr<Label> textLabel() const { return textLabel_; }
+  // The built-in label and image view are made when first asked for: rows with views of their own never
+  // make them.
+  std::shared_ptr<Label> textLabel();
   // None in the default style.
-  std::shared_ptr<Label> detailTextLabel() const { return detailTextLabel_; }
-  std::shared_ptr<ImageView> imageView() const { return imageView_; }
+  std::shared_ptr<Label> detailTextLabel();
+  std::shared_ptr<ImageView> imageView();
 
   TableViewCellAccessoryType accessoryType() const { return accessoryType_; }
   void setAccessoryType(TableViewCellAccessoryType type);
@@ -101,6 +103,8 @@ class TableViewCell : public View {
   TableViewCellStyle style_;
   std::string reuseIdentifier_;
   std::shared_ptr<View> contentView_;
+  // Put into the content view when first made, under every view of the row's own and in this order.
+  void addBuiltIn(const std::shared_ptr<View>& view);
   std::shared_ptr<Label> textLabel_;
   std::shared_ptr<Label> detailTextLabel_;
   std::shared_ptr<ImageView> imageView_;

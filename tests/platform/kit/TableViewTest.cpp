@@ -249,3 +249,32 @@ TEST(TableViewCellLook, LitRowHighlightsItsViewsAndClearsTheirBackgrounds) {
     EXPECT_EQ(name->backgroundColor(), Color::whiteColor());
   }
 }
+
+// A row with views of its own never makes the built-in label and image view; one that asks for them
+// gets them under its own views, the image lowest, then the text, then the detail, laid out as always.
+TEST_F(TableViewTest, TheBuiltInLabelsAndImageAreMadeWhenFirstAskedForUnderTheRowsOwnViews) {
+  auto own = TableViewCell::create(TableViewCellStyle::Default);
+  auto mine = Label::create(Rect(60, 0, 100, 20));
+  own->contentView()->addSubview(mine);
+  own->setFrame(Rect(0, 0, 320, 44));
+  own->layoutIfNeeded();
+  ASSERT_EQ(own->contentView()->subviews().size(), 1u) << "nothing made for a row that shows its own views";
+
+  auto row = TableViewCell::create(TableViewCellStyle::Subtitle);
+  row->contentView()->addSubview(mine);
+  row->setFrame(Rect(0, 0, 320, 60));
+  row->detailTextLabel()->setText("detail");
+  row->textLabel()->setText("Title");
+  row->imageView()->setImage(Image::imageWithColor(Color::redColor(), {20, 20}));
+  EXPECT_EQ(TableViewCell::create(TableViewCellStyle::Default)->detailTextLabel(), nullptr);
+  const auto& views = row->contentView()->subviews();
+  ASSERT_EQ(views.size(), 4u);
+  EXPECT_EQ(views[0], row->imageView());
+  EXPECT_EQ(views[1], row->textLabel());
+  EXPECT_EQ(views[2], row->detailTextLabel());
+  EXPECT_EQ(views[3], mine);
+  row->layoutIfNeeded();
+  EXPECT_EQ(row->imageView()->frame(), Rect(15, 20, 20, 20));
+  EXPECT_EQ(row->textLabel()->frame().origin.x, 50);
+  EXPECT_GT(row->detailTextLabel()->frame().origin.y, row->textLabel()->frame().origin.y);
+}
