@@ -688,6 +688,14 @@ Rect GraphicsContext::clipBoundingBox() const {
   return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
+bool GraphicsContext::liesOnWholePixels(const Rect& r) const { return detail::onWholePixels(impl_->cr, r, false); }
+
+bool GraphicsContext::fillsWholePixels(const Rect& r) const {
+  const State& s = impl_->state();
+  if (s.alpha < 1.0 || !s.masks.empty() || !s.shadowColor.isClear() || s.blend != BlendMode::Normal) return false;
+  return detail::onWholePixels(impl_->cr, r, true);
+}
+
 namespace {
 void addStops(cairo_pattern_t* p, const std::vector<Color>& colors, const std::vector<double>& locations) {
   for (size_t i = 0; i < colors.size(); ++i) {

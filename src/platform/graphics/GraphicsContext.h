@@ -107,6 +107,12 @@ class GraphicsContext {
   // Later drawing is masked by the image's alpha, stretched over the rectangle.
   void clipToMask(const Rect& r, const Image& mask);
   Rect clipBoundingBox() const;
+  // Whether the rectangle lies upright on whole pixels of the target: a fill of it in an opaque colour sets
+  // each pixel it touches wholly, wherever the clip lets it through.
+  bool liesOnWholePixels(const Rect& r) const;
+  // The same, and all of it lies inside a clip of whole-pixel rectangles, with nothing in the state (alpha,
+  // mask, shadow, blend mode) that would let what is beneath show through an opaque fill of it.
+  bool fillsWholePixels(const Rect& r) const;
 
   // Colours at the locations 0...1 along the line (or between the circles).
   void drawLinearGradient(const std::vector<Color>& colors, const std::vector<double>& locations, Point start,

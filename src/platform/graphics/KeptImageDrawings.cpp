@@ -121,8 +121,8 @@ struct PlaceInPixels {
   double sx = 1, sy = 1, ox = 0, oy = 0;
   double x = 0, y = 0, width = 0, height = 0;
 };
-bool placeInPixels(cairo_t* cr, const Rect& rect, PlaceInPixels& at) {
-  if (!keptDrawings.enabled || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
+bool placeOnTarget(cairo_t* cr, const Rect& rect, PlaceInPixels& at) {
+  if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
   cairo_get_matrix(cr, &at.ctm);
   const cairo_matrix_t& ctm = at.ctm;
   if (ctm.xy != 0 || ctm.yx != 0 || !(ctm.xx > 0) || !(ctm.yy > 0)) return false;
@@ -136,6 +136,11 @@ bool placeInPixels(cairo_t* cr, const Rect& rect, PlaceInPixels& at) {
   at.width = ctm.xx * r.size.width * at.sx;
   at.height = ctm.yy * r.size.height * at.sy;
   return std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.width) && std::isfinite(at.height);
+}
+
+// The same, for a drawing to be kept: false while this thread keeps none.
+bool placeInPixels(cairo_t* cr, const Rect& rect, PlaceInPixels& at) {
+  return keptDrawings.enabled && placeOnTarget(cr, rect, at);
 }
 
 // Draws the kept pixels of key (made by draw the second time it is asked for) at their place.
@@ -224,6 +229,14 @@ bool drawKeptDrawing(cairo_t* cr, const std::string& content, const Rect& rect, 
   // Found by the content's hash (high bit set, apart from pictures' numbers), told apart by the content.
   key.pixels = std::hash<std::string>{}(key.content) | (uint64_t(1) << 63);
   return drawKept(cr, std::move(key), at, draw);
+}
+
+bool onWholePixels(cairo_t* cr, const Rect& rect, bool insideClip) {
+  PlaceInPixels at;
+  if (!placeOnTarget(cr, rect, at)) return false;
+  for (double edge : {at.x, at.y, at.x + at.width, at.y + at.height})
+    if (!wholeNumber(edge)) return false;
+  return !insideClip || whollyInsideClip(cr, rect);
 }
 
 size_t keptImageDrawingCount() { return keptDrawings.count(); }

@@ -28,6 +28,11 @@ bool drawKeptImageDrawing(cairo_t* cr, const Image& image, const Rect& rect, con
 // than over, or a clip that is not whole-pixel rectangles with rect inside one of them.
 bool drawKeptDrawing(cairo_t* cr, const std::string& content, const Rect& rect, const std::function<void(cairo_t*)>& draw);
 
+// Whether rect (user space of cr) lies upright on whole pixels of the target, drawn over, and with
+// insideClip wholly inside a clip of whole-pixel rectangles: a fill of it then covers each of its pixels
+// wholly.
+bool onWholePixels(cairo_t* cr, const Rect& rect, bool insideClip);
+
 // The drawings kept by the calling thread, and whether it keeps any (tests compare with drawing afresh).
 size_t keptImageDrawingCount();
 void setImageDrawingsKept(bool kept);

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/graphics/Color.h"
@@ -85,6 +87,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
       explicit Made(Args&&... a) : T(std::forward<Args>(a)...) {}
     };
     std::shared_ptr<T> view = std::make_shared<Made>(std::forward<Args>(args)...);
+    view->drawsNothingOfItsOwn_ = drawsNothingOfItsOwn<Made>();
     return view;
   }
   ~View() override;
@@ -275,6 +278,16 @@ class View : public Responder, public std::enable_shared_from_this<View> {
 
  private:
   friend class Window;
+  // Whether a class draws with View's own drawRect and drawLayerContents, which draw nothing: such a view
+  // (a container, a plain coloured view) skips the frame the view's own drawing is set in.
+  template <class Made>
+  static constexpr bool drawsNothingOfItsOwn() {
+    if constexpr (requires { &Made::drawRect; &Made::drawLayerContents; })
+      return std::is_same_v<decltype(&Made::drawRect), void (View::*)(GraphicsContext&, const Rect&)> &&
+             std::is_same_v<decltype(&Made::drawLayerContents), void (View::*)(GraphicsContext&)>;
+    else
+      return false;
+  }
   void setWindowRecursively(Window* window);
   void autoresizeSubviews(Size oldSize);
   void boundsSizeChanged(Size oldSize);
@@ -282,6 +295,13 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   void drawOwnContent(GraphicsContext& context, bool underShapedClip);
   // What this view and its unclipped descendants cover, in this view's coordinates.
   Rect drawnExtent() const;
+  // What of its superview this view paints with an opaque colour every frame, in the superview's
+  // coordinates: its frame, where its background, or that of a subview at most depth levels down, fills
+  // all of it. None where it paints less or not surely wholly (faded, turned, rounded, shadowed).
+  std::optional<Rect> opaqueCover(int depth) const;
+  // Whether subviews paint over every pixel of the shown part of the background with opaque colours, so
+  // that filling it would only be painted over (a list under its rows, a row under its own background).
+  bool backgroundHiddenBySubviews(const GraphicsContext& context, const Rect& shown) const;
   void drawLayerLook(GraphicsContext& context);
   AffineTransform transformToSuperview() const;
   AffineTransform transformToWindow() const;
@@ -309,6 +329,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   bool needsLayout_ = true;
   bool needsDisplay_ = true;
   bool foundToNeedOwnLayer_ = false;
+  bool drawsNothingOfItsOwn_ = false;
   int layoutCount_ = 0;
   // Not owning: a superview clears it in its subviews when it goes away.
   View* superview_ = nullptr;

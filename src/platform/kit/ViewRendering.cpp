@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -141,7 +143,8 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
   // A view's background, drawing and border stay inside its bounds. Wholly outside what the target still
   // shows (a page of a paging view out of sight, a row scrolled past, a pull-to-refresh header above the
   // top) or only touching its edge, it draws nothing of its own; only subviews it lets out can show.
-  const bool ownOutOfSight = !isRoot && !shadow && bounds_.intersection(ctx.clipBoundingBox()).isEmpty();
+  const Rect shown = bounds_.intersection(ctx.clipBoundingBox());
+  const bool ownOutOfSight = !isRoot && !shadow && shown.isEmpty();
   if (ownOutOfSight && (clips_ || subviews_.empty())) {
     ctx.restoreGState();
     return;
@@ -190,7 +193,7 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
     ctx.restoreGState();
     return;
   }
-  if (!background_.isClear()) {
+  if (!background_.isClear() && !backgroundHiddenBySubviews(ctx, shown)) {
     ctx.setFillColor(background_);
     double half = std::min(bounds_.size.width, bounds_.size.height) / 2;
     addShape(ctx, bounds_, std::max(radius, std::min(backgroundCornerRadius(), half)));
@@ -220,9 +223,12 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
     addShape(ctx, bounds_, radius);
     ctx.clip();
   }
-  // A turned or slanted clip of the bounds is not a rectangle of whole pixels either.
-  AffineTransform ctm = ctx.getCTM();
-  drawOwnContent(ctx, (clips_ && radius > 0) || shapedClipsOpen > 0 || ctm.b != 0 || ctm.c != 0);
+  // A container's class draws nothing of its own: no frame is set up for it. A turned or slanted clip of
+  // the bounds is not a rectangle of whole pixels either.
+  if (!drawsNothingOfItsOwn_) {
+    AffineTransform ctm = ctx.getCTM();
+    drawOwnContent(ctx, (clips_ && radius > 0) || shapedClipsOpen > 0 || ctm.b != 0 || ctm.c != 0);
+  }
   needsDisplay_ = false;
   auto subs = subviews_;
   {
@@ -238,6 +244,50 @@ void View::renderTree(GraphicsContext& ctx, bool isRoot) {
     ctx.strokePath();
   }
   ctx.restoreGState();
+}
+
+namespace {
+// How far down a clear view is looked through for a subview that fills it (a row's content view over its
+// own background view).
+constexpr int kCoverDepth = 2;
+}  // namespace
+
+std::optional<Rect> View::opaqueCover(int depth) const {
+  const Layer& look = layer_;
+  const bool shadow = look.shadowOpacity() > 0 && !clips_ && !look.shadowColor().isClear();
+  if (hidden_ || alpha_ < 1 || !transform_.isIdentity() || shadow || look.cornerRadius() > 0 || backgroundCornerRadius() > 0)
+    return std::nullopt;
+  const Rect frame = transformToSuperview().applyToRect(bounds_);
+  if (!background_.isPattern() && background_.alpha() >= 1) return frame;
+  if (depth == 0) return std::nullopt;
+  for (const auto& sub : subviews_) {
+    auto cover = sub->opaqueCover(depth - 1);
+    if (cover && cover->containsRect(bounds_)) return frame;
+  }
+  return std::nullopt;
+}
+
+bool View::backgroundHiddenBySubviews(const GraphicsContext& ctx, const Rect& shown) const {
+  if (subviews_.empty() || shown.isEmpty()) return false;
+  // Covers across the whole shown width, stacked from its top to its bottom with no gap between them.
+  std::vector<Rect> rows;
+  for (const auto& sub : subviews_) {
+    auto cover = sub->opaqueCover(kCoverDepth);
+    if (!cover) continue;
+    Rect part = cover->intersection(shown);
+    if (!part.isEmpty() && part.minX() <= shown.minX() && part.maxX() >= shown.maxX()) rows.push_back(part);
+  }
+  std::sort(rows.begin(), rows.end(), [](const Rect& a, const Rect& b) { return a.minY() < b.minY(); });
+  double reached = shown.minY();
+  for (const auto& row : rows) {
+    if (row.minY() > reached) return false;
+    reached = std::max(reached, row.maxY());
+  }
+  if (reached < shown.maxY()) return false;
+  // A cover's edge between pixels lets part of each pixel there through.
+  for (const auto& row : rows)
+    if (!ctx.liesOnWholePixels(row)) return false;
+  return ctx.fillsWholePixels(shown);
 }
 
 // The view's own drawing stands for a layer of its bounds: clearing in it never reaches the pixels below.

@@ -341,3 +341,72 @@ TEST_F(KitTest, AViewOutOfSightDrawsOnlyTheSubviewsItLetsIntoSight) {
     header->removeFromSuperview();
   }
 }
+
+namespace {
+// Classes that draw in every way a class can say so, and ones that only inherit View's drawing.
+class DrawsInProtected : public View {
+ protected:
+  using View::View;
+  void drawRect(GraphicsContext& ctx, const Rect&) override {
+    ctx.setFillColor(Color::greenColor());
+    ctx.fillRect(bounds());
+  }
+};
+class DrawsInPrivate : public View {
+ protected:
+  using View::View;
+
+ private:
+  void drawRect(GraphicsContext& ctx, const Rect&) override {
+    ctx.setFillColor(Color::greenColor());
+    ctx.fillRect(bounds());
+  }
+};
+class InheritsItsDrawing : public DrawsInProtected {
+ protected:
+  using DrawsInProtected::DrawsInProtected;
+};
+class DrawsItsLayer : public View {
+ protected:
+  using View::View;
+  void drawLayerContents(GraphicsContext& ctx) override {
+    ctx.setFillColor(Color::greenColor());
+    ctx.fillRect(bounds());
+  }
+};
+class DrawsNothing : public View {
+ protected:
+  using View::View;
+};
+}  // namespace
+
+// A view whose class draws nothing of its own is drawn without a frame for it; every class that draws,
+// however it says so, is still drawn.
+TEST_F(KitTest, EveryViewThatDrawsIsDrawnAndOneThatDrawsNothingShowsItsBackgroundAndSubviews) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<View> view;
+  };
+  const Rect frame(0, 0, 40, 40);
+  const Case drawing[] = {
+      {"drawRect in a protected override", View::make<DrawsInProtected>(frame)},
+      {"drawRect in a private override", View::make<DrawsInPrivate>(frame)},
+      {"drawRect inherited from a drawing class", View::make<InheritsItsDrawing>(frame)},
+      {"its layer's contents drawn", View::make<DrawsItsLayer>(frame)},
+  };
+  for (const auto& c : drawing) {
+    auto image = c.view->snapshot(1);
+    EXPECT_GT(at(*image, 20, 20).green(), 0.9) << c.name;
+  }
+  const Case plain[] = {
+      {"a plain view", View::create(frame)},
+      {"a class that draws nothing of its own", View::make<DrawsNothing>(frame)},
+  };
+  for (const auto& c : plain) {
+    c.view->setBackgroundColor(Color::redColor());
+    c.view->addSubview(View::make<DrawsInProtected>(Rect(0, 0, 20, 40)));
+    auto image = c.view->snapshot(1);
+    EXPECT_TRUE(near(at(*image, 10, 20), Color::greenColor())) << c.name;
+    EXPECT_TRUE(near(at(*image, 30, 20), Color::redColor())) << c.name;
+  }
+}
