@@ -252,17 +252,16 @@ std::optional<KTUserConnection> SQLManager::getUserConnectionWithID(const std::s
 }
 
 QueryResult<KTUserConnection> SQLManager::getActiveOrInboundUserConnectionRequests() {
-  return selectInto<KTUserConnection>(*this, appSQLPath(), [&](Database& db, auto& out) {
-    // The table's row count (which SQLite keeps at hand) bounds the list: the connections list reads
-    // thousands of records each time it opens, and they are read into place.
-    int64_t stored = 0;
-    (void)db.forFirstRow("SELECT COUNT(*) FROM kestroval_connection", {},
-                         [&](const ResultSet& rows) { stored = rows.longLongIntForColumnIndex(0); });
+  // The connections list reads thousands of records each time it opens: with room for as many as the
+  // time before, they are read into place rather than moved each time the list outgrows its memory.
+  auto read = selectInto<KTUserConnection>(*this, appSQLPath(), [&](Database& db, auto& out) {
     out = internal::readConnections(db,
                                     "SELECT * FROM kestroval_connection WHERE state = 1 OR state = 2 "
                                     "ORDER BY IFNULL(last_name, '') || IFNULL(first_name, '') COLLATE NOCASE ASC",
-                                    {}, static_cast<size_t>(std::max<int64_t>(stored, 0)));
+                                    {}, connectionsLastRead_.load());
   });
+  if (!read.failed()) connectionsLastRead_ = read.size();
+  return read;
 }
 
 QueryResult<KTUserConnection> SQLManager::getUserConnectionRequestsWithStatus(int status) {

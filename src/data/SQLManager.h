@@ -3,6 +3,7 @@
 // connection on the calling thread and closes it before returning. The current guide's paths and the two
 // caches (tracks, menu items) are written by the guide-load thread and read anywhere, so they are kept
 // under a lock and handed out as copies.
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -312,6 +313,8 @@ class SQLManager {
   std::string appSQLPath_;
   std::shared_ptr<const std::map<std::string, Schedule>> tracks_;
   std::shared_ptr<const std::vector<MenuItem>> menuItems_;
+  // How many connections the list's last read gave: room for as many is made before the next.
+  std::atomic<size_t> connectionsLastRead_{0};
 };
 
 }  // namespace kestroval
