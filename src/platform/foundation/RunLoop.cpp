@@ -21,6 +21,7 @@ using SteadyTime = std::chrono::steady_clock::time_point;
 
 // No thread (the default id) until main() or makeCurrentThreadMain() names one.
 std::atomic<std::thread::id> mainThreadId{};
+std::atomic<uint64_t> mainTurnCount{0};
 
 constexpr auto kConditionPoll = std::chrono::milliseconds(5);
 
@@ -195,6 +196,8 @@ RunLoop& RunLoop::current() {
   return *loop;
 }
 
+uint64_t RunLoop::mainTurns() { return mainTurnCount.load(std::memory_order_relaxed); }
+
 bool RunLoop::isMainThread() { return mainThreadId.load() == std::this_thread::get_id(); }
 
 void RunLoop::makeCurrentThreadMain() { mainThreadId.store(std::this_thread::get_id()); }
@@ -217,6 +220,7 @@ void RunLoop::performAfter(double delaySeconds, std::function<void()> work) {
 }
 
 size_t RunLoop::runUntilIdle() {
+  if (this == &mainLoop()) mainTurnCount.fetch_add(1, std::memory_order_relaxed);
   size_t count = 0;
   for (;;) {
     if (auto work = impl_->takeWork()) {

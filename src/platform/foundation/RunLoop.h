@@ -4,6 +4,7 @@
 // fire only when the clock is advanced, through runFor or runUntilIdle; a loop waiting in run() or
 // runUntil() wakes for posted work, not for the manual clock moving.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,9 @@ class RunLoop {
   static bool isMainThread();
   // Declares the calling thread the main thread (at launch and in test fixtures).
   static void makeCurrentThreadMain();
+  // How many times the main loop has started running its work: it moves on from one turn of the
+  // application to the next.
+  static uint64_t mainTurns();
 
   // Thread-safe: queues work to run on this loop's thread in order.
   void perform(std::function<void()> work);

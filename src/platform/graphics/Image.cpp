@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/foundation/FolderChangeWatch.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SafePath.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/CairoSupport.h"
@@ -92,8 +93,8 @@ namespace {
 
 // Images of the resources are read and decoded once, as rows and buttons ask for the same few pictures
 // again and again. A file changed since (tests write resources folders of their own) is read again: a
-// change in a watched folder forgets every picture, and a picture whose folders cannot be watched is
-// checked against its file's time.
+// change in a watched folder forgets every picture from the next turn of the main loop, and a picture
+// whose folders cannot be watched is checked against its file's time.
 struct NamedImage {
   std::filesystem::path file;
   std::filesystem::file_time_type written;
@@ -108,8 +109,15 @@ FolderChangeWatch& namedImageFolders() {
   return watch;
 }
 
-// With gNamedImagesLock held.
+uint64_t gTurnChecked = UINT64_MAX;  // the main loop's turn the folders were last read for changes in
+
+// With gNamedImagesLock held. The folders are read for changes once a turn of the main loop, not at each
+// lookup: a list looks up the same few pictures for every row it makes, and reading the watch is a system
+// call. A picture file changed is seen from the next turn.
 void forgetNamedImagesIfChanged() {
+  const uint64_t turn = RunLoop::mainTurns();
+  if (turn == gTurnChecked) return;
+  gTurnChecked = turn;
   if (!namedImageFolders().takeChanges()) return;
   gNamedImages.clear();
   ++gNamedImagesForgotten;

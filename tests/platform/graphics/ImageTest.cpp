@@ -6,6 +6,7 @@
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "support/TempSandbox.h"
 
@@ -212,6 +213,8 @@ TEST(Image, NamedImagesAreReadOnceUntilTheirFileChanges) {
 
   write(file, Image::imageWithColor(Color::blueColor(), {6, 6})->pngData());
   std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(1));
+  EXPECT_EQ(Image::imageNamed("dot"), first) << "a change is seen from the next turn of the main loop";
+  RunLoop::main().runUntilIdle();
   auto second = Image::imageNamed("dot");
   ASSERT_TRUE(second);
   EXPECT_EQ(second->size(), (Size{6, 6}));
@@ -224,6 +227,7 @@ TEST(Image, NamedImagesAreReadOnceUntilTheirFileChanges) {
   EXPECT_EQ(Image::imageNamed("dot")->size(), (Size{8, 8}));
   Sandbox::setResources(resources);
   std::filesystem::remove(file);
+  RunLoop::main().runUntilIdle();
   EXPECT_EQ(Image::imageNamed("dot"), nullptr) << "a picture taken away is gone";
   Image::setPreferredScale(2.0);
 }
