@@ -31,6 +31,10 @@ struct State {
   double shadowBlur = 0;
   Color shadowColor = Color::clearColor();
   std::vector<Mask> masks;
+  // Nothing (alpha, mask, shadow, blend mode) changes how what is drawn lands on the pixels beneath.
+  bool drawsAsItStands() const {
+    return alpha >= 1.0 && masks.empty() && shadowColor.isClear() && blend == BlendMode::Normal;
+  }
 };
 
 cairo_operator_t cairoOperator(BlendMode mode) {
@@ -344,8 +348,7 @@ struct GraphicsContext::Impl {
   bool drawKeptShape(const Color& color, bool stroke) {
     // Only a path with a curve is worth naming: a rectangle fills faster afresh than it is named.
     if (!std::exchange(pathCurved, false)) return false;
-    const State& s = state();
-    if (s.alpha < 1.0 || !s.masks.empty() || !s.shadowColor.isClear() || s.blend != BlendMode::Normal) return false;
+    if (!state().drawsAsItStands()) return false;
     if (!detail::drawKeptShape(cr, color, stroke)) return false;
     noteDrawing(true);
     return true;
@@ -475,8 +478,7 @@ bool GraphicsContext::endStraightLayer() {
 
 bool GraphicsContext::drawKept(const std::string& content, const Rect& rect,
                                const std::function<void(GraphicsContext&)>& draw) {
-  const State& s = impl_->state();
-  if (s.alpha < 1.0 || !s.masks.empty() || !s.shadowColor.isClear() || s.blend != BlendMode::Normal) return false;
+  if (!impl_->state().drawsAsItStands()) return false;
   const double scale = impl_->scale;
   bool drawn = detail::drawKeptDrawing(impl_->cr, content, rect, [&](cairo_t* cr) {
     GraphicsContext fresh;
@@ -691,8 +693,7 @@ Rect GraphicsContext::clipBoundingBox() const {
 bool GraphicsContext::liesOnWholePixels(const Rect& r) const { return detail::onWholePixels(impl_->cr, r, false); }
 
 bool GraphicsContext::fillsWholePixels(const Rect& r) const {
-  const State& s = impl_->state();
-  if (s.alpha < 1.0 || !s.masks.empty() || !s.shadowColor.isClear() || s.blend != BlendMode::Normal) return false;
+  if (!impl_->state().drawsAsItStands()) return false;
   return detail::onWholePixels(impl_->cr, r, true);
 }
 
