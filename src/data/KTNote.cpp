@@ -19,16 +19,6 @@ KTNote::KTNote(const platform::Value& info) {
   lastUpdated = platform::integerForKey(info, "lastUpdated");
 }
 
-platform::Value KTNote::dictionaryFromResultSet(const ResultSet& rows) {
-  platform::Value info = platform::Value::object();
-  if (auto v = rows.stringForColumn("ktn_content")) info["content"] = *v;
-  info["guideID"] = rows.longLongIntForColumn("ktn_guide_id");
-  info["objectType"] = rows.intForColumn("ktn_object_type");
-  info["lastUpdated"] = rows.longLongIntForColumn("ktn_last_updated");
-  if (auto v = rows.stringForColumn("ktn_object_id")) info["objectID"] = *v;
-  return info;
-}
-
 // Read straight into the record: a list of thousands of notes is read every time it is shown.
 KTNote KTNote::modelFromResultSet(const ResultSet& rows) {
   KTNote note;

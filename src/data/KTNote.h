@@ -31,7 +31,6 @@ struct KTNote {
   // Reads "guideID", "objectID", "objectType", "content", "lastUpdated".
   explicit KTNote(const platform::Value& info);
   // The "ktn_" columns of a note query.
-  static platform::Value dictionaryFromResultSet(const ResultSet& rows);
   static KTNote modelFromResultSet(const ResultSet& rows);
 
   // The event (type 1) or POI (type 2) of the open guide whose id is objectID; looked up on first use and

@@ -20,7 +20,6 @@ class KTTodo : public KTSyncObject {
   static std::shared_ptr<KTTodo> initWithInfo(const platform::Value& info);
   static std::shared_ptr<KTTodo> initWithInfo();
   // The "ti_" columns with the rank and content parts of the same row.
-  static platform::Value dictionaryFromResultSet(const ResultSet& rows);
   static std::shared_ptr<KTTodo> modelFromResultSet(const ResultSet& rows);
 
   std::string todoID;

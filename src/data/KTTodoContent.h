@@ -14,8 +14,6 @@ class KTTodoContent : public KTSyncObject {
  public:
   static constexpr const char* kIdentifier = "kestroval_todo_item_content";
   static std::shared_ptr<KTTodoContent> initWithInfo(const platform::Value& info);
-  // The "tic_" columns of an item query; empty when the item has no content row (or it did not change).
-  static platform::Value dictionaryFromResultSet(const ResultSet& rows);
 
   std::string todoID;
   std::optional<std::string> title;

@@ -14,8 +14,6 @@ class KTTodoRank : public KTSyncObject {
  public:
   static constexpr const char* kIdentifier = "kestroval_todo_item_rank";
   static std::shared_ptr<KTTodoRank> initWithInfo(const platform::Value& info);
-  // The "tir_" columns of an item query; empty when the item has no rank row (or it did not change).
-  static platform::Value dictionaryFromResultSet(const ResultSet& rows);
 
   std::string todoID;
   int32_t rank = 0;

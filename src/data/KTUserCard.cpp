@@ -35,27 +35,6 @@ void KTUserCard::updateWithInfo(const platform::Value& info) {
   networkRequestStatus = static_cast<int>(platform::integerForKey(info, "network_request_status"));
 }
 
-platform::Value KTUserCard::dictionaryFromResultSet(const ResultSet& rows) {
-  platform::Value info = platform::Value::object();
-  auto text = [&](const char* column) { return rows.stringForColumn(column).value_or(""); };
-  info["card_id"] = text("guid");
-  info["user_id"] = text("user_id");
-  info["title"] = text("title");
-  info["company"] = text("company");
-  info["image"] = text("image");
-  platform::Value details = {{"email", text("email")}, {"phone", text("phone")}, {"website", text("website")}};
-  for (const char* provider : kProviders) {
-    auto stored = rows.stringForColumn(provider);
-    if (!stored) continue;
-    if (auto account = platform::parseJSON(*stored)) details[provider] = std::move(*account);
-  }
-  info["details"] = std::move(details);
-  info["pending_state"] = rows.intForColumn("pending_state");
-  info["network_request_status"] = rows.intForColumn("network_request_status");
-  info["modified"] = rows.doubleForColumn("client_timestamp");
-  return info;
-}
-
 namespace {
 
 // The provider's stored account, when the column holds one; else the empty one the card already holds.
@@ -68,8 +47,8 @@ void readAccount(KTUserCard& card, const ResultSet& rows, const char* provider) 
 
 }  // namespace
 
-// Read straight into the record, as KTUserCard(dictionaryFromResultSet(rows)) makes it: every card of a
-// connections list is read each time the list is shown.
+// Read straight into the record, without a dictionary between: every card of a connections list is read
+// each time the list is shown.
 KTUserCard KTUserCard::modelFromResultSet(const ResultSet& rows) {
   KTUserCard card;
   auto text = [&](const char* column) { return rows.stringForColumn(column).value_or(""); };

@@ -33,8 +33,7 @@ struct KTUserCard {
   explicit KTUserCard(const platform::Value& info);
   // Overwrites every field from the card's JSON form.
   void updateWithInfo(const platform::Value& info);
-  // The stored row in the JSON form (provider columns decoded; an unreadable one is left out).
-  static platform::Value dictionaryFromResultSet(const ResultSet& rows);
+  // The stored row (provider columns decoded; an unreadable or empty one keeps the empty account).
   static KTUserCard modelFromResultSet(const ResultSet& rows);
 
   // The body of a card request; the image is never sent.

@@ -103,24 +103,9 @@ void KTUserConnection::updateWithConnection(const KTUserConnection& other) {
   cards = other.cards;
 }
 
-platform::Value KTUserConnection::dictionaryFromResultSet(const ResultSet& rows) {
-  auto text = [&](const char* column) { return rows.stringForColumn(column).value_or(""); };
-  platform::Value user = {{"user_id", text("user_id")}, {"firstName", text("first_name")},
-                          {"lastName", text("last_name")}, {"gender", text("gender")},
-                          {"avatar", text("profile_image")}, {"cover", text("cover_image")}};
-  return {{"user", std::move(user)},
-          {"note", text("subtitle")},
-          {"state", rows.intForColumn("state")},
-          {"network_request_status", rows.intForColumn("network_request_status")},
-          {"card_id", text("card_id")},
-          {"guide_id", text("guide_id")},
-          {"pending_state", rows.intForColumn("pending_state")},
-          {"modified", rows.doubleForColumn("client_timestamp")}};
-}
-
 KTUserConnection KTUserConnection::modelFromResultSet(const ResultSet& rows) {
-  // The fields that dictionaryFromResultSet's dictionary gives, read straight from the row in the order
-  // of the table's columns (the order the result set finds them fastest).
+  // Read straight from the row in the order of the table's columns (the order the result set finds them
+  // fastest).
   auto text = [&](const char* column) { return rows.stringForColumn(column).value_or(""); };
   KTUserConnection connection;
   connection.userID = text("user_id");

@@ -53,7 +53,6 @@ struct KTUserConnection {
   void updateWithConnection(const KTUserConnection& other);
   // Row of the connection table (or of an attendee query); an active connection's cards are read too.
   static KTUserConnection modelFromResultSet(const ResultSet& rows);
-  static platform::Value dictionaryFromResultSet(const ResultSet& rows);
 
   // "active" 1, "inbound" 2, "outbound" 3, "deleted" 0, "blocked" 4; anything else 0 (case-sensitive).
   static int stateFromString(const std::string& text);

@@ -117,8 +117,9 @@ bool SQLManager::insertMessage(const KTMessage& m) { return insertMessages({m});
 
 bool SQLManager::insertMessages(const std::vector<KTMessage>& messages) {
   return openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
-    // A message already stored is kept as it is (with its read mark): the id is the table's key. One
-    // that comes without a read mark is unread.
+    // A message already stored is kept as it is (with its read mark): its guide and id together are the
+    // table's key, so another guide's message of the same id is a row of its own. One that comes without
+    // a read mark is unread.
     for (const KTMessage& m : messages) {
       (void)db.executeUpdate(
           "INSERT OR IGNORE INTO kestroval_message (title, text, has_read, guide_id, inbox_id, post_date, author_name, id) "

@@ -182,22 +182,28 @@ QueryResult<std::shared_ptr<KTMyScheduleItem>> SQLManager::getMyScheduleItemsFor
 }
 
 std::shared_ptr<KTMyScheduleItem> SQLManager::getMyScheduleItemForEventID(int64_t eventId) {
-  std::shared_ptr<KTMyScheduleItem> item;
   const std::string guide = sqlPath();
   const auto guideId = internal::openGuideID();
-  if (guide.empty() || !guideId) return item;
-  // A failed read (logged) answers no item.
+  if (guide.empty() || !guideId) return nullptr;
+  // Every row's mark asks this, and most rows have no item: the item is read from the application database
+  // alone, and only an item found has the guide asked whether it still holds the event (no attachment of
+  // one database to the other for each row). A failed read (logged) answers no item.
+  std::shared_ptr<KTMyScheduleItem> item;
   bool ok = openDBAndSelectStatements(appSQLPath(), [&](Database& db) {
-    if (!db.executeUpdate("ATTACH DATABASE ? AS guidedb", {guide})) return;
     auto items = readScheduleItems(db,
                                    std::string("SELECT ") + kScheduleColumns +
-                                       " FROM kestroval_tolvane_schedule_item AS msi JOIN guidedb.kestroval_event AS e "
-                                       "ON e.id = msi.id WHERE msi.id = ? AND msi.guide_id = ? AND NOT msi.hidden",
+                                       " FROM kestroval_tolvane_schedule_item AS msi WHERE msi.id = ? AND "
+                                       "msi.guide_id = ? AND NOT msi.hidden",
                                    {static_cast<long long>(eventId), static_cast<long long>(*guideId)});
     if (!items.empty()) item = items.front();
-    (void)db.executeUpdate("DETACH DATABASE guidedb");
   });
-  return ok ? item : nullptr;
+  if (!ok || !item) return nullptr;
+  bool held = false;
+  ok = openDBAndSelectStatements(guide, [&](Database& db) {
+    (void)db.forFirstRow("SELECT 1 FROM kestroval_event WHERE id = ?", {static_cast<long long>(eventId)},
+                         [&](const ResultSet&) { held = true; });
+  });
+  return ok && held ? item : nullptr;
 }
 
 bool internal::forEachScheduleItemOfEvents(Database& db, std::string_view schema, int64_t guideId,
@@ -261,32 +267,6 @@ int64_t SQLManager::getMaxReceivedVersionFrom(const std::string& table) {
                          [&](const ResultSet& rows) { count = rows.longLongIntForColumnIndex(0); });
   });
   return count;
-}
-
-namespace {
-
-int64_t stampForKey(SQLManager& manager, const char* column, const SQLArgument& key, const std::string& table,
-                    const std::string& keyField) {
-  int64_t value = 0;
-  if (!isSynchronisedTable(table) || keyField != "id") return value;
-  // A failed read is logged; it answers 0 as before.
-  (void)manager.openDBAndSelectStatements(manager.appSQLPath(), [&](Database& db) {
-    (void)db.forFirstRow(std::string("SELECT ") + column + " FROM " + table + " WHERE id = ?", {key},
-                         [&](const ResultSet& rows) { value = rows.longLongIntForColumnIndex(0); });
-  });
-  return value;
-}
-
-}  // namespace
-
-int64_t SQLManager::editedTimestampForObjectIDTableKeyField(const SQLArgument& key, const std::string& table,
-                                                            const std::string& keyField) {
-  return stampForKey(*this, "edited", key, table, keyField);
-}
-
-int64_t SQLManager::receivedVersionForObjectIDTableKeyField(const SQLArgument& key, const std::string& table,
-                                                            const std::string& keyField) {
-  return stampForKey(*this, "received", key, table, keyField);
 }
 
 }  // namespace kestroval

@@ -94,6 +94,7 @@ void SQLManager::initWithGuidePid(const std::string& productId) {
   if (!database) KT_LOG("refusing a product identifier that is not a folder name");
   setGuidePaths(database.value_or(""), guidePathWithProductIdentifierDbFileName(productId, "guidecache.db"));
   executeTableMigrations();
+  ++writeGeneration_;
   storeTracks();
   storeMenuItems();
 }
@@ -105,6 +106,7 @@ void SQLManager::refresh() {
     sqlPath_ = database.value_or("");
   }
   executeTableMigrations();
+  ++writeGeneration_;
   storeTracks();
   storeMenuItems();
 }
@@ -115,6 +117,7 @@ void SQLManager::unloadGuide() {
   menuItems_ = std::make_shared<const std::vector<MenuItem>>();
   sqlPath_.clear();
   guideCachePath_.reset();
+  ++writeGeneration_;
 }
 
 void SQLManager::executeTableMigrations() {
@@ -153,7 +156,9 @@ bool SQLManager::openDBAndExecuteStatementsBeginTransaction(const std::string& p
                                                             bool transaction) {
   Database db(path);
   if (!db.open(Database::OpenMode::ReadWriteCreate)) KT_LOG("something wrong with opening the database");
-  return Transaction::runFrameWork(db, work, transaction);
+  const bool ok = Transaction::runFrameWork(db, work, transaction);
+  ++writeGeneration_;
+  return ok;
 }
 
 bool SQLManager::openDBAndExecuteStatements(const std::string& path, const Work& work) {
@@ -163,7 +168,9 @@ bool SQLManager::openDBAndExecuteStatements(const std::string& path, const Work&
 bool SQLManager::openDBAndExecuteStatementsAllOrNothing(const std::string& path, const Work& work) {
   Database db(path);
   if (!db.open(Database::OpenMode::ReadWriteCreate)) KT_LOG("something wrong with opening the database");
-  return Transaction::runAllOrNothing(db, work);
+  const bool ok = Transaction::runAllOrNothing(db, work);
+  ++writeGeneration_;
+  return ok;
 }
 
 bool SQLManager::openDBAndSelectStatements(const std::string& path, const Work& work) {

@@ -87,6 +87,9 @@ class SQLManager {
   // The writing frame for saves whose rows belong together (a record and its owners, a batch of records):
   // when any statement fails nothing of the work is kept.
   [[nodiscard]] bool openDBAndExecuteStatementsAllOrNothing(const std::string& path, const Work& work);
+  // Moves on after every writing frame and every change of guide: a read made ahead (on another thread)
+  // still holds what the databases hold while this stays what it was when the read began. Any thread.
+  uint64_t writeGeneration() const { return writeGeneration_.load(); }
 
   // ---- User data in the application database (SQLManager+Accounts.cpp, +Attendees, +SyncItems,
   // +NotesMessages). Writes run in one transaction per call and answer false (logged) when any of their
@@ -172,12 +175,8 @@ class SQLManager {
   bool saveMyScheduleItems(const std::vector<std::shared_ptr<KTMyScheduleItem>>& items);
   QueryResult<std::shared_ptr<KTMyScheduleItem>> getMyScheduleItemsModifiedSince(int64_t count);
   bool clearMyScheduleItems();
-  // Table and key names must be those of the synchronised records; any other name reads 0.
+  // The table name must be one of the synchronised records'; any other name reads 0.
   int64_t getMaxReceivedVersionFrom(const std::string& table);
-  int64_t editedTimestampForObjectIDTableKeyField(const SQLArgument& key, const std::string& table,
-                                                  const std::string& keyField);
-  int64_t receivedVersionForObjectIDTableKeyField(const SQLArgument& key, const std::string& table,
-                                                  const std::string& keyField);
 
   // The user's connections cached as attending an event, in query order; an event's rows are replaced
   // by its attendingConnections, every event in one transaction (false, logged, when a statement failed).
@@ -315,6 +314,7 @@ class SQLManager {
   std::shared_ptr<const std::vector<MenuItem>> menuItems_;
   // How many connections the list's last read gave: room for as many is made before the next.
   std::atomic<size_t> connectionsLastRead_{0};
+  std::atomic<uint64_t> writeGeneration_{0};
 };
 
 }  // namespace kestroval

@@ -93,15 +93,6 @@ std::shared_ptr<KTTodoRank> KTTodoRank::initWithInfo(const platform::Value& info
   return rank;
 }
 
-platform::Value KTTodoRank::dictionaryFromResultSet(const ResultSet& rows) {
-  platform::Value info = platform::Value::object();
-  if (!idPresent(rows, "tir_id")) return info;
-  info["id"] = rows.stringForColumn("tir_id").value_or("");
-  readStamps(rows, "tir_", info);
-  info["rank"] = rows.intForColumn("tir_rank");
-  return info;
-}
-
 platform::Value KTTodoRank::objectToDictionary() const {
   return {{"id", todoID}, {"edited", edited}, {"received", received}, {"rank", rank}};
 }
@@ -129,18 +120,6 @@ std::shared_ptr<KTTodoContent> KTTodoContent::initWithInfo(const platform::Value
   content->attachmentName = internal::optionalText(info, "attachment_name");
   content->attachmentURL = internal::optionalText(info, "attachment_url");
   return content;
-}
-
-platform::Value KTTodoContent::dictionaryFromResultSet(const ResultSet& rows) {
-  platform::Value info = platform::Value::object();
-  if (!idPresent(rows, "tic_id")) return info;
-  info["id"] = rows.stringForColumn("tic_id").value_or("");
-  readStamps(rows, "tic_", info);
-  if (auto v = rows.stringForColumn("tic_title")) info["title"] = *v;
-  info["completed"] = rows.boolForColumn("tic_completed");
-  if (auto v = rows.stringForColumn("tic_attachment_name")) info["attachment_name"] = *v;
-  if (auto v = rows.stringForColumn("tic_attachment_url")) info["attachment_url"] = *v;
-  return info;
 }
 
 platform::Value KTTodoContent::objectToDictionary() const {
@@ -187,19 +166,8 @@ std::shared_ptr<KTTodo> KTTodo::initWithInfo(const platform::Value& info) {
   return todo;
 }
 
-platform::Value KTTodo::dictionaryFromResultSet(const ResultSet& rows) {
-  platform::Value info = platform::Value::object();
-  info["id"] = rows.stringForColumn("ti_id").value_or("");
-  if (auto v = rows.stringForColumn("ti_todo_list_id")) info["todo_list_id"] = *v;
-  readStamps(rows, "ti_", info);
-  info["hidden"] = rows.boolForColumn("ti_hidden");
-  info["rank"] = KTTodoRank::dictionaryFromResultSet(rows);
-  info["content"] = KTTodoContent::dictionaryFromResultSet(rows);
-  return info;
-}
-
-// Read straight into the records, as initWithInfo reads the row's dictionary: a list of thousands of items
-// is read every time it is shown. A part whose id is missing is left out; the parts carry the item's id.
+// Read straight into the records, without a dictionary between: a list of thousands of items is read every
+// time it is shown. A part whose id is missing is left out; the parts carry the item's id.
 std::shared_ptr<KTTodo> KTTodo::modelFromResultSet(const ResultSet& rows) {
   auto todo = std::make_shared<KTTodo>();
   todo->todoID = rows.stringForColumn("ti_id").value_or("");

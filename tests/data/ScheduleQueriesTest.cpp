@@ -183,6 +183,37 @@ TEST_F(ScheduleQueriesTest, MyScheduleDayQueryUsesOnlyTheCurrentGuidesItems) {
   EXPECT_EQ(sql.getDatesForMySchedule(), std::vector<platform::Date>{day("2014-05-01")});
 }
 
+// One event's item, as a row's mark asks for it: only a visible item of the open guide whose event the
+// guide still holds.
+TEST_F(ScheduleQueriesTest, AnEventsItemIsTheOpenGuidesVisibleItemOfAnEventItHolds) {
+  auto b = support::installedGuide("expo", 1, "Expo");
+  b.event({.id = 1}).event({.id = 2}).event({.id = 3});
+  b.write();
+  open("expo", 1);
+  ASSERT_TRUE(kestroval::AppDatabase::prepare());
+  auto& sql = SQLManager::sharedSQLManager();
+  auto item = [](int eventId, int guideId, bool hidden) {
+    auto made = kestroval::KTMyScheduleItem::initWithInfo({{"event_id", eventId}, {"guide_id", guideId}, {"prior", 15}});
+    made->hidden = hidden;
+    return made;
+  };
+  // Event 4 is not in the guide (an update took it out); event 1 has only another guide's item.
+  ASSERT_TRUE(sql.saveMyScheduleItems({item(2, 1, false), item(3, 1, true), item(1, 9, false), item(4, 1, false)}));
+  const struct {
+    int eventId;
+    bool found;
+  } cases[] = {{1, false}, {2, true}, {3, false}, {4, false}, {5, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("event " + std::to_string(c.eventId));
+    auto found = sql.getMyScheduleItemForEventID(c.eventId);
+    ASSERT_EQ(found != nullptr, c.found);
+    if (!found) continue;
+    EXPECT_EQ(found->eventID.value_or(0), c.eventId);
+    EXPECT_EQ(found->guideID.value_or(0), 1);
+    EXPECT_EQ(found->prior, 15);
+  }
+}
+
 // The screens' first reads on one connection give the days and the picked day's list that the separate
 // reads give: the whole schedule, a track, the person's own events and the calendar's month.
 TEST_F(ScheduleQueriesTest, DaysAndADaysListReadTogetherAreTheSeparateReads) {

@@ -113,7 +113,7 @@ TEST_F(SyncItemStorageTest, CountersAndTimesAbove32BitsSurvive) {
   auto list = KTTodoList::initWithInfo({{"todo_list_id", "9"}, {"edited", int64_t{1} << 42}, {"received", big}});
   EXPECT_TRUE(sql().saveTodoLists({list}));
   EXPECT_EQ(sql().getMaxReceivedVersionFrom(KTTodoList::kIdentifier), big);
-  EXPECT_EQ(sql().editedTimestampForObjectIDTableKeyField("9", KTTodoList::kIdentifier, "id"), int64_t{1} << 42);
+  EXPECT_EQ(scalar("SELECT edited FROM kestroval_todo_list WHERE id = ?", {"9"}), int64_t{1} << 42);
   auto fresh = KTTodoList::initWithInfo({{"todo_list_id", "9"}});
   fresh->setReceivedVersion();
   EXPECT_EQ(fresh->received, big);

@@ -11,6 +11,7 @@
 #include "SessionFixture.h"
 #include "SyncTestHelpers.h"
 #include "data/Database.h"
+#include "data/ResultSet.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/KTMyScheduleItemLocalStore.h"
 #include "service/KTSyncStatusStore.h"
@@ -22,6 +23,16 @@ using platform::Value;
 using kestroval::KTSyncManager;
 
 class SyncEngineTest : public SessionFixture {};
+
+// The stored row's edited time in one of the to-do tables (0 without the row).
+int64_t editedTime(const std::string& table, const std::string& id) {
+  kestroval::Database db(kestroval::SQLManager::sharedSQLManager().appSQLPath());
+  if (!db.open(kestroval::Database::OpenMode::ReadWrite)) return -1;
+  int64_t edited = 0;
+  (void)db.forFirstRow("SELECT edited FROM " + table + " WHERE id = ?", {id},
+                       [&](const kestroval::ResultSet& rows) { edited = rows.longLongIntForColumnIndex(0); });
+  return edited;
+}
 
 TEST_F(SyncEngineTest, IncomingRowIsKeptOnlyWhenItsEditedIsNewer) {
   // Stored rows at edited 1000; incoming parts with the given edited times.
@@ -52,11 +63,11 @@ TEST_F(SyncEngineTest, IncomingRowIsKeptOnlyWhenItsEditedIsNewer) {
                                                                          {"content", {{"title", "new"}, {"edited", c.content}}},
                                                                          {"rank", {{"rank", 1}, {"edited", 1000}}}}})}}})));
     auto& sql = kestroval::SQLManager::sharedSQLManager();
-    EXPECT_EQ(sql.editedTimestampForObjectIDTableKeyField(std::string("42"), "kestroval_todo_list", "id"), c.listKept ? c.list : 1000);
-    EXPECT_EQ(sql.editedTimestampForObjectIDTableKeyField(std::string("42"), "kestroval_todo_list_detail", "id"),
+    EXPECT_EQ(editedTime("kestroval_todo_list", "42"), c.listKept ? c.list : 1000);
+    EXPECT_EQ(editedTime("kestroval_todo_list_detail", "42"),
               c.detailKept ? c.detail : 1000);
-    EXPECT_EQ(sql.editedTimestampForObjectIDTableKeyField(std::string("t1"), "kestroval_todo_item", "id"), c.itemKept ? c.item : 1000);
-    EXPECT_EQ(sql.editedTimestampForObjectIDTableKeyField(std::string("t1"), "kestroval_todo_item_content", "id"),
+    EXPECT_EQ(editedTime("kestroval_todo_item", "t1"), c.itemKept ? c.item : 1000);
+    EXPECT_EQ(editedTime("kestroval_todo_item_content", "t1"),
               c.contentKept ? c.content : 1000);
     // Rows from the service never count as local changes.
     EXPECT_EQ(sql.getMaxReceivedVersionFrom("kestroval_todo_list"), 0);
@@ -93,7 +104,7 @@ TEST_F(SyncEngineTest, AManyItemBatchStoresEveryRowAsItCame) {
   for (int i = 0; i < kCount; ++i) {
     SCOPED_TRACE(i);
     std::string id = "t" + std::to_string(i);
-    EXPECT_EQ(sql.editedTimestampForObjectIDTableKeyField(id, "kestroval_todo_item", "id"), i % 2 == 0 ? 2000 : 1000);
+    EXPECT_EQ(editedTime("kestroval_todo_item", id), i % 2 == 0 ? 2000 : 1000);
     if (i % 7 == 0) {
       EXPECT_FALSE(byId.count(id)) << "hidden items are not listed";
       continue;
@@ -141,7 +152,7 @@ bool isWriteLocked(const std::string& path) {
   kestroval::Database db(path);
   if (!db.open(kestroval::Database::OpenMode::ReadWrite) || !db.executeUpdate("PRAGMA busy_timeout = 0")) return false;
   if (!db.beginTransaction()) return true;
-  db.rollback();
+  (void)db.rollback();
   return false;
 }
 

@@ -76,7 +76,6 @@ class DetailRowStack : public platform::TableViewDataSource, public platform::Ta
   void scrollImageOrMap(double y);
   // The sticky header at the root's origin, hidden, over an opaque backing of its colour that fades with it.
   void placeSubheader(platform::View& root);
-  std::shared_ptr<platform::View> subheaderBacking() const { return subheaderBacking_; }
   // Removes the footer container; the table grows by its height.
   void hideFooter();
   // The tablet's picture area: 214 points high in portrait, 286 in landscape.
