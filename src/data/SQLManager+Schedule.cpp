@@ -392,7 +392,7 @@ struct DaysThenList {
 
 DaysThenList readDaysThenList(const std::string& path, const std::string& appPath, const char* failureLine,
                               const std::string& daysSQL, const SQLArguments& daysArguments,
-                              std::optional<int> trackId, const QueryResult<int>* myIds,
+                              const std::optional<int>& trackId, const QueryResult<int>* myIds,
                               const std::function<std::optional<platform::Date>(const std::vector<platform::Date>&)>& listDay) {
   DaysThenList result;
   auto db = internal::openGuideDirectly(path, failureLine);
@@ -427,13 +427,14 @@ SQLManager::DaysAndDayList SQLManager::getDaysAndPickedDayList(
       return result;
     }
     if (myIds->empty()) return result;
-    trackId.reset();
   }
-  const DaysQuery query = myIds ? daysQueryAmong(*myIds) : daysQueryWithTrack(trackId);
+  // The person's own events are listed from every track.
+  const std::optional<int> track = myIds ? std::nullopt : trackId;
+  const DaysQuery query = myIds ? daysQueryAmong(*myIds) : daysQueryWithTrack(track);
   std::optional<size_t> picked;
   auto read = readDaysThenList(
       sqlPath(), appSQLPath(), myIds ? "problem opening the database" : "something wrong with opening the database",
-      query.sql, query.arguments, trackId, myIds, [&](const std::vector<platform::Date>& days) -> std::optional<platform::Date> {
+      query.sql, query.arguments, track, myIds, [&](const std::vector<platform::Date>& days) -> std::optional<platform::Date> {
         if (days.empty()) return std::nullopt;
         const size_t index = pickDay(days);
         if (index >= days.size()) return std::nullopt;

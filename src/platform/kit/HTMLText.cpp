@@ -83,7 +83,8 @@ ParsedPage parseHTML(const std::string& html) {
   std::string linkText;
   std::optional<std::string> href;
   bool inTitle = false;
-  std::optional<size_t> headingStart;
+  // Where the open heading's text starts in `out`; npos while no heading is open.
+  size_t headingStart = std::string::npos;
   int headingLevel = 1;
   struct ByteHeading {
     size_t from, to;
@@ -165,12 +166,12 @@ ParsedPage parseHTML(const std::string& html) {
       if (!closing) {
         headingStart = out.size();
         headingLevel = name[1] - '0';
-      } else if (headingStart) {
+      } else if (headingStart != std::string::npos) {
         // Up to the newline that closed the block, without it.
         size_t end = out.size();
-        while (end > *headingStart && (out[end - 1] == '\n' || out[end - 1] == ' ')) --end;
-        if (end > *headingStart) byteHeadings.push_back({*headingStart, end, headingLevel});
-        headingStart.reset();
+        while (end > headingStart && (out[end - 1] == '\n' || out[end - 1] == ' ')) --end;
+        if (end > headingStart) byteHeadings.push_back({headingStart, end, headingLevel});
+        headingStart = std::string::npos;
       }
     }
   }

@@ -154,6 +154,9 @@ struct KmlShapeDraft {
 // Reads the document's elements as expat hands them over: the open elements as a stack of tags, the
 // text of the element being read, and the placemark, ground overlay and style being read.
 struct KmlDocumentReader {
+  KmlDocumentReader(XMLReader& documentReader, const std::optional<std::filesystem::path>& folder)
+      : reader(documentReader), baseFolder(folder) {}
+
   XMLReader& reader;
   const std::optional<std::filesystem::path>& baseFolder;
   std::vector<KmlTag> open;

@@ -338,7 +338,9 @@ TEST_F(WebViewTest, LinksAreDrawnInTheLinkColourAndUnderlined) {
     const bool isLink = std::any_of(web->links().begin(), web->links().end(), [&](const WebView::Link& link) {
       return run.range.location == link.location && run.range.length == link.length;
     });
-    if (!isLink) EXPECT_FALSE(run.color || run.underline) << "plain text stays plain";
+    if (!isLink) {
+      EXPECT_FALSE(run.color || run.underline) << "plain text stays plain";
+    }
   }
   // And drawn so: the link's box shows the link colour, the plain words beside it none.
   web->layoutIfNeeded();
