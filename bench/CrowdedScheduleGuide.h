@@ -1,6 +1,8 @@
 #pragma once
-// An installed, open guide of many events for the schedule's benchmarks: four tracks, events ten minutes
-// apart (144 a day), half an hour long, each in one track, in UTC.
+// An installed, open guide of many events for the schedule's benchmarks: four tracks, the events spread
+// evenly over ten days, so that a day holds a tenth of the guide (1,000 events a day in a 10,000-event
+// guide), each half an hour long and in one track, in UTC. The first event starts an hour after the
+// clock's start unless the caller names another start.
 #include <string>
 
 #include "data/AppDatabase.h"
@@ -14,16 +16,20 @@
 namespace bench {
 
 struct CrowdedScheduleGuide {
-  static constexpr double kSpacing = 600;
+  static constexpr int kDays = 10;
   static constexpr int kGuideId = 3;
   support::TempSandbox sandbox;
   support::ManualClockFixture time;
   support::GuideFixture guide;
-  explicit CrowdedScheduleGuide(int events) {
+  double firstStart = 0;  // the start of event 1
+  double spacing = 0;     // seconds from one event's start to the next's
+
+  explicit CrowdedScheduleGuide(int events, double firstStartAfterClock = 3600)
+      : firstStart(time.now() + firstStartAfterClock), spacing(86400.0 * kDays / events) {
     auto b = support::installedGuide("bench", kGuideId, "Bench Expo", "UTC");
     for (int t = 1; t <= 4; ++t) b.track({.id = t, .name = "Track " + std::to_string(t)});
     for (int i = 1; i <= events; ++i) {
-      const double start = time.now() + 3600 + kSpacing * i;
+      const double start = startOf(i);
       b.event({.id = i, .name = "Session number " + std::to_string(i) + " on offline guides",
                .startTime = support::utcText(start), .endTime = support::utcText(start + 1800),
                .tracks = {1 + i % 4}});
@@ -33,6 +39,8 @@ struct CrowdedScheduleGuide {
     kestroval::installSchedule();
     guide.openInstalledGuide("bench", kGuideId);
   }
+
+  double startOf(int eventId) const { return firstStart + spacing * (eventId - 1); }
 };
 
 }  // namespace bench

@@ -14,8 +14,6 @@
 //
 // Usage: bench_app_frames [rounds] [screen...] (each gesture is repeated this many times, default 6; the
 // screens by name: map, schedule, calendar, pois, attendees, photos; default all).
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "FramePercentiles.h"
 #include "feeds/photos/AlbumViewController.h"
 #include "maps/KTMapsViewController.h"
 #include "maps/indoor/IndoorMapsViewController.h"
@@ -56,18 +55,8 @@ using support::ComposedApplication;
 constexpr double kWindowScale = 1.5;
 constexpr double kFrameSeconds = 1.0 / 60;
 
-double threadCPUSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  size_t index = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
-  return values[index];
-}
+using bench::percentile;
+using bench::threadCPUSeconds;
 
 // perf record's control fifo, when one is given: events are counted during frames only.
 class PerfControl {

@@ -1,1 +1,2 @@
 kestroval_bench(schedule_rows DEPS kestroval_schedule kestroval_test_support)
+kestroval_bench(schedule_month_change DEPS kestroval_schedule kestroval_test_support)

@@ -1,5 +1,5 @@
-// The month calendar opened on a guide of 1,000, 10,000 and 50,000 events (every track, ten minutes
-// apart, so a day holds 144): the screen made, its month marked, the selected day's list loaded and its
+// The month calendar opened on a guide of 1,000, 10,000 and 50,000 events (every track, over ten days, so
+// that a day holds a tenth of them): the screen made, its month marked, the selected day's list loaded and its
 // first frame drawn; beside the same SQL run bare on a fresh connection (the days that hold events, the
 // selected day's events, their recorded connections and the person's schedule items of them), then the
 // month's day numbers and the texts of the list's rows on screen (start time, name, end time) drawn in
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   for (int events : bench::guideSizes(argc, argv, {1000, 10000, 50000})) {
     bench::CrowdedScheduleGuide guide(events);
     // The second day: a whole day of events.
-    const platform::Date selected(guide.time.now() + 86400 + 3600 * 12);
+    const platform::Date selected(guide.firstStart + 86400 + 3600 * 12);
     const std::string path = kestroval::SQLManager::sharedSQLManager().sqlPath();
     const std::string appPath = kestroval::SQLManager::sharedSQLManager().appSQLPath();
     const bench::BareScheduleDay day{support::utcText(selected.timeIntervalSince1970()).substr(0, 10),

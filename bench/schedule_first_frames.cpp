@@ -1,5 +1,6 @@
 // The schedule screen and the person's own schedule opened on guides of 1,000, 10,000 and 50,000 events
-// (every track, ten minutes apart, one event in ten on the person's schedule): the screen made, shown and
+// (every track, over ten days, so that a day holds a tenth of them; one event in ten on the person's
+// schedule): the screen made, shown and
 // its first frame drawn; beside the same SQL run bare on fresh connections (for the own schedule its
 // items first; the days that hold the listed events, the first day's events, their recorded connections)
 // and the texts of the rows on screen (start time, name, end time) drawn in plain labels. Interleaved,
@@ -41,7 +42,7 @@ struct GuideWithOwnSchedule : bench::CrowdedScheduleGuide {
 
   // The day of the event with this id, and the day after, as the stored times write them.
   bench::BareScheduleDay dayOfEvent(int id) const {
-    const double start = time.now() + 3600 + kSpacing * id;
+    const double start = startOf(id);
     return {support::utcText(start).substr(0, 10), support::utcText(start + 86400).substr(0, 10)};
   }
 };

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   platform::Screen::usePhone();
   bench::CrowdedScheduleGuide guide(kEvents);
   const std::string path = kestroval::SQLManager::sharedSQLManager().sqlPath();
-  const auto firstDay = dayAt(guide.time.now() + 3600);
+  const auto firstDay = dayAt(guide.firstStart);
   const size_t rowsOnScreen = bench::rowsShown(kPhone.height, kShownRowHeight);
 
   bench::printInterleavedRatio(
@@ -88,8 +88,9 @@ int main(int argc, char** argv) {
        }},
       21, 3);
 
-  // Every track: the month's marks come from the days query over all events.
-  const double selected = guide.time.now() + 86400 * 20;
+  // Every track: the month's marks come from the days query over all events. The second day: a whole day
+  // of events.
+  const double selected = guide.firstStart + 86400 + 3600 * 12;
   auto calendar = kestroval::CalendarViewController::initWithSelectedDate(platform::Date(selected));
   calendar->setupWithParameters({});
   calendar->view()->setFrame(platform::Rect(0, 0, kPhone.width, kPhone.height));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ScheduleFixture.h"
+#include "data/Database.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/kit/SignificantTimeChange.h"
@@ -168,6 +169,39 @@ TEST_F(CalendarScreenTest, TodayReturnsToTodaysMonthButNotWhileTheMonthSlides) {
   EXPECT_EQ(screen->logic()->selectedMonthNameAndYear(), "January 2027");
   EXPECT_EQ(selected(*screen), "1/15/2027");
   EXPECT_EQ(listIds(*screen), (std::vector<std::vector<int>>{{1}}));
+}
+
+// The months beside the one shown are read ahead on a worker thread, so that the arrows read nothing on the
+// main thread: a change of month takes the month read ahead while nothing has been written since, and
+// reads again when something has. The guide file is changed under the data layer after the read ahead,
+// so that the list shows which read it came from.
+TEST_F(CalendarScreenTest, AMonthChangeTakesTheMonthReadAheadUnlessSomethingWasWrittenSince) {
+  builder.event(timed(1, "Keynote", 0, 9));
+  builder.event(timed(2, "February talk", 17, 9));  // 1 February, which the slide selects
+  openGuide();
+  for (const bool writtenSince : {false, true}) {
+    SCOPED_TRACE(writtenSince ? "written since" : "nothing written since");
+    auto screen = open();
+    ASSERT_TRUE(support::runMainLoopUntil([&] { return screen->dataSource()->preparedMonthCount() == 2; }));
+    {
+      kestroval::Database guideFile(kestroval::SQLManager::sharedSQLManager().sqlPath());
+      ASSERT_TRUE(guideFile.open(kestroval::Database::OpenMode::ReadWrite));
+      ASSERT_TRUE(guideFile.executeUpdate("UPDATE kestroval_event SET name = ? WHERE id = 2",
+                                          {std::string(writtenSince ? "Talk read again" : "Talk changed unseen")}));
+    }
+    if (writtenSince) {
+      ASSERT_TRUE(kestroval::SQLManager::sharedSQLManager().saveMyScheduleItems(
+          {kestroval::KTMyScheduleItem::initWithInfo({{"event_id", 1}, {"guide_id", 7}, {"status", 1}})}));
+    }
+    screen->showFollowingMonth();
+    EXPECT_EQ(selected(*screen), "2/1/2027");
+    ASSERT_EQ(listIds(*screen), (std::vector<std::vector<int>>{{2}}));
+    EXPECT_EQ(screen->dataSource()->dayEvents()[0][0]->name.value_or(""),
+              writtenSince ? "Talk read again" : "February talk");
+    support::runMainLoopFor(kestroval::VeskGridView::kSlideDuration + 0.01);
+    main->popViewControllerAnimated(false);
+    support::pumpMainLoop();
+  }
 }
 
 TEST_F(CalendarScreenTest, ASignificantTimeChangeRedrawsToday) {

@@ -85,11 +85,7 @@ void CalendarViewController::buildCalendarView() {
   tableView_ = calendarView_->tableView();
   tableView_->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(dataSource_));
   tableView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
-  // The first selection's list is read once: by the reload right after, which marks the month and then
-  // lists the selected day.
-  selectingInitialDate_ = true;
-  calendarView_->selectDate(VeskDate::dateFromNSDate(initialDate_));
-  selectingInitialDate_ = false;
+  selectWithoutReadingTheList([this] { calendarView_->selectDate(VeskDate::dateFromNSDate(initialDate_)); });
   reloadData();
 }
 
@@ -161,7 +157,7 @@ void CalendarViewController::loadedDataSource(VeskDataSource& source) {
   std::vector<VeskDate> days;
   // When the selected day's list is loaded right after the marks, both are read together.
   const VeskDate* selected = calendarView_->selectedDate();
-  const bool listFollows = tableView_ && !selectingInitialDate_ && selected;
+  const bool listFollows = tableView_ && !listReadByReload_ && selected;
   const auto marked =
       listFollows ? source.markedDatesFromToWithItemsOnDate(
                         logic_->fromDate(), logic_->toDate(), VeskAdditions::cc_dateByMovingToBeginningOfDay(selected->NSDate()))
@@ -169,6 +165,20 @@ void CalendarViewController::loadedDataSource(VeskDataSource& source) {
   for (const auto& date : marked) days.push_back(VeskDate::dateFromNSDateAdjustedForTimeZone(date, true));
   calendarView_->markTilesForDates(days);
   didSelectDate(calendarView_->selectedDate());
+  prepareAdjacentMonths();
+}
+
+void CalendarViewController::prepareAdjacentMonths() {
+  // What the arrows will read: the month before and the month after, each with the list of its first day,
+  // which the slide selects.
+  for (const bool following : {true, false}) {
+    auto month = VeskLogic::initForDate(logic_->baseDate());
+    if (following) month->advanceToFollowingMonth();
+    else month->retreatToPreviousMonth();
+    if (month->daysInSelectedMonth().empty()) continue;
+    dataSource_->prepareMonth(month->fromDate(), month->toDate(),
+                              VeskAdditions::cc_dateByMovingToBeginningOfDay(month->daysInSelectedMonth().front().NSDate()));
+  }
 }
 
 void CalendarViewController::clearTable() {
@@ -177,7 +187,7 @@ void CalendarViewController::clearTable() {
 }
 
 void CalendarViewController::didSelectDate(const VeskDate* date) {
-  if (!tableView_ || selectingInitialDate_) return;
+  if (!tableView_ || listReadByReload_) return;
   clearTable();
   if (!date) {
     tableView_->setRelativeDate(std::nullopt);
@@ -199,15 +209,23 @@ void CalendarViewController::reloadSelectedDay() {
 void CalendarViewController::showPreviousMonth() {
   clearTable();
   logic_->retreatToPreviousMonth();
-  calendarView_->slideDown();
+  selectWithoutReadingTheList([this] { calendarView_->slideDown(); });
   reloadData();
 }
 
 void CalendarViewController::showFollowingMonth() {
   clearTable();
   logic_->advanceToFollowingMonth();
-  calendarView_->slideUp();
+  selectWithoutReadingTheList([this] { calendarView_->slideUp(); });
   reloadData();
+}
+
+void CalendarViewController::selectWithoutReadingTheList(const std::function<void()>& select) {
+  // The reload that follows marks the month and reads the new selection's list with the marks: a day of a
+  // thousand events is read once, not once for the selection and again for the reload.
+  listReadByReload_ = true;
+  select();
+  listReadByReload_ = false;
 }
 
 void CalendarViewController::showAndSelectToday() { showAndSelectDate(platform::Date(platform::Clock::currentTime())); }
@@ -215,8 +233,10 @@ void CalendarViewController::showAndSelectToday() { showAndSelectDate(platform::
 void CalendarViewController::showAndSelectDate(platform::Date date) {
   if (!calendarView_ || calendarView_->isSliding()) return;
   logic_->moveToMonthForDate(date);
-  calendarView_->jumpToSelectedMonth();
-  calendarView_->selectDate(VeskDate::dateFromNSDate(date));
+  selectWithoutReadingTheList([this, date] {
+    calendarView_->jumpToSelectedMonth();
+    calendarView_->selectDate(VeskDate::dateFromNSDate(date));
+  });
   reloadData();
   // With the month pushed away nothing would say which day the list now shows: the month comes back.
   calendarView_->animateDownWithVelocity(VeskView::kSpeedFloor);
@@ -224,7 +244,7 @@ void CalendarViewController::showAndSelectDate(platform::Date date) {
 
 void CalendarViewController::significantTimeChangeOccurred() {
   if (!calendarView_) return;
-  calendarView_->jumpToSelectedMonth();
+  selectWithoutReadingTheList([this] { calendarView_->jumpToSelectedMonth(); });
   reloadData();
 }
 

@@ -4,6 +4,7 @@
 // the device's calendar; which day an event is marked on and listed under follows the guide's zone. An
 // optional "track" parameter limits marks and list to one track. The context menu's TODAY entry shows
 // today's month and selects today.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -75,6 +76,9 @@ class CalendarViewController : public ModularViewController,
 
  private:
   void buildCalendarView();
+  // Runs a change of the selected day whose list the reload right after reads.
+  void selectWithoutReadingTheList(const std::function<void()>& select);
+  void prepareAdjacentMonths();
   std::shared_ptr<CalendarViewController> self();
 
   std::shared_ptr<VeskLogic> logic_;
@@ -82,7 +86,7 @@ class CalendarViewController : public ModularViewController,
   std::shared_ptr<VeskTableView> tableView_;
   std::shared_ptr<VeskEventsDataSource> dataSource_;
   platform::Date initialDate_;
-  bool selectingInitialDate_ = false;
+  bool listReadByReload_ = false;  // while a selection's list is left to the reload that follows
   std::shared_ptr<KTObjectLink> todayMenuItem_;
   std::shared_ptr<platform::NotificationCenter::Token> timeChangeObserver_;
   std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;

@@ -2,7 +2,9 @@
 
 #include "app/KTAppManager.h"
 #include "data/SQLManager.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/graphics/Font.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
@@ -43,10 +45,53 @@ std::vector<platform::Date> VeskEventsDataSource::markedDatesFromTo(platform::Da
 std::vector<platform::Date> VeskEventsDataSource::markedDatesFromToWithItemsOnDate(platform::Date from,
                                                                                   platform::Date to,
                                                                                   platform::Date day) {
+  if (auto prepared = takePreparedMonth(from, to, day)) {
+    itemsReadAhead_.emplace(day, std::move(prepared->items));
+    return std::move(prepared->marked);
+  }
   // One connection reads the marks and the day's list.
   auto [marked, items] = SQLManager::sharedSQLManager().getDatesWithTrackIdFromToAndDayList(trackId_, from, to, day);
   itemsReadAhead_.emplace(day, std::move(items));
   return std::move(marked);
+}
+
+void VeskEventsDataSource::prepareMonth(platform::Date from, platform::Date to, platform::Date day) {
+  if (!preparing_) {
+    preparing_ = std::make_unique<platform::OperationQueue>();
+    preparing_->setMaxConcurrentOperationCount(2);  // the month before and the month after
+  }
+  // Everything the worker needs is copied now, on the main thread; the worker touches no field.
+  const std::optional<int> track = trackId_;
+  const uint64_t generation = SQLManager::sharedSQLManager().writeGeneration();
+  std::weak_ptr<VeskEventsDataSource> weak = weak_from_this();
+  preparing_->addOperationWithBlock([weak, from, to, day, track, generation] {
+    auto [marked, items] = SQLManager::sharedSQLManager().getDatesWithTrackIdFromToAndDayList(track, from, to, day);
+    if (marked.failed() || items.failed()) return;  // the month change reads again and reports it
+    auto read = std::make_shared<PreparedMonth>(
+        PreparedMonth{from, to, day, track, generation, std::move(marked), std::move(items)});
+    platform::dispatchMain([weak, read] {
+      auto source = weak.lock();
+      if (!source) return;
+      auto& kept = source->preparedMonths_;
+      if (kept.size() >= 2) kept.erase(kept.begin());
+      kept.push_back(std::move(*read));
+    });
+  });
+}
+
+std::optional<VeskEventsDataSource::PreparedMonth> VeskEventsDataSource::takePreparedMonth(platform::Date from,
+                                                                                          platform::Date to,
+                                                                                          platform::Date day) {
+  std::optional<PreparedMonth> found;
+  const uint64_t generation = SQLManager::sharedSQLManager().writeGeneration();
+  for (auto& month : preparedMonths_) {
+    if (month.from == from && month.to == to && month.day == day && month.trackId == trackId_ &&
+        month.writeGeneration == generation)
+      found = std::move(month);
+  }
+  // Each was read beside the month shown until now; the new month's neighbours are prepared next.
+  preparedMonths_.clear();
+  return found;
 }
 
 std::vector<std::vector<std::shared_ptr<Event>>> VeskEventsDataSource::sectionsForEvents(

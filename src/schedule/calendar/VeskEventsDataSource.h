@@ -2,6 +2,7 @@
 // The calendar's event source: the days with events (marks) between two instants, and the selected day's
 // events grouped into sections (all-day events first, then one section per start time of day, and one
 // for multi-day events that end on the day) for the day list, with the schedule's rows and the add/remove row button.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,6 +12,10 @@
 
 #include "schedule/EventAttendanceInfo.h"
 #include "schedule/calendar/VeskDataSource.h"
+
+namespace platform {
+class OperationQueue;
+}  // namespace platform
 
 namespace kestroval {
 
@@ -45,6 +50,12 @@ class VeskEventsDataSource : public VeskDataSource, public std::enable_shared_fr
   std::vector<platform::Date> markedDatesFromTo(platform::Date from, platform::Date to) override;
   std::vector<platform::Date> markedDatesFromToWithItemsOnDate(platform::Date from, platform::Date to,
                                                                platform::Date day) override;
+  // Reads the marks of a month and the list of one of its days on a worker thread, for the month change
+  // that asks for exactly those later: the calendar prepares the months beside the one it shows, so that
+  // changing the month with the arrows reads nothing on the main thread. What was read is used only while
+  // nothing has been written since the read began; the two latest are kept.
+  void prepareMonth(platform::Date from, platform::Date to, platform::Date day);
+  size_t preparedMonthCount() const { return preparedMonths_.size(); }
   void loadItemsOnDate(platform::Date date) override;
   void removeAllItems() override { dayEvents_.clear(); }
   bool noEventsForCurrentDay() const override { return dayEvents_.empty(); }
@@ -63,6 +74,16 @@ class VeskEventsDataSource : public VeskDataSource, public std::enable_shared_fr
   std::vector<std::vector<std::shared_ptr<Event>>> dayEvents_;
   // The list of a day read with the marks, for the next loadItemsOnDate when it asks for that day.
   std::optional<std::pair<platform::Date, std::vector<Event>>> itemsReadAhead_;
+  struct PreparedMonth {
+    platform::Date from, to, day;
+    std::optional<int> trackId;
+    uint64_t writeGeneration = 0;  // the data layer's when the read began
+    std::vector<platform::Date> marked;
+    std::vector<Event> items;
+  };
+  std::optional<PreparedMonth> takePreparedMonth(platform::Date from, platform::Date to, platform::Date day);
+  std::vector<PreparedMonth> preparedMonths_;
+  std::unique_ptr<platform::OperationQueue> preparing_;
   EventCache currentDayEventCache_;
   std::weak_ptr<platform::TableView> tableView_;
   std::shared_ptr<KTAddRemoveContextMenuTableViewCellDelegateHandler> cellContextDelegateHandler_;
