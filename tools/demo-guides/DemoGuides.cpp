@@ -13,9 +13,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <semaphore>
 #include <stdexcept>
+#include <thread>
 
 #include "guide-builder/GuideBuilder.h"
 #include "guide-builder/ZipWriter.h"
@@ -152,6 +157,38 @@ std::vector<support::EventRow> scheduleShowcase(const DemoGuide& g) {
   }
   events.push_back(row(8, "Lunch Roundtable", at(day1, 12, 15), at(day1, 13, 15), {1, 3}));
   return events;
+}
+
+// The media folder a guide's catalog row names: the second version's for a guide that serves one.
+std::string mediaFolderName(const DemoGuide& g) {
+  return g.servesSecondVersion ? g.productIdentifier + "-v2" : g.productIdentifier;
+}
+
+std::string categoryPictureName(size_t category) { return "category-" + std::to_string(category) + ".png"; }
+
+// Runs every piece on a fresh thread of its own, as many at once as the machine has cores to spare beside
+// the application's own thread. What a thread keeps from one drawing for the next (layouts, shapes) never
+// carries from one piece into another, so the bytes do not depend on which piece ran where. The first
+// failure is thrown once all are done.
+void writeSideBySide(const std::vector<std::function<void()>>& pieces) {
+  std::counting_semaphore<> slots(std::ptrdiff_t(std::max(2u, std::thread::hardware_concurrency()) - 1));
+  std::mutex failureMutex;
+  std::exception_ptr failure;
+  std::vector<std::thread> threads;
+  for (const auto& piece : pieces) {
+    slots.acquire();
+    threads.emplace_back([&, piece = &piece] {
+      try {
+        (*piece)();
+      } catch (...) {
+        std::lock_guard lock(failureMutex);
+        if (!failure) failure = std::current_exception();
+      }
+      slots.release();
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace
@@ -338,30 +375,16 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
   writeText(folder / "manifest.json", manifest.dump(2) + "\n");
 }
 
-void writeDemoGuides(const fs::path& folder) {
-  fs::create_directories(folder);
-  writeDemoTiles(folder / "tiles");
+nlohmann::json demoCatalog() {
   nlohmann::json catalog = {{"guides", nlohmann::json::array()}, {"categories", nlohmann::json::array()}};
   std::vector<std::string> categories;
   for (const auto& g : demoGuides()) {
-    fs::path guideFolder = folder / g.productIdentifier;
-    fs::remove_all(guideFolder);
-    writeGuideFolder(g, guideFolder);
-    fs::path zip = folder / (g.productIdentifier + ".zip");
-    fs::remove(zip);
-    support::ZipWriter::writeFolder(zip, guideFolder);
-    std::string media = g.productIdentifier;
-    if (g.servesSecondVersion) {
-      media += "-v2";
-      fs::remove_all(folder / media);
-      writeGuideFolder(g, folder / media, 2);
-    }
     nlohmann::json limited = nlohmann::json::array();
     for (const auto& l : kLimitedEvents) {
       limited.push_back({{"id", showcaseId(g, l.number)}, {"registered_users", l.registered}, {"max_capacity", l.capacity},
                          {"waitlist", l.waitlist}, {"require_login", l.requireLogin}});
     }
-    catalog["guides"].push_back({{"row", catalogRow(g)}, {"bundle", zip.filename().string()}, {"media", media},
+    catalog["guides"].push_back({{"row", catalogRow(g)}, {"bundle", g.productIdentifier + ".zip"}, {"media", mediaFolderName(g)},
                                  {"limitedEvents", limited}});
     if (!g.redeemCode.empty()) {
       catalog["guides"].back()["code"] = g.redeemCode;
@@ -371,20 +394,52 @@ void writeDemoGuides(const fs::path& folder) {
     auto found = std::find(categories.begin(), categories.end(), g.category);
     if (found == categories.end()) {
       categories.push_back(g.category);
-      // The category's picture lies in the media folder of its first guide.
-      const std::string picture = "category-" + std::to_string(categories.size()) + ".png";
-      writeDemoCategoryPicture(folder / media / picture, g.category);
       catalog["categories"].push_back({{"row", {{"id", int(categories.size())}, {"name", g.category},
                                                 {"description", "Guides to " + g.category},
-                                                {"image", g.productIdentifier + "/" + picture},
+                                                {"image", g.productIdentifier + "/" + categoryPictureName(categories.size())},
                                                 {"filters", "Upcoming,All"}}},
                                        {"guides", nlohmann::json::array()}});
       found = categories.end() - 1;
     }
     catalog["categories"][size_t(found - categories.begin())]["guides"].push_back(g.productIdentifier);
   }
+  return catalog;
+}
+
+void writeDemoGuides(const fs::path& folder) {
+  fs::create_directories(folder);
+  const nlohmann::json catalog = demoCatalog();
+  // The pieces share nothing but the folder, and their pictures are nearly all the work: they are written
+  // side by side.
+  std::vector<std::function<void()>> pieces;
+  pieces.push_back([&] { writeDemoTiles(folder / "tiles"); });
+  pieces.push_back([&] { writeDemoFeeds(folder, demoGuides()); });
+  std::vector<std::string> categories;
+  for (const auto& g : demoGuides()) {
+    // The category's picture lies in the media folder of its first guide.
+    size_t firstOfCategory = 0;
+    if (g.redeemCode.empty() && std::find(categories.begin(), categories.end(), g.category) == categories.end()) {
+      categories.push_back(g.category);
+      firstOfCategory = categories.size();
+    }
+    pieces.push_back([&folder, &g, firstOfCategory] {
+      fs::path guideFolder = folder / g.productIdentifier;
+      fs::remove_all(guideFolder);
+      writeGuideFolder(g, guideFolder);
+      fs::path zip = folder / (g.productIdentifier + ".zip");
+      fs::remove(zip);
+      support::ZipWriter::writeFolder(zip, guideFolder);
+      if (g.servesSecondVersion) {
+        fs::remove_all(folder / mediaFolderName(g));
+        writeGuideFolder(g, folder / mediaFolderName(g), 2);
+      }
+      if (firstOfCategory) {
+        writeDemoCategoryPicture(folder / mediaFolderName(g) / categoryPictureName(firstOfCategory), g.category);
+      }
+    });
+  }
+  writeSideBySide(pieces);
   writeText(folder / "catalog.json", catalog.dump(2) + "\n");
-  writeDemoFeeds(folder, demoGuides());
 }
 
 }  // namespace demoguides

@@ -9,6 +9,7 @@
 // that serves one), and <folder>/catalog.json: the
 // catalog rows and categories, with the bundle and media paths relative to the folder.
 #include <filesystem>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ struct DemoGuide {
 
 // The guides, in catalog order.
 const std::vector<DemoGuide>& demoGuides();
+
+// What catalog.json holds, made without writing anything: a service can list the guides before their
+// files are there.
+nlohmann::json demoCatalog();
 
 // Writes every guide as described above; throws std::runtime_error when a file cannot be written.
 void writeDemoGuides(const std::filesystem::path& folder);

@@ -123,10 +123,13 @@ void addCatalogCategory(FakeService& service, Value row, const std::vector<std::
 
 bool addCatalogFromFolder(FakeService& service, const std::string& folder) {
   auto text = readFile(std::filesystem::path(folder) / "catalog.json");
-  Value catalog = text ? Value::parse(*text, nullptr, false) : Value();
+  return text && addCatalog(service, Value::parse(*text, nullptr, false), folder);
+}
+
+bool addCatalog(FakeService& service, Value catalog, const std::string& folder) {
   if (!catalog.is_object() || !catalog["guides"].is_array()) return false;
   std::filesystem::path base(folder);
-  for (const auto& guide : catalog["guides"]) {
+  for (auto& guide : catalog["guides"]) {
     for (const auto& limited : guide.value("limitedEvents", Value::array())) {
       if (!limited.is_object() || !limited.contains("id") || !limited["id"].is_number_integer()) continue;
       setLimitedEvent(service, limited["id"].get<int64_t>(), limited.value("registered_users", 0),

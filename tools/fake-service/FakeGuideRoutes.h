@@ -32,6 +32,8 @@ void addCatalogCategory(FakeService& service, platform::Value row, const std::ve
 // Every guide and category of a catalog.json written with the demo guides (paths relative to folder).
 // False when the file is missing or not such a catalog.
 bool addCatalogFromFolder(FakeService& service, const std::string& folder);
+// The same from the catalog itself, whose files are (or will be) in folder. False when it is not a catalog.
+bool addCatalog(FakeService& service, platform::Value catalog, const std::string& folder);
 
 // What "guides/<product identifier>/version/" answers beside the versions of the manifest.json in the
 // guide's media folder: "message", "mandatory", or versions that override the manifest's.
