@@ -45,9 +45,11 @@ std::shared_ptr<Label> textNamed(LoadedInterface& ui, const std::string& name, R
   return label;
 }
 
-std::shared_ptr<ImageView> picture(LoadedInterface& ui, const std::string& name, Rect frame) {
+std::shared_ptr<ImageView> picture(LoadedInterface& ui, const std::string& name, Rect frame,
+                                   const char* imageName = nullptr) {
   auto view = ImageView::create(frame);
   view->setContentMode(platform::ContentMode::ScaleAspectFit);
+  if (imageName) view->setImage(platform::Image::imageNamed(imageName));
   ui.outlets[name] = view;
   return view;
 }
@@ -105,21 +107,21 @@ LoadedInterface tutorialInterface() {
 
   Rect pageFrame(0, 0, W, H - 40);
   auto page0 = plain(ui, "page0", pageFrame);
-  auto logo = picture(ui, "_page0_logo", Rect((W - 60) / 2, kLogoTop, 60, 60));
+  auto logo = picture(ui, "_page0_logo", Rect((W - 60) / 2, kLogoTop, 60, 60), "intro-logo");
   page0->addSubview(logo);
   page0->addSubview(textNamed(ui, "text1_pg0", Rect(x, kTitleTop, TutorialInterface::kTextWidth, 40), title));
   page0->addSubview(textNamed(ui, "_text2_pg0", Rect(x, kTitleTop + 50, TutorialInterface::kTextWidth, 40), body));
-  page0->addSubview(picture(ui, "img0", Rect((W - 200) / 2, 250, 200, 150)));
+  page0->addSubview(picture(ui, "img0", Rect((W - 200) / 2, 250, 200, 150), "intro-welcome"));
 
   auto page1 = plain(ui, "page1", pageFrame);
   page1->addSubview(textNamed(ui, "title_pg1", Rect(x, kTitleTop, TutorialInterface::kTextWidth, 30), title));
   page1->addSubview(textNamed(ui, "text3_pg1", Rect(x, kTitleTop + 50, TutorialInterface::kTextWidth, 60), body));
-  page1->addSubview(picture(ui, "img1", Rect((W - 200) / 2, 170, 200, 150)));
+  page1->addSubview(picture(ui, "img1", Rect((W - 200) / 2, 170, 200, 150), "intro-plan"));
 
   auto page2 = plain(ui, "page2", pageFrame);
   page2->addSubview(textNamed(ui, "title_pg2", Rect(x, kTitleTop, TutorialInterface::kTextWidth, 30), title));
   page2->addSubview(textNamed(ui, "_text4_pg2", Rect(x, kTitleTop + 50, TutorialInterface::kTextWidth, 60), body));
-  page2->addSubview(picture(ui, "img2", Rect((W - 200) / 2, 170, 200, 150)));
+  page2->addSubview(picture(ui, "img2", Rect((W - 200) / 2, 170, 200, 150), "intro-offline"));
 
   auto page3 = plain(ui, "page3", pageFrame);
   auto content = plain(ui, "page3_content", pageFrame);
@@ -127,7 +129,7 @@ LoadedInterface tutorialInterface() {
   content->addSubview(textNamed(ui, "title_pg3", Rect(x, kTitleTop, TutorialInterface::kTextWidth, 30), title));
   content->addSubview(textNamed(ui, "text1_pg3", Rect(x, kTitleTop + 50, TutorialInterface::kTextWidth, 60), body));
   content->addSubview(textNamed(ui, "text1_pg4", Rect(x, 330, TutorialInterface::kTextWidth, 30), body));
-  content->addSubview(picture(ui, "img3", Rect((W - 120) / 2, 370, 120, 60)));
+  content->addSubview(picture(ui, "img3", Rect((W - 120) / 2, 370, 120, 60), "intro-sync"));
   // A tag over the last page's title, inside the page rather than over the bar above it.
   auto badge = button(ui, "_newBadge", Rect((W - 50) / 2, kTitleTop - 40, 50, 24));
   badge->setTitleForState("New", platform::ControlState::Normal);

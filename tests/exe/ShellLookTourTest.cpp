@@ -2,6 +2,8 @@
 // stop shows its texts, and the pixels that told the old faults apart look right.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ExecutableRun.h"
 #include "SnapshotProbe.h"
 #include "support/TempSandbox.h"
@@ -9,7 +11,25 @@
 namespace {
 
 using exetest::expectTourStops;
+using exetest::Rgb;
 using exetest::SnapshotProbe;
+
+// The tip of the tablet's left-bar back chevron, in points.
+struct Spot {
+  double x, y;
+};
+constexpr Spot kGuidesChevronTip{10.5, 42.5};
+
+// Whether a drawn picture lies in the rectangle: some point of it far from grey, as covers and icons are.
+bool showsAPictureIn(const SnapshotProbe& shot, double left, double top, double width, double height) {
+  for (double y = top; y < top + height; y += 4) {
+    for (double x = left; x < left + width; x += 4) {
+      Rgb c = shot.at(x, y);
+      if (std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 60) return true;
+    }
+  }
+  return false;
+}
 
 TEST(ShellLookTour, APhoneMeetsTheIntroductionCatalogHomeAndHint) {
   support::TempSandbox home;
@@ -28,6 +48,15 @@ TEST(ShellLookTour, APhoneMeetsTheIntroductionCatalogHomeAndHint) {
       {"look-hint", {"Pull down to search this guide"}, {}},
       {"look-search-success", {"That's it! Pull down any time to search."}, {}},
   });
+  // The introduction's pages carry their pictures: the mark above the welcome and its scene below the
+  // text, and the last page's two devices.
+  SnapshotProbe first(out, "look-intro-first");
+  ASSERT_TRUE(first.exists());
+  EXPECT_TRUE(showsAPictureIn(first, 130, 80, 60, 60)) << "no mark above the welcome";
+  EXPECT_TRUE(showsAPictureIn(first, 60, 280, 200, 160)) << "no picture below the welcome's text";
+  SnapshotProbe last(out, "look-intro-last");
+  ASSERT_TRUE(last.exists());
+  EXPECT_TRUE(showsAPictureIn(last, 100, 360, 120, 70)) << "no picture on the last page";
   // The focused search's first row starts right below the bar: 11 points under it lies the (dimmed,
   // navy) picture of its first category, not the plain grey of a row pushed up under the bar.
   SnapshotProbe focused(out, "look-catalog-search");
@@ -45,6 +74,8 @@ TEST(ShellLookTour, ATabletMeetsTheAboutPopupTheGridAndTheSplitView) {
       {"look-tablet-about", {"Follow us", "Like us", "Close"}, {}},
       {"look-tablet-grid", {"Kyoto Mobile Summit"}, {}},
       {"look-tablet-split", {"Schedule", "Kyoto Mobile Summit"}, {}},
+      // The left bar's "Guides" leads back to the guide grid.
+      {"look-tablet-back-to-grid", {"My Guides", "Kyoto Mobile Summit"}, {"Schedule"}},
   });
   // Behind the About popup the guide grid's light ground is shaded.
   SnapshotProbe about(out, "look-tablet-about");
@@ -55,6 +86,9 @@ TEST(ShellLookTour, ATabletMeetsTheAboutPopupTheGridAndTheSplitView) {
   ASSERT_TRUE(split.exists());
   EXPECT_TRUE(split.at(40, 3).isDark());
   EXPECT_TRUE(split.at(600, 3).isDark());
+  // "Guides" is a back button at the bar's leading edge: a light chevron before its title.
+  EXPECT_TRUE(split.at(kGuidesChevronTip.x, kGuidesChevronTip.y).isLight())
+      << split.at(kGuidesChevronTip.x, kGuidesChevronTip.y).text();
 }
 
 }  // namespace

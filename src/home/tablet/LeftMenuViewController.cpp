@@ -46,6 +46,8 @@ const char kLeftMenuSenderTag = 0;
 
 constexpr double kLeftMenuHeaderTop = LeftMenuViewController::kStatusBarHeight;
 constexpr double kLeftMenuTextHeight = 70;
+// The application's logo at the trailing end of the branding strip.
+constexpr double kBrandingLogoWidth = 120;
 
 std::shared_ptr<platform::View> leftMenuView(Rect frame, unsigned autoresizing) {
   auto view = platform::View::create(frame);
@@ -138,12 +140,17 @@ void LeftMenuViewController::loadView() {
   const double headerHeight = kBrandingHeight + kLeftMenuTextHeight;
   guideTitleView_ = leftMenuView(Rect(0, kLeftMenuHeaderTop, width, headerHeight), FlexibleWidth);
   brandingView_ = leftMenuView(Rect(0, 0, width, kBrandingHeight), FlexibleWidth);
-  themeLogo_ = platform::ImageView::create(Rect(12, 7, 160, 30));
+  // The way back to the guide grid is a back button at the bar's leading edge, its chevron before its
+  // title as the folder header's has; the application's logo moves to the other end.
+  themeLogo_ = platform::ImageView::create(Rect(width - 12 - kBrandingLogoWidth, 7, kBrandingLogoWidth, 30));
   themeLogo_->setContentMode(platform::ContentMode::ScaleAspectFit);
+  themeLogo_->setAutoresizingMask(FlexibleLeftMargin);
   brandingView_->addSubview(themeLogo_);
-  guidesButton_ = KTUIBarButtonItem::createWithTitleIsLeftButtonIsBackButton(platform::localizedString("GUIDES"), false, false);
-  guidesButton_->setFrame(Rect(width - 90, 7, 80, KTUIBarButtonItem::kInitialHeight));
-  guidesButton_->setAutoresizingMask(FlexibleLeftMargin);
+  guidesButton_ = KTUIBarButtonItem::create();
+  guidesButton_->setIsBackButton(true);
+  guidesButton_->setDoesBelongToLeftMenuNav(true);
+  guidesButton_->setTitleIsTheaterMode(platform::localizedString("GUIDES"), false);
+  guidesButton_->setFrame(Rect(8, 7, guidesButton_->frame().size.width, KTUIBarButtonItem::kInitialHeight));
   brandingView_->addSubview(guidesButton_);
   guideTitleView_->addSubview(brandingView_);
   guideTitleTextView_ = leftMenuView(Rect(0, kBrandingHeight, width, kLeftMenuTextHeight), FlexibleWidth);
