@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -270,6 +271,13 @@ TEST(UpdateTour, AGuideUpdatedAsItOpensComesBackOnItsRefreshedHome) {
 
 namespace {
 
+// "Change Photo" on the profile is a button: a white face with a shadow below it on the grey page, not a
+// caption written on the page.
+const auto buttonFace = [](const Rgb& c) { return c.r >= 246 && c.g >= 246 && c.b >= 246; };
+const auto buttonShadow = [](const Rgb& c) { return c.r < 228 && c.g < 228 && c.b < 228; };
+// Beside the person's round picture in the drawer lies the drawer's dark ground, not the picture's corner.
+const auto drawerGround = [](const Rgb& c) { return c.r < 80 && std::abs(c.b - c.g) < 15; };
+
 // What a person sees at the stops of tests/exe/account.tour (a phone) and account-tablet.tour.
 const std::vector<ExpectedSnapshot> kAccountStops = {
     {"account-sign-in", {"Sign In", "Close", "Sign up", "Forgot your password?", "or use an existing account", "Facebook", "Google+"}, {}, {}},
@@ -282,12 +290,20 @@ const std::vector<ExpectedSnapshot> kAccountStops = {
     {"account-library", {"harbour-at-dusk", "meadow", "Cancel"}, {}, {}},
     {"account-crop", {"Use", "Cancel"}, {}, {}},
     {"account-form-filled", {"Change Photo", "Nia", "Ode"}, {"Add Photo", "fresh-pass1"}, {}},
-    {"account-settings", {"My Profile", "Cancel", "Save", "Nia", "Ode", "nia@example.com", "Change Password", "Change Cover"}, {}, {}},
+    {"account-settings",
+     {"My Profile", "Cancel", "Save", "Nia", "Ode", "nia@example.com", "Change Password", "Change Cover", "Change Photo"},
+     {},
+     {{110, 222, "the face of the Change Photo button", buttonFace}, {150, 234, "the Change Photo button's shadow", buttonShadow}}},
     {"account-settings-scrolled", {"Linked Accounts", "Facebook", "Link", "Sign Out", "Delete Account"}, {}, {}},
     {"account-wrong-password", {"Please try again.", "OK"}, {"wrong-pass1"}, {}},
     {"account-reset", {"Sign In Help", "Forgot your password?", "nia@example.com", "Submit"}, {}, {}},
     {"account-reset-sent", {"Check your e-mail", "Send it again", "Close"}, {"Submit"}, {}},
-    {"account-signed-in-again", {"Nia Ode", "Cards"}, {"Connect with other attendees"}, {}},
+    {"account-signed-in-again",
+     {"Nia Ode", "Cards"},
+     {"Connect with other attendees"},
+     {{80, 65, "the middle of the person's picture", colourful},
+      {66, 51, "the drawer beside the picture's top left", drawerGround},
+      {94, 79, "the drawer beside the picture's bottom right", drawerGround}}},
     {"account-google-page", {"Allow", "Deny", "Done"}, {"Nia Ode"}, {}},
     {"account-google-signed-in", {"Dana Demo", "Cards"}, {"Nia Ode", "Allow"}, {}},
 };
@@ -299,7 +315,16 @@ const std::vector<ExpectedSnapshot> kTabletAccountStops = {
     {"tablet-account-library", {"meadow", "city-at-night"}, {}, {}},
     {"tablet-account-crop", {"Use"}, {}, {}},
     {"tablet-account-form-filled", {"Change Photo"}, {"Add Photo"}, {}},
-    {"tablet-account-settings", {"My Profile", "Tia", "Ro", "tia@example.com", "Linked Accounts"}, {}, {}},
+    {"tablet-account-drawer",
+     {"Tia Ro", "Cards"},
+     {},
+     {{513, 80, "the middle of the person's picture", colourful},
+      {499.5, 61, "the popover beside the picture's top left", drawerGround},
+      {527, 89, "the popover beside the picture's bottom right", drawerGround}}},
+    {"tablet-account-settings",
+     {"My Profile", "Tia", "Ro", "tia@example.com", "Linked Accounts", "Change Photo"},
+     {},
+     {{225, 404, "the face of the Change Photo button", buttonFace}, {230, 416, "the Change Photo button's shadow", buttonShadow}}},
 };
 
 // The log a person can send after a fault: in the home, the user's alone, in the log's one form, and the

@@ -27,7 +27,7 @@ namespace {
 
 // The drawer's leftmost 50 points lie under the strip of the main view left showing, so rows start
 // right of it on a phone; a tablet's popover shows the whole row and moves the content left.
-const Rect kMenuIconFrame(65, 10, 30, 30);
+const Rect kMenuIconFrame(65, 10, ContextMenuCell::kIconSide, ContextMenuCell::kIconSide);
 const Rect kMenuTitleFrame(108, 7, 170, 20);
 const Rect kMenuSubtitleFrame(108, 27, 170, 16);
 const Rect kMenuArrowFrame(300, 18, 8, 13);

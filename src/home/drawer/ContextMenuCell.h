@@ -24,6 +24,8 @@ class ContextMenuCell : public platform::TableViewCell {
   static constexpr double kRowHeight = 50;
   static constexpr double kBadgeRightInset = 25;
   static constexpr double kTabletShift = 50;
+  // The side of a row's square icon.
+  static constexpr double kIconSide = 30;
 
   static std::shared_ptr<ContextMenuCell> create(const std::string& reuseIdentifier = kReuseIdentifier);
 

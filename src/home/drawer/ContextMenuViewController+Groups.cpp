@@ -10,6 +10,7 @@
 #include "data/KTUser.h"
 #include "data/SQLManager.h"
 #include "data/StorageArchive.h"
+#include "home/drawer/ContextMenuCell.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/LocalizedString.h"
@@ -18,6 +19,7 @@
 #include "platform/foundation/TimeZone.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/ImageView.h"
+#include "platform/kit/RemoteImageLoader.h"
 #include "platform/kit/TableView.h"
 #include "service/ExternalServiceSyncManager.h"
 #include "service/KTUserSessionManager.h"
@@ -87,13 +89,20 @@ void ContextMenuViewController::loadUserMenu() {
   auto user = KTUserSessionManager::sharedManager().currentUser();
   if (!user) return;
   auto profile = userRow(user->name(), nullptr, &ContextMenuViewController::launchUserSettings);
+  // The person's picture shows round, as the drawn placeholders are: an uploaded one is clipped to the
+  // circle in a view of the row's own.
+  auto avatar = platform::ImageView::create(platform::Rect(0, 0, ContextMenuCell::kIconSide, ContextMenuCell::kIconSide));
+  avatar->setContentMode(platform::ContentMode::ScaleAspectFill);
+  avatar->layer().setCornerRadius(ContextMenuCell::kIconSide / 2);
+  avatar->setClipsToBounds(true);
   if (KTUser::hasCachedProfileImage()) {
-    profile->setIcon(user->cachedProfileImage());
+    avatar->setImage(user->cachedProfileImage());
   } else {
-    profile->setIconURLWithPlaceholder(
-        user->fullProfileImageURL(),
+    platform::RemoteImageLoader::shared().setImageWithURL(
+        avatar, user->fullProfileImageURL(),
         platform::Image::imageNamed(KTUserUtilities::profilePlaceholderForGender(user->gender)));
   }
+  profile->setIconImgView(avatar);
   auto cards = userRow(platform::localizedString("CARDS"), "card", &ContextMenuViewController::launchCardsList);
   auto connections =
       userRow(platform::localizedString("CONNECTIONS"), "users", &ContextMenuViewController::launchConnectionsList);
