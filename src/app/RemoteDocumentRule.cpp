@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/routing/KTURLManager.h"
+#include "data/Guide.h"
+#include "data/GuideDataManager.h"
 #include "platform/foundation/URL.h"
 
 namespace kestroval {
@@ -16,6 +19,16 @@ std::string lowerCased(std::string text) {
 
 }  // namespace
 
+RemoteDocumentRule RemoteDocumentRule::ofOpenGuide(Origin origin) {
+  auto guide = GuideDataManager::sharedGuideDataManager().currentGuide();
+  return RemoteDocumentRule(guide ? guide->optionsAllowedDomains() : std::nullopt, origin);
+}
+
+RemoteDocumentRule::Origin RemoteDocumentRule::originOfLaunchParameters(const KTParameters& parameters) {
+  auto mark = parameters.find(KTURLManager::kOpenedFromGuideMenuParameter);
+  return mark != parameters.end() && mark->second == "true" ? Origin::GuideMenu : Origin::OutsideLink;
+}
+
 bool RemoteDocumentRule::hostMatchesDomain(const std::string& host, const std::string& entry) {
   const std::string name = lowerCased(host);
   const std::string domain = lowerCased(entry);
@@ -24,41 +37,28 @@ bool RemoteDocumentRule::hostMatchesDomain(const std::string& host, const std::s
   return name.size() > domain.size() + 1 && name.ends_with(domain) && name[name.size() - domain.size() - 1] == '.';
 }
 
-bool RemoteDocumentRule::isNumericHost(const std::string& host) {
-  if (host.empty()) return false;
-  if (host.find(':') != std::string::npos || host.find('[') != std::string::npos) return true;
-  std::string name = host;
-  if (name.back() == '.') name.pop_back();
-  auto dot = name.rfind('.');
-  std::string last = dot == std::string::npos ? name : name.substr(dot + 1);
-  if (last.empty()) return false;
-  if (std::all_of(last.begin(), last.end(), [](unsigned char c) { return std::isdigit(c); })) return true;
-  if (last.size() >= 2 && last[0] == '0' && (last[1] == 'x' || last[1] == 'X')) {
-    return std::all_of(last.begin() + 2, last.end(), [](unsigned char c) { return std::isxdigit(c); });
-  }
-  return false;
-}
-
-bool RemoteDocumentRule::allows(const std::string& url, const Domains& allowedDomains, std::string* reason) {
+bool RemoteDocumentRule::allows(const std::string& url, std::string* reason) const {
   auto refuse = [&](const char* why) {
     if (reason) *reason = why;
     return false;
   };
   platform::URL parsed(url);
   if (!parsed.isValid()) return refuse("not an address");
-  if (parsed.scheme() != "https") return refuse("only https addresses are fetched");
-  if (!parsed.user().empty() || !parsed.password().empty()) return refuse("addresses with credentials are not fetched");
+  const std::string& scheme = parsed.scheme();
+  if (origin_ == Origin::OutsideLink) {
+    if (scheme != "https") return refuse("an address from outside is fetched only over https");
+  } else if (scheme != "http" && scheme != "https") {
+    return refuse("only http and https addresses are fetched");
+  }
   if (parsed.host().empty()) return refuse("no host");
-  if (isNumericHost(parsed.host())) return refuse("hosts written as numbers are not fetched");
-  if (!allowedDomains || allowedDomains->empty()) return refuse("the guide allows no domains");
-  const bool inside = std::any_of(allowedDomains->begin(), allowedDomains->end(),
+  if (!allowedDomains_) {
+    if (origin_ == Origin::OutsideLink) return refuse("the guide allows no domains for addresses from outside");
+    return true;
+  }
+  const bool inside = std::any_of(allowedDomains_->begin(), allowedDomains_->end(),
                                   [&](const std::string& entry) { return hostMatchesDomain(parsed.host(), entry); });
   if (!inside) return refuse("host outside the guide's allowed domains");
   return true;
-}
-
-platform::URLRequest::RedirectCheck RemoteDocumentRule::redirectCheck(Domains allowedDomains) {
-  return [domains = std::move(allowedDomains)](const std::string& url) { return allows(url, domains); };
 }
 
 }  // namespace kestroval

@@ -87,6 +87,8 @@ void CategoryViewController::tableViewDidSelectRowAtIndexPath(platform::TableVie
     inner->setupWithParameters({{"menus", ids}, {"title", item.name.value_or("")}});
     if (auto nav = navigationController()) nav->pushViewControllerAnimated(inner, true);
   } else if (auto link = KTURL::URLWithString(item.url.value_or(""))) {
+    // A folder's rows are the guide's own menu, as the home's icons are.
+    KTURLManager::GuideMenuLaunch fromMenu;
     KTURLManager::sharedManager().launchUrlAnimatedInNavController(link, true, nullptr);
   }
   table.deselectRowAtIndexPathAnimated(path, false);

@@ -1,15 +1,17 @@
 // The organiser's messages and the news feeds as a visitor meets them in the application the executable
 // composes: the inbox badge on the home (or the tablet's left menu), an inbox, a message read and marked
-// unread again, and a feed item opened from the guide's "More" folder.
+// unread again, a feed item opened from the guide's "More" folder, and where feeds may come from.
 #include <gtest/gtest.h>
 
 #include "app/routing/KTScreenRegistry.h"
+#include "data/Database.h"
 #include "data/SQLManager.h"
 #include "feeds/messages/MessageDetailsViewController.h"
 #include "feeds/messages/MessagesViewController.h"
 #include "fake-service/FakeService.h"
 #include "feeds/rss/RssDetailsViewController.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
 #include "platform/kit/TextView.h"
 #include "platform/kit/WebView.h"
@@ -29,8 +31,10 @@ class MessagesJourney : public ::testing::TestWithParam<ComposedApplication::Dev
  protected:
   ComposedApplication app{GetParam()};
 
-  void openTheGuide() {
+  // beforeLaunch may change the installed guide's files.
+  void openTheGuide(const std::function<void()>& beforeLaunch = {}) {
     ASSERT_TRUE(app.installDemoGuide("harbourfest"));
+    if (beforeLaunch) beforeLaunch();
     app.launch();
     ASSERT_TRUE(kestroval::KTScreenRegistry::sharedRegistry().hasScreen("MessagesViewController"));
     ASSERT_TRUE(kestroval::KTScreenRegistry::sharedRegistry().hasScreen("RssViewController"));
@@ -61,6 +65,33 @@ class MessagesJourney : public ::testing::TestWithParam<ComposedApplication::Dev
       app.passTime(1);
     }
     openItem("Messages");
+  }
+  // The "News" row of the "More" folder, from the home's folder or the tablet's left menu.
+  void openNewsFromMore() {
+    if (app.isTablet()) {
+      ASSERT_TRUE(app.tap("More")) << app.textsForMessage();
+      ASSERT_TRUE(app.waitFor("News")) << app.textsForMessage();
+      ASSERT_TRUE(app.tap("News")) << app.textsForMessage();
+    } else {
+      openItem("More");
+      ASSERT_TRUE(app.waitFor("News")) << app.textsForMessage();
+      app.passTime(1);
+      openItem("News");
+    }
+    ASSERT_TRUE(app.waitForScreen("RssViewController")) << app.textsForMessage();
+  }
+  // The installed guide's "News" menu row names this feed address; without allowed domains the guide
+  // names none.
+  static void pointTheNewsAt(const std::string& feed, bool keepAllowedDomains) {
+    kestroval::Database guide((platform::Sandbox::documents() / "harbourfest" / "guide.db").string());
+    ASSERT_TRUE(guide.open(kestroval::Database::OpenMode::ReadWrite));
+    const std::string link = "kestroval://guide/101/rss/?title=News&dataSource=" + platform::percentEncodeUnreserved(feed);
+    ASSERT_TRUE(guide.executeUpdate("UPDATE kestroval_menuitem SET url = ? WHERE name = ?", {link, std::string("News")}));
+    ASSERT_EQ(guide.changes(), 1);
+    if (!keepAllowedDomains) {
+      ASSERT_TRUE(guide.executeUpdate("DELETE FROM kestroval_options WHERE key = ?", {std::string("allowedDomains")}));
+      ASSERT_EQ(guide.changes(), 1);
+    }
   }
   static int unread(const std::string& inbox) {
     return kestroval::SQLManager::sharedSQLManager().getUnreadMessageCountForInbox(inbox);
@@ -117,17 +148,7 @@ TEST_P(MessagesJourney, AnInboxLinkFromOutsideOpensTheMessageItNames) {
 
 TEST_P(MessagesJourney, AFeedItemOpensFromTheMoreFolder) {
   openTheGuide();
-  if (app.isTablet()) {
-    ASSERT_TRUE(app.tap("More")) << app.textsForMessage();
-    ASSERT_TRUE(app.waitFor("News")) << app.textsForMessage();
-    ASSERT_TRUE(app.tap("News")) << app.textsForMessage();
-  } else {
-    openItem("More");
-    ASSERT_TRUE(app.waitFor("News")) << app.textsForMessage();
-    app.passTime(1);
-    openItem("News");
-  }
-  ASSERT_TRUE(app.waitForScreen("RssViewController")) << app.textsForMessage();
+  openNewsFromMore();
   ASSERT_TRUE(app.waitFor("Tall ships arrive for the opening parade", 15)) << app.textsForMessage();
   EXPECT_TRUE(app.shows("Welcome to the harbour festival")) << app.textsForMessage();
   ASSERT_TRUE(app.tap("Tall ships arrive for the opening parade")) << app.textsForMessage();
@@ -142,16 +163,39 @@ TEST_P(MessagesJourney, AFeedItemOpensFromTheMoreFolder) {
   EXPECT_NE(item->descriptionWebView()->pageData().find("href=\"mailto:harbour@kestroval-demo.example\""), std::string::npos);
 }
 
-// A feed named by a link from outside is fetched only over https from the guide's allowed domains, and
-// each of its redirects is put to the same rule: the demo's own news moved to the service's bare address,
-// or asked for over plain http, shows only the refusal.
-TEST_P(MessagesJourney, AFeedOffTheGuidesDomainsShowsOnlyItsRefusal) {
-  openTheGuide();
+// A guide that names no allowed domains shows the plain http feed its menu names on any host: here the
+// demo service's own bare address.
+TEST_P(MessagesJourney, AGuideWithoutAllowedDomainsShowsItsMenusPlainFeedFromAnyHost) {
+  openTheGuide([&] { pointTheNewsAt(app.service().baseURL() + "feeds/harbour-news.xml", false); });
+  openNewsFromMore();
+  ASSERT_TRUE(app.waitFor("Tall ships arrive for the opening parade", 15)) << app.textsForMessage();
+  EXPECT_FALSE(app.shows(platform::localizedString("URL_NOT_ALLOWED_TITLE"))) << app.textsForMessage();
+  EXPECT_EQ(app.service().requestsTo("GET", "/feeds/harbour-news.xml").size(), 1u);
+}
+
+// Each redirect of a menu's feed is put to the guide's domains before it is asked for: the demo's news
+// moved to the service's bare address shows only the refusal.
+TEST_P(MessagesJourney, AMenuFeedRedirectedOffTheGuidesDomainsShowsOnlyItsRefusal) {
   auto moved = fakeservice::FakeReply::text("moved", 302);
   moved.headers["Location"] = app.service().baseURL() + "feeds/harbour-news.xml";
   app.service().setReply("GET", "/feeds/moved.xml", moved);
-  for (const std::string feed : {"https://feeds.kestroval-demo.example/feeds/moved.xml",
-                                 "http://feeds.kestroval-demo.example/feeds/harbour-news.xml"}) {
+  openTheGuide([&] { pointTheNewsAt("http://feeds.kestroval-demo.example/feeds/moved.xml", true); });
+  openNewsFromMore();
+  ASSERT_TRUE(app.waitFor(platform::localizedString("URL_NOT_ALLOWED_TITLE"), 15)) << app.textsForMessage();
+  EXPECT_FALSE(app.shows("Tall ships arrive for the opening parade")) << app.textsForMessage();
+  EXPECT_EQ(app.service().requestsTo("GET", "/feeds/moved.xml").size(), 1u);
+  EXPECT_TRUE(app.service().requestsTo("GET", "/feeds/harbour-news.xml").empty());
+}
+
+// A feed named by a link from outside is fetched only over https from the guide's allowed domains: the
+// demo's own plain feed, its bare address and an https address outside the domains show only the
+// refusal, and nothing is asked for.
+TEST_P(MessagesJourney, AFeedFromALinkFromOutsideTheGuidesRuleShowsOnlyItsRefusal) {
+  openTheGuide();
+  const std::string port = std::to_string(app.service().port());
+  for (const std::string feed : {std::string("http://feeds.kestroval-demo.example/feeds/harbour-news.xml"),
+                                 app.service().baseURL() + "feeds/harbour-news.xml",
+                                 "https://127.0.0.1:" + port + "/feeds/harbour-news.xml"}) {
     SCOPED_TRACE(feed);
     app.service().clearRequests();
     ASSERT_TRUE(app.openLink("kestroval://guide/101/rss/?title=Away&dataSource=" + platform::percentEncodeUnreserved(feed)));

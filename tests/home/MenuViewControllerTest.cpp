@@ -4,6 +4,7 @@
 
 #include "data/StorageArchive.h"
 #include "app/AnalyticsLogger.h"
+#include "app/routing/KTURLManager.h"
 #include "home/CategoryViewController.h"
 #include "platform/system/AnalyticsTracker.h"
 #include "home/HomeFixture.h"
@@ -284,6 +285,10 @@ TEST_F(HomeScreenTest, FolderOverItsLimitOpensTheListScreen) {
   auto top = topScreen();
   ASSERT_TRUE(top);
   EXPECT_EQ(top->name(), "ScheduleViewController");
+  // The folder's rows are the guide's own menu, and the screen a row opens is told so.
+  auto mark = top->launchParams().find(kestroval::KTURLManager::kOpenedFromGuideMenuParameter);
+  ASSERT_NE(mark, top->launchParams().end());
+  EXPECT_EQ(mark->second, "true");
 }
 
 TEST_F(HomeScreenTest, AFolderInsideAFolderAlwaysOpensTheList) {

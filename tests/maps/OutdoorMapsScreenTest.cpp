@@ -4,9 +4,11 @@
 
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "app/KTAppManager.h"
+#include "app/routing/KTURLManager.h"
 #include "data/PoiStoreManager.h"
 #include "data/SQLManager.h"
 #include "platform/kit/Button.h"
@@ -14,6 +16,7 @@
 #include "maps/outdoor/KmlSource.h"
 #include "maps/outdoor/OutdoorMapsViewController.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URLHostAliases.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/NavigationController.h"
@@ -326,7 +329,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"a host written as one number", "https://2130706433/site.kml"},
                       RefusedCase{"a hex host", "https://0x7f000001/site.kml"},
                       RefusedCase{"an IPv6 host", "https://[::1]/site.kml"},
-                      RefusedCase{"credentials", "https://user:pw@maps.example.org/site.kml"},
+                      RefusedCase{"a file address", "file:///etc/passwd"},
+                      RefusedCase{"another scheme", "ftp://maps.example.org/site.kml"},
                       RefusedCase{"a path out of the guide", "../maps/site.kml"},
                       RefusedCase{"an absolute path", "/etc/passwd"}),
     [](const auto& info) {
@@ -335,52 +339,67 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-// The guide's allowed https host stands for a local server: the checked address is rewritten to it.
+// A local server stands for the web: "maps.example.org", the guide's allowed domain, and
+// "evil.example.com" outside it are both aliased to it. It notes every path asked for before answering.
 class RemoteKmlTest : public OutdoorMapsScreenTest {
  protected:
   void SetUp() override {
     OutdoorMapsScreenTest::SetUp();
-    server.Get("/site.kml", [](const httplib::Request&, httplib::Response& response) { response.set_content(kSiteKml, "application/xml"); });
-    server.Get("/moved.kml", [](const httplib::Request&, httplib::Response& response) {
-      response.status = 302;
-      response.set_header("Location", "https://maps.example.org/site.kml");
+    auto answer = [](const char* body) {
+      return [body](const httplib::Request&, httplib::Response& response) { response.set_content(body, "application/xml"); };
+    };
+    auto redirect = [](std::string location) {
+      return [location](const httplib::Request&, httplib::Response& response) {
+        response.status = 302;
+        response.set_header("Location", location);
+      };
+    };
+    server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+      std::lock_guard lock(askedMutex);
+      asked.push_back(request.path);
+      return httplib::Server::HandlerResponse::Unhandled;
     });
-    server.Get("/away.kml", [](const httplib::Request&, httplib::Response& response) {
-      response.status = 302;
-      response.set_header("Location", "https://evil.example.com/site.kml");
-    });
+    server.Get("/site.kml", answer(kSiteKml));
+    server.Get("/stolen.kml", answer(kSiteKml));
+    server.Get("/moved.kml", redirect("http://maps.example.org/site.kml"));
+    server.Get("/away.kml", redirect("http://evil.example.com/stolen.kml"));
+    server.Get("/to-file.kml", redirect("file:///stolen.kml"));
+    server.Get("/loop.kml", redirect("/loop.kml"));
     server.Get("/huge.kml", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(std::string(kestroval::KmlSource::kMaxBytes + 10, ' '), "application/xml");
     });
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
     while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    kestroval::KmlSource::setTransportAddressForTesting([this](const std::string& url) {
-      asked.push_back(url);
-      const std::string allowed = "https://maps.example.org";
-      if (url.rfind(allowed, 0) != 0) return std::string("http://192.0.2.1/never");  // must never be asked for
-      return "http://127.0.0.1:" + std::to_string(port) + url.substr(allowed.size());
-    });
+    for (const char* host : {"maps.example.org", "evil.example.com"}) platform::setURLHostAlias(host, "127.0.0.1", port);
   }
   void TearDown() override {
-    kestroval::KmlSource::setTransportAddressForTesting(nullptr);
+    for (const char* host : {"maps.example.org", "evil.example.com"}) platform::removeURLHostAlias(host);
     server.stop();
     thread.join();
   }
-  std::shared_ptr<OutdoorMapsViewController> openRemote(const char* path) {
-    auto screen = open({{"kmlurl", std::string("https://maps.example.org") + path}});
+  // The map as a tap on the guide's own menu opens it (the router's mark), or as a link from outside.
+  std::shared_ptr<OutdoorMapsViewController> openRemote(const std::string& url, bool fromGuideMenu = true) {
+    kestroval::KTParameters parameters{{"kmlurl", url}};
+    if (fromGuideMenu) parameters[kestroval::KTURLManager::kOpenedFromGuideMenuParameter] = "true";
+    auto screen = open(parameters);
     platform::RunLoop::main().runUntil([&] { return screen->lastKmlProblem() != "loading"; }, 15);
     return screen;
+  }
+  std::vector<std::string> askedPaths() {
+    std::lock_guard lock(askedMutex);
+    return asked;
   }
   httplib::Server server;
   std::thread thread;
   int port = 0;
+  std::mutex askedMutex;
   std::vector<std::string> asked;
 };
 
-TEST_F(RemoteKmlTest, AnAllowedHttpsDocumentArrivesLaterAndIsShown) {
+TEST_F(RemoteKmlTest, AnAllowedDocumentArrivesLaterAndIsShown) {
   auto screen = open({});
-  screen->displayKml("https://maps.example.org/site.kml", true);
+  screen->displayKml("http://maps.example.org/site.kml", true, kestroval::RemoteDocumentRule::Origin::GuideMenu);
   EXPECT_EQ(screen->lastKmlProblem(), "loading") << "the main thread did not wait";
   EXPECT_FALSE(screen->kmlParser());
   ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return screen->lastKmlProblem() != "loading"; }, 15));
@@ -389,32 +408,69 @@ TEST_F(RemoteKmlTest, AnAllowedHttpsDocumentArrivesLaterAndIsShown) {
 }
 
 TEST_F(RemoteKmlTest, ARedirectInsideTheAllowedDomainsIsFollowed) {
-  auto screen = openRemote("/moved.kml");
+  auto screen = openRemote("http://maps.example.org/moved.kml");
   EXPECT_EQ(screen->lastKmlProblem(), "");
-  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(askedPaths(), (std::vector<std::string>{"/moved.kml", "/site.kml"}));
+  EXPECT_EQ(screen->mapView()->platformMapView()->overlays().size(), 1u);
 }
 
-TEST_F(RemoteKmlTest, ARedirectOffTheAllowedDomainsIsRefused) {
-  auto screen = openRemote("/away.kml");
-  EXPECT_NE(screen->lastKmlProblem().find("redirect refused"), std::string::npos) << screen->lastKmlProblem();
-  EXPECT_EQ(asked, std::vector<std::string>{"https://maps.example.org/away.kml"});
-  EXPECT_FALSE(screen->kmlParser());
+// A hop the rule refuses ends the fetch before it is asked for; too many hops end it too.
+TEST_F(RemoteKmlTest, ARedirectTheRuleRefusesIsNeverAskedFor) {
+  struct Case {
+    const char* path;
+    const char* problem;
+    size_t asked;
+  };
+  for (const auto& c : {Case{"/away.kml", "redirect refused", 1}, Case{"/to-file.kml", "redirect refused", 1},
+                        Case{"/loop.kml", "too many redirects", kestroval::KmlSource::kMaxRedirects + 1}}) {
+    SCOPED_TRACE(c.path);
+    {
+      std::lock_guard lock(askedMutex);
+      asked.clear();
+    }
+    auto screen = openRemote(std::string("http://maps.example.org") + c.path);
+    EXPECT_NE(screen->lastKmlProblem().find(c.problem), std::string::npos) << screen->lastKmlProblem();
+    EXPECT_EQ(askedPaths(), std::vector<std::string>(c.asked, c.path));
+    EXPECT_FALSE(screen->kmlParser());
+  }
 }
 
 TEST_F(RemoteKmlTest, ADocumentOverTheSizeCapIsNotRead) {
-  auto screen = openRemote("/huge.kml");
+  auto screen = openRemote("http://maps.example.org/huge.kml");
   EXPECT_NE(screen->lastKmlProblem(), "");
   EXPECT_FALSE(screen->kmlParser());
 }
 
-
-TEST_F(RemoteKmlTest, AGuideWithoutAllowedDomainsFetchesNothing) {
+// A guide that names no allowed domains takes its own menu's document from any host, the bare local
+// address included; a link from outside then fetches nothing at all.
+TEST_F(RemoteKmlTest, AGuideWithoutAllowedDomainsFetchesItsMenusDocumentFromAnyHost) {
   builder.option("allowedDomains", std::nullopt);
   openGuide();
-  auto screen = openRemote("/site.kml");
-  EXPECT_EQ(screen->lastKmlProblem(), "the guide allows no domains");
-  EXPECT_TRUE(asked.empty());
+  const std::string bare = "http://127.0.0.1:" + std::to_string(port) + "/site.kml";
+  auto screen = openRemote(bare);
+  EXPECT_EQ(screen->lastKmlProblem(), "");
+  EXPECT_EQ(screen->mapView()->platformMapView()->overlays().size(), 1u);
+
+  {
+    std::lock_guard lock(askedMutex);
+    asked.clear();
+  }
+  for (const std::string& url : {bare, std::string("https://maps.example.org/site.kml")}) {
+    SCOPED_TRACE(url);
+    auto refused = openRemote(url, false);
+    EXPECT_NE(refused->lastKmlProblem(), "");
+    EXPECT_FALSE(refused->kmlParser());
+  }
+  EXPECT_TRUE(askedPaths().empty());
+}
+
+// A document named by a link from outside comes only over https from the allowed domains: the plain
+// address the guide's own menu may use is refused before anything is asked for.
+TEST_F(RemoteKmlTest, ALinkFromOutsideIsHeldToHttps) {
+  auto screen = openRemote("http://maps.example.org/site.kml", false);
+  EXPECT_NE(screen->lastKmlProblem(), "");
   EXPECT_FALSE(screen->kmlParser());
+  EXPECT_TRUE(askedPaths().empty());
 }
 
 TEST_F(OutdoorMapsScreenTest, OpenInAMapsApplicationNamesTheSelectedPlace) {

@@ -74,7 +74,7 @@ const std::vector<DemoFeedStory>& demoNewsStories() {
   static const std::vector<DemoFeedStory> stories = {
       {"Tall ships arrive for the opening parade", "2026-06-02", "16:20:00",
        "&lt;p&gt;Six tall ships moored at the north quay this afternoon. Visitors may board them from ten each "
-       "morning.&lt;/p&gt;&lt;p&gt;Read the &lt;a href=&quot;https://feeds.kestroval-demo.example/feeds/ships.html&quot;&gt;boarding "
+       "morning.&lt;/p&gt;&lt;p&gt;Read the &lt;a href=&quot;http://feeds.kestroval-demo.example/feeds/ships.html&quot;&gt;boarding "
        "times&lt;/a&gt; or write to &lt;a href=&quot;mailto:harbour@kestroval-demo.example&quot;&gt;the harbour office&lt;/a&gt;.&lt;/p&gt;"},
       {"Food market moves to the fish hall", "2026-06-02", "09:05:00",
        "&lt;p&gt;Because of the forecast the food market opens in the old fish hall.&lt;/p&gt;"},
@@ -105,14 +105,14 @@ std::string demoFeedsRFC822(const DemoFeedStory& s) {
 
 std::string demoFeedsDocument(const std::string& title, const std::string& about, const std::string& items) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\">\n<channel>\n<title>" + title +
-         "</title>\n<link>https://" + std::string(kDemoFeedHost) + "/</link>\n<description>" + about +
+         "</title>\n<link>http://" + std::string(kDemoFeedHost) + "/</link>\n<description>" + about +
          "</description>\n" + items + "</channel>\n</rss>\n";
 }
 
 }  // namespace
 
 std::string demoFeedLink(const std::string& guideLink, const std::string& feedFile, const std::string& title) {
-  return guideLink + "rss/?dataSource=" + demoFeedsEncode("https://" + std::string(kDemoFeedHost) + "/feeds/" + feedFile) +
+  return guideLink + "rss/?dataSource=" + demoFeedsEncode("http://" + std::string(kDemoFeedHost) + "/feeds/" + feedFile) +
          "&title=" + demoFeedsEncode(title);
 }
 
@@ -125,7 +125,7 @@ void writeDemoFeeds(const fs::path& folder, const std::vector<DemoGuide>& guides
   fs::create_directories(feeds);
   std::string items;
   for (const auto& s : demoNewsStories()) {
-    items += "<item>\n<title>" + std::string(s.title) + "</title>\n<link>https://" + kDemoFeedHost + "/feeds/news.html</link>\n<pubDate>" +
+    items += "<item>\n<title>" + std::string(s.title) + "</title>\n<link>http://" + kDemoFeedHost + "/feeds/news.html</link>\n<pubDate>" +
              demoFeedsRFC822(s) + "</pubDate>\n<description>" + s.text + "</description>\n</item>\n";
   }
   demoFeedsWrite(feeds / "harbour-news.xml", demoFeedsDocument("Harbour News", "News from the waterfront", items));
@@ -134,8 +134,8 @@ void writeDemoFeeds(const fs::path& folder, const std::vector<DemoGuide>& guides
   for (const auto& s : demoPictureStories()) {
     const std::string picture = "picture-" + std::to_string(++seed) + ".png";
     demoFeedsPicture(feeds / picture, seed);
-    items += "<item>\n<title>" + std::string(s.title) + "</title>\n<link>https://" + kDemoFeedHost + "/feeds/" + picture +
-             "</link>\n<pubDate>" + demoFeedsRFC822(s) + "</pubDate>\n<description>&lt;p&gt;&lt;img src=&quot;https://" +
+    items += "<item>\n<title>" + std::string(s.title) + "</title>\n<link>http://" + kDemoFeedHost + "/feeds/" + picture +
+             "</link>\n<pubDate>" + demoFeedsRFC822(s) + "</pubDate>\n<description>&lt;p&gt;&lt;img src=&quot;http://" +
              kDemoFeedHost + "/feeds/" + picture + "&quot; width=&quot;300&quot;&gt;&lt;/p&gt;&lt;p&gt;" + s.text +
              "&lt;/p&gt;</description>\n</item>\n";
   }

@@ -1,6 +1,6 @@
 // The header lines of an HTTP reply as URL loading reads them: each line into the reply's fields, the
-// body length they announce, whether the block is a redirect and where its Location leads from the
-// address that answered. The first two bytes choose the status the block is read under.
+// body length they announce and whether the block is a redirect. The first byte chooses the status the
+// block is read under; the second is skipped, as the seeds were written with two.
 #include <string>
 #include <string_view>
 
@@ -10,10 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   static const int kStatuses[] = {100, 200, 204, 206, 301, 302, 303, 304, 307, 308, 404, 500};
   const int status = kStatuses[data[0] % (sizeof kStatuses / sizeof kStatuses[0])];
-  const bool secure = data[1] & 1;
   std::string_view text(reinterpret_cast<const char*>(data) + 2, size - 2);
   platform::detail::ResponseHeaderBlock block;
-  const std::string from = secure ? "https://feeds.example.org/news/today.xml?a=1" : "http://127.0.0.1:8080/x/y";
   while (!text.empty()) {
     size_t end = text.find('\n');
     std::string_view line = end == std::string_view::npos ? text : text.substr(0, end + 1);
@@ -23,10 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int64_t length = block.announcedLength();
     if (length < -1) __builtin_trap();
     (void)block.response().mimeType();
-    if (block.isRedirect(status)) {
-      auto target = platform::detail::redirectTarget(from, block.response().valueForHTTPHeaderField("Location"));
-      if (target && target->empty()) __builtin_trap();
-    }
+    if (block.isRedirect(status) && block.response().valueForHTTPHeaderField("Location").empty()) __builtin_trap();
   }
   return 0;
 }

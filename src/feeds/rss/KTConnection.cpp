@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "app/RemoteDocumentFetch.h"
 #include "feeds/rss/KTFeedStore.h"
 #include "feeds/rss/RSSParserDelegate.h"
 #include "platform/foundation/Log.h"
@@ -32,12 +33,15 @@ platform::Error connectionError(int code) {
 
 }  // namespace
 
-std::shared_ptr<KTConnection> KTConnection::initWithRequest(const platform::URLRequest& request) {
-  return std::shared_ptr<KTConnection>(new KTConnection(request));
+std::shared_ptr<KTConnection> KTConnection::initWithRequest(const platform::URLRequest& request, RemoteDocumentRule rule) {
+  return std::shared_ptr<KTConnection>(new KTConnection(request, std::move(rule)));
 }
 
-KTConnection::KTConnection(platform::URLRequest request)
-    : request_(std::move(request)), uniqueID_(createConnectionID()) {}
+KTConnection::KTConnection(platform::URLRequest request, RemoteDocumentRule rule)
+    : request_(std::move(request)), rule_(std::move(rule)), uniqueID_(createConnectionID()) {}
+
+// A connection let go of while it runs (the dictionary cleared) asks for nothing more.
+KTConnection::~KTConnection() { cancelDownload(); }
 
 std::string KTConnection::createConnectionID() { return platform::newUUIDString(); }
 
@@ -53,7 +57,28 @@ void KTConnection::start() {
   container_.clear();
   ended_ = false;
   sharedConnectionDict()[uniqueID_] = shared_from_this();
-  internalConnection_ = platform::URLConnection::connectionWithRequest(request_, shared_from_this());
+  std::weak_ptr<KTConnection> weak = shared_from_this();
+  RemoteDocumentFetch::Client client;
+  client.didReceiveResponse = [weak](const platform::URLResponse& response) {
+    if (auto self = weak.lock()) self->connectionDidReceiveResponse(response);
+  };
+  client.didReceiveData = [weak](const std::string& data) {
+    if (auto self = weak.lock()) self->connectionDidReceiveData(data);
+  };
+  client.didFinish = [weak] {
+    if (auto self = weak.lock()) self->connectionDidFinishLoading();
+  };
+  client.didFail = [weak](const platform::Error& error) {
+    if (auto self = weak.lock()) self->connectionDidFailWithError(error);
+  };
+  std::string reason;
+  internalConnection_ = RemoteDocumentFetch::start(request_.url(), rule_,
+                                                   {request_.timeoutInterval(), kMaxBodyBytes, kMaxRedirects},
+                                                   std::move(client), &reason);
+  if (!internalConnection_) {
+    KT_LOG("KTConnection - an address the guide does not allow (" + reason + "): " + request_.url());
+    finish(nullptr, KTFeedStore::invalidURLError());
+  }
 }
 
 void KTConnection::cancelDownload() {
@@ -82,7 +107,7 @@ void KTConnection::finish(std::shared_ptr<RSSParserDelegate> result, std::option
   if (completion) completion(std::move(result), std::move(error));
 }
 
-void KTConnection::connectionDidReceiveResponse(platform::URLConnection&, const platform::URLResponse& response) {
+void KTConnection::connectionDidReceiveResponse(const platform::URLResponse& response) {
   // An HTTP error status carries an error page, never the feed.
   if (response.statusCode != 0 && (response.statusCode < 200 || response.statusCode >= 300)) {
     KT_LOG("KTConnection - HTTP " + std::to_string(response.statusCode) + " for " + request_.url());
@@ -91,18 +116,12 @@ void KTConnection::connectionDidReceiveResponse(platform::URLConnection&, const 
   }
 }
 
-void KTConnection::connectionDidReceiveData(platform::URLConnection&, const std::string& data) {
+void KTConnection::connectionDidReceiveData(const std::string& data) {
   if (ended_) return;
-  if (static_cast<int64_t>(container_.size() + data.size()) > kMaxBodyBytes) {
-    KT_LOG("KTConnection - feed larger than the limit: " + request_.url());
-    cancelDownload();
-    finish(nullptr, connectionError(kUnreadableCode));
-    return;
-  }
   container_ += data;
 }
 
-void KTConnection::connectionDidFinishLoading(platform::URLConnection&) {
+void KTConnection::connectionDidFinishLoading() {
   if (ended_) return;
   auto root = xmlRootObject_;
   const bool parsed = root && parseFeedDocument(container_, root);
@@ -113,11 +132,16 @@ void KTConnection::connectionDidFinishLoading(platform::URLConnection&) {
   }
 }
 
-void KTConnection::connectionDidFailWithError(platform::URLConnection&, const platform::Error& error) {
+void KTConnection::connectionDidFailWithError(const platform::Error& error) {
   if (ended_) return;
   if (error.domain == platform::kURLErrorDomain && error.code == platform::kURLErrorRedirectRefused) {
     KT_LOG("KTConnection - a redirect the guide does not allow: " + error.localizedDescription);
     finish(nullptr, KTFeedStore::invalidURLError());
+    return;
+  }
+  if (error.domain == platform::kURLErrorDomain && error.code == platform::kURLErrorDataLengthExceedsMaximum) {
+    KT_LOG("KTConnection - feed larger than the limit: " + request_.url());
+    finish(nullptr, connectionError(kUnreadableCode));
     return;
   }
   finish(nullptr, connectionError(kNetworkFailureCode));

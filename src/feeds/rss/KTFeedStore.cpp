@@ -1,8 +1,5 @@
 #include "feeds/rss/KTFeedStore.h"
 
-#include "app/RemoteDocumentRule.h"
-#include "data/Guide.h"
-#include "data/GuideDataManager.h"
 #include "feeds/rss/KTConnection.h"
 #include "feeds/rss/RSSChannel.h"
 
@@ -13,18 +10,16 @@ KTFeedStore& KTFeedStore::sharedStore() {
   return store;
 }
 
-std::string KTFeedStore::fetchRSSFeedWithURLCompletion(const std::string& url, Completion completion) {
+std::string KTFeedStore::fetchRSSFeedWithURLCompletion(const std::string& url, Completion completion,
+                                                       RemoteDocumentRule::Origin origin) {
   // The open guide's domains, taken now: every redirect of this download is judged with them.
-  auto guide = GuideDataManager::sharedGuideDataManager().currentGuide();
-  RemoteDocumentRule::Domains domains = guide ? guide->optionsAllowedDomains() : std::nullopt;
-  if (!RemoteDocumentRule::allows(url, domains)) {
+  auto rule = RemoteDocumentRule::ofOpenGuide(origin);
+  if (!rule.allows(url)) {
     if (completion) completion(nullptr, invalidURLError());
     return "";
   }
-  platform::URLRequest request(url, kTimeoutInterval);
-  request.setRedirectCheck(RemoteDocumentRule::redirectCheck(std::move(domains)));
   auto channel = std::make_shared<RSSChannel>();
-  auto connection = KTConnection::initWithRequest(request);
+  auto connection = KTConnection::initWithRequest(platform::URLRequest(url, kTimeoutInterval), std::move(rule));
   connection->setXmlRootObject(channel);
   connection->setCompletionBlock(
       [completion = std::move(completion)](std::shared_ptr<RSSParserDelegate> result,

@@ -1,14 +1,17 @@
 #pragma once
-// Fetches a guide's feed: the address must pass the remote document rule with the open guide's allowed
-// domains (https, a named host inside them; a guide without allowed domains allows none), or the
-// completion hears at once "RSSInvalidURL" 102 and no download starts. Otherwise a connection downloads
-// and reads the document into a new channel; a redirect that the same rule refuses ends it with that
-// error too. Nothing is kept between fetches.
+// Fetches a guide's feed. The address, and every redirect of its download, must pass the open guide's
+// remote document rule: a feed named by the guide's own menu comes over http or https from any host
+// while the guide names no allowed domains, and from a host inside them when it does; a feed address
+// that came in a link from outside the application is fetched only over https from the guide's allowed
+// domains. A refused address hears "RSSInvalidURL" 102 at once and starts no download; a refused redirect
+// ends the download with the same error. Otherwise a connection downloads and reads the document into a
+// new channel. Nothing is kept between fetches.
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/RemoteDocumentRule.h"
 #include "platform/foundation/Error.h"
 
 namespace kestroval {
@@ -26,7 +29,9 @@ class KTFeedStore {
   static KTFeedStore& sharedStore();
 
   // The id of the started connection, or "" when the address was refused (the completion has then run).
-  std::string fetchRSSFeedWithURLCompletion(const std::string& url, Completion completion);
+  // The origin says where the address came from: the guide's own menu unless said otherwise.
+  std::string fetchRSSFeedWithURLCompletion(const std::string& url, Completion completion,
+                                            RemoteDocumentRule::Origin origin = RemoteDocumentRule::Origin::GuideMenu);
   // "RSSInvalidURL" 102: an address, or a redirect, that the guide does not allow.
   static platform::Error invalidURLError();
   // Stops the connection of that id; an unknown or empty id does nothing.

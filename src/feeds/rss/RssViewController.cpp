@@ -52,6 +52,7 @@ void RssViewController::viewDidLoad() {
   auto params = launchParams();
   auto source = params.find("dataSource");
   if (source != params.end()) feedURL_ = decodeUrl(source->second).value_or(source->second);
+  feedOrigin_ = RemoteDocumentRule::originOfLaunchParameters(params);
   const double tableHeight = rssTableView_->bounds().size.height;
   refreshHeaderView_ = platform::PullToRefreshHeader::create(
       platform::Rect(0, -tableHeight, view()->bounds().size.width, tableHeight));
@@ -95,7 +96,8 @@ void RssViewController::fetchEntries() {
           self->rssTableView_->reloadData();
           self->rssTableView_->setNeedsDisplay();
         }
-      });
+      },
+      feedOrigin_);
 }
 
 void RssViewController::displayError(int code) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/RemoteDocumentRule.h"
 #include "app/screens/ModularViewController.h"
 #include "platform/kit/PullToRefreshHeader.h"
 #include "platform/kit/TableView.h"
@@ -73,6 +74,8 @@ class RssViewController : public ModularViewController,
 
  private:
   std::string feedURL_;
+  // A feed named by a link from outside the application is held to the stricter rule.
+  RemoteDocumentRule::Origin feedOrigin_ = RemoteDocumentRule::Origin::OutsideLink;
   std::string connectionID_;
   std::shared_ptr<RSSChannel> channel_;
   bool reloading_ = false;

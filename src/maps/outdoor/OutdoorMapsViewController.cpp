@@ -8,7 +8,6 @@
 #include "app/routing/KTScreenRegistry.h"
 #include "app/screens/KTDevice.h"
 #include "data/Guide.h"
-#include "data/GuideDataManager.h"
 #include "data/PoiStoreManager.h"
 #include "data/SQLManager.h"
 #include "maps/MapAnnotationDictionary.h"
@@ -184,8 +183,9 @@ void OutdoorMapsViewController::ktmapProtocolConfigureMap(const KTParameters& pa
     if (poi) objects.push_back(*poi);
     populateMapWithObjectsOnMapViewAndClearMap(objects, *mapView_, true);
   }
-  if (read.kmlurl) displayKml(*read.kmlurl, true);
-  if (read.dataSource) displayKml(*read.dataSource, parameters.count("createpoi") == 0);
+  const auto origin = RemoteDocumentRule::originOfLaunchParameters(parameters);
+  if (read.kmlurl) displayKml(*read.kmlurl, true, origin);
+  if (read.dataSource) displayKml(*read.dataSource, parameters.count("createpoi") == 0, origin);
 }
 
 // ---- placing
@@ -336,15 +336,14 @@ void OutdoorMapsViewController::kmlFitZoom() {
 
 // ---- KML
 
-void OutdoorMapsViewController::displayKml(const std::string& text, bool fitAfterwards) {
+void OutdoorMapsViewController::displayKml(const std::string& text, bool fitAfterwards, RemoteDocumentRule::Origin origin) {
   loadViewIfNeeded();
   unsigned generation = ++kmlGeneration_;
   auto& sql = SQLManager::sharedSQLManager();
   auto anyFile = sql.pathForResource("guide.db");
   std::filesystem::path folder = anyFile ? std::filesystem::path(*anyFile).parent_path() : std::filesystem::path();
-  auto guide = GuideDataManager::sharedGuideDataManager().currentGuide();
-  auto domains = guide ? guide->optionsAllowedDomains() : std::nullopt;
-  KmlAddress address = KmlSource::classify(text, folder, domains);
+  const auto rule = RemoteDocumentRule::ofOpenGuide(origin);
+  KmlAddress address = KmlSource::classify(text, folder, rule);
   lastKmlProblem_ = address.reason;
   if (address.kind == KmlAddress::Kind::Refused || (address.kind == KmlAddress::Kind::File && folder.empty())) {
     if (lastKmlProblem_.empty()) lastKmlProblem_ = "no guide folder";
@@ -356,7 +355,7 @@ void OutdoorMapsViewController::displayKml(const std::string& text, bool fitAfte
   }
   lastKmlProblem_ = "loading";
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  KmlSource::fetch(address.url, domains, [weak, generation, fitAfterwards](std::optional<std::string> body, std::string reason) {
+  KmlSource::fetch(address.url, rule, [weak, generation, fitAfterwards](std::optional<std::string> body, std::string reason) {
     auto screen = std::dynamic_pointer_cast<OutdoorMapsViewController>(weak.lock());
     if (!screen || generation != screen->kmlGeneration_) return;
     screen->lastKmlProblem_ = reason;

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>  // MapObject holds a Value by value
 
+#include "app/RemoteDocumentRule.h"
 #include "app/screens/ModularViewController.h"
 #include "data/Venue.h"
 #include "maps/KTMapProtocol.h"
@@ -61,9 +62,10 @@ class OutdoorMapsViewController : public ModularViewController,
   void centerMapAroundAnnotations();
   void zoomToFitAllMapAnnotationsAndIncludeKml(KTGenericMapView& map, bool includeKml);
   void kmlFitZoom();
-  // A file of the guide or an allowed https address; a web document arrives later and fits the map then
-  // when fit is asked for.
-  void displayKml(const std::string& text, bool fitAfterwards);
+  // A file of the guide or a web address its origin's rule allows (see KmlSource); a web document
+  // arrives later and fits the map then when fit is asked for.
+  void displayKml(const std::string& text, bool fitAfterwards,
+                  RemoteDocumentRule::Origin origin = RemoteDocumentRule::Origin::OutsideLink);
   void selectLastAnnotation();
   void locateHome();
   void locateMe();

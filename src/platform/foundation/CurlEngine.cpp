@@ -29,19 +29,11 @@ struct Transfer {
   CURL* easy = nullptr;
   curl_slist* headerList = nullptr;
   curl_slist* connectTo = nullptr;  // host aliases in force when the transfer began
-  URLHostAliasList aliases;
-  std::string transportURL;     // what this hop asks for (an aliased https address as http)
-  bool hopServedPlain = false;  // this hop's https address is spoken as plain http
-  int redirects = 0;            // hops taken, by libcurl and by the engine together
-  // A redirect libcurl would take to the wrong transport address: the engine asks for it itself.
-  std::optional<std::string> restartAt;
-  int restartStatus = 0;
   ResponseHeaderBlock pending;  // headers of the reply being read
   int64_t received = 0;         // body bytes so far
-  // Why the transfer was stopped from one of its callbacks (a refused redirect, a body past its cap):
-  // reported instead of libcurl's own error for the stop.
+  // Why the transfer was stopped from one of its callbacks (a body past its cap): reported instead of
+  // libcurl's own error for the stop.
   std::optional<Error> stoppedWith;
-  std::string lastAllowedTarget;  // the redirect target the request's check allowed last
   bool responseSent = false;
   bool heardThisTurn = false;  // a handler ran since the engine's turn began
   int64_t lastUploadReported = -1;
@@ -73,11 +65,6 @@ struct Transfer {
 
 Error tooLargeError() {
   return Error{kURLErrorDomain, kURLErrorDataLengthExceedsMaximum, "The reply is larger than this request accepts.", 0, {}};
-}
-
-Error redirectRefusedError(const std::string& target) {
-  return Error{kURLErrorDomain, kURLErrorRedirectRefused, "A redirect to an address this request may not reach: " + target,
-               0, {}};
 }
 
 Error errorFromCurl(CURLcode code, const char* detail) {
@@ -131,41 +118,14 @@ struct CurlEngine::Impl {
     if (t->pending.addLine(std::string_view(data, length)) != ResponseHeaderBlock::Line::Ended) return length;
     long status = 0;
     curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    // A redirect that libcurl follows is no reply of the caller's; one that it does not follow is.
+    if (t->request.followsRedirects() && t->pending.isRedirect(int(status))) return length;
+    if (status < 200 || t->responseSent) return length;
     char* effective = nullptr;
     curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
-    const std::string transportHere = effective ? effective : t->transportURL;
-    const std::string here = t->hopServedPlain ? httpsFormOf(transportHere) : transportHere;
-    const auto& check = t->request.redirectCheck();
-    if (t->pending.isRedirect(int(status))) {
-      const std::string location = t->pending.response().valueForHTTPHeaderField("Location");
-      auto target = redirectTarget(here, location);
-      if (++t->redirects > kMaxRedirects) return stop(*t, errorFromCurl(CURLE_TOO_MANY_REDIRECTS, nullptr));
-      // Every hop is put to the first request's rule before it is asked for.
-      if (check) {
-        if (!target || !check(*target)) return stop(*t, redirectRefusedError(target.value_or("")));
-        t->lastAllowedTarget = *target;
-      }
-      if (!t->aliases.empty() && target) {
-        // libcurl goes on from the address it asked for; where that is not the hop's transport address
-        // (an absolute https Location of an aliased host), the engine asks for the hop itself.
-        const std::string wanted = t->aliases.transportAddress(*target);
-        if (redirectTarget(transportHere, location) != wanted) {
-          t->restartAt = *target;
-          t->restartStatus = int(status);
-          return 0;
-        }
-        t->hopServedPlain = wanted != *target;
-      }
-      return length;
-    }
-    if (status < 200 || t->responseSent) return length;
-    // The address that answers went through the same rule (a redirect libcurl resolved otherwise fails here).
-    if (check && here != t->request.url() && here != t->lastAllowedTarget && !check(here)) {
-      return stop(*t, redirectRefusedError(here));
-    }
     URLResponse& response = t->pending.response();
     response.statusCode = int(status);
-    response.url = here;
+    response.url = effective ? effective : t->request.url();
     response.expectedContentLength = t->pending.announcedLength();
     const int64_t cap = t->request.maxBodyBytes();
     if (cap > 0 && response.expectedContentLength > cap) return stop(*t, tooLargeError());
@@ -210,21 +170,18 @@ struct CurlEngine::Impl {
     return 0;
   }
 
-  // `address` is the hop's own address (the request's at first, a redirect's target later).
-  void configure(Transfer& t, const std::string& address) {
+  void configure(Transfer& t) {
     CURL* e = t.easy;
     const URLRequest& r = t.request;
-    t.transportURL = t.aliases.transportAddress(address);
-    t.hopServedPlain = t.transportURL != address;
-    curl_easy_setopt(e, CURLOPT_URL, t.transportURL.c_str());
+    curl_easy_setopt(e, CURLOPT_URL, r.url().c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followsRedirects() ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, long(kMaxRedirects));
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    for (const auto& alias : t.aliases.connectList()) t.connectTo = curl_slist_append(t.connectTo, alias.c_str());
+    for (const auto& alias : urlHostAliasConnectList()) t.connectTo = curl_slist_append(t.connectTo, alias.c_str());
     if (t.connectTo) curl_easy_setopt(e, CURLOPT_CONNECT_TO, t.connectTo);
     // No Accept-Encoding: offering codings ("" offers every one libcurl knows) makes the server pack each
     // reply of a few hundred bytes, and packing and unpacking cost more than the bytes they save.
@@ -290,8 +247,7 @@ struct CurlEngine::Impl {
       }
       t->multi = multi;
       t->idleHandles = &idleHandles;
-      t->aliases = urlHostAliases();
-      configure(*t, t->request.url());
+      configure(*t);
       curl_multi_add_handle(multi, t->easy);
       uint64_t id = t->id;
       running[id] = std::move(t);
@@ -332,10 +288,6 @@ struct CurlEngine::Impl {
         forget(t->id);
         continue;
       }
-      if (t->restartAt) {
-        followItself(std::move(t));
-        continue;
-      }
       forget(t->id);
       ++ended;
       if (result == CURLE_OK && !t->responseSent) {
@@ -356,31 +308,6 @@ struct CurlEngine::Impl {
       if (t->handlers.onComplete) t->handlers.onComplete(error);
     }
     return ended;
-  }
-
-  // Asks for the redirect target the transfer stopped at, on the same handle and under the same id, the
-  // way libcurl would have gone on: a 303 (a 301 or 302 after a POST) continues as a GET without a body.
-  void followItself(std::unique_ptr<Transfer> t) {
-    const std::string address = *t->restartAt;
-    const std::string& method = t->request.httpMethod();
-    const int status = t->restartStatus;
-    if ((status == 303 && method != "HEAD") || ((status == 301 || status == 302) && method == "POST")) {
-      t->request.setHTTPMethod("GET");
-      t->request.setHTTPBody("");
-    }
-    t->restartAt.reset();
-    t->pending = ResponseHeaderBlock();
-    t->received = 0;
-    t->stoppedWith.reset();
-    curl_easy_reset(t->easy);
-    if (t->headerList) curl_slist_free_all(t->headerList);
-    if (t->connectTo) curl_slist_free_all(t->connectTo);
-    t->headerList = nullptr;
-    t->connectTo = nullptr;
-    configure(*t, address);
-    curl_multi_add_handle(multi, t->easy);
-    const uint64_t id = t->id;
-    running[id] = std::move(t);
   }
 
   void endTurn() {

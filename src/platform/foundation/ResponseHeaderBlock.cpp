@@ -1,6 +1,5 @@
 #include "platform/foundation/ResponseHeaderBlock.h"
 
-#include <curl/curl.h>
 #include <strings.h>
 
 #include <limits>
@@ -47,22 +46,6 @@ int64_t ResponseHeaderBlock::announcedLength() const {
 bool ResponseHeaderBlock::isRedirect(int status) const {
   const bool redirectStatus = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
   return redirectStatus && !response_.valueForHTTPHeaderField("Location").empty();
-}
-
-std::optional<std::string> redirectTarget(const std::string& from, const std::string& location) {
-  if (location.empty() || location.find('\0') != std::string::npos) return std::nullopt;
-  CURLU* url = curl_url();
-  if (!url) return std::nullopt;
-  std::optional<std::string> target;
-  // A relative Location is set onto the answering address, which resolves it as a browser would.
-  if (curl_url_set(url, CURLUPART_URL, from.c_str(), 0) == CURLUE_OK &&
-      curl_url_set(url, CURLUPART_URL, location.c_str(), CURLU_URLENCODE) == CURLUE_OK) {
-    char* text = nullptr;
-    if (curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK && text) target = std::string(text);
-    curl_free(text);
-  }
-  curl_url_cleanup(url);
-  return target;
 }
 
 }  // namespace platform::detail

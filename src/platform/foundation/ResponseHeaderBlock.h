@@ -32,8 +32,4 @@ class ResponseHeaderBlock {
   URLResponse response_;
 };
 
-// The absolute address a redirect's Location leads to from the address that answered it, as libcurl
-// would follow it; none when it cannot be resolved.
-std::optional<std::string> redirectTarget(const std::string& from, const std::string& location);
-
 }  // namespace platform::detail

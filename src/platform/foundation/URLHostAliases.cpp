@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <mutex>
 
 #include "platform/foundation/SharedSlot.h"
-#include "platform/foundation/URL.h"
 
 namespace platform {
 
@@ -46,31 +46,12 @@ void removeURLHostAlias(const std::string& host) {
   table.targets.erase(lowerCaseHost(host));
 }
 
-URLHostAliasList urlHostAliases() {
+std::vector<std::string> urlHostAliasConnectList() {
   auto& table = hostAliasTable();
   std::lock_guard lock(table.mutex);
-  return URLHostAliasList(table.targets);
-}
-
-std::vector<std::string> URLHostAliasList::connectList() const {
   std::vector<std::string> list;
-  for (const auto& [host, target] : targets_) list.push_back(host + "::" + target);
+  for (const auto& [host, target] : table.targets) list.push_back(host + "::" + target);
   return list;
-}
-
-std::string URLHostAliasList::transportAddress(const std::string& url) const {
-  if (targets_.empty()) return url;
-  URL parsed(url);
-  if (!parsed.isValid() || parsed.scheme() != "https") return url;
-  if (!targets_.count(lowerCaseHost(parsed.host()))) return url;
-  // The scheme is the text before the first ":" (in whatever case it was written).
-  return "http" + url.substr(url.find(':'));
-}
-
-std::string httpsFormOf(const std::string& plainURL) {
-  auto colon = plainURL.find(':');
-  if (colon == std::string::npos) return plainURL;
-  return "https" + plainURL.substr(colon);
 }
 
 }  // namespace platform

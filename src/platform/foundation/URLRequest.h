@@ -29,12 +29,11 @@ class URLRequest {
   // kURLErrorDataLengthExceedsMaximum.
   int64_t maxBodyBytes() const { return maxBodyBytes_; }
   void setMaxBodyBytes(int64_t bytes) { maxBodyBytes_ = bytes; }
-  // Asked for the absolute address of every redirect before it is followed, on URL loading's own thread
-  // (so it reads nothing that another thread changes); a refused one fails the request with
-  // kURLErrorRedirectRefused. Without a check redirects are followed (http and https, at most ten).
-  using RedirectCheck = std::function<bool(const std::string& url)>;
-  const RedirectCheck& redirectCheck() const { return redirectCheck_; }
-  void setRedirectCheck(RedirectCheck check) { redirectCheck_ = std::move(check); }
+  // Redirects are followed (http and https, at most ten) unless this is off: then a redirect is the
+  // reply itself, its status and Location reach the caller, and nothing more is asked for. A caller that
+  // must judge every address before it is asked for walks the redirects itself.
+  bool followsRedirects() const { return followsRedirects_; }
+  void setFollowsRedirects(bool follows) { followsRedirects_ = follows; }
 
   // Header names compare case-insensitively; setting a header replaces an earlier value.
   void setValueForHTTPHeaderField(const std::string& value, const std::string& field);
@@ -48,7 +47,7 @@ class URLRequest {
   std::string body_;
   double timeoutInterval_ = 60.0;
   int64_t maxBodyBytes_ = 0;
-  RedirectCheck redirectCheck_;
+  bool followsRedirects_ = true;
   std::vector<std::pair<std::string, std::string>> headers_;
 };
 

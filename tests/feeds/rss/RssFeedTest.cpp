@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "RssFixture.h"
+#include "app/routing/KTURLManager.h"
 #include "app/web/WebViewController.h"
 #include "feeds/rss/KTConnection.h"
 #include "feeds/rss/RssDetailsViewController.h"
@@ -9,6 +10,7 @@
 #include "feeds/rss/RssTableHeader.h"
 #include "feeds/rss/RssViewController.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/Text.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/ImageView.h"
@@ -27,9 +29,12 @@ using rsstest::rssItem;
 
 class RssFeedTest : public rsstest::RssFixture {
  protected:
-  std::shared_ptr<RssViewController> openFeed(const std::string& url) {
+  // The list as a tap on the guide's own menu opens it (the router's mark), or as a link from outside.
+  std::shared_ptr<RssViewController> openFeed(const std::string& url, bool fromGuideMenu = true) {
     auto list = RssViewController::create();
-    list->setupWithParameters({{"dataSource", url}, {"title", "Harbour News"}});
+    kestroval::KTParameters parameters{{"dataSource", url}, {"title", "Harbour News"}};
+    if (fromGuideMenu) parameters[kestroval::KTURLManager::kOpenedFromGuideMenuParameter] = "true";
+    list->setupWithParameters(parameters);
     main->pushViewControllerAnimated(list, false);
     support::runMainLoopFor(0.1);
     list->view()->layoutIfNeeded();
@@ -45,6 +50,22 @@ class RssFeedTest : public rsstest::RssFixture {
   static void dismissAlert() {
     if (auto alert = platform::AlertView::visibleAlertView()) alert->pressButtonAtIndex(0);
     support::runMainLoopFor(0.5);
+  }
+  // The list once its load ended: the feed's one day, or the refusal's alert over an empty list.
+  static void expectShownOrRefused(const RssViewController& list, bool shown) {
+    if (shown) {
+      EXPECT_EQ(alertTitle(), "");
+      EXPECT_EQ(list.rssTableView()->numberOfSections(), 1);
+    } else {
+      EXPECT_EQ(alertTitle(), platform::localizedString("URL_NOT_ALLOWED_TITLE"));
+      EXPECT_EQ(list.rssTableView()->numberOfSections(), 0);
+      EXPECT_NE(list.refreshHeaderView()->state(), platform::PullRefreshState::Loading);
+    }
+  }
+  void closeList() {
+    dismissAlert();
+    main->popViewControllerAnimated(false);
+    support::runMainLoopFor(0.1);
   }
 };
 
@@ -75,7 +96,7 @@ TEST_F(RssFeedTest, FailuresMapToTheirErrors) {
                         // An error page is no feed, even when it is well-formed XML.
                         Case{feedURL("error.xml"), KTConnection::kErrorDomain, 100},
                         Case{feedURL("broken.xml"), KTConnection::kErrorDomain, 100},
-                        Case{"https://closed.expo.example/feeds/closed.xml", KTConnection::kErrorDomain, 101}}) {
+                        Case{"http://closed.expo.example/feeds/closed.xml", KTConnection::kErrorDomain, 101}}) {
     SCOPED_TRACE(c.url);
     auto outcome = fetch(c.url);
     ASSERT_TRUE(outcome.called);
@@ -91,33 +112,55 @@ TEST_F(RssFeedTest, FailuresMapToTheirErrors) {
   EXPECT_EQ(KTConnection::runningCount(), 0u);
 }
 
+// A guide that names no allowed domains takes the feeds of its own menu from any host, over plain http
+// too: here the fake service's bare address as well as a name.
+TEST_F(RssFeedTest, AGuideWithoutAllowedDomainsLoadsAPlainHttpFeedFromAnyHost) {
+  openGuideAllowing(std::nullopt);
+  fakeservice::setFeed(fake, "news.xml", rssDocument(rssItem("Boats", "Mon, 01 Jun 2026 09:00:00 GMT")));
+  for (const std::string url : {fake.baseURL() + "feeds/news.xml", feedURL("news.xml")}) {
+    SCOPED_TRACE(url);
+    auto outcome = fetch(url);
+    ASSERT_TRUE(outcome.called);
+    EXPECT_FALSE(outcome.error) << outcome.error.value_or(platform::Error{}).domain;
+    ASSERT_TRUE(outcome.channel);
+    EXPECT_EQ(outcome.channel->items().size(), 1u);
+  }
+  EXPECT_EQ(fake.requestsTo("GET", "/feeds/news.xml").size(), 2u);
+}
+
 TEST_F(RssFeedTest, ARefusedAddressFailsAtOnceWithoutADownload) {
+  using Origin = kestroval::RemoteDocumentRule::Origin;
   struct Case {
     std::optional<std::string> domains;
     std::string url;
+    Origin origin = Origin::GuideMenu;
   };
-  const std::string port = std::to_string(fake.port());
+  const std::string bare = fake.baseURL() + "feeds/news.xml";
   for (const auto& c : {Case{"news.example.org", feedURL("news.xml")},
-                        // Plain http, even of an allowed host (which would answer).
-                        Case{"expo.example", "http://feeds.expo.example/feeds/news.xml"},
-                        Case{"expo.example", "https://reader:secret@feeds.expo.example/feeds/news.xml"},
-                        Case{"expo.example,127.0.0.1", "https://127.0.0.1:" + port + "/feeds/news.xml"},
-                        Case{"expo.example,127.0.0.1", "http://127.0.0.1:" + port + "/feeds/news.xml"},
-                        // A guide that names no domains allows none.
-                        Case{std::nullopt, feedURL("news.xml")},
+                        Case{"expo.example", bare},
+                        Case{"feeds.expo.example.evil", feedURL("news.xml")},
+                        // An option written but empty names no domain at all.
                         Case{"", feedURL("news.xml")},
                         Case{"expo.example", "file:///etc/hosts"},
-                        Case{"expo.example", "ftp://feeds.expo.example/x.xml"},
-                        Case{"expo.example", "not an address"}}) {
-    SCOPED_TRACE(c.domains.value_or("(no allowed domains)") + " " + c.url);
+                        Case{std::nullopt, "file:///etc/hosts"},
+                        Case{std::nullopt, "ftp://feeds.expo.example/x.xml"},
+                        Case{"expo.example", "not an address"},
+                        // An address from outside the application: only https from the allowed domains.
+                        Case{"expo.example", feedURL("news.xml"), Origin::OutsideLink},
+                        Case{std::nullopt, "https://feeds.expo.example/feeds/news.xml", Origin::OutsideLink},
+                        Case{std::nullopt, bare, Origin::OutsideLink}}) {
+    SCOPED_TRACE(c.domains.value_or("(no allowed domains)") + " " + c.url +
+                 (c.origin == Origin::OutsideLink ? " from outside" : " from the menu"));
     openGuideAllowing(c.domains);
     bool called = false;
     std::optional<platform::Error> error;
     auto id = KTFeedStore::sharedStore().fetchRSSFeedWithURLCompletion(
-        c.url, [&](std::shared_ptr<kestroval::RSSChannel>, std::optional<platform::Error> e) {
+        c.url,
+        [&](std::shared_ptr<kestroval::RSSChannel>, std::optional<platform::Error> e) {
           called = true;
           error = e;
-        });
+        },
+        c.origin);
     EXPECT_TRUE(called);
     EXPECT_EQ(id, "");
     EXPECT_EQ(error.value_or(platform::Error{}).domain, KTFeedStore::kInvalidURLDomain);
@@ -140,37 +183,63 @@ TEST_F(RssFeedTest, ARedirectOffTheGuidesRuleIsRefusedAndShownAsNotAllowed) {
     reply.headers["Location"] = location;
     fake.setReply("GET", "/feeds/" + name, reply);
   };
-  redirect("away.xml", "https://news.other.example/feeds/news.xml");
+  redirect("away.xml", "http://news.other.example/feeds/news.xml");
   redirect("loopback.xml", "http://127.0.0.1:" + port + "/feeds/news.xml");
-  redirect("loopback-https.xml", "https://127.0.0.1:" + port + "/feeds/news.xml");
-  redirect("plain.xml", "http://feeds.expo.example/feeds/news.xml");
+  redirect("file.xml", "file:///feeds/news.xml");
   redirect("inside.xml", feedURL("news.xml"));
   redirect("relative.xml", "/feeds/inside.xml");
   struct Case {
     std::string name;
     bool shown;
   };
-  for (const auto& c : {Case{"away.xml", false}, Case{"loopback.xml", false}, Case{"loopback-https.xml", false},
-                        Case{"plain.xml", false}, Case{"inside.xml", true}, Case{"relative.xml", true}}) {
+  for (const auto& c : {Case{"away.xml", false}, Case{"loopback.xml", false}, Case{"file.xml", false},
+                        Case{"inside.xml", true}, Case{"relative.xml", true}}) {
     SCOPED_TRACE(c.name);
     fake.clearRequests();
     auto list = openFeed(feedURL(c.name));
     ASSERT_TRUE(waitForLoad(*list));
     support::runMainLoopFor(0.1);
-    if (c.shown) {
-      EXPECT_EQ(alertTitle(), "");
-      EXPECT_EQ(list->rssTableView()->numberOfSections(), 1);
-    } else {
-      EXPECT_EQ(alertTitle(), platform::localizedString("URL_NOT_ALLOWED_TITLE"));
-      EXPECT_EQ(list->rssTableView()->numberOfSections(), 0);
-      EXPECT_NE(list->refreshHeaderView()->state(), platform::PullRefreshState::Loading);
+    expectShownOrRefused(*list, c.shown);
+    if (!c.shown) {
       EXPECT_TRUE(fake.requestsTo("GET", "/feeds/news.xml").empty()) << "the refused hop was asked for";
     }
-    dismissAlert();
-    main->popViewControllerAnimated(false);
-    support::runMainLoopFor(0.1);
+    closeList();
   }
   platform::removeURLHostAlias("news.other.example");
+}
+
+// The router tells the two origins apart: a tap on the guide's own menu marks the screen's parameters,
+// and no link's own query can claim the mark. The same plain http feed inside the allowed domains shows
+// from the menu and is refused from a link from outside, before any download.
+TEST_F(RssFeedTest, ThePlainFeedOfTheMenuIsRefusedWhenALinkFromOutsideNamesIt) {
+  openGuideAllowing();
+  fakeservice::setFeed(fake, "news.xml", rssDocument(rssItem("Boats", "Mon, 01 Jun 2026 09:00:00 GMT")));
+  const std::string link =
+      "kestroval://guide/7/rss/?title=News&dataSource=" + platform::percentEncodeUnreserved(feedURL("news.xml"));
+  struct Case {
+    bool fromGuideMenu;
+    std::string link;
+    bool shown;
+  };
+  for (const auto& c : {Case{true, link, true}, Case{false, link, false},
+                        Case{false, link + "&openedFromGuideMenu=true", false}}) {
+    SCOPED_TRACE(c.link + (c.fromGuideMenu ? " from the menu" : " from outside"));
+    fake.clearRequests();
+    if (c.fromGuideMenu) {
+      kestroval::KTURLManager::GuideMenuLaunch menu;
+      kestroval::KTURLManager::sharedManager().launchUrlString(c.link);
+    } else {
+      kestroval::KTURLManager::sharedManager().launchUrlString(c.link);
+    }
+    support::runMainLoopFor(0.5);
+    auto list = std::dynamic_pointer_cast<RssViewController>(main->topViewController());
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(waitForLoad(*list));
+    support::runMainLoopFor(0.1);
+    expectShownOrRefused(*list, c.shown);
+    EXPECT_EQ(fake.requests().size(), c.shown ? 1u : 0u);
+    closeList();
+  }
 }
 
 TEST_F(RssFeedTest, StoppingADownloadReportsNothing) {
@@ -268,9 +337,9 @@ TEST_F(RssFeedTest, AFailedFirstFetchLeavesTheListEmptyBehindItsAlert) {
     std::string message;
   };
   for (const auto& c : {Case{feedURL("none.xml"), "RSS_INVALID_URL", "RSS_ZERO_ENTRIES_PARSED"},
-                        Case{"https://closed.expo.example/x.xml", "RSS_CONNECTIVITY_PROBLEM", "RSS_CONNECTIVITY_PROBLEM_DESC"},
-                        Case{"https://news.other.example/x.xml", "URL_NOT_ALLOWED_TITLE", "URL_NOT_ALLOWED_MSG"},
-                        Case{"http://feeds.expo.example/feeds/none.xml", "URL_NOT_ALLOWED_TITLE", "URL_NOT_ALLOWED_MSG"}}) {
+                        Case{"http://closed.expo.example/x.xml", "RSS_CONNECTIVITY_PROBLEM", "RSS_CONNECTIVITY_PROBLEM_DESC"},
+                        Case{"http://news.other.example/x.xml", "URL_NOT_ALLOWED_TITLE", "URL_NOT_ALLOWED_MSG"},
+                        Case{"file:///etc/hosts", "URL_NOT_ALLOWED_TITLE", "URL_NOT_ALLOWED_MSG"}}) {
     SCOPED_TRACE(c.url);
     auto list = openFeed(c.url);
     ASSERT_TRUE(support::runMainLoopUntil([] { return platform::AlertView::visibleAlertView() != nullptr; }));

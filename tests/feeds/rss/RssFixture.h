@@ -1,8 +1,7 @@
 #pragma once
 // The phone main stack of guide "expo" (id 7, in New York's time zone), with the RSS screens installed.
-// Its feeds live on https hosts under "expo.example", which URL loading speaks to as plain http on
-// 127.0.0.1: "feeds.expo.example" is the fake service, "closed.expo.example" a port where nothing
-// listens. Nothing else is ever reached.
+// Its feeds live on hosts under "expo.example" that URL loading reaches on 127.0.0.1: "feeds.expo.example"
+// is the fake service, "closed.expo.example" a port where nothing listens. Nothing else is ever reached.
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,14 +58,14 @@ class RssFixture : public hometest::HomeFixture {
   }
   static constexpr const char* kFeedHost = "feeds.expo.example";
   static constexpr const char* kClosedHost = "closed.expo.example";
-  static std::string feedURL(const std::string& name) { return std::string("https://") + kFeedHost + "/feeds/" + name; }
+  static std::string feedURL(const std::string& name) { return std::string("http://") + kFeedHost + "/feeds/" + name; }
 
   struct Outcome {
     bool called = false;
     std::shared_ptr<kestroval::RSSChannel> channel;
     std::optional<platform::Error> error;
   };
-  // Fetches and waits for the outcome.
+  // Fetches, as the guide's own menu names the feed, and waits for the outcome.
   Outcome fetch(const std::string& url) {
     auto outcome = std::make_shared<Outcome>();
     kestroval::KTFeedStore::sharedStore().fetchRSSFeedWithURLCompletion(

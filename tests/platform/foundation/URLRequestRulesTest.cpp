@@ -1,6 +1,4 @@
-// What a request may receive: a body cap, and a check that every redirect passes before it is followed.
-#include <mutex>
-
+// What a request may receive: a body cap, redirects followed or handed back, and host aliases.
 #include "URLLoadingFixture.h"
 #include "platform/foundation/URLConnection.h"
 #include "platform/foundation/URLHostAliases.h"
@@ -81,90 +79,54 @@ TEST_F(URLRequestRulesTest, ABodyPastTheCapFailsWhetherItsLengthIsAnnouncedOrNot
   }
 }
 
-TEST_F(URLRequestRulesTest, EveryRedirectIsPutToTheCheckBeforeItIsFollowed) {
+// A caller that judges each address before it is asked for walks the redirects itself: the redirect
+// reaches it as the reply, and nothing more is asked for.
+TEST_F(URLRequestRulesTest, ARequestThatFollowsNoRedirectHearsTheRedirectItself) {
   fake.setReply("GET", "/first", redirectTo("/second"));
-  fake.setReply("GET", "/second", redirectTo(url("inside/third")));
-  fake.setReply("GET", "/inside/third", fakeservice::FakeReply::text("the document"));
-  fake.setReply("GET", "/elsewhere", redirectTo(url("private")));
-  fake.setReply("GET", "/private", fakeservice::FakeReply::text("not for this request"));
+  fake.setReply("GET", "/second", fakeservice::FakeReply::text("not asked for"));
+  URLRequest request(url("first"));
+  request.setFollowsRedirects(false);
 
-  auto asked = std::make_shared<std::vector<std::string>>();
-  auto mutex = std::make_shared<std::mutex>();
-  URLRequest::RedirectCheck check = [asked, mutex, refused = url("private")](const std::string& target) {
-    std::lock_guard lock(*mutex);
-    asked->push_back(target);
-    return target != refused;
-  };
+  platform::URLResponse response;
+  platform::Error error;
+  auto body = URLConnection::sendSynchronousRequest(request, &response, &error);
+  ASSERT_TRUE(body) << error.localizedDescription;
+  EXPECT_EQ(*body, "moved");
+  EXPECT_EQ(response.statusCode, 302);
+  EXPECT_EQ(response.valueForHTTPHeaderField("Location"), "/second");
+  EXPECT_EQ(response.url, url("first"));
 
-  URLRequest followed(url("first"));
-  followed.setRedirectCheck(check);
-  for (const auto& outcome : sendBothWays(followed)) {
-    ASSERT_TRUE(outcome.body);
-    EXPECT_EQ(*outcome.body, "the document");
-    EXPECT_EQ(outcome.finalURL, url("inside/third"));
-  }
-  EXPECT_EQ(*asked, (std::vector<std::string>{url("second"), url("inside/third"), url("second"), url("inside/third")}));
-
-  URLRequest refused(url("elsewhere"));
-  refused.setRedirectCheck(check);
-  for (const auto& outcome : sendBothWays(refused)) {
-    EXPECT_FALSE(outcome.body);
-    EXPECT_EQ(outcome.error.code, platform::kURLErrorRedirectRefused);
-  }
-  // The refused address was never asked for.
-  EXPECT_TRUE(fake.requestsTo("GET", "/private").empty());
+  auto outcome = sendOverAConnection(request);
+  ASSERT_TRUE(outcome.body) << outcome.error.localizedDescription;
+  EXPECT_EQ(*outcome.body, "moved");
+  EXPECT_EQ(outcome.finalURL, url("first"));
+  EXPECT_TRUE(fake.requestsTo("GET", "/second").empty());
 }
 
-TEST_F(URLRequestRulesTest, WithoutACheckRedirectsAreFollowed) {
+TEST_F(URLRequestRulesTest, ByDefaultRedirectsAreFollowed) {
   fake.setReply("GET", "/old", redirectTo("/new"));
   fake.setReply("GET", "/new", fakeservice::FakeReply::text("moved here"));
   for (const auto& outcome : sendBothWays(URLRequest(url("old")))) {
     ASSERT_TRUE(outcome.body);
     EXPECT_EQ(*outcome.body, "moved here");
+    EXPECT_EQ(outcome.finalURL, url("new"));
   }
 }
 
-// A made-up https host aliased to the fake service, which speaks plain http: what the demo and the tests
-// of feeds use. Redirects stay on the alias's transport; every check and the reply see https addresses.
-TEST_F(URLRequestRulesTest, AnAliasedHostsHttpsAddressIsSpokenAsPlainHttpToItsTarget) {
-  const std::string host = "https://feeds.aliased.example";
-  platform::setURLHostAlias("feeds.aliased.example", "127.0.0.1", fake.port());
+// A made-up host aliased to the fake service, in whatever case it is written: what the demo's feed host
+// and the feed tests use. The request keeps its own address.
+TEST_F(URLRequestRulesTest, AnAliasedHostIsReachedAtItsTarget) {
+  platform::setURLHostAlias("Feeds.Aliased.Example", "127.0.0.1", fake.port());
   struct RemoveAlias {
     ~RemoveAlias() { platform::removeURLHostAlias("feeds.aliased.example"); }
   } removeAlias;
-  fake.setReply("GET", "/a", redirectTo("/b"));                // libcurl follows on the same transport
-  fake.setReply("GET", "/b", redirectTo(host + "/c"));         // an absolute https address: the engine asks itself
-  fake.setReply("GET", "/c", fakeservice::FakeReply::text("the feed"));
-  fake.setReply("GET", "/plain", redirectTo("http://feeds.aliased.example/c"));  // really plain http
-  fake.setReply("GET", "/loop", redirectTo(host + "/loop"));
-
-  auto asked = std::make_shared<std::vector<std::string>>();
-  auto mutex = std::make_shared<std::mutex>();
-  URLRequest::RedirectCheck check = [asked, mutex](const std::string& target) {
-    std::lock_guard lock(*mutex);
-    asked->push_back(target);
-    return target.rfind("https://", 0) == 0;
-  };
-  URLRequest request(host + "/a");
-  request.setRedirectCheck(check);
-  for (const auto& outcome : sendBothWays(request)) {
+  fake.setReply("GET", "/a", redirectTo("http://FEEDS.aliased.example/b"));
+  fake.setReply("GET", "/b", fakeservice::FakeReply::text("the feed"));
+  for (const auto& outcome : sendBothWays(URLRequest("http://feeds.aliased.example/a"))) {
     ASSERT_TRUE(outcome.body) << outcome.error.localizedDescription;
     EXPECT_EQ(*outcome.body, "the feed");
-    EXPECT_EQ(outcome.finalURL, host + "/c");
   }
-  EXPECT_EQ(*asked, (std::vector<std::string>{host + "/b", host + "/c", host + "/b", host + "/c"}));
-  EXPECT_EQ(fake.requestsTo("GET", "/c").size(), 2u);
-
-  asked->clear();
-  URLRequest plain(host + "/plain");
-  plain.setRedirectCheck(check);
-  for (const auto& outcome : sendBothWays(plain)) EXPECT_EQ(outcome.error.code, platform::kURLErrorRedirectRefused);
-  EXPECT_EQ(*asked, (std::vector<std::string>{"http://feeds.aliased.example/c", "http://feeds.aliased.example/c"}));
-  EXPECT_EQ(fake.requestsTo("GET", "/c").size(), 2u);
-
-  // Hops the engine asks for itself count against the same limit as libcurl's own.
-  for (const auto& outcome : sendBothWays(URLRequest(host + "/loop"))) EXPECT_FALSE(outcome.body);
-  EXPECT_LE(fake.requestsTo("GET", "/loop").size(), 22u);
+  EXPECT_EQ(fake.requestsTo("GET", "/b").size(), 2u);
 }
 
 }  // namespace
