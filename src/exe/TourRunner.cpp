@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 
+#include "exe/StartedClock.h"
 #include "exe/VisibleScreens.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Application.h"
@@ -84,11 +87,31 @@ std::optional<std::string> TourRunner::runStep(const TourStep& step) {
               kScreenWaitSeconds))
         failure = "the network is still busy";
       break;
-    case Kind::WaitSeconds: platform::RunLoop::main().runFor(step.seconds); break;
+    case Kind::WaitSeconds: waitSeconds(step.seconds); break;
     case Kind::Snapshot: failure = snapshot(step.text); break;
   }
   platform::RunLoop::main().runUntilIdle();
   return failure;
+}
+
+void TourRunner::waitSeconds(double seconds) {
+  auto& loop = platform::RunLoop::main();
+  auto started = std::dynamic_pointer_cast<StartedClock>(platform::Clock::current());
+  if (!started) {
+    loop.runFor(seconds);
+    return;
+  }
+  // A run on a clock of its own does not wait the time out: the clock moves on from one timer to the
+  // next, each run at its time, as the time would have passed.
+  const double end = started->now() + std::max(0.0, seconds);
+  for (;;) {
+    loop.runUntilIdle();
+    auto next = loop.secondsUntilNextTimer();
+    if (!next || started->now() + *next >= end) break;
+    started->moveOn(*next);
+  }
+  started->moveOn(std::max(0.0, end - started->now()));
+  loop.runUntilIdle();
 }
 
 std::optional<std::string> TourRunner::tapText(const std::string& text) {

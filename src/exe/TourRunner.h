@@ -1,6 +1,8 @@
 #pragma once
 // Follows a tour on the running application, on the main thread and the real clock, as a person would:
-// each tap waits until the screen takes touches again, each wait for a screen gives up after a while.
+// each tap waits until the screen takes touches again, each wait for a screen gives up after a while. A
+// run on a clock started at an instant moves that clock on through a tour's waits instead of sitting
+// them out.
 // The first step that cannot be done ends the tour with one line naming it.
 #include <filesystem>
 #include <functional>
@@ -18,7 +20,8 @@ class TourRunner {
   // How long a step waits for what it needs to show.
   static constexpr double kTextWaitSeconds = 3;
   static constexpr double kScreenWaitSeconds = 30;
-  static constexpr double kPictureWaitSeconds = 5;
+  // Pictures of a first run's demo guides come once the guides are written: seconds on a busy machine.
+  static constexpr double kPictureWaitSeconds = 20;
   // A drag step moves the finger in this many steps over this long.
   static constexpr double kDragSeconds = 1.0;
   static constexpr int kDragSteps = 20;
@@ -40,6 +43,9 @@ class TourRunner {
   std::optional<std::string> type(const std::string& text);
   std::optional<std::string> waitScreen(const std::string& name);
   std::optional<std::string> snapshot(const std::string& name);
+  // Lets that many seconds of the application's time pass; on a clock started at an instant (--clock)
+  // they pass at once.
+  void waitSeconds(double seconds);
   // Lets queued work run and waits while the application ignores touches (a transition is running).
   void settle();
 

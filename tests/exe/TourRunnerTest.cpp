@@ -4,6 +4,9 @@
 
 #include <fstream>
 
+#include "exe/StartedClock.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Control.h"
 #include "platform/kit/TextField.h"
@@ -61,6 +64,27 @@ TEST_F(TourRunnerTest, ASnapshotWritesThePictureAndTheTextsOnTheScreen) {
   std::ifstream texts(out / "first.txt");
   std::string all((std::istreambuf_iterator<char>(texts)), {});
   EXPECT_EQ(all, "Press\nAda\n");
+}
+
+// On a clock started at an instant (--clock) a wait moves the clock on at once, through the timers due
+// within it, each run at its time; the clock ends the wait ahead of the real time by the wait.
+TEST_F(TourRunnerTest, AWaitOnAStartedClockMovesItOnThroughTheTimersDueWithinIt) {
+  const auto previous = Clock::current();
+  const double start = 2e9;
+  auto started = std::make_shared<kestroval::StartedClock>(start);
+  Clock::install(started);
+  std::vector<double> firedAt;
+  for (double delay : {10.0, 25.0, 45.0})
+    RunLoop::main().performAfter(delay, [&] { firedAt.push_back(Clock::currentTime()); });
+  const SystemClock real;
+  const double aheadBefore = started->now() - real.now();
+  EXPECT_EQ(follow("wait 30\n"), std::nullopt);
+  const double movedOn = started->now() - real.now() - aheadBefore;
+  Clock::install(previous);
+  ASSERT_EQ(firedAt.size(), 2u);
+  EXPECT_NEAR(firedAt[0], start + 10, 0.5);
+  EXPECT_NEAR(firedAt[1], start + 25, 0.5);
+  EXPECT_NEAR(movedOn, 30, 0.5);
 }
 
 struct FailingStep {
