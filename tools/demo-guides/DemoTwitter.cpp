@@ -4,6 +4,8 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/ShortLinkText.h"
+
 
 namespace demoguides {
 
@@ -62,12 +64,13 @@ nlohmann::json demoTweet(uint64_t id, double createdAt, const DemoAuthor& author
   if (n % 4 == 1) {
     const std::string link = mediaBase + "harbourfest/about.html";
     text += " " + link;
-    entities["urls"].push_back({{"url", link}, {"expanded_url", link}, {"display_url", "about.html"}});
+    entities["urls"].push_back({{"url", link}, {"expanded_url", link}, {"display_url", platform::shortLinkText(link)}});
   }
   if (n % 5 == 2) {
     const std::string picture = mediaBase + "harbourfest/expo-main.png";
     text += " " + picture;
-    entities["media"] = nlohmann::json::array({{{"url", picture}, {"media_url", picture}, {"type", "photo"}}});
+    entities["media"] = nlohmann::json::array(
+        {{{"url", picture}, {"media_url", picture}, {"display_url", platform::shortLinkText(picture)}, {"type", "photo"}}});
   }
   return {{"id", id},
           {"id_str", std::to_string(id)},

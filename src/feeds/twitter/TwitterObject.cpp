@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "feeds/twitter/KTTwitterSettings.h"
+#include "platform/foundation/ShortLinkText.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/URL.h"
 #include "ui/KTDateUtils.h"
@@ -104,8 +105,10 @@ bool TwitterObject::fillUserTweetObjWithDict(const platform::Value& tweet, platf
   if (!id) return false;
   tweet_id = *id;
   tweetString = tweetText(tweet, "text");
-  auto entities = tweet.find("entities");
-  tweetStringHTML = convertToHTML(tweetString, entities != tweet.end() ? *entities : platform::Value());
+  auto found = tweet.find("entities");
+  const platform::Value entities = found != tweet.end() ? *found : platform::Value();
+  tweetStringShown = textWithShortLinks(tweetString, entities);
+  tweetStringHTML = convertToHTML(tweetString, entities);
   elapsed_time.clear();
   if (auto created = tweetText(tweet, "created_at"); !created.empty()) {
     if (auto date = KTDateUtils::date_time_twitter_formatter().dateFromString(created))
@@ -122,17 +125,46 @@ bool TwitterObject::fillUserTweetObjWithDict(const platform::Value& tweet, platf
   return true;
 }
 
-std::string TwitterObject::convertToHTML(const std::string& text, const platform::Value& entities) {
-  std::vector<TweetPiece> pieces{{text, false}};
+std::string TwitterObject::linkTextOf(const platform::Value& entity) {
+  if (!entity.is_object()) return "";
+  if (std::string shown = tweetText(entity, "display_url"); !shown.empty()) return shown;
+  const std::string expanded = tweetText(entity, "expanded_url");
+  return platform::shortLinkText(isWebAddress(expanded) ? expanded : tweetText(entity, "url"));
+}
+
+namespace {
+
+// Calls `each` with the address and the link text of every url and media entity that is a web address.
+template <class Each>
+void forEachTweetLink(const platform::Value& entities, Each each) {
   for (const char* kind : {"urls", "media"}) {
     if (auto list = entityList(entities, kind)) {
       for (const auto& entity : *list) {
         const std::string url = entity.is_object() ? tweetText(entity, "url") : "";
         // Only a web address becomes a link; anything else stays text.
-        if (isWebAddress(url)) replaceInPlainPieces(pieces, url, anchor(url, url), false);
+        if (isWebAddress(url)) each(url, TwitterObject::linkTextOf(entity));
       }
     }
   }
+}
+
+}  // namespace
+
+std::string TwitterObject::textWithShortLinks(const std::string& text, const platform::Value& entities) {
+  std::vector<TweetPiece> pieces{{text, false}};
+  forEachTweetLink(entities, [&](const std::string& url, const std::string& shown) {
+    replaceInPlainPieces(pieces, url, shown, false);
+  });
+  std::string joined;
+  for (const auto& piece : pieces) joined += piece.text;
+  return joined;
+}
+
+std::string TwitterObject::convertToHTML(const std::string& text, const platform::Value& entities) {
+  std::vector<TweetPiece> pieces{{text, false}};
+  forEachTweetLink(entities, [&](const std::string& url, const std::string& shown) {
+    replaceInPlainPieces(pieces, url, anchor(url, shown), false);
+  });
   const std::string mobile = KTTwitterSettings::mobileSiteURL();
   if (auto list = entityList(entities, "hashtags")) {
     for (const auto& entity : *list) {

@@ -12,6 +12,8 @@ namespace kestroval {
 struct TwitterObject {
   std::string tweet_id;
   std::string tweetString;
+  // The text as a row shows it: each link of its entities as a post shows a link (host and shortened path).
+  std::string tweetStringShown;
   std::string tweetStringHTML;
   std::string elapsed_time;
   std::string name;
@@ -25,10 +27,14 @@ struct TwitterObject {
   // False when the dictionary has no usable id.
   bool fillUserTweetObjWithDict(const platform::Value& tweet, platform::Date now);
 
-  // The text with its entities as anchors: urls and media (http or https addresses only), hash tags to
-  // Twitter's mobile search, mentions to the account's mobile page. Attribute values and link texts are
-  // escaped; an anchor's inside is never matched again by a later entity.
+  // The text with its entities as anchors: urls and media (http or https addresses only, showing their
+  // link text), hash tags to Twitter's mobile search, mentions to the account's mobile page. Attribute
+  // values and link texts are escaped; an anchor's inside is never matched again by a later entity.
   static std::string convertToHTML(const std::string& text, const platform::Value& entities);
+  // The text with each url and media address of its entities replaced by its link text.
+  static std::string textWithShortLinks(const std::string& text, const platform::Value& entities);
+  // How a url or media entity shows: its "display_url" when it has one, else its address shortened.
+  static std::string linkTextOf(const platform::Value& entity);
   // "%id", "%ih" or "%im": whole days, else whole hours, else whole minutes from the date to now.
   static std::string elapsedTimeStringFromDate(platform::Date date, platform::Date now);
 

@@ -76,7 +76,7 @@ void TwitterTableCell::layoutWithTwitterObject(const TwitterObject& tweet) {
   if (!tweet.profileImageUrl.empty())
     platform::RemoteImageLoader::shared().setImageWithURL(profileImage_, tweet.profileImageUrl, nullptr);
 
-  std::string text = platform::stringByReplacingOccurrences(tweet.tweetString, "\r\n", " ");
+  std::string text = platform::stringByReplacingOccurrences(tweet.tweetStringShown, "\r\n", " ");
   text = platform::stringByReplacingOccurrences(text, "\n", " ");
   text = platform::stringByReplacingOccurrences(text, "\r", " ");
   text = platform::stringByReplacingOccurrences(text, "&amp;", "&");

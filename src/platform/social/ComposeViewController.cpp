@@ -5,7 +5,11 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SharedSlot.h"
+#include "platform/foundation/ShortLinkText.h"
+#include "platform/foundation/Text.h"
+#include "platform/graphics/Font.h"
 #include "platform/kit/ImageView.h"
+#include "platform/kit/Label.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/TextView.h"
 #include "platform/social/AccountStore.h"
@@ -21,9 +25,17 @@ struct ComposeServicesState {
   std::map<ComposeServiceType, std::string> postAddresses;
 };
 
-constexpr double kComposeTextHeight = 120;
-constexpr double kComposePictureSide = 96;
 constexpr double kComposeMargin = 12;
+constexpr double kComposePictureSide = 72;
+constexpr double kComposeBarHeight = 44;
+constexpr double kComposeFooterHeight = 32;
+// The card: across a phone below its status bar, or a form's width in a tablet's upper half.
+constexpr double kComposePhoneInset = 8;
+constexpr double kComposePhoneTop = 28;
+constexpr double kComposePhoneHeight = 236;
+constexpr double kComposeTabletWidth = 540;
+constexpr double kComposeTabletTop = 140;
+constexpr double kComposeTabletHeight = 280;
 
 ComposeServicesState& composeServicesState() {
   static SharedSlot<ComposeServicesState> slot;
@@ -49,7 +61,10 @@ void ComposeViewController::setPostAddressForServiceType(ComposeServiceType type
 }
 
 std::shared_ptr<ComposeViewController> ComposeViewController::composeViewControllerForServiceType(ComposeServiceType type) {
-  return std::shared_ptr<ComposeViewController>(new ComposeViewController(type));
+  auto sheet = std::shared_ptr<ComposeViewController>(new ComposeViewController(type));
+  // The screen it is shown over stays visible, dimmed, around the card.
+  sheet->setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
+  return sheet;
 }
 
 bool ComposeViewController::setInitialText(const std::string& text) {
@@ -71,29 +86,89 @@ bool ComposeViewController::addURL(const std::string& url) {
 
 std::string ComposeViewController::text() const { return textView_ ? textView_->text() : initialText_; }
 
+std::optional<int> ComposeViewController::charactersLeft() const {
+  if (serviceType_ != ComposeServiceType::Twitter) return std::nullopt;
+  const std::string status = text();
+  int used = static_cast<int>(utf16Length(status));
+  for (size_t i = 0; i < urls_.size(); ++i) used += kTweetLinkLength + (status.empty() && i == 0 ? 0 : 1);
+  return kTweetLength - used;
+}
+
 void ComposeViewController::loadView() {
-  const double width = Screen::mainScreen().bounds().size.width - 2 * kComposeMargin;
-  const double top = composerSheetContentTop();
-  auto content = View::create(Rect(kComposeMargin, top, width, kComposeTextHeight));
-  content->setAutoresizingMask(Autoresizing::FlexibleWidth);
+  const Rect screen = Screen::mainScreen().bounds();
+  const bool tablet = Screen::mainScreen().idiom() == UserInterfaceIdiom::Pad;
+  const Rect card = tablet ? Rect((screen.size.width - kComposeTabletWidth) / 2, kComposeTabletTop, kComposeTabletWidth,
+                                  kComposeTabletHeight)
+                           : Rect(kComposePhoneInset, kComposePhoneTop, screen.size.width - 2 * kComposePhoneInset,
+                                  kComposePhoneHeight);
+  auto root = View::create(screen);
+  root->setBackgroundColor(Color(0, 0, 0, 0.4));
+  sheet_ = View::create(card);
+  sheet_->setBackgroundColor(Color::whiteColor());
+  sheet_->layer().setCornerRadius(kSheetCornerRadius);
+  sheet_->setClipsToBounds(true);
+  sheet_->setAutoresizingMask(Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleRightMargin);
+  root->addSubview(sheet_);
+
+  std::weak_ptr<ViewController> weak = weak_from_this();
+  auto self = [weak] { return std::static_pointer_cast<ComposeViewController>(weak.lock()); };
+  sheet_->addSubview(makeComposerBar(
+      serviceType_ == ComposeServiceType::Twitter ? "Twitter" : "Facebook", card.size.width, 0,
+      [self] { if (auto sheet = self()) sheet->finishWithResult(ComposeViewControllerResult::Cancelled); },
+      [self] { if (auto sheet = self()) sheet->send(); }));
+
   // The picture sits at the right of the text, as the platform's sheet shows an attachment.
   const bool picture = !images_.empty();
-  textView_ = TextView::create(Rect(0, 0, picture ? width - kComposePictureSide - kComposeMargin : width, kComposeTextHeight));
+  const double top = kComposeBarHeight + kComposeMargin / 2;
+  const double textWidth = card.size.width - 2 * kComposeMargin - (picture ? kComposePictureSide + kComposeMargin : 0);
+  textView_ = TextView::create(Rect(kComposeMargin, top, textWidth, card.size.height - top - kComposeFooterHeight));
+  textView_->setFont(Font::systemFontOfSize(kBodyFontSize));
   textView_->setText(initialText_);
   textView_->setEditable(true);
-  content->addSubview(textView_);
+  textView_->setDelegate(std::dynamic_pointer_cast<TextViewDelegate>(shared_from_this()));
+  sheet_->addSubview(textView_);
   if (picture) {
-    auto image = ImageView::create(Rect(width - kComposePictureSide, 0, kComposePictureSide, kComposePictureSide));
+    auto image = ImageView::create(
+        Rect(card.size.width - kComposeMargin - kComposePictureSide, top + 4, kComposePictureSide, kComposePictureSide));
     image->setImage(images_.front());
     image->setContentMode(ContentMode::ScaleAspectFill);
     image->setClipsToBounds(true);
-    content->addSubview(image);
+    image->layer().setCornerRadius(4);
+    sheet_->addSubview(image);
   }
-  std::weak_ptr<ViewController> weak = weak_from_this();
-  auto self = [weak] { return std::static_pointer_cast<ComposeViewController>(weak.lock()); };
-  setView(makeComposerSheet(serviceType_ == ComposeServiceType::Twitter ? "Twitter" : "Facebook", urls_,
-                            [self] { if (auto sheet = self()) sheet->finishWithResult(ComposeViewControllerResult::Cancelled); },
-                            [self] { if (auto sheet = self()) sheet->send(); }, content));
+
+  // The footer: the shared address as a post will show it, and Twitter's characters left.
+  const double footerY = card.size.height - kComposeFooterHeight;
+  const double countWidth = 48;
+  if (!urls_.empty()) {
+    auto link = Label::create(Rect(kComposeMargin, footerY, card.size.width - 3 * kComposeMargin - countWidth,
+                                   kComposeFooterHeight - 6));
+    std::string shown;
+    for (const auto& url : urls_) shown += (shown.empty() ? "" : "  ") + shortLinkText(url);
+    link->setText(shown);
+    link->setFont(Font::systemFontOfSize(15));
+    link->setTextColor(Color(0, 0.48, 1, 1));
+    sheet_->addSubview(link);
+  }
+  if (serviceType_ == ComposeServiceType::Twitter) {
+    countLabel_ = Label::create(
+        Rect(card.size.width - kComposeMargin - countWidth, footerY, countWidth, kComposeFooterHeight - 6));
+    countLabel_->setFont(Font::systemFontOfSize(15));
+    countLabel_->setTextAlignment(TextAlignment::Right);
+    sheet_->addSubview(countLabel_);
+    showCharactersLeft();
+  }
+  setView(root);
+}
+
+void ComposeViewController::textViewDidChange(TextView&) { showCharactersLeft(); }
+
+void ComposeViewController::showCharactersLeft() {
+  auto left = charactersLeft();
+  if (!countLabel_ || !left) return;
+  countLabel_->setText(std::to_string(*left));
+  // Grey while the tweet fits, red once it is too long.
+  countLabel_->setTextColor(*left < 0 ? Color(0.8, 0.1, 0.1, 1) : Color(0.45, 0.45, 0.45, 1));
 }
 
 void ComposeViewController::viewDidAppear(bool animated) {

@@ -13,7 +13,9 @@ namespace platform {
 
 namespace {
 
-constexpr double kBarHeight = 64;
+constexpr double kStatusRoom = 20;
+constexpr double kBarControlsHeight = 44;
+constexpr double kBarHeight = kStatusRoom + kBarControlsHeight;
 constexpr double kMargin = 12;
 
 std::shared_ptr<Button> barButton(const std::string& title, Rect frame, std::function<void()> action) {
@@ -32,19 +34,7 @@ std::shared_ptr<View> makeComposerSheet(const std::string& title, const std::vec
   const Rect screen = Screen::mainScreen().bounds();
   auto root = View::create(screen);
   root->setBackgroundColor(Color::whiteColor());
-  auto bar = View::create(Rect(0, 0, screen.size.width, kBarHeight));
-  bar->setBackgroundColor(Color(0.96, 0.96, 0.96, 1));
-  bar->setAutoresizingMask(Autoresizing::FlexibleWidth);
-  auto heading = Label::create(Rect(80, 20, screen.size.width - 160, kBarHeight - 20));
-  heading->setText(title);
-  heading->setFont(Font::boldSystemFontOfSize(17));
-  heading->setTextAlignment(TextAlignment::Center);
-  bar->addSubview(heading);
-  bar->addSubview(barButton("Cancel", Rect(0, 20, 80, kBarHeight - 20), std::move(cancel)));
-  auto sendButton = barButton("Send", Rect(screen.size.width - 80, 20, 80, kBarHeight - 20), std::move(send));
-  sendButton->setAutoresizingMask(Autoresizing::FlexibleLeftMargin);
-  bar->addSubview(sendButton);
-  root->addSubview(bar);
+  root->addSubview(makeComposerBar(title, screen.size.width, kStatusRoom, std::move(cancel), std::move(send)));
   double y = composerSheetContentTop();
   const double width = screen.size.width - 2 * kMargin;
   if (top) {
@@ -70,5 +60,27 @@ std::shared_ptr<View> makeComposerSheet(const std::string& title, const std::vec
 }
 
 double composerSheetContentTop() { return kBarHeight + kMargin; }
+
+std::shared_ptr<View> makeComposerBar(const std::string& title, double width, double top, std::function<void()> cancel,
+                                      std::function<void()> send) {
+  auto bar = View::create(Rect(0, 0, width, top + kBarControlsHeight));
+  bar->setBackgroundColor(Color(0.96, 0.96, 0.96, 1));
+  bar->setAutoresizingMask(Autoresizing::FlexibleWidth);
+  auto heading = Label::create(Rect(80, top, width - 160, kBarControlsHeight));
+  heading->setText(title);
+  heading->setFont(Font::boldSystemFontOfSize(17));
+  heading->setTextAlignment(TextAlignment::Center);
+  heading->setAutoresizingMask(Autoresizing::FlexibleWidth);
+  bar->addSubview(heading);
+  bar->addSubview(barButton("Cancel", Rect(0, top, 80, kBarControlsHeight), std::move(cancel)));
+  auto sendButton = barButton("Send", Rect(width - 80, top, 80, kBarControlsHeight), std::move(send));
+  sendButton->setAutoresizingMask(Autoresizing::FlexibleLeftMargin);
+  bar->addSubview(sendButton);
+  auto rule = View::create(Rect(0, top + kBarControlsHeight - 1, width, 1));
+  rule->setBackgroundColor(Color(0.8, 0.8, 0.8, 1));
+  rule->setAutoresizingMask(Autoresizing::FlexibleWidth);
+  bar->addSubview(rule);
+  return bar;
+}
 
 }  // namespace platform

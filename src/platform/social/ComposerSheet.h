@@ -19,4 +19,9 @@ std::shared_ptr<View> makeComposerSheet(const std::string& title, const std::vec
 // Where the lines of a sheet start: below the bar.
 double composerSheetContentTop();
 
+// The bar of a composer: Cancel, the title and Send across `width`, 44 points high below `top` points of
+// room (a whole-screen sheet's status bar).
+std::shared_ptr<View> makeComposerBar(const std::string& title, double width, double top, std::function<void()> cancel,
+                                      std::function<void()> send);
+
 }  // namespace platform

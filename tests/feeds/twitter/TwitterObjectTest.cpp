@@ -31,9 +31,9 @@ TEST_F(TwitterObjectTest, EntitiesBecomeLinksInTheirOrder) {
   };
   const std::vector<Case> cases = {
       {"url", "See https://t.co/a1", {{"urls", {{{"url", "https://t.co/a1"}}}}},
-       R"(See <a href="https://t.co/a1">https://t.co/a1</a>)"},
+       R"(See <a href="https://t.co/a1">t.co/a1</a>)"},
       {"media", "Pic http://t.co/p", {{"media", {{{"url", "http://t.co/p"}}}}},
-       R"(Pic <a href="http://t.co/p">http://t.co/p</a>)"},
+       R"(Pic <a href="http://t.co/p">t.co/p</a>)"},
       {"hash tag, exact case", "Go #Harbour and #harbour", {{"hashtags", {{{"text", "Harbour"}}}}},
        R"(Go <a href="https://m.tw.example/search/%23Harbour">#Harbour</a> and #harbour)"},
       {"mention in other capitals shows the entity's name", "Hi @HARBOURfest!",
@@ -47,9 +47,9 @@ TEST_F(TwitterObjectTest, EntitiesBecomeLinksInTheirOrder) {
        R"(<a href="https://m.tw.example/ann/">@ann</a>)"},
       {"url holding a mention", "https://t.co/x@ann", {{"urls", {{{"url", "https://t.co/x@ann"}}}},
                                                          {"user_mentions", {{{"screen_name", "ann"}}}}},
-       R"(<a href="https://t.co/x@ann">https://t.co/x@ann</a>)"},
+       R"(<a href="https://t.co/x@ann">t.co/x@ann</a>)"},
       {"attribute value escaped", "x https://t.co/a?b=1&c=2", {{"urls", {{{"url", "https://t.co/a?b=1&c=2"}}}}},
-       R"(x <a href="https://t.co/a?b=1&amp;c=2">https://t.co/a?b=1&amp;c=2</a>)"},
+       R"(x <a href="https://t.co/a?b=1&amp;c=2">t.co/a?b=1&amp;c=2</a>)"},
       {"an address that does not parse stays text", R"(x https://t.co/"><b>)",
        {{"urls", {{{"url", R"(https://t.co/"><b>)"}}}}}, "x https://t.co/&quot;&gt;&lt;b&gt;"},
       {"markup in the text shows as text", "<script>x()</script> & <b>@ann</b>",
@@ -62,11 +62,36 @@ TEST_F(TwitterObjectTest, EntitiesBecomeLinksInTheirOrder) {
       {"hash tag text encoded in the path", "#a&b", {{"hashtags", {{{"text", "a&b"}}}}},
        R"(<a href="https://m.tw.example/search/%23a%26b">#a&amp;b</a>)"},
       {"entities of the wrong type are skipped", "plain", {{"urls", "nope"}, {"hashtags", {42}}}, "plain"},
+      // A link shows as a post shows it: the entity's own display text, else its address without the
+      // scheme, the path cut short.
+      {"display text of the entity", "See http://t.co/d",
+       {{"urls", {{{"url", "http://t.co/d"}, {"display_url", "example.org/prog\u2026"}}}}},
+       R"(See <a href="http://t.co/d">example.org/prog…</a>)"},
+      {"long address shortened", "About http://127.0.0.1:4000/media/service/harbourfest/about.html",
+       {{"urls", {{{"url", "http://127.0.0.1:4000/media/service/harbourfest/about.html"}}}}},
+       R"(About <a href="http://127.0.0.1:4000/media/service/harbourfest/about.html">127.0.0.1:4000/media/ser…</a>)"},
+      {"expanded address shortened", "Go https://t.co/e",
+       {{"urls", {{{"url", "https://t.co/e"}, {"expanded_url", "https://www.example.org/festival/programme"}}}}},
+       R"(Go <a href="https://t.co/e">example.org/festival/pro…</a>)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(TwitterObject::convertToHTML(c.text, c.entities), c.html);
   }
+}
+
+// A row shows the tweet as text: its links as a post shows them, never the long raw address.
+TEST_F(TwitterObjectTest, TheRowsTextShowsLinksShortened) {
+  const std::string picture = "http://127.0.0.1:4000/media/service/harbourfest/expo-main.png";
+  Json tweet = {{"id", 7},
+                {"text", "Hall map " + picture + " and http://t.co/x"},
+                {"entities",
+                 {{"urls", {{{"url", "http://t.co/x"}, {"display_url", "example.org/hall"}}}},
+                  {"media", {{{"url", picture}}}}}}};
+  auto object = TwitterObject::layoutWithUserTweet(tweet);
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->tweetStringShown, "Hall map 127.0.0.1:4000/media/ser\u2026 and example.org/hall");
+  EXPECT_EQ(object->tweetString, tweet["text"]);
 }
 
 TEST_F(TwitterObjectTest, ElapsedTimeIsWholeDaysElseHoursElseMinutes) {
