@@ -277,8 +277,9 @@ std::vector<uint8_t> encodePNG(int width, int height, const std::vector<uint32_t
   image.width = png_uint_32(width);
   image.height = png_uint_32(height);
   image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_get_memory_size(image, size, 0, rgba.data(), 0, nullptr)) return {};
+  // Written once into room for the largest stream the pixels can make: asking libpng for the size first
+  // compresses the whole picture twice, most of the time of a picture written.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
   std::vector<uint8_t> out(size);
   if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr)) return {};
   out.resize(size);

@@ -55,6 +55,28 @@ TEST(Image, PngRoundTripKeepsPixelsAndAlpha) {
     }
 }
 
+// Opaque noise does not compress: its stream is longer than its pixels, and every pixel comes back.
+TEST(Image, PngOfNoiseThatDoesNotCompressRoundTripsExactly) {
+  const int width = 97, height = 61;
+  std::vector<uint32_t> px(size_t(width) * height);
+  uint32_t state = 12345;
+  for (auto& p : px) {
+    state = state * 1664525u + 1013904223u;
+    p = 0xff000000u | (state >> 8);
+  }
+  const Image noise(width, height, px);
+  auto png = noise.pngData();
+  EXPECT_GT(png.size(), px.size() * 3);
+  auto back = Image::imageWithData(png);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->pixelWidth(), width);
+  ASSERT_EQ(back->pixelHeight(), height);
+  int differing = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) differing += back->colorAtPixel(x, y) != noise.colorAtPixel(x, y);
+  EXPECT_EQ(differing, 0);
+}
+
 TEST(Image, RejectsBytesThatAreNoImage) {
   EXPECT_EQ(Image::imageWithData({}), nullptr);
   EXPECT_EQ(Image::imageWithData({'G', 'I', 'F', '8', '9', 'a'}), nullptr);
