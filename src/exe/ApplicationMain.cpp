@@ -200,9 +200,9 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
     window->setCloseHandler([&] { endApplication(delegate); });
     window->run();
   } else {
-    // A tour's steps wait seconds for a screen, not for a first run's demo guides and folders being
-    // written.
-    demo.waitUntilServing();
+    // A tour's steps wait seconds for a screen, not for a first run's demo camera and pictures being
+    // written. The demo guides are not waited for: the catalog is listed at once, and whatever needs
+    // their files waits for its reply, as a person's tap does.
     folders.wait();
     TourRunner runner(
         *line->out, [&](const std::string& link) { return openLinkFromOutside(delegate, link); },

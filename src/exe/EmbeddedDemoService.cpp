@@ -29,6 +29,8 @@ namespace kestroval {
 namespace {
 
 constexpr const char* kStampName = ".build";
+// The catalog's listings, searches, redeem codes and guide rows: the catalog itself, no file of a guide.
+constexpr const char* kCatalogListings = "/service/v2/(categories/([^/]+/)?|search/|redeem/|guides/[^/]+/)";
 
 // What tells one build of the executable from another: its file's size and time.
 std::string buildStamp() {
@@ -59,21 +61,23 @@ bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string
   };
   const bool written = hasDemoGuidesOfThisBuild(folder);
   // A first run writes the demo guides (seconds of work) on a thread of its own while the application
-  // draws its first screens; until they are there, the service holds its requests unanswered.
+  // draws its first screens. The catalog is listed at once, from memory: a person who opens it first
+  // sees the guides, and only what needs their files (pictures, bundles, people) waits for them.
   std::promise<void> guidesThere;
   if (!written) {
+    fakeservice::addCatalog(*service_, demoguides::demoCatalog(), folder.string());
     serving_ = guidesThere.get_future().share();
-    service_->holdRequestsUntil(serving_);
+    service_->holdRequestsUntil(serving_, kCatalogListings);
   }
   if (!service_->start(0)) return fail("cannot start the demo service on 127.0.0.1");
   if (written) {
-    if (!serveGuides(folder, error)) return false;
+    if (!serveGuides(folder, true, error)) return false;
     addPeople();
     return true;
   }
   writer_ = std::thread([this, folder, guidesThere = std::move(guidesThere)]() mutable {
     std::string why;
-    if (!writeGuides(folder, &why) || !serveGuides(folder, &why)) std::cerr << "kestroval: " << why << std::endl;
+    if (!writeGuides(folder, &why) || !serveGuides(folder, false, &why)) std::cerr << "kestroval: " << why << std::endl;
     addPeople();
     guidesThere.set_value();
   });
@@ -103,8 +107,8 @@ bool EmbeddedDemoService::writeGuides(const std::filesystem::path& folder, std::
   return true;
 }
 
-bool EmbeddedDemoService::serveGuides(const std::filesystem::path& folder, std::string* error) {
-  if (!fakeservice::addCatalogFromFolder(*service_, folder.string())) {
+bool EmbeddedDemoService::serveGuides(const std::filesystem::path& folder, bool withCatalog, std::string* error) {
+  if (withCatalog && !fakeservice::addCatalogFromFolder(*service_, folder.string())) {
     if (error) *error = "the demo guides have no catalog";
     return false;
   }

@@ -29,8 +29,9 @@ class EmbeddedDemoService {
   EmbeddedDemoService& operator=(const EmbeddedDemoService&) = delete;
 
   // Starts serving the demo guides of `folder`; false, with the reason in `error`, when that fails. When
-  // this build has not written them there yet, they are written on a thread of the service's own, and the
-  // service answers its requests once they are there (a failure then is told on standard error).
+  // this build has not written them there yet, they are written on a thread of the service's own: the
+  // catalog's listings are answered at once, every other request once they are there (a failure then is
+  // told on standard error).
   bool start(const std::filesystem::path& folder, std::string* error);
   void stop();
   // Returns once the service answers (at once unless its guides are still being written).
@@ -45,7 +46,8 @@ class EmbeddedDemoService {
 
  private:
   bool writeGuides(const std::filesystem::path& folder, std::string* error);
-  bool serveGuides(const std::filesystem::path& folder, std::string* error);
+  // Serves the written guides' files; `withCatalog` adds their catalog too (unless it was listed already).
+  bool serveGuides(const std::filesystem::path& folder, bool withCatalog, std::string* error);
   void addPeople();
 
   std::unique_ptr<fakeservice::FakeService> service_;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -79,6 +80,7 @@ struct FakeService::Impl {
   std::vector<std::string> sessions;
   std::vector<FakeFault> faults;
   std::shared_future<void> ready;  // set before the server starts; read by its threads
+  std::optional<std::regex> answeredAtOnce;  // paths that do not wait for `ready`
   size_t faultsFired = 0;
   std::vector<FakeRequest> requests;
   std::optional<int64_t> fixedTime;
@@ -126,7 +128,7 @@ struct FakeService::Impl {
   }
 
   void serve(const httplib::Request& req, httplib::Response& res, std::string body, FakeService& service) {
-    if (ready.valid()) ready.wait();
+    if (ready.valid() && !(answeredAtOnce && std::regex_match(req.path, *answeredAtOnce))) ready.wait();
     FakeRequest request;
     request.method = req.method;
     request.path = req.path;
@@ -298,7 +300,11 @@ bool FakeService::isValidSessionToken(const std::string& token) const {
   return !token.empty() && std::find(impl_->sessions.begin(), impl_->sessions.end(), token) != impl_->sessions.end();
 }
 
-void FakeService::holdRequestsUntil(std::shared_future<void> ready) { impl_->ready = std::move(ready); }
+void FakeService::holdRequestsUntil(std::shared_future<void> ready, const std::string& answeredAtOnce) {
+  impl_->ready = std::move(ready);
+  impl_->answeredAtOnce.reset();
+  if (!answeredAtOnce.empty()) impl_->answeredAtOnce.emplace(answeredAtOnce);
+}
 
 void FakeService::addFault(FakeFault fault) {
   std::lock_guard lock(impl_->mutex);

@@ -108,8 +108,9 @@ class FakeService {
   std::string baseURL() const;
 
   // Requests wait, unanswered, until `ready` is set: a service whose content is still being made answers
-  // once it is there. Set before start.
-  void holdRequestsUntil(std::shared_future<void> ready);
+  // once it is there. Requests whose path matches `answeredAtOnce` (a regular expression over the whole
+  // path; empty: none) need nothing of it and do not wait. Set before start.
+  void holdRequestsUntil(std::shared_future<void> ready, const std::string& answeredAtOnce = "");
 
   // Routes: the path pattern is an ECMAScript regular expression over the whole path, groups captured.
   // A later route with the same method and pattern replaces an earlier one.
