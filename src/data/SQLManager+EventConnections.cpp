@@ -3,6 +3,7 @@
 // written.
 #include "data/Database.h"
 #include "data/Event.h"
+#include "data/GuideAttendanceStore.h"
 #include "data/KTUser.h"
 #include "data/ResultSet.h"
 #include "data/internal/OpenGuide.h"
@@ -22,24 +23,8 @@ QueryResult<KTUser> SQLManager::getConnectionsForEventID(int eventId) {
       {eventId, static_cast<long long>(*guide)});
 }
 
-// A failing statement does not stop the others (the frame reports it), except that an event whose old rows
-// could not be removed gets no new ones, which would double them.
 bool SQLManager::updateEventConnectionsCacheForEvents(const std::vector<Event>& events) {
-  auto found = internal::openGuideID();
-  if (!found) return true;
-  const SQLArgument guide = static_cast<long long>(*found);
-  return openDBAndExecuteStatements(appSQLPath(), [&](Database& db) {
-    for (const auto& event : events) {
-      if (!db.executeUpdate("DELETE FROM kestroval_event_connection WHERE event_id = ? AND guide_id = ?",
-                            {event.id, guide}))
-        continue;
-      for (const auto& user : event.attendingConnections) {
-        // Counted by the frame like every failure in it; the other users still go in.
-        (void)db.executeUpdate("INSERT INTO kestroval_event_connection(event_id, user_id, guide_id) VALUES(?,?,?)",
-                               {event.id, user.userID, guide});
-      }
-    }
-  });
+  return GuideAttendanceStore(sqlPath(), internal::openGuideID()).storeAttendingConnections(events);
 }
 
 }  // namespace kestroval

@@ -12,6 +12,7 @@
 #include "data/EventDaySet.h"
 #include "data/Event.h"
 #include "data/Guide.h"
+#include "data/GuideAttendanceStore.h"
 #include "data/GuideDataManager.h"
 #include "data/GuideSummary.h"
 #include "data/KTMyScheduleItem.h"
@@ -465,45 +466,13 @@ QueryResult<platform::Date> SQLManager::getDatesWithTrackIdFromTo(std::optional<
   return readDays(sqlPath(), "something wrong with opening the database", query.sql, query.arguments);
 }
 
+// The open guide's: the figures of a reply another guide asked for go through GuideAttendanceStore.
 bool SQLManager::updateAttendanceCountCacheForEvents(const std::vector<Event>& events) {
-  bool saved = openDBAndExecuteStatements(sqlPath(), [&](Database& db) {
-    for (const auto& event : events) {
-      if (!db.executeUpdate("UPDATE kestroval_event SET registered_attendees = ?, max_capacity = ?, waitlist = ?, "
-                            "require_login = ? WHERE id = ?",
-                            {event.registered_attendees, event.max_capacity, event.waitlist, event.require_login,
-                             event.id}))
-        return;
-    }
-  });
-  auto& doesUserExist = NeighbourServices::shared().doesUserExist;
-  if (!doesUserExist || !doesUserExist()) saved = clearScheduleItemsForEventsRequiringLogin() && saved;
-  return saved;
+  return GuideAttendanceStore(sqlPath(), internal::openGuideID()).storeSeatFigures(events);
 }
 
 bool SQLManager::clearScheduleItemsForEventsRequiringLogin() {
-  auto guide = currentGuide();
-  auto appPath = appSQLPath();
-  std::error_code error;
-  if (!guide || !std::filesystem::is_regular_file(appPath, error)) return true;
-  const int guideId = guide->guideId();
-  std::vector<int64_t> removed;
-  bool ok = openDBAndSelectStatements(sqlPath(), [&](Database& db) {
-    if (!db.executeUpdate("ATTACH DATABASE ? AS appDB", {appPath})) return;
-    // Item ids are event ids, which other guides reuse: only this guide's items may go.
-    static constexpr const char* kOfThisGuide =
-        "FROM appDB.kestroval_tolvane_schedule_item WHERE guide_id = ? AND id IN "
-        "(SELECT id FROM main.kestroval_event WHERE require_login = 1)";
-    if (auto rows = db.executeQuery(std::string("SELECT id ") + kOfThisGuide, {guideId})) {
-      while (rows->next()) removed.push_back(rows->longLongIntForColumnIndex(0));
-    }
-    if (!db.executeUpdate(std::string("DELETE ") + kOfThisGuide, {guideId})) removed.clear();
-    (void)db.executeUpdate("DETACH DATABASE appDB");
-  });
-  // A reminder goes with its row.
-  if (auto& cancel = NeighbourServices::shared().removeMyScheduleReminder) {
-    for (int64_t eventId : removed) cancel(guideId, eventId);
-  }
-  return ok;
+  return GuideAttendanceStore(sqlPath(), internal::openGuideID()).clearScheduleItemsRequiringLogin();
 }
 
 }  // namespace kestroval

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/Guide.h"
+#include "data/GuideAttendanceStore.h"
 #include "data/GuideDataManager.h"
 #include "data/SQLManager.h"
 #include "platform/foundation/Log.h"
@@ -90,16 +91,15 @@ void EventAttendanceInfo::rereadMyScheduleItems(const EventCache& shown) {
   SQLManager::sharedSQLManager().readMyScheduleItemsOfEvents(events);
 }
 
-void EventAttendanceInfo::store(const std::vector<Event>& events) {
+void EventAttendanceInfo::store(const Guide& askingGuide, const std::vector<Event>& events) {
   if (events.empty()) return;
-  auto& store = SQLManager::sharedSQLManager();
-  store.updateAttendanceCountCacheForEvents(events);
-  store.updateEventConnectionsCacheForEvents(events);
+  const auto store = GuideAttendanceStore::ofGuide(askingGuide);
+  store.storeSeatFigures(events);
+  store.storeAttendingConnections(events);
 }
 
-int EventAttendanceInfo::openGuideId() {
-  auto guide = GuideDataManager::sharedGuideDataManager().currentGuide();
-  return guide ? guide->id : 0;
+std::shared_ptr<const Guide> EventAttendanceInfo::openGuide() {
+  return GuideDataManager::sharedGuideDataManager().currentGuide();
 }
 
 }  // namespace kestroval

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/Event.h"
+#include "data/Guide.h"
 #include "platform/foundation/Value.h"
 
 namespace kestroval {
@@ -26,10 +27,11 @@ struct EventAttendanceInfo {
   // The shown records' my-schedule items read again, all in one statement: after the person's schedule
   // may have changed (a sync, another screen) the rows show the items as stored now.
   static void rereadMyScheduleItems(const EventCache& shown);
-  // Seat figures and attending connections into the data store.
-  static void store(const std::vector<Event>& events);
-  // The open guide's id (0 when none is open).
-  static int openGuideId();
+  // Seat figures and attending connections into the data store, kept with the guide whose screen asked
+  // for them even when another guide is open by the time they arrive.
+  static void store(const Guide& askingGuide, const std::vector<Event>& events);
+  // The open guide, whose events a screen asks about (none when no guide is open).
+  static std::shared_ptr<const Guide> openGuide();
 };
 
 }  // namespace kestroval

@@ -446,12 +446,12 @@ void ScheduleViewController::rereadEventMyScheduleItems() {
 void ScheduleViewController::updateEventAttendanceCache() {
   // One request at a time: a screen shown again while its request is out does not ask again.
   if (attendanceRequestInFlight_) return;
-  const int guideId = EventAttendanceInfo::openGuideId();
-  if (guideId == 0) return;
+  auto guide = EventAttendanceInfo::openGuide();
+  if (!guide || guide->guideId() == 0) return;
   attendanceRequestInFlight_ = true;
   std::weak_ptr<ScheduleViewController> weak = self();
   EventStoreManager::sharedManager().getEventAttendanceInfoForGuideIDWithCompletion(
-      guideId, [weak](const platform::Value& result, const platform::Error* error) {
+      guide->guideId(), [weak, guide](const platform::Value& result, const platform::Error* error) {
         auto s = weak.lock();
         if (!s) return;
         s->attendanceRequestInFlight_ = false;
@@ -459,8 +459,8 @@ void ScheduleViewController::updateEventAttendanceCache() {
         // The records are made here and stored in the background; the shown records take their figures
         // on the main thread, never while a row may be reading them.
         auto events = EventAttendanceInfo::eventsFromAttendanceInfo(result, s->currentDayEventCache_);
-        platform::dispatchGlobal([weak, events = std::move(events)] {
-          EventAttendanceInfo::store(events);
+        platform::dispatchGlobal([weak, guide, events = std::move(events)] {
+          EventAttendanceInfo::store(*guide, events);
           platform::dispatchMain([weak, events] {
             auto screen = weak.lock();
             if (!screen) return;

@@ -5,6 +5,8 @@
 
 #include "ScheduleFixture.h"
 #include "app/routing/KTScreenRegistry.h"
+#include "data/Database.h"
+#include "data/ResultSet.h"
 #include "fake-service/FakeUserRoutes.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/TimeZone.h"
@@ -255,6 +257,48 @@ TEST_F(ScheduleScreenTest, SeatCountsAreStoredInTheBackgroundAndReachTheShownRow
   })) << "the shown record never took the stored figures";
   EXPECT_EQ(shown->registered_attendees, 15);
   EXPECT_EQ(shown->max_capacity, 20);
+}
+
+// A reply that arrives after another guide was opened is kept with the guide whose screen asked: the other
+// guide's event of the same id keeps its own figures and gets no attending connections.
+TEST_F(ScheduleScreenTest, AnAttendanceReplyIsStoredWithTheGuideThatAskedAfterAGuideSwitch) {
+  builder.event(event(1, "Masterclass", at(0, 14), at(0, 16), 20));
+  openGuide();
+  auto fair = support::installedGuide("fair", 8, "Fair", "UTC");
+  fair.event(event(1, "Fair Opening", at(0, 10), at(0, 11)));
+  fair.write();
+  signIn();
+  auto screen = open();
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return !screen->attendanceRequestInFlight(); }));
+  waitForSync();
+  fake.setState("scheduleConnections",
+                platform::Value::array({{{"id", 1}, {"registered_users", 15}, {"max_capacity", 20}, {"waitlist", false},
+                                         {"require_login", false}, {"connections_attending_event", {"u9"}}}}));
+  fake.addFault(fakeservice::FakeFault::delaying("/ua/v2/schedule_connections/", 0.5, 1));
+  screen->updateEventAttendanceCache();
+  guide.openInstalledGuide("fair", 8);
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return !screen->attendanceRequestInFlight(); }));
+  auto& store = kestroval::SQLManager::sharedSQLManager();
+  auto connectionGuides = [&store] {
+    std::vector<int64_t> guides;
+    EXPECT_TRUE(store.openDBAndSelectStatements(store.appSQLPath(), [&](kestroval::Database& db) {
+      auto rows = db.executeQuery("SELECT guide_id FROM kestroval_event_connection WHERE event_id = 1");
+      while (rows && rows->next()) guides.push_back(rows->longLongIntForColumnIndex(0));
+    }));
+    return guides;
+  };
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return !connectionGuides().empty(); })) << "nothing was stored";
+  EXPECT_EQ(connectionGuides(), std::vector<int64_t>{7});
+  auto other = store.getEventWithId(1);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->name, "Fair Opening");
+  EXPECT_NE(other->registered_attendees, 15);
+  EXPECT_NE(other->max_capacity, 20);
+  guide.openInstalledGuide("expo", 7);
+  auto asked = store.getEventWithId(1);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->registered_attendees, 15);
+  EXPECT_EQ(asked->max_capacity, 20);
 }
 
 // The rows take the person's schedule items from one read per list, of the open guide only; a stored

@@ -255,22 +255,22 @@ void CalendarViewController::didSelectEventWithIndexPath(const platform::IndexPa
 }
 
 void CalendarViewController::updateEventAttendanceCache() {
-  const int guideId = EventAttendanceInfo::openGuideId();
-  if (guideId == 0) return;
+  auto guide = EventAttendanceInfo::openGuide();
+  if (!guide || guide->guideId() == 0) return;
   std::weak_ptr<CalendarViewController> weak = self();
   EventStoreManager::sharedManager().getEventAttendanceInfoForGuideIDWithCompletion(
-      guideId, [weak](const platform::Value& result, const platform::Error* error) {
+      guide->guideId(), [weak, guide](const platform::Value& result, const platform::Error* error) {
         auto s = weak.lock();
         if (!s || error || !result.is_array()) return;
-        s->refreshEventsWithAttendanceInfo(result);
+        s->refreshEventsWithAttendanceInfo(*guide, result);
         if (s->tableView_) s->tableView_->reloadData();
       });
 }
 
-void CalendarViewController::refreshEventsWithAttendanceInfo(const platform::Value& list) {
+void CalendarViewController::refreshEventsWithAttendanceInfo(const Guide& askingGuide, const platform::Value& list) {
   auto events = EventAttendanceInfo::eventsFromAttendanceInfo(list, dataSource_->currentDayEventCache());
   EventAttendanceInfo::applyToShownEvents(events, dataSource_->currentDayEventCache());
-  EventAttendanceInfo::store(events);
+  EventAttendanceInfo::store(askingGuide, events);
   rereadEventMyScheduleItems();
 }
 

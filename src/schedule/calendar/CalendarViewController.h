@@ -16,6 +16,7 @@
 
 namespace kestroval {
 
+class Guide;
 class KTObjectLink;
 class VeskEventsDataSource;
 class VeskLogic;
@@ -52,7 +53,8 @@ class CalendarViewController : public ModularViewController,
   void reloadView();
   void reloadSelectedDay();
   void updateEventAttendanceCache();
-  void refreshEventsWithAttendanceInfo(const platform::Value& list);
+  // The reply's figures go to the shown records and are stored with the guide that asked for them.
+  void refreshEventsWithAttendanceInfo(const Guide& askingGuide, const platform::Value& list);
   void rereadEventMyScheduleItems();
 
   void showPreviousMonth() override;
