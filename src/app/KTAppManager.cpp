@@ -124,13 +124,11 @@ void KTAppManager::openStandaloneGuide() {
   data.loadMyGuides();
   auto summary = data.guideForProdId(productId);
   const int guideId = summary ? summary->guideId : 0;
+  // The guide's link opens it as any link does, its updater and message poller with it.
   auto startStep = [guideId] {
     if (auto& launch = KTAppShell::shared().launchUrl) {
       launch("kestroval://guide/" + std::to_string(guideId) + "/menu", false, nullptr, false, nullptr);
     }
-    auto& controller = DataController::sharedDataController();
-    controller.startUpdater();
-    controller.startMessageUpdater();
   };
   if (shouldShowPasscodeForm()) {
     // The guide opens only through the passcode screen; without one the guide stays closed.

@@ -21,6 +21,7 @@
 #include "data/GuideSummary.h"
 #include "data/SQLManager.h"
 #include "home/MenuViewController.h"
+#include "library/GuideOpener.h"
 #include "library/GuideOpeningSeams.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
@@ -135,6 +136,9 @@ void KTGuideAction::pushGuide(int guideId) {
     if (!guide || guide->guideId != guideId) continue;
     loadGuide(*guide);
     pushMenuViewController(wasOpen);
+    // A guide opened by a link runs as one opened from the list: a link to the guide already open never
+    // comes here, so nothing starts twice.
+    GuideOpener::startOpenGuidesUpdaters();
     return;
   }
 }

@@ -95,13 +95,15 @@ void GuideOpener::hudWasHidden(platform::ProgressOverlay& overlay) {
   if (showHome_) showHome_();
 }
 
+void GuideOpener::startOpenGuidesUpdaters() {
+  if (!GuideDataManager::sharedGuideDataManager().guideIsLoaded()) return;
+  auto& data = DataController::sharedDataController();
+  data.startUpdater();
+  data.startMessageUpdater();
+}
+
 void GuideOpener::pushHomeInsideFlip(const std::shared_ptr<platform::View>& flipped, std::function<void()> push) {
-  auto startUpdaters = [](bool) {
-    if (!GuideDataManager::sharedGuideDataManager().guideIsLoaded()) return;
-    auto& data = DataController::sharedDataController();
-    data.startUpdater();
-    data.startMessageUpdater();
-  };
+  auto startUpdaters = [](bool) { startOpenGuidesUpdaters(); };
   if (!flipped) {
     push();
     startUpdaters(true);

@@ -39,6 +39,9 @@ class GuideOpener : public platform::ProgressOverlayDelegate, public std::enable
   // Runs push inside a 0.7 s flip-from-right of the view (at once without a view); when the flip has
   // finished and a guide is open, the guide's updater and message poller start.
   static void pushHomeInsideFlip(const std::shared_ptr<platform::View>& flipped, std::function<void()> push);
+  // What a guide opened and shown starts, whichever way it was opened (from the list, by a link): its
+  // update checker and, when its menu has inboxes, its message poller. Nothing while no guide is open.
+  static void startOpenGuidesUpdaters();
   // What showing the installed guides again does: the bar's download strip and the guide's theme are
   // reset, every updater stops and the guide closes.
   static void closeOpenGuide(const std::shared_ptr<platform::NavigationController>& nav);

@@ -7,7 +7,6 @@
 #include "app/screens/KTDevice.h"
 #include "app/screens/KTNavigationController.h"
 #include "app/screens/KTScreenShell.h"
-#include "data/DataController.h"
 #include "data/GuideDataManager.h"
 #include "home/KTGuideAction.h"
 #include "home/tablet/KTPopoverController.h"
@@ -33,7 +32,6 @@ void pushTabletHomeForOpenGuide() {
   auto main = KTScreenShell::mainStack();
   if (!split || !main || !GuideDataManager::sharedGuideDataManager().currentGuide()) return;
   split->setCallBackURLdelegate(GuideDownloadOnDemand::sharedPointer());
-  DataController::sharedDataController().startUpdater();
   // Rebuilt before it appears: the link launched on appearing lands above the new stacks, never under a
   // rebuild that would throw it away.
   split->refreshContent();
