@@ -1,7 +1,11 @@
 #pragma once
 // The launch step of the application database: Documents/"app.db" is extracted from the resource
 // "appdb.zip" when missing (the prepared file carries the message table), then brought to the current
-// schema. When the file is missing and cannot be extracted, nothing runs.
+// schema. When the file is missing and cannot be extracted, nothing runs. A file at app.db's place that is
+// not a database is kept aside under a new name and a fresh one is made; a table the file lost is made
+// again, empty, with the rest of the file as it was.
+#include <filesystem>
+
 #include "data/AppDatabaseMigrations.h"
 
 namespace kestroval {
@@ -13,6 +17,8 @@ class AppDatabase {
   // The same with the legacy managers kept in DataController's archive.
   static bool prepare();
   static bool extractSeedIfMissing();
+  // Where the last prepare() kept a file that was not a database; empty when it kept none.
+  static std::filesystem::path keptAsideFile();
 };
 
 }  // namespace kestroval

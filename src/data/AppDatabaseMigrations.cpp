@@ -17,6 +17,58 @@ namespace kestroval {
 
 namespace {
 
+// The tables' columns as their steps make them. Where a later step changed a table, its current form is
+// built from the same text, so that a table made again at launch is the one the steps would have left.
+constexpr const char* kUserColumns =
+    "user_id TEXT PRIMARY KEY NOT NULL DEFAULT (null), first_name TEXT, last_name TEXT, gender TEXT, "
+    "profile_image TEXT, cover_image TEXT";
+constexpr const char* kConnectionColumns =
+    "user_id TEXT PRIMARY KEY NOT NULL DEFAULT (null), first_name TEXT, last_name TEXT, gender TEXT, subtitle TEXT, "
+    "profile_image TEXT, state INTEGER DEFAULT (null), network_request_status INTEGER DEFAULT (null), cover_image TEXT, "
+    "guide_id TEXT, card_id TEXT, pending_state INTEGER, client_timestamp DOUBLE";
+constexpr const char* kCardColumns =
+    "guid TEXT DEFAULT (null), user_id TEXT DEFAULT (null), title TEXT, company TEXT, email TEXT, phone TEXT, "
+    "website TEXT, facebook TEXT DEFAULT (null), twitter TEXT DEFAULT (null), linkedin TEXT DEFAULT (null), "
+    "image TEXT DEFAULT (null), pending_state INTEGER DEFAULT (null), client_timestamp DOUBLE, "
+    "network_request_status INTEGER DEFAULT (null)";
+constexpr const char* kCardKey = ", PRIMARY KEY (guid, user_id)";
+constexpr const char* kAccountColumns = "uuid TEXT PRIMARY KEY, name TEXT, provider TEXT, url TEXT";
+constexpr const char* kTodoListColumns =
+    "id TEXT PRIMARY KEY NOT NULL, edited INTEGER DEFAULT (null), received INTEGER DEFAULT (null), hidden BOOL";
+constexpr const char* kTodoListDetailColumns =
+    "id TEXT PRIMARY KEY NOT NULL, edited INTEGER DEFAULT (null), received INTEGER DEFAULT (null), title TEXT, "
+    "FOREIGN KEY (id) REFERENCES kestroval_todo_list(id) ON DELETE CASCADE";
+constexpr const char* kTodoItemColumns =
+    "id TEXT PRIMARY KEY NOT NULL, todo_list_id TEXT, edited INTEGER DEFAULT (null), received INTEGER DEFAULT (null), "
+    "hidden BOOL, FOREIGN KEY (todo_list_id) REFERENCES kestroval_todo_list(id) ON DELETE CASCADE";
+constexpr const char* kTodoItemContentColumns =
+    "id TEXT PRIMARY KEY NOT NULL, edited INTEGER DEFAULT (null), received INTEGER DEFAULT (null), title TEXT, "
+    "completed BOOL, attachment_name TEXT, attachment_url TEXT, "
+    "FOREIGN KEY (id) REFERENCES kestroval_todo_item(id) ON DELETE CASCADE";
+constexpr const char* kTodoItemRankColumns =
+    "id TEXT PRIMARY KEY NOT NULL, edited INTEGER DEFAULT (null), received INTEGER DEFAULT (null), rank INTEGER, "
+    "FOREIGN KEY (id) REFERENCES kestroval_todo_item(id) ON DELETE CASCADE";
+constexpr const char* kScheduleItemColumns =
+    "id INTEGER PRIMARY KEY NOT NULL, guide_id INTEGER DEFAULT (null), product_identifier TEXT, "
+    "edited INTEGER DEFAULT (null), received INTEGER DEFAULT (null), hidden BOOL, prior INTEGER";
+constexpr const char* kKeyedScheduleItemColumns =
+    "id INTEGER NOT NULL, guide_id INTEGER DEFAULT (null), product_identifier TEXT, edited INTEGER DEFAULT (null), "
+    "received INTEGER DEFAULT (null), hidden BOOL, prior INTEGER, status INTEGER, PRIMARY KEY (id, guide_id)";
+constexpr const char* kNoteColumns =
+    "guide_id INTEGER, object_type INTEGER, object_id TEXT, content TEXT, last_updated INTEGER, "
+    "PRIMARY KEY (guide_id, object_type, object_id)";
+constexpr const char* kEventConnectionColumns = "event_id INTEGER, user_id TEXT";
+// The message table comes with the prepared file; the guide-keyed step gives it this form.
+constexpr const char* kKeyedMessageColumns =
+    "id INTEGER NOT NULL, title TEXT, text TEXT, has_read INTEGER DEFAULT 0, guide_id INTEGER, inbox_id INTEGER, "
+    "post_date TEXT, author_name TEXT, PRIMARY KEY (guide_id, id)";
+constexpr const char* kMessageIndex =
+    "CREATE INDEX IF NOT EXISTS kestroval_message_guide_inbox ON kestroval_message (guide_id, inbox_id, has_read)";
+
+bool createTable(Database& db, const std::string& table, const std::string& columns) {
+  return db.executeUpdate("CREATE TABLE " + table + " (" + columns + ")");
+}
+
 void dropTables(Database& db, std::initializer_list<const char*> tables) {
   for (const char* table : tables) (void)db.executeUpdate(std::string("DROP TABLE IF EXISTS ") + table);
 }
@@ -27,19 +79,28 @@ platform::Value dictionaryEntry(const platform::Value& dict, const char* key) {
   return it != dict.end() && it->is_object() ? *it : platform::Value::object();
 }
 
+bool tableExists(Database& db, const std::string& table) {
+  bool found = false;
+  const bool read = db.forFirstRow("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {table},
+                                   [&](const ResultSet&) { found = true; });
+  return read && found;
+}
+
 // Replaces a table by one made with another definition, copying every row of the listed columns. Each
 // statement runs only after the one before it succeeded, so that the old table goes only once its rows
-// are in the new one; a failure leaves the old table as it was (the half-made one is dropped).
-void rebuildTable(Database& db, const std::string& table, const std::string& columnsAndKey, const std::string& columns) {
+// are in the new one; a failure leaves the old table as it was (the half-made one is dropped) and answers
+// false. A table that is missing is made with the new definition, with nothing to copy.
+bool rebuildTable(Database& db, const std::string& table, const std::string& columnsAndKey, const std::string& columns) {
+  if (!tableExists(db, table)) return db.executeUpdate("CREATE TABLE " + table + " (" + columnsAndKey + ")");
   const std::string fresh = table + "_keyed";
   (void)db.executeUpdate("DROP TABLE IF EXISTS " + fresh);
-  if (!db.executeUpdate("CREATE TABLE " + fresh + " (" + columnsAndKey + ")")) return;
+  if (!db.executeUpdate("CREATE TABLE " + fresh + " (" + columnsAndKey + ")")) return false;
   if (!db.executeUpdate("INSERT INTO " + fresh + " (" + columns + ") SELECT " + columns + " FROM " + table) ||
       !db.executeUpdate("DROP TABLE " + table)) {
     (void)db.executeUpdate("DROP TABLE " + fresh);
-    return;
+    return false;
   }
-  (void)db.executeUpdate("ALTER TABLE " + fresh + " RENAME TO " + table);
+  return db.executeUpdate("ALTER TABLE " + fresh + " RENAME TO " + table);
 }
 
 // The guide's own database, opened read-only: the copies must not point the data layer at a guide, and a
@@ -94,20 +155,10 @@ void afterCopyWhenSignedIn(const std::function<void()>& afterCopy) {
 }  // namespace
 
 void CreateUserTablesMigration::up() {
-  (void)db->executeUpdate(
-      "CREATE TABLE kestroval_user (user_id TEXT PRIMARY KEY NOT NULL DEFAULT (null), first_name TEXT, last_name TEXT, "
-      "gender TEXT, profile_image TEXT, cover_image TEXT)");
-  (void)db->executeUpdate(
-      "CREATE TABLE kestroval_connection (user_id TEXT PRIMARY KEY NOT NULL DEFAULT (null), first_name TEXT, "
-      "last_name TEXT, gender TEXT, subtitle TEXT, profile_image TEXT, state INTEGER DEFAULT (null), "
-      "network_request_status INTEGER DEFAULT (null), cover_image TEXT, guide_id TEXT, card_id TEXT, "
-      "pending_state INTEGER, client_timestamp DOUBLE)");
-  (void)db->executeUpdate(
-      "CREATE TABLE kestroval_card (guid TEXT DEFAULT (null), user_id TEXT DEFAULT (null), title TEXT, company TEXT, "
-      "email TEXT, phone TEXT, website TEXT, facebook TEXT DEFAULT (null), twitter TEXT DEFAULT (null), "
-      "linkedin TEXT DEFAULT (null), image TEXT DEFAULT (null), pending_state INTEGER DEFAULT (null), "
-      "client_timestamp DOUBLE, network_request_status INTEGER DEFAULT (null), PRIMARY KEY (guid, user_id))");
-  (void)db->executeUpdate("CREATE TABLE kestroval_account (uuid TEXT PRIMARY KEY, name TEXT, provider TEXT, url TEXT)");
+  (void)createTable(*db, "kestroval_user", kUserColumns);
+  (void)createTable(*db, "kestroval_connection", kConnectionColumns);
+  (void)createTable(*db, "kestroval_card", std::string(kCardColumns) + kCardKey);
+  (void)createTable(*db, "kestroval_account", kAccountColumns);
 }
 
 void CreateUserTablesMigration::down() {
@@ -115,29 +166,12 @@ void CreateUserTablesMigration::down() {
 }
 
 void CreateTodoScheduleTablesMigration::up() {
-  (void)db->executeUpdate(
-      "CREATE TABLE kestroval_todo_list (id TEXT PRIMARY KEY NOT NULL, edited INTEGER DEFAULT (null), "
-      "received INTEGER DEFAULT (null), hidden BOOL)");
-  (void)db->executeUpdate(
-      "CREATE TABLE kestroval_todo_list_detail (id TEXT PRIMARY KEY NOT NULL, edited INTEGER DEFAULT (null), "
-      "received INTEGER DEFAULT (null), title TEXT, "
-      "FOREIGN KEY (id) REFERENCES kestroval_todo_list(id) ON DELETE CASCADE)");
-  (void)db->executeUpdate(
-      "CREATE TABLE kestroval_todo_item (id TEXT PRIMARY KEY NOT NULL, todo_list_id TEXT, "
-      "edited INTEGER DEFAULT (null), received INTEGER DEFAULT (null), hidden BOOL, "
-      "FOREIGN KEY (todo_list_id) REFERENCES kestroval_todo_list(id) ON DELETE CASCADE)");
-  (void)db->executeUpdate(
-      "CREATE TABLE kestroval_todo_item_content (id TEXT PRIMARY KEY NOT NULL, edited INTEGER DEFAULT (null), "
-      "received INTEGER DEFAULT (null), title TEXT, completed BOOL, attachment_name TEXT, attachment_url TEXT, "
-      "FOREIGN KEY (id) REFERENCES kestroval_todo_item(id) ON DELETE CASCADE)");
-  (void)db->executeUpdate(
-      "CREATE TABLE kestroval_todo_item_rank (id TEXT PRIMARY KEY NOT NULL, edited INTEGER DEFAULT (null), "
-      "received INTEGER DEFAULT (null), rank INTEGER, "
-      "FOREIGN KEY (id) REFERENCES kestroval_todo_item(id) ON DELETE CASCADE)");
-  (void)db->executeUpdate(
-      "CREATE TABLE kestroval_tolvane_schedule_item (id INTEGER PRIMARY KEY NOT NULL, guide_id INTEGER DEFAULT (null), "
-      "product_identifier TEXT, edited INTEGER DEFAULT (null), received INTEGER DEFAULT (null), hidden BOOL, "
-      "prior INTEGER)");
+  (void)createTable(*db, "kestroval_todo_list", kTodoListColumns);
+  (void)createTable(*db, "kestroval_todo_list_detail", kTodoListDetailColumns);
+  (void)createTable(*db, "kestroval_todo_item", kTodoItemColumns);
+  (void)createTable(*db, "kestroval_todo_item_content", kTodoItemContentColumns);
+  (void)createTable(*db, "kestroval_todo_item_rank", kTodoItemRankColumns);
+  (void)createTable(*db, "kestroval_tolvane_schedule_item", kScheduleItemColumns);
 }
 
 void CreateTodoScheduleTablesMigration::down() {
@@ -200,11 +234,7 @@ void MyScheduleDataMigration::up() {
   afterCopyWhenSignedIn(afterCopy_);
 }
 
-void CreateNoteTableMigration::up() {
-  (void)db->executeUpdate(
-      "CREATE TABLE kestroval_note (guide_id INTEGER, object_type INTEGER, object_id TEXT, content TEXT, "
-      "last_updated INTEGER, PRIMARY KEY (guide_id, object_type, object_id))");
-}
+void CreateNoteTableMigration::up() { (void)createTable(*db, "kestroval_note", kNoteColumns); }
 
 void CreateNoteTableMigration::down() { dropTables(*db, {"kestroval_note"}); }
 
@@ -214,7 +244,7 @@ void GoogleLoginTableMigration::up() {
 }
 
 void EventConnectionsTableMigration::up() {
-  (void)db->executeUpdate("CREATE TABLE kestroval_event_connection (event_id INTEGER, user_id TEXT)");
+  (void)createTable(*db, "kestroval_event_connection", kEventConnectionColumns);
 }
 
 void EventConnectionsTableMigration::down() { dropTables(*db, {"kestroval_event_connection"}); }
@@ -225,19 +255,47 @@ void MyScheduleItemStatusFieldTableMigration::up() {
 }
 
 void GuideKeyedUserRowsMigration::up() {
-  rebuildTable(*db, "kestroval_tolvane_schedule_item",
-               "id INTEGER NOT NULL, guide_id INTEGER DEFAULT (null), product_identifier TEXT, "
-               "edited INTEGER DEFAULT (null), received INTEGER DEFAULT (null), hidden BOOL, prior INTEGER, "
-               "status INTEGER, PRIMARY KEY (id, guide_id)",
-               "id, guide_id, product_identifier, edited, received, hidden, prior, status");
-  rebuildTable(*db, "kestroval_message",
-               "id INTEGER NOT NULL, title TEXT, text TEXT, has_read INTEGER DEFAULT 0, guide_id INTEGER, "
-               "inbox_id INTEGER, post_date TEXT, author_name TEXT, PRIMARY KEY (guide_id, id)",
-               "id, title, text, has_read, guide_id, inbox_id, post_date, author_name");
-  (void)db->executeUpdate(
-      "CREATE INDEX IF NOT EXISTS kestroval_message_guide_inbox ON kestroval_message (guide_id, inbox_id, has_read)");
+  // Rows left behind in an old table would be lost to every read that names its guide: the step is done
+  // only when both tables are rebuilt with all their rows.
+  if (!rebuildTable(*db, "kestroval_tolvane_schedule_item", kKeyedScheduleItemColumns,
+                    "id, guide_id, product_identifier, edited, received, hidden, prior, status") ||
+      !rebuildTable(*db, "kestroval_message", kKeyedMessageColumns,
+                    "id, title, text, has_read, guide_id, inbox_id, post_date, author_name") ||
+      !db->executeUpdate(kMessageIndex)) {
+    markFailed();
+    return;
+  }
   if (db->executeUpdate("ALTER TABLE kestroval_event_connection ADD COLUMN guide_id INTEGER"))
     (void)db->executeUpdate("DELETE FROM kestroval_event_connection");
+}
+
+std::vector<std::string> restoreMissingApplicationTables(Database& db) {
+  struct Table {
+    const char* name;
+    std::string columns;
+  };
+  static const Table kCurrentTables[] = {
+      {"kestroval_user", kUserColumns},
+      {"kestroval_connection", kConnectionColumns},
+      {"kestroval_card", std::string(kCardColumns) + ", google TEXT" + kCardKey},
+      {"kestroval_account", kAccountColumns},
+      {"kestroval_todo_list", kTodoListColumns},
+      {"kestroval_todo_list_detail", kTodoListDetailColumns},
+      {"kestroval_todo_item", kTodoItemColumns},
+      {"kestroval_todo_item_content", kTodoItemContentColumns},
+      {"kestroval_todo_item_rank", kTodoItemRankColumns},
+      {"kestroval_tolvane_schedule_item", kKeyedScheduleItemColumns},
+      {"kestroval_note", kNoteColumns},
+      {"kestroval_event_connection", std::string(kEventConnectionColumns) + ", guide_id INTEGER"},
+      {"kestroval_message", kKeyedMessageColumns},
+  };
+  std::vector<std::string> made;
+  for (const auto& table : kCurrentTables) {
+    if (tableExists(db, table.name) || !createTable(db, table.name, table.columns)) continue;
+    made.push_back(table.name);
+    if (made.back() == "kestroval_message") (void)db.executeUpdate(kMessageIndex);
+  }
+  return made;
 }
 
 SchemaMigrations applicationMigrations(LegacyData legacy) {

@@ -2,6 +2,8 @@
 // The schema history of the application database app.db, run at every launch, and the two copies of the
 // legacy archived managers' data into the new tables.
 #include <functional>
+#include <string>
+#include <vector>
 #include <nlohmann/json.hpp>  // members hold a Value by value
 
 #include "data/OVTaskManager.h"
@@ -114,5 +116,10 @@ struct LegacyData {
 
 // The nine steps in their fixed order; the list's length is the current schema version.
 SchemaMigrations applicationMigrations(LegacyData legacy = {});
+
+// Makes every table of the current schema that the file lacks (a file that lost one, or an empty file
+// migrated without the prepared message table), empty and in its current form; the other tables and
+// their rows stay as they are. Answers the names of the tables made.
+std::vector<std::string> restoreMissingApplicationTables(Database& db);
 
 }  // namespace kestroval

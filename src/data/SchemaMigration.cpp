@@ -7,6 +7,7 @@ namespace kestroval {
 
 void SchemaMigration::upWithDatabase(Database& database) {
   db = &database;
+  failed_ = false;
   up();
 }
 

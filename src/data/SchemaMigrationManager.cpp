@@ -63,10 +63,17 @@ void SchemaMigrationManager::performMigrations() {
   while (version >= 0 && version < static_cast<int>(migrations_.size())) {
     // The step and its version mark commit together, so an interrupted run never repeats a step whose
     // effects (such as resetting the attendance columns) are already in the file. A statement of the step
-    // may fail (a column a guide already has) and the step still counts as done; a version mark or commit
-    // that fails stops the run, and the step is undone so that it runs again next time.
+    // may fail (a column a guide already has) and the step still counts as done; a step that gave up on its
+    // work, or a version mark or commit that fails, stops the run, and the step is undone so that it runs
+    // again next time.
     Transaction step(db_);
-    migrations_[static_cast<size_t>(version)]->upWithDatabase(db_);
+    auto& migration = *migrations_[static_cast<size_t>(version)];
+    migration.upWithDatabase(db_);
+    if (migration.failed()) {
+      step.rollback();
+      KT_LOG(migration.name() + " did not complete; it is undone and runs again next time");
+      return;
+    }
     if (!recordVersionStateAfterMigrating(version + 1) || (step.began() && !step.commit())) {
       step.rollback();
       KT_LOG("a migration step could not be recorded; stopping");

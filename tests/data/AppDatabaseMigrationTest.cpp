@@ -1,5 +1,10 @@
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "data/AppDatabaseAtVersionEight.h"
 #include "data/AppDatabaseMigrations.h"
 #include "data/KTMyScheduleItem.h"
@@ -40,14 +45,16 @@ TEST_F(AppDatabaseMigrationTest, AnExistingFileIsNotReplacedByTheSeed) {
   EXPECT_EQ(scalar("SELECT version FROM schema_info"), 9);
 }
 
-// The home and the user's files in it are readable by nobody else: folders 0700 and files 0600, also where
-// an earlier run left them open to others.
+// The application's folders in the home and the user's files in them are readable by nobody else: folders
+// 0700 and files 0600, also where an earlier run left them open to others. The home folder itself was
+// there before the launch and keeps the mode its owner gave it.
 TEST_F(AppDatabaseMigrationTest, TheHomeAndTheUsersFilesAreTheUsersAlone) {
   namespace fs = std::filesystem;
   const fs::path home = platform::Sandbox::home();
-  const std::vector<fs::path> folders = {home, home / "Documents", home / "Library", home / "Library" / "Caches",
+  const std::vector<fs::path> folders = {home / "Documents", home / "Library", home / "Library" / "Caches",
                                          home / "tmp"};
   prepare();
+  fs::permissions(home, fs::perms(0755));
   for (const auto& folder : folders) fs::permissions(folder, fs::perms(0755));
   fs::permissions(sql().appSQLPath(), fs::perms(0644));
 
@@ -60,6 +67,7 @@ TEST_F(AppDatabaseMigrationTest, TheHomeAndTheUsersFilesAreTheUsersAlone) {
 
   auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
   for (const auto& folder : folders) EXPECT_EQ(mode(folder), fs::perms(0700)) << folder;
+  EXPECT_EQ(mode(home), fs::perms(0755));
   for (const fs::path& file : {fs::path(sql().appSQLPath()), platform::UserDefaults::standardFilePath(), archive})
     EXPECT_EQ(mode(file), fs::perms(0600)) << file;
 }
@@ -147,6 +155,117 @@ TEST_F(AppDatabaseMigrationTest, AFileOfVersionEightKeepsEveryRowAndTakesAnother
   EXPECT_EQ(scalar("SELECT prior FROM kestroval_tolvane_schedule_item WHERE id = 1 AND guide_id = 103"), 3600000);
   EXPECT_TRUE(execute("INSERT INTO kestroval_message (id, guide_id, inbox_id, has_read) VALUES (10301, 101, 1, 0)"));
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_message WHERE id = 10301"), 2);
+}
+
+// The guide-keyed step copies two tables; when a copy fails (here the message table of an earlier
+// prepared file lacks a column the copy names) the whole step is undone: the file stays at version 8 with
+// every row in its old tables, and once the cause is gone the next launch completes the step.
+TEST_F(AppDatabaseMigrationTest, AStepWhoseCopyFailsLeavesVersionEightAndEveryRowAndRunsAgainNextLaunch) {
+  {
+    Database db(sql().appSQLPath());
+    ASSERT_TRUE(db.open(Database::OpenMode::ReadWriteCreate));
+    ASSERT_TRUE(db.executeStatements(kAppDatabaseAtVersionEight));
+    ASSERT_TRUE(db.executeStatements(
+        "DROP INDEX kestroval_message_inbox; DROP INDEX kestroval_message_guide;"
+        "ALTER TABLE kestroval_message RENAME TO old_message;"
+        "CREATE TABLE kestroval_message (id INTEGER PRIMARY KEY NOT NULL, title TEXT, text TEXT, "
+        "has_read INTEGER DEFAULT 0, guide_id INTEGER, inbox_id INTEGER, post_date TEXT);"
+        "INSERT INTO kestroval_message SELECT id, title, text, has_read, guide_id, inbox_id, post_date FROM old_message;"
+        "DROP TABLE old_message;"));
+  }
+  // Version, my-schedule rows, messages, and whether the my-schedule table is keyed by its guide yet.
+  auto state = [this] {
+    return std::vector<int64_t>{
+        scalar("SELECT version FROM schema_info"), scalar("SELECT COUNT(*) FROM kestroval_tolvane_schedule_item"),
+        scalar("SELECT COUNT(*) FROM kestroval_message WHERE guide_id IN (101, 103)"),
+        scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'kestroval_tolvane_schedule_item' AND "
+               "sql LIKE '%PRIMARY KEY (id, guide_id)%'")};
+  };
+  prepare();
+  // The schedule table's copy had succeeded before the message copy failed: it is undone too.
+  EXPECT_EQ(state(), (std::vector<int64_t>{8, 3, 4, 0}));
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%_keyed'"), 0);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_event_connection"), 1);
+
+  ASSERT_TRUE(execute("ALTER TABLE kestroval_message ADD COLUMN author_name TEXT"));
+  prepare();
+  EXPECT_EQ(state(), (std::vector<int64_t>{9, 3, 4, 1}));
+}
+
+// A table the file lost is made again at the next launch, empty and in its current form, with the other
+// tables' rows as they were; the message table of a version-8 file is made by the guide-keyed step.
+TEST_F(AppDatabaseMigrationTest, ALostTableIsMadeAgainWithNothingElseLost) {
+  struct Case {
+    const char* name;
+    bool atVersionEight;
+    const char* lost;
+  };
+  for (const auto& c : {Case{"messages at version 8", true, "kestroval_message"},
+                        Case{"messages at version 9", false, "kestroval_message"},
+                        Case{"notes at version 9", false, "kestroval_note"},
+                        Case{"cards at version 9", false, "kestroval_card"},
+                        Case{"attending connections at version 9", false, "kestroval_event_connection"}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(sql().appSQLPath());
+    {
+      Database db(sql().appSQLPath());
+      ASSERT_TRUE(db.open(Database::OpenMode::ReadWriteCreate));
+      ASSERT_TRUE(db.executeStatements(kAppDatabaseAtVersionEight));
+    }
+    if (!c.atVersionEight) prepare();
+    ASSERT_TRUE(execute(std::string("DROP TABLE ") + c.lost));
+    prepare();
+    EXPECT_EQ(scalar("SELECT version FROM schema_info"), 9);
+    EXPECT_EQ(scalar(std::string("SELECT COUNT(*) FROM ") + c.lost), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_tolvane_schedule_item"), 3);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_user"), 1);
+    if (std::string(c.lost) != "kestroval_note") {
+      EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_note"), 2);
+    }
+    if (std::string(c.lost) != "kestroval_message") {
+      EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_message"), 4);
+    }
+  }
+  // Each made again takes what the application stores in it.
+  EXPECT_TRUE(execute("INSERT INTO kestroval_event_connection (event_id, user_id, guide_id) VALUES (1, 'u2', 101)"));
+  EXPECT_TRUE(execute("INSERT INTO kestroval_message (id, guide_id, inbox_id, has_read) VALUES (1, 101, 1, 0)"));
+  EXPECT_TRUE(execute("INSERT INTO kestroval_card (guid, user_id, google) VALUES ('g', 'u1', '{}')"));
+}
+
+// An empty app.db is an empty database to SQLite: it is migrated, and the message table that the prepared
+// file would have carried is made too.
+TEST_F(AppDatabaseMigrationTest, AnEmptyFileIsMigratedWithEveryTable) {
+  std::filesystem::create_directories(std::filesystem::path(sql().appSQLPath()).parent_path());
+  std::ofstream(sql().appSQLPath()).close();
+  prepare();
+  EXPECT_EQ(scalar("SELECT version FROM schema_info"), 9);
+  EXPECT_TRUE(execute("INSERT INTO kestroval_message (id, guide_id, inbox_id, has_read) VALUES (1, 101, 1, 0)"));
+  EXPECT_TRUE(AppDatabase::keptAsideFile().empty());
+}
+
+// A file at app.db's place that is not a database is moved aside under a name of its own (with a journal
+// beside it, which must not be played into the fresh file), and the prepared file takes its place.
+TEST_F(AppDatabaseMigrationTest, AFileThatIsNoDatabaseIsKeptAsideAndAFreshOneMade) {
+  namespace fs = std::filesystem;
+  const fs::path app = sql().appSQLPath();
+  fs::create_directories(app.parent_path());
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    std::ofstream(app) << "round " << round << ": no database";
+    std::ofstream(app.string() + "-journal") << "journal " << round;
+    prepare();
+    const fs::path aside = app.string() + (round == 1 ? ".not-a-database" : ".not-a-database-2");
+    EXPECT_EQ(AppDatabase::keptAsideFile(), aside);
+    std::ifstream kept(aside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "round " + std::to_string(round) + ": no database");
+    EXPECT_TRUE(fs::exists(aside.string() + "-journal"));
+    EXPECT_FALSE(fs::exists(app.string() + "-journal"));
+    EXPECT_EQ(scalar("SELECT version FROM schema_info"), 9);
+    EXPECT_TRUE(execute("INSERT INTO kestroval_message (id, guide_id, inbox_id, has_read) VALUES (1, 101, 1, 0)"));
+    // The next launch finds the fresh file and keeps nothing aside.
+    prepare();
+    EXPECT_TRUE(AppDatabase::keptAsideFile().empty());
+  }
 }
 
 class LegacyDataMigrationTest : public AppDatabaseMigrationTest {

@@ -84,6 +84,41 @@ TEST_F(SchemaMigrationTest, StartsFromTheRecordedVersion) {
   }
 }
 
+// A step that gives up on its work is undone whole and stops the run at its version; the steps after it
+// wait, and the next run starts again from it.
+TEST_F(SchemaMigrationTest, AStepThatGivesUpIsUndoneAndRunsAgainNextTime) {
+  class GivingUp : public RecordingMigration {
+   public:
+    GivingUp(std::vector<int>* log, bool* giveUp) : RecordingMigration(log, 2), giveUp_(giveUp) {}
+    void up() override {
+      RecordingMigration::up();
+      if (*giveUp_) markFailed();
+    }
+
+   private:
+    bool* giveUp_;
+  };
+  auto list = [](std::vector<int>* ran, bool* giveUp) {
+    SchemaMigrations steps;
+    steps.push_back(std::make_unique<RecordingMigration>(ran, 1));
+    steps.push_back(std::make_unique<GivingUp>(ran, giveUp));
+    steps.push_back(std::make_unique<RecordingMigration>(ran, 3));
+    return steps;
+  };
+  std::vector<int> ran;
+  bool giveUp = true;
+  SchemaMigrationManager::executeForDatabasePathWithMigrations(file(), list(&ran, &giveUp));
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+  EXPECT_EQ(scalar(file(), "SELECT version FROM schema_info"), 1);
+  EXPECT_EQ(scalar(file(), "SELECT count(*) FROM sqlite_master WHERE name = 'step_2'"), 0);
+
+  ran.clear();
+  giveUp = false;
+  SchemaMigrationManager::executeForDatabasePathWithMigrations(file(), list(&ran, &giveUp));
+  EXPECT_EQ(ran, (std::vector<int>{2, 3}));
+  EXPECT_EQ(scalar(file(), "SELECT version FROM schema_info"), 3);
+}
+
 TEST_F(SchemaMigrationTest, UnopenableFileRunsNothing) {
   std::vector<int> ran;
   auto runner = SchemaMigrationManager::executeForDatabasePathWithMigrations(
