@@ -10,9 +10,12 @@ namespace kestroval {
 std::optional<std::string> HomeFolder::problemWith(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) return "the home " + folder.string() + " is not a folder";
+  const bool existed = fs::exists(folder, ec);
+  if (existed && !fs::is_directory(folder, ec)) return "the home " + folder.string() + " is not a folder";
   fs::create_directories(folder, ec);
   if (ec) return "cannot make the home folder " + folder.string() + ": " + ec.message();
+  // A home made for the run is the user's alone; an existing folder keeps the mode its owner gave it.
+  if (!existed) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
   // A file of our own that nothing else can be named, removed at once: the only way to be sure writes
   // succeed (permissions, a read-only mount, a full quota all answer here).
   std::string probe = (folder / ".write-check-XXXXXX").string();

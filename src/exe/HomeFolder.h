@@ -1,6 +1,6 @@
 #pragma once
-// The home folder the application is about to use: made when missing, and proved writable before any
-// of it is touched (a home that cannot be written is refused at start, with its contents left as they are).
+// The home folder the application is about to use: made when missing (mode 0700; an existing folder
+// keeps its mode), and proved writable before any of it is touched (a home that cannot be written is refused at start, with its contents left as they are).
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -81,26 +81,61 @@ size_t addressValueEnd(const std::string& text, size_t at, bool escaped) {
   return text.size();
 }
 
-// Where the secret value after `name` (found at `at`) starts and ends, or nothing when the name is not
-// followed by a value: "name=v" and "name%3Dv" in addresses, "name": "v" in JSON, "name: v" in headers.
+// Where the key that ends with the secret word at `at` starts, or nothing when the word is only the end
+// of another word ("xktst"). A secret word may close a longer name joined with "_" or "-" (client_secret,
+// refresh_token, Set-Cookie); one written after an escape ("%26ktst") starts its key.
+std::optional<size_t> secretKeyStart(const std::string& text, size_t at) {
+  if (at == 0) return at;
+  const char before = text[at - 1];
+  if (before == '_' || before == '-') {
+    size_t start = at - 1;
+    while (start > 0 && (isNameCharacter(text[start - 1]) || text[start - 1] == '-')) --start;
+    return start;
+  }
+  // Right after an escape such as "%26", whose digits are no part of the name.
+  if (!isNameCharacter(before) || (at >= 3 && text[at - 3] == '%')) return at;
+  return std::nullopt;
+}
+
+// Where the secret value after the secret word `name` (found at `at`) starts and ends, or nothing when
+// the word names no value: "name=v" and "name%3Dv" in addresses and forms, "name": "v" in JSON (also in
+// JSON escaped inside a text, \"name\": \"v\"), "name: v" in headers.
 std::optional<std::pair<size_t, size_t>> secretValue(const std::string& text, size_t at, std::string_view name) {
-  if (at > 0 && isNameCharacter(text[at - 1]) && !(at >= 3 && text[at - 3] == '%')) return std::nullopt;
+  auto keyStart = secretKeyStart(text, at);
+  if (!keyStart) return std::nullopt;
   size_t after = at + name.size();
-  if (after < text.size() && text[after] == '=') return std::pair{after + 1, addressValueEnd(text, after + 1, false)};
+  if (after < text.size() && text[after] == '=') {
+    // A header's parameters quote their values: oauth_token="v".
+    if (after + 1 < text.size() && text[after + 1] == '"') return std::pair{after + 2, closingQuote(text, after + 2)};
+    return std::pair{after + 1, addressValueEnd(text, after + 1, false)};
+  }
   if (equalsIgnoringCaseAt(text, after, "%3d")) return std::pair{after + 3, addressValueEnd(text, after + 3, true)};
-  const bool quotedName = at > 0 && text[at - 1] == '"' && after < text.size() && text[after] == '"';
-  size_t colon = skipBlanks(text, quotedName ? after + 1 : after);
+  // The quote around the name: none, a plain quote, or an escaped one.
+  std::string_view quote;
+  if (*keyStart > 0 && text[*keyStart - 1] == '"') {
+    if (*keyStart > 1 && text[*keyStart - 2] == '\\' && text.compare(after, 2, "\\\"") == 0) {
+      quote = "\\\"";
+    } else if (after < text.size() && text[after] == '"') {
+      quote = "\"";
+    }
+  }
+  size_t colon = skipBlanks(text, after + quote.size());
   if (colon >= text.size() || text[colon] != ':') return std::nullopt;
   size_t start = skipBlanks(text, colon + 1);
+  if (quote.size() == 2 && text.compare(start, 2, quote) == 0) {
+    return std::pair{start + 2, std::min(text.find(quote, start + 2), text.size())};
+  }
   if (start < text.size() && text[start] == '"') return std::pair{start + 1, closingQuote(text, start + 1)};
-  if (quotedName) return std::pair{start, std::min(text.find_first_of(",}] \t\r\n", start), text.size())};
+  if (!quote.empty()) return std::pair{start, std::min(text.find_first_of(",}] \t\r\n\\", start), text.size())};
   return std::pair{start, std::min(text.find_first_of("\r\n", start), text.size())};
 }
 
-// Secrets never reach a log: the session token ("ktst", in an address, escaped inside another address,
-// or in JSON) and the value of an Authorization header are written as "<redacted>".
+// Secrets never reach a log: the session token ("ktst"), passwords, client and token secrets, access and
+// refresh tokens, cookies and the Authorization header, in an address (also escaped inside another), a
+// form, JSON or a header line, are written as "<redacted>".
 std::string withoutSecrets(const std::string& message) {
-  static constexpr std::string_view kNames[] = {"ktst", "authorization"};
+  static constexpr std::string_view kNames[] = {"ktst",   "authorization", "password", "passwd",
+                                                "secret", "token",         "cookie"};
   // Lines are written on busy paths (every queued request); most hold no secret name at all.
   std::string lower = message;
   for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -124,14 +159,21 @@ std::string withoutSecrets(const std::string& message) {
   return out;
 }
 
-// Opens (or reopens) the state's file for appending; the caller holds the lock.
+// Opens (or reopens) the state's file for appending; the caller holds the lock. Only a plain file of its
+// own is written: a symbolic link placed at the log's name (to a file of the user's, or anyone's) is
+// refused rather than followed, and nothing but the log itself has its mode changed.
 bool openLogFile(Breadcrumbs& s) {
   if (s.fd >= 0) ::close(s.fd);
-  s.fd = ::open(s.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  s.fd = ::open(s.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (s.fd < 0) return false;
-  ::fchmod(s.fd, 0600);
   struct stat info{};
-  s.bytes = ::fstat(s.fd, &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0;
+  if (::fstat(s.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(s.fd);
+    s.fd = -1;
+    return false;
+  }
+  ::fchmod(s.fd, 0600);
+  s.bytes = static_cast<std::size_t>(info.st_size);
   return true;
 }
 
@@ -154,7 +196,8 @@ void appendToLogFile(Breadcrumbs& s, const std::string& text) {
     older += ".1";
     std::error_code ec;
     std::filesystem::rename(s.path, older, ec);
-    if (ec) std::filesystem::resize_file(s.path, 0, ec);
+    // Emptied through its own descriptor, never by its name, which may name something else by now.
+    if (ec && ::ftruncate(s.fd, 0) != 0) return;
     if (!openLogFile(s)) return;
   }
   writeAll(s.fd, line);
@@ -213,8 +256,10 @@ bool LogFile::setFile(const std::filesystem::path& path, std::size_t maxBytes) {
   std::error_code ec;
   if (path.has_parent_path()) {
     std::filesystem::create_directories(path.parent_path(), ec);
-    std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, ec);
+    // The folder is closed to others only when it is a folder of its own, not through a link to another.
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(path.parent_path(), ec)))
+      std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::replace, ec);
   }
   return openLogFile(s);
 }

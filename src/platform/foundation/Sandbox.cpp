@@ -26,12 +26,17 @@ std::filesystem::path& resourcesSlot() {
   return p;
 }
 
-// The home holds the user's notes, messages, accounts and preferences: its folders are the user's alone
-// (0700), also when an earlier run left them open to others.
+// The home holds the user's notes, messages, accounts and preferences: the application's folders in it
+// are the user's alone (0700), also when an earlier run left them open to others. A home made here is
+// made 0700 too; a folder that was already there (one named for the run, perhaps shared) keeps its mode.
 void createLayout(const std::filesystem::path& home) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  for (const fs::path& folder : {home, home / "Documents", home / "Library", home / "Library" / "Caches", home / "tmp"}) {
+  if (!fs::exists(home, ec)) {
+    fs::create_directories(home, ec);
+    fs::permissions(home, fs::perms::owner_all, fs::perm_options::replace, ec);
+  }
+  for (const fs::path& folder : {home / "Documents", home / "Library", home / "Library" / "Caches", home / "tmp"}) {
     fs::create_directories(folder, ec);
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
   }

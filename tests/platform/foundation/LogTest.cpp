@@ -51,6 +51,28 @@ TEST(LogTest, SecretsAreRedacted) {
       {R"({"authorization": "TOKEN", "accept": "x"})", R"({"authorization": "<redacted>", "accept": "x"})"},
       {"Authorization was cancelled by user", "Authorization was cancelled by user"},
       {"Authorization failed: timed out", "Authorization failed: timed out"},
+      // Passwords, in a form, a query, JSON, JSON escaped inside a text and a header line.
+      {"email=ada%40example.org&password=hunter2&remember=1", "email=ada%40example.org&password=<redacted>&remember=1"},
+      {"POST /ua/v1/user/?new_password=hunter2", "POST /ua/v1/user/?new_password=<redacted>"},
+      {R"({"email":"ada@example.org","password":"hunter2"})", R"({"email":"ada@example.org","password":"<redacted>"})"},
+      {R"(body: "{"password":"hunter2","a":1}")", R"(body: "{"password":"<redacted>","a":1}")"},
+      {R"(reply {"old_passwd": 12345, "a": 1})", R"(reply {"old_passwd": <redacted>, "a": 1})"},
+      {"Password: hunter2", "Password: <redacted>"},
+      // OAuth client and token secrets, access and refresh tokens.
+      {"code=abc&client_secret=S3CR3T&redirect_uri=x", "code=abc&client_secret=<redacted>&redirect_uri=x"},
+      {R"(oauth_token="t1", oauth_token_secret="t2")", R"(oauth_token="<redacted>", oauth_token_secret="<redacted>")"},
+      {R"({"access_token":"ya29.A","refresh_token":"1//R","token_type":"Bearer"})",
+       R"({"access_token":"<redacted>","refresh_token":"<redacted>","token_type":"Bearer"})"},
+      {"https://h/cb#access_token=ya29.A&expires_in=3600", "https://h/cb#access_token=<redacted>&expires_in=3600"},
+      {"next=https%3A%2F%2Fh%2F%3Frefresh_token%3DR1%26a%3D1", "next=https%3A%2F%2Fh%2F%3Frefresh_token%3D<redacted>%26a%3D1"},
+      {"X-Auth-Token: abc123\nAccept: */*", "X-Auth-Token: <redacted>\nAccept: */*"},
+      // Cookies, sent and set.
+      {"Cookie: sessionid=abc; csrftoken=def\nHost: h", "Cookie: <redacted>\nHost: h"},
+      {"Set-Cookie: sid=abc; Path=/; HttpOnly", "Set-Cookie: <redacted>"},
+      {R"({"cookie": "sid=abc"})", R"({"cookie": "<redacted>"})"},
+      // Words that only look like them stay.
+      {"the passwords did not match", "the passwords did not match"},
+      {"?xpassword=visible&tokens=3", "?xpassword=visible&tokens=3"},
   };
   for (const auto& c : cases) {
     platform::Log::clear();
@@ -102,6 +124,44 @@ TEST(LogTest, TheFileHoldsTheRedactedLinesWithinItsBound) {
   ASSERT_TRUE(platform::LogFile::setFile({}, 0));
   KT_LOG("not in the file");
   EXPECT_EQ(fileText(file).find("not in the file"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A symbolic link placed at the log's name (to a file of the user's) is never followed: nothing is
+// appended to its target and the target's mode stays; the lines stay in the breadcrumbs.
+TEST(LogTest, ALinkAtTheLogsPlaceIsRefused) {
+  namespace fs = std::filesystem;
+  support::TempSandbox sandbox;
+  const fs::path folder = sandbox.home() / "Library" / "Logs";
+  fs::create_directories(folder);
+  const fs::path target = sandbox.home() / "Documents" / "mine.txt";
+  fs::create_directories(target.parent_path());
+  std::ofstream(target) << "mine";
+  fs::permissions(target, fs::perms(0644));
+  const fs::path file = folder / "kestroval.log";
+  fs::create_symlink(target, file);
+
+  EXPECT_FALSE(platform::LogFile::setFile(file, 4096));
+  platform::Log::clear();
+  KT_LOG("a line for the log");
+  EXPECT_EQ(fileText(target), "mine");
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0644));
+  EXPECT_EQ(platform::Log::breadcrumbs().size(), 1u);
+
+  // The link is not followed when the full log moves aside either: a plain log whose older copy's name
+  // is a link replaces the link, not the file it names.
+  fs::remove(file);
+  ASSERT_TRUE(platform::LogFile::setFile(file, 200));
+  fs::path older = file;
+  older += ".1";
+  fs::create_symlink(target, older);
+  for (int i = 0; i < 20; ++i) KT_LOG("line " + std::to_string(i));
+  EXPECT_EQ(fileText(target), "mine");
+  EXPECT_FALSE(fs::is_symlink(older));
+  ASSERT_TRUE(platform::LogFile::setFile({}, 0));
 }
 
 }  // namespace
