@@ -2,6 +2,9 @@
 
 #include <gio/gio.h>
 
+#include <cctype>
+#include <string_view>
+
 #include "platform/foundation/Log.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/Application.h"
@@ -32,6 +35,34 @@ void tellTheAddressWasNotOpened(const std::string& why, const std::string& url) 
 
 }  // namespace
 
+std::string DesktopURLOpener::withoutAttachments(const std::string& url) {
+  const char* scheme = g_uri_peek_scheme(url.c_str());
+  if (!scheme || std::string_view(scheme) != "mailto") return url;
+  const size_t query = url.find('?');
+  if (query == std::string::npos) return url;
+  const size_t fragment = url.find('#', query);
+  const std::string pairs = url.substr(query + 1, fragment == std::string::npos ? std::string::npos : fragment - query - 1);
+  std::string kept;
+  for (size_t start = 0; start <= pairs.size();) {
+    size_t end = pairs.find('&', start);
+    if (end == std::string::npos) end = pairs.size();
+    const std::string pair = pairs.substr(start, end - start);
+    start = end + 1;
+    // The key as a mail program reads it: unescaped, in any case, without spaces around it.
+    const std::string rawKey = pair.substr(0, pair.find('='));
+    char* unescaped = g_uri_unescape_string(rawKey.c_str(), nullptr);
+    std::string key = unescaped ? unescaped : rawKey;
+    g_free(unescaped);
+    key.erase(0, key.find_first_not_of(" \t"));
+    key.erase(key.find_last_not_of(" \t") + 1);
+    for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (key == "attach" || key == "attachment" || pair.empty()) continue;
+    kept += (kept.empty() ? "" : "&") + pair;
+  }
+  return url.substr(0, query) + (kept.empty() ? "" : "?" + kept) +
+         (fragment == std::string::npos ? "" : url.substr(fragment));
+}
+
 void DesktopURLOpener::install(bool launch) {
   auto& application = platform::Application::sharedApplication();
   application.unregisterOpenableScheme("tel");
@@ -52,7 +83,7 @@ void DesktopURLOpener::install(bool launch) {
 
 bool DesktopURLOpener::launchDefaultHandler(const std::string& url) {
   GError* error = nullptr;
-  const bool launched = g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
+  const bool launched = g_app_info_launch_default_for_uri(withoutAttachments(url).c_str(), nullptr, &error);
   if (!launched) {
     KT_LOG(std::string("no program of the desktop opened the address: ") + (error && error->message ? error->message : "unknown"));
   }

@@ -2,15 +2,17 @@
 // desktop entry of the test's own stands in for; calls and text messages cannot be opened.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "exe/DesktopURLOpener.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/Application.h"
-#include "support/TempSandbox.h"
 
 namespace {
 
@@ -59,43 +61,101 @@ TEST(DesktopURLOpener, InARunWithoutADesktopAnAddressIsShownToThePerson) {
   application.resetForTesting();
 }
 
-// The desktop's handler is a program started by GIO: a script of the test's that writes what it got.
-TEST(DesktopURLOpener, TheDesktopsDefaultHandlerGetsTheAddressAndAMissingOneAnswersNo) {
-  support::TempSandbox home;
-  const auto data = home.home() / "xdg-data";
-  const auto config = home.home() / "xdg-config";
-  const auto received = home.home() / "received.txt";
-  std::filesystem::create_directories(data / "applications");
-  std::filesystem::create_directories(config);
-  const auto script = home.home() / "opener.sh";
-  std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << received.string() << ".part' && mv '"
-                        << received.string() << ".part' '" << received.string() << "'\n";
-  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-  std::ofstream(data / "applications" / "kestroval-test-opener.desktop")
-      << "[Desktop Entry]\nType=Application\nName=Opener\nExec=" << script.string()
-      << " %u\nMimeType=x-scheme-handler/https;\n";
-  std::ofstream(config / "mimeapps.list") << "[Default Applications]\nx-scheme-handler/https=kestroval-test-opener.desktop\n";
-  // Only the test's desktop: no handler of the machine takes part.
-  setenv("XDG_DATA_HOME", data.c_str(), 1);
-  setenv("XDG_DATA_DIRS", data.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  setenv("XDG_CONFIG_DIRS", config.c_str(), 1);
+// The desktop's handler is a program started by GIO: a script of the test's that writes what it got,
+// registered for https and mailto in a desktop of the test's own (no handler of the machine takes part).
+// GLib reads the desktop's folders once a process, so every test of the program uses the same desktop.
+class TestDesktop {
+ public:
+  TestDesktop() {
+    const Folders& folders = shared();
+    std::filesystem::remove(folders.received);
+    setenv("XDG_DATA_HOME", folders.data.c_str(), 1);
+    setenv("XDG_DATA_DIRS", folders.data.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", folders.config.c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", folders.config.c_str(), 1);
+  }
+  ~TestDesktop() {
+    for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) unsetenv(name);
+  }
 
+  // What the handler was given: it runs as a program of its own, so its file is awaited, not timed.
+  std::string received() const {
+    const auto& file = shared().received;
+    for (int i = 0; i < 200 && !std::filesystem::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  struct Folders {
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("kestroval-test-desktop-" + std::to_string(::getpid()));
+    std::filesystem::path data = root / "xdg-data", config = root / "xdg-config", received = root / "received.txt";
+    Folders() {
+      std::filesystem::create_directories(data / "applications");
+      std::filesystem::create_directories(config);
+      const auto script = root / "opener.sh";
+      std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << received.string() << ".part' && mv '"
+                            << received.string() << ".part' '" << received.string() << "'\n";
+      std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+      std::ofstream(data / "applications" / "kestroval-test-opener.desktop")
+          << "[Desktop Entry]\nType=Application\nName=Opener\nExec=" << script.string()
+          << " %u\nMimeType=x-scheme-handler/https;x-scheme-handler/mailto;\n";
+      std::ofstream(config / "mimeapps.list") << "[Default Applications]\nx-scheme-handler/https=kestroval-test-opener.desktop\n"
+                                                 "x-scheme-handler/mailto=kestroval-test-opener.desktop\n";
+    }
+    ~Folders() {
+      std::error_code ec;
+      std::filesystem::remove_all(root, ec);
+    }
+  };
+  static const Folders& shared() {
+    static const Folders folders;
+    return folders;
+  }
+};
+
+TEST(DesktopURLOpener, TheDesktopsDefaultHandlerGetsTheAddressAndAMissingOneAnswersNo) {
+  TestDesktop desktop;
   EXPECT_TRUE(DesktopURLOpener::launchDefaultHandler("https://example.org/maps?q=harbour"));
-  // The handler runs as a program of its own: its file is awaited, not timed.
-  for (int i = 0; i < 200 && !std::filesystem::exists(received); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::ifstream in(received);
-  std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(got, "https://example.org/maps?q=harbour");
-  EXPECT_FALSE(DesktopURLOpener::launchDefaultHandler("mailto:ada@example.org"));
+  EXPECT_EQ(desktop.received(), "https://example.org/maps?q=harbour");
+  EXPECT_FALSE(DesktopURLOpener::launchDefaultHandler("http://example.org/"));
   // An address no program of the desktop took is shown to the person.
   auto& application = platform::Application::sharedApplication();
   application.resetForTesting();
   DesktopURLOpener::install(true);
-  EXPECT_FALSE(application.openURL("mailto:ada@example.org?subject=session-7f3a"));
-  expectShownAsNotOpened("ada@example.org", "session-7f3a");
+  EXPECT_FALSE(application.openURL("http://example.org/news?s=session-7f3a"));
+  expectShownAsNotOpened("example.org/news", "session-7f3a");
   application.resetForTesting();
-  for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) unsetenv(name);
+}
+
+// A mail program attaches the file an address's "attach" names: a link from a page or a scanned code
+// would send a file of this computer. The desktop's mail program gets the address without it.
+TEST(DesktopURLOpener, TheMailProgramGetsAMailtoAddressWithoutAttachments) {
+  TestDesktop desktop;
+  auto& application = platform::Application::sharedApplication();
+  application.resetForTesting();
+  DesktopURLOpener::install(true);
+  EXPECT_TRUE(application.openURL("mailto:ada@example.org?subject=Hi&attach=/etc/passwd&body=See%20you"));
+  EXPECT_EQ(desktop.received(), "mailto:ada@example.org?subject=Hi&body=See%20you");
+  application.resetForTesting();
+}
+
+TEST(DesktopURLOpener, AttachLikeKeysLeaveMailtoAddressesOnly) {
+  struct Case {
+    std::string url, sent;
+  };
+  const Case cases[] = {
+      {"mailto:ada@example.org?attach=/etc/passwd", "mailto:ada@example.org"},
+      {"MAILTO:ada@example.org?Subject=Hi&ATTACHMENT=%2Fetc%2Fpasswd", "MAILTO:ada@example.org?Subject=Hi"},
+      {"mailto:ada@example.org?att%61ch=/etc/passwd&cc=bo@example.org", "mailto:ada@example.org?cc=bo@example.org"},
+      {"mailto:ada@example.org?attachment=a&attach=b&subject=x#part", "mailto:ada@example.org?subject=x#part"},
+      {"mailto:ada@example.org?subject=attach%3D%2Fetc", "mailto:ada@example.org?subject=attach%3D%2Fetc"},
+      {"mailto:ada@example.org?attachments=kept&body=attach", "mailto:ada@example.org?attachments=kept&body=attach"},
+      {"mailto:ada@example.org", "mailto:ada@example.org"},
+      {"https://example.org/?attach=/etc/passwd", "https://example.org/?attach=/etc/passwd"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DesktopURLOpener::withoutAttachments(c.url), c.sent) << c.url;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics/Image.h"
 #include "support/CappedChild.h"
@@ -79,20 +81,25 @@ TEST_F(DeclaredSizeTest, AHugeDeclaredSizeInAFileIsNoPicture) {
   }
 }
 
-TEST_F(DeclaredSizeTest, APngWhoseDataCannotHoldItsDeclaredPixelsMakesNoBuffer) {
-  // Some seventy bytes declaring the most pixels allowed (8192 x 8192, a 256 MB buffer): its few bytes of
-  // image data could never inflate to them.
-  const auto png = support::pngDeclaring(8192, 8192);
-  ASSERT_LT(png.size(), 100u);
-  const auto path = sandbox.home() / "declares-the-cap.png";
-  writeFile(path, png);
-  constexpr long kTolerated = 32 * 1024;
-  EXPECT_TRUE(support::runCappedChild([&] {
-                return refusedWithinMemory([&] { return !Image::imageWithData(png); }, kTolerated);
-              }).succeeded());
-  EXPECT_TRUE(support::runCappedChild([&] {
-                return refusedWithinMemory([&] { return !Image::imageWithContentsOfFile(path); }, kTolerated);
-              }).succeeded());
+TEST_F(DeclaredSizeTest, APictureWhoseDataCannotHoldItsDeclaredPixelsMakesNoBuffer) {
+  // A few hundred bytes at most declaring the most pixels allowed (8192 x 8192, a 256 MB buffer): a PNG's
+  // few bytes of image data could never inflate to them, nor could a JPEG's code one bit for each of its
+  // blocks.
+  const std::pair<const char*, std::vector<uint8_t>> pictures[] = {{"png", support::pngDeclaring(8192, 8192)},
+                                                                   {"jpg", support::jpegDeclaring(8192, 8192)}};
+  for (const auto& [kind, bytes] : pictures) {
+    SCOPED_TRACE(kind);
+    ASSERT_LT(bytes.size(), 1000u);
+    const auto path = sandbox.home() / (std::string("declares-the-cap.") + kind);
+    writeFile(path, bytes);
+    constexpr long kTolerated = 32 * 1024;
+    EXPECT_TRUE(support::runCappedChild([&] {
+                  return refusedWithinMemory([&] { return !Image::imageWithData(bytes); }, kTolerated);
+                }).succeeded());
+    EXPECT_TRUE(support::runCappedChild([&] {
+                  return refusedWithinMemory([&] { return !Image::imageWithContentsOfFile(path); }, kTolerated);
+                }).succeeded());
+  }
 }
 
 TEST_F(DeclaredSizeTest, AFileLargerThanTheCapIsNotRead) {
