@@ -4,10 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/KTAppManager.h"
+#include "app/ReminderUserInfo.h"
 #include "data/DataController.h"
 #include "data/GuideSummary.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/Value.h"
 #include "platform/kit/AlertView.h"
@@ -78,13 +80,17 @@ void KTAppManager::applicationReceivedRemoteNotification(platform::Application& 
 
 void KTAppManager::applicationReceivedLocalNotification(platform::Application& application,
                                                         const platform::LocalNotification& notification) {
-  const auto& info = notification.userInfo;
-  if (application.applicationState() != platform::ApplicationState::Active) {
-    jumpToEventInConvention(info.value("eventId", platform::Value()), info.value("conventionId", platform::Value()));
+  // Reminders come back from a file of the home, which anything may have changed.
+  const auto reminder = ReminderUserInfo::read(notification.userInfo);
+  if (!reminder) {
+    KT_LOG("a reminder that names no event and guide is skipped");
     return;
   }
-  platform::Value start = info.value("eventStartTime", platform::Value());
-  if (!start.is_number() || start.get<double>() <= platform::Clock::currentTime()) return;
+  if (application.applicationState() != platform::ApplicationState::Active) {
+    jumpToEventInConvention(reminder->eventId, reminder->guideId);
+    return;
+  }
+  if (!reminder->eventStartTime || *reminder->eventStartTime <= platform::Clock::currentTime()) return;
   PendingNotification pending;
   pending.tag = kLocalNotificationAlertTag;
   pending.localNotification = notification;
@@ -115,9 +121,8 @@ void KTAppManager::notificationAlertClickedButtonAtIndex(std::uint64_t pendingId
 void KTAppManager::actOnNotification(const PendingNotification& pending) {
   if (pending.tag == kRemoteNotificationAlertTag) {
     launchKTMessageWithInfo(pending.remotePayload);
-  } else {
-    const auto& info = pending.localNotification.userInfo;
-    jumpToEventInConvention(info.value("eventId", platform::Value()), info.value("conventionId", platform::Value()));
+  } else if (auto reminder = ReminderUserInfo::read(pending.localNotification.userInfo)) {
+    jumpToEventInConvention(reminder->eventId, reminder->guideId);
   }
 }
 

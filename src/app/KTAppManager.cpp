@@ -5,18 +5,21 @@
 #include "app/AnalyticsEvents.h"
 #include "app/KTAppInfo.h"
 #include "app/KTAppShellParts.h"
+#include "app/ReminderUserInfo.h"
 #include "data/AppDatabase.h"
 #include "data/DataController.h"
 #include "data/GuideSummary.h"
 #include "data/NeighbourServices.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SharedSlot.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Zip.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/kit/AlertView.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/Screen.h"
@@ -32,6 +35,24 @@
 #include "ui/KTDateUtils.h"
 
 namespace kestroval {
+
+namespace {
+
+constexpr const char* kAppDatabaseKeptAsideTitle = "Personal Data Started Afresh";
+
+// A person whose notes, schedule and messages could not be read is told so at the launch that found it;
+// the next launch finds the fresh file and says nothing.
+void tellIfAppDatabaseWasKeptAside() {
+  const auto aside = AppDatabase::keptAsideFile();
+  if (aside.empty()) return;
+  platform::AlertView::create(kAppDatabaseKeptAsideTitle,
+                              "The file holding your notes, schedule and messages could not be read. It was kept as \"" +
+                                  aside.filename().string() + "\" and a new one was started.",
+                              {}, platform::localizedString("OK"))
+      ->show();
+}
+
+}  // namespace
 
 KTAppManager& KTAppManager::sharedManager() {
   static platform::SharedSlot<KTAppManager> slot([] { return std::shared_ptr<KTAppManager>(new KTAppManager()); });
@@ -67,12 +88,16 @@ bool KTAppManager::attemptToLaunchWithOptions(platform::Application& application
     window_->setAlpha(1.0);
     window_->makeKeyAndVisible();
   }
+  tellIfAppDatabaseWasKeptAside();
 
   loadContextMenu();
   placeContextMenuInWindow(application);
   if (options.localNotification) {
-    const auto& info = options.localNotification->userInfo;
-    jumpToEventInConvention(info.value("eventId", platform::Value()), info.value("conventionId", platform::Value()));
+    if (auto reminder = ReminderUserInfo::read(options.localNotification->userInfo)) {
+      jumpToEventInConvention(reminder->eventId, reminder->guideId);
+    } else {
+      KT_LOG("the reminder the application was opened from names no event and guide");
+    }
   }
   setUserAgent();
   themeStatusBarText();

@@ -53,6 +53,10 @@ std::optional<int64_t> KTMyScheduleItem::reminderGuideId(const platform::Value& 
   return userInfoId(userInfo, kReminderGuideIdKey);
 }
 
+std::optional<int64_t> KTMyScheduleItem::reminderEventId(const platform::Value& userInfo) {
+  return userInfoId(userInfo, kReminderEventIdKey);
+}
+
 std::shared_ptr<KTMyScheduleItem> KTMyScheduleItem::initWithInfo() { return initWithInfo(platform::Value()); }
 
 std::shared_ptr<KTMyScheduleItem> KTMyScheduleItem::initWithInfo(const platform::Value& info) {

@@ -30,8 +30,9 @@ class KTMyScheduleItem : public KTSyncObject {
   static constexpr const char* kReminderStartTimeKey = "eventStartTime";
   // Whether a reminder's user info names this guide and event (ids as numbers or as texts).
   static bool isReminderUserInfoFor(const platform::Value& userInfo, int64_t guideId, int64_t eventId);
-  // The guide named by a reminder's user info, if it names one.
+  // The guide and the event named by a reminder's user info, if it names them.
   static std::optional<int64_t> reminderGuideId(const platform::Value& userInfo);
+  static std::optional<int64_t> reminderEventId(const platform::Value& userInfo);
 
   // Reads "event_id", "guide_id", "hidden", "prior", "product_identifier", "status", "edited", "received".
   static std::shared_ptr<KTMyScheduleItem> initWithInfo(const platform::Value& info);

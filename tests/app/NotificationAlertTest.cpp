@@ -168,3 +168,24 @@ TEST_F(NotificationAlertTest, ReminderOpenedByTheUserJumpsToItsEvent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reminder read back from the home may carry anything as its user info: one that does not name its
+// event and guide shows no alert and jumps nowhere, whatever the application's state.
+TEST_F(NotificationAlertTest, AReminderThatNamesNoEventAndGuideIsSkipped) {
+  const Value userInfos[] = {Value(), Value::array({42, 7}), Value("eventId"), Value(3.5),
+                             Value{{"eventId", 42}}, Value{{"eventId", Value::array()}, {"conventionId", 7}}};
+  for (auto state : {ApplicationState::Active, ApplicationState::Inactive}) {
+    app().setApplicationState(state);
+    for (const auto& info : userInfos) {
+      SCOPED_TRACE(info.dump());
+      platform::LocalNotification reminder{platform::Date(time.now() - 1), "Keynote", info};
+      manager().applicationReceivedLocalNotification(app(), reminder);
+      EXPECT_TRUE(alerts().empty());
+      EXPECT_TRUE(links.empty());
+    }
+  }
+}
+
+}  // namespace

@@ -23,13 +23,17 @@ Value storedNotification(const LocalNotification& n) {
                {"hasAction", n.hasAction}};
 }
 
-// A stored entry of the wrong shape is skipped; the others are kept.
+// A stored entry of the wrong shape is skipped; the others are kept. A user info is a dictionary or
+// none, as when it was scheduled.
 std::optional<LocalNotification> notificationFromStore(const Value& entry) {
   if (!entry.is_object() || !entry.contains("fireDate") || !entry["fireDate"].is_number()) return std::nullopt;
   LocalNotification n;
   n.fireDate = Date(entry["fireDate"].get<double>());
   if (auto body = entry.find("alertBody"); body != entry.end() && body->is_string()) n.alertBody = body->get<std::string>();
-  if (auto info = entry.find("userInfo"); info != entry.end()) n.userInfo = *info;
+  if (auto info = entry.find("userInfo"); info != entry.end()) {
+    if (!info->is_object() && !info->is_null()) return std::nullopt;
+    n.userInfo = *info;
+  }
   if (auto sound = entry.find("soundName"); sound != entry.end() && sound->is_string()) n.soundName = sound->get<std::string>();
   if (auto action = entry.find("hasAction"); action != entry.end() && action->is_boolean()) n.hasAction = action->get<bool>();
   return n;
@@ -103,11 +107,19 @@ void LocalNotificationScheduler::setStoreFile(std::filesystem::path file) {
     storeFile_ = std::move(file);
     auto text = files.contentsAtPath(storeFile_);
     auto stored = text ? parseJSON(*text) : std::nullopt;
+    size_t skipped = 0;
     if (stored && stored->is_array()) {
       for (const auto& entry : *stored) {
-        if (auto n = notificationFromStore(entry)) scheduled_.push_back(std::move(*n));
+        if (auto n = notificationFromStore(entry)) {
+          scheduled_.push_back(std::move(*n));
+        } else {
+          ++skipped;
+        }
       }
+    } else if (text) {
+      KT_LOG("the scheduled reminders file is no list; starting with none of it");
     }
+    if (skipped > 0) KT_LOG("skipped " + std::to_string(skipped) + " scheduled reminders of another shape");
     save();
   }
   changed();

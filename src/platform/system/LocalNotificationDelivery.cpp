@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/SharedSlot.h"
 #include "platform/foundation/Timer.h"
 #include "platform/system/LocalNotification.h"
@@ -12,6 +14,10 @@
 namespace platform {
 
 namespace {
+
+// Reminders that come due together (those of a long time closed, or a schedule file full of past dates)
+// show as their newest few alerts: a person answers a handful, not one alert for each.
+constexpr size_t kMostDeliveredTogether = 3;
 
 struct DeliveryState {
   LocalNotificationDelivery::Deliver deliver;
@@ -48,6 +54,11 @@ void deliverDueAndRearm() {
   auto deliver = deliveryState().deliver;
   if (!deliver) return;
   auto due = LocalNotificationScheduler::sharedScheduler().takeDueLocalNotifications(Clock::currentTime());
+  if (due.size() > kMostDeliveredTogether) {
+    KT_LOG(std::to_string(due.size() - kMostDeliveredTogether) + " reminders that came due together are not shown; the newest " +
+           std::to_string(kMostDeliveredTogether) + " are");
+    due.erase(due.begin(), due.end() - static_cast<std::ptrdiff_t>(kMostDeliveredTogether));
+  }
   for (const auto& notification : due) deliver(notification);
   rearmDelivery();
 }
