@@ -126,6 +126,7 @@ bool ApplicationMain::prepareDesktop(const CommandLine& line, EmbeddedDemoServic
     KTServiceSettings::setServiceBaseURL(*line.serviceURL);
     KTServiceSettings::setMediaBaseURL(*line.mediaURL);
   } else {
+    demo.keepPeopleIn(platform::Sandbox::library() / "DemoService");
     if (!demo.start(platform::Sandbox::caches() / "demo-service", error)) return false;
     KTServiceSettings::setServiceBaseURL(demo.serviceURL());
     KTServiceSettings::setMediaBaseURL(demo.mediaURL());

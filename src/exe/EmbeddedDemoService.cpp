@@ -13,6 +13,7 @@
 #include "demo-guides/DemoGuides.h"
 #include "exe/DemoGoogleSignIn.h"
 #include "exe/DemoTwitterDevice.h"
+#include "fake-service/FakeAccountStore.h"
 #include "fake-service/FakeDemoAttendees.h"
 #include "fake-service/FakeDemoEventDetails.h"
 #include "fake-service/FakeDemoPeople.h"
@@ -135,6 +136,8 @@ void EmbeddedDemoService::addPeople() {
   fakeservice::addDemoPeople(*service_, kDemoAccountEmail);
   fakeservice::addDemoAttendees(*service_, 103, 3000);  // the Kyoto Mobile Summit
   fakeservice::addDemoEventDetails(*service_);
+  // What people made in earlier runs comes over the demo's own people.
+  if (!peopleFolder_.empty()) people_ = fakeservice::FakeAccountStore::keep(*service_, peopleFolder_);
 }
 
 void EmbeddedDemoService::waitUntilServing() const {

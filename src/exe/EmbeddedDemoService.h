@@ -9,6 +9,7 @@
 #include <thread>
 
 namespace fakeservice {
+class FakeAccountStore;
 class FakeService;
 }
 
@@ -33,6 +34,10 @@ class EmbeddedDemoService {
   // catalog's listings are answered at once, every other request once they are there (a failure then is
   // told on standard error).
   bool start(const std::filesystem::path& folder, std::string* error);
+  // Before start: the accounts people make, their sessions and their profile pictures are kept in this
+  // folder and found there by the next start, as a real service keeps them. Without it they last while
+  // the service runs.
+  void keepPeopleIn(const std::filesystem::path& folder) { peopleFolder_ = folder; }
   void stop();
   // Returns once the service answers (at once unless its guides are still being written).
   void waitUntilServing() const;
@@ -51,6 +56,8 @@ class EmbeddedDemoService {
   void addPeople();
 
   std::unique_ptr<fakeservice::FakeService> service_;
+  std::filesystem::path peopleFolder_;
+  std::shared_ptr<fakeservice::FakeAccountStore> people_;
   std::thread writer_;
   std::shared_future<void> serving_;
 };

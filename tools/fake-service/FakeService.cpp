@@ -84,6 +84,7 @@ struct FakeService::Impl {
   size_t faultsFired = 0;
   std::vector<FakeRequest> requests;
   std::optional<int64_t> fixedTime;
+  std::function<void(const FakeRequest&)> replyObserver;
 
   std::mutex stopMutex;
   std::condition_variable stopSignal;
@@ -168,6 +169,12 @@ struct FakeService::Impl {
     } else {
       reply = route(request, service);
     }
+    std::function<void(const FakeRequest&)> observer;
+    {
+      std::lock_guard lock(mutex);
+      observer = replyObserver;
+    }
+    if (observer) observer(request);
     res.status = reply.status;
     for (auto& [k, v] : reply.headers) res.set_header(k.c_str(), v);
     if (fault && fault->stallAfterBytes >= 0) {
@@ -304,6 +311,11 @@ void FakeService::holdRequestsUntil(std::shared_future<void> ready, const std::s
   impl_->ready = std::move(ready);
   impl_->answeredAtOnce.reset();
   if (!answeredAtOnce.empty()) impl_->answeredAtOnce.emplace(answeredAtOnce);
+}
+
+void FakeService::setReplyObserver(std::function<void(const FakeRequest&)> observer) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->replyObserver = std::move(observer);
 }
 
 void FakeService::addFault(FakeFault fault) {

@@ -128,6 +128,10 @@ class FakeService {
   void addSessionToken(const std::string& token);
   bool isValidSessionToken(const std::string& token) const;
 
+  // Called with each request once its reply is made and before the reply leaves (on the server's threads,
+  // outside the service's lock): whatever must outlast the run is written before the client hears of it.
+  void setReplyObserver(std::function<void(const FakeRequest&)> observer);
+
   void addFault(FakeFault fault);
   void clearFaults();
   // How many requests a fault has hit since the service was made.

@@ -1,6 +1,7 @@
 #include "fake-service/FakeUserRoutes.h"
 
 #include "fake-service/FakeEventConnections.h"
+#include "fake-service/FakePasswords.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Digest.h"
 
 namespace fakeservice {
 
@@ -250,28 +252,12 @@ FakeReply refusal(int status, int code, const std::string& message) {
   return FakeReply::json({{"code", code}, {"message", message}, {"data", Value::object()}}, status);
 }
 
-std::string hexOf(const std::string& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) {
-    hex.push_back(digits[c >> 4]);
-    hex.push_back(digits[c & 15]);
-  }
-  return hex;
-}
-
-std::string bytesOfHex(const std::string& hex) {
-  std::string bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  return bytes;
-}
-
-// Keeps an uploaded picture and answers the address the service serves it at.
+// Keeps an uploaded picture and answers the address the service serves it at. The name is new in every
+// run (the time tells runs apart), so a picture kept from an earlier run is never overwritten.
 std::string storePicture(FakeService& s, const std::string& kind, const std::string& userID, const std::string& bytes) {
-  const std::string name = kind + "-" + userID + "-" + std::to_string(s.requestCount()) + ".jpg";
-  s.updateState([&](Value& state) { state["pictures"][name] = hexOf(bytes); });
-  return s.baseURL() + "ua/v1/media/" + name;
+  const std::string name = kind + "-" + userID + "-" + std::to_string(s.requestCount()) + "-" + std::to_string(nowMillis()) + ".jpg";
+  setProfilePicture(s, name, bytes);
+  return s.baseURL() + kProfilePicturePath + name;
 }
 
 // The credential text of an outside provider's credentials.
@@ -309,7 +295,7 @@ void installAccountRoutes(FakeService& service) {
     if (provider == "kestroval") {
       const std::string email = credentials.value("email", "");
       if (!accounts.is_object() || !accounts.contains(email)) return failure(404, 4, {{"email", email}});
-      if (accounts[email]["password"] != credentials.value("password", "")) return failure(401, 1);
+      if (!passwordMatches(accounts[email], credentials.value("password", ""))) return failure(401, 1);
       return signIn(s, email);
     }
     Value tokens = s.state("providerTokens");
@@ -352,11 +338,10 @@ void installAccountRoutes(FakeService& service) {
     return signIn(s, key);
   });
 
-  service.addRoute("GET", "/ua/v1/media/(.+)", [](const FakeRequest& request, FakeService& s) {
-    Value pictures = s.state("pictures");
-    const std::string name = request.captures[0];
-    if (!pictures.is_object() || !pictures.contains(name)) return FakeReply::text("", 404);
-    FakeReply reply = FakeReply::text(bytesOfHex(pictures[name]));
+  service.addRoute("GET", std::string("/") + kProfilePicturePath + "(.+)", [](const FakeRequest& request, FakeService& s) {
+    auto bytes = profilePicture(s, request.captures[0]);
+    if (!bytes) return FakeReply::text("", 404);
+    FakeReply reply = FakeReply::text(std::move(*bytes));
     reply.contentType = "image/jpeg";
     return reply;
   });
@@ -418,12 +403,12 @@ void installAccountRoutes(FakeService& service) {
     auto form = fields(request);
     Value credentials = Value::parse(field(form, "credentials"), nullptr, false);
     Value account = s.state("accounts")[key];
-    if (!credentials.is_object() || credentials.value("email", "") != key || account.value("password", "") != credentials.value("password", "") ||
-        account.value("password", "").empty()) {
+    if (!credentials.is_object() || credentials.value("email", "") != key || !hasPassword(account) ||
+        !passwordMatches(account, credentials.value("password", ""))) {
       return refusal(400, 1, "The current password is not correct.");
     }
     if (form.count("password")) {
-      s.updateState([&](Value& state) { state["accounts"][key]["password"] = field(form, "password"); });
+      s.updateState([&](Value& state) { setPassword(state["accounts"][key], field(form, "password")); });
     }
     if (form.count("email") && field(form, "email") != key) {
       const std::string moved = field(form, "email");
@@ -725,6 +710,21 @@ void setLimitedEvent(FakeService& service, int64_t eventId, int registeredUsers,
                                                        {"require_login", requireLogin},
                                                        {"guide", guideId}};
   });
+}
+
+std::optional<std::string> profilePicture(const FakeService& service, const std::string& name) {
+  Value pictures = service.state("pictures");
+  if (!pictures.is_object() || !pictures.contains(name) || !pictures[name].is_string()) return std::nullopt;
+  const std::string& hex = pictures[name].get_ref<const std::string&>();
+  std::string bytes;
+  bytes.reserve(hex.size() / 2);
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
+
+void setProfilePicture(FakeService& service, const std::string& name, const std::string& bytes) {
+  const std::string hex = platform::hexString(platform::bytesFromString(bytes));
+  service.updateState([&](Value& state) { state["pictures"][name] = hex; });
 }
 
 Value syncRecords(const FakeService& service, const std::string& collection) {

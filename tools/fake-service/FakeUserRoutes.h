@@ -4,6 +4,7 @@
 // with server-side time stamps, "since" reads and PATCH merges that keep the newer "edited" of each part.
 // Also a LinkedIn-style OAuth 2 token endpoint ("/oauth/accessToken").
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "fake-service/FakeService.h"
@@ -27,6 +28,11 @@ void addLinkedInCode(FakeService& service, const std::string& code, const std::s
 // info of its guide ("ua/v2/schedule_connections/") and used to decide the seats that my-schedule items ask for.
 void setLimitedEvent(FakeService& service, int64_t eventId, int registeredUsers, int maxCapacity, bool waitlist,
                      bool requireLogin, int64_t guideId = 0);
+// Pictures uploaded to profiles, served at the service's root followed by kProfilePicturePath and their name.
+inline constexpr const char* kProfilePicturePath = "ua/v1/media/";
+// A held picture's bytes, none when the service holds none of that name.
+std::optional<std::string> profilePicture(const FakeService& service, const std::string& name);
+void setProfilePicture(FakeService& service, const std::string& name, const std::string& bytes);
 // The records the service holds for a collection ("todolists", "tolvanescheduleitems"), by key.
 platform::Value syncRecords(const FakeService& service, const std::string& collection);
 // Parts of a multipart/form-data body by name (files included, as their bytes).
