@@ -174,7 +174,9 @@ TEST_F(PoiPageTest, WithNotesTheRatingRowTakesTheNoteButtonAndALocationRowFollow
     EXPECT_EQ(rowKinds(*page), c.rows) << "POI " << c.poi;
     ASSERT_TRUE(page->detailsRatingCell());
     EXPECT_EQ(page->detailsRatingCell()->detailLabel()->text(), platform::localizedString("ADD_NEW_NOTE"));
-    if (page->locationButtonView()) EXPECT_EQ(page->locationButtonView()->frame().size.height, 65);
+    if (page->locationButtonView()) {
+      EXPECT_EQ(page->locationButtonView()->frame().size.height, 65);
+    }
   }
 }
 

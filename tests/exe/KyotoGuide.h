@@ -15,7 +15,9 @@ inline constexpr const char* kKyotoExhibitors = "kestroval://guide/103/exhibitor
 inline void openKyotoGuide(support::ComposedApplication& app) {
   ASSERT_TRUE(app.installDemoGuide("summit-kyoto"));
   app.launch();
-  if (!app.isTablet()) ASSERT_TRUE(app.tap("Skip")) << app.textsForMessage();
+  if (!app.isTablet()) {
+    ASSERT_TRUE(app.tap("Skip")) << app.textsForMessage();
+  }
   ASSERT_TRUE(app.tap(kKyotoGuideName)) << app.textsForMessage();
   ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "SplitViewController" : "MenuViewController")) << app.textsForMessage();
   if (!app.isTablet() && app.waitFor("Pull down to search this guide", 1)) {

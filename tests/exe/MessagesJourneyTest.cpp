@@ -193,7 +193,7 @@ TEST_P(MessagesJourney, AMenuFeedRedirectedOffTheGuidesDomainsShowsOnlyItsRefusa
 TEST_P(MessagesJourney, AFeedFromALinkFromOutsideTheGuidesRuleShowsOnlyItsRefusal) {
   openTheGuide();
   const std::string port = std::to_string(app.service().port());
-  for (const std::string feed : {std::string("http://feeds.kestroval-demo.example/feeds/harbour-news.xml"),
+  for (const std::string& feed : {std::string("http://feeds.kestroval-demo.example/feeds/harbour-news.xml"),
                                  app.service().baseURL() + "feeds/harbour-news.xml",
                                  "https://127.0.0.1:" + port + "/feeds/harbour-news.xml"}) {
     SCOPED_TRACE(feed);

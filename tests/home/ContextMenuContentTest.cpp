@@ -115,7 +115,9 @@ TEST_P(ContextMenuGroupTable, GroupsStandInTheirOrderAndAScreensGroupComesAndGoe
     drawer->addShareMenuItemMenuTitleMenuItems(nullptr, "Map", std::vector{plainRow("Floor 1")});
     ASSERT_EQ(menu()->menuItems().size(), expected.size() + 1);
     EXPECT_EQ(menu()->menuItems().back()->title, "Map");
-    if (c.guideOpen) EXPECT_EQ(static_cast<int>(expected.size()), c.module);
+    if (c.guideOpen) {
+      EXPECT_EQ(static_cast<int>(expected.size()), c.module);
+    }
     drawer->clearMenu();
     EXPECT_EQ(titlesOf(*menu()), expected);
   }

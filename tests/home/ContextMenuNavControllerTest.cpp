@@ -86,7 +86,9 @@ TEST_F(ContextMenuNavControllerTest, TheButtonOpensTheDrawerOverTheMainViewAndLe
   EXPECT_EQ(overlay->gestureRecognizers().size(), 2u);
   EXPECT_EQ(platform::Application::sharedApplication().statusBarStyle(), platform::StatusBarStyle::LightContent);
   auto bar = std::dynamic_pointer_cast<kestroval::KTNavigationBar>(main->navigationBar());
-  if (bar && bar->statusBarCustom()) EXPECT_DOUBLE_EQ(bar->statusBarCustom()->alpha(), 0);
+  if (bar && bar->statusBarCustom()) {
+    EXPECT_DOUBLE_EQ(bar->statusBarCustom()->alpha(), 0);
+  }
 }
 
 TEST_F(ContextMenuNavControllerTest, TheButtonClosesAnOpenOrHalfDraggedDrawer) {

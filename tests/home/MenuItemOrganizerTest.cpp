@@ -192,7 +192,9 @@ TEST_F(MenuItemOrganizerTest, DeletingRenumbersTheIconsAfterIt) {
       EXPECT_EQ(organizer->menuItemsArray()[i]->frame().origin, organizer->truePositionsArray()[i]);
     }
     EXPECT_FALSE(icons[static_cast<size_t>(c.removed)]->superview());
-    if (c.removed != 0) EXPECT_EQ(icons[0]->frame(), untouched);
+    if (c.removed != 0) {
+      EXPECT_EQ(icons[0]->frame(), untouched);
+    }
   }
 }
 

@@ -279,7 +279,9 @@ TEST_F(ContextPopoverTest, ACompletionRunsOnceAfterThePopoverIsGone) {
     EXPECT_FALSE(check->isValid());
     support::runMainLoopFor(1);
     EXPECT_EQ(runs, std::vector<int>(c.dismissals, 1));
-    if (popover) EXPECT_FALSE(popover->dismissalCheckTimer());
+    if (popover) {
+      EXPECT_FALSE(popover->dismissalCheckTimer());
+    }
   }
 }
 

@@ -174,7 +174,9 @@ TEST_F(CalloutTest, ContentWidthFollowsTheTextsAndTheArrow) {
                                       : 0;
     EXPECT_DOUBLE_EQ(content->frame().size.width, std::max(titleWidth, subtitleWidth) + (c.link ? 50 : 20));
     EXPECT_GE(content->frame().size.height, 45);
-    if (!c.subtitle) EXPECT_DOUBLE_EQ(content->labelTitle()->frame().origin.y, std::floor(titleY + subtitleY) / 2.8);
+    if (!c.subtitle) {
+      EXPECT_DOUBLE_EQ(content->labelTitle()->frame().origin.y, std::floor(titleY + subtitleY) / 2.8);
+    }
   }
 }
 

@@ -201,9 +201,13 @@ TEST_F(RegionsTest, HighlightStates) {
     touchAt(0.1, 0.1);
     EXPECT_TRUE(openCallout());
     EXPECT_EQ(!overlay(101)->isHidden(), c.tappedVisible);
-    if (c.tappedVisible) EXPECT_DOUBLE_EQ(overlay(101)->alpha(), c.tappedAlpha);
+    if (c.tappedVisible) {
+      EXPECT_DOUBLE_EQ(overlay(101)->alpha(), c.tappedAlpha);
+    }
     EXPECT_EQ(!overlay(102)->isHidden(), c.otherVisible);
-    if (c.otherVisible) EXPECT_DOUBLE_EQ(overlay(102)->layer().borderWidth(), 0);
+    if (c.otherVisible) {
+      EXPECT_DOUBLE_EQ(overlay(102)->layer().borderWidth(), 0);
+    }
   }
 }
 

@@ -287,7 +287,9 @@ TEST_F(RESTClientTest, RepliesNestedDeeperThanTheLimitAreNotJSON) {
         }));
     ASSERT_TRUE(support::runMainLoopUntil([&] { return succeeded.has_value(); }));
     EXPECT_EQ(*succeeded, c.read) << c.depth;
-    if (!c.read) EXPECT_EQ(code, -1016) << c.depth;
+    if (!c.read) {
+      EXPECT_EQ(code, -1016) << c.depth;
+    }
   }
 }
 

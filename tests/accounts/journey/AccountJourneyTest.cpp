@@ -34,7 +34,9 @@ class AccountJourney : public ::testing::Test {
  protected:
   void SetUp() override {
     app.launch();
-    if (app.waitFor("Skip", 2)) ASSERT_TRUE(app.tap("Skip"));
+    if (app.waitFor("Skip", 2)) {
+      ASSERT_TRUE(app.tap("Skip"));
+    }
   }
 
   kestroval::KTAppManager& manager() { return kestroval::KTAppManager::sharedManager(); }

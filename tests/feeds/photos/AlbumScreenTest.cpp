@@ -231,7 +231,9 @@ TEST_P(AlbumAddingTest, AddingIsOfferedOnlyWithUploadAndASource) {
   EXPECT_EQ(album->disableAddPhotos(), !c.offered);
   album->configureContextMenu();
   EXPECT_EQ(menuDrawer->items.size(), c.offered ? 1u : 0u);
-  if (c.offered) EXPECT_EQ(menuDrawer->items[0]->title(), "Add Photo");
+  if (c.offered) {
+    EXPECT_EQ(menuDrawer->items[0]->title(), "Add Photo");
+  }
   ASSERT_TRUE(menuDrawer->share);
   EXPECT_EQ(menuDrawer->share->title(), "Share Album");
 }

@@ -21,7 +21,9 @@ TEST_P(AlbumReplyTest, OnlyAListIsAnAlbumAndOnlyItsDictionariesArePhotos) {
   const auto& c = GetParam();
   auto photos = PhotoRecord::photoListFromReply(c.reply);
   ASSERT_EQ(photos != nullptr, c.isAlbum) << c.reply;
-  if (photos) EXPECT_EQ(photos->size(), c.photos) << c.reply;
+  if (photos) {
+    EXPECT_EQ(photos->size(), c.photos) << c.reply;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, AlbumReplyTest,
@@ -49,7 +51,9 @@ TEST_P(UploadReplyTest, OnlyAPhotoRecordOrAListStartingWithOneIsAnUploadedPhoto)
   const auto& c = GetParam();
   auto photo = PhotoRecord::uploadedPhotoFromReply(c.reply);
   ASSERT_EQ(photo.has_value(), c.isPhoto) << c.reply;
-  if (photo) EXPECT_EQ(PhotoRecord::photoId(*photo), c.id);
+  if (photo) {
+    EXPECT_EQ(PhotoRecord::photoId(*photo), c.id);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, UploadReplyTest,

@@ -409,8 +409,12 @@ TEST_P(PhotoZoomTest, APhotoFitsThePageAndZoomsToOneImagePixelADevicePixel) {
   EXPECT_EQ(page->progressOverlay(), nullptr);
   page->layoutIfNeeded();
   const platform::Rect shown = page->imageView()->frame();
-  if (shown.size.width < 320) EXPECT_EQ(shown.origin.x, std::floor((320 - shown.size.width) / 2));
-  if (shown.size.height < 480) EXPECT_EQ(shown.origin.y, std::floor((480 - shown.size.height) / 2));
+  if (shown.size.width < 320) {
+    EXPECT_EQ(shown.origin.x, std::floor((320 - shown.size.width) / 2));
+  }
+  if (shown.size.height < 480) {
+    EXPECT_EQ(shown.origin.y, std::floor((480 - shown.size.height) / 2));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Photos, PhotoZoomTest,

@@ -28,7 +28,9 @@ class PhotosJourneyTest : public ::testing::TestWithParam<ComposedApplication::D
   void openDemoGuide(ComposedApplication& app) {
     ASSERT_TRUE(app.installDemoGuide("summit-kyoto"));
     app.launch();
-    if (!app.isTablet()) ASSERT_TRUE(app.tap("Skip")) << app.textsForMessage();
+    if (!app.isTablet()) {
+      ASSERT_TRUE(app.tap("Skip")) << app.textsForMessage();
+    }
     ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "GuideSelectViewController_iPad" : "GuideSelectViewController"));
     ASSERT_TRUE(app.tap("Kyoto Mobile Summit")) << app.textsForMessage();
     ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "SplitViewController" : "MenuViewController")) << app.textsForMessage();

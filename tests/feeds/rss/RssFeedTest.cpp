@@ -117,7 +117,7 @@ TEST_F(RssFeedTest, FailuresMapToTheirErrors) {
 TEST_F(RssFeedTest, AGuideWithoutAllowedDomainsLoadsAPlainHttpFeedFromAnyHost) {
   openGuideAllowing(std::nullopt);
   fakeservice::setFeed(fake, "news.xml", rssDocument(rssItem("Boats", "Mon, 01 Jun 2026 09:00:00 GMT")));
-  for (const std::string url : {fake.baseURL() + "feeds/news.xml", feedURL("news.xml")}) {
+  for (const std::string& url : {fake.baseURL() + "feeds/news.xml", feedURL("news.xml")}) {
     SCOPED_TRACE(url);
     auto outcome = fetch(url);
     ASSERT_TRUE(outcome.called);

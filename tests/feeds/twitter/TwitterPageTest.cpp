@@ -198,7 +198,9 @@ TEST_F(TwitterPageTest, RefusedCredentialsAreRenewedOncePerLoadThenTheAlertShows
     EXPECT_EQ(timelineRequests().size(), c.requests);
     EXPECT_EQ(alert() != nullptr, c.alerted);
     EXPECT_EQ(page->timeline_tweets().size(), c.alerted ? 0u : 3u);
-    if (c.alerted) EXPECT_EQ(alert()->message(), "Code 215: Bad Authentication data.");
+    if (c.alerted) {
+      EXPECT_EQ(alert()->message(), "Code 215: Bad Authentication data.");
+    }
     service.clearFaults();
   }
 }

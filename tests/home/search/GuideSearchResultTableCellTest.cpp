@@ -105,7 +105,9 @@ TEST_F(GuideSearchResultTableCellTest, HeightAndPlacementTable) {
                       (c.withSubtitle || !c.withSnippet ? subtitleHeight + 5 : 0);
     EXPECT_EQ(cell->frame().size.height, expected);
     EXPECT_EQ(cell->titleLabel()->frame().origin.y, c.titleY);
-    if (c.snippetY) EXPECT_EQ(cell->snippetResultView()->frame().origin.y, *c.snippetY);
+    if (c.snippetY) {
+      EXPECT_EQ(cell->snippetResultView()->frame().origin.y, *c.snippetY);
+    }
     EXPECT_EQ(cell->snippetResultView()->frame().size.height, h);
     EXPECT_TRUE(cell->dividerRow()->isHidden());
     EXPECT_EQ(cell->searchResult()->text(), c.row["snippet"].get<std::string>());

@@ -15,7 +15,9 @@ class NotesJourneyTest : public ::testing::Test {
     ASSERT_TRUE(app.installDemoGuide("summit-kyoto"));
     app.launch();
     // A phone starts with the introduction.
-    if (!app.isTablet()) ASSERT_TRUE(app.tap("Skip")) << app.textsForMessage();
+    if (!app.isTablet()) {
+      ASSERT_TRUE(app.tap("Skip")) << app.textsForMessage();
+    }
     ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "GuideSelectViewController_iPad" : "GuideSelectViewController"));
     ASSERT_TRUE(app.tap("Kyoto Mobile Summit")) << app.textsForMessage();
     ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "SplitViewController" : "MenuViewController"))

@@ -269,7 +269,9 @@ TEST_P(CheckInButton, ReadsByStateAndKeepsItsStateOnFailure) {
   const auto& c = GetParam();
   signInWithCards({});
   addAttendees(2);
-  if (c.attending) ASSERT_TRUE(SQLManager::sharedSQLManager().updateAttendees({attendee("u1", "Ann", "Lee")}));
+  if (c.attending) {
+    ASSERT_TRUE(SQLManager::sharedSQLManager().updateAttendees({attendee("u1", "Ann", "Lee")}));
+  }
   open();
   auto button = screen->attendButton();
   ASSERT_EQ(button->isSelected(), c.attending);

@@ -28,7 +28,9 @@ class CardsJourney : public ::testing::Test {
  protected:
   void SetUp() override {
     app.launch();
-    if (app.waitFor("Skip", 2)) ASSERT_TRUE(app.tap("Skip"));
+    if (app.waitFor("Skip", 2)) {
+      ASSERT_TRUE(app.tap("Skip"));
+    }
   }
 
   template <class Screen>

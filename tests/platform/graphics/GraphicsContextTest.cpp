@@ -216,8 +216,9 @@ TEST(GraphicsContext, PatternRepeatsFromTheOriginOfUserSpace) {
           ASSERT_EQ(drawn->pixelAt(x, y), drawn->pixelAt(x + c.devicePeriod, y)) << x << "," << y;
           ASSERT_EQ(drawn->pixelAt(x, y), drawn->pixelAt(x, y + c.devicePeriod)) << x << "," << y;
           // Unscaled, the fill is the picture's pixels themselves.
-          if (c.contextScale == c.pictureScale)
+          if (c.contextScale == c.pictureScale) {
             ASSERT_EQ(drawn->pixelAt(x, y), picture->pixelAt(wrap(x, ox), wrap(y, oy))) << x << "," << y;
+          }
         }
       }
       fills.push_back(drawn->pixels());

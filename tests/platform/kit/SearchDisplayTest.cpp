@@ -163,7 +163,9 @@ TEST_F(SearchDisplayTest, AnActiveSearchBarSitsBelowTheStatusBarAndGoesBackAfter
     window->layoutIfNeeded();
     EXPECT_EQ(bar->frame(), Rect(0, 0, 320, 44)) << "back in its place";
     EXPECT_FALSE(search->statusBarBackdrop());
-    if (backdrop) EXPECT_EQ(backdrop->superview(), nullptr);
+    if (backdrop) {
+      EXPECT_EQ(backdrop->superview(), nullptr);
+    }
   }
   app.setStatusBarHidden(false);
   app.setSystemVersion("8.4");
