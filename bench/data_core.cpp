@@ -1,6 +1,6 @@
 // The data layer beside bare SQLite on a large generated guide: each layer benchmark has a twin that runs
-// the same SELECT on a bare connection, so the ratio of the two (printed at the end) is the layer's
-// overhead.
+// the same SELECTs on one bare connection, so the ratio of the two (printed at the end from interleaved
+// rounds) is the layer's overhead.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -61,13 +61,17 @@ LargeGuide& guide() {
   return g;
 }
 
-// Opens the file the way the layer opens a connection (read-write, used by this thread alone), runs the
-// statement and reads every column of every row as the layer's record reads it: the named integer columns
-// as integers, every other column as text. Closes.
-int64_t bareSelect(const std::string& path, const char* sql, std::initializer_list<std::string_view> integerColumns,
-                   const char* boundText = nullptr) {
+// The file opened the way the layer opens a connection (read-write, used by this thread alone).
+sqlite3* bareOpen(const std::string& path) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  return db;
+}
+
+// Runs the statement on an open connection and reads every column of every row as the layer's record
+// reads it: the named integer columns as integers, every other column as text.
+int64_t bareSelectOn(sqlite3* db, const char* sql, std::initializer_list<std::string_view> integerColumns,
+                     const char* boundText = nullptr) {
   sqlite3_stmt* stmt = nullptr;
   sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
   if (boundText) sqlite3_bind_text(stmt, 1, boundText, -1, SQLITE_TRANSIENT);
@@ -89,6 +93,14 @@ int64_t bareSelect(const std::string& path, const char* sql, std::initializer_li
     }
   }
   sqlite3_finalize(stmt);
+  return bytes;
+}
+
+// One statement on a connection of its own.
+int64_t bareSelect(const std::string& path, const char* sql, std::initializer_list<std::string_view> integerColumns,
+                   const char* boundText = nullptr) {
+  sqlite3* db = bareOpen(path);
+  const int64_t bytes = bareSelectOn(db, sql, integerColumns, boundText);
   sqlite3_close(db);
   return bytes;
 }
@@ -103,12 +115,15 @@ void BM_OpenGuide_Layer(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenGuide_Layer);
 
+// The three reads on one connection: the least that gives what opening a guide keeps.
 void BM_OpenGuide_Bare(benchmark::State& state) {
   const auto& path = guide().path;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(bareSelect(path, "SELECT version FROM schema_info", {"version"}));
-    benchmark::DoNotOptimize(bareSelect(path, "SELECT * FROM kestroval_schedule", {"id", "guide_id"}));
-    benchmark::DoNotOptimize(bareSelect(path, "SELECT * FROM kestroval_menuitem ORDER BY rank", {"id"}));
+    sqlite3* db = bareOpen(path);
+    benchmark::DoNotOptimize(bareSelectOn(db, "SELECT version FROM schema_info", {"version"}));
+    benchmark::DoNotOptimize(bareSelectOn(db, "SELECT * FROM kestroval_schedule", {"id", "guide_id"}));
+    benchmark::DoNotOptimize(bareSelectOn(db, "SELECT * FROM kestroval_menuitem ORDER BY rank", {"id"}));
+    sqlite3_close(db);
   }
 }
 BENCHMARK(BM_OpenGuide_Bare);

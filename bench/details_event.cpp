@@ -1,8 +1,8 @@
 // Opening an event page to its first frame — a 20 KB HTML description and 10 linked objects — beside its
-// bare twin: the reads the page makes, as plain sqlite3 statements on fresh connections (the event, the
-// connections recorded as attending it, its locations, the person's schedule item and note of it, the
-// signed-in account), the description's text taken out of its markup, and the same texts laid out in
-// plain labels and drawn. Interleaved, the ratio beside each side's time. Goal: the page within 2x of its
+// bare twin: the reads the page makes, as plain sqlite3 statements on one connection to the guide with the
+// application database attached (the event, the connections recorded as attending it, its locations, the
+// person's schedule item and note of it, the signed-in account), the description's text taken out of its
+// markup, and the same texts laid out in plain labels and drawn. Interleaved, the ratio beside each side's time. Goal: the page within 2x of its
 // twin and its first frame under 100 ms.
 #include <benchmark/benchmark.h>
 
@@ -105,40 +105,43 @@ void openEventPage() {
   benchmark::DoNotOptimize(view->snapshot(1));
 }
 
-// One statement on a fresh connection, its rows read as text, as the page's store reads each.
-size_t bareRead(const std::string& path, const char* sql, const std::vector<std::string>& arguments) {
-  sqlite3* db = nullptr;
-  sqlite3_stmt* statement = bench::openAndPrepare(db, path, sql);
+// One statement on the open connection, its rows read as text, as the page's store reads each.
+size_t bareRead(sqlite3* db, const char* sql, const std::vector<std::string>& arguments) {
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
   for (size_t i = 0; i < arguments.size(); ++i)
     sqlite3_bind_text(statement, static_cast<int>(i + 1), arguments[i].c_str(), -1, SQLITE_TRANSIENT);
-  const size_t bytes = bench::stepAllRowsReadingText(statement);
-  sqlite3_close(db);
-  return bytes;
+  return bench::stepAllRowsReadingText(statement);
 }
 
+// The page's reads on one connection: the guide's file with the application database attached.
 void bareEventPage(const std::string& guidePath, const std::string& appPath) {
   const std::string guideId = "3";
-  size_t bytes = bareRead(guidePath, "SELECT * FROM kestroval_event WHERE id = ?", {"1"});
-  bytes += bareRead(appPath,
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(guidePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  size_t bytes = bareRead(db, "ATTACH DATABASE ? AS appDB", {appPath});
+  bytes += bareRead(db, "SELECT * FROM kestroval_event WHERE id = ?", {"1"});
+  bytes += bareRead(db,
                     "SELECT c.user_id, c.first_name, c.last_name, c.cover_image, c.profile_image, c.gender FROM "
-                    "kestroval_event_connection ec JOIN kestroval_connection c ON c.user_id = ec.user_id WHERE "
-                    "ec.event_id = ? AND ec.guide_id = ?",
+                    "appDB.kestroval_event_connection ec JOIN appDB.kestroval_connection c ON c.user_id = ec.user_id "
+                    "WHERE ec.event_id = ? AND ec.guide_id = ?",
                     {"1", guideId});
-  bytes += bareRead(guidePath,
+  bytes += bareRead(db,
                     "SELECT l.id, l.guide_id, l.import_id, l.name, l.description, l.image, l.mapRef, l.longitude, "
                     "l.latitude, l.venue_id, l.locType, l.deleted, l.last_updated FROM kestroval_location l JOIN "
                     "kestroval_location_metadata m ON l.id = m.loc_id WHERE m.obj_type = ? AND m.obj_id = ?",
                     {"event", "1"});
-  bytes += bareRead(appPath,
+  bytes += bareRead(db,
                     "SELECT msi.id, msi.product_identifier, msi.guide_id, msi.edited, msi.received, msi.hidden, "
-                    "msi.prior, msi.status FROM kestroval_tolvane_schedule_item AS msi WHERE msi.guide_id = ? AND "
-                    "NOT msi.hidden AND msi.id = ?",
+                    "msi.prior, msi.status FROM appDB.kestroval_tolvane_schedule_item AS msi WHERE msi.guide_id = ? "
+                    "AND NOT msi.hidden AND msi.id = ?",
                     {guideId, "1"});
-  bytes += bareRead(appPath,
-                    "SELECT guide_id, object_type, object_id, content, last_updated FROM kestroval_note WHERE "
+  bytes += bareRead(db,
+                    "SELECT guide_id, object_type, object_id, content, last_updated FROM appDB.kestroval_note WHERE "
                     "guide_id = ? AND object_type = ? AND object_id = ?",
                     {guideId, "event", "1"});
-  bytes += bareRead(appPath, "SELECT * FROM kestroval_user", {});
+  bytes += bareRead(db, "SELECT * FROM appDB.kestroval_user", {});
+  sqlite3_close(db);
   benchmark::DoNotOptimize(bytes);
 
   const std::string text = plainText(descriptionHTML());

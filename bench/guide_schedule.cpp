@@ -1,17 +1,17 @@
 // The schedule screen's reads on guides of 1,000 and 10,000 events with an application database that has
 // some connections recorded: the busiest day's list, the list of days, opening on the schedule screen
-// (both), and one page of the full-text search. Each sits beside the same statements run on bare SQLite
-// connections, as many as the layer opens, and the ratios are printed at the end of the run for each
-// size (the benchmark's argument is the number of events).
+// (both), and one page of the full-text search. Each sits beside the same statements run bare on one SQLite
+// connection (the application database attached where the layer reads it with the guide), and after the
+// table each pair's ratio is printed for each size from interleaved rounds (the benchmark's argument is
+// the number of events).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "RatioReport.h"
 #include "data/AppDatabase.h"
 #include "data/Event.h"
 #include "data/KTUser.h"
@@ -140,12 +140,11 @@ constexpr const char* kDaysQuery =
     "SELECT strftime('%Y-%m-%d', s), strftime('%Y-%m-%d', x), s, x FROM (SELECT DISTINCT e.startTime AS s, "
     "e.endTime AS x FROM kestroval_event e)";
 
-// The busiest day's rows and its listed events' connections, on one connection with app.db attached: what
-// the layer's day list runs.
-int64_t bareDayList(const LargeGuide& g) {
+// The busiest day's rows and its listed events' connections, on an open connection with app.db attached:
+// what the layer's day list runs.
+int64_t bareDayListOn(sqlite3* db, const LargeGuide& g) {
   std::string day = platform::stringWithFormat("2014-05-%02d", kBusiestDay + 1);
   std::string next = platform::stringWithFormat("2014-05-%02d", kBusiestDay + 2);
-  sqlite3* db = bareOpen(g.path);
   sqlite3_stmt* stmt = nullptr;
   sqlite3_prepare_v2(db, kDayQuery, -1, &stmt, nullptr);
   std::string bound[] = {day, next + " 04:00:00", next};
@@ -167,6 +166,12 @@ int64_t bareDayList(const LargeGuide& g) {
                     "ON c.user_id = ec.user_id WHERE ec.event_id IN (SELECT value FROM json_each(?)) ORDER BY ec.rowid",
                     {ids});
   bytes += bareStep(db, "DETACH DATABASE appDB", {});
+  return bytes;
+}
+
+int64_t bareDayList(const LargeGuide& g) {
+  sqlite3* db = bareOpen(g.path);
+  const int64_t bytes = bareDayListOn(db, g);
   sqlite3_close(db);
   return bytes;
 }
@@ -230,11 +235,14 @@ void BM_ScheduleOpening_Layer(benchmark::State& state) {
   }
 }
 
+// The days and the day's list on one connection: the least that gives what the screen opens with.
 void BM_ScheduleOpening_BareSQLite(benchmark::State& state) {
   auto& g = guide(int(state.range(0)));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(bareRows(g.path, kDaysQuery, {}));
-    benchmark::DoNotOptimize(bareDayList(g));
+    sqlite3* db = bareOpen(g.path);
+    benchmark::DoNotOptimize(bareStep(db, kDaysQuery, {}));
+    benchmark::DoNotOptimize(bareDayListOn(db, g));
+    sqlite3_close(db);
   }
 }
 
@@ -260,32 +268,6 @@ void BM_FullTextPage_BareSQLite(benchmark::State& state) {
   }
 }
 
-// Prints "layer / bare" for every pair of benchmarks named X_Layer and X_BareSQLite after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const auto& [name, layer] : times_) {
-      auto cut = name.rfind("_Layer");
-      if (cut == std::string::npos) continue;
-      auto bare = times_.find(name.substr(0, cut) + "_BareSQLite" + name.substr(cut + 6));
-      if (bare == times_.end() || bare->second <= 0) continue;
-      std::printf("ratio %-34s layer / bare = %.2f (layer %.3f ms, bare %.3f ms)\n",
-                  (name.substr(0, cut) + name.substr(cut + 6)).c_str(), layer / bare->second, layer,
-                  bare->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -301,10 +283,17 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_FullTextPage_Layer", BM_FullTextPage_Layer)->Arg(events)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_FullTextPage_BareSQLite", BM_FullTextPage_BareSQLite)->Arg(events)->Unit(benchmark::kMillisecond);
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  // Each pair interleaved, size after size, so that each guide is made once more for the ratios.
+  std::vector<bench::Ratio> ratios;
+  for (int events : {1000, 10000}) {
+    const std::string size = "/" + std::to_string(events);
+    const std::string of = ", " + std::to_string(events) + " events";
+    ratios.push_back({"busiest day's list" + of + " / bare SQLite", "BM_DayList_Layer" + size, "BM_DayList_BareSQLite" + size});
+    ratios.push_back({"list of days" + of + " / bare SQLite", "BM_ListOfDays_Layer" + size, "BM_ListOfDays_BareSQLite" + size});
+    ratios.push_back({"schedule opening" + of + " / bare SQLite", "BM_ScheduleOpening_Layer" + size,
+                      "BM_ScheduleOpening_BareSQLite" + size});
+    ratios.push_back({"full-text page" + of + " / bare SQLite", "BM_FullTextPage_Layer" + size,
+                      "BM_FullTextPage_BareSQLite" + size});
+  }
+  return bench::runWithRatios(argc, argv, ratios);
 }

@@ -1,6 +1,6 @@
 // The notes list opened on a guide with 200, 2,000 and 20,000 notes (the newest 100 about events, the next
 // 100 about POIs, the rest free notes): the screen made, shown, its rows on screen laid out with their
-// event and POI names and its first frame drawn; beside the same SQL run bare on fresh connections (the
+// event and POI names and its first frame drawn; beside the same SQL run bare on one connection (the
 // guide's notes, the names of the linked objects of the rows on screen) and the rows on screen drawn in
 // plain labels (name or text, stored time). Interleaved, the ratio beside each side's time.
 #include <benchmark/benchmark.h>
@@ -65,15 +65,20 @@ void openList(size_t notes) {
   if (list->notes().size() != notes) std::abort();  // the notes were not all read
 }
 
-// The notes, then each shown row's linked event or POI by its id, as the rows name them; the shown rows
-// drawn.
+// The notes, then each shown row's linked event or POI by its id, as the rows name them, all on one
+// connection (the guide's file with the application database attached); the shown rows drawn.
 void bareNotes(const std::string& appPath, const std::string& guidePath, size_t shownRows) {
   sqlite3* db = nullptr;
-  sqlite3_stmt* statement = bench::openAndPrepare(
-      db, appPath,
+  sqlite3_stmt* statement = bench::openAndPrepare(db, guidePath, "ATTACH DATABASE ? AS appDB");
+  sqlite3_bind_text(statement, 1, appPath.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_step(statement);
+  sqlite3_finalize(statement);
+  sqlite3_prepare_v2(
+      db,
       "SELECT ktn.guide_id AS ktn_guide_id, ktn.object_type AS ktn_object_type, ktn.object_id AS ktn_object_id, "
-      "ktn.content AS ktn_content, ktn.last_updated AS ktn_last_updated FROM kestroval_note AS ktn "
-      "WHERE ktn.guide_id = ? ORDER BY ktn.last_updated DESC");
+      "ktn.content AS ktn_content, ktn.last_updated AS ktn_last_updated FROM appDB.kestroval_note AS ktn "
+      "WHERE ktn.guide_id = ? ORDER BY ktn.last_updated DESC",
+      -1, &statement, nullptr);
   sqlite3_bind_int(statement, 1, kGuideId);
   size_t bytes = 0;
   std::vector<std::pair<int, int>> linked;  // type, id of the shown rows
@@ -88,21 +93,21 @@ void bareNotes(const std::string& appPath, const std::string& guidePath, size_t 
     }
   }
   sqlite3_finalize(statement);
-  sqlite3_close(db);
   for (size_t row = 0; row < linked.size(); ++row) {
     const auto [type, id] = linked[row];
     if (type != 1 && type != 2) continue;
-    statement = bench::openAndPrepare(db, guidePath,
-                                      type == 1 ? "SELECT name FROM kestroval_event WHERE id = ?"
-                                                : "SELECT * FROM kestroval_poi WHERE kestroval_poi.id = ?");
+    sqlite3_prepare_v2(db,
+                       type == 1 ? "SELECT name FROM kestroval_event WHERE id = ?"
+                                 : "SELECT * FROM kestroval_poi WHERE kestroval_poi.id = ?",
+                       -1, &statement, nullptr);
     sqlite3_bind_int(statement, 1, id);
     if (sqlite3_step(statement) == SQLITE_ROW)
       for (int c = 0; c < sqlite3_column_count(statement); ++c)
         if (std::string(sqlite3_column_name(statement, c)) == "name" && sqlite3_column_text(statement, c))
           shown[row].lines[0] = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
     bytes += bench::stepAllRowsReadingText(statement);
-    sqlite3_close(db);
   }
+  sqlite3_close(db);
   benchmark::DoNotOptimize(bytes);
   bench::drawPlainRows(shown, kestroval::NoteTableCell::kRowHeight);
 }
