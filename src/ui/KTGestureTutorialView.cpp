@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Animation.h"
@@ -45,6 +48,43 @@ constexpr double kSmallestTextScale = 0.8;
 
 std::shared_ptr<platform::Window> keyWindow() { return platform::Application::sharedApplication().keyWindow(); }
 
+double eased(platform::TimingFunction timing, double x) {
+  switch (timing) {
+    case platform::TimingFunction::EaseIn: return x * x;
+    case platform::TimingFunction::EaseOut: return 1 - (1 - x) * (1 - x);
+    case platform::TimingFunction::EaseInEaseOut:
+    case platform::TimingFunction::Default: return x * x * (3 - 2 * x);
+    case platform::TimingFunction::Linear: break;
+  }
+  return x;
+}
+
+double mix(double a, double b, double t) { return a + (b - a) * t; }
+Point mix(Point a, Point b, double t) { return Point(mix(a.x, b.x, t), mix(a.y, b.y, t)); }
+
+// Where a keyframe animation stands at a fraction of its cycle: between the two key times around it,
+// along that step's timing.
+template <class Value>
+Value keyframeValueAt(const KeyframeAnimation& animation, double fraction, Value fallback) {
+  const auto& values = animation.values;
+  const auto& times = animation.keyTimes;
+  if (values.empty() || times.size() != values.size()) return fallback;
+  auto valueAt = [&](size_t i) {
+    const Value* v = std::get_if<Value>(&values[i]);
+    return v ? *v : fallback;
+  };
+  if (fraction <= times.front()) return valueAt(0);
+  for (size_t i = 0; i + 1 < values.size(); ++i) {
+    if (fraction > times[i + 1]) continue;
+    const double span = times[i + 1] - times[i];
+    const double local = span > 0 ? (fraction - times[i]) / span : 1;
+    const auto& timings = animation.timingFunctions;
+    const double t = eased(timings.empty() ? platform::TimingFunction::Linear : timings[std::min(i, timings.size() - 1)], local);
+    return mix(valueAt(i), valueAt(i + 1), t);
+  }
+  return valueAt(values.size() - 1);
+}
+
 }  // namespace
 
 std::shared_ptr<KTGestureTutorialView> KTGestureTutorialView::create(Rect frame) {
@@ -54,6 +94,10 @@ std::shared_ptr<KTGestureTutorialView> KTGestureTutorialView::create(Rect frame)
 }
 
 KTGestureTutorialView::KTGestureTutorialView(const Rect& frame) : View(frame) {}
+
+KTGestureTutorialView::~KTGestureTutorialView() {
+  if (fingerFrames_) fingerFrames_->invalidate();
+}
 
 void KTGestureTutorialView::build() {
   double W = bounds().size.width;
@@ -136,7 +180,7 @@ void KTGestureTutorialView::beginPathAnimation() {
     a->removedOnCompletion = false;
     return a;
   };
-  // Between cycles (and in a still picture) the finger rests where each cycle starts.
+  // The finger starts where each cycle starts.
   if (!gesturePathValues_.empty()) touchView_->setCenter(gesturePathValues_.front());
   auto& layer = touchView_->layer();
   layer.addAnimation(cycle(pathAnimation_), kPathKey);
@@ -151,11 +195,43 @@ void KTGestureTutorialView::beginPathAnimation() {
   scale->keyTimes = times;
   scale->timingFunctions = {platform::TimingFunction::Linear};
   layer.addAnimation(cycle(scale), kTransformKey);
+  playFingerCycle();
 }
 
 void KTGestureTutorialView::removeFingerAnimations() {
+  stopFingerCycle();
   auto& layer = touchView_->layer();
   for (const char* key : {kPathKey, kFadeKey, kTransformKey}) layer.removeAnimationForKey(key);
+}
+
+void KTGestureTutorialView::playFingerCycle() {
+  stopFingerCycle();
+  fingerCycleStart_ = platform::Clock::currentTime();
+  std::weak_ptr<KTGestureTutorialView> weak = std::static_pointer_cast<KTGestureTutorialView>(shared_from_this());
+  fingerFrames_ = platform::Timer::scheduledTimerOn(platform::RunLoop::main(), kFingerFrameSeconds, true, [weak](platform::Timer&) {
+    if (auto self = weak.lock()) self->showFingerAtCycleTime(platform::Clock::currentTime() - self->fingerCycleStart_);
+  });
+  showFingerAtCycleTime(0);
+}
+
+void KTGestureTutorialView::stopFingerCycle() {
+  if (!fingerFrames_) return;
+  fingerFrames_->invalidate();
+  fingerFrames_.reset();
+  touchView_->setTransform(platform::AffineTransform());
+}
+
+void KTGestureTutorialView::showFingerAtCycleTime(double seconds) {
+  if (gestureAnimationDuration_ <= 0) return;
+  const double fraction = std::fmod(std::max(0.0, seconds), gestureAnimationDuration_) / gestureAnimationDuration_;
+  auto& layer = touchView_->layer();
+  auto frameOf = [&](const char* key) { return std::dynamic_pointer_cast<KeyframeAnimation>(layer.animationForKey(key)); };
+  if (auto path = frameOf(kPathKey)) touchView_->setCenter(keyframeValueAt(*path, fraction, touchView_->center()));
+  if (auto fade = frameOf(kFadeKey)) touchView_->setAlpha(keyframeValueAt(*fade, fraction, 1.0));
+  if (auto scale = frameOf(kTransformKey)) {
+    const double s = keyframeValueAt(*scale, fraction, 1.0);
+    touchView_->setTransform(platform::AffineTransform::makeScale(s, s));
+  }
 }
 
 void KTGestureTutorialView::show(bool) {
@@ -179,9 +255,10 @@ void KTGestureTutorialView::show(bool) {
     auto me = weak.lock();
     if (!me || me->finished_) return;
     if (auto d = me->delegate()) d->gestureTutorialViewDidShow(*me);
-    me->beginPathAnimation();
     auto finger = me->touchView_;
     View::animateWithDuration(0.3, [finger] { finger->setAlpha(1); });
+    // After the fade's end state: the cycle's first frame is what shows.
+    me->beginPathAnimation();
   });
 }
 
@@ -238,6 +315,7 @@ void KTGestureTutorialView::hideSuccess(bool animated, bool success) {
 void KTGestureTutorialView::finish(bool success) {
   if (finished_) return;
   finished_ = true;
+  stopFingerCycle();
   auto self = std::static_pointer_cast<KTGestureTutorialView>(shared_from_this());
   if (auto window = this->window()) window->setWindowLevel(previousWindowLevel_);
   removeFromSuperview();

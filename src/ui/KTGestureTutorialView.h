@@ -13,6 +13,7 @@ class Button;
 class ImageView;
 class KeyframeAnimation;
 class Label;
+class Timer;
 }  // namespace platform
 
 namespace kestroval {
@@ -34,7 +35,11 @@ class KTGestureTutorialView : public platform::View {
   static constexpr const char* kTransformKey = "gestureTransformAnimation";
   static constexpr const char* kSuccessKey = "hideUnHideAnimation";
 
+  // How often the finger is moved along its cycle.
+  static constexpr double kFingerFrameSeconds = 1.0 / 30;
+
   static std::shared_ptr<KTGestureTutorialView> create(platform::Rect frame);
+  ~KTGestureTutorialView() override;
 
   void setTutorialText(const std::string& text);
   void setSuccessText(const std::string& text);
@@ -67,6 +72,11 @@ class KTGestureTutorialView : public platform::View {
   void updatePathAnimation();
   void beginPathAnimation();
   void removeFingerAnimations();
+  // The kit shows a layer's animations at their end state only: the finger's cycle is played here, frame
+  // by frame on the clock, so that the finger moves as its three animations say instead of standing still.
+  void playFingerCycle();
+  void stopFingerCycle();
+  void showFingerAtCycleTime(double seconds);
   void finish(bool success);
 
   std::vector<platform::Point> gesturePathValues_;
@@ -79,6 +89,8 @@ class KTGestureTutorialView : public platform::View {
   std::shared_ptr<platform::Button> closeButton_;
   std::shared_ptr<platform::ImageView> touchView_;
   std::shared_ptr<platform::KeyframeAnimation> pathAnimation_;
+  std::shared_ptr<platform::Timer> fingerFrames_;
+  double fingerCycleStart_ = 0;
   double previousWindowLevel_ = 0;
   bool finished_ = false;
 };

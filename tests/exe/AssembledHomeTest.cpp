@@ -2,6 +2,7 @@
 // the refreshed home, the pull-down search and its results, taps on the icons, the attendee cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/KTAppManager.h"
@@ -29,7 +30,9 @@
 #include "platform/kit/Window.h"
 #include "support/KeptSnapshot.h"
 #include "support/composed/ComposedApplication.h"
+#include "ui/KTGestureTutorialView.h"
 #include "ui/KTImageAdditions.h"
+#include "ui/KTPageControl.h"
 #include "ui/KTTutorialManager.h"
 #include "ui/KTUIBarButtonItem.h"
 
@@ -170,6 +173,37 @@ TEST(AssembledUpdate, ThePullDownHintHoldsTheUpdateBoxBack) {
   EXPECT_TRUE(updater->shouldShowUpdateHud());
 }
 
+// The Riverside guide updated as it opens, on a first visit: over the refreshed home the hint's finger
+// goes down the screen and fades, again and again; nothing ring-like stands still between the icons.
+TEST(AssembledUpdate, TheHintsFingerMovesOverTheHomeAnUpdateRefreshed) {
+  ComposedApplication app;
+  ASSERT_TRUE(app.installDemoGuide(kUpdatedGuide));
+  app.launch();
+  ASSERT_NO_FATAL_FAILURE(openInstalledGuide(app, kUpdatedGuideName));
+  auto before = homeOnTop(app);
+  ASSERT_TRUE(app.waitFor("Update complete")) << app.textsForMessage();
+  ASSERT_TRUE(app.waitUntil([&] { return homeOnTop(app) != before; })) << app.textsForMessage();
+  ASSERT_TRUE(app.waitFor("Pull down to search this guide")) << app.textsForMessage();
+  app.passTime(1);
+  auto home = homeOnTop(app);
+  ASSERT_TRUE(home && home->searchTutorialView());
+  auto finger = home->searchTutorialView()->touchView();
+  ASSERT_TRUE(finger && finger->window());
+  // Over one cycle, seen every tenth of a second: where it stands and how much of it shows.
+  double top = 1e9, bottom = -1e9, faintest = 1, strongest = 0;
+  for (int step = 0; step < 12; ++step) {
+    app.passTime(0.1);
+    top = std::min(top, finger->center().y);
+    bottom = std::max(bottom, finger->center().y);
+    faintest = std::min(faintest, finger->alpha());
+    strongest = std::max(strongest, finger->alpha());
+  }
+  EXPECT_GT(bottom - top, 150) << "the finger goes down the screen";
+  EXPECT_LT(faintest, 0.3) << "and fades out between its strokes";
+  EXPECT_GT(strongest, 0.9);
+  if (auto screen = app.capture()) support::keepSnapshot(*screen, "assembled-updated-home-hint.png");
+}
+
 // The hint comes a moment after the home shows and lies over the whole window: a screen put in front in
 // that moment keeps it away.
 TEST(AssembledHome, TheSearchHintStaysAwayWhenAScreenCameInFrontBeforeItWasDue) {
@@ -282,6 +316,33 @@ TEST(AssembledSearch, AfterCancellingThePullDownSearchTheIconsTakeTapsAgain) {
   auto middle = middleOnScreen(*more);
   ASSERT_TRUE(app.tapPoint(middle.x, middle.y));
   EXPECT_TRUE(app.waitFor("News")) << app.textsForMessage();
+}
+
+// With the search bar pulled down the grid sits lower by the bar's height: the page dots are not seen
+// over the last row's captions (the showcase guide's "More"), and come back when the search closes.
+TEST(AssembledSearch, ThePageDotsLeaveTheCaptionsWhileTheBarIsDown) {
+  ComposedApplication app;
+  ASSERT_NO_FATAL_FAILURE(launchIntoInstalledGuide(app, kPlainGuide, kPlainGuideName));
+  auto home = homeOnTop(app);
+  ASSERT_TRUE(home);
+  auto dots = home->pageControl();
+  ASSERT_TRUE(dots);
+  ASSERT_FALSE(dots->isHidden()) << "the guide's home has two pages";
+  pullDownToSearch(app);
+  ASSERT_TRUE(home->searchIsVisible()) << app.textsForMessage();
+  app.passTime(1);
+  auto more = iconCaptioned(*home, "More");
+  ASSERT_TRUE(more && more->captionLabel());
+  auto caption = more->captionLabel()->convertRectToView(more->captionLabel()->bounds(), nullptr);
+  auto dotsFrame = dots->convertRectToView(dots->bounds(), nullptr);
+  const bool dotsSeen = !dots->isHidden() && dots->alpha() > 0.01;
+  EXPECT_FALSE(dotsSeen && caption.intersects(dotsFrame))
+      << "dots at y " << dotsFrame.minY() << " to " << dotsFrame.maxY() << ", caption at y " << caption.minY() << " to " << caption.maxY();
+  if (auto screen = app.capture()) support::keepSnapshot(*screen, "assembled-search-bar-down.png");
+  ASSERT_TRUE(app.tap("Cancel")) << app.textsForMessage();
+  app.passTime(1);
+  EXPECT_FALSE(home->searchIsVisible());
+  EXPECT_GT(dots->alpha(), 0.99);
 }
 
 // The results lie on a plain white ground: nothing of the home (title, icons, captions) shows through.

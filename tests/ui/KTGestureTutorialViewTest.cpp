@@ -79,9 +79,9 @@ TEST_F(KTGestureTutorialViewTest, ShowingRaisesTheWindowDropsTheBannerThenStarts
   support::runMainLoopFor(0.02);
   EXPECT_EQ(listener->heard, std::vector<std::string>{"shown"});
   EXPECT_EQ(hint->tutorialHeaderView()->alpha(), 1);
-  EXPECT_EQ(hint->touchView()->alpha(), 1);
-  // A still picture shows the finger where its path starts, not in the banner's corner.
+  // The finger's cycle begins: where its path starts, not in the banner's corner, and not yet seen.
   EXPECT_EQ(hint->touchView()->center(), Point(200, 200));
+  EXPECT_EQ(hint->touchView()->alpha(), 0);
 
   struct Case { const char* key; std::vector<double> values; };
   const Case cases[] = {{KTGestureTutorialView::kFadeKey, {0, 1, 1, 0}},
@@ -99,6 +99,41 @@ TEST_F(KTGestureTutorialViewTest, ShowingRaisesTheWindowDropsTheBannerThenStarts
   ASSERT_NE(path, nullptr);
   EXPECT_EQ(std::get<Point>(path->values.front()), Point(200, 200));
   EXPECT_EQ(std::get<Point>(path->values.back()), Point(200, window->bounds().size.height));
+}
+
+// The finger repeats the gesture on the screen, not only in its recorded animations: it fades in at the
+// path's start, grown by half, goes down the path as it shrinks to its size, fades out by the end and
+// starts again. A finger standing still over the home would read as a progress ring left behind.
+TEST_F(KTGestureTutorialViewTest, TheFingerMovesThroughItsCycleOnTheClock) {
+  auto hint = showHint();
+  support::runMainLoopFor(0.31);  // the banner's fade ends at 0.3 s, and the finger's cycle begins
+  ASSERT_EQ(listener->heard, std::vector<std::string>{"shown"});
+  auto finger = hint->touchView();
+  const double bottom = window->bounds().size.height;
+  struct Stop { double at; double alpha; double scale; double yMin; double yMax; };
+  // Times within the cycle of 1.2 s; the path runs with an ease-in from y 200 to the bottom.
+  const Stop stops[] = {
+      {0.15, 0.5, 1.25, 200, 210},           // fading in, still near the start
+      {0.4, 1, 1, 225, 250},                 // fully seen, on its way down
+      {0.75, 1, 1, 300, 400},                // lower still
+      {1.05, 1.0 / 3, 1, 450, bottom},       // fading out near the bottom
+      {1.2 + 0.15, 0.5, 1.25, 200, 210},     // the next cycle, from the top again
+  };
+  double passed = 0.01;
+  for (const auto& stop : stops) {
+    support::runMainLoopFor(stop.at - passed);
+    passed = stop.at;
+    EXPECT_NEAR(finger->alpha(), stop.alpha, 0.1) << "at " << stop.at;
+    EXPECT_NEAR(finger->transform().a, stop.scale, 0.05) << "at " << stop.at;
+    EXPECT_GE(finger->center().y, stop.yMin) << "at " << stop.at;
+    EXPECT_LE(finger->center().y, stop.yMax) << "at " << stop.at;
+    EXPECT_EQ(finger->center().x, 200) << "at " << stop.at;
+  }
+  // Hidden, the finger stops: nothing moves it any more.
+  hint->hideSuccess(false, false);
+  const auto restingAt = finger->center();
+  support::runMainLoopFor(0.5);
+  EXPECT_EQ(finger->center(), restingAt);
 }
 
 TEST_F(KTGestureTutorialViewTest, NewPathPointsRestartTheThreeFingerAnimations) {

@@ -219,6 +219,9 @@ void GuideSearchContainerView::adjustBarAndStartSearch() {
         grid->setContentOffset({grid->contentOffset().x, 0});
         // The animated frames: the container at the top of the view and the header under the bar.
         auto home = home_.lock();
+        // The grid moved down by the bar's height while the dots stayed: they would sit on the last row's
+        // captions. They go while the search is open.
+        if (auto dots = home->pageControl()) dots->setAlpha(0);
         auto header = home->headerView();
         Rect headerFrame = header->frame();
         headerFrame.origin.y = searchBarContainer_->frame().size.height;
@@ -262,12 +265,13 @@ void GuideSearchContainerView::adjustBarAndEndSearch() {
   std::weak_ptr<GuideSearchContainerView> weakSelf = std::static_pointer_cast<GuideSearchContainerView>(shared_from_this());
   View::animateWithDuration(
       kOpenSeconds,
-      [this, grid, root, headerHeight] {
+      [this, grid, root, headerHeight, dots = home->pageControl()] {
         Rect gridFrame = grid->frame();
         grid->setFrame(Rect(gridFrame.origin.x, headerHeight, gridFrame.size.width,
                             root->bounds().size.height - headerHeight));
         grid->setContentOffset({grid->contentOffset().x, 0});
         resultsView_->setAlpha(0);
+        if (dots) dots->setAlpha(1);
         updateSearchBarFrame();
       },
       [weakSelf](bool) {
