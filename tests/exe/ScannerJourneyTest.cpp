@@ -4,12 +4,19 @@
 
 #include "../home/RowContrast.h"
 
+#include "people/scanner/ScannedTextView.h"
+#include "people/scanner/ScannerViewController.h"
+#include "platform/kit/Button.h"
+#include "platform/kit/Label.h"
 #include "platform/kit/NavigationController.h"
+#include "platform/kit/Pasteboard.h"
+#include "platform/kit/Window.h"
 #include "platform/media/CameraSettings.h"
 #include "platform/media/QRFrameWriter.h"
 #include "platform/graphics/Image.h"
 #include "support/KeptSnapshot.h"
 #include "support/composed/ComposedApplication.h"
+#include "support/composed/ShownScreen.h"
 
 namespace {
 
@@ -119,6 +126,56 @@ TEST_P(ScannerJourneyTest, PlainTextIsShownAsReadAndCancelStillCloses) {
   if (auto picture = app.capture()) support::keepSnapshot(*picture, "scanner-read-text-" + device + ".png");
   ASSERT_TRUE(app.tap("Cancel")) << app.textsForMessage();
   ASSERT_TRUE(app.waitUntil([&] { return !app.isShowing("ScannerViewController"); }, 5)) << app.textsForMessage();
+}
+
+// A code without an action is shown as read, the same on a phone and a tablet: under the viewfinder,
+// apart from the instruction, with a button that copies it. A Wi-Fi network shows its name and keeps its
+// password out of sight; its button copies the password.
+TEST_P(ScannerJourneyTest, ACodeWithoutAnActionShowsWhatWasReadAndCopiesIt) {
+  struct Case {
+    const char* code;
+    const char* caption;
+    const char* value;
+    const char* button;
+    const char* copied;
+    const char* neverShown;
+  };
+  const Case cases[] = {
+      {"Gate B opens at nine", "Text", "Gate B opens at nine", "Copy", "Gate B opens at nine", "\u201C"},
+      {"WIFI:S:Harbour Guest;T:WPA;P:tide-2026;;", "Wi-Fi network", "Harbour Guest", "Copy Password", "tide-2026",
+       "tide-2026"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    support::ComposedApplication app(GetParam());
+    cameraSees(app, c.code);
+    launchAndOpenTheScanner(app);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(app.waitFor(c.value, 10)) << app.textsForMessage();
+    app.passTime(1);
+    auto scanner = support::shownScreenIn<kestroval::ScannerViewController>(app.window());
+    ASSERT_TRUE(scanner);
+    EXPECT_EQ(scanner->scannerInstructionLabel()->text(), "Hold a QR code inside the square");
+    auto shown = scanner->scannedTextView();
+    ASSERT_TRUE(shown && !shown->isHidden());
+    EXPECT_EQ(shown->valueLabel()->text(), c.value);
+    EXPECT_EQ(shown->captionLabel()->text(), c.caption);
+    for (const auto& text : app.texts()) EXPECT_EQ(text.find(c.neverShown), std::string::npos) << text;
+    // Whole on the screen, under the square and clear of the buttons.
+    const auto frame = shown->convertRectToView(shown->bounds(), nullptr);
+    const auto square = scanner->viewFinder()->convertRectToView(scanner->viewFinder()->bounds(), nullptr);
+    const auto cancel = scanner->cancelButton()->convertRectToView(scanner->cancelButton()->bounds(), nullptr);
+    EXPECT_TRUE(app.window()->bounds().containsRect(frame));
+    EXPECT_GE(frame.minY(), square.maxY());
+    EXPECT_LE(frame.maxY(), cancel.minY());
+    const std::string device = app.isTablet() ? "tablet" : "phone";
+    const std::string kind = std::string(c.caption) == "Text" ? "text" : "wifi";
+    if (auto picture = app.capture()) support::keepSnapshot(*picture, "scanner-read-" + kind + "-" + device + ".png");
+    ASSERT_TRUE(app.tap(c.button)) << app.textsForMessage();
+    EXPECT_EQ(platform::Pasteboard::generalPasteboard().string(), std::optional<std::string>(c.copied));
+    EXPECT_TRUE(app.shows("Copied")) << app.textsForMessage();
+    EXPECT_TRUE(app.isShowing("ScannerViewController"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneAndTablet, ScannerJourneyTest,

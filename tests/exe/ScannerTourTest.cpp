@@ -33,4 +33,29 @@ TEST(ScannerTour, ATabletScansAContactCard) {
   });
 }
 
+// tests/exe/scanner-wifi.tour and scanner-wifi-tablet.tour, with a camera folder holding a Wi-Fi network's
+// code: the same panel on both, the network's name shown, its password never, and Copy Password answered.
+TEST(ScannerTour, APhoneAndATabletShowAWiFiCodeAsReadAndCopyItsPassword) {
+  const std::string code = "WIFI:S:Harbour Guest;T:WPA;P:tide-2026;;";
+  struct Case { const char* tour; std::vector<std::string> options; const char* prefix; };
+  const Case cases[] = {{"scanner-wifi.tour", {}, ""}, {"scanner-wifi-tablet.tour", {"--tablet"}, "tablet-"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tour);
+    support::TempSandbox home;
+    auto camera = home.home() / "camera";
+    std::filesystem::create_directories(camera);
+    const int side = platform::QRFrameWriter::sideOfCode(code, 6);
+    ASSERT_TRUE(platform::QRFrameWriter::writePNG(
+        platform::QRFrameWriter::frameWithCodes(1280, 720, {{code, (1280 - side) / 2, (720 - side) / 2, 6}}), camera / "wifi.png"));
+    auto options = c.options;
+    options.insert(options.end(), {"--camera", camera.string()});
+    const std::string prefix = c.prefix;
+    exetest::walkTourIn(home.home(), c.tour, options, {
+        {(prefix + "scanner-wifi").c_str(), {"Wi-Fi network", "Harbour Guest", "Copy Password", "Hold a QR code inside the square", "Cancel"},
+         {"tide-2026", "WIFI:S:Harbour Guest;T:WPA;P:tide-2026;;"}},
+        {(prefix + "scanner-wifi-copied").c_str(), {"Harbour Guest", "Copied"}, {"tide-2026"}},
+    });
+  }
+}
+
 }  // namespace

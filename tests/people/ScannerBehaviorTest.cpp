@@ -2,6 +2,7 @@
 
 #include "ScannerFixture.h"
 #include "people/scanner/OpenUrlAction.h"
+#include "people/scanner/ScannedTextView.h"
 #include "people/scanner/ScannerTintView.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/kit/Label.h"
@@ -184,8 +185,11 @@ TEST_F(ScannerBehaviorTest, ACodeThatLeadsNowhereIsShownAsReadAndScanningGoesOn)
     EXPECT_TRUE(scannerIsUp());
     EXPECT_TRUE(scanner->isCapturing());
     EXPECT_TRUE(scanner->loadingView()->isHidden());
-    EXPECT_NE(scanner->scannerInstructionLabel()->text().find(c.code), std::string::npos)
-        << scanner->scannerInstructionLabel()->text();
+    // What was read shows on its own under the square; the instruction stays as it was.
+    ASSERT_TRUE(scanner->scannedTextView());
+    EXPECT_FALSE(scanner->scannedTextView()->isHidden());
+    EXPECT_EQ(scanner->scannedTextView()->valueLabel()->text(), c.code);
+    EXPECT_EQ(scanner->scannerInstructionLabel()->text(), "Hold a QR code inside the square");
     // The same code seen again is not acted on twice; another one is.
     scanner->captureResult(*scanner->capture(), platform::CaptureResult{c.code});
     EXPECT_TRUE(scanner->isCapturing());

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (parsed->text != text) std::abort();
   for (const std::string* field : {&parsed->uri, &parsed->title, &parsed->number, &parsed->to, &parsed->subject,
-                                   &parsed->body, &parsed->location, &parsed->url, &parsed->note}) {
+                                   &parsed->body, &parsed->location, &parsed->url, &parsed->note, &parsed->ssid,
+                                   &parsed->password, &parsed->networkEncryption}) {
     if (field->size() > size) std::abort();
   }
   return 0;

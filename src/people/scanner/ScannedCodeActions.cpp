@@ -28,6 +28,7 @@ std::vector<std::shared_ptr<ResultAction>> ScannedCodeActions::actionsForResult(
       return {AddContactAction::actionWithNamePhoneNumbersEmailUrlAddressNoteOrganizationJobTitle(
           firstOrEmpty(r.names), r.phoneNumbers, firstOrEmpty(r.emails), r.url, firstOrEmpty(r.addresses), r.note,
           r.organization, r.jobTitle)};
+    case BarcodeKind::WiFi:
     case BarcodeKind::Text: return {};
   }
   return {};

@@ -1,5 +1,6 @@
 #include "people/scanner/ScannerViewController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/AnalyticsLogger.h"
@@ -9,6 +10,7 @@
 #include "data/GuideDataManager.h"
 #include "people/scanner/OpenUrlAction.h"
 #include "people/scanner/ScannedCodeActions.h"
+#include "people/scanner/ScannedTextView.h"
 #include "people/scanner/ScannerTintView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
@@ -113,6 +115,10 @@ void ScannerViewController::loadView() {
   scannerInstructionLabel_->setTextAlignment(platform::TextAlignment::Center);
   scannerInstructionLabel_->setNumberOfLines(2);
   root->addSubview(scannerInstructionLabel_);
+  scannedTextView_ = ScannedTextView::create(platform::Rect(0, 0, std::min(width - 2 * kScannerMargin, ScannedTextView::kMaximumWidth),
+                                                            ScannedTextView::kHeight));
+  scannedTextView_->setHidden(true);
+  root->addSubview(scannedTextView_);
   double bottom = height - kScannerMargin - kScannerButtonHeight;
   double buttonWidth = (width - 3 * kScannerMargin) / 2;
   cancelButton_ = scannerButton("");
@@ -186,6 +192,10 @@ void ScannerViewController::layoutViews() {
   tintView_->setFrame(view()->bounds());
   viewFinder_->setCenter(tintView_->center());
   tintView_->setNeedsDisplay();
+  // What was read sits right under the square, above the buttons.
+  auto shown = scannedTextView_->frame();
+  scannedTextView_->setFrame(platform::Rect(std::round(tintView_->center().x - shown.size.width / 2),
+                                            viewFinder_->frame().maxY() + 8, shown.size.width, shown.size.height));
 }
 
 void ScannerViewController::rotateLayer() {
@@ -247,10 +257,10 @@ void ScannerViewController::captureLostCamera(platform::Capture&, const std::str
 void ScannerViewController::captureResult(platform::Capture&, const platform::CaptureResult& result) {
   if (!isCapturing_) return;
   // The code that just led nowhere is still in front of the camera: only another one counts.
-  if (lastReadText_ && result.text == *lastReadText_) return;
+  if (lastRead_ && result.text == lastRead_->text) return;
   auto parsed = platform::BarcodeContentParser::parseResult(result.text);
   if (!parsed) return;
-  lastReadText_ = result.text;
+  lastRead_ = parsed;
   if (soundEffect_) platform::SystemSound::playSystemSound(soundEffect_);
   isCapturing_ = false;  // later codes are ignored
   std::weak_ptr<ScannerViewController> weakSelf = std::static_pointer_cast<ScannerViewController>(shared_from_this());
@@ -296,9 +306,9 @@ void ScannerViewController::actionDidEndWithoutCompletion(ResultAction& action) 
 
 void ScannerViewController::resumeScanning() {
   if (!isViewLoaded()) return;
-  // What was read is shown above the instruction, and the camera looks for the next code.
-  std::string instruction = platform::localizedString("SCAN_PROMPT");
-  scannerInstructionLabel_->setText(lastReadText_ ? "\u201C" + *lastReadText_ + "\u201D\n" + instruction : instruction);
+  // What was read is shown under the viewfinder, and the camera looks for the next code.
+  scannerInstructionLabel_->setText(platform::localizedString("SCAN_PROMPT"));
+  if (lastRead_) scannedTextView_->showResult(*lastRead_);
   loadingView_->setAlpha(0);
   loadingView_->setHidden(true);
   if (!view()->window()) return;

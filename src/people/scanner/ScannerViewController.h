@@ -3,8 +3,8 @@
 // button, a cancel button and an instruction. The first code read beeps, stops the camera and becomes
 // its action: an application link opens through the router, anything else is performed, confirmed or not
 // by the behaviour setting. A link from outside the guide's own menu can add prompts, never remove them.
-// A code that leads nowhere (plain text, an address handed on without a prompt, a message the device
-// cannot send) is shown as read, and scanning goes on.
+// A code that leads nowhere (plain text, a Wi-Fi network, an address handed on without a prompt, a message
+// the device cannot send) is shown as read under the viewfinder, with a way to copy it, and scanning goes on.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +15,7 @@
 #include "app/screens/ModularViewController.h"
 #include "people/scanner/ResultActionDelegate.h"
 #include "platform/media/CaptureDelegate.h"
+#include "platform/media/ParsedBarcode.h"
 
 namespace platform {
 class Button;
@@ -26,6 +27,7 @@ struct ParsedBarcode;
 namespace kestroval {
 
 class ResultAction;
+class ScannedTextView;
 class ScannerTintView;
 
 class ScannerViewController : public ModularViewController,
@@ -58,6 +60,7 @@ class ScannerViewController : public ModularViewController,
   std::shared_ptr<platform::Button> torchButton() const { return torchButton_; }
   std::shared_ptr<platform::Button> cancelButton() const { return cancelButton_; }
   std::shared_ptr<platform::Label> scannerInstructionLabel() const { return scannerInstructionLabel_; }
+  std::shared_ptr<ScannedTextView> scannedTextView() const { return scannedTextView_; }
 
   void torchButtonPressed();
   // Closes the scanner; the screen that stepped aside for it, if any, comes back.
@@ -95,7 +98,7 @@ class ScannerViewController : public ModularViewController,
   std::shared_ptr<platform::Capture> capture_;
   std::shared_ptr<ResultAction> action_;
   bool isCapturing_ = false;
-  std::optional<std::string> lastReadText_;
+  std::optional<platform::ParsedBarcode> lastRead_;
   std::shared_ptr<platform::View> viewFinder_;
   std::shared_ptr<ScannerTintView> tintView_;
   std::shared_ptr<platform::View> loadingView_;
@@ -103,6 +106,7 @@ class ScannerViewController : public ModularViewController,
   std::shared_ptr<platform::Button> lightButton_;
   std::shared_ptr<platform::Button> cancelButton_;
   std::shared_ptr<platform::Label> scannerInstructionLabel_;
+  std::shared_ptr<ScannedTextView> scannedTextView_;
   std::function<void()> returnOnCancel_;
 };
 

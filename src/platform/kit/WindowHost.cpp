@@ -14,6 +14,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/KeyInput.h"
+#include "platform/kit/Pasteboard.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/ScreenFrame.h"
 #include "platform/kit/ScrollView.h"
@@ -217,6 +218,10 @@ std::unique_ptr<WindowHost> WindowHost::open(const std::string& title, double sc
   impl.renderer = SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_SOFTWARE);
   if (!impl.renderer) return fail("cannot draw in the window");
   SDL_StartTextInput();
+  // What a person copies in the application can be pasted on the desktop.
+  Pasteboard::generalPasteboard().setSystemWriter([](const std::string& text) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetClipboardText(text.c_str());
+  });
   // Work posted to the main loop from other threads (a reply, a decoded picture) and new timers end the
   // wait for window events at once instead of at its time-out.
   impl.wake->eventType = SDL_RegisterEvents(1);

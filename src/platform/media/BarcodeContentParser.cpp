@@ -306,6 +306,17 @@ std::optional<ParsedBarcode> BarcodeContentParser::parseResult(std::string_view 
     if (auto card = parseAddressBookAU(text, result)) return card;
   } else if (startsWithIgnoringCase(text, "SMTP:")) {
     if (auto mail = parseSMTP(text, result)) return mail;
+  } else if (startsWithIgnoringCase(text, "WIFI:")) {
+    // A network's settings: "WIFI:S:name;T:WPA;P:password;H:true;;". Without a name it is plain text.
+    auto fields = semicolonFields(text.substr(5));
+    auto ssid = firstOf(fields, "S");
+    if (!ssid.empty()) {
+      result.kind = BarcodeKind::WiFi;
+      result.ssid = ssid;
+      result.password = firstOf(fields, "P");
+      result.networkEncryption = firstOf(fields, "T");
+      return result;
+    }
   } else if (startsWithIgnoringCase(text, "MEBKM:")) {
     auto fields = semicolonFields(text.substr(6));
     auto url = firstOf(fields, "URL");

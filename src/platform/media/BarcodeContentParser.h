@@ -1,7 +1,7 @@
 #pragma once
 // Turns the text of a scanned code into a typed result: web addresses and MEBKM bookmarks, tel, mailto,
 // MATMSG and SMTP, SMSTO and sms, geo (with its label), MECARD, BIZCARD, vCard and the MEMORY/NAME1/TEL1
-// address-book contact cards; anything else is plain text.
+// address-book contact cards, WIFI network settings; anything else is plain text.
 #include <optional>
 #include <string_view>
 

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-enum class BarcodeKind { URI, Tel, EmailAddress, SMS, Geo, AddressBook, Text };
+enum class BarcodeKind { URI, Tel, EmailAddress, SMS, Geo, AddressBook, WiFi, Text };
 
 struct ParsedBarcode {
   BarcodeKind kind = BarcodeKind::Text;
@@ -31,6 +31,11 @@ struct ParsedBarcode {
   std::string note;
   std::string organization;
   std::string jobTitle;
+  // WiFi: the network's name, its password (empty for an open network) and its security ("WPA", "WEP",
+  // "nopass" or empty, as written).
+  std::string ssid;
+  std::string password;
+  std::string networkEncryption;
 };
 
 }  // namespace platform

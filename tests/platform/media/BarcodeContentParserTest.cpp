@@ -46,6 +46,9 @@ TEST(BarcodeContentParser, TellsEachKindApart) {
       {"BEGIN:VCARD\nVERSION:3.0\nEND:VCARD", BarcodeKind::Text},   // nothing to add
       {"tel:", BarcodeKind::Text},
       {"javascript:alert(1)", BarcodeKind::Text},
+      {"WIFI:S:Harbour Guest;T:WPA;P:tide-2026;;", BarcodeKind::WiFi},
+      {"wifi:T:nopass;S:Lobby;;", BarcodeKind::WiFi},
+      {"WIFI:T:WPA;P:no-name;;", BarcodeKind::Text},  // no network to name
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 60));
@@ -75,6 +78,14 @@ TEST(BarcodeContentParser, ReadsTheFieldsOfEachKind) {
   EXPECT_EQ(matmsg.to, "ann@example.org");
   EXPECT_EQ(matmsg.subject, "Hi");
   EXPECT_EQ(matmsg.body, "A;B");
+
+  auto network = *BarcodeContentParser::parseResult("WIFI:T:WPA;S:Caf\u00e9 \\;Two;P:p\\:a\\;ss;H:true;;");
+  EXPECT_EQ(network.ssid, "Caf\u00e9 ;Two");
+  EXPECT_EQ(network.password, "p:a;ss");
+  EXPECT_EQ(network.networkEncryption, "WPA");
+  auto open = *BarcodeContentParser::parseResult("WIFI:S:Lobby;T:nopass;;");
+  EXPECT_EQ(open.ssid, "Lobby");
+  EXPECT_EQ(open.password, "");
 
   auto sms = *BarcodeContentParser::parseResult("SMSTO:+15551234:Hello: there");
   EXPECT_EQ(sms.number, "+15551234");
