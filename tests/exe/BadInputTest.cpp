@@ -101,8 +101,8 @@ TEST_P(BadInput, OneClearLineANonZeroExitAndTheHomeKept) {
 INSTANTIATE_TEST_SUITE_P(Executable, BadInput, ::testing::ValuesIn(kBadInput),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A service that does not answer is no start-up error: the installed guide opens, and the catalog waits
-// for the service (it retries) instead of failing the run.
+// A service that does not answer is no start-up error: the installed guide opens, its attendees say they
+// could not be loaded, and the catalog waits for the service (it retries) instead of failing the run.
 TEST(UnansweredService, TheApplicationStartsOfflineAndAnInstalledGuideOpens) {
   support::TempSandbox scratch;
   fs::path home = scratch.home() / "kestroval";
@@ -116,9 +116,22 @@ TEST(UnansweredService, TheApplicationStartsOfflineAndAnInstalledGuideOpens) {
   exetest::SnapshotProbe guide(out, "offline-home");
   EXPECT_TRUE(guide.shows("Schedule"));
   EXPECT_TRUE(guide.shows("Kyoto Mobile Summit"));
+  exetest::SnapshotProbe attendees(out, "offline-attendees");
+  EXPECT_TRUE(attendees.shows("The attendees could not be loaded."));
+  EXPECT_TRUE(attendees.shows("Try Again"));
+  EXPECT_FALSE(attendees.shows("No one has checked in yet."));
+  EXPECT_FALSE(attendees.shows("Be the first to check in"));
   exetest::SnapshotProbe catalog(out, "offline-catalog");
   EXPECT_TRUE(catalog.shows("Loading..."));
   EXPECT_FALSE(catalog.shows("Conferences"));
+
+  // The same home on a tablet: the attendees in the right pane say the same.
+  auto tablet = exetest::runTour("offline-tablet.tour", home, out,
+                                 {"--tablet", "--service", "http://127.0.0.1:1/", "--media", "http://127.0.0.1:1/media/"});
+  ASSERT_EQ(tablet.exitCode, 0) << tablet.err;
+  exetest::SnapshotProbe tabletAttendees(out, "tablet-offline-attendees");
+  EXPECT_TRUE(tabletAttendees.shows("The attendees could not be loaded."));
+  EXPECT_FALSE(tabletAttendees.shows("No one has checked in yet."));
 }
 
 }  // namespace

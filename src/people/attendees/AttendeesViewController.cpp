@@ -46,6 +46,10 @@ constexpr double kLoadingOverlayRise = 80;
 constexpr double kPullOffset = -60;
 constexpr double kFirstButtonPadding = 10;
 
+// A reply that never came or an error of the service: the list is not known. A session the service refused
+// (401) is no failed load: signed out, there is nothing the person could load by trying again.
+bool isFailedLoad(const platform::Error* error) { return error && error->statusCode != 401; }
+
 std::string openGuideIdText() {
   auto guide = GuideDataManager::sharedGuideDataManager().currentGuide();
   return guide ? std::to_string(guide->id) : "0";
@@ -128,8 +132,7 @@ void AttendeesViewController::loadView() {
   firstCheckinButton_ = firstCheckin;
   firstCheckinButton_->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin | platform::Autoresizing::FlexibleRightMargin);
   firstCheckinButton_->titleLabel()->setFont(platform::Font::fontWithName("HelveticaNeue-Medium", 15));
-  // Being the first to check in is checking in.
-  firstCheckinButton_->addTargetActionForControlEvents([weak](platform::Control&) { if (auto s = weak.lock()) s->attendButtonPressed(); },
+  firstCheckinButton_->addTargetActionForControlEvents([weak](platform::Control&) { if (auto s = weak.lock()) s->emptyViewButtonPressed(); },
                                                        platform::ControlEvents::TouchUpInside);
   noAttendeesView_->addSubview(noOneCheckedInLabel_);
   noAttendeesView_->addSubview(firstCheckinButton_);
@@ -219,13 +222,29 @@ void AttendeesViewController::localize() {
   attendButton_->setTitleForState(platform::localizedString("ATTENDING"), Selected);
   attendButton_->setTitleForState(platform::localizedString("ATTENDING"), Selected | Highlighted);
   attendButton_->setTitleForState(platform::localizedString("CHECKING_OUT"), Selected | Disabled);
-  noOneCheckedInLabel_->setText(platform::localizedString("NO_ONE_CHECKED_IN"));
-  const std::string first = platform::localizedString("BE_FIRST_TO_CHECK_IN");
-  firstCheckinButton_->setTitleForState(first, Normal);
+  configureEmptyView();
+}
+
+void AttendeesViewController::configureEmptyView() {
+  noOneCheckedInLabel_->setText(platform::localizedString(lastRefreshFailed_ ? "ATTENDEES_NO_CONNECTION" : "NO_ONE_CHECKED_IN"));
+  const std::string title = platform::localizedString(lastRefreshFailed_ ? "ATTENDEES_TRY_AGAIN" : "BE_FIRST_TO_CHECK_IN");
+  if (firstCheckinButton_->titleForState(platform::ControlState::Normal) == title) return;
+  firstCheckinButton_->setTitleForState(title, platform::ControlState::Normal);
   // Sized to its title with room on both sides, about the same centre.
   const auto frame = firstCheckinButton_->frame();
-  const double width = ktSizeWithFont(first, firstCheckinButton_->titleLabel()->font()).width + 2 * kFirstButtonPadding;
+  const double width = ktSizeWithFont(title, firstCheckinButton_->titleLabel()->font()).width + 2 * kFirstButtonPadding;
   firstCheckinButton_->setFrame(platform::Rect(frame.origin.x + (frame.size.width - width) / 2, frame.origin.y, width, frame.size.height));
+}
+
+void AttendeesViewController::emptyViewButtonPressed() {
+  if (!lastRefreshFailed_) {
+    // Being the first to check in is checking in.
+    attendButtonPressed();
+    return;
+  }
+  if (isLoading_) return;
+  if (refreshAttendeesView_) refreshAttendeesView_->setState(platform::PullRefreshState::Loading);
+  reloadDataFromServer();
 }
 
 void AttendeesViewController::applyTheme(const KTTheme& theme) {
@@ -274,6 +293,7 @@ void AttendeesViewController::cacheAttendees() {
   }
   const bool shows = !others.empty() || !connected.empty() || shouldShowOnlyFilteredConnections_;
   noAttendeesView_->setHidden(shows);
+  configureEmptyView();
   headerSearchBar_->setHidden(!shows);
   headerKeyline_->setHidden(!shows);
   if (auto theme = KTThemeManager::sharedManager().currentTheme()) {
@@ -503,6 +523,7 @@ void AttendeesViewController::reloadDataFromServer() {
     auto s = weak.lock();
     if (!s) return;
     if (error || s->isReadOnlyMode_) {
+      s->lastRefreshFailed_ = isFailedLoad(error);
       s->finishRefresh();
       return;
     }
@@ -511,10 +532,12 @@ void AttendeesViewController::reloadDataFromServer() {
           auto s = weak.lock();
           if (!s) return;
           if (error) {
+            s->lastRefreshFailed_ = isFailedLoad(error);
             s->finishRefresh();
             return;
           }
           if (result.is_object() && result.contains("cached")) return;
+          s->lastRefreshFailed_ = false;
           s->finishRefresh();
           s->configureAttendButton();
         });

@@ -147,6 +147,9 @@ class AttendeesViewController : public ModularViewController,
  private:
   std::vector<Rows>* listsOf(const platform::TableView& table);
   void finishRefresh();
+  // The empty view's sentence and button: nobody checked in yet, or the list could not be loaded.
+  void configureEmptyView();
+  void emptyViewButtonPressed();
   void showSignInPrompt();
   void removeShareOverlay();
   void localize();
@@ -167,6 +170,8 @@ class AttendeesViewController : public ModularViewController,
   std::set<std::string> shownOtherIds_;  // the user ids of the second section, so a page adds no one twice
   bool isReadOnlyMode_ = true;
   bool isLoading_ = false;
+  // The last refresh from the service failed: an empty list is then no news about who checked in.
+  bool lastRefreshFailed_ = false;
   bool isLoadingAttendees_ = false;
   bool isSearchMode_ = false;
   bool isUserAttending_ = false;
