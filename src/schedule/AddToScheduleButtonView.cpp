@@ -438,12 +438,15 @@ void AddToScheduleButtonView::didPressButton() {
     auto d = delegate();
     auto nav = d ? d->navigationControllerToPresentReminderActionSheet() : nullptr;
     std::weak_ptr<View> weak = shared_from_this();
-    manager.attemptToAttendEventInNavigationControllerWithCompletion(event_, nav, [weak](bool added) {
-      auto self = std::static_pointer_cast<AddToScheduleButtonView>(weak.lock());
-      if (!self || !added) return;
-      self->refreshWithEvent(self->event_);
-      if (auto d = self->delegate(); d && d->respondsToDidPressAddToScheduleButton()) d->didPressAddToScheduleButton();
-    });
+    manager.attemptToAttendEventInNavigationControllerWithCompletion(
+        event_, nav,
+        [weak](bool added) {
+          auto self = std::static_pointer_cast<AddToScheduleButtonView>(weak.lock());
+          if (!self || !added) return;
+          self->refreshWithEvent(self->event_);
+          if (auto d = self->delegate(); d && d->respondsToDidPressAddToScheduleButton()) d->didPressAddToScheduleButton();
+        },
+        addToScheduleButton_);
   }
   didConfirmUnregister_ = false;
 }

@@ -72,11 +72,13 @@ void OVAttendanceManager::postDataChangedNotification() {
 // ---- the add flow
 
 void OVAttendanceManager::attemptToAttendEventInNavigationControllerWithCompletion(
-    std::shared_ptr<Event> event, std::shared_ptr<platform::NavigationController> nav, Completion completion) {
+    std::shared_ptr<Event> event, std::shared_ptr<platform::NavigationController> nav, Completion completion,
+    std::shared_ptr<platform::View> source) {
   // A newer attempt replaces the one still open, which therefore ends without adding.
   finish(false);
   signInWait_.reset();
   noticeMenu_.reset();
+  noticeMenuSource_ = source;
   if (auto overlay = overlay_.lock()) overlay->hide(false);
   eventAddedBlock_ = std::move(completion);
   if (!event) {
@@ -155,7 +157,18 @@ void OVAttendanceManager::showNoticeMenuInView(std::shared_ptr<Event> event,
   for (const auto& choice : noticeChoices_) titles.push_back(choice.title);
   noticeMenu_ = platform::ActionSheet::create(platform::localizedString("EVENT_MAKE_REMINDER_TITLE"), weak_from_this(),
                                               platform::localizedString("CANCEL"), "", titles);
-  showInNavController(*noticeMenu_, nav);
+  auto source = noticeMenuSource_.lock();
+  if (KTDevice::isPad() && source && source->window()) {
+    noticeMenu_->showFromRectInViewAnimated(source->bounds(), source, true);
+  } else {
+    showInNavController(*noticeMenu_, nav);
+  }
+}
+
+void OVAttendanceManager::withdrawNoticeMenu() {
+  if (!noticeMenu_ || !noticeMenu_->isVisible()) return;
+  auto keep = shared_from_this();
+  noticeMenu_->dismissWithClickedButtonIndexAnimated(noticeMenu_->cancelButtonIndex(), false);
 }
 
 void OVAttendanceManager::actionSheetDidDismissWithButtonIndex(platform::ActionSheet& sheet, int index) {

@@ -51,9 +51,14 @@ class OVAttendanceManager : public OverlayProtocol,
   platform::Value encodeWithCoder() const;
 
   // ---- the add flow
+  // `source`, when given, is the control the person pressed: a tablet's reminder sheet comes from it as a
+  // popover does, instead of standing in the middle of the screen.
   void attemptToAttendEventInNavigationControllerWithCompletion(std::shared_ptr<Event> event,
                                                                 std::shared_ptr<platform::NavigationController> nav,
-                                                                Completion completion);
+                                                                Completion completion,
+                                                                std::shared_ptr<platform::View> source = nullptr);
+  // The screen the reminder sheet was asked from goes away: a sheet still up goes with it, as cancelled.
+  void withdrawNoticeMenu();
   // Writes the item at once, without asking: true when it was stored.
   bool attendEventWithNotice(Event& event, int seconds);
   void unattendEvent(Event& event);
@@ -94,6 +99,7 @@ class OVAttendanceManager : public OverlayProtocol,
   Completion eventAddedBlock_;
   std::weak_ptr<GenericOverlay> overlay_;
   std::shared_ptr<platform::ActionSheet> noticeMenu_;
+  std::weak_ptr<platform::View> noticeMenuSource_;
   std::vector<ReminderChoice> noticeChoices_;
   std::shared_ptr<SignInGate> signInWait_;
 };

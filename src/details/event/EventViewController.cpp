@@ -376,6 +376,11 @@ void EventViewController::viewWillAppear(bool animated) {
   AnalyticsEvents::logEventView(event_ ? platform::Value(event_->id) : platform::Value());
 }
 
+void EventViewController::viewWillDisappear(bool animated) {
+  OVAttendanceManager::sharedManager().withdrawNoticeMenu();
+  ModularViewController::viewWillDisappear(animated);
+}
+
 void EventViewController::viewWillLayoutSubviews() {
   ModularViewController::viewWillLayoutSubviews();
   if (addToScheduleButtonView_ && event_) addToScheduleButtonView_->refreshWithEvent(event_);

@@ -65,6 +65,8 @@ class EventViewController : public ModularViewController,
   void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  // A reminder sheet of the footer still up goes with the page (another page came over it by a link).
+  void viewWillDisappear(bool animated) override;
   void viewWillLayoutSubviews() override;
   void applyTheme(const KTTheme& theme) override;
   void willRotateToInterfaceOrientationDuration(platform::InterfaceOrientation orientation, double duration) override;
