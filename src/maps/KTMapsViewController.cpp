@@ -138,7 +138,8 @@ void KTMapsViewController::loadView() {
   locateMeView_->addSubview(locateMeButton);
   searchHolder_->addSubview(locateMeView_);
   auto homeButton = platform::Button::buttonWithType(platform::ButtonType::Custom);
-  homeButton->setImageForState(platform::Image::imageNamed("home"), platform::ControlState::Normal);
+  // The drawer's white house, in the colour glyphs take on light grounds: the bar is light grey.
+  homeButton->setImageForState(KTFloatingButton::glyphNamed("home"), platform::ControlState::Normal);
   homeButton->setAccessibilityLabel("Venue");
   homeView_ = platform::View::create(platform::Rect(w - 44, 0, 44, kSearchBarHeight));
   homeButton->setFrame(homeView_->bounds());

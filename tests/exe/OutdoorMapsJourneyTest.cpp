@@ -19,6 +19,8 @@
 #include "platform/maps/PositionSource.h"
 #include "support/composed/ShownScreen.h"
 #include "support/composed/ComposedApplication.h"
+#include "support/KeptSnapshot.h"
+#include "../home/RowContrast.h"
 
 namespace {
 
@@ -133,6 +135,33 @@ TEST_P(OutdoorMapsJourney, MyLocationNeedsAPosition) {
   auto engine = map->mapView()->platformMapView();
   EXPECT_NEAR(engine->centerCoordinate().latitude, 49.0870, 1e-6);
   EXPECT_TRUE(engine->isUserLocationVisible());
+}
+
+// The bar's locate-me and venue buttons read on the bar's light grey: the strongest pixel of each glyph
+// stands apart from the bar's ground as a control's picture must (3 to 1).
+TEST_P(OutdoorMapsJourney, TheBarsLocateAndVenueButtonsStandOutOnTheBar) {
+  openTheGuide();
+  auto map = openOutdoors("title=Waterfront");
+  ASSERT_TRUE(map);
+  auto module = support::shownScreenIn<kestroval::KTMapsViewController>(app.window());
+  ASSERT_TRUE(module);
+  // The guide's update check says so in a dark toast over the bar for a while: the bar alone is looked at.
+  app.passTime(6);
+  auto shot = app.capture();
+  ASSERT_TRUE(shot);
+  const double s = shot->scale();
+  auto pixel = [&](double x, double y) { return shot->colorAtPixel(int(x * s), int(y * s)); };
+  for (const auto& control : {module->locateMeView(), module->homeView()}) {
+    ASSERT_TRUE(control);
+    // Inside the control, clear of the bar's edges; the ground is read at its left side's middle.
+    const platform::Rect frame = control->convertRectToView(control->bounds(), nullptr).insetBy(2, 4);
+    const platform::Color ground = pixel(frame.minX(), frame.midY());
+    double strongest = 1;
+    for (double y = frame.minY(); y < frame.maxY(); y += 0.5)
+      for (double x = frame.minX(); x < frame.maxX(); x += 0.5) strongest = std::max(strongest, hometest::contrastRatio(ground, pixel(x, y)));
+    EXPECT_GE(strongest, 3.0) << (control == module->homeView() ? "the venue button" : "the locate-me button");
+  }
+  support::keepSnapshot(*shot, std::string("outdoor-bar-") + (app.isTablet() ? "tablet" : "phone") + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneAndTablet, OutdoorMapsJourney,
