@@ -20,6 +20,7 @@
 #include "maps/outdoor/OutdoorMapsViewController.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/StringFormat.h"
+#include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Button.h"
@@ -544,10 +545,12 @@ void KTMapsViewController::configureSearchMenuSize() {
   guideSearchResultsView_->setMinimumSearchLength(0);
   guideSearchResultsView_->setFirstResponder(searchTextField_);
   guideSearchResultsView_->setDataSourceType(1);
-  // The results lie on a light page: its "No results" is written in the page's text colour.
+  // The results lie on a light page: its "No results" is written in the page's text colour, at the size
+  // the other empty lists say they are empty.
   auto theme = KTThemeManager::sharedManager().currentTheme();
   auto feedback = guideSearchResultsView_->feedbackLabel();
   if (auto colour = theme ? theme->text_main() : std::nullopt; colour && feedback) feedback->setTextColor(*colour);
+  if (feedback) feedback->setFont(platform::Font::fontWithName("HelveticaNeue", kEmptyResultsFontSize));
   guideSearchResultsView_->updateSearchText("");
 }
 

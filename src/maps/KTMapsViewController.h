@@ -46,6 +46,8 @@ class KTMapsViewController : public ModularViewController,
   static constexpr double kRaiseDuration = 0.25;
   static constexpr double kLowerDuration = 0.5;
   static constexpr double kFadeDuration = 0.33;
+  // The map search's "No results", as large as the other lists say they are empty.
+  static constexpr double kEmptyResultsFontSize = 17;
   static constexpr const char* kCellNib = "GuideSearchResultTableCellMap";
   static constexpr const char* kHeaderNib = "GuideSearchResultTableHeaderMap";
 

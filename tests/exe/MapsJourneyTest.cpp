@@ -195,10 +195,20 @@ TEST_P(MapsJourney, TheMapsSearchFindsTheHallsBoothsAndCancelEmptiesIt) {
   auto frame = feedback->convertRectToView(feedback->bounds(), nullptr);
   platform::Color ground = shot->colorAtPixel(int(frame.minX() + 2) * int(shot->scale()), int(frame.minY() + 1) * int(shot->scale()));
   double strongest = 1;
-  for (double y = frame.minY(); y < frame.maxY(); y += 0.5)
-    for (double x = frame.minX(); x < frame.maxX(); x += 0.5)
-      strongest = std::max(strongest, hometest::contrastRatio(ground, shot->colorAtPixel(int(x * shot->scale()), int(y * shot->scale()))));
+  // The rows the text's ink covers: as tall as the other empty lists' words, not a footnote's.
+  double inkTop = frame.maxY(), inkBottom = frame.minY();
+  for (double y = frame.minY(); y < frame.maxY(); y += 0.5) {
+    for (double x = frame.minX(); x < frame.maxX(); x += 0.5) {
+      double contrast = hometest::contrastRatio(ground, shot->colorAtPixel(int(x * shot->scale()), int(y * shot->scale())));
+      strongest = std::max(strongest, contrast);
+      if (contrast > 3) {
+        inkTop = std::min(inkTop, y);
+        inkBottom = std::max(inkBottom, y);
+      }
+    }
+  }
   EXPECT_GT(strongest, 4.5);
+  EXPECT_GE(inkBottom - inkTop, 11) << "the words of \"No results\" are " << inkBottom - inkTop << " points tall";
 
   ASSERT_TRUE(app.tap("Cancel")) << app.textsForMessage();
   app.passTime(1);
