@@ -182,6 +182,7 @@ TEST_F(CalendarScreenTest, AMonthChangeTakesTheMonthReadAheadUnlessSomethingWasW
   for (const bool writtenSince : {false, true}) {
     SCOPED_TRACE(writtenSince ? "written since" : "nothing written since");
     auto screen = open();
+    support::runMainLoopFor(kestroval::VeskEventsDataSource::kPrepareDelay);
     ASSERT_TRUE(support::runMainLoopUntil([&] { return screen->dataSource()->preparedMonthCount() == 2; }));
     {
       kestroval::Database guideFile(kestroval::SQLManager::sharedSQLManager().sqlPath());

@@ -56,6 +56,15 @@ std::vector<platform::Date> VeskEventsDataSource::markedDatesFromToWithItemsOnDa
 }
 
 void VeskEventsDataSource::prepareMonth(platform::Date from, platform::Date to, platform::Date day) {
+  std::weak_ptr<VeskEventsDataSource> weak = weak_from_this();
+  const std::optional<int> track = trackId_;
+  platform::dispatchMainAfter(kPrepareDelay, [weak, from, to, day, track] {
+    auto source = weak.lock();
+    if (source && source->trackId_ == track) source->startPreparingMonth(from, to, day);
+  });
+}
+
+void VeskEventsDataSource::startPreparingMonth(platform::Date from, platform::Date to, platform::Date day) {
   if (!preparing_) {
     preparing_ = std::make_unique<platform::OperationQueue>();
     preparing_->setMaxConcurrentOperationCount(2);  // the month before and the month after

@@ -53,7 +53,9 @@ class VeskEventsDataSource : public VeskDataSource, public std::enable_shared_fr
   // Reads the marks of a month and the list of one of its days on a worker thread, for the month change
   // that asks for exactly those later: the calendar prepares the months beside the one it shows, so that
   // changing the month with the arrows reads nothing on the main thread. What was read is used only while
-  // nothing has been written since the read began; the two latest are kept.
+  // nothing has been written since the read began; the two latest are kept. The read begins a moment
+  // later: a screen closed at once reads nothing more, and closing never waits for a read not yet begun.
+  static constexpr double kPrepareDelay = 0.1;
   void prepareMonth(platform::Date from, platform::Date to, platform::Date day);
   size_t preparedMonthCount() const { return preparedMonths_.size(); }
   void loadItemsOnDate(platform::Date date) override;
@@ -82,6 +84,7 @@ class VeskEventsDataSource : public VeskDataSource, public std::enable_shared_fr
     std::vector<Event> items;
   };
   std::optional<PreparedMonth> takePreparedMonth(platform::Date from, platform::Date to, platform::Date day);
+  void startPreparingMonth(platform::Date from, platform::Date to, platform::Date day);
   std::vector<PreparedMonth> preparedMonths_;
   std::unique_ptr<platform::OperationQueue> preparing_;
   EventCache currentDayEventCache_;
