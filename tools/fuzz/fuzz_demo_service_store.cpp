@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto folder = fuzz::home() / "DemoService";
   std::filesystem::remove_all(folder);
   fuzz::writeInput(folder / fakeservice::FakeAccountStore::kFileName, data, size);
-  fakeservice::FakeService service;
+  // One service for the run (made once: it compiles its routes); each input's records come over the last.
+  static fakeservice::FakeService service;
   auto store = fakeservice::FakeAccountStore::keep(service, folder);
   (void)store;
   return 0;
