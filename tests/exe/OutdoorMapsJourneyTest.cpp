@@ -36,7 +36,9 @@ class OutdoorMapsJourney : public ::testing::TestWithParam<ComposedApplication::
   void openTheGuide() {
     ASSERT_TRUE(app.installDemoGuide("harbourfest"));
     app.launch();
-    if (!app.isTablet()) ASSERT_TRUE(app.tap("Skip")) << app.textsForMessage();
+    if (!app.isTablet()) {
+      ASSERT_TRUE(app.tap("Skip")) << app.textsForMessage();
+    }
     ASSERT_TRUE(app.tap("Harbour Tech Festival")) << app.textsForMessage();
     ASSERT_TRUE(app.waitFor("Maps")) << app.textsForMessage();
     kestroval::KTScreenRegistry::sharedRegistry().registerScreen("PoiViewController", [] { return std::make_shared<StandInPlacePage>(); });

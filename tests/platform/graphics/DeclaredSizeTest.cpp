@@ -130,7 +130,9 @@ TEST_F(DeclaredSizeTest, PicturesUpToTheCapStillDecode) {
     for (const auto& bytes : {source.pngData(), source.jpegData(0.5)}) {
       auto image = Image::imageWithData(bytes);
       EXPECT_EQ(bool(image), c.decodes);
-      if (image) EXPECT_EQ(image->pixelWidth(), c.width);
+      if (image) {
+        EXPECT_EQ(image->pixelWidth(), c.width);
+      }
     }
   }
 }
