@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "GuideSizes.h"
 #include "InterleavedRatio.h"
 #include "PlainRowsDrawn.h"
 #include "SQLiteRows.h"
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
   platform::Screen::usePhone();
   const size_t shownRows = bench::rowsShown(kPhone.size.height - kestroval::NoteListViewController::kFooterHeight,
                                             kestroval::NoteTableCell::kRowHeight);
-  for (int count : {200, 2000, 20000}) {
+  for (int count : bench::guideSizes(argc, argv, {200, 2000, 20000})) {
     NotesGuide notes(count);
     const std::string appPath = kestroval::SQLManager::sharedSQLManager().appSQLPath();
     const std::string guidePath = kestroval::SQLManager::sharedSQLManager().sqlPath();

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+
 #include "data/Database.h"
 #include "data/PoiStoreManager.h"
 #include "data/ResultSet.h"
@@ -42,6 +44,30 @@ const KTNote::LinkedObject* KTNote::linkedObject() const {
     linkedObject_ = std::make_shared<const LinkedObject>(std::move(*poi));
   }
   return linkedObject_.get();
+}
+
+void KTNote::readLinkedEventNames(const std::vector<KTNote>& notes) {
+  std::string ids = "[";
+  for (const auto& note : notes) {
+    if (note.objectType != kObjectTypeEvent || note.linkedObject_ || note.linkedName_) continue;
+    ids += (ids.size() > 1 ? "," : "") + std::to_string(internal::integerFromText(note.objectID));
+  }
+  if (ids.size() == 1) return;
+  ids += "]";
+  std::map<int64_t, std::optional<std::string>> names;
+  auto& store = SQLManager::sharedSQLManager();
+  if (!store.openDBAndSelectStatements(store.sqlPath(), [&](Database& db) {
+        (void)db.forEachRow("SELECT id, name FROM kestroval_event WHERE id IN (SELECT value FROM json_each(?))", {ids},
+                            [&](const ResultSet& rows) {
+                              names[rows.longLongIntForColumnIndex(0)] = rows.stringForColumnIndex(1);
+                            });
+      }))
+    return;
+  for (const auto& note : notes) {
+    if (note.objectType != kObjectTypeEvent || note.linkedObject_ || note.linkedName_) continue;
+    if (auto found = names.find(internal::integerFromText(note.objectID)); found != names.end())
+      note.linkedName_ = found->second;
+  }
 }
 
 std::optional<std::string> KTNote::linkedObjectName() const {

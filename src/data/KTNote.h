@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "data/Event.h"
 #include "data/POI.h"
@@ -39,6 +40,9 @@ struct KTNote {
   const LinkedObject* linkedObject() const;
   // The linked object's name; none without a linked object or a name.
   std::optional<std::string> linkedObjectName() const;
+  // Reads the names of the notes' events in one statement (a page of a list would otherwise open the
+  // guide once for each row), for linkedObjectName to answer. A failed read leaves each to read its own.
+  static void readLinkedEventNames(const std::vector<KTNote>& notes);
 
  private:
   mutable std::shared_ptr<const LinkedObject> linkedObject_;

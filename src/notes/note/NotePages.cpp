@@ -29,6 +29,7 @@ const KTNote& NotePages::at(size_t row) {
         if (!one.empty()) notes[i] = std::move(one.front());
       }
     }
+    KTNote::readLinkedEventNames(notes);
     page = pages_.emplace(number, std::move(notes)).first;
   }
   return page->second.at(row - number * kPageSize);

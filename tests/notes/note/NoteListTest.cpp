@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "NotesFixture.h"
+#include "data/Database.h"
+#include "notes/note/NotePages.h"
 #include "notes/note/NoteListViewController.h"
 #include "notes/note/NoteTableCell.h"
 #include "notes/note/NoteViewController.h"
@@ -99,6 +101,30 @@ TEST_F(NoteListTest, ALongListReadsThePagesOfTheRowsAskedForInOrder) {
   EXPECT_FALSE(notes.at(static_cast<size_t>(kPage + 1)).content);
   EXPECT_EQ(notes.at(static_cast<size_t>(kPage)).content, shown(kPage));
   EXPECT_EQ(notes.at(static_cast<size_t>(kPage + 2)).content, shown(kPage + 2));
+}
+
+// A page of notes names its events from one read of the guide made with the page, not a read for each row
+// as it is drawn: a name changed after the page was read shows from the next load on.
+TEST_F(NoteListTest, APageNamesItsEventsFromOneReadMadeWithThePage) {
+  builder.event({.id = 5, .name = "Workshop"});
+  openGuideLogging();
+  storeNote(1, "3", "Great talk", 3000);
+  storeNote(1, "5", "Bring a laptop", 2000);
+  storeNote(1, "9", "An event the guide no longer holds", 1000);
+  kestroval::NotePages pages;
+  pages.load(7);
+  ASSERT_EQ(pages.size(), 3u);
+  (void)pages.at(0);
+  {
+    kestroval::Database guideFile(kestroval::SQLManager::sharedSQLManager().sqlPath());
+    ASSERT_TRUE(guideFile.open(kestroval::Database::OpenMode::ReadWrite));
+    ASSERT_TRUE(guideFile.executeUpdate("UPDATE kestroval_event SET name = 'Renamed' WHERE id IN (3, 5)"));
+  }
+  EXPECT_EQ(pages.at(0).linkedObjectName().value_or("none"), "Keynote");
+  EXPECT_EQ(pages.at(1).linkedObjectName().value_or("none"), "Workshop");
+  EXPECT_EQ(pages.at(2).linkedObjectName().value_or("none"), "none");
+  pages.load(7);
+  EXPECT_EQ(pages.at(0).linkedObjectName().value_or("none"), "Renamed");
 }
 
 TEST_F(NoteListTest, ARowOpensItsNoteAndTheAddButtonANewFreeNote) {
