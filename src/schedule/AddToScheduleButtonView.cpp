@@ -5,6 +5,8 @@
 
 #include "data/Event.h"
 #include "data/EventConstants.h"
+#include "data/Guide.h"
+#include "data/GuideAttendanceStore.h"
 #include "data/GuideDataManager.h"
 #include "data/KTMyScheduleItem.h"
 #include "data/SQLManager.h"
@@ -380,8 +382,10 @@ void AddToScheduleButtonView::updateEventAttendanceCount() {
   if (!fetches.beginFetch(guideId, eventId)) return;
   std::weak_ptr<View> weak = shared_from_this();
   std::weak_ptr<Event> weakEvent = event_;
+  // The figures are kept with the guide that asked, whichever guide is open when they arrive.
+  auto askingGuide = GuideDataManager::sharedGuideDataManager().currentGuide();
   EventStoreManager::sharedManager().getEventAttendanceCountForEventIDWithCompletion(
-      eventId, [weak, weakEvent, guideId, eventId](const platform::Value& reply, const platform::Error* error) {
+      eventId, [weak, weakEvent, guideId, eventId, askingGuide](const platform::Value& reply, const platform::Error* error) {
         auto& fetches = SeatCountFetches::shared();
         if (error || !reply.is_object()) {
           fetches.fetchFailed(guideId, eventId);
@@ -396,7 +400,7 @@ void AddToScheduleButtonView::updateEventAttendanceCount() {
         event->require_login = platform::boolForKey(reply, "require_login");
         event->waitlist = platform::boolForKey(reply, "waitlist");
         event->clearMyScheduleItemCache();
-        SQLManager::sharedSQLManager().updateAttendanceCountCacheForEvents({*event});
+        if (askingGuide) GuideAttendanceStore::ofGuide(*askingGuide).storeSeatFigures({*event});
         self->refreshWithEvent(event);
       });
 }

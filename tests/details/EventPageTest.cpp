@@ -24,6 +24,7 @@
 #include "schedule/EventScreenOpener.h"
 #include "schedule/SeatCountFetches.h"
 #include "service/KTSecurity.h"
+#include "support/AttendingConnectionGuides.h"
 
 namespace detailstest {
 namespace {
@@ -170,6 +171,27 @@ TEST_F(EventPageTest, ConnectionsAttendingAppearOnSignInAndGoOnSignOut) {
   EXPECT_FALSE(screen->connectionAttendeesCell());
   EXPECT_EQ(rowKinds(*screen), (Kinds{"spacer", "header", "time", "rating/notes", "location", "description"}));
   EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 6);
+}
+
+// Connections that arrive after another guide was opened are kept with the guide whose page asked, not
+// put on the other guide's event of the same id.
+TEST_F(EventPageTest, ConnectionsAttendingAreKeptWithTheGuideThatAskedAfterAGuideSwitch) {
+  builder.event({.id = 1, .name = "Keynote"});
+  openGuide();
+  auto fair = support::installedGuide("fair", 8, "Fair", "UTC");
+  fair.event({.id = 1, .name = "Fair Opening"});
+  fair.write();
+  signIn();
+  fakeservice::setEventConnections(fake, 1, platform::Value::array({user("u2", "Bo")}));
+  const std::string path = "/ua/v2/event-connections/1/";
+  fake.addFault(fakeservice::FakeFault::delaying(path, 0.5, 1));
+  auto screen = open(1);
+  settle(screen);
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return fake.requestsTo("GET", path).size() == 1; }));
+  guide.openInstalledGuide("fair", 8);
+  auto connectionGuides = [] { return support::attendingConnectionGuides(1); };
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return !connectionGuides().empty(); })) << "nothing was stored";
+  EXPECT_EQ(connectionGuides(), std::vector<int64_t>{7});
 }
 
 TEST_F(EventPageTest, SelectingTheConnectionsRowOpensTheirList) {

@@ -214,6 +214,29 @@ TEST_F(AddToScheduleButtonTest, TheSeatCountIsFetchedOnceAtATimeAndPausesAfterAF
   EXPECT_TRUE(eventWithId(4)->waitlist);
 }
 
+// Figures that arrive after another guide was opened are kept with the guide whose bar asked: the other
+// guide's event of the same id keeps its own.
+TEST_F(AddToScheduleButtonTest, TheSeatCountIsKeptWithTheGuideThatAskedAfterAGuideSwitch) {
+  auto fair = support::installedGuide("fair", 8, "Fair", "UTC");
+  fair.event(event(4, "Fair Workshop", 3600, 5400, 30));
+  fair.write();
+  fakeservice::setLimitedEvent(fake, 4, 7, 20, true, false);
+  fake.addFault(fakeservice::FakeFault::delaying("/ua/v2/limited_event/4/", 0.5, 1));
+  auto e = eventWithId(4);
+  bar->refreshWithEvent(e);
+  guide.openInstalledGuide("fair", 8);
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return !kestroval::SeatCountFetches::shared().isInFlight(7, 4); }));
+  ASSERT_EQ(e->registered_attendees, 7);
+  auto other = eventWithId(4);
+  EXPECT_EQ(other->name, "Fair Workshop");
+  EXPECT_NE(other->registered_attendees, 7);
+  EXPECT_FALSE(other->waitlist);
+  guide.openInstalledGuide("expo", 7);
+  auto asked = eventWithId(4);
+  EXPECT_EQ(asked->registered_attendees, 7);
+  EXPECT_TRUE(asked->waitlist);
+}
+
 TEST_F(AddToScheduleButtonTest, ARegistrationIsDecidedByTheServiceThroughTheSync) {
   fakeservice::setLimitedEvent(fake, 4, 19, 20, true, false);
   signIn();

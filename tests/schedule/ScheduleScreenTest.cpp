@@ -4,9 +4,8 @@
 #include <functional>
 
 #include "ScheduleFixture.h"
+#include "support/AttendingConnectionGuides.h"
 #include "app/routing/KTScreenRegistry.h"
-#include "data/Database.h"
-#include "data/ResultSet.h"
 #include "fake-service/FakeUserRoutes.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/TimeZone.h"
@@ -278,17 +277,10 @@ TEST_F(ScheduleScreenTest, AnAttendanceReplyIsStoredWithTheGuideThatAskedAfterAG
   screen->updateEventAttendanceCache();
   guide.openInstalledGuide("fair", 8);
   ASSERT_TRUE(support::runMainLoopUntil([&] { return !screen->attendanceRequestInFlight(); }));
-  auto& store = kestroval::SQLManager::sharedSQLManager();
-  auto connectionGuides = [&store] {
-    std::vector<int64_t> guides;
-    EXPECT_TRUE(store.openDBAndSelectStatements(store.appSQLPath(), [&](kestroval::Database& db) {
-      auto rows = db.executeQuery("SELECT guide_id FROM kestroval_event_connection WHERE event_id = 1");
-      while (rows && rows->next()) guides.push_back(rows->longLongIntForColumnIndex(0));
-    }));
-    return guides;
-  };
+  auto connectionGuides = [] { return support::attendingConnectionGuides(1); };
   ASSERT_TRUE(support::runMainLoopUntil([&] { return !connectionGuides().empty(); })) << "nothing was stored";
   EXPECT_EQ(connectionGuides(), std::vector<int64_t>{7});
+  auto& store = kestroval::SQLManager::sharedSQLManager();
   auto other = store.getEventWithId(1);
   ASSERT_TRUE(other);
   EXPECT_EQ(other->name, "Fair Opening");

@@ -9,6 +9,7 @@
 #include "app/screens/KTContextDrawer.h"
 #include "app/screens/KTScreenShell.h"
 #include "data/Guide.h"
+#include "data/GuideAttendanceStore.h"
 #include "data/GuideDataManager.h"
 #include "data/SQLManager.h"
 #include "details/cells/DetailsDateTimeCell.h"
@@ -439,13 +440,15 @@ void EventViewController::checkForUserConnections(bool signedIn) {
   if (!signedIn) return;
   std::weak_ptr<EventViewController> weak = self();
   std::weak_ptr<Event> weakEvent = event_;
+  // The reply is kept with the guide that asked, whichever guide is open when it arrives.
+  auto askingGuide = GuideDataManager::sharedGuideDataManager().currentGuide();
   KTUserStore::sharedStore().getUserConnectionsForEventCompletionBlock(
-      event_->id, [weak, weakEvent](std::optional<std::vector<KTUser>> users, const platform::Error* error) {
+      event_->id, [weak, weakEvent, askingGuide](std::optional<std::vector<KTUser>> users, const platform::Error* error) {
         auto s = weak.lock();
         auto event = weakEvent.lock();
         if (!s || !event || error || !users) return;
         event->attendingConnections = std::move(*users);
-        SQLManager::sharedSQLManager().updateEventConnectionsCacheForEvents({*event});
+        if (askingGuide) GuideAttendanceStore::ofGuide(*askingGuide).storeAttendingConnections({*event});
         s->updateUserConnectionsCell();
       });
 }
