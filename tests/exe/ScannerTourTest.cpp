@@ -27,6 +27,12 @@ TEST(ScannerTour, ATabletScansAContactCard) {
   const int side = platform::QRFrameWriter::sideOfCode(card, 6);
   ASSERT_TRUE(platform::QRFrameWriter::writePNG(
       platform::QRFrameWriter::frameWithCodes(1280, 720, {{card, (1280 - side) / 2, (720 - side) / 2, 6}}), camera / "card.png"));
+  // Three seconds of frames without a code come first (the folder plays in name order, ten frames a
+  // second), so that the scanner is seen waiting before the card is read, however busy the machine.
+  ASSERT_TRUE(platform::QRFrameWriter::writePNG(platform::QRFrameWriter::frameWithCodes(1280, 720, {}), camera / "a00.png"));
+  for (int i = 1; i < 30; ++i) {
+    std::filesystem::copy_file(camera / "a00.png", camera / ("a" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".png"));
+  }
   exetest::walkTourIn(home.home(), "scanner-tablet.tour", {"--tablet", "--camera", camera.string()}, {
       {"tablet-scanner", {"Hold a QR code inside the square", "Cancel"}, {"Download Guides"}},
       {"tablet-scanned-contact", {"Ada Okafor", "+1 415 555 0134", "Harbour Events"}, {"Hold a QR code inside the square"}},
