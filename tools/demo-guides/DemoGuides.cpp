@@ -166,12 +166,12 @@ std::string mediaFolderName(const DemoGuide& g) {
 
 std::string categoryPictureName(size_t category) { return "category-" + std::to_string(category) + ".png"; }
 
-// Runs every piece on a fresh thread of its own, as many at once as the machine has cores to spare beside
-// the application's own thread. What a thread keeps from one drawing for the next (layouts, shapes) never
-// carries from one piece into another, so the bytes do not depend on which piece ran where. The first
-// failure is thrown once all are done.
+// Runs every piece on a fresh thread of its own, a few at once: a quarter of the machine's cores, so that
+// the application's first frames, drawn meanwhile, keep theirs. What a thread keeps from one drawing for
+// the next (layouts, shapes) never carries from one piece into another, so the bytes do not depend on
+// which piece ran where. The first failure is thrown once all are done.
 void writeSideBySide(const std::vector<std::function<void()>>& pieces) {
-  std::counting_semaphore<> slots(std::ptrdiff_t(std::max(2u, std::thread::hardware_concurrency()) - 1));
+  std::counting_semaphore<> slots(std::ptrdiff_t(std::max(1u, std::thread::hardware_concurrency() / 4)));
   std::mutex failureMutex;
   std::exception_ptr failure;
   std::vector<std::thread> threads;
