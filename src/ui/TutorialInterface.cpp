@@ -67,6 +67,18 @@ std::shared_ptr<View> plain(LoadedInterface& ui, const std::string& name, Rect f
   return v;
 }
 
+// The layout is made at the screen's size; in a smaller popup these keep it centred, the page dots and
+// buttons along its foot.
+constexpr unsigned kFill = platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight;
+constexpr unsigned kCentred = platform::Autoresizing::FlexibleLeftMargin | platform::Autoresizing::FlexibleRightMargin;
+constexpr unsigned kAtFoot = platform::Autoresizing::FlexibleTopMargin;
+
+template <class V>
+std::shared_ptr<V> resizing(std::shared_ptr<V> view, unsigned mask) {
+  view->setAutoresizingMask(mask);
+  return view;
+}
+
 LoadedInterface tutorialInterface() {
   LoadedInterface ui;
   Rect screen = platform::Screen::mainScreen().bounds();
@@ -76,32 +88,33 @@ LoadedInterface tutorialInterface() {
   double x = (W - TutorialInterface::kTextWidth) / 2;
 
   auto root = View::create(screen);
-  root->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
-  auto fade = plain(ui, "fadeView", screen);
-  fade->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
+  root->setAutoresizingMask(kFill);
+  auto fade = resizing(plain(ui, "fadeView", screen), kFill);
   // The tutorial lies over the installed guides: an opaque ground keeps that screen from showing through.
   fade->setBackgroundColor(kGround);
   root->addSubview(fade);
-  fade->addSubview(picture(ui, "tutBgd", screen));
+  fade->addSubview(resizing(picture(ui, "tutBgd", screen), kFill));
   for (const char* name : {"bgImg0", "bgImg1", "bgImg2"}) {
-    auto bg = picture(ui, name, screen);
+    auto bg = resizing(picture(ui, name, screen), kFill);
     bg->setContentMode(platform::ContentMode::ScaleAspectFill);
     bg->setAlpha(0);
     fade->addSubview(bg);
   }
-  auto scroll = platform::ScrollView::create(Rect(0, 0, W, H - 40));
+  auto scroll = resizing(platform::ScrollView::create(Rect(0, 0, W, H - 40)), kFill);
   ui.outlets["scrollView"] = scroll;
   fade->addSubview(scroll);
-  auto dots = platform::PageControl::create(Rect(0, H - 40, W, 20));
+  auto dots = resizing(platform::PageControl::create(Rect(0, H - 40, W, 20)),
+                       platform::Autoresizing::FlexibleWidth | kAtFoot);
   dots->setPageIndicatorTintColor(Color::colorWithWhite(0.8, 1));
   dots->setCurrentPageIndicatorTintColor(kAccent);
   ui.outlets["pageControl"] = dots;
   fade->addSubview(dots);
-  fade->addSubview(button(ui, "skipButton", Rect(W - 80, H - 44, 70, 34)));
-  auto done = button(ui, "doneButton", Rect(W - 80, H - 44, 70, 34));
+  constexpr unsigned kFootRight = platform::Autoresizing::FlexibleLeftMargin | kAtFoot;
+  fade->addSubview(resizing(button(ui, "skipButton", Rect(W - 80, H - 44, 70, 34)), kFootRight));
+  auto done = resizing(button(ui, "doneButton", Rect(W - 80, H - 44, 70, 34)), kFootRight);
   done->setAlpha(0);
   fade->addSubview(done);
-  auto cancel = button(ui, "_cancelButton", Rect(W - 50, 20, 44, 44));
+  auto cancel = resizing(button(ui, "_cancelButton", Rect(W - 50, 20, 44, 44)), platform::Autoresizing::FlexibleLeftMargin);
   cancel->setImageForState(platform::Image::imageNamed("dialog-close"), platform::ControlState::Normal);
   fade->addSubview(cancel);
 
@@ -143,6 +156,10 @@ LoadedInterface tutorialInterface() {
   blueButton("_createAccountButton", 200);
   blueButton("_signUpButton", H - 110);
   for (auto& p : {page0, page1, page2, page3}) p->setBackgroundColor(Color::clearColor());
+  for (auto& p : {page0, page1, page2, content})
+    for (auto& v : p->subviews()) v->setAutoresizingMask(kCentred);
+  content->setAutoresizingMask(kFill);
+  ui.outlets["_signUpButton"]->setAutoresizingMask(kCentred | kAtFoot);
 
   ui.topLevelObjects = {root};
   return ui;

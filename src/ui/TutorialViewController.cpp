@@ -61,18 +61,13 @@ int systemVersion() { return platform::Application::sharedApplication().systemMa
 
 }  // namespace
 
+// Made as the class itself, not a local subclass, so that the screen is known by its own name.
 std::shared_ptr<TutorialViewController> TutorialViewController::create() {
-  struct Made : TutorialViewController {
-    Made() : TutorialViewController(false) {}
-  };
-  return std::make_shared<Made>();
+  return std::shared_ptr<TutorialViewController>(new TutorialViewController(false));
 }
 
 std::shared_ptr<TutorialViewController> TutorialViewController::initWithCustomTutorial() {
-  struct Made : TutorialViewController {
-    Made() : TutorialViewController(true) {}
-  };
-  return std::make_shared<Made>();
+  return std::shared_ptr<TutorialViewController>(new TutorialViewController(true));
 }
 
 TutorialViewController::TutorialViewController(bool custom) : isCustom_(custom) {}

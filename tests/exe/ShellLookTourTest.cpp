@@ -65,18 +65,30 @@ TEST(ShellLookTour, APhoneMeetsTheIntroductionCatalogHomeAndHint) {
   EXPECT_GT(picture.b - picture.r, 25) << picture.r << " " << picture.g << " " << picture.b;
 }
 
-TEST(ShellLookTour, ATabletMeetsTheAboutPopupTheGridAndTheSplitView) {
+TEST(ShellLookTour, ATabletMeetsTheIntroductionTheAboutPopupTheGridAndTheSplitView) {
   support::TempSandbox home;
   auto out = home.home() / "snapshots";
   auto result = exetest::runTour("shell-look-tablet.tour", home.home() / "kestroval", out, {"--tablet"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   expectTourStops(out, {
+      // The introduction is a popup with its own way out; the page's own buttons are not offered in it.
+      {"look-tablet-intro", {"Welcome to Kestroval", "Close"}, {"Skip", "Got it", "You have no guides yet."}},
+      {"look-tablet-intro-last", {"Keep it all in sync", "Create account", "Sign up", "Close"}, {"Got it"}},
       {"look-tablet-about", {"Follow us", "Like us", "Close"}, {}},
       {"look-tablet-grid", {"Kyoto Mobile Summit"}, {}},
       {"look-tablet-split", {"Schedule", "Kyoto Mobile Summit"}, {}},
       // The left bar's "Guides" leads back to the guide grid.
       {"look-tablet-back-to-grid", {"My Guides", "Kyoto Mobile Summit"}, {"Schedule"}},
   });
+  // The introduction's pictures lie inside its 540 by 620 popup: the welcome's scene below its text and
+  // the last page's two devices; the grid behind is shaded.
+  SnapshotProbe intro(out, "look-tablet-intro");
+  ASSERT_TRUE(intro.exists());
+  EXPECT_TRUE(showsAPictureIn(intro, 440, 520, 200, 170)) << "no picture below the welcome's text";
+  EXPECT_FALSE(intro.at(40, 500).isLight());
+  SnapshotProbe introLast(out, "look-tablet-intro-last");
+  ASSERT_TRUE(introLast.exists());
+  EXPECT_TRUE(showsAPictureIn(introLast, 320, 610, 130, 75)) << "no picture on the last page";
   // Behind the About popup the guide grid's light ground is shaded.
   SnapshotProbe about(out, "look-tablet-about");
   ASSERT_TRUE(about.exists());

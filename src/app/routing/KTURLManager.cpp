@@ -25,6 +25,7 @@
 #include "platform/kit/View.h"
 #include "service/KTAdditions.h"
 #include "ui/KTAppShell.h"
+#include "ui/TutorialViewController.h"
 
 namespace kestroval {
 
@@ -42,6 +43,22 @@ std::shared_ptr<NavigationController> workingStack() {
     if (auto& right = KTScreenShell::shared().rightNavigationController)
       if (auto nav = right()) return nav;
   return KTScreenShell::mainStack();
+}
+
+// Gives a made screen its link's parameters. The introduction lives below the shell, so it is no module
+// screen, but a link opens it all the same and names its title and whether its own buttons show.
+std::shared_ptr<ModularViewController> handLinkParameters(const std::shared_ptr<ViewController>& screen,
+                                                          const KTParameters& params) {
+  if (auto modular = std::dynamic_pointer_cast<ModularViewController>(screen)) {
+    modular->setupWithParameters(params);
+    return modular;
+  }
+  if (auto introduction = std::dynamic_pointer_cast<TutorialViewController>(screen)) {
+    platform::Value values = platform::Value::object();
+    for (const auto& [key, value] : params) values[key] = value;
+    introduction->setupWithParameters(values);
+  }
+  return nullptr;
 }
 
 // The maker's web hosts from the build settings, read once per launch; an empty setting names no host.
@@ -376,8 +393,7 @@ void KTURLManager::showModuleScreen(const std::shared_ptr<KTURL>& url, bool anim
     if (!module.empty()) alertModuleNotSupported();
     return;
   }
-  auto modular = std::dynamic_pointer_cast<ModularViewController>(screen);
-  if (modular) modular->setupWithParameters(params);
+  auto modular = handLinkParameters(screen, params);
   const auto& components = url->pathComponents();
   if (modular && components.size() > 3)
     modular->handleExtraPathComponents(std::vector<std::string>(components.begin() + 3, components.end()));
@@ -429,7 +445,7 @@ void KTURLManager::launchUrlAsPopupInNavControllerWithSize(const std::shared_ptr
   auto& params = url->queryParams();
   params = parametersALinkMaySet(std::move(params));
   params.erase("modal");
-  if (auto modular = std::dynamic_pointer_cast<ModularViewController>(screen)) modular->setupWithParameters(params);
+  handLinkParameters(screen, params);
   screen->view()->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
   auto popup = PopupNavigationViewController::createWithRootViewController(screen);
   auto fullscreen = params.find("fullscreen");

@@ -14,6 +14,7 @@
 #include "fake-service/FakeService.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/KeyInput.h"
@@ -135,6 +136,11 @@ std::filesystem::path ComposedApplication::useBuild(const std::string& productId
 }
 
 void ComposedApplication::launch(const platform::LaunchOptions& options) {
+  if (device_ == Device::Tablet && !introductionDue_) {
+    auto& defaults = platform::UserDefaults::standardUserDefaults();
+    defaults.setObjectForKey(platform::Value("true"), "appFirstLaunch");
+    defaults.synchronize();
+  }
   kestroval::ApplicationMain::launchApplication(*delegate_, options);
   launched_ = true;
   settle();

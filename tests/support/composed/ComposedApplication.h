@@ -63,6 +63,9 @@ class ComposedApplication {
   // product identifier (empty: a multi-guide build) and these "KTFeatures" entries (plist text of the
   // dictionary's entries). A single-guide build's "bundle.zip" is the demo guide's bundle.
   std::filesystem::path useBuild(const std::string& productIdentifier, const std::string& features = "");
+  // A tablet's introduction comes as a popup a moment after the first launch, over whatever the test does
+  // first, so a tablet's home starts with it already seen; a test about the introduction keeps it due.
+  void keepIntroductionDue() { introductionDue_ = true; }
 
   // Composes the application as the executable does and launches it through the delegate, then makes it
   // active and lets the launch settle.
@@ -123,6 +126,7 @@ class ComposedApplication {
   std::unique_ptr<kestroval::EmbeddedDemoService> service_;
   std::unique_ptr<kestroval::KestrovalAppDelegate> delegate_;
   bool launched_ = false;
+  bool introductionDue_ = false;
   void prepareDevice();
   void useService();
 };
