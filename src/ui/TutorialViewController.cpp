@@ -419,6 +419,12 @@ void TutorialViewController::dismissTutorialWithCompletion(std::function<void(bo
     });
     return;
   }
+  // Pushed by a link onto a stack: back to the screen below, not an empty screen left in the stack.
+  if (nav && nav->topViewController().get() == this) {
+    nav->popViewControllerAnimated(true);
+    if (completion) completion(true);
+    return;
+  }
   auto fade = fadeView_;
   auto screen = view();
   View::animateWithDurationDelayOptionsAnimationsCompletion(

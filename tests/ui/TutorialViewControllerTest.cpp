@@ -243,6 +243,22 @@ TEST_F(TutorialViewControllerTest, ClosingAsTheFirstScreenOfAModalStackDismisses
   EXPECT_EQ(completions, std::vector<bool>{true});
 }
 
+TEST_F(TutorialViewControllerTest, ClosingWhenPushedOnAStackGoesBackToTheScreenBelow) {
+  auto below = std::make_shared<platform::ViewController>();
+  auto nav = platform::NavigationController::create(below);
+  window->setRootViewController(nav);
+  auto tutorial = TutorialViewController::create();
+  tutorial->setupWithParameters(Value::object());
+  nav->pushViewControllerAnimated(tutorial, false);
+  support::runMainLoopFor(1);
+  std::vector<bool> completions;
+  tutorial->dismissTutorialWithCompletion([&](bool f) { completions.push_back(f); });
+  support::runMainLoopFor(1);
+  EXPECT_EQ(nav->topViewController(), below);
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+  EXPECT_EQ(completions, std::vector<bool>{true});
+}
+
 TEST_F(TutorialViewControllerTest, ShownOnTheFirstLaunchOnlyAndAtTheLastPageWhenFirstLaunchIsSet) {
   auto host = View::create(window->bounds());
   window->addSubview(host);
