@@ -17,9 +17,6 @@ namespace {
 
 using platform::Value;
 
-// The service's answer to a request whose session is unknown or expired.
-FakeReply expiredSession() { return FakeReply::json({{"code", 3}, {"data", Value::object()}}, 401); }
-
 }  // namespace
 
 void installDefaultRoutes(FakeService& service) {
