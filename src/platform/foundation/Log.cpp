@@ -28,8 +28,9 @@ struct Breadcrumbs {
   std::mutex mutex;
   std::deque<std::string> lines;
   bool echo = false;
-  // The log file, when one is set.
+  // The log file, when one is set, and the folder that holds it.
   int fd = -1;
+  int folderFd = -1;
   std::filesystem::path path;
   std::size_t maxBytes = 0;
   std::size_t bytes = 0;
@@ -81,28 +82,49 @@ size_t addressValueEnd(const std::string& text, size_t at, bool escaped) {
   return text.size();
 }
 
+// Whether the three characters before `at` are an escape ("%22"), whose digits are no part of a name.
+bool afterEscape(const std::string& text, size_t at) { return at >= 3 && text[at - 3] == '%'; }
+
 // Where the key that ends with the secret word at `at` starts, or nothing when the word is only the end
 // of another word ("xktst"). A secret word may close a longer name joined with "_" or "-" (client_secret,
-// refresh_token, Set-Cookie); one written after an escape ("%26ktst") starts its key.
+// refresh_token, Set-Cookie) or in camel case (accessToken, clientSecret); one written after an escape
+// ("%26ktst") starts its key.
 std::optional<size_t> secretKeyStart(const std::string& text, size_t at) {
   if (at == 0) return at;
   const char before = text[at - 1];
-  if (before == '_' || before == '-') {
+  const bool joined = before == '_' || before == '-';
+  const bool camelCase = std::islower(static_cast<unsigned char>(before)) && std::isupper(static_cast<unsigned char>(text[at]));
+  if ((joined || camelCase) && !afterEscape(text, at)) {
     size_t start = at - 1;
-    while (start > 0 && (isNameCharacter(text[start - 1]) || text[start - 1] == '-')) --start;
+    while (start > 0 && (isNameCharacter(text[start - 1]) || text[start - 1] == '-') && !afterEscape(text, start)) --start;
     return start;
   }
-  // Right after an escape such as "%26", whose digits are no part of the name.
-  if (!isNameCharacter(before) || (at >= 3 && text[at - 3] == '%')) return at;
+  if (!isNameCharacter(before) || afterEscape(text, at)) return at;
   return std::nullopt;
+}
+
+// The end of a value in JSON escaped inside an address (%22name%22%3A%22value%22): at its closing quote,
+// or for a bare value at the next comma, brace or pair.
+size_t escapedJSONValueEnd(const std::string& text, size_t at, bool quoted) {
+  for (size_t end = at; end < text.size(); ++end) {
+    if (quoted ? equalsIgnoringCaseAt(text, end, "%22")
+               : (equalsIgnoringCaseAt(text, end, "%2c") || equalsIgnoringCaseAt(text, end, "%7d")))
+      return end;
+    if (std::string_view("&# \t\r\n\"'").find(text[end]) != std::string_view::npos) return end;
+  }
+  return text.size();
 }
 
 // Where the secret value after the secret word `name` (found at `at`) starts and ends, or nothing when
 // the word names no value: "name=v" and "name%3Dv" in addresses and forms, "name": "v" in JSON (also in
-// JSON escaped inside a text, \"name\": \"v\"), "name: v" in headers.
-std::optional<std::pair<size_t, size_t>> secretValue(const std::string& text, size_t at, std::string_view name) {
+// JSON escaped inside a text, \"name\": \"v\", or inside an address, %22name%22%3A%22v%22), "name: v" in
+// headers. A word that names a secret only as an address's key (an OAuth "code") is taken only so, and
+// only whole.
+std::optional<std::pair<size_t, size_t>> secretValue(const std::string& text, size_t at, std::string_view name,
+                                                     bool addressKeyOnly) {
   auto keyStart = secretKeyStart(text, at);
   if (!keyStart) return std::nullopt;
+  if (addressKeyOnly && (*keyStart != at || (at > 0 && (text[at - 1] == '_' || text[at - 1] == '-')))) return std::nullopt;
   size_t after = at + name.size();
   if (after < text.size() && text[after] == '=') {
     // A header's parameters quote their values: oauth_token="v".
@@ -110,6 +132,14 @@ std::optional<std::pair<size_t, size_t>> secretValue(const std::string& text, si
     return std::pair{after + 1, addressValueEnd(text, after + 1, false)};
   }
   if (equalsIgnoringCaseAt(text, after, "%3d")) return std::pair{after + 3, addressValueEnd(text, after + 3, true)};
+  if (addressKeyOnly) return std::nullopt;
+  // JSON escaped inside an address: the sign-in's credentials travel so in a form.
+  if (equalsIgnoringCaseAt(text, after, "%22%3a") || equalsIgnoringCaseAt(text, after, "%3a")) {
+    size_t start = after + (text[after + 1] == '2' ? 6 : 3);
+    while (equalsIgnoringCaseAt(text, start, "%20")) start += 3;
+    if (equalsIgnoringCaseAt(text, start, "%22")) return std::pair{start + 3, escapedJSONValueEnd(text, start + 3, true)};
+    return std::pair{start, escapedJSONValueEnd(text, start, false)};
+  }
   // The quote around the name: none, a plain quote, or an escaped one.
   std::string_view quote;
   if (*keyStart > 0 && text[*keyStart - 1] == '"') {
@@ -130,21 +160,52 @@ std::optional<std::pair<size_t, size_t>> secretValue(const std::string& text, si
   return std::pair{start, std::min(text.find_first_of("\r\n", start), text.size())};
 }
 
-// Secrets never reach a log: the session token ("ktst"), passwords, client and token secrets, access and
-// refresh tokens, cookies and the Authorization header, in an address (also escaped inside another), a
-// form, JSON or a header line, are written as "<redacted>".
+// The password of each address that carries one before its host (scheme://user:password@host), also in
+// an address escaped inside another (%3A%2F%2Fuser%3Apassword%40host).
+void addressPasswords(const std::string& lower, std::vector<std::pair<size_t, size_t>>& spans) {
+  for (const bool escaped : {false, true}) {
+    const std::string_view mark = escaped ? "%3a%2f%2f" : "://";
+    const std::string_view colon = escaped ? "%3a" : ":";
+    const std::string_view at = escaped ? "%40" : "@";
+    for (size_t found = lower.find(mark); found != std::string::npos; found = lower.find(mark, found + 1)) {
+      const size_t start = found + mark.size();
+      // The user part ends at the host's "@"; a path, query, fragment or space first means there is none.
+      size_t end = start;
+      while (end < lower.size() && std::string_view("/?#@ \t\r\n\"'<>&").find(lower[end]) == std::string_view::npos &&
+             !(escaped && (lower.compare(end, 3, at) == 0 || lower.compare(end, 3, "%2f") == 0 ||
+                           lower.compare(end, 3, "%3f") == 0 || lower.compare(end, 3, "%23") == 0)))
+        ++end;
+      if (escaped ? lower.compare(end, 3, at) != 0 : (end >= lower.size() || lower[end] != '@')) continue;
+      const size_t separator = lower.find(colon, start);
+      if (separator == std::string::npos || separator >= end) continue;
+      spans.emplace_back(separator + colon.size(), end);
+    }
+  }
+}
+
+// Secrets never reach a log: the session token ("ktst"), passwords (also an address's own), client and
+// token secrets, access and refresh tokens, keys of web interfaces, request signatures, an OAuth
+// authorization code, cookies and the Authorization header, in an address (also escaped inside
+// another), a form, JSON (also escaped inside an address) or a header line, are written as "<redacted>".
 std::string withoutSecrets(const std::string& message) {
-  static constexpr std::string_view kNames[] = {"ktst",   "authorization", "password", "passwd",
-                                                "secret", "token",         "cookie"};
+  struct SecretName {
+    std::string_view name;
+    bool addressKeyOnly;
+  };
+  static constexpr SecretName kNames[] = {
+      {"ktst", false},    {"authorization", false}, {"password", false},  {"passwd", false},
+      {"secret", false},  {"token", false},         {"cookie", false},    {"api_key", false},
+      {"api-key", false}, {"apikey", false},        {"signature", false}, {"code", true}};
   // Lines are written on busy paths (every queued request); most hold no secret name at all.
   std::string lower = message;
   for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
   std::vector<std::pair<size_t, size_t>> spans;
-  for (std::string_view name : kNames) {
+  for (const auto& [name, addressKeyOnly] : kNames) {
     for (size_t at = lower.find(name); at != std::string::npos; at = lower.find(name, at + 1)) {
-      if (auto span = secretValue(message, at, name)) spans.push_back(*span);
+      if (auto span = secretValue(message, at, name, addressKeyOnly)) spans.push_back(*span);
     }
   }
+  addressPasswords(lower, spans);
   if (spans.empty()) return message;
   std::sort(spans.begin(), spans.end());
   std::string out;
@@ -159,20 +220,23 @@ std::string withoutSecrets(const std::string& message) {
   return out;
 }
 
-// Opens (or reopens) the state's file for appending; the caller holds the lock. Only a plain file of its
-// own is written: a symbolic link placed at the log's name (to a file of the user's, or anyone's) is
-// refused rather than followed, and nothing but the log itself has its mode changed.
+// Opens (or reopens) the state's file for appending, inside its folder's descriptor; the caller holds the
+// lock. Only a plain file of its own is written: a symbolic link at the log's name is refused rather than
+// followed, and so is a hard link (a second name of a file of the user's, or anyone's, whose mode the
+// log would change and which it would fill). Modes change through the descriptor, never by a name.
 bool openLogFile(Breadcrumbs& s) {
   if (s.fd >= 0) ::close(s.fd);
-  s.fd = ::open(s.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-  if (s.fd < 0) return false;
+  s.fd = -1;
+  if (s.folderFd < 0) return false;
+  const std::string name = s.path.filename().string();
+  const int fd = ::openat(s.folderFd, name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) return false;
   struct stat info{};
-  if (::fstat(s.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(s.fd);
-    s.fd = -1;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 || ::fchmod(fd, 0600) != 0) {
+    ::close(fd);
     return false;
   }
-  ::fchmod(s.fd, 0600);
+  s.fd = fd;
   s.bytes = static_cast<std::size_t>(info.st_size);
   return true;
 }
@@ -192,12 +256,10 @@ void appendToLogFile(Breadcrumbs& s, const std::string& text) {
   if (s.fd < 0) return;
   std::string line = text.substr(0, s.maxBytes > 0 ? s.maxBytes - 1 : 0) + '\n';
   if (s.bytes > 0 && s.bytes + line.size() > s.maxBytes) {
-    std::filesystem::path older = s.path;
-    older += ".1";
-    std::error_code ec;
-    std::filesystem::rename(s.path, older, ec);
+    const std::string name = s.path.filename().string();
+    const std::string older = name + ".1";
     // Emptied through its own descriptor, never by its name, which may name something else by now.
-    if (ec && ::ftruncate(s.fd, 0) != 0) return;
+    if (::renameat(s.folderFd, name.c_str(), s.folderFd, older.c_str()) != 0 && ::ftruncate(s.fd, 0) != 0) return;
     if (!openLogFile(s)) return;
   }
   writeAll(s.fd, line);
@@ -243,24 +305,37 @@ void Log::setEcho(bool echo) {
   s.echo = echo;
 }
 
+// The log's folder, made when missing and opened without following a link at its own name: a link there
+// would put the log (and the mode given to the folder) outside the home. The folder is closed to others
+// through its descriptor. -1 when it cannot be opened so.
+int openLogFolder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
+  ::mkdir(folder.c_str(), 0700);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info{};
+  if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || ::fchmod(fd, 0700) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // Defined here: the file is written under the breadcrumbs' own lock, line by line as they are.
 bool LogFile::setFile(const std::filesystem::path& path, std::size_t maxBytes) {
   auto& s = state();
   std::lock_guard guard(s.mutex);
   if (s.fd >= 0) ::close(s.fd);
+  if (s.folderFd >= 0) ::close(s.folderFd);
   s.fd = -1;
+  s.folderFd = -1;
   s.path = path;
   s.maxBytes = maxBytes;
   s.bytes = 0;
   if (path.empty() || maxBytes == 0) return path.empty();
-  std::error_code ec;
-  if (path.has_parent_path()) {
-    std::filesystem::create_directories(path.parent_path(), ec);
-    // The folder is closed to others only when it is a folder of its own, not through a link to another.
-    if (std::filesystem::is_directory(std::filesystem::symlink_status(path.parent_path(), ec)))
-      std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::replace, ec);
-  }
+  if (!path.has_filename()) return false;
+  s.folderFd = openLogFolder(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
   return openLogFile(s);
 }
 

@@ -59,7 +59,7 @@ TEST(LogTest, SecretsAreRedacted) {
       {R"(reply {"old_passwd": 12345, "a": 1})", R"(reply {"old_passwd": <redacted>, "a": 1})"},
       {"Password: hunter2", "Password: <redacted>"},
       // OAuth client and token secrets, access and refresh tokens.
-      {"code=abc&client_secret=S3CR3T&redirect_uri=x", "code=abc&client_secret=<redacted>&redirect_uri=x"},
+      {"code=abc&client_secret=S3CR3T&redirect_uri=x", "code=<redacted>&client_secret=<redacted>&redirect_uri=x"},
       {R"(oauth_token="t1", oauth_token_secret="t2")", R"(oauth_token="<redacted>", oauth_token_secret="<redacted>")"},
       {R"({"access_token":"ya29.A","refresh_token":"1//R","token_type":"Bearer"})",
        R"({"access_token":"<redacted>","refresh_token":"<redacted>","token_type":"Bearer"})"},
@@ -70,7 +70,31 @@ TEST(LogTest, SecretsAreRedacted) {
       {"Cookie: sessionid=abc; csrftoken=def\nHost: h", "Cookie: <redacted>\nHost: h"},
       {"Set-Cookie: sid=abc; Path=/; HttpOnly", "Set-Cookie: <redacted>"},
       {R"({"cookie": "sid=abc"})", R"({"cookie": "<redacted>"})"},
+      // Names in camel case, as other services' replies and settings spell them.
+      {R"({"accessToken":"ya29.A","clientSecret":"S3","sessionToken":"T1","expiresIn":3600})",
+       R"({"accessToken":"<redacted>","clientSecret":"<redacted>","sessionToken":"<redacted>","expiresIn":3600})"},
+      {"?refreshToken=R1&userPassword=P1&q=x", "?refreshToken=<redacted>&userPassword=<redacted>&q=x"},
+      // The sign-in's credentials, sent as JSON escaped inside a form.
+      {"bundle=b&credentials=%7B%22email%22%3A%22ada%40example.org%22%2C%22password%22%3A%22hunter2%22%7D&provider=kestroval",
+       "bundle=b&credentials=%7B%22email%22%3A%22ada%40example.org%22%2C%22password%22%3A%22<redacted>%22%7D&provider=kestroval"},
+      {"credentials=%7B%22access_token%22%3A%20%22ya29.A%22%7D", "credentials=%7B%22access_token%22%3A%20%22<redacted>%22%7D"},
+      {"credentials=%7B%22pin%22%3A1%2C%22passwd%22%3A12345%7D", "credentials=%7B%22pin%22%3A1%2C%22passwd%22%3A<redacted>%7D"},
+      // An address's own user and password, also escaped inside another.
+      {"GET https://ada:hunter2@h.example.org/p?q=1", "GET https://ada:<redacted>@h.example.org/p?q=1"},
+      {"next=https%3A%2F%2Fada%3Ahunter2%40h.example.org%2Fp", "next=https%3A%2F%2Fada%3A<redacted>%40h.example.org%2Fp"},
+      {"ftp://ada@h.example.org:21/x and https://h.example.org:8443/a@b", "ftp://ada@h.example.org:21/x and https://h.example.org:8443/a@b"},
+      // Keys of web interfaces and request signatures.
+      {"https://h/v1/tiles?api_key=K1&z=3", "https://h/v1/tiles?api_key=<redacted>&z=3"},
+      {"X-Api-Key: K2\nAccept: */*", "X-Api-Key: <redacted>\nAccept: */*"},
+      {R"({"apiKey": "K3"})", R"({"apiKey": "<redacted>"})"},
+      {R"(OAuth oauth_consumer_key="c", oauth_signature="s%3D")", R"(OAuth oauth_consumer_key="c", oauth_signature="<redacted>")"},
+      // An OAuth authorization code, on the way back and on the way to the token endpoint.
+      {"https://h/cb?code=4%2F0Ab&state=xyz", "https://h/cb?code=<redacted>&state=xyz"},
+      {"grant_type=authorization_code&code=C1&client_id=i", "grant_type=authorization_code&code=<redacted>&client_id=i"},
+      {"next=https%3A%2F%2Fh%2Fcb%3Fcode%3DC2%26state%3Ds", "next=https%3A%2F%2Fh%2Fcb%3Fcode%3D<redacted>%26state%3Ds"},
       // Words that only look like them stay.
+      {"status code: 404, errorCode=7, barcode=12345", "status code: 404, errorCode=7, barcode=12345"},
+      {"the token expired at 10:30 on https://h.example.org:8443/", "the token expired at 10:30 on https://h.example.org:8443/"},
       {"the passwords did not match", "the passwords did not match"},
       {"?xpassword=visible&tokens=3", "?xpassword=visible&tokens=3"},
   };
@@ -162,6 +186,42 @@ TEST(LogTest, ALinkAtTheLogsPlaceIsRefused) {
   EXPECT_EQ(fileText(target), "mine");
   EXPECT_FALSE(fs::is_symlink(older));
   ASSERT_TRUE(platform::LogFile::setFile({}, 0));
+}
+
+// A hard link at the log's name (a second name of a file of the user's) and the log's folder as a link to
+// a folder elsewhere are refused too: nothing is written to the file or the folder outside, and neither
+// has its mode changed.
+TEST(LogTest, AHardLinkAtTheLogsPlaceOrALinkAtItsFolderIsRefused) {
+  namespace fs = std::filesystem;
+  enum class Place { HardLinkAtTheFile, LinkAtTheFolder };
+  for (Place place : {Place::HardLinkAtTheFile, Place::LinkAtTheFolder}) {
+    SCOPED_TRACE(place == Place::HardLinkAtTheFile ? "a hard link at the file" : "a link at the folder");
+    support::TempSandbox sandbox;
+    const fs::path outside = sandbox.home() / "Documents" / "elsewhere";
+    fs::create_directories(outside);
+    fs::permissions(outside, fs::perms(0755));
+    const fs::path target = outside / "kestroval.log";
+    std::ofstream(target) << "mine";
+    fs::permissions(target, fs::perms(0644));
+    const fs::path folder = sandbox.home() / "Library" / "Logs";
+    fs::create_directories(folder.parent_path());
+    if (place == Place::HardLinkAtTheFile) {
+      fs::create_directories(folder);
+      fs::create_hard_link(target, folder / "kestroval.log");
+    } else {
+      fs::create_directory_symlink(outside, folder);
+    }
+
+    EXPECT_FALSE(platform::LogFile::setFile(folder / "kestroval.log", 4096));
+    platform::Log::clear();
+    KT_LOG("a line for the log");
+    EXPECT_EQ(fileText(target), "mine");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0644));
+    EXPECT_EQ(fs::status(outside).permissions() & fs::perms::all, fs::perms(0755));
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+    EXPECT_EQ(platform::Log::breadcrumbs().size(), 1u);
+    ASSERT_TRUE(platform::LogFile::setFile({}, 0));
+  }
 }
 
 }  // namespace
