@@ -48,4 +48,31 @@ inline std::vector<uint8_t> jpegDeclaring(uint16_t width, uint16_t height) {
   return jpeg;
 }
 
+// A JPEG of one component (grey) sampled `sampling` x `sampling`, declaring width x height, made by hand:
+// its Huffman tables hold one code each (a zero DC difference, an end of block), so that every block of
+// its scan takes two bits. The scan holds `scanBytes` zero bytes, and `afterEnd` bytes follow its end
+// marker. A scan of one component codes its blocks one by one: its sampling makes no block larger.
+inline std::vector<uint8_t> greyJpegDeclaring(uint16_t width, uint16_t height, uint8_t sampling, size_t scanBytes,
+                                              size_t afterEnd = 0) {
+  std::vector<uint8_t> jpeg = {0xff, 0xd8,
+                               // Quantization table 0: all ones.
+                               0xff, 0xdb, 0x00, 0x43, 0x00};
+  jpeg.insert(jpeg.end(), 64, 1);
+  const uint8_t frame[] = {0xff, 0xc0, 0x00, 0x0b, 0x08, uint8_t(height >> 8), uint8_t(height), uint8_t(width >> 8),
+                           uint8_t(width), 0x01, 0x01, uint8_t((sampling << 4) | sampling), 0x00};
+  jpeg.insert(jpeg.end(), std::begin(frame), std::end(frame));
+  for (uint8_t tableClass : {0x00, 0x10}) {
+    // One code of one bit, for symbol 0 (DC: no difference; AC: end of block).
+    const uint8_t table[] = {0xff, 0xc4, 0x00, 0x14, tableClass, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00};
+    jpeg.insert(jpeg.end(), std::begin(table), std::end(table));
+  }
+  const uint8_t scan[] = {0xff, 0xda, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3f, 0x00};
+  jpeg.insert(jpeg.end(), std::begin(scan), std::end(scan));
+  jpeg.insert(jpeg.end(), scanBytes, 0x00);
+  jpeg.push_back(0xff);
+  jpeg.push_back(0xd9);
+  jpeg.insert(jpeg.end(), afterEnd, 0x00);
+  return jpeg;
+}
+
 }  // namespace support

@@ -1,6 +1,7 @@
 #include "platform/graphics/ImageCodec.h"
 
 #include "platform/graphics/Image.h"
+#include "platform/graphics/JPEGScans.h"
 
 #include <algorithm>
 #include <bit>
@@ -80,19 +81,6 @@ bool pngDataCanHoldItsPixels(const PictureInput& input, const uint8_t* head, siz
   return leastRawBytes <= pngCompressedBytes(input) * kDeflateMostBytesPerByte;
 }
 
-// Whether the data can hold the picture its frame header declares. However the picture is coded, every
-// MCU (the block of 8 x 8 pixels of each component at its sampling, at most 32 x 32 pixels) of a scan
-// takes at least one bit: the first scan of a picture has a coded DC difference in every block. A few
-// bytes that declare the largest picture allowed are refused before its buffer is made. Arithmetic coding
-// could pack a flat picture tighter; such pictures, which browsers do not show either, are held to the
-// same least size.
-bool jpegDataCanHoldItsPixels(const jpeg_decompress_struct& info, uint64_t dataBytes) {
-  const uint64_t mcuWidth = 8 * uint64_t(std::max(info.max_h_samp_factor, 1));
-  const uint64_t mcuHeight = 8 * uint64_t(std::max(info.max_v_samp_factor, 1));
-  const uint64_t mcus = ((info.image_width + mcuWidth - 1) / mcuWidth) * ((info.image_height + mcuHeight - 1) / mcuHeight);
-  return mcus <= dataBytes * 8;
-}
-
 bool isPNG(const uint8_t* b, size_t n) {
   static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   return n >= 8 && std::memcmp(b, sig, 8) == 0;
@@ -151,6 +139,9 @@ int orientationFromExif(int tag) {
 }
 
 std::optional<DecodedImage> decodeJPEG(const PictureInput& input) {
+  // A few bytes that declare the largest picture allowed are refused before its buffer is made.
+  if (!(input.file ? jpegScansCanHoldTheirBlocks(input.file) : jpegScansCanHoldTheirBlocks(input.data, input.size)))
+    return std::nullopt;
   jpeg_decompress_struct info;
   JpegError err;
   info.err = jpeg_std_error(&err.mgr);
@@ -171,8 +162,7 @@ std::optional<DecodedImage> decodeJPEG(const PictureInput& input) {
   }
   jpeg_save_markers(&info, JPEG_APP0 + 1, 0xffff);
   jpeg_read_header(&info, TRUE);
-  if (!declaredSizeFits(info.image_width, info.image_height) ||
-      !jpegDataCanHoldItsPixels(info, input.file ? input.fileSize : input.size)) {
+  if (!declaredSizeFits(info.image_width, info.image_height)) {
     jpeg_destroy_decompress(&info);
     return std::nullopt;
   }
