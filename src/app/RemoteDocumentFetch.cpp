@@ -71,12 +71,6 @@ std::optional<std::string> RemoteDocumentFetch::redirectTarget(const std::string
   return target.absoluteString();
 }
 
-bool RemoteDocumentFetch::isRedirect(const platform::URLResponse& response) {
-  const int status = response.statusCode;
-  const bool redirectStatus = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-  return redirectStatus && !response.valueForHTTPHeaderField("Location").empty();
-}
-
 void RemoteDocumentFetch::ask(const std::string& address) {
   address_ = address;
   platform::URLRequest request(address, limits_.timeoutSeconds);
@@ -101,7 +95,7 @@ void RemoteDocumentFetch::fail(platform::Error error) {
 
 void RemoteDocumentFetch::connectionDidReceiveResponse(platform::URLConnection&, const platform::URLResponse& response) {
   if (ended_) return;
-  if (!isRedirect(response)) {
+  if (!response.isRedirect()) {
     if (client_.didReceiveResponse) client_.didReceiveResponse(response);
     return;
   }

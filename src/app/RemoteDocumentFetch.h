@@ -49,8 +49,6 @@ class RemoteDocumentFetch : public platform::URLConnectionDelegate,
   // The absolute address a redirect's Location leads to from the address that answered it; none when
   // either is no address.
   static std::optional<std::string> redirectTarget(const std::string& from, const std::string& location);
-  // Whether a reply is a redirect the walk follows (301, 302, 303, 307 or 308 naming a Location).
-  static bool isRedirect(const platform::URLResponse& response);
 
   void cancel();
 

@@ -44,8 +44,7 @@ int64_t ResponseHeaderBlock::announcedLength() const {
 }
 
 bool ResponseHeaderBlock::isRedirect(int status) const {
-  const bool redirectStatus = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-  return redirectStatus && !response_.valueForHTTPHeaderField("Location").empty();
+  return isRedirectStatus(status) && !response_.valueForHTTPHeaderField("Location").empty();
 }
 
 }  // namespace platform::detail

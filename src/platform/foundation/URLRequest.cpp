@@ -36,6 +36,14 @@ std::string URLRequest::valueForHTTPHeaderField(const std::string& field) const 
 
 std::string URLResponse::valueForHTTPHeaderField(const std::string& field) const { return lookup(headers, field); }
 
+bool isRedirectStatus(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool URLResponse::isRedirect() const {
+  return isRedirectStatus(statusCode) && !valueForHTTPHeaderField("Location").empty();
+}
+
 std::string URLResponse::mimeType() const {
   std::string type = valueForHTTPHeaderField("Content-Type");
   type = type.substr(0, type.find(';'));

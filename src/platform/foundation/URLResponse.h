@@ -17,6 +17,12 @@ struct URLResponse {
   // Case-insensitive header lookup; empty when absent.
   std::string valueForHTTPHeaderField(const std::string& field) const;
   std::string mimeType() const;
+  // Whether the reply sends the client on to the address its Location names: a redirect status with a
+  // Location to go to.
+  bool isRedirect() const;
 };
+
+// The statuses that answer with a redirect to follow (301, 302, 303, 307, 308); 300 and 304 are not.
+bool isRedirectStatus(int status);
 
 }  // namespace platform

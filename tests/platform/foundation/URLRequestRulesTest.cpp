@@ -130,3 +130,27 @@ TEST_F(URLRequestRulesTest, AnAliasedHostIsReachedAtItsTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+// One list of redirect statuses serves the engine that follows redirects and the walks that judge each
+// hop: a reply redirects when its status is one of them and it names where to go.
+TEST(URLResponseRedirect, ARedirectIsARedirectStatusThatNamesALocation) {
+  struct Case {
+    int status;
+    const char* location;
+    bool redirects;
+  };
+  for (const auto& c : {Case{301, "/b", true}, Case{302, "/b", true}, Case{303, "/b", true}, Case{307, "/b", true},
+                        Case{308, "/b", true}, Case{302, "", false}, Case{300, "/b", false}, Case{304, "/b", false},
+                        Case{305, "/b", false}, Case{200, "/b", false}}) {
+    SCOPED_TRACE(c.status);
+    platform::URLResponse response;
+    response.statusCode = c.status;
+    if (*c.location) response.headers.emplace_back("location", c.location);
+    EXPECT_EQ(response.isRedirect(), c.redirects);
+    EXPECT_EQ(platform::isRedirectStatus(c.status), *c.location ? c.redirects : true);
+  }
+}
+
+}  // namespace
