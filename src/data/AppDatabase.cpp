@@ -1,8 +1,6 @@
 #include "data/AppDatabase.h"
 
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "data/DataController.h"
@@ -10,6 +8,7 @@
 #include "data/OVTaskManager.h"
 #include "data/NeighbourServices.h"
 #include "data/SQLManager.h"
+#include "data/internal/AppDatabaseFile.h"
 #include "data/internal/ResourceZip.h"
 #include "platform/foundation/Log.h"
 
@@ -20,40 +19,6 @@ namespace {
 std::filesystem::path& keptAside() {
   static std::filesystem::path path;
   return path;
-}
-
-// A database file starts with these sixteen bytes; an empty file is an empty database to SQLite.
-bool isNoDatabase(const std::filesystem::path& file) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(file, ec);
-  if (ec || size == 0) return false;
-  static constexpr char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
-  char head[sizeof kHeader] = {};
-  std::ifstream in(file, std::ios::binary);
-  in.read(head, sizeof head);
-  return in.gcount() != static_cast<std::streamsize>(sizeof head) || std::memcmp(head, kHeader, sizeof head) != 0;
-}
-
-// Moves the file (and a journal beside it, which must never be played into the fresh file) to the first
-// free name "<name>.not-a-database", "<name>.not-a-database-2", ...; empty when it could not be moved.
-std::filesystem::path keepAside(const std::filesystem::path& file) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path aside;
-  for (int n = 1; n < 1000; ++n) {
-    aside = file;
-    aside += n == 1 ? std::string(".not-a-database") : ".not-a-database-" + std::to_string(n);
-    if (!fs::exists(fs::symlink_status(aside, ec))) break;
-  }
-  fs::rename(file, aside, ec);
-  if (ec) return {};
-  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-    fs::path beside = file, besideAside = aside;
-    beside += suffix;
-    besideAside += suffix;
-    if (fs::exists(fs::symlink_status(beside, ec))) fs::rename(beside, besideAside, ec);
-  }
-  return aside;
 }
 
 }  // namespace
@@ -67,29 +32,33 @@ bool AppDatabase::extractSeedIfMissing() {
 bool AppDatabase::prepare(LegacyData legacy) {
   const std::filesystem::path path = SQLManager::sharedSQLManager().appSQLPath();
   keptAside().clear();
-  if (isNoDatabase(path)) {
-    keptAside() = keepAside(path);
-    KT_LOG(keptAside().empty() ? std::string("app.db is not a database and cannot be moved aside")
-                               : "app.db is not a database: kept aside as " + keptAside().filename().string());
+  // What SQLite cannot read would leave the launch without notes, schedule and messages for good, and a
+  // link or a file with other names would have them written outside the home: such a place is kept
+  // aside, never deleted and never followed, and a fresh file is started (the shell tells the person).
+  const auto verdict = internal::judgeAppDatabaseFile(path);
+  if (verdict.state == internal::AppDatabaseFileVerdict::State::Damaged) {
+    keptAside() = internal::keepAppDatabaseFileAside(path);
+    if (keptAside().empty()) {
+      KT_LOG("app.db cannot be used (" + verdict.reason + ") and cannot be moved aside");
+      return false;
+    }
+    KT_LOG("app.db cannot be used (" + verdict.reason + "): kept aside as " + keptAside().filename().string());
+  } else if (verdict.state == internal::AppDatabaseFileVerdict::State::Unreadable) {
+    KT_LOG("app.db cannot be read now (" + verdict.reason + "); it is left as it is");
   }
   if (!extractSeedIfMissing()) return false;
   // Notes, to-dos, connections, messages and accounts: the user's alone, also in a file an earlier run
   // left open to others. SQLite gives its journals the database's mode.
-  std::error_code ec;
-  std::filesystem::permissions(SQLManager::sharedSQLManager().appSQLPath(),
-                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::replace, ec);
+  if (!internal::makeAppDatabaseFileTheUsersAlone(path)) return false;
   auto migrations = applicationMigrations(std::move(legacy));
-  const int current = static_cast<int>(migrations.size());
   auto runner = SchemaMigrationManager::executeForDatabasePathWithMigrations(path.string(), std::move(migrations));
   if (!runner) return false;
-  // Only a file the steps have brought to the current schema is given the tables it lacks: an earlier
-  // one gets them from its steps at the next launch.
-  if (runner->currentVersion() == current) {
-    Database db(path.string());
-    if (db.open(Database::OpenMode::ReadWrite)) {
-      for (const auto& table : restoreMissingApplicationTables(db)) KT_LOG("app.db lacked " + table + "; made again");
-    }
+  // A table the file lost is made again in its current form whatever version the file is at: a file held
+  // at an earlier version by a step that cannot complete would otherwise never get it back. The steps
+  // still to run take a table already in its current form as they find it.
+  Database db(path.string());
+  if (db.open(Database::OpenMode::ReadWrite)) {
+    for (const auto& table : restoreMissingApplicationTables(db)) KT_LOG("app.db lacked " + table + "; made again");
   }
   return true;
 }

@@ -1,7 +1,10 @@
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,8 @@
 #include "data/KTTodoList.h"
 #include "data/NeighbourServices.h"
 #include "data/AppDatabaseFixture.h"
+#include "data/PageCorruption.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
@@ -20,6 +25,48 @@ namespace kestroval::testing {
 namespace {
 
 class AppDatabaseMigrationTest : public AppDatabaseFixture {};
+
+// Writes an application database of schema version 8 at path (which need not be app.db's place).
+void writeFileOfVersionEight(const std::filesystem::path& path) {
+  std::filesystem::create_directories(path.parent_path());
+  Database db(path.string());
+  ASSERT_TRUE(db.open(Database::OpenMode::ReadWriteCreate));
+  ASSERT_TRUE(db.executeStatements(kAppDatabaseAtVersionEight));
+}
+
+// A message table of an earlier prepared file, without the author column that the guide-keyed step copies:
+// that step cannot complete on it and the file stays at version 8.
+constexpr const char* kMessageTableWithoutAuthor =
+    "DROP INDEX kestroval_message_inbox; DROP INDEX kestroval_message_guide;"
+    "ALTER TABLE kestroval_message RENAME TO old_message;"
+    "CREATE TABLE kestroval_message (id INTEGER PRIMARY KEY NOT NULL, title TEXT, text TEXT, "
+    "has_read INTEGER DEFAULT 0, guide_id INTEGER, inbox_id INTEGER, post_date TEXT);"
+    "INSERT INTO kestroval_message SELECT id, title, text, has_read, guide_id, inbox_id, post_date FROM old_message;"
+    "DROP TABLE old_message;";
+
+// Messages 1 to count of guide 101 with long texts, so that the table fills many pages.
+void addLongMessages(Database& db, int count, size_t length) {
+  for (int id = 1; id <= count; ++id) {
+    ASSERT_TRUE(db.executeUpdate("INSERT INTO kestroval_message (id, text, guide_id) VALUES (?, ?, 101)",
+                                 {id, std::string(length, 'm')}));
+  }
+}
+
+// Several statements of schema text on the file at path.
+bool runStatements(const std::string& path, const std::string& statements) {
+  Database db(path);
+  return db.open(Database::OpenMode::ReadWrite) && db.executeStatements(statements);
+}
+
+std::string contentOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool loggedLineContaining(const std::string& text) {
+  const auto lines = platform::Log::breadcrumbs();
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
 
 TEST_F(AppDatabaseMigrationTest, FreshInstallEndsAtVersionNineWithEveryTableEmpty) {
   prepare();
@@ -131,6 +178,7 @@ TEST_F(AppDatabaseMigrationTest, AFileOfVersionEightKeepsEveryRowAndTakesAnother
   }
   ASSERT_EQ(scalar("SELECT version FROM schema_info"), 8);
   prepare();
+  EXPECT_TRUE(AppDatabase::keptAsideFile().empty());
   EXPECT_EQ(scalar("SELECT version FROM schema_info"), 9);
   const std::pair<const char*, int> kept[] = {
       {"kestroval_tolvane_schedule_item", 3}, {"kestroval_message", 4}, {"kestroval_note", 2},
@@ -165,13 +213,7 @@ TEST_F(AppDatabaseMigrationTest, AStepWhoseCopyFailsLeavesVersionEightAndEveryRo
     Database db(sql().appSQLPath());
     ASSERT_TRUE(db.open(Database::OpenMode::ReadWriteCreate));
     ASSERT_TRUE(db.executeStatements(kAppDatabaseAtVersionEight));
-    ASSERT_TRUE(db.executeStatements(
-        "DROP INDEX kestroval_message_inbox; DROP INDEX kestroval_message_guide;"
-        "ALTER TABLE kestroval_message RENAME TO old_message;"
-        "CREATE TABLE kestroval_message (id INTEGER PRIMARY KEY NOT NULL, title TEXT, text TEXT, "
-        "has_read INTEGER DEFAULT 0, guide_id INTEGER, inbox_id INTEGER, post_date TEXT);"
-        "INSERT INTO kestroval_message SELECT id, title, text, has_read, guide_id, inbox_id, post_date FROM old_message;"
-        "DROP TABLE old_message;"));
+    ASSERT_TRUE(db.executeStatements(kMessageTableWithoutAuthor));
   }
   // Version, my-schedule rows, messages, and whether the my-schedule table is keyed by its guide yet.
   auto state = [this] {
@@ -193,29 +235,34 @@ TEST_F(AppDatabaseMigrationTest, AStepWhoseCopyFailsLeavesVersionEightAndEveryRo
 }
 
 // A table the file lost is made again at the next launch, empty and in its current form, with the other
-// tables' rows as they were; the message table of a version-8 file is made by the guide-keyed step.
+// tables' rows as they were; the message table of a version-8 file is made by the guide-keyed step. A file
+// held at version 8 by a step that cannot complete gets its lost table back too.
 TEST_F(AppDatabaseMigrationTest, ALostTableIsMadeAgainWithNothingElseLost) {
   struct Case {
     const char* name;
     bool atVersionEight;
     const char* lost;
+    bool heldAtVersionEight = false;
   };
-  for (const auto& c : {Case{"messages at version 8", true, "kestroval_message"},
+  for (const auto& c : {Case{"notes of a file held at version 8", true, "kestroval_note", true},
+                        Case{"cards of a file held at version 8", true, "kestroval_card", true},
+                        Case{"messages at version 8", true, "kestroval_message"},
                         Case{"messages at version 9", false, "kestroval_message"},
                         Case{"notes at version 9", false, "kestroval_note"},
                         Case{"cards at version 9", false, "kestroval_card"},
                         Case{"attending connections at version 9", false, "kestroval_event_connection"}}) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(sql().appSQLPath());
-    {
-      Database db(sql().appSQLPath());
-      ASSERT_TRUE(db.open(Database::OpenMode::ReadWriteCreate));
-      ASSERT_TRUE(db.executeStatements(kAppDatabaseAtVersionEight));
+    writeFileOfVersionEight(sql().appSQLPath());
+    if (c.heldAtVersionEight) {
+      ASSERT_TRUE(runStatements(sql().appSQLPath(), kMessageTableWithoutAuthor));
     }
     if (!c.atVersionEight) prepare();
     ASSERT_TRUE(execute(std::string("DROP TABLE ") + c.lost));
     prepare();
-    EXPECT_EQ(scalar("SELECT version FROM schema_info"), 9);
+    EXPECT_EQ(scalar("SELECT version FROM schema_info"), c.heldAtVersionEight ? 8 : 9);
+    // Counting the rows of a missing table answers 0 too: the table must be there.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?", {c.lost}), 1);
     EXPECT_EQ(scalar(std::string("SELECT COUNT(*) FROM ") + c.lost), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_tolvane_schedule_item"), 3);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_user"), 1);
@@ -225,11 +272,56 @@ TEST_F(AppDatabaseMigrationTest, ALostTableIsMadeAgainWithNothingElseLost) {
     if (std::string(c.lost) != "kestroval_message") {
       EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_message"), 4);
     }
+    if (std::string(c.lost) == "kestroval_note") {
+      EXPECT_TRUE(execute("INSERT INTO kestroval_note VALUES (101, 1, '2', 'New note', 300)"));
+    }
+    if (std::string(c.lost) == "kestroval_card") {
+      EXPECT_TRUE(execute("INSERT INTO kestroval_card (guid, user_id, google) VALUES ('g', 'u1', '{}')"));
+    }
   }
-  // Each made again takes what the application stores in it.
+  // Each made again in the last file takes what the application stores in it.
   EXPECT_TRUE(execute("INSERT INTO kestroval_event_connection (event_id, user_id, guide_id) VALUES (1, 'u2', 101)"));
   EXPECT_TRUE(execute("INSERT INTO kestroval_message (id, guide_id, inbox_id, has_read) VALUES (1, 101, 1, 0)"));
-  EXPECT_TRUE(execute("INSERT INTO kestroval_card (guid, user_id, google) VALUES ('g', 'u1', '{}')"));
+}
+
+// A message table of an earlier form had no key, and may hold one guide's message twice (or one without an
+// id), which the guide-keyed table cannot take: the step keeps the newest row of each key, says so in the
+// log, and completes, instead of being undone at every launch.
+TEST_F(AppDatabaseMigrationTest, AKeylessMessageTableHoldingAKeyTwiceKeepsTheNewestRowAndCompletes) {
+  writeFileOfVersionEight(sql().appSQLPath());
+  ASSERT_TRUE(runStatements(sql().appSQLPath(),
+      "DROP INDEX kestroval_message_inbox; DROP INDEX kestroval_message_guide;"
+      "ALTER TABLE kestroval_message RENAME TO old_message;"
+      "CREATE TABLE kestroval_message (id INTEGER, title TEXT, text TEXT, has_read INTEGER DEFAULT 0, "
+      "guide_id INTEGER, inbox_id INTEGER, post_date TEXT, author_name TEXT);"
+      "INSERT INTO kestroval_message SELECT * FROM old_message ORDER BY id;"
+      "DROP TABLE old_message;"
+      "INSERT INTO kestroval_message (id, title, guide_id, inbox_id) VALUES (10101, 'Welcome, again', 101, 1);"
+      "INSERT INTO kestroval_message (id, title, guide_id, inbox_id) VALUES (10301, 'Kyoto, again', 103, 1);"
+      "INSERT INTO kestroval_message (id, title, guide_id, inbox_id) VALUES (NULL, 'No id', 101, 1);"));
+  platform::Log::clear();
+  prepare();
+  EXPECT_EQ(scalar("SELECT version FROM schema_info"), 9);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_message"), 4);
+  auto title = [this](int id, int guide) {
+    std::string text;
+    Database db(sql().appSQLPath());
+    EXPECT_TRUE(db.open(Database::OpenMode::ReadOnly));
+    EXPECT_TRUE(db.forFirstRow("SELECT title FROM kestroval_message WHERE id = ? AND guide_id = ?", {id, guide},
+                               [&](const ResultSet& rows) { text = rows.stringForColumnIndex(0).value_or(""); }));
+    return text;
+  };
+  EXPECT_EQ(title(10101, 101), "Welcome, again");
+  EXPECT_EQ(title(10301, 103), "Kyoto, again");
+  EXPECT_EQ(title(10102, 101), "Lunch is served");
+  EXPECT_TRUE(loggedLineContaining("kestroval_message: 3 rows repeated a key or had no id"));
+  // The rest of the step is done too, and the next launch finds nothing to do.
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_tolvane_schedule_item"), 3);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'kestroval_message_guide_inbox'"), 1);
+  platform::Log::clear();
+  prepare();
+  EXPECT_FALSE(loggedLineContaining("repeated a key"));
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_message"), 4);
 }
 
 // An empty app.db is an empty database to SQLite: it is migrated, and the message table that the prepared
@@ -266,6 +358,122 @@ TEST_F(AppDatabaseMigrationTest, AFileThatIsNoDatabaseIsKeptAsideAndAFreshOneMad
     prepare();
     EXPECT_TRUE(AppDatabase::keptAsideFile().empty());
   }
+}
+
+// What stands at app.db's place and cannot be used is judged by reading it as SQLite does, not by its
+// first bytes: a valid header over a damaged body, a file cut short, a page damaged deep inside, a
+// folder, and a link or a second name of a file outside the home. Each is kept aside as it is (a link as
+// the link: what it points at is never opened, migrated or given another mode), and a fresh file at the
+// current version takes its place; the next launch keeps nothing aside.
+TEST_F(AppDatabaseMigrationTest, APlaceThatCannotBeUsedIsKeptAsideAndAFreshOneMade) {
+  namespace fs = std::filesystem;
+  const fs::path outside = sandbox.home() / "outside" / "notes.db";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& app)> make;
+    fs::file_type keptAs;
+    bool pointsOutside = false;
+  };
+  const Case cases[] = {
+      {"a valid header over 4 KB of random bytes",
+       [](const fs::path& app) {
+         std::ofstream out(app, std::ios::binary);
+         out.write("SQLite format 3", 16);
+         std::mt19937 random(79);
+         for (int i = 0; i < 4096; ++i) out.put(static_cast<char>(random() & 0xff));
+       },
+       fs::file_type::regular},
+      {"a file of version 8 cut to 2 KB",
+       [](const fs::path& app) {
+         writeFileOfVersionEight(app);
+         fs::resize_file(app, 2048);
+       },
+       fs::file_type::regular},
+      {"a file of version 8 with a page damaged deep inside",
+       [](const fs::path& app) {
+         writeFileOfVersionEight(app);
+         {
+           Database db(app.string());
+           ASSERT_TRUE(db.open(Database::OpenMode::ReadWrite));
+           addLongMessages(db, 300, 200);
+         }
+         testing_support::corruptMiddleLeafPage(app.string(), "kestroval_message");
+       },
+       fs::file_type::regular},
+      {"a folder",
+       [](const fs::path& app) {
+         fs::create_directories(app);
+         std::ofstream(app / "inside.txt") << "kept";
+       },
+       fs::file_type::directory},
+      {"a link to a file of version 8 outside the home",
+       [&](const fs::path& app) { fs::create_symlink(outside, app); }, fs::file_type::symlink, true},
+      {"a second name of a file of version 8 outside the home",
+       [&](const fs::path& app) { fs::create_hard_link(outside, app); }, fs::file_type::regular, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    support::TempSandbox home;  // the launch's home; the outside file stays in the fixture's
+    fs::remove(outside);
+    writeFileOfVersionEight(outside);
+    fs::permissions(outside, fs::perms(0644));
+    const std::string outsideBefore = contentOf(outside);
+    const fs::path app = sql().appSQLPath();
+    fs::create_directories(app.parent_path());
+    c.make(app);
+    const std::string before = fs::is_regular_file(app) ? contentOf(app) : "";
+
+    prepare();
+    const fs::path aside = app.string() + ".not-a-database";
+    EXPECT_EQ(AppDatabase::keptAsideFile(), aside);
+    EXPECT_EQ(fs::symlink_status(aside).type(), c.keptAs);
+    if (c.keptAs == fs::file_type::directory) {
+      EXPECT_EQ(contentOf(aside / "inside.txt"), "kept");
+    } else {
+      EXPECT_EQ(contentOf(aside), before);
+    }
+    EXPECT_EQ(fs::symlink_status(app).type(), fs::file_type::regular);
+    EXPECT_EQ(fs::hard_link_count(app), 1u);
+    EXPECT_EQ(fs::status(app).permissions() & fs::perms::all, fs::perms(0600));
+    EXPECT_EQ(scalar("SELECT version FROM schema_info"), 9);
+    EXPECT_TRUE(execute("INSERT INTO kestroval_note VALUES (101, 1, '1', 'Fresh note', 100)"));
+    // What lies outside the home is as it was: not migrated, not written, its mode kept.
+    EXPECT_EQ(contentOf(outside), outsideBefore);
+    EXPECT_EQ(fs::status(outside).permissions() & fs::perms::all, fs::perms(0644));
+
+    prepare();
+    EXPECT_TRUE(AppDatabase::keptAsideFile().empty());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_note"), 1);
+  }
+}
+
+// A launch that ended inside a write leaves pages half-changed beside the journal that undoes them: read as
+// it lies, such a file looks damaged. It is read again as a launch would, the journal is played back, and
+// the file is kept with every row it held before that write.
+TEST_F(AppDatabaseMigrationTest, AFileLeftInsideAnInterruptedWriteIsRolledBackNotKeptAside) {
+  namespace fs = std::filesystem;
+  const fs::path source = sandbox.home() / "writing" / "app.db";
+  writeFileOfVersionEight(source);
+  Database writer(source.string());
+  ASSERT_TRUE(writer.open(Database::OpenMode::ReadWrite));
+  addLongMessages(writer, 400, 300);
+  // A cache of two pages makes the write spill changed pages into the file before it commits.
+  ASSERT_TRUE(writer.executeUpdate("PRAGMA cache_size = 2"));
+  ASSERT_TRUE(writer.beginTransaction());
+  ASSERT_TRUE(writer.executeUpdate("UPDATE kestroval_message SET text = text || ?", {std::string(80, 'x')}));
+  ASSERT_TRUE(writer.executeUpdate("DELETE FROM kestroval_message WHERE id % 3 = 0"));
+  const fs::path app = sql().appSQLPath();
+  fs::create_directories(app.parent_path());
+  fs::copy_file(source, app);
+  fs::copy_file(source.string() + "-journal", app.string() + "-journal");
+  ASSERT_TRUE(writer.rollback());
+
+  prepare();
+  EXPECT_TRUE(AppDatabase::keptAsideFile().empty());
+  EXPECT_FALSE(fs::exists(app.string() + ".not-a-database"));
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_message"), 404);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_message WHERE text LIKE '%x'"), 0);
+  EXPECT_EQ(scalar("SELECT version FROM schema_info"), 9);
 }
 
 class LegacyDataMigrationTest : public AppDatabaseMigrationTest {
