@@ -12,6 +12,7 @@
 #include "data/NeighbourServices.h"
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
+#include "platform/foundation/Log.h"
 
 namespace kestroval {
 
@@ -86,19 +87,38 @@ bool tableExists(Database& db, const std::string& table) {
   return read && found;
 }
 
-// Replaces a table by one made with another definition, copying every row of the listed columns. Each
+std::optional<int64_t> rowCount(Database& db, const std::string& table) {
+  std::optional<int64_t> count;
+  if (!db.forFirstRow("SELECT count(*) FROM " + table, {}, [&](const ResultSet& rows) {
+        count = rows.longLongIntForColumnIndex(0);
+      }))
+    return std::nullopt;
+  return count;
+}
+
+// Replaces a table by one made with another definition, copying the rows of the listed columns. Each
 // statement runs only after the one before it succeeded, so that the old table goes only once its rows
 // are in the new one; a failure leaves the old table as it was (the half-made one is dropped) and answers
 // false. A table that is missing is made with the new definition, with nothing to copy.
+// The old table may have had no key and hold one key twice, which the new one cannot take, and which no
+// later launch would mend: of such rows the one stored last (the newest) is kept, rows without an id go,
+// and the log says how many were left out.
 bool rebuildTable(Database& db, const std::string& table, const std::string& columnsAndKey, const std::string& columns) {
   if (!tableExists(db, table)) return db.executeUpdate("CREATE TABLE " + table + " (" + columnsAndKey + ")");
   const std::string fresh = table + "_keyed";
   (void)db.executeUpdate("DROP TABLE IF EXISTS " + fresh);
   if (!db.executeUpdate("CREATE TABLE " + fresh + " (" + columnsAndKey + ")")) return false;
-  if (!db.executeUpdate("INSERT INTO " + fresh + " (" + columns + ") SELECT " + columns + " FROM " + table) ||
+  const auto before = rowCount(db, table);
+  if (!db.executeUpdate("INSERT OR REPLACE INTO " + fresh + " (" + columns + ") SELECT " + columns + " FROM " + table +
+                        " WHERE id IS NOT NULL ORDER BY rowid") ||
       !db.executeUpdate("DROP TABLE " + table)) {
     (void)db.executeUpdate("DROP TABLE " + fresh);
     return false;
+  }
+  const auto after = rowCount(db, fresh);
+  if (before && after && *after < *before) {
+    KT_LOG(table + ": " + std::to_string(*before - *after) +
+           " rows repeated a key or had no id; the newest row of each key is kept");
   }
   return db.executeUpdate("ALTER TABLE " + fresh + " RENAME TO " + table);
 }
