@@ -93,6 +93,7 @@ std::unique_ptr<ResultSet> Database::executeQuery(std::string_view sql, const SQ
       return nullptr;
     }
   }
+  if (!sqlite3_stmt_readonly(statement->stmt)) connection_->wrote = true;
   // Only a prepared statement goes back to the connection when its rows are done with.
   statement->connection = connection_;
   statement->sql = std::string(sql);
@@ -133,6 +134,8 @@ bool Database::executeStatements(std::string_view sql) {
     return false;
   }
   std::string text(sql);
+  // Schema text is written to change the file.
+  connection_->wrote = true;
   char* error = nullptr;
   int rc = sqlite3_exec(connection_->db, text.c_str(), nullptr, nullptr, &error);
   std::string message = error ? error : sqlite3_errstr(rc);
@@ -150,6 +153,8 @@ std::string Database::lastErrorMessage() const { return lastError_; }
 bool Database::inTransaction() const { return connection_ && sqlite3_get_autocommit(connection_->db) == 0; }
 
 int Database::failureCount() const { return connection_ ? connection_->failures : 0; }
+
+bool Database::hasWritten() const { return connection_ && connection_->wrote; }
 
 int64_t Database::lastInsertRowId() const {
   return connection_ ? sqlite3_last_insert_rowid(connection_->db) : 0;

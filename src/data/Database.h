@@ -62,6 +62,9 @@ class Database {
   bool inTransaction() const;
   // How many statements on this connection have failed since it was opened.
   int failureCount() const;
+  // Whether a statement that can change the file (rows or schema, also of an attached file) has run on
+  // this connection since it was opened, whether or not it changed anything.
+  bool hasWritten() const;
 
   std::string lastErrorMessage() const;
   int64_t lastInsertRowId() const;

@@ -177,7 +177,12 @@ bool SQLManager::openDBAndSelectStatements(const std::string& path, const Work& 
   Database db(path);
   // Reads never create a file: a missing database reads as empty.
   if (!db.open(Database::OpenMode::ReadWrite)) KT_LOG("something wrong with opening the database");
-  return Transaction::runFrameWork(db, work, false);
+  const bool ok = Transaction::runFrameWork(db, work, false);
+  // Some work writes in this frame (the signed-out cleanup deletes through it): a read made ahead across
+  // that write must not be taken for what the file holds. A frame that only read leaves the counter, so
+  // that a read made ahead through it still counts as current.
+  if (db.hasWritten()) ++writeGeneration_;
+  return ok;
 }
 
 std::optional<std::map<std::string, Schedule>> SQLManager::tracksCache() const {

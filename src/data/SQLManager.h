@@ -87,8 +87,9 @@ class SQLManager {
   // The writing frame for saves whose rows belong together (a record and its owners, a batch of records):
   // when any statement fails nothing of the work is kept.
   [[nodiscard]] bool openDBAndExecuteStatementsAllOrNothing(const std::string& path, const Work& work);
-  // Moves on after every writing frame and every change of guide: a read made ahead (on another thread)
-  // still holds what the databases hold while this stays what it was when the read began. Any thread.
+  // Moves on after every writing frame, every reading frame whose work wrote, and every change of guide: a
+  // read made ahead (on another thread) still holds what the databases hold while this stays what it was
+  // when the read began. Any thread.
   uint64_t writeGeneration() const { return writeGeneration_.load(); }
 
   // ---- User data in the application database (SQLManager+Accounts.cpp, +Attendees, +SyncItems,

@@ -143,6 +143,48 @@ TEST_F(ScheduleQueriesTest, SignedOutClearingRemovesOnlyThisGuidesSignInItems) {
   EXPECT_EQ(count("id = 1"), 1);
 }
 
+// A month read ahead is used only while the data layer's write counter stays where it was when the read
+// began. The signed-out cleanup deletes through a reading frame: it moves the counter, so that a month read
+// across it is read again; a frame that only reads leaves the counter, so that a read ahead stays usable.
+TEST_F(ScheduleQueriesTest, TheSignedOutCleanupMovesTheWriteCounterAndAReadDoesNot) {
+  auto b = support::installedGuide("expo", 1, "Expo");
+  b.event({.id = 1}).event({.id = 2});
+  b.write();
+  open("expo", 1);
+  auto& sql = SQLManager::sharedSQLManager();
+  const auto appPath = sql.appSQLPath();
+  ASSERT_TRUE(sql.openDBAndExecuteStatements(appPath, [](kestroval::Database& db) {
+    ASSERT_TRUE(db.executeUpdate("CREATE TABLE kestroval_tolvane_schedule_item (id INTEGER NOT NULL, guide_id INTEGER, "
+                                 "product_identifier TEXT, edited INTEGER, received INTEGER, hidden BOOL, "
+                                 "prior INTEGER, status INTEGER, PRIMARY KEY (id, guide_id))"));
+  }));
+  Event loginOnly;
+  loginOnly.id = 1;
+  loginOnly.require_login = true;
+  loginOnly.max_capacity = -1;
+  ASSERT_TRUE(sql.updateAttendanceCountCacheForEvents({loginOnly}));
+  ASSERT_TRUE(sql.openDBAndExecuteStatements(appPath, [](kestroval::Database& db) {
+    ASSERT_TRUE(db.executeUpdate("INSERT INTO kestroval_tolvane_schedule_item (id, guide_id) VALUES (1, 1), (2, 1)"));
+  }));
+  auto count = [&] {
+    int n = -1;
+    EXPECT_TRUE(sql.openDBAndSelectStatements(appPath, [&](kestroval::Database& db) {
+      EXPECT_TRUE(db.forFirstRow("SELECT count(*) FROM kestroval_tolvane_schedule_item", {},
+                                 [&](const kestroval::ResultSet& rows) { n = rows.intForColumnIndex(0); }));
+    }));
+    return n;
+  };
+
+  const uint64_t beforeRead = sql.writeGeneration();
+  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(sql.writeGeneration(), beforeRead);
+
+  const uint64_t beforeCleanup = sql.writeGeneration();
+  EXPECT_TRUE(sql.clearScheduleItemsForEventsRequiringLogin());
+  EXPECT_EQ(count(), 1);
+  EXPECT_NE(sql.writeGeneration(), beforeCleanup);
+}
+
 TEST_F(ScheduleQueriesTest, TrackFilterAndUnknownTrack) {
   auto b = support::installedGuide("expo", 1, "Expo");
   b.track({.id = 7}).track({.id = 8});

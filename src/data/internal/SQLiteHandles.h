@@ -14,6 +14,8 @@ struct SQLiteConnection {
   // Statements of this connection that failed (prepare, bind or step), counted so that a frame or a
   // transaction can tell that some of its work did not happen even where a caller read no result.
   int failures = 0;
+  // Whether a statement that can change the file (its rows or its schema) has run on the connection.
+  bool wrote = false;
   // Prepared statements not in use, by their text: a batch running the same statements for every row
   // prepares each once. A statement in use is out of the cache, so the same text run inside its own
   // rows gets a statement of its own.
