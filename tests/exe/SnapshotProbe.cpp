@@ -32,6 +32,34 @@ Rgb SnapshotProbe::at(double x, double y) const {
   return {static_cast<int>((argb >> 16) & 0xff), static_cast<int>((argb >> 8) & 0xff), static_cast<int>(argb & 0xff)};
 }
 
+Rgb SnapshotProbe::lightestIn(double x, double y, double width, double height) const {
+  Rgb lightest;
+  bool any = false;
+  for (double py = y; py < y + height; py += 1 / scale_) {
+    for (double px = x; px < x + width; px += 1 / scale_) {
+      Rgb c = at(px, py);
+      if (!any || std::min({c.r, c.g, c.b}) > std::min({lightest.r, lightest.g, lightest.b})) lightest = c;
+      any = true;
+    }
+  }
+  return lightest;
+}
+
+Rgb SnapshotProbe::averageIn(double x, double y, double width, double height) const {
+  long r = 0, g = 0, b = 0, count = 0;
+  for (double py = y; py < y + height; py += 1 / scale_) {
+    for (double px = x; px < x + width; px += 1 / scale_) {
+      Rgb c = at(px, py);
+      r += c.r;
+      g += c.g;
+      b += c.b;
+      ++count;
+    }
+  }
+  if (count == 0) return {};
+  return {static_cast<int>(r / count), static_cast<int>(g / count), static_cast<int>(b / count)};
+}
+
 bool SnapshotProbe::shows(const std::string& text) const {
   return std::find(texts_.begin(), texts_.end(), text) != texts_.end();
 }

@@ -24,6 +24,10 @@ class SnapshotProbe {
   bool exists() const { return loaded_; }
   // The colour at a point of the screen, in points (the snapshot is at the screen's scale).
   Rgb at(double x, double y) const;
+  // The lightest colour (by its darkest channel) and the average colour of a rectangle, in points: what
+  // a whole area holds, whatever texts or pictures happen to lie at one of its points.
+  Rgb lightestIn(double x, double y, double width, double height) const;
+  Rgb averageIn(double x, double y, double width, double height) const;
   const std::vector<std::string>& texts() const { return texts_; }
   bool shows(const std::string& text) const;
 

@@ -10,26 +10,41 @@ namespace {
 using exetest::expectTourStops;
 using exetest::SnapshotProbe;
 
-// A tweet's links show as a post shows them: the host and a short path, never the whole raw address.
+// A tweet's links show as a post shows them: the demo's web host and a short path, never the whole raw
+// address nor the machine's address and port the demo service listens on.
 void expectLinksShownShort(const std::filesystem::path& out, const std::string& stop) {
   SnapshotProbe page(out, stop);
   ASSERT_TRUE(page.exists());
   bool shortLink = false;
   for (const auto& text : page.texts()) {
-    EXPECT_EQ(text.find("http://127.0.0.1"), std::string::npos) << text;
-    shortLink = shortLink || text.find(" 127.0.0.1:") != std::string::npos;
+    EXPECT_EQ(text.find("http://"), std::string::npos) << text;
+    EXPECT_EQ(text.find("127.0.0.1"), std::string::npos) << text;
+    shortLink = shortLink || text.find(" harbourfest.kestroval-demo.example/") != std::string::npos;
   }
   EXPECT_TRUE(shortLink) << "no tweet with a link on the page";
 }
 
-// The tweet sheet is a card over the page that asked for it: the page shows, dimmed, below the card.
-void expectASheetOverThePage(const std::filesystem::path& out, const std::string& stop, double x, double y) {
+// The tweet sheet is a card over the page that asked for it: the page shows, dimmed, below the card. The
+// whole area below the card is read, not one point of it, since which tweet's text or picture lies at a
+// given point depends on the tweets' times: no point of the page's light ground is left undimmed, and
+// the page shows through on average, not a black screen.
+struct ShadedArea {
+  double x, y, width, height;
+};
+
+void expectASheetOverThePage(const std::filesystem::path& out, const std::string& stop, ShadedArea below) {
   SnapshotProbe sheet(out, stop);
   ASSERT_TRUE(sheet.exists());
-  auto below = sheet.at(x, y);
-  EXPECT_FALSE(below.isLight()) << below.text();
-  EXPECT_FALSE(below.isDark()) << below.text();
+  auto lightest = sheet.lightestIn(below.x, below.y, below.width, below.height);
+  EXPECT_FALSE(lightest.isLight()) << "undimmed: " << lightest.text();
+  auto average = sheet.averageIn(below.x, below.y, below.width, below.height);
+  EXPECT_FALSE(average.isDark()) << "the page does not show through: " << average.text();
+  EXPECT_FALSE(average.isLight()) << average.text();
 }
+
+// Below the card and above the bottom bar: on a phone the page's list, on a tablet the right pane's.
+constexpr ShadedArea kBelowThePhoneSheet{16, 280, 288, 220};
+constexpr ShadedArea kBelowTheTabletSheet{420, 440, 330, 500};
 
 // tests/exe/twitter.tour on a phone: the first page, older tweets, a card, a retweet, the account's page
 // and the guide's share screen with its Facebook row.
@@ -52,8 +67,8 @@ TEST(TwitterTour, APhonePagesATimelineOpensACardAndRetweets) {
       {"guide-share-after-facebook", {"Share via", "Facebook"}, {"Address not opened"}},
   });
   expectLinksShownShort(out, "twitter-page");
-  expectASheetOverThePage(out, "tweet-compose", 160, 420);
-  expectASheetOverThePage(out, "guide-share-tweet", 160, 420);
+  expectASheetOverThePage(out, "tweet-compose", kBelowThePhoneSheet);
+  expectASheetOverThePage(out, "guide-share-tweet", kBelowThePhoneSheet);
   exetest::SnapshotProbe facebook(out, "guide-share-facebook");
   bool saysWhere = false;
   for (const auto& text : facebook.texts()) saysWhere = saysWhere || text.find("/facebook-mobile/sharer.php") != std::string::npos;
@@ -77,8 +92,8 @@ TEST(TwitterTour, ATabletPagesATimelineOpensACardAndRetweets) {
       {"tablet-guide-share-after-facebook", {"Share via", "Facebook"}, {"Address not opened"}},
   });
   expectLinksShownShort(out, "tablet-twitter-page");
-  expectASheetOverThePage(out, "tablet-tweet-compose", 384, 800);
-  expectASheetOverThePage(out, "tablet-guide-share-tweet", 384, 800);
+  expectASheetOverThePage(out, "tablet-tweet-compose", kBelowTheTabletSheet);
+  expectASheetOverThePage(out, "tablet-guide-share-tweet", kBelowTheTabletSheet);
 }
 
 }  // namespace
