@@ -113,8 +113,9 @@ void StoreListingViewController::viewDidLoad() {
   requestDelegate_->requestDidPermanentlyFailWithError = [weakSelf](KTServiceRequest& request, const platform::Error&) {
     if (auto self = weakSelf.lock()) self->requestDidPermanentlyFail(request);
   };
-  requestDelegate_->requestDidTemporarilyFailWithError = [](KTServiceRequest&, const platform::Error&) {
+  requestDelegate_->requestDidTemporarilyFailWithError = [weakSelf](KTServiceRequest& request, const platform::Error&) {
     KT_LOG("Loading failed temporarily");
+    if (auto self = weakSelf.lock(); self && &request == self->contentsRequest_.get()) self->showListingFailure();
     return true;
   };
 
@@ -345,6 +346,10 @@ void StoreListingViewController::requestDidComplete(KTServiceRequest& request, c
     searchData_ = rows;
     if (auto results = resultsTable()) results->reloadData();
     endSearchLoading();
+    // A search that finds nothing says so rather than leaving the results blank.
+    if (auto results = resultsTable(); results && searchData_.empty()) {
+      showErrorMessage(*results, platform::localizedString("GUIDE_DOWNLOAD_NO_RESULTS"));
+    }
     searchRequest_.reset();
   } else {
     KT_LOG("Really bad error.");
@@ -353,14 +358,43 @@ void StoreListingViewController::requestDidComplete(KTServiceRequest& request, c
   loaded_ = true;
 }
 
+// A failure says so and offers to try again: the listing asks anew, the search sends its text again.
 void StoreListingViewController::requestDidPermanentlyFail(KTServiceRequest& request) {
   if (&request == contentsRequest_.get()) {
-    if (tableView_) showErrorMessage(*tableView_, platform::localizedString("COMM_ERROR"));
     contentsRequest_.reset();
+    showListingFailure();
   } else if (&request == searchRequest_.get()) {
     endSearchLoading();
     searchRequest_.reset();
+    std::weak_ptr<StoreListingViewController> weakSelf = std::static_pointer_cast<StoreListingViewController>(shared_from_this());
+    if (auto results = resultsTable()) {
+      showErrorMessageWithRetry(*results, platform::localizedString("CONNECTION_ERROR_MSG"),
+                                platform::localizedString("CATALOG_TRY_AGAIN"), [weakSelf] {
+                                  if (auto self = weakSelf.lock()) self->retrySearch();
+                                });
+    }
   }
+}
+
+// Said at the first failed attempt: a service that refuses the connection answers at once, and the
+// queue's pause before the last attempt would otherwise keep "Loading..." up for half a minute. A reply
+// of that last attempt still replaces the message with the listing.
+void StoreListingViewController::showListingFailure() {
+  if (!tableView_) return;
+  std::weak_ptr<StoreListingViewController> weakSelf = std::static_pointer_cast<StoreListingViewController>(shared_from_this());
+  showErrorMessageWithRetry(*tableView_, platform::localizedString("COMM_ERROR"), platform::localizedString("CATALOG_TRY_AGAIN"),
+                            [weakSelf] {
+                              if (auto self = weakSelf.lock()) self->startContentsRequest();
+                            });
+}
+
+void StoreListingViewController::retrySearch() {
+  if (!searchDisplay_) return;
+  const std::string text = searchDisplay_->searchBar()->text();
+  if (text.empty()) return;
+  searchTextChanged(text);
+  if (delayTimer_) delayTimer_->invalidate();
+  doSearch();
 }
 
 void StoreListingViewController::showFilterBar() {

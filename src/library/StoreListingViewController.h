@@ -82,6 +82,8 @@ class StoreListingViewController : public ThemedViewController,
   void selectRow(const platform::Value& row, bool fromSearch);
   void searchTextChanged(const std::string& text);
   void doSearch();
+  // Sends the search bar's text again at once, after a search that failed.
+  void retrySearch();
 
   // Table.
   int tableViewNumberOfRowsInSection(platform::TableView& table, int section) override;
@@ -110,6 +112,7 @@ class StoreListingViewController : public ThemedViewController,
  private:
   void requestDidComplete(KTServiceRequest& request, const platform::Value& reply);
   void requestDidPermanentlyFail(KTServiceRequest& request);
+  void showListingFailure();
   void showFilterBar();
   // The header follows the search bar, also when an active search moves the bar below the status bar.
   void layoutHeaderAroundSearchBar();

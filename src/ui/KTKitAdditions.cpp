@@ -1,5 +1,7 @@
 #include "ui/KTKitAdditions.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -13,10 +15,20 @@
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/TableView.h"
 #include "platform/kit/WebView.h"
+#include "ui/KTFloatingButton.h"
+#include "ui/KTStringAdditions.h"
 
 namespace kestroval {
 
 namespace {
+
+constexpr double kErrorMessageInset = 10;
+constexpr double kErrorMessageTop = 80;
+constexpr double kErrorMessageWidth = 300;
+constexpr double kErrorMessageHeight = 40;
+constexpr double kRetryButtonGap = 12;
+constexpr double kRetryButtonHeight = 44;
+constexpr double kRetryButtonPadding = 24;
 
 void removeStatusView(platform::TableView& table) {
   while (auto view = table.viewWithTag(kTableStatusViewTag)) {
@@ -53,12 +65,41 @@ void showLoadingIndicator(platform::TableView& table) {
 
 void hideLoadingIndicator(platform::TableView& table) { removeStatusView(table); }
 
+// The message wraps onto as many lines as it needs (a one-line label cut it to "Please…"), the box
+// growing downwards from its two-line height; on a table wider than a phone it stays in the middle.
 void showErrorMessage(platform::TableView& table, const std::string& message) {
   removeStatusView(table);
-  auto label = greyLabel(platform::Rect(10, 80, 300, 40), message);
+  const double x = std::max(kErrorMessageInset, (table.bounds().size.width - kErrorMessageWidth) / 2);
+  auto label = greyLabel(platform::Rect(x, kErrorMessageTop, kErrorMessageWidth, kErrorMessageHeight), message);
   label->setTextAlignment(platform::TextAlignment::Center);
+  label->setNumberOfLines(0);
+  label->setLineBreakMode(platform::LineBreakMode::WordWrap);
+  const double needed = std::ceil(label->sizeThatFits({kErrorMessageWidth, 10000}).height);
+  if (needed > kErrorMessageHeight) label->setFrame(platform::Rect(x, kErrorMessageTop, kErrorMessageWidth, needed));
+  label->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin | platform::Autoresizing::FlexibleRightMargin);
   label->setTag(kTableStatusViewTag);
   table.addSubview(label);
+}
+
+void showErrorMessageWithRetry(platform::TableView& table, const std::string& message, const std::string& buttonTitle,
+                               std::function<void()> retry) {
+  showErrorMessage(table, message);
+  auto label = table.viewWithTag(kTableStatusViewTag);
+  if (!label) return;
+  auto button = KTFloatingButton::create();
+  button->awakeFromNib();
+  button->titleLabel()->setFont(platform::Font::fontWithName("HelveticaNeue-Medium", 17));
+  button->setTitleForState(buttonTitle, platform::ControlState::Normal);
+  const double width = ktSizeWithFont(buttonTitle, button->titleLabel()->font()).width + 2 * kRetryButtonPadding;
+  const platform::Rect below = label->frame();
+  button->setFrame(platform::Rect(below.midX() - width / 2, below.maxY() + kRetryButtonGap, width, kRetryButtonHeight));
+  button->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin | platform::Autoresizing::FlexibleRightMargin);
+  button->setAccessibilityLabel(buttonTitle);
+  button->addTargetActionForControlEvents([retry = std::move(retry)](platform::Control&) {
+    if (retry) retry();
+  }, platform::ControlEvents::TouchUpInside);
+  button->setTag(kTableStatusViewTag);
+  table.addSubview(button);
 }
 
 void disableBounceAndScroll(platform::WebView& webView) {

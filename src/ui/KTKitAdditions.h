@@ -1,6 +1,7 @@
 #pragma once
 // Additions to tables (a loading row and an error text while a request runs or after it failed), web
 // views (no bounce, no shadows, local pages with a bundled style sheet) and action sheets.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,10 @@ inline constexpr int kTableStatusViewTag = 912039;
 void showLoadingIndicator(platform::TableView& table);
 void hideLoadingIndicator(platform::TableView& table);
 void showErrorMessage(platform::TableView& table, const std::string& message);
+// The error message and, under it, a button with the title that calls `retry` when tapped. Both carry
+// the status tag, so the next loading indicator or message takes their place.
+void showErrorMessageWithRetry(platform::TableView& table, const std::string& message, const std::string& buttonTitle,
+                               std::function<void()> retry);
 
 void disableBounceAndScroll(platform::WebView& webView);
 void removeShadows(platform::WebView& webView);

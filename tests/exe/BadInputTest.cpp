@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Executable, BadInput, ::testing::ValuesIn(kBadInput),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A service that does not answer is no start-up error: the installed guide opens, its attendees say they
-// could not be loaded, and the catalog waits for the service (it retries) instead of failing the run.
+// could not be loaded, and so do the catalog and its search, each with a way to try again.
 TEST(UnansweredService, TheApplicationStartsOfflineAndAnInstalledGuideOpens) {
   support::TempSandbox scratch;
   fs::path home = scratch.home() / "kestroval";
@@ -122,8 +122,13 @@ TEST(UnansweredService, TheApplicationStartsOfflineAndAnInstalledGuideOpens) {
   EXPECT_FALSE(attendees.shows("No one has checked in yet."));
   EXPECT_FALSE(attendees.shows("Be the first to check in"));
   exetest::SnapshotProbe catalog(out, "offline-catalog");
-  EXPECT_TRUE(catalog.shows("Loading..."));
+  EXPECT_TRUE(catalog.shows("The catalog could not be loaded. Please try again."));
+  EXPECT_TRUE(catalog.shows("Try Again"));
+  EXPECT_FALSE(catalog.shows("Loading..."));
   EXPECT_FALSE(catalog.shows("Conferences"));
+  exetest::SnapshotProbe search(out, "offline-catalog-search");
+  EXPECT_TRUE(search.shows("The server could not be reached. Check your connection and try again."));
+  EXPECT_TRUE(search.shows("Try Again"));
 
   // The same home on a tablet: the attendees in the right pane say the same.
   auto tablet = exetest::runTour("offline-tablet.tour", home, out,
@@ -132,6 +137,11 @@ TEST(UnansweredService, TheApplicationStartsOfflineAndAnInstalledGuideOpens) {
   exetest::SnapshotProbe tabletAttendees(out, "tablet-offline-attendees");
   EXPECT_TRUE(tabletAttendees.shows("The attendees could not be loaded."));
   EXPECT_FALSE(tabletAttendees.shows("No one has checked in yet."));
+  exetest::SnapshotProbe tabletCatalog(out, "tablet-offline-catalog");
+  EXPECT_TRUE(tabletCatalog.shows("The catalog could not be loaded. Please try again."));
+  EXPECT_TRUE(tabletCatalog.shows("Try Again"));
+  exetest::SnapshotProbe tabletSearch(out, "tablet-offline-catalog-search");
+  EXPECT_TRUE(tabletSearch.shows("The server could not be reached. Check your connection and try again."));
 }
 
 }  // namespace
