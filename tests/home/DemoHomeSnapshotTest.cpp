@@ -45,6 +45,28 @@ class DemoHomeSnapshotTest : public hometest::HomeFixture {
   }
 };
 
+// The navigation bar's brand mark is drawn, not a plain disc: inside the disc the mark's white shows on
+// the teal, in the light and the dark logo alike.
+TEST_F(DemoHomeSnapshotTest, TheNavigationBarsBrandMarkIsDrawnOnItsDisc) {
+  for (const char* name : {"logo", "logo-dark"}) {
+    SCOPED_TRACE(name);
+    auto logo = platform::Image::imageNamed(name);
+    ASSERT_TRUE(logo);
+    int white = 0, teal = 0;
+    // The disc's inner square (the disc is 26 points wide at (1, 2)).
+    for (double y = 9; y <= 23; y += 0.5) {
+      for (double x = 8; x <= 22; x += 0.5) {
+        auto c = logo->colorAtPixel(int(x * logo->scale()), int(y * logo->scale()));
+        if (c.alpha() < 0.9) continue;
+        if (c.red() > 0.9 && c.green() > 0.9 && c.blue() > 0.9) ++white;
+        else if (c.green() > c.red() + 0.2 && c.blue() > c.red() + 0.2) ++teal;
+      }
+    }
+    EXPECT_GT(white, 120) << "no mark on the disc";
+    EXPECT_GT(teal, 120) << "no disc around the mark";
+  }
+}
+
 TEST_F(DemoHomeSnapshotTest, TheDemoGuidesHomeShowsItsIconsWhereTheGridPutsThem) {
   auto home = showDemoHome();
   auto shot = window->snapshot();

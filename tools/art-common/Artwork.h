@@ -58,6 +58,34 @@ inline void centredLabel(platform::GraphicsContext& g, const std::string& text, 
                                    platform::Rect(r.origin.x, r.origin.y + (r.size.height - box.height) / 2, r.size.width, box.height));
 }
 
+// The application's mark: a kestrel's wings over a guide's open page, white on a disc of the colour.
+inline void brandMark(platform::GraphicsContext& g, const platform::Rect& disc, const platform::Color& colour) {
+  g.setFillColor(colour);
+  g.fillEllipseInRect(disc);
+  // Drawn on a 60-point plate around (30, 31); scaled so that it keeps clear of the disc's edge.
+  const double k = disc.size.width / 46;
+  const platform::Point c{disc.origin.x + disc.size.width / 2, disc.origin.y + disc.size.height / 2};
+  auto at = [&](double x, double y) { return platform::Point{c.x + (x - 30) * k, c.y + (y - 31) * k}; };
+  g.saveGState();
+  g.setStrokeColor(platform::Color::whiteColor());
+  g.setLineWidth(3.4 * k);
+  g.setLineCap(platform::LineCap::Round);
+  g.setLineJoin(platform::LineJoin::Round);
+  g.beginPath();
+  g.moveToPoint(at(15, 24));
+  g.addQuadCurveToPoint(at(22, 14), at(30, 22));
+  g.addQuadCurveToPoint(at(38, 14), at(45, 24));
+  g.strokePath();
+  fillPolygon(g, {at(15, 31), at(30, 35), at(45, 31), at(45, 44), at(30, 48), at(15, 44)}, platform::Color::whiteColor());
+  g.setStrokeColor(colour);
+  g.setLineWidth(1.6 * k);
+  g.beginPath();
+  g.moveToPoint(at(30, 36));
+  g.addLineToPoint(at(30, 47));
+  g.strokePath();
+  g.restoreGState();
+}
+
 struct Art {
   std::string name;
   platform::Size size;

@@ -437,12 +437,11 @@ std::vector<Art> artwork() {
       {"icon_twitter", {24, 24}, [](GraphicsContext& g, Size s) { letterBadge(g, s, hex(0x1DA1F2), "t", true); }},
       {"share_fb_icon", {24, 24}, [](GraphicsContext& g, Size s) { letterBadge(g, s, hex(0x3B5998), "f", false); }},
       {"logo", {120, 30}, [](GraphicsContext& g, Size s) {
-         g.setFillColor(kAccent);
-         g.fillEllipseInRect(Rect(2, 5, 20, 20));
+         art::brandMark(g, Rect(1, 2, 26, 26), kAccent);
          platform::TextStyle style;
          style.font = platform::Font::fontWithName("HelveticaNeue-Bold", 17);
          style.color = Color::whiteColor();
-         platform::TextLayout::drawInRect(g, "Kestroval", style, Rect(28, 4, s.width - 28, s.height - 4));
+         platform::TextLayout::drawInRect(g, "Kestroval", style, Rect(31, 4, s.width - 31, s.height - 4));
        }},
       // The share sheet's channel marks: plain letters and shapes of our own on a coloured plate.
       {"share_twitter_icon", {24, 24}, [](GraphicsContext& g, Size s) { letterBadge(g, s, hex(0x1DA1F2), "t", false); }},
@@ -499,12 +498,11 @@ std::vector<Art> artwork() {
          g.strokePath();
        }},
       {"logo-dark", {120, 30}, [](GraphicsContext& g, Size s) {
-         g.setFillColor(kAccent);
-         g.fillEllipseInRect(Rect(2, 5, 20, 20));
+         art::brandMark(g, Rect(1, 2, 26, 26), kAccent);
          platform::TextStyle style;
          style.font = platform::Font::fontWithName("HelveticaNeue-Bold", 17);
          style.color = hex(0xE6E9EC);
-         platform::TextLayout::drawInRect(g, "Kestroval", style, Rect(28, 4, s.width - 28, s.height - 4));
+         platform::TextLayout::drawInRect(g, "Kestroval", style, Rect(31, 4, s.width - 31, s.height - 4));
        }},
       {"split-view-corner", {6, 6}, [](GraphicsContext& g, Size s) {
          g.setFillColor(Color::blackColor());
