@@ -7,6 +7,7 @@
 #include "fake-service/FakeTwitterRoutes.h"
 #include "feeds/twitter/KTTwitterSettings.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/URLHostAliases.h"
 #include "platform/social/AccountStore.h"
 #include "platform/social/ComposeViewController.h"
 
@@ -17,7 +18,17 @@ void useDemoTwitter(fakeservice::FakeService& service) {
   const std::string base = service.baseURL();
   fakeservice::setTwitterConsumer(service, Device::kConsumerKey, Device::kConsumerSecret);
   fakeservice::addTwitterAccount(service, Device::kToken, Device::kTokenSecret);
-  const platform::Value timelines = demoguides::demoTweets(base + "media/service/", platform::Clock::currentTime());
+  // The tweets' links and pictures are on made-up hosts of the demo, as a post's would be on the web;
+  // this service answers for both.
+  for (const char* host : {demoguides::kDemoTweetLinkHost, demoguides::kDemoTweetPictureHost})
+    platform::setURLHostAlias(host, "127.0.0.1", service.port());
+  for (const auto& file : demoguides::demoTwitterFiles()) {
+    fakeservice::FakeReply reply = fakeservice::FakeReply::text(file.bytes);
+    reply.contentType = file.contentType;
+    service.setReply("GET", file.path, reply);
+  }
+  const std::string pictureBase = std::string("http://") + demoguides::kDemoTweetPictureHost + "/media/service/";
+  const platform::Value timelines = demoguides::demoTweets(pictureBase, platform::Clock::currentTime());
   for (const auto& [name, tweets] : timelines.items()) fakeservice::addTweets(service, name, tweets);
 
   platform::AccountStore::setTwitterConsumer(Device::kConsumerKey, Device::kConsumerSecret);

@@ -55,7 +55,9 @@ TEST(TwitterTour, APhonePagesATimelineOpensACardAndRetweets) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   expectTourStops(out, {
       {"twitter-page", {"Twitter", "#HarbourTech", "Ada Okafor", "Write a Tweet"}, {"No tweets yet"}},
-      {"twitter-older", {"Write a Tweet"}, {"No tweets yet"}},
+      // Older tweets are the same people's older words, not the newest page again.
+      {"twitter-older", {"Write a Tweet"},
+       {"No tweets yet", "Doors open at 8:30 at the Harbour Convention Centre. Badges at the north entrance! #HarbourTech"}},
       {"tweet-card", {"Reply", "Retweet"}, {}},
       {"tweet-retweeted", {"Success", "The tweet was retweeted.", "Okay"}, {}},
       {"twitter-picker", {"@harbourfest", "Write a Tweet"}, {"Retweet", "#HarbourTech"}},

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "data/DataController.h"
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
 #include "data/GuideSummary.h"
 #include "data/MenuItem.h"
+#include "data/PoiStoreManager.h"
 #include "data/SQLManager.h"
 #include "fake-service/FakeGuideRoutes.h"
 #include "library/GuideBundleDownload.h"
@@ -122,6 +124,53 @@ TEST_F(DemoGuidesTest, EveryGuideInstallsWithItsOwnIconCoverAndModuleIcons) {
       moduleIcons[*item.image] = picture->pixels();
     }
     EXPECT_GE(moduleIcons.size(), 15u) << "each module its own icon";
+    manager.unloadGuide();
+  }
+}
+
+// A speaker's page shows the speaker: a stage picture at the top and a portrait in the header row, both
+// in the guide and each speaker's own, and the sessions they give, each a link to a session that names
+// them.
+TEST_F(DemoGuidesTest, EverySpeakerHasPicturesOfTheirOwnAndTheirSessions) {
+  demoguides::writeDemoGuides(demo);
+  for (const auto& guide : demoguides::demoGuides()) {
+    SCOPED_TRACE(guide.productIdentifier);
+    ASSERT_TRUE(kestroval::GuideBundleInstaller::installBundle(demo / (guide.productIdentifier + ".zip"), guide.productIdentifier).installed);
+    auto& manager = kestroval::GuideDataManager::sharedGuideDataManager();
+    manager.loadGuide(guide.productIdentifier, guide.guideId);
+    auto& sql = kestroval::SQLManager::sharedSQLManager();
+    std::vector<std::vector<uint32_t>> portraits;
+    int speakers = 0;
+    for (int id = 1;; ++id) {
+      auto poi = kestroval::PoiStoreManager::sharedManager().getPoiWithId(id);
+      if (!poi || poi->categories.value_or("") != "1") break;
+      ++speakers;
+      const std::string name = poi->name.value_or("");
+      SCOPED_TRACE(name);
+      for (const auto& file : {poi->image.value_or(""), poi->subimage.value_or("")}) {
+        auto path = file.empty() ? std::nullopt : sql.pathForResource(file);
+        ASSERT_TRUE(path && platform::Image::imageWithContentsOfFile(*path)) << "no picture \"" << file << "\"";
+      }
+      auto portrait = platform::Image::imageWithContentsOfFile(*sql.pathForResource(*poi->subimage));
+      EXPECT_EQ(std::count(portraits.begin(), portraits.end(), portrait->pixels()), 0) << "another speaker's portrait";
+      portraits.push_back(portrait->pixels());
+
+      const auto groups = platform::Value::parse(poi->links.value_or(""), nullptr, false);
+      ASSERT_TRUE(groups.is_array() && groups.size() == 1) << poi->links.value_or("");
+      EXPECT_EQ(groups[0].value("categoryTitle", ""), "Sessions");
+      ASSERT_FALSE(groups[0]["links"].empty());
+      for (const auto& link : groups[0]["links"]) {
+        const std::string url = link.value("kt_url", "");
+        const std::string prefix = "kestroval://guide/" + std::to_string(guide.guideId) + "/event/?id=";
+        ASSERT_EQ(url.rfind(prefix, 0), 0u) << url;
+        auto event = sql.getEventWithId(std::stoi(url.substr(prefix.size())));
+        ASSERT_TRUE(event) << url;
+        EXPECT_EQ(event->title(), link.value("title", ""));
+        EXPECT_NE(event->description().find(name), std::string::npos) << event->description();
+        EXPECT_NE(link.value("label", "").find("Day "), std::string::npos);
+      }
+    }
+    EXPECT_GE(speakers, 5);  // a one-day guide has fewer speakers than a three-day one
     manager.unloadGuide();
   }
 }

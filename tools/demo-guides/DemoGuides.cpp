@@ -7,6 +7,7 @@
 #include "demo-guides/DemoModuleIcons.h"
 #include "demo-guides/DemoOutdoorMaps.h"
 #include "demo-guides/DemoPoiPages.h"
+#include "demo-guides/DemoSpeakerPages.h"
 #include "demo-guides/DemoSponsorArt.h"
 #include "demo-guides/DemoTwitter.h"
 
@@ -247,13 +248,32 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
 
   b.poiCategory({.id = 1, .name = "Speakers", .image = "icon_speakers.png"});
   b.poiCategory({.id = 2, .name = "Exhibitors", .image = "icon_exhibitors.png"});
+  // The programme: which session of the pool each day's slot holds, its event id, room and hour.
+  struct Slot {
+    int day, slot, eventId, room, hour;
+    const Session* session;
+  };
+  std::vector<Slot> programme;
+  for (int d = 0, eventId = 1; d < g.days; ++d) {
+    for (int slot = 0; slot < 8; ++slot, ++eventId) {
+      const Session& s = kSessions[size_t(d * 5 + slot + g.guideId) % kSessions.size()];
+      programme.push_back({d, slot, eventId, slot % int(kRooms.size()) + 1, 9 + slot + (second && eventId == 1 ? 1 : 0), &s});
+    }
+  }
+  // The speakers of the pool in its order, those who give a session in this guide.
   std::vector<std::string> speakers;
   for (const auto& s : kSessions) {
-    if (std::find(speakers.begin(), speakers.end(), s.speaker) == speakers.end()) speakers.push_back(s.speaker);
+    const bool speaks = std::any_of(programme.begin(), programme.end(), [&](const Slot& p) { return std::string(p.session->speaker) == s.speaker; });
+    if (speaks && std::find(speakers.begin(), speakers.end(), s.speaker) == speakers.end()) speakers.push_back(s.speaker);
   }
   int poiId = 1;
   for (const auto& speaker : speakers) {
-    b.poi({.id = poiId++, .name = speaker, .description = speaker + " speaks at " + g.name + ".", .categories = {1}});
+    std::vector<DemoSpeakerSession> given;
+    for (const auto& p : programme) {
+      if (p.session->speaker == speaker)
+        given.push_back({p.eventId, p.session->title, p.day, p.hour, kRooms[size_t(p.room - 1)]});
+    }
+    b.poi(demoSpeakerRow({.id = poiId++, .name = speaker, .categories = {1}}, g.guideId, g.name, given));
   }
   const DemoExhibitorContext exhibitorPages{g.guideId, speakers, kExhibitors, poiId, showcase ? 0 : int(kRooms.size())};
   for (size_t e = 0; e < kExhibitors.size(); ++e) {
@@ -264,27 +284,22 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
                            e, exhibitorPages));
   }
 
-  int eventId = 1;
-  for (int d = 0; d < g.days; ++d) {
-    std::string day = dayAfter(g.firstDay, d);
-    for (int slot = 0; slot < 8; ++slot) {
-      const Session& s = kSessions[size_t(d * 5 + slot + g.guideId) % kSessions.size()];
-      int track = slot == 0 ? 1 : 1 + (slot + d) % int(kTracks.size());
-      int room = slot % int(kRooms.size()) + 1;
-      int hour = 9 + slot + (second && eventId == 1 ? 1 : 0);
-      support::EventRow session{.id = eventId,
-                                .name = std::string(s.title),
-                                .description = std::string("With ") + s.speaker + ".",
-                                .startTime = at(day, hour, 0),
-                                .endTime = at(day, hour, 50),
-                                .tracks = {track},
-                                .locations = {room},
-                                .allowRating = 1};
-      const int speakerPoi = int(std::find(speakers.begin(), speakers.end(), s.speaker) - speakers.begin()) + 1;
-      addDemoSessionDetails(session, {g.guideId, g.productIdentifier, eventId++, d, slot, s.speaker, speakerPoi, room,
-                                      int(kRooms.size()), g.days * 8});
-      b.event(session);
-    }
+  for (const auto& p : programme) {
+    const Session& s = *p.session;
+    const int track = p.slot == 0 ? 1 : 1 + (p.slot + p.day) % int(kTracks.size());
+    const std::string day = dayAfter(g.firstDay, p.day);
+    support::EventRow session{.id = p.eventId,
+                              .name = std::string(s.title),
+                              .description = std::string("With ") + s.speaker + ".",
+                              .startTime = at(day, p.hour, 0),
+                              .endTime = at(day, p.hour, 50),
+                              .tracks = {track},
+                              .locations = {p.room},
+                              .allowRating = 1};
+    const int speakerPoi = int(std::find(speakers.begin(), speakers.end(), s.speaker) - speakers.begin()) + 1;
+    addDemoSessionDetails(session, {g.guideId, g.productIdentifier, p.eventId, p.day, p.slot, s.speaker, speakerPoi, p.room,
+                                    int(kRooms.size()), g.days * 8});
+    b.event(session);
   }
 
   for (const auto& extra : scheduleShowcase(g)) b.event(extra);
@@ -369,6 +384,7 @@ void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
     files.push_back(thumb);
   }
   writeDemoExhibitorPictures(folder, kExhibitors.size(), files);
+  writeDemoSpeakerPictures(folder, speakers, files);
   nlohmann::json manifest = {{"guideVersion", version}, {"bundleVersion", 1}, {"files", nlohmann::json::object()}};
   for (const auto& file : files) manifest["files"][file] = 1;
   if (second) manifest["files"]["guide.db"] = manifest["files"]["about.html"] = 2;
