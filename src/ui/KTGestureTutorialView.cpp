@@ -9,6 +9,7 @@
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/kit/Animation.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Button.h"
@@ -43,8 +44,29 @@ std::shared_ptr<KeyframeAnimation> positionBounce(Point from, Point to, double d
 }
 
 constexpr double kCloseSide = 40;
-// Two lines of the banner's 20-point text fill its band below the status bar; a longer text shrinks.
-constexpr double kSmallestTextScale = 0.8;
+constexpr double kLargestTextSize = 20;
+constexpr double kSmallestTextSize = 12;
+// The text's label ends at the band's bottom edge: the text keeps this much air above and below.
+constexpr double kTextMargin = 6;
+
+// The largest size, up to 20 points, at which the text, on at most the label's lines, keeps its margin
+// inside the label: a text that would wrap at 20 points takes one line a little smaller rather than a
+// second line that runs to the band's edge.
+void fitTextIntoBand(platform::Label& label) {
+  const platform::Font base = platform::Font::fontWithName("HelveticaNeue-Light", kLargestTextSize);
+  const double width = label.bounds().size.width;
+  const double room = label.bounds().size.height - 2 * kTextMargin;
+  platform::Font font = base;
+  for (double size = kLargestTextSize; size >= kSmallestTextSize; size -= 0.5) {
+    font = base.fontWithSize(size);
+    platform::TextStyle style;
+    style.font = font;
+    style.alignment = platform::TextAlignment::Center;
+    platform::TextLayout layout(label.text(), style, width, 0);
+    if (layout.lineCount() <= label.numberOfLines() && layout.size().height <= room) break;
+  }
+  label.setFont(font);
+}
 
 std::shared_ptr<platform::Window> keyWindow() { return platform::Application::sharedApplication().keyWindow(); }
 
@@ -102,7 +124,7 @@ KTGestureTutorialView::~KTGestureTutorialView() {
 void KTGestureTutorialView::build() {
   double W = bounds().size.width;
   double S = platform::Application::sharedApplication().statusBarFrame().size.height;
-  auto font = platform::Font::fontWithName("HelveticaNeue-Light", 20);
+  auto font = platform::Font::fontWithName("HelveticaNeue-Light", kLargestTextSize);
   auto header = [&](const char* pattern, std::shared_ptr<platform::Label>& label) {
     auto v = View::create(Rect(0, -10, W, S + 56));
     if (auto image = platform::Image::imageNamed(pattern)) v->setBackgroundColor(Color::colorWithPatternImage(image));
@@ -111,8 +133,6 @@ void KTGestureTutorialView::build() {
     label = platform::Label::create(Rect(kCloseSide, 10 + S, std::max(0.0, W - 2 * kCloseSide), 46));
     label->setBackgroundColor(Color::clearColor());
     label->setNumberOfLines(2);
-    label->setAdjustsFontSizeToFitWidth(true);
-    label->setMinimumScaleFactor(kSmallestTextScale);
     label->setFont(font);
     label->setTextAlignment(platform::TextAlignment::Center);
     v->addSubview(label);
@@ -149,8 +169,15 @@ void KTGestureTutorialView::build() {
   touchView_->setAlpha(0);
 }
 
-void KTGestureTutorialView::setTutorialText(const std::string& text) { tutorialLabel_->setText(text); }
-void KTGestureTutorialView::setSuccessText(const std::string& text) { successLabel_->setText(text); }
+void KTGestureTutorialView::setTutorialText(const std::string& text) {
+  tutorialLabel_->setText(text);
+  fitTextIntoBand(*tutorialLabel_);
+}
+
+void KTGestureTutorialView::setSuccessText(const std::string& text) {
+  successLabel_->setText(text);
+  fitTextIntoBand(*successLabel_);
+}
 
 void KTGestureTutorialView::setGesturePathValues(std::vector<Point> points) {
   gesturePathValues_ = std::move(points);

@@ -2,6 +2,7 @@
 
 #include "platform/kit/Animation.h"
 #include "platform/kit/Button.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Touches.h"
 #include "support/ManualClockFixture.h"
@@ -61,6 +62,34 @@ TEST_F(KTGestureTutorialViewTest, TextsKeepClearOfTheCloseButtonAndWrap) {
     EXPECT_EQ(label->frame(), Rect(40, 10 + S, W - 80, 46));
     EXPECT_LE(label->frame().maxX(), hint->closeButton()->frame().minX());
     EXPECT_EQ(label->numberOfLines(), 2);
+  }
+}
+
+// The label ends at the band's bottom edge: each text keeps air above and below inside it, on a phone and
+// a tablet. The hint's own text, which would wrap at 20 points with its second line on the band's edge,
+// takes one line a little smaller; the longer success text two smaller lines.
+TEST_F(KTGestureTutorialViewTest, TextsFitTheBandWithRoomAboveAndBelow) {
+  struct Case {
+    double width;
+    const char* text;
+    int lines;
+  };
+  for (const auto& c : {Case{320, "Pull down to search this guide", 1}, Case{320, "That's it! Pull down any time to search.", 2},
+                        Case{768, "Pull down to search this guide", 1}, Case{768, "That's it! Pull down any time to search.", 1}}) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.width));
+    auto hint = KTGestureTutorialView::create(Rect(0, 0, c.width, 480));
+    hint->setTutorialText(c.text);
+    hint->setSuccessText(c.text);
+    for (auto* label : {hint->tutorialLabel().get(), hint->successLabel().get()}) {
+      const Rect drawn = label->textRectForBoundsLimitedToNumberOfLines(label->bounds(), label->numberOfLines());
+      EXPECT_GE(drawn.minY(), 6);
+      EXPECT_GE(label->bounds().maxY() - drawn.maxY(), 6) << "the text runs to the band's bottom edge";
+      platform::TextStyle style;
+      style.font = label->fittedFont();
+      platform::TextLayout layout(c.text, style, label->bounds().size.width, 0);
+      EXPECT_EQ(layout.lineCount(), c.lines);
+      EXPECT_GE(style.font.pointSize(), 12);
+    }
   }
 }
 
