@@ -1,5 +1,8 @@
 #include "ui/KTSwitch.h"
 
+#include <algorithm>
+
+#include "platform/graphics/Image.h"
 #include "platform/kit/Gestures.h"
 #include "platform/kit/InterfaceRegistry.h"
 #include "ui/KTInterfaces.h"
@@ -29,19 +32,36 @@ void KTSwitch::setImageViews(std::shared_ptr<platform::ImageView> background, st
   grab_ = std::move(grab);
 }
 
-void KTSwitch::moveGrabTo(double x) {
+platform::Rect KTSwitch::artFrame() const {
+  const platform::Rect b = bounds();
+  auto art = background_ ? background_->image() : nullptr;
+  const platform::Size natural = art ? art->size() : b.size;
+  if (natural.width <= 0 || natural.height <= 0 || b.size.width <= 0 || b.size.height <= 0) return {0, 0, 0, 0};
+  const double scale = std::min({1.0, b.size.width / natural.width, b.size.height / natural.height});
+  const double width = natural.width * scale, height = natural.height * scale;
+  return platform::Rect((b.size.width - width) / 2, (b.size.height - height) / 2, width, height);
+}
+
+void KTSwitch::layoutSubviews() {
+  platform::View::layoutSubviews();
+  if (background_) background_->setFrame(artFrame());
+  placeGrab(grabAtRight_);
+}
+
+void KTSwitch::placeGrab(bool atRight) {
+  grabAtRight_ = atRight;
   if (!grab_) return;
-  auto frame = grab_->frame();
-  frame.origin.x = x;
-  grab_->setFrame(frame);
+  const platform::Rect art = artFrame();
+  const double half = art.size.width / 2;
+  grab_->setFrame(platform::Rect(art.minX() + (atRight ? half : 0), art.minY(), half, art.size.height));
 }
 
 void KTSwitch::handleTap() {
   // The grab rests at the left while on; `on` keeps its old value until the slide ends.
-  double x = on_ ? static_cast<int>(bounds().size.width) / 2 : 0;
+  const bool toRight = on_;
   std::weak_ptr<KTSwitch> weak = std::static_pointer_cast<KTSwitch>(shared_from_this());
   platform::View::animateWithDuration(
-      kSlideDuration, [this, x] { moveGrabTo(x); },
+      kSlideDuration, [this, toRight] { placeGrab(toRight); },
       [weak](bool) {
         auto self = weak.lock();
         if (!self) return;
@@ -53,11 +73,10 @@ void KTSwitch::handleTap() {
 void KTSwitch::setOnAnimated(bool on, bool animated) {
   on_ = on;
   if (animated) {
-    double x = on ? 0 : static_cast<int>(bounds().size.width) / 2;
-    platform::View::animateWithDuration(kSlideDuration, [this, x] { moveGrabTo(x); });
+    platform::View::animateWithDuration(kSlideDuration, [this, on] { placeGrab(!on); });
     return;
   }
-  moveGrabTo(on ? 0 : (background_ ? background_->frame().size.width / 2 : 0));
+  placeGrab(!on);
 }
 
 }  // namespace kestroval

@@ -1,6 +1,8 @@
 #pragma once
 // An on/off switch drawn from two images: a track and a grab that slides over it. Loaded from the
 // interface "KTSwitch"; a tap slides the grab and only then flips the value and tells the delegate.
+// The art keeps its proportions and is drawn whole inside whatever frame the switch is given: smaller
+// than the art's own size it is scaled down, centred, never cut at the frame's edges.
 #include <memory>
 
 #include "platform/kit/ImageView.h"
@@ -40,12 +42,18 @@ class KTSwitch : public platform::View {
   // What a tap does.
   void handleTap();
 
+  // Where the art is drawn: the largest rectangle of the track's proportions that the bounds hold, centred.
+  platform::Rect artFrame() const;
+  void layoutSubviews() override;
+
  protected:
   explicit KTSwitch(const platform::Rect& frame);
 
  private:
-  void moveGrabTo(double x);
+  // The grab rests at the track's left end while on, at its right end while off.
+  void placeGrab(bool atRight);
   bool on_ = false;
+  bool grabAtRight_ = true;
   std::shared_ptr<KTSwitchDelegate> delegate_;
   std::shared_ptr<platform::ImageView> background_;
   std::shared_ptr<platform::ImageView> grab_;

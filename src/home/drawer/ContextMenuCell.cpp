@@ -97,6 +97,9 @@ void ContextMenuCell::build() {
     notificationBadge_->setBackgroundImage(
         platform::ImageView::createWithImage(background->stretchableImageWithLeftCapWidthTopCapHeight(11, 11)));
   notificationBadge_->setHidden(true);
+  // It keeps its inset from the right edge when the table gives the row its own width (a tablet's
+  // popover is narrower than the row is made).
+  notificationBadge_->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin);
   content->addSubview(notificationBadge_);
 }
 
@@ -117,12 +120,15 @@ void ContextMenuCell::restoreLayout() {
   subtitleLabel_->setHidden(false);
   arrowImage_->setHidden(false);
   if (shownIconView_ != menuImageView_) {
-    // A link's own image view stood in for the row's: put the row's back in its place.
-    if (shownIconView_->superview().get() == contentView().get())
+    // A link's own image view stood in for the row's: put the row's back in its place. That view may
+    // have moved on to another row since (the same link laid out there), and is left where it is then.
+    if (shownIconView_->superview().get() == contentView().get()) {
       contentView()->insertSubviewAboveSubview(menuImageView_, shownIconView_);
-    shownIconView_->removeFromSuperview();
+      shownIconView_->removeFromSuperview();
+    }
     shownIconView_ = menuImageView_;
   }
+  if (menuImageView_->superview().get() != contentView().get()) contentView()->insertSubviewAboveSubview(menuImageView_, optionsBgd_);
   platform::RemoteImageLoader::shared().cancelImageLoadForView(*menuImageView_);
   menuImageView_->setFrame(kMenuIconFrame.offsetBy(-shift, 0));
   menuImageView_->setImage(nullptr);
