@@ -22,6 +22,7 @@
 #include "platform/kit/Application.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/NavigationItem.h"
+#include "platform/kit/PopoverController.h"
 #include "platform/kit/View.h"
 #include "service/KTAdditions.h"
 #include "ui/KTAppShell.h"
@@ -212,6 +213,18 @@ void KTURLManager::launchUrlInNavController(const std::shared_ptr<KTURL>& url, s
   launchUrlAnimatedInNavControllerIsModalSender(url, true, std::move(nav), false, nullptr);
 }
 
+// A link that changes the page behind the tablet's drawer closes the drawer's popover first, as a tap
+// outside it would; a link performed inside the drawer's own stack leaves it open.
+void KTURLManager::closeDrawerPopoverUnlessLaunchingIn(const std::shared_ptr<NavigationController>& nav) {
+  auto popover = KTScreenShell::popover();
+  if (!popover || !popover->isPopoverVisible()) return;
+  auto content = popover->contentViewController();
+  if (nav && content && content->isViewLoaded() && nav->isViewLoaded() &&
+      nav->view()->isDescendantOfView(content->view().get()))
+    return;
+  popover->dismissPopoverAnimated(true);
+}
+
 void KTURLManager::launchUrlAnimatedInNavControllerIsModalSender(const std::shared_ptr<KTURL>& link, bool animated,
                                                                  std::shared_ptr<NavigationController> nav,
                                                                  bool isModal, const void* sender) {
@@ -233,6 +246,7 @@ void KTURLManager::launchUrlAnimatedInNavControllerIsModalSender(const std::shar
     deferLaunch(link, nav, isModal);
     return;
   }
+  closeDrawerPopoverUnlessLaunchingIn(nav);
   auto hosts = webHosts();
   auto url = rewriteWebHostLink(link, hosts.site, hosts.mobile);
   if (!isApplicationLink(*url, hosts)) {

@@ -1,6 +1,7 @@
 #include "home/drawer/ContextMenuViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/KTAppInfo.h"
 #include "app/KTAppShellParts.h"
@@ -22,6 +23,7 @@
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationController.h"
+#include "platform/kit/PopoverController.h"
 #include "platform/kit/Screen.h"
 #include "service/KTUserSessionManager.h"
 #include "service/KTUserStore.h"
@@ -120,9 +122,33 @@ unsigned ContextMenuViewController::supportedInterfaceOrientations() const {
   return platform::maskForOrientation(platform::InterfaceOrientation::Portrait);
 }
 
+void ContextMenuViewController::fitTabletPopover(bool withPushRow) {
+  auto popover = KTScreenShell::popover();
+  if (!popover || !KTDevice::isPad()) return;
+  // The Part's 550 points at least; taller when the menu needs it, so that every row shows above the
+  // push-messages bar at once, as far as the screen allows.
+  // The list's own height: headings, rows and the grouped list's spacing after each group.
+  double rows = 0;
+  if (tableView_ && !menuItems_.empty()) {
+    const int last = static_cast<int>(menuItems_.size()) - 1;
+    rows = std::max(tableView_->rectForSection(last).maxY(), tableView_->rectForFooterInSection(last).maxY());
+  }
+  const double needed = rows + (withPushRow ? kRowHeight : 0);
+  const double screen = platform::Screen::mainScreen().bounds().size.height;
+  double room = screen - kTabletPopoverScreenMargin;
+  if (popover->isPopoverVisible()) room = std::min(room, screen - popover->popoverFrame().minY() - kTabletPopoverBottomMargin);
+  const platform::Size size = popover->popoverContentSize();
+  const double height = std::max(kTabletPopoverHeight, std::min(needed, room));
+  if (std::abs(size.height - height) > 0.5) popover->setPopoverContentSize({size.width, height});
+}
+
 void ContextMenuViewController::refreshPushToggleView() {
   if (!tableView_) return;
   const bool tablet = KTDevice::isPad();
+  {
+    auto guide = openGuide();
+    fitTabletPopover(guide && guide->optionsAllowPush());
+  }
   const Rect screen = platform::Screen::mainScreen().bounds();
   Rect table = tablet ? Rect({0, 0}, view()->frame().size) : screen;
   auto guide = openGuide();

@@ -37,6 +37,10 @@ class ContextMenuViewController : public platform::ViewController,
   static constexpr double kRowHeight = 50;
   static constexpr double kHeadingHeight = 20;
   static constexpr double kShareTransitionDuration = 0.25;
+  // The tablet's popover: the Part's height, and what it keeps clear of the screen's edges when it grows.
+  static constexpr double kTabletPopoverHeight = 550;
+  static constexpr double kTabletPopoverScreenMargin = 80;
+  static constexpr double kTabletPopoverBottomMargin = 10;
 
   ContextMenuViewController();
   ~ContextMenuViewController() override;
@@ -64,6 +68,8 @@ class ContextMenuViewController : public platform::ViewController,
   void setLastUpdatedAuto();
   void setLastUpdated(const std::string& text);
   void refreshPushToggleView();
+  // On a tablet: the popover grows from its 550 points to show every row above the push-messages bar.
+  void fitTabletPopover(bool withPushRow);
   std::shared_ptr<platform::TableViewCell> getSelectedTableCell() const;
   std::shared_ptr<platform::TableView> tableView() const { return tableView_; }
   std::shared_ptr<ContextMenuCell> togglePushCell() const { return togglePushCell_; }
