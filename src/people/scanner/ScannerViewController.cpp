@@ -36,6 +36,7 @@ constexpr double kScannerFadeDuration = 0.25;
 constexpr double kScannerActDelay = 1.0;
 constexpr double kScannerButtonHeight = 44;
 constexpr double kScannerMargin = 20;
+constexpr double kScannerGap = 8;
 const std::vector<std::string> kBehaviorNames = {"prompt", "nopromptinternal", "noprompt"};
 
 std::function<std::shared_ptr<platform::Capture>()>& captureFactory() {
@@ -115,19 +116,16 @@ void ScannerViewController::loadView() {
   scannerInstructionLabel_->setTextAlignment(platform::TextAlignment::Center);
   scannerInstructionLabel_->setNumberOfLines(2);
   root->addSubview(scannerInstructionLabel_);
-  scannedTextView_ = ScannedTextView::create(platform::Rect(0, 0, std::min(width - 2 * kScannerMargin, ScannedTextView::kMaximumWidth),
-                                                            ScannedTextView::kHeight));
+  scannedTextView_ = ScannedTextView::create(platform::Rect(0, 0, std::min(width - 2 * kScannerMargin, kPhoneViewfinderSize),
+                                                            kScannerButtonHeight));
   scannedTextView_->setHidden(true);
   root->addSubview(scannedTextView_);
-  double bottom = height - kScannerMargin - kScannerButtonHeight;
-  double buttonWidth = (width - 3 * kScannerMargin) / 2;
   cancelButton_ = scannerButton("");
-  cancelButton_->setFrame(platform::Rect(kScannerMargin, bottom, buttonWidth, kScannerButtonHeight));
   lightButton_ = scannerButton("");
-  lightButton_->setFrame(platform::Rect(2 * kScannerMargin + buttonWidth, bottom, buttonWidth, kScannerButtonHeight));
   torchButton_ = lightButton_;
   root->addSubview(cancelButton_);
   root->addSubview(torchButton_);
+  placeButtons();
   std::weak_ptr<ScannerViewController> weakSelf = std::static_pointer_cast<ScannerViewController>(shared_from_this());
   cancelButton_->addTargetActionForControlEvents(
       [weakSelf](platform::Control&) {
@@ -192,10 +190,36 @@ void ScannerViewController::layoutViews() {
   tintView_->setFrame(view()->bounds());
   viewFinder_->setCenter(tintView_->center());
   tintView_->setNeedsDisplay();
-  // What was read sits right under the square, above the buttons.
-  auto shown = scannedTextView_->frame();
-  scannedTextView_->setFrame(platform::Rect(std::round(tintView_->center().x - shown.size.width / 2),
-                                            viewFinder_->frame().maxY() + 8, shown.size.width, shown.size.height));
+  placeButtons();
+  placeScannedText();
+}
+
+platform::Rect ScannerViewController::columnFrame() {
+  // The square, the panel of what was read and the buttons stand in one column, centred on the screen.
+  const auto bounds = view()->bounds();
+  const double width = std::min(viewFinder_->frame().size.width, bounds.size.width - 2 * kScannerMargin);
+  return platform::Rect(std::round(bounds.midX() - width / 2), 0, width, bounds.size.height);
+}
+
+void ScannerViewController::placeButtons() {
+  const auto column = columnFrame();
+  const double top = view()->bounds().size.height - kScannerMargin - kScannerButtonHeight;
+  // Cancel and the light share the column's width; without a torch Cancel takes it alone.
+  const bool light = torchButton_ && torchButton_->superview();
+  const double width = light ? (column.size.width - kScannerMargin) / 2 : column.size.width;
+  cancelButton_->setFrame(platform::Rect(column.minX(), top, width, kScannerButtonHeight));
+  if (light) torchButton_->setFrame(platform::Rect(column.maxX() - width, top, width, kScannerButtonHeight));
+}
+
+void ScannerViewController::placeScannedText() {
+  const auto column = columnFrame();
+  const double height = scannedTextView_->sizeThatFits({column.size.width, 0}).height;
+  // Under the square when it fits there; a longer one rises over the square's lower edge, never onto
+  // the buttons.
+  const double below = viewFinder_->frame().maxY() + kScannerGap;
+  const double limit = cancelButton_->frame().minY() - kScannerGap;
+  const double y = below + height <= limit ? below : std::max(kScannerMargin, limit - height);
+  scannedTextView_->setFrame(platform::Rect(column.minX(), y, column.size.width, height));
 }
 
 void ScannerViewController::rotateLayer() {
@@ -231,6 +255,8 @@ void ScannerViewController::setupCapture() {
   if (!camera->hasTorch() && torchButton_) {
     torchButton_->removeFromSuperview();
     torchButton_.reset();
+    placeButtons();
+    placeScannedText();
   }
   camera->startInBackground();
   rotateLayer();
@@ -308,7 +334,10 @@ void ScannerViewController::resumeScanning() {
   if (!isViewLoaded()) return;
   // What was read is shown under the viewfinder, and the camera looks for the next code.
   scannerInstructionLabel_->setText(platform::localizedString("SCAN_PROMPT"));
-  if (lastRead_) scannedTextView_->showResult(*lastRead_);
+  if (lastRead_) {
+    scannedTextView_->showResult(*lastRead_);
+    placeScannedText();
+  }
   loadingView_->setAlpha(0);
   loadingView_->setHidden(true);
   if (!view()->window()) return;

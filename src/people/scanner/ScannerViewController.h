@@ -4,7 +4,7 @@
 // its action: an application link opens through the router, anything else is performed, confirmed or not
 // by the behaviour setting. A link from outside the guide's own menu can add prompts, never remove them.
 // A code that leads nowhere (plain text, a Wi-Fi network, an address handed on without a prompt, a message
-// the device cannot send) is shown as read under the viewfinder, with a way to copy it, and scanning goes on.
+// the device cannot send) is shown whole under the viewfinder, with a way to copy it, and scanning goes on.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -81,6 +81,8 @@ class ScannerViewController : public ModularViewController,
   void rotateLayer();
   void setupCapture();
   void localize();
+  // The centred column the square, the panel of what was read and the buttons share.
+  platform::Rect columnFrame();
 
   void loadView() override;
   void viewDidLoad() override;
@@ -93,6 +95,8 @@ class ScannerViewController : public ModularViewController,
   ScannerViewController() = default;
 
  private:
+  void placeButtons();
+  void placeScannedText();
   uint32_t soundEffect_ = 0;
   int behavior_ = kNoPromptInternal;
   std::shared_ptr<platform::Capture> capture_;
