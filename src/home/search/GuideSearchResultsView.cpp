@@ -1,5 +1,6 @@
 #include "home/search/GuideSearchResultsView.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
@@ -10,6 +11,7 @@
 #include "data/PoiStoreManager.h"
 #include "data/SQLManager.h"
 #include "home/search/GuideSearchResultScreens.h"
+#include "home/search/SearchMatchSnippet.h"
 #include "home/search/SearchRowText.h"
 #include "home/search/GuideSearchResultTableCell.h"
 #include "home/search/GuideSearchResultTableHeader.h"
@@ -244,10 +246,22 @@ std::string GuideSearchResultsView::headerNibName() {
   return tableHeaderNibString_.value_or(GuideSearchResultTableHeader::kInterfaceName);
 }
 
+// The row width of the device, but never wider than the table: a row wider than the popover or pane
+// that shows it would run past its edge with its snippet cut mid-word.
 double GuideSearchResultsView::cellWidth() const {
-  if (platform::Screen::mainScreen().idiom() != platform::UserInterfaceIdiom::Pad) return kPhoneRowWidth;
-  bool landscape = platform::isLandscape(platform::Application::sharedApplication().statusBarOrientation());
-  return landscape ? kTabletLandscapeRowWidth : kTabletPortraitRowWidth;
+  double width = kPhoneRowWidth;
+  if (platform::Screen::mainScreen().idiom() == platform::UserInterfaceIdiom::Pad) {
+    bool landscape = platform::isLandscape(platform::Application::sharedApplication().statusBarOrientation());
+    width = landscape ? kTabletLandscapeRowWidth : kTabletPortraitRowWidth;
+  }
+  const double tableWidth = tableView_ ? tableView_->bounds().size.width : 0;
+  return tableWidth > 0 ? std::min(width, tableWidth) : width;
+}
+
+// A full-text hit found by its track, category or label says so in its snippet; map hits have no snippet.
+platform::Value GuideSearchResultsView::shownRow(const platform::Value& row) const {
+  if (dataSourceType_ == 1 || !searchText_) return row;
+  return rowShowingItsMatch(row, *searchText_);
 }
 
 // A cell loaded fresh from the row file, framed at the row width and filled: used for rows without a
@@ -257,7 +271,7 @@ std::shared_ptr<platform::TableViewCell> GuideSearchResultsView::loadFilledCell(
   auto cell = loaded ? lastObjectOfClass<GuideSearchResultTableCell>(*loaded) : nullptr;
   if (!cell) return nullptr;
   cell->setFrame(Rect(0, 0, cellWidth(), 100));
-  if (const auto* row = rowAt(indexPath)) cell->layoutCellWithDict(*row);
+  if (const auto* row = rowAt(indexPath)) cell->layoutCellWithDict(shownRow(*row));
   return cell;
 }
 
@@ -276,7 +290,7 @@ std::shared_ptr<platform::TableViewCell> GuideSearchResultsView::tableViewCellFo
     KT_LOG(kOutsideShownGroups);
     return cell;
   }
-  cell->layoutCellWithDict(*row);
+  cell->layoutCellWithDict(shownRow(*row));
   cell->setAlpha(kTableAlpha);
   return cell;
 }

@@ -112,6 +112,7 @@ class GuideSearchResultsView : public platform::View,
   std::shared_ptr<platform::TableViewCell> loadFilledCell(const platform::IndexPath& indexPath);
   const platform::Value* rowAt(const platform::IndexPath& indexPath) const;
   double cellWidth() const;
+  platform::Value shownRow(const platform::Value& row) const;
 
   std::weak_ptr<GuideSearchResultsDelegate> delegate_;
   std::weak_ptr<platform::Responder> firstResponder_;

@@ -246,23 +246,34 @@ TEST_F(GuideSearchResultsViewTest, ScrollingTakesTheKeyboardAway) {
   EXPECT_FALSE(field->isFirstResponder());
 }
 
-TEST_F(GuideSearchResultsViewTest, RowWidthFollowsTheDevice) {
+// The device's row width, but never wider than the view's table: a tablet's search popover is narrower
+// than a tablet row, and a row wider than it would run past its edge.
+TEST_F(GuideSearchResultsViewTest, RowWidthFollowsTheDeviceWithinTheTable) {
   struct Case {
     bool tablet;
     platform::InterfaceOrientation orientation;
+    double viewWidth;
     double width;
   };
-  for (const Case& c : {Case{false, platform::InterfaceOrientation::Portrait, 310},
-                        Case{true, platform::InterfaceOrientation::Portrait, 520},
-                        Case{true, platform::InterfaceOrientation::LandscapeLeft, 715}}) {
+  for (const Case& c : {Case{false, platform::InterfaceOrientation::Portrait, 320, 310},
+                        Case{true, platform::InterfaceOrientation::Portrait, 768, 520},
+                        Case{true, platform::InterfaceOrientation::LandscapeLeft, 1024, 715},
+                        Case{true, platform::InterfaceOrientation::Portrait, 320, 320},
+                        Case{true, platform::InterfaceOrientation::LandscapeLeft, 540, 540}}) {
     if (c.tablet) useTablet();
     platform::Application::sharedApplication().setStatusBarOrientation(c.orientation);
+    view->setFrame(platform::Rect(0, 0, c.viewWidth, 2000));
+    view->layoutIfNeeded();
+    ASSERT_EQ(view->tableView()->bounds().size.width, c.viewWidth);
     auto table = platform::TableView::create(platform::Rect(0, 0, 320, 480));
     size_t calls = engine.callCount();
-    view->updateSearchText("robot" + std::to_string(int(c.width)));
+    view->updateSearchText("robot" + std::to_string(int(c.viewWidth)) + std::to_string(int(c.width)));
     settle(calls + 1);
     auto cell = view->tableViewCellForRowAtIndexPath(*table, {0, 0});
-    EXPECT_EQ(cell->frame().size.width, c.width);
+    EXPECT_EQ(cell->frame().size.width, c.width) << c.viewWidth;
+    auto height = view->tableViewHeightForRowAtIndexPath(*table, {0, 0});
+    ASSERT_TRUE(height);
+    EXPECT_EQ(*height, cell->frame().size.height) << "rows are measured at the width they are shown";
   }
 }
 
