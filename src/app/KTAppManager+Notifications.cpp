@@ -91,6 +91,7 @@ void KTAppManager::applicationReceivedLocalNotification(platform::Application& a
     return;
   }
   if (!reminder->eventStartTime || *reminder->eventStartTime <= platform::Clock::currentTime()) return;
+  dropOldestReminderAlertsBeyondBound();
   PendingNotification pending;
   pending.tag = kLocalNotificationAlertTag;
   pending.localNotification = notification;
@@ -109,12 +110,31 @@ void KTAppManager::pushNotificationAlert(PendingNotification pending, const std:
   alert->show();
 }
 
+void KTAppManager::dropOldestReminderAlertsBeyondBound() {
+  auto isReminder = [](const PendingNotification& p) { return p.tag == kLocalNotificationAlertTag; };
+  size_t waiting = static_cast<size_t>(std::count_if(notificationStack_.begin(), notificationStack_.end(), isReminder));
+  while (waiting >= kMostWaitingReminderAlerts) {
+    auto oldest = std::find_if(notificationStack_.begin(), notificationStack_.end(), isReminder);
+    auto alert = oldest->alert;
+    notificationStack_.erase(oldest);
+    --waiting;
+    // Out of the stack first: its delegate then finds nothing to act on.
+    if (alert) alert->dismissWithClickedButtonIndexAnimated(0, false);
+    if (!droppedRemindersLogged_) {
+      KT_LOG("reminders come faster than they are answered: only the newest " +
+             std::to_string(kMostWaitingReminderAlerts) + " wait as alerts, older ones are dropped");
+      droppedRemindersLogged_ = true;
+    }
+  }
+}
+
 void KTAppManager::notificationAlertClickedButtonAtIndex(std::uint64_t pendingId, int buttonIndex) {
   auto it = std::find_if(notificationStack_.begin(), notificationStack_.end(),
                          [pendingId](const PendingNotification& p) { return p.id == pendingId; });
   if (it == notificationStack_.end()) return;
   PendingNotification answered = std::move(*it);
   notificationStack_.erase(it);
+  if (answered.tag == kLocalNotificationAlertTag) droppedRemindersLogged_ = false;
   if (buttonIndex == 1) actOnNotification(answered);
 }
 

@@ -39,6 +39,8 @@ class KTAppManager {
   // Alert tags: a reminder alert and a remote-notification alert.
   static constexpr int kLocalNotificationAlertTag = 0;
   static constexpr int kRemoteNotificationAlertTag = 1;
+  // Reminders that come faster than they are answered wait as their newest few alerts.
+  static constexpr size_t kMostWaitingReminderAlerts = 3;
 
   // One alert that offers "View", still showing, with the payload it answers for.
   struct PendingNotification {
@@ -144,6 +146,8 @@ class KTAppManager {
   void presentModally(const std::shared_ptr<platform::ViewController>& root);
   void pushNotificationAlert(PendingNotification pending, const std::string& title, const std::string& message);
   void actOnNotification(const PendingNotification& pending);
+  // Makes room for one more reminder alert: the oldest waiting beyond the bound goes, unanswered.
+  void dropOldestReminderAlertsBeyondBound();
 
   std::shared_ptr<platform::Window> window_;
   std::shared_ptr<platform::NavigationController> navigationController_;
@@ -155,6 +159,8 @@ class KTAppManager {
   std::shared_ptr<ExternalServiceSyncManager> mapYourShowSyncManager_;
   std::vector<PendingNotification> notificationStack_;
   std::uint64_t nextPendingId_ = 1;
+  // Whether the reminders dropped since the person last answered one were logged (once for all of them).
+  bool droppedRemindersLogged_ = false;
   std::vector<std::shared_ptr<void>> observers_;
   // Alert delegates hold this weakly, so an answer after the manager was dropped does nothing.
   std::shared_ptr<KTAppManager*> self_ = std::make_shared<KTAppManager*>(this);

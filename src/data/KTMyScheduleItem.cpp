@@ -1,5 +1,7 @@
 #include "data/KTMyScheduleItem.h"
 
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "data/Database.h"
@@ -22,11 +24,19 @@ std::optional<int64_t> userInfoId(const platform::Value& info, const char* key) 
   if (!info.is_object()) return std::nullopt;
   auto it = info.find(key);
   if (it == info.end()) return std::nullopt;
+  if (it->is_number_unsigned()) {
+    const uint64_t v = it->get<uint64_t>();
+    if (v > uint64_t(std::numeric_limits<int64_t>::max())) return std::nullopt;
+    return static_cast<int64_t>(v);
+  }
   if (it->is_number_integer()) return it->get<int64_t>();
   if (it->is_number_float()) {
-    double v = it->get<double>();
-    if (v == static_cast<double>(static_cast<int64_t>(v))) return static_cast<int64_t>(v);
-    return std::nullopt;
+    const double v = it->get<double>();
+    // Only a whole number that an integer holds: anything else (1e300, not a number) is no id, and is
+    // never cast, since a cast out of range has no defined result.
+    constexpr double kIntegerBound = 9223372036854775808.0;  // 2^63
+    if (!(v >= -kIntegerBound && v < kIntegerBound) || v != std::trunc(v)) return std::nullopt;
+    return static_cast<int64_t>(v);
   }
   if (it->is_string()) {
     const std::string& text = it->get_ref<const std::string&>();

@@ -1,10 +1,13 @@
 // Remote notifications and event reminders, by the application's state: the alerts while in front, the
 // links and jumps when the user opened one, and the answers to the alerts.
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "AppLaunchFixture.h"
 #include "app/KTPushChannels.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/Log.h"
+#include "platform/system/LocalNotificationDelivery.h"
 #include "platform/system/RemoteNotifications.h"
 #include "support/InstalledGuide.h"
 
@@ -175,7 +178,12 @@ namespace {
 // event and guide shows no alert and jumps nowhere, whatever the application's state.
 TEST_F(NotificationAlertTest, AReminderThatNamesNoEventAndGuideIsSkipped) {
   const Value userInfos[] = {Value(), Value::array({42, 7}), Value("eventId"), Value(3.5),
-                             Value{{"eventId", 42}}, Value{{"eventId", Value::array()}, {"conventionId", 7}}};
+                             Value{{"eventId", 42}}, Value{{"eventId", Value::array()}, {"conventionId", 7}},
+                             // Numbers no id can be: out of an integer's range, or not whole.
+                             Value{{"eventId", 1e300}, {"conventionId", 7}}, Value{{"eventId", 42}, {"conventionId", -1e300}},
+                             Value{{"eventId", 9223372036854775808.0}, {"conventionId", 7}},
+                             Value{{"eventId", 42}, {"conventionId", 18446744073709551615u}},
+                             Value{{"eventId", 42.5}, {"conventionId", 7}}};
   for (auto state : {ApplicationState::Active, ApplicationState::Inactive}) {
     app().setApplicationState(state);
     for (const auto& info : userInfos) {
@@ -186,6 +194,45 @@ TEST_F(NotificationAlertTest, AReminderThatNamesNoEventAndGuideIsSkipped) {
       EXPECT_TRUE(links.empty());
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Reminders delivered one at a time, faster than a person answers them (a schedule file full of
+// reminders a millisecond apart): at most three wait as alerts at any moment, the newest, and the
+// dropped ones make one log line between them.
+TEST_F(NotificationAlertTest, RemindersFasterThanAnsweredWaitAsTheNewestThreeAlerts) {
+  auto& scheduler = platform::LocalNotificationScheduler::sharedScheduler();
+  const double now = time.now();
+  for (int i = 1; i <= 12; ++i) {
+    scheduler.scheduleLocalNotification({platform::Date(now + i * 0.001), "Reminder " + std::to_string(i),
+                                         {{"eventId", i}, {"conventionId", 7}, {"eventStartTime", now + 600}}});
+  }
+  platform::LocalNotificationDelivery::start(
+      [this](const platform::LocalNotification& n) { manager().applicationReceivedLocalNotification(app(), n); });
+  platform::Log::clear();
+  size_t mostShown = 0;
+  for (int tick = 1; tick <= 13; ++tick) {
+    support::runMainLoopFor(0.001);
+    mostShown = std::max(mostShown, alerts().size());
+  }
+  platform::LocalNotificationDelivery::stop();
+  EXPECT_TRUE(scheduler.scheduledLocalNotifications().empty()) << "every reminder was delivered";
+  EXPECT_EQ(mostShown, 3u);
+  std::vector<std::string> messages;
+  for (const auto& alert : alerts()) messages.push_back(alert->message());
+  EXPECT_EQ(messages, (std::vector<std::string>{"Reminder 10", "Reminder 11", "Reminder 12"}));
+  EXPECT_EQ(manager().notificationStack().size(), 3u);
+  const auto lines = platform::Log::breadcrumbs();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.find("dropped") != std::string::npos; }),
+            1);
+  // A waiting alert still answers for its own reminder.
+  alerts()[0]->pressButtonAtIndex(1);
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].url, "kestroval://guide/7/event/10");
 }
 
 }  // namespace
