@@ -6,6 +6,7 @@
 #include "app/RemoteDocumentFetch.h"
 #include "fake-service/FakeService.h"
 #include "platform/foundation/URLHostAliases.h"
+#include "support/LocalTLSServer.h"
 #include "support/ManualClockFixture.h"
 #include "support/TempSandbox.h"
 
@@ -97,11 +98,26 @@ TEST_F(RemoteDocumentFetchTest, AHopTheRuleRefusesIsNeverAskedFor) {
   EXPECT_TRUE(outside.requests().empty());
 }
 
-// Values from a link from outside are held to https: a plain http hop is refused even inside the domains.
+// Values from a link from outside are held to https: a plain http hop is refused even inside the domains,
+// the first and every one a redirect leads to. A server of the test's own answers over TLS as
+// "secure.example.org": its redirect to another https address is walked, its redirect to a plain one
+// refused before anything is asked of it.
 TEST_F(RemoteDocumentFetchTest, AnAddressFromOutsideIsHeldToHttpsAtEveryHop) {
   std::string reason;
   EXPECT_FALSE(RemoteDocumentFetch::start("http://docs.example.org/a", guideRule(Origin::OutsideLink), {}, {}, &reason));
   EXPECT_NE(reason, "");
+  support::LocalTLSServer secure("secure.example.org");
+  ASSERT_TRUE(secure.start());
+  secure.setReplyHead("/onward", "HTTP/1.1 302 Found\r\nLocation: https://secure.example.org/final");
+  secure.setReplyHead("/final", "HTTP/1.1 200 OK");
+  secure.setReplyHead("/plain", "HTTP/1.1 302 Found\r\nLocation: http://docs.example.org/doc");
+  auto walked = fetch(secure.baseURL() + "onward", guideRule(Origin::OutsideLink));
+  EXPECT_EQ(walked.body, std::optional<std::string>("")) << walked.reason;
+  auto refused = fetch(secure.baseURL() + "plain", guideRule(Origin::OutsideLink));
+  EXPECT_FALSE(refused.body);
+  EXPECT_NE(refused.reason.find("redirect refused"), std::string::npos) << refused.reason;
+  EXPECT_EQ(secure.paths(), (std::vector<std::string>{"/onward", "/final", "/plain"}));
+  EXPECT_TRUE(inside.requests().empty()) << "the plain hop was asked for";
   inside.setReply("GET", "/plain", redirectTo("http://docs.example.org/doc"));
   // The menu's rule lets the same plain address through.
   auto outcome = fetch("http://docs.example.org/plain", guideRule());

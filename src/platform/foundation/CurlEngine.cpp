@@ -181,6 +181,10 @@ struct CurlEngine::Impl {
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, long(kMaxRedirects));
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (const auto trusted = urlTrustedCertificatesFile(); !trusted.empty()) {
+      curl_easy_setopt(e, CURLOPT_CAINFO, trusted.c_str());
+      curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+    }
     for (const auto& alias : urlHostAliasConnectList()) t.connectTo = curl_slist_append(t.connectTo, alias.c_str());
     if (t.connectTo) curl_easy_setopt(e, CURLOPT_CONNECT_TO, t.connectTo);
     // No Accept-Encoding: offering codings ("" offers every one libcurl knows) makes the server pack each

@@ -14,6 +14,7 @@ namespace {
 struct HostAliasTable {
   std::mutex mutex;
   std::map<std::string, std::string> targets;
+  std::string trustedCertificates;
 };
 
 HostAliasTable& hostAliasTable() {
@@ -25,6 +26,7 @@ HostAliasTable& hostAliasTable() {
   auto& table = hostAliasTable();
   std::lock_guard lock(table.mutex);
   table.targets.clear();
+  table.trustedCertificates.clear();
 }), true);
 
 std::string lowerCaseHost(std::string host) {
@@ -52,6 +54,18 @@ std::vector<std::string> urlHostAliasConnectList() {
   std::vector<std::string> list;
   for (const auto& [host, target] : table.targets) list.push_back(host + "::" + target);
   return list;
+}
+
+void setURLTrustedCertificatesFile(const std::string& pemFile) {
+  auto& table = hostAliasTable();
+  std::lock_guard lock(table.mutex);
+  table.trustedCertificates = pemFile;
+}
+
+std::string urlTrustedCertificatesFile() {
+  auto& table = hostAliasTable();
+  std::lock_guard lock(table.mutex);
+  return table.trustedCertificates;
 }
 
 }  // namespace platform

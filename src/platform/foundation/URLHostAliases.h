@@ -14,4 +14,10 @@ void removeURLHostAlias(const std::string& host);
 // "host::target:port" for each alias, as libcurl's connect-to list takes them.
 std::vector<std::string> urlHostAliasConnectList();
 
+// The certificates (a PEM file) that https connections trust instead of the system's: a made-up host
+// served over TLS on 127.0.0.1 (a test's server) is trusted with its own certificate, and nothing else
+// is. Empty (the default, and after the shared objects are reset): the system's store.
+void setURLTrustedCertificatesFile(const std::string& pemFile);
+std::string urlTrustedCertificatesFile();
+
 }  // namespace platform
