@@ -37,11 +37,11 @@ std::string tableCellSubtitleString(const KTNote& note) {
 
 std::string lastUpdatedDateString(const KTNote& note) {
   const platform::Date date = savedAt(note);
-  // Copies, so that the shared formatters keep the display zone.
-  platform::DateFormatter formatter = KTDateUtils::isSameDayAndDate2(date, platform::Date::now())
-                                          ? KTDateUtils::date_time_ampm_formatter()
-                                          : KTDateUtils::date_time_short_formatter();
-  formatter.setTimeZone(platform::TimeZone::localTimeZone());
+  // In the display zone, as "today" is judged and as the shared note's text gives the same time: a
+  // device set to another zone would otherwise list a note at a time its own mail contradicts.
+  const platform::DateFormatter& formatter = KTDateUtils::isSameDayAndDate2(date, platform::Date::now())
+                                                 ? KTDateUtils::date_time_ampm_formatter()
+                                                 : KTDateUtils::date_time_short_formatter();
   return formatter.stringFromDate(date);
 }
 

@@ -12,8 +12,8 @@ namespace kestroval {
 std::string tableCellTitleString(const KTNote& note);
 // The date alone for free notes and blank contents; else the date, a blank and the content.
 std::string tableCellSubtitleString(const KTNote& note);
-// The save time (whole seconds) in the device's zone: the time when it is today in the display zone,
-// else the short date.
+// The save time (whole seconds) in the display zone, as the shared text gives it: the time when it is
+// today there, else the short date.
 std::string lastUpdatedDateString(const KTNote& note);
 // The localised "NOTES_EMAIL_SUBJECT" filled with the linked object's name, or the current guide's name
 // for free notes.

@@ -1,6 +1,6 @@
 // Notes in the application as the executable composes it, with a demo guide: a note that cannot be
 // deleted stays in its editor, which says so; on a tablet, sharing a note comes in a popover at its
-// share button.
+// share button; a device set to another zone than the guide's lists a note at the time its mail gives.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,9 +9,14 @@
 #include "data/SQLManager.h"
 #include "platform/foundation/LocalizedString.h"
 #include "HarbourGuide.h"
+#include "KyotoGuide.h"
 #include "TabletPopover.h"
+#include "notes/note/NoteListViewController.h"
 #include "notes/note/NoteViewController.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/kit/BarButtonItem.h"
 #include "platform/kit/Button.h"
+#include "platform/kit/NavigationItem.h"
 #include "platform/kit/PopoverController.h"
 #include "platform/social/ActivityViewController.h"
 #include "platform/social/MailComposeViewController.h"
@@ -20,11 +25,9 @@
 
 namespace {
 
-// The Harbour guide's notes, a new note saved with a text and opened again in its editor.
-void openAStoredNote(support::ComposedApplication& app, const std::string& text) {
-  exetest::openHarbourGuide(app);
-  if (::testing::Test::HasFatalFailure()) return;
-  ASSERT_TRUE(app.openLink("kestroval://guide/101/notes/"));
+// The open guide's notes, from its link, with a new free note saved with a text and listed.
+void saveANewNote(support::ComposedApplication& app, int guideId, const std::string& text) {
+  ASSERT_TRUE(app.openLink("kestroval://guide/" + std::to_string(guideId) + "/notes/"));
   ASSERT_TRUE(app.waitForScreen("NoteListViewController")) << app.textsForMessage();
   ASSERT_TRUE(app.waitFor("Create a Note")) << app.textsForMessage();
   ASSERT_TRUE(app.tap("Create a Note"));
@@ -34,6 +37,14 @@ void openAStoredNote(support::ComposedApplication& app, const std::string& text)
   ASSERT_TRUE(app.tap("Done")) << app.textsForMessage();
   ASSERT_TRUE(app.tap("Save")) << app.textsForMessage();
   ASSERT_TRUE(app.waitFor(text)) << app.textsForMessage();
+}
+
+// The Harbour guide's notes, a new note saved with a text and opened again in its editor.
+void openAStoredNote(support::ComposedApplication& app, const std::string& text) {
+  exetest::openHarbourGuide(app);
+  if (::testing::Test::HasFatalFailure()) return;
+  saveANewNote(app, 101, text);
+  if (::testing::Test::HasFatalFailure()) return;
   ASSERT_TRUE(app.tap(text));
   ASSERT_TRUE(app.waitForScreen("NoteViewController")) << app.textsForMessage();
   app.passTime(1);
@@ -62,6 +73,64 @@ TEST_P(NotesJourney, ANoteThatCannotBeDeletedStaysInItsEditorWhichSaysSo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneAndTablet, NotesJourney,
+                         ::testing::Values(support::ComposedApplication::Device::Phone,
+                                           support::ComposedApplication::Device::Tablet));
+
+// 17 December 2026, 02:47:00 UTC: 11:47 AM in Kyoto, the guide's zone; 9:47 PM the evening before on a
+// device set to New York.
+constexpr double kKyotoMorning = 1797475620;
+
+class NotesInAnotherZone : public ::testing::TestWithParam<support::ComposedApplication::Device> {
+ protected:
+  ~NotesInAnotherZone() override { platform::TimeZone::resetLocalTimeZone(); }
+};
+
+// The notes list on the screen, in the main stack on a phone and in the right pane on a tablet.
+std::shared_ptr<kestroval::NoteListViewController> shownNoteList(support::ComposedApplication& app) {
+  if (app.isTablet()) return exetest::rightPaneScreen<kestroval::NoteListViewController>(app);
+  return std::dynamic_pointer_cast<kestroval::NoteListViewController>(app.mainStack()->topViewController());
+}
+
+// The time of a note is the guide's in the list, as in the mail that shares it, whatever the device's
+// zone: a person reads one time for one note.
+TEST_P(NotesInAnotherZone, TheListAndTheMailGiveANoteTheGuidesTime) {
+  platform::TimeZone::setLocalTimeZone(*platform::TimeZone::timeZoneWithName("America/New_York"));
+  support::ComposedApplication app(GetParam());
+  app.clock().set(kKyotoMorning);
+  exetest::openKyotoGuide(app);
+  if (HasFatalFailure()) return;
+  saveANewNote(app, 103, "Lunch with the Kyoto team");
+  if (HasFatalFailure()) return;
+
+  // Saved within the minute the test started in, so the times below are exact.
+  auto notes = kestroval::SQLManager::sharedSQLManager().getNotesForGuideID(103);
+  ASSERT_EQ(notes.size(), 1u);
+  ASSERT_LT(notes.front().lastUpdated / 1000 - static_cast<int64_t>(kKyotoMorning), 60);
+
+  // A free note's row: its text, and below it the time alone, as it is today in Kyoto.
+  EXPECT_TRUE(app.shows("11:47 AM")) << app.textsForMessage();
+  EXPECT_FALSE(app.shows("9:47 PM")) << app.textsForMessage();
+
+  // Every note shared from the drawer, by mail.
+  platform::MailComposeViewController::setCanSendMail(true);
+  auto list = shownNoteList(app);
+  ASSERT_TRUE(list);
+  auto drawerButton = list->navigationItem()->rightBarButtonItem();
+  ASSERT_TRUE(drawerButton && drawerButton->customView());
+  ASSERT_TRUE(exetest::tapView(app, *drawerButton->customView()));
+  ASSERT_TRUE(app.tap(platform::localizedString("SHARE_ALL_NOTES"))) << app.textsForMessage();
+  ASSERT_TRUE(app.tap("Mail")) << app.textsForMessage();
+  ASSERT_TRUE(app.waitFor("Send")) << app.textsForMessage();
+  bool mailed = false;
+  for (const auto& text : app.texts()) {
+    if (text.rfind("------ ", 0) != 0) continue;
+    mailed = true;
+    EXPECT_EQ(text.substr(0, text.find('\n')), "------ Thu, Dec 17, 11:47 AM ------");
+  }
+  EXPECT_TRUE(mailed) << app.textsForMessage();
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneAndTablet, NotesInAnotherZone,
                          ::testing::Values(support::ComposedApplication::Device::Phone,
                                            support::ComposedApplication::Device::Tablet));
 

@@ -47,8 +47,8 @@ class NoteTextsTest : public ::testing::Test {
 
 TEST_F(NoteTextsTest, RowTitlesAndSubtitles) {
   const int64_t today = millis("2014-05-01 09:30:00");
-  // The time is shown in the device's zone (Berlin), "today" is judged in the guide's.
-  const std::string date = "6:30 PM";
+  // The time is shown in the guide's zone (Los Angeles), where "today" is judged, not in the device's (Berlin).
+  const std::string date = "9:30 AM";
   struct Case {
     const char* name;
     int type;
@@ -74,10 +74,31 @@ TEST_F(NoteTextsTest, RowTitlesAndSubtitles) {
 
 TEST_F(NoteTextsTest, EarlierDaysShowTheShortDateAndMillisecondsAreDropped) {
   EXPECT_EQ(kestroval::lastUpdatedDateString(note(3, "u", "x", millis("2014-04-30 09:30:00"))), "04/30/14");
-  // 1 234 567 ms is 00:20:34 after 1970 in Berlin (UTC+1): a day long past.
-  EXPECT_EQ(kestroval::lastUpdatedDateString(note(3, "u", "x", 1234567)), "01/01/70");
+  // 1 234 567 ms is 00:20:34 UTC on 1 January 1970, still 31 December 1969 in Los Angeles: a day long past.
+  EXPECT_EQ(kestroval::lastUpdatedDateString(note(3, "u", "x", 1234567)), "12/31/69");
   // The shared formatters keep the display zone.
   EXPECT_EQ(kestroval::KTDateUtils::date_time_ampm_formatter().timeZone().name(), "America/Los_Angeles");
+}
+
+// The list and the shared text give a note the same time, also when the device's zone (Berlin) is already
+// a day further than the guide's.
+TEST_F(NoteTextsTest, TheListAndTheSharedTextGiveTheSameTime) {
+  struct Case {
+    const char* laTime;
+    const char* listed;
+    const char* shared;
+  };
+  const Case cases[] = {
+      {"2014-05-01 09:30:00", "9:30 AM", "Thu, May 1, 9:30 AM"},    // Berlin 18:30 the same day
+      {"2014-05-01 19:30:00", "7:30 PM", "Thu, May 1, 7:30 PM"},    // Berlin 04:30 on 2 May
+      {"2014-04-30 23:10:00", "04/30/14", "Wed, Apr 30, 11:10 PM"},  // the guide's yesterday, Berlin's 1 May
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.laTime);
+    auto n = note(3, "u", "Buy tickets", millis(c.laTime));
+    EXPECT_EQ(kestroval::lastUpdatedDateString(n), c.listed);
+    EXPECT_EQ(kestroval::emailBodyString(n), std::string("------ ") + c.shared + " ------\nBuy tickets\n\n");
+  }
 }
 
 TEST_F(NoteTextsTest, SharedSubjectAndBodyBlocks) {
