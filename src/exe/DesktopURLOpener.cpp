@@ -2,7 +2,9 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string_view>
 
 #include "platform/foundation/Log.h"
@@ -38,29 +40,37 @@ void tellTheAddressWasNotOpened(const std::string& why, const std::string& url) 
 std::string DesktopURLOpener::withoutAttachments(const std::string& url) {
   const char* scheme = g_uri_peek_scheme(url.c_str());
   if (!scheme || std::string_view(scheme) != "mailto") return url;
-  const size_t query = url.find('?');
-  if (query == std::string::npos) return url;
-  const size_t fragment = url.find('#', query);
-  const std::string pairs = url.substr(query + 1, fragment == std::string::npos ? std::string::npos : fragment - query - 1);
+  // A mail program reads keys of its own from a mail link (a file to attach, a draft to insert, and
+  // others we cannot list), and some read the fragment as more of the query: the address handed on is
+  // rebuilt from the keys every mail link may carry, each value escaped again, and nothing else.
+  static constexpr std::string_view kMailKeys[] = {"to", "cc", "bcc", "subject", "body"};
+  const std::string withoutFragment = url.substr(0, url.find('#'));
+  const size_t query = withoutFragment.find('?');
+  const std::string pairs = query == std::string::npos ? std::string() : withoutFragment.substr(query + 1);
   std::string kept;
-  for (size_t start = 0; start <= pairs.size();) {
+  for (size_t start = 0; start < pairs.size();) {
     size_t end = pairs.find('&', start);
     if (end == std::string::npos) end = pairs.size();
     const std::string pair = pairs.substr(start, end - start);
     start = end + 1;
-    // The key as a mail program reads it: unescaped, in any case, without spaces around it.
-    const std::string rawKey = pair.substr(0, pair.find('='));
-    char* unescaped = g_uri_unescape_string(rawKey.c_str(), nullptr);
-    std::string key = unescaped ? unescaped : rawKey;
-    g_free(unescaped);
-    key.erase(0, key.find_first_not_of(" \t"));
-    key.erase(key.find_last_not_of(" \t") + 1);
-    for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (key == "attach" || key == "attachment" || pair.empty()) continue;
-    kept += (kept.empty() ? "" : "&") + pair;
+    const size_t equals = pair.find('=');
+    // The key and value as a mail program reads them: unescaped, the key in any case, without spaces
+    // around it. A pair that does not unescape (a NUL, a broken escape) is dropped.
+    char* key = g_uri_unescape_string(pair.substr(0, equals).c_str(), nullptr);
+    char* value = g_uri_unescape_string(equals == std::string::npos ? "" : pair.substr(equals + 1).c_str(), nullptr);
+    std::string name = key ? key : "";
+    name.erase(0, name.find_first_not_of(" \t"));
+    name.erase(name.find_last_not_of(" \t") + 1);
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (key && value && std::find(std::begin(kMailKeys), std::end(kMailKeys), name) != std::end(kMailKeys)) {
+      char* escaped = g_uri_escape_string(value, "@!$'()*+,;:", TRUE);
+      kept += (kept.empty() ? "" : "&") + name + "=" + escaped;
+      g_free(escaped);
+    }
+    g_free(key);
+    g_free(value);
   }
-  return url.substr(0, query) + (kept.empty() ? "" : "?" + kept) +
-         (fragment == std::string::npos ? "" : url.substr(fragment));
+  return withoutFragment.substr(0, query) + (kept.empty() ? "" : "?" + kept);
 }
 
 void DesktopURLOpener::install(bool launch) {

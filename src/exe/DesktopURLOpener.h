@@ -13,11 +13,13 @@ class DesktopURLOpener {
   // Sets the application up so. With launch false (a headless tour) addresses are recorded, logged and
   // shown, never handed to a program of the machine.
   static void install(bool launch);
-  // Hands one address to the desktop's default handler, a mailto address without its attachments;
-  // false when none took it.
+  // Hands one address to the desktop's default handler, a mailto address rebuilt as withoutAttachments
+  // makes it; false when none took it.
   static bool launchDefaultHandler(const std::string& url);
-  // A mailto address without the query keys that ask a mail program to attach a file of this computer
-  // ("attach", "attachment", in any case or escaping); other addresses as they are.
+  // A mailto address with only the keys a mail link may carry (to, cc, bcc, subject, body; any case or
+  // escaping, written again in lower case with their values escaped) and no fragment: keys that ask a
+  // mail program to attach or insert a file of this computer ("attach", "attachment", "insert", ...)
+  // never reach it. Other addresses as they are.
   static std::string withoutAttachments(const std::string& url);
 };
 

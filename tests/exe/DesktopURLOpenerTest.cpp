@@ -13,6 +13,7 @@
 #include "exe/DesktopURLOpener.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/Application.h"
+#include "support/composed/ComposedApplication.h"
 
 namespace {
 
@@ -141,19 +142,44 @@ TEST(DesktopURLOpener, TheMailProgramGetsAMailtoAddressWithoutAttachments) {
   application.resetForTesting();
 }
 
-TEST(DesktopURLOpener, AttachLikeKeysLeaveMailtoAddressesOnly) {
+// A link from outside the application (a page, a scanned code) that leads to a mail link: the mail program
+// gets the rebuilt address, whatever the link's fragment or keys ask for.
+TEST(DesktopURLOpener, AMailLinkInALinkFromOutsideReachesTheMailProgramRebuilt) {
+  TestDesktop desktop;
+  support::ComposedApplication app;
+  app.launch();
+  DesktopURLOpener::install(true);
+  ASSERT_TRUE(app.openLink("kestroval://ext/?url=" +
+                           std::string("mailto%3Aada%40example.org%3Fsubject%3Dx%23%26attach%3D%2Fetc%2Fpasswd%26insert%3D%2Fetc%2Fshadow")));
+  EXPECT_EQ(desktop.received(), "mailto:ada@example.org?subject=x");
+}
+
+TEST(DesktopURLOpener, AMailtoAddressKeepsOnlyTheKeysOfAMailLink) {
   struct Case {
     std::string url, sent;
   };
   const Case cases[] = {
       {"mailto:ada@example.org?attach=/etc/passwd", "mailto:ada@example.org"},
-      {"MAILTO:ada@example.org?Subject=Hi&ATTACHMENT=%2Fetc%2Fpasswd", "MAILTO:ada@example.org?Subject=Hi"},
+      {"MAILTO:ada@example.org?Subject=Hi&ATTACHMENT=%2Fetc%2Fpasswd", "MAILTO:ada@example.org?subject=Hi"},
       {"mailto:ada@example.org?att%61ch=/etc/passwd&cc=bo@example.org", "mailto:ada@example.org?cc=bo@example.org"},
-      {"mailto:ada@example.org?attachment=a&attach=b&subject=x#part", "mailto:ada@example.org?subject=x#part"},
+      {"mailto:ada@example.org?attachment=a&attach=b&subject=x#part", "mailto:ada@example.org?subject=x"},
       {"mailto:ada@example.org?subject=attach%3D%2Fetc", "mailto:ada@example.org?subject=attach%3D%2Fetc"},
-      {"mailto:ada@example.org?attachments=kept&body=attach", "mailto:ada@example.org?attachments=kept&body=attach"},
+      {"mailto:ada@example.org?attachments=dropped&body=attach", "mailto:ada@example.org?body=attach"},
+      // The fragment is dropped whole: some mail programs read what follows it as more keys.
+      {"mailto:ada@example.org?subject=x#&attach=/etc/passwd", "mailto:ada@example.org?subject=x"},
+      {"mailto:ada@example.org#?attach=/etc/passwd", "mailto:ada@example.org"},
+      // Other keys a mail program acts on: a draft to insert, headers of its own.
+      {"mailto:ada@example.org?insert=/etc/passwd&body=b", "mailto:ada@example.org?body=b"},
+      {"mailto:ada@example.org?%20TO%20=bo@example.org&X-Attach=/etc/passwd&in-reply-to=x", "mailto:ada@example.org?to=bo@example.org"},
+      // A value is escaped again: a "?" or "&" inside it starts no other key.
+      {"mailto:ada@example.org?subject=a?attach=/etc/passwd", "mailto:ada@example.org?subject=a%3Fattach%3D%2Fetc%2Fpasswd"},
+      {"mailto:ada@example.org?body=Line%201%0ALine%202%26more&bcc=cy@example.org,di@example.org",
+       "mailto:ada@example.org?body=Line%201%0ALine%202%26more&bcc=cy@example.org,di@example.org"},
+      {"mailto:ada@example.org?subject=&body=x", "mailto:ada@example.org?subject=&body=x"},
+      // A pair that does not unescape to text is dropped.
+      {"mailto:ada@example.org?subject=%00x&body=ok", "mailto:ada@example.org?body=ok"},
       {"mailto:ada@example.org", "mailto:ada@example.org"},
-      {"https://example.org/?attach=/etc/passwd", "https://example.org/?attach=/etc/passwd"},
+      {"https://example.org/?attach=/etc/passwd#x", "https://example.org/?attach=/etc/passwd#x"},
   };
   for (const auto& c : cases) EXPECT_EQ(DesktopURLOpener::withoutAttachments(c.url), c.sent) << c.url;
 }
