@@ -102,4 +102,26 @@ TEST(StoredRemindersLaunch, ManyDueRemindersShowAsTheNewestFewAndLeaveTheFile) {
   EXPECT_EQ(json::parse(kept), json::array());
 }
 
+// A reminders file far larger than the scheduler ever writes (a sparse gigabyte) is not read: it is kept
+// aside beside the home's other files, and the launch goes on at once with no reminders.
+TEST(StoredRemindersLaunch, AnOversizedRemindersFileIsKeptAsideUnread) {
+  support::ComposedApplication app;
+  platform::Log::clear();
+  const double now = app.clock().now();
+  writeReminders(app, json::array({dueEntry(now, 60, "Keynote starts soon", reminderOf(1, now + 600))}));
+  const auto file = app.home() / "Library" / "LocalNotifications.json";
+  const auto gigabyte = std::uintmax_t(1) << 30;
+  fs::resize_file(file, gigabyte);
+  app.launch();
+  EXPECT_TRUE(app.waitFor("Skip")) << app.textsForMessage();
+  EXPECT_TRUE(reminderAlerts().empty());
+  EXPECT_TRUE(logged("too large")) << "the person's log says what became of the file";
+  auto aside = file;
+  aside += ".too-large";
+  ASSERT_TRUE(fs::exists(aside));
+  EXPECT_EQ(fs::file_size(aside), gigabyte);
+  std::ifstream kept(file);
+  EXPECT_EQ(json::parse(kept), json::array());
+}
+
 }  // namespace
