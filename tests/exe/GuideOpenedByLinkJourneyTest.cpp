@@ -1,5 +1,5 @@
-// A guide opened by a link (from another application, or a push alert's "View") starts what opening it
-// from the guide list starts: its inbox fetches its messages and its version is asked for, once; a link to
+// A guide opened by a link (from another application, or a push alert's "View"), or at the launch of a
+// build of one guide, starts what opening it from the guide list starts: its inbox fetches its messages and its version is asked for, once; a link to
 // the guide already open starts nothing again.
 #include <gtest/gtest.h>
 
@@ -81,6 +81,16 @@ TEST_P(GuideOpenedByLinkJourney, APushAlertsViewStartsTheGuidesInboxAndItsUpdate
   app.receivePush({{"aps", {{"alert", "Doors open at nine"}}}, {"u", kHarbourHome}});
   ASSERT_TRUE(app.waitFor("Doors open at nine")) << app.textsForMessage();
   ASSERT_TRUE(app.tap("View")) << app.textsForMessage();
+  waitForTheHome();
+  expectTheGuidesUpdatersRanOnce();
+  expectALinkToTheOpenGuideStartsNothing();
+}
+
+// A build of one guide opens its guide at launch, without the guide list: that opening too starts the
+// guide's inbox poller and its update check, once, and a link to the guide then starts nothing again.
+TEST_P(GuideOpenedByLinkJourney, ASingleGuideBuildStartsTheGuidesInboxAndItsUpdateCheckOnceAtLaunch) {
+  app.useBuild("harbourfest");
+  app.launch();
   waitForTheHome();
   expectTheGuidesUpdatersRanOnce();
   expectALinkToTheOpenGuideStartsNothing();
