@@ -39,10 +39,26 @@ namespace kestroval {
 namespace {
 
 constexpr const char* kAppDatabaseKeptAsideTitle = "Personal Data Started Afresh";
+constexpr const char* kAppDatabaseNotKeptTitle = "Personal Data Not Kept";
+
+// Whether the last launch's app.db is there and migrated.
+bool& appDatabaseReady() {
+  static bool ready = true;
+  return ready;
+}
 
 // A person whose notes, schedule and messages could not be read is told so at the launch that found it;
-// the next launch finds the fresh file and says nothing.
+// the next launch finds the fresh file and says nothing. A launch that has no file to keep them in at all
+// says so at every launch: nothing the person enters would be kept, and that is never silent.
 void tellIfAppDatabaseWasKeptAside() {
+  if (!appDatabaseReady()) {
+    platform::AlertView::create(kAppDatabaseNotKeptTitle,
+                                "The file for your notes, schedule and messages cannot be opened or made, so what "
+                                "you enter now is not kept.",
+                                {}, platform::localizedString("OK"))
+        ->show();
+    return;
+  }
   const auto aside = AppDatabase::keptAsideFile();
   if (aside.empty()) return;
   platform::AlertView::create(kAppDatabaseKeptAsideTitle,
@@ -138,7 +154,8 @@ void KTAppManager::placeContextMenuInWindow(platform::Application& application) 
 void KTAppManager::migrateAppDatabase() {
   // Extracts the prepared app.db on the first launch only, then brings it to the current schema; the
   // steps already applied are skipped, so every launch runs this.
-  if (!AppDatabase::prepare()) KT_LOG("app.db is missing; no migration ran");
+  appDatabaseReady() = AppDatabase::prepare();
+  if (!appDatabaseReady()) KT_LOG("app.db cannot be opened or made; no migration ran");
 }
 
 void KTAppManager::openStandaloneGuide() {
