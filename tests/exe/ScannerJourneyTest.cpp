@@ -10,8 +10,11 @@
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/Pasteboard.h"
+#include "platform/kit/ScrollView.h"
 #include "platform/kit/Window.h"
 #include "platform/media/CameraSettings.h"
+#include "platform/media/CaptureResult.h"
+#include "platform/media/Capture.h"
 #include "platform/media/QRFrameWriter.h"
 #include "platform/graphics/Image.h"
 #include "support/KeptSnapshot.h"
@@ -38,12 +41,12 @@ class ScannerJourneyTest : public ::testing::TestWithParam<support::ComposedAppl
  protected:
   ~ScannerJourneyTest() override { platform::CameraSettings::setSource(""); }
   // A camera that sees one code.
-  void cameraSees(support::ComposedApplication& app, const std::string& code) {
+  void cameraSees(support::ComposedApplication& app, const std::string& code, int module = 5) {
     auto folder = app.home() / "camera";
     std::filesystem::create_directories(folder);
-    int side = platform::QRFrameWriter::sideOfCode(code, 5);
+    int side = platform::QRFrameWriter::sideOfCode(code, module);
     ASSERT_TRUE(platform::QRFrameWriter::writePNG(
-        platform::QRFrameWriter::frameWithCodes(640, 480, {{code, (640 - side) / 2, (480 - side) / 2, 5}}),
+        platform::QRFrameWriter::frameWithCodes(640, 480, {{code, (640 - side) / 2, (480 - side) / 2, module}}),
         folder / "frame.png"));
     platform::CameraSettings::setSource(folder.string());
   }
@@ -161,12 +164,13 @@ TEST_P(ScannerJourneyTest, ACodeWithoutAnActionShowsWhatWasReadAndCopiesIt) {
     EXPECT_EQ(shown->valueLabel()->text(), c.value);
     EXPECT_EQ(shown->captionLabel()->text(), c.caption);
     for (const auto& text : app.texts()) EXPECT_EQ(text.find(c.neverShown), std::string::npos) << text;
-    // Whole on the screen, under the square and clear of the buttons.
+    // Whole on the screen and clear of the buttons; under the square on a tablet. A phone has no room for
+    // the panel's two rows between the square and the buttons: it rises over the square's lower half.
     const auto frame = shown->convertRectToView(shown->bounds(), nullptr);
     const auto square = scanner->viewFinder()->convertRectToView(scanner->viewFinder()->bounds(), nullptr);
     const auto cancel = scanner->cancelButton()->convertRectToView(scanner->cancelButton()->bounds(), nullptr);
     EXPECT_TRUE(app.window()->bounds().containsRect(frame));
-    EXPECT_GE(frame.minY(), square.maxY());
+    EXPECT_GE(frame.minY(), app.isTablet() ? square.maxY() : square.midY());
     EXPECT_LE(frame.maxY(), cancel.minY());
     const std::string device = app.isTablet() ? "tablet" : "phone";
     const std::string kind = std::string(c.caption) == "Text" ? "text" : "wifi";
@@ -175,6 +179,88 @@ TEST_P(ScannerJourneyTest, ACodeWithoutAnActionShowsWhatWasReadAndCopiesIt) {
     EXPECT_EQ(platform::Pasteboard::generalPasteboard().string(), std::optional<std::string>(c.copied));
     EXPECT_TRUE(app.shows("Copied")) << app.textsForMessage();
     EXPECT_TRUE(app.isShowing("ScannerViewController"));
+  }
+}
+
+// How tall a text is at a width, wrapped in the label's own font.
+double wrappedHeight(const platform::Label& label, double width) {
+  auto probe = platform::Label::create();
+  probe->setFont(label.font());
+  probe->setNumberOfLines(0);
+  probe->setLineBreakMode(platform::LineBreakMode::WordWrap);
+  probe->setText(label.text());
+  return probe->sizeThatFits({width, 100000}).height;
+}
+
+// A text code is shown whole, wrapped, the same on a phone and a tablet: a short one and one of 105
+// characters fit the panel without scrolling, a far longer one fills the panel to its bound and scrolls.
+// The square, the panel and Cancel stand in one centred column, the panel clear of Cancel.
+TEST_P(ScannerJourneyTest, ATextCodeIsShownWholeInAPanelAlignedWithTheSquareAndCancel) {
+  const std::string longText =
+      "Welcome to the harbour! Registration opens at eight in hall A; lunch is served on the upper deck.";
+  ASSERT_EQ(std::string("Registration for the workshop closes at noon: bring a laptop, a charger and the code sent by email today.").size(), 105u);
+  std::string veryLong;
+  for (int i = 0; i < 8; ++i) veryLong += longText + " ";
+  struct Case {
+    std::string code;
+    bool scrolls;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"Meet me at booth 104 at three", false, "short"},
+      {"Registration for the workshop closes at noon: bring a laptop, a charger and the code sent by email today.", false,
+       "105"},
+      {veryLong.substr(0, veryLong.size() - 1), true, "long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    support::ComposedApplication app(GetParam());
+    // A code longer than a picture of the camera holds readably comes from the capture itself, after a
+    // short one read by the camera.
+    cameraSees(app, c.scrolls ? cases[0].code : c.code);
+    launchAndOpenTheScanner(app);
+    if (HasFatalFailure()) return;
+    auto scanner = support::shownScreenIn<kestroval::ScannerViewController>(app.window());
+    ASSERT_TRUE(scanner);
+    auto shown = scanner->scannedTextView();
+    ASSERT_TRUE(app.waitUntil([&] { return shown && !shown->isHidden(); }, 10)) << app.textsForMessage();
+    app.passTime(1);
+    if (c.scrolls) {
+      ASSERT_TRUE(scanner->isCapturing());
+      scanner->captureResult(*scanner->capture(), platform::CaptureResult{c.code});
+      ASSERT_TRUE(app.waitUntil([&] { return shown->valueLabel()->text() == c.code; }, 10)) << app.textsForMessage();
+      app.passTime(1);
+    }
+    auto value = shown->valueLabel();
+    EXPECT_EQ(value->text(), c.code);
+    // Laid out whole at its width, and every line of it inside the part that shows unless it scrolls.
+    const double need = wrappedHeight(*value, value->bounds().size.width);
+    EXPECT_GE(value->bounds().size.height + 0.5, need);
+    auto scroll = shown->valueScrollView();
+    EXPECT_TRUE(value->isDescendantOfView(scroll.get()));
+    if (c.scrolls) {
+      EXPECT_DOUBLE_EQ(shown->frame().size.height, kestroval::ScannedTextView::kMaximumHeight);
+      EXPECT_GT(scroll->contentSize().height, scroll->bounds().size.height);
+      EXPECT_FALSE(shown->scrollBar()->isHidden());
+    } else {
+      EXPECT_LE(need, scroll->bounds().size.height + 0.5);
+      EXPECT_TRUE(shown->scrollBar()->isHidden());
+    }
+    const auto panel = shown->convertRectToView(shown->bounds(), nullptr);
+    const auto square = scanner->viewFinder()->convertRectToView(scanner->viewFinder()->bounds(), nullptr);
+    const auto cancel = scanner->cancelButton()->convertRectToView(scanner->cancelButton()->bounds(), nullptr);
+    EXPECT_TRUE(app.window()->bounds().containsRect(panel));
+    EXPECT_LE(panel.maxY(), cancel.minY());
+    EXPECT_NEAR(panel.midX(), square.midX(), 1);
+    EXPECT_NEAR(panel.size.width, std::min(square.size.width, app.window()->bounds().size.width - 40), 1);
+    // The buttons' row spans the panel's width: Cancel from its left edge, the light (when the camera has
+    // one) or Cancel itself to its right edge.
+    auto torch = scanner->torchButton();
+    const auto right = torch && torch->superview() ? torch->convertRectToView(torch->bounds(), nullptr) : cancel;
+    EXPECT_NEAR(cancel.minX(), panel.minX(), 1);
+    EXPECT_NEAR(right.maxX(), panel.maxX(), 1);
+    const std::string device = app.isTablet() ? "tablet" : "phone";
+    if (auto picture = app.capture()) support::keepSnapshot(*picture, "scanner-text-" + std::string(c.name) + "-" + device + ".png");
   }
 }
 
