@@ -42,4 +42,30 @@ TEST(AttendeesTour, ATabletListsSearchesAnswersAndAsksInTheRightPane) {
   });
 }
 
+// tests/exe/attendees-signed-out.tour and its tablet twin: nobody signed in, the service still answers the
+// guide's attendees, which show read-only: the crowd (first names alone first), no section headers, never
+// the empty view, and a search finds one of them by name.
+TEST(AttendeesTour, SignedOutAPhoneAndATabletListTheAttendeesReadOnly) {
+  struct Case {
+    const char* tour;
+    const char* stop;
+    const char* searchStop;
+    std::vector<std::string> extra;
+  };
+  for (const Case& c : {Case{"attendees-signed-out.tour", "attendees-signed-out", "attendees-signed-out-search", {}},
+                        Case{"attendees-signed-out-tablet.tour", "attendees-signed-out-tablet",
+                             "attendees-signed-out-tablet-search", {"--tablet"}}}) {
+    SCOPED_TRACE(c.tour);
+    support::TempSandbox home;
+    auto out = home.home() / "snapshots";
+    auto result = exetest::runTour(c.tour, home.home() / "kestroval", out, c.extra);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    expectTourStops(out, {
+        {c.stop, {"Search attendees", "Noah", "Ελένη", "Check in"},
+         {"No one has checked in yet.", "Be the first to check in", "OTHER ATTENDEES", "Connections"}},
+        {c.searchStop, {"Amara Okafor"}, {}},
+    });
+  }
+}
+
 }  // namespace
