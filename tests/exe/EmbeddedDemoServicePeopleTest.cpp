@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "exe/EmbeddedDemoService.h"
 #include "fake-service/FakeAccountStore.h"
 #include "fake-service/FakePasswords.h"
+#include "fake-service/FakeService.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/URLConnection.h"
 #include "platform/foundation/URLRequest.h"
@@ -33,9 +36,11 @@ struct Reply {
   Value json() const { return Value::parse(body, nullptr, false); }
 };
 
-Reply send(const std::string& url, const std::string& method = "GET", const std::string& form = "") {
+Reply send(const std::string& url, const std::string& method = "GET", const std::string& form = "",
+           const std::string& authorization = "") {
   platform::URLRequest request(url);
   request.setHTTPMethod(method);
+  if (!authorization.empty()) request.setValueForHTTPHeaderField(authorization, "Authorization");
   if (!form.empty()) {
     request.setHTTPBody(form);
     request.setValueForHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");
@@ -76,6 +81,36 @@ class KeptPeople : public ::testing::Test {
   }
   static Reply profile(EmbeddedDemoService& demo, const std::string& token) {
     return send(demo.serviceURL() + "ua/v1/profile/?ktst=" + encoded(token));
+  }
+  // The sync API takes the token as its Authorization header.
+  static Reply todoLists(EmbeddedDemoService& demo, const std::string& token) {
+    return send(demo.serviceURL() + "ua/v2/todolists/", "GET", "", token);
+  }
+  // Makes an e-mail account: its first session's token.
+  static std::string signUp(EmbeddedDemoService& demo, const std::string& email, const std::string& password) {
+    Value credentials{{"email", email}, {"password", password}};
+    auto made = send(demo.serviceURL() + "ua/v1/user/", "POST",
+                     "provider=kestroval&firstName=Nia&lastName=Ode&credentials=" + encoded(credentials.dump()));
+    EXPECT_EQ(made.status, 200) << made.body;
+    return made.json()["data"].value("ktst", "");
+  }
+  // Both of the account's routes and the sync API take the session (200) or refuse it as expired (401).
+  static void expectSession(EmbeddedDemoService& demo, const std::string& token, int status) {
+    SCOPED_TRACE(token);
+    EXPECT_EQ(profile(demo, token).status, status);
+    EXPECT_EQ(todoLists(demo, token).status, status);
+  }
+  // Each token with what the service answers it, in the run that is going on and in the next.
+  void expectSessionsNowAndNextRun(std::unique_ptr<EmbeddedDemoService> demo,
+                                   const std::vector<std::pair<std::string, int>>& sessions) {
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE(run == 0 ? "this run" : "the next run");
+      if (run == 1) {
+        demo.reset();
+        demo = startDemo();
+      }
+      for (const auto& [token, status] : sessions) expectSession(*demo, token, status);
+    }
   }
 };
 
@@ -143,6 +178,191 @@ TEST_F(KeptPeople, ASignedOutSessionAndAChangedPasswordStayAsTheServiceLeftThem)
   EXPECT_FALSE(signIn(*demo, EmbeddedDemoService::kDemoAccountEmail, "other-pass2").empty());
 }
 
+// A session's token is 128 bits of the system's random source: nothing of the time or of the requests
+// before it tells it.
+TEST_F(KeptPeople, SessionTokensAre128RandomBits) {
+  auto demo = startDemo();
+  std::set<std::string> tokens;
+  for (int i = 0; i < 4; ++i) {
+    const std::string token =
+        signIn(*demo, EmbeddedDemoService::kDemoAccountEmail, EmbeddedDemoService::kDemoAccountPassword);
+    EXPECT_EQ(token.size(), 32u) << token;
+    EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos) << token;
+    tokens.insert(token);
+  }
+  tokens.insert(signUp(*demo, "nia@example.com", "fresh-pass1"));
+  EXPECT_EQ(tokens.size(), 5u);
+}
+
+// Deleting an account ends every session of it, the one that deleted it and the others, in this run and
+// the next, and an account made again with the same address starts with none of them.
+TEST_F(KeptPeople, DeletingAnAccountEndsEverySessionOfIt) {
+  auto demo = startDemo();
+  const std::string deleting = signUp(*demo, "nia@example.com", "fresh-pass1");
+  const std::string other = signIn(*demo, "nia@example.com", "fresh-pass1");
+  expectSession(*demo, other, 200);
+  ASSERT_EQ(send(demo->serviceURL() + "ua/v1/profile/?ktst=" + encoded(deleting), "DELETE", "x=1").status, 200);
+  expectSession(*demo, other, 401);
+  const std::string again = signUp(*demo, "nia@example.com", "fresh-pass2");
+  expectSessionsNowAndNextRun(std::move(demo), {{again, 200}, {other, 401}, {deleting, 401}});
+}
+
+// Changing the password ends the account's other sessions; the device that changed it stays signed in.
+TEST_F(KeptPeople, ChangingThePasswordEndsTheOtherSessions) {
+  auto demo = startDemo();
+  const std::string changing =
+      signIn(*demo, EmbeddedDemoService::kDemoAccountEmail, EmbeddedDemoService::kDemoAccountPassword);
+  const std::string other = signIn(*demo, EmbeddedDemoService::kDemoAccountEmail, EmbeddedDemoService::kDemoAccountPassword);
+  const std::string elsewhere = signUp(*demo, "nia@example.com", "fresh-pass1");
+  Value credentials{{"email", EmbeddedDemoService::kDemoAccountEmail},
+                    {"password", EmbeddedDemoService::kDemoAccountPassword}};
+  auto changed = send(demo->serviceURL() + "ua/v1/profile/account/kt/?ktst=" + encoded(changing), "POST",
+                      "password=other-pass2&credentials=" + encoded(credentials.dump()));
+  ASSERT_EQ(changed.status, 200) << changed.body;
+  expectSessionsNowAndNextRun(std::move(demo), {{other, 401}, {changing, 200}, {elsewhere, 200}});
+}
+
+// A store file written by an older service still loads: its accounts sign in, but its sessions, whose
+// tokens were guessable, are not taken.
+TEST_F(KeptPeople, AnOlderStoreLoadsWithoutItsGuessableSessions) {
+  fs::create_directories(kept);
+  Value file{{"version", 1},
+             {"accounts",
+              {{"nia@example.com",
+                {{"passwordDigest", fakeservice::saltedPasswordDigest("fresh-pass1")},
+                 {"user", {{"user_id", "u-4-123"}, {"firstName", "Nia"}, {"accounts", Value::array()}}}}}}},
+             {"sessions", {{"session-3-99", "nia@example.com"}}},
+             {"providerTokens", Value::object()},
+             {"pictures", Value::array()}};
+  std::ofstream(kept / FakeAccountStore::kFileName) << file.dump();
+  auto demo = startDemo();
+  EXPECT_EQ(profile(*demo, "session-3-99").status, 401);
+  const std::string token = signIn(*demo, "nia@example.com", "fresh-pass1");
+  ASSERT_FALSE(token.empty());
+  EXPECT_EQ(profile(*demo, token).json()["data"]["user"].value("firstName", ""), "Nia");
+}
+
+// A kept picture is read from the folder when it is asked for: the service holds no copy of it, neither
+// in the run that kept it (once written) nor in the next.
+TEST_F(KeptPeople, KeptPicturesAreReadOnlyWhenAskedFor) {
+  std::string token;
+  std::string avatar;
+  const std::string bytes(300000, 'p');
+  {
+    auto demo = startDemo();
+    token = signUp(*demo, "nia@example.com", "fresh-pass1");
+    auto changed = send(demo->serviceURL() + "ua/v1/profile/?ktst=" + encoded(token), "POST", "avatar=" + encoded(bytes));
+    ASSERT_EQ(changed.status, 200) << changed.body;
+    avatar = changed.json()["data"]["user"].value("avatar", "");
+    EXPECT_TRUE(demo->service().state("pictures").empty()) << "held in memory once kept";
+    EXPECT_EQ(send(avatar).body, bytes);
+  }
+  auto demo = startDemo();
+  EXPECT_TRUE(demo->service().state("pictures").empty()) << "read at the start";
+  const std::string moved = profile(*demo, token).json()["data"]["user"].value("avatar", "");
+  ASSERT_FALSE(moved.empty());
+  EXPECT_EQ(send(moved).body, bytes);
+}
+
+// The store's own places are never reached through a link: a link at the folder's place, at the pictures'
+// folder leaves what they point at untouched, and the service keeps its
+// people in a fresh folder of its own.
+TEST_F(KeptPeople, LinksAtTheStoresPlacesAreNotFollowed) {
+  const fs::path outside = scratch.home() / "outside";
+  struct Case {
+    const char* name;
+    std::function<void()> place;
+  };
+  const Case cases[] = {
+      {"the folder a link", [&] { fs::create_directory_symlink(outside, kept); }},
+      {"the pictures' folder a link",
+       [&] {
+         fs::create_directories(kept);
+         fs::create_directory_symlink(outside, kept / FakeAccountStore::kPictureFolder);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(kept.parent_path());
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    fs::create_directories(kept.parent_path());
+    c.place();
+    std::string token;
+    {
+      auto demo = startDemo();
+      token = signUp(*demo, "nia@example.com", "fresh-pass1");
+      auto changed = send(demo->serviceURL() + "ua/v1/profile/?ktst=" + encoded(token), "POST", "avatar=" + encoded("bytes"));
+      ASSERT_EQ(changed.status, 200) << changed.body;
+    }
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(kept)));
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(kept / FakeAccountStore::kPictureFolder)));
+    auto demo = startDemo();
+    EXPECT_EQ(profile(*demo, token).status, 200);
+  }
+}
+
+// An existing store folder is closed to others; a store file of another user is not taken (it is moved
+// aside) and the service starts with its own people.
+TEST_F(KeptPeople, AnExistingFolderIsMadePrivateAndAnotherUsersFileIsNotTaken) {
+  fs::create_directories(kept);
+  fs::permissions(kept, fs::perms(0755));
+  std::string token;
+  {
+    auto demo = startDemo();
+    EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, fs::perms::owner_all);
+    token = signUp(*demo, "nia@example.com", "fresh-pass1");
+  }
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const fs::path file = kept / FakeAccountStore::kFileName;
+  ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+  auto demo = startDemo();
+  EXPECT_EQ(profile(*demo, token).status, 401);
+  EXPECT_TRUE(signIn(*demo, "nia@example.com", "fresh-pass1").empty());
+  EXPECT_FALSE(signIn(*demo, EmbeddedDemoService::kDemoAccountEmail, EmbeddedDemoService::kDemoAccountPassword).empty());
+  struct stat info {};
+  ASSERT_EQ(::lstat((kept / FakeAccountStore::kSetAsideName).c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  // The service's own store took its place.
+  ASSERT_EQ(::lstat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, ::geteuid());
+}
+
+// The pictures kept together stay within the store's cap: one that would pass it is served while the
+// service runs, but the folder does not hold it and the kept profile does not name it.
+TEST(KeptPeopleCap, APictureThatWouldPassTheCapIsServedButNotKept) {
+  support::TempSandbox scratch;
+  const fs::path kept = scratch.home() / "DemoService";
+  const std::string avatarBytes(600, 'a');
+  const std::string coverBytes(600, 'c');
+  auto run = [&](const std::function<void(fakeservice::FakeService&)>& steps) {
+    fakeservice::FakeService service;
+    ASSERT_TRUE(service.start(0));
+    auto store = FakeAccountStore::keep(service, kept, 1000);
+    steps(service);
+  };
+  std::string token;
+  run([&](fakeservice::FakeService& service) {
+    Value credentials{{"email", "nia@example.com"}, {"password", "fresh-pass1"}};
+    auto made = send(service.baseURL() + "ua/v1/user/", "POST", "provider=kestroval&credentials=" + encoded(credentials.dump()));
+    token = made.json()["data"].value("ktst", "");
+    const std::string profile = service.baseURL() + "ua/v1/profile/?ktst=" + encoded(token);
+    ASSERT_EQ(send(profile, "POST", "avatar=" + encoded(avatarBytes)).status, 200);
+    auto changed = send(profile, "POST", "cover=" + encoded(coverBytes));
+    ASSERT_EQ(changed.status, 200);
+    EXPECT_EQ(send(changed.json()["data"]["user"].value("cover", "")).body, coverBytes);
+  });
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(kept / FakeAccountStore::kPictureFolder)) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1u);
+  run([&](fakeservice::FakeService& service) {
+    Value user = send(service.baseURL() + "ua/v1/profile/?ktst=" + encoded(token)).json()["data"]["user"];
+    EXPECT_EQ(user.value("cover", "?"), "");
+    EXPECT_EQ(send(user.value("avatar", "")).body, avatarBytes);
+  });
+}
+
 // Whatever lies at the store's place, the service starts with its own people, and what lay there is moved
 // aside (a link as the link: what it points at is left alone).
 TEST_F(KeptPeople, AStoreThatCannotBeReadIsMovedAsideAndTheServiceStarts) {
@@ -171,6 +391,11 @@ TEST_F(KeptPeople, AStoreThatCannotBeReadIsMovedAsideAndTheServiceStarts) {
          fs::create_symlink(outside, file);
        }},
       {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+      {"a hard link to a file elsewhere",
+       [&] {
+         std::ofstream(outside) << R"({"version": 1, "accounts": {}})";
+         fs::create_hard_link(outside, file);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,6 +416,9 @@ TEST_F(KeptPeople, AStoreThatCannotBeReadIsMovedAsideAndTheServiceStarts) {
 
 // Element by element: what has the wrong shape is skipped and the rest kept.
 TEST(KeptPeopleFile, KeepsTheWellFormedEntriesAndSkipsTheOthers) {
+  const std::string kToken1 = "0123456789abcdef0123456789abcdef";
+  const std::string kToken2 = "fedcba9876543210fedcba9876543210";
+  const std::string kToken3 = "00000000000000000000000000000003";
   const Value digest = fakeservice::saltedPasswordDigest("pass-1");
   const Value user{{"user_id", "u1"}, {"firstName", "Ann"}};
   Value file{{"version", 1},
@@ -202,7 +430,9 @@ TEST(KeptPeopleFile, KeepsTheWellFormedEntriesAndSkipsTheOthers) {
                {"no-user@example.com", {{"passwordDigest", digest}}},
                {"", {{"passwordDigest", digest}, {"user", user}}},
                {"list@example.com", Value::array()}}},
-             {"sessions", {{"t1", "ann@example.com"}, {"t2", "clear@example.com"}, {"t3", 5}, {"", "ann@example.com"}}},
+             {"sessions",
+              {{kToken1, "ann@example.com"}, {kToken2, "clear@example.com"}, {kToken3, 5}, {"", "ann@example.com"},
+               {"session-3-99", "ann@example.com"}}},
              {"providerTokens", {{"facebook:tok", "facebook:tok"}, {"google:x", "nobody"}}},
              {"pictures", {"avatar-u1-3-5.jpg", "../../etc/passwd", "", 7, ".."}}};
   auto kept = FakeAccountStore::parse(file.dump());
@@ -212,7 +442,7 @@ TEST(KeptPeopleFile, KeepsTheWellFormedEntriesAndSkipsTheOthers) {
   EXPECT_EQ(accounts, (std::vector<std::string>{"ann@example.com", "facebook:tok"}));
   EXPECT_TRUE(fakeservice::passwordMatches((*kept)["accounts"]["ann@example.com"], "pass-1"));
   EXPECT_FALSE(fakeservice::passwordMatches((*kept)["accounts"]["ann@example.com"], "pass-2"));
-  EXPECT_EQ((*kept)["sessions"], (Value{{"t1", "ann@example.com"}}));
+  EXPECT_EQ((*kept)["sessions"], (Value{{kToken1, "ann@example.com"}}));
   EXPECT_EQ((*kept)["providerTokens"], (Value{{"facebook:tok", "facebook:tok"}}));
   EXPECT_EQ((*kept)["pictures"], Value::array({"avatar-u1-3-5.jpg"}));
   // What is kept reads back as itself.

@@ -1,19 +1,14 @@
 #include "fake-service/FakeAccountStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
 
 #include "fake-service/FakePasswords.h"
 #include "fake-service/FakeService.h"
+#include "fake-service/FakeSessions.h"
+#include "fake-service/FakeStoreFolder.h"
 #include "fake-service/FakeUserRoutes.h"
-#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SafePath.h"
@@ -26,42 +21,8 @@ namespace fs = std::filesystem;
 using platform::Value;
 
 constexpr int kStoreVersion = 1;
-constexpr mode_t kPrivateFile = 0600;
 // The user record's fields that name a picture of the service.
 constexpr const char* kPictureFields[] = {"avatar", "cover"};
-
-enum class ReadResult { Read, Missing, Refused };
-
-// A regular file of at most kMaxFileBytes, never through a symbolic link.
-ReadResult readKeptFile(const fs::path& path, std::string& bytes, std::string& why) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT) return ReadResult::Missing;
-    why = std::strerror(errno);
-    return ReadResult::Refused;
-  }
-  struct stat info {};
-  ReadResult result = ReadResult::Read;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    why = "not a regular file";
-    result = ReadResult::Refused;
-  } else if (static_cast<std::uintmax_t>(info.st_size) > FakeAccountStore::kMaxFileBytes) {
-    why = "larger than " + std::to_string(FakeAccountStore::kMaxFileBytes) + " bytes";
-    result = ReadResult::Refused;
-  } else {
-    bytes.resize(static_cast<size_t>(info.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      done += static_cast<size_t>(got);
-    }
-    bytes.resize(done);
-  }
-  ::close(fd);
-  return result;
-}
 
 // Every entry of an object whose key is a non-empty text and whose value passes `keep`.
 template <typename Keep>
@@ -123,13 +84,12 @@ auto namingAccountOf(const Value& accounts) {
   };
 }
 
-void setAside(const fs::path& folder, const std::string& why) {
+void setAside(const FakeStoreFolder& folder, const std::string& why) {
   KT_LOG("the demo service's kept accounts cannot be read (" + why + "); it starts without them, the file kept as " +
          std::string(FakeAccountStore::kSetAsideName));
-  std::error_code ec;
-  fs::remove_all(folder / FakeAccountStore::kSetAsideName, ec);
-  fs::rename(folder / FakeAccountStore::kFileName, folder / FakeAccountStore::kSetAsideName, ec);
-  if (ec) KT_LOG("the unreadable kept accounts could not be moved aside: " + ec.message());
+  std::string error;
+  if (!folder.moveAside(FakeAccountStore::kFileName, FakeAccountStore::kSetAsideName, &error))
+    KT_LOG("the unreadable kept accounts could not be moved aside: " + error);
 }
 
 }  // namespace
@@ -143,7 +103,11 @@ std::optional<Value> FakeAccountStore::parse(std::string_view text) {
   Value kept{{"version", kStoreVersion}};
   kept["accounts"] = keptEntries(root->value("accounts", Value()), keptAccount);
   const Value& accounts = kept["accounts"];
-  kept["sessions"] = keptEntries(root->value("sessions", Value()), namingAccountOf(accounts));
+  Value sessions = root->value("sessions", Value());
+  if (sessions.is_object()) {
+    for (auto it = sessions.begin(); it != sessions.end();) it = isSessionToken(it.key()) ? std::next(it) : sessions.erase(it);
+  }
+  kept["sessions"] = keptEntries(sessions, namingAccountOf(accounts));
   kept["providerTokens"] = keptEntries(root->value("providerTokens", Value()), namingAccountOf(accounts));
   Value pictures = Value::array();
   if (auto listed = root->find("pictures"); listed != root->end() && listed->is_array()) {
@@ -154,33 +118,49 @@ std::optional<Value> FakeAccountStore::parse(std::string_view text) {
   return kept;
 }
 
-std::shared_ptr<FakeAccountStore> FakeAccountStore::keep(FakeService& service, fs::path folder) {
-  std::shared_ptr<FakeAccountStore> store(new FakeAccountStore(std::move(folder)));
+FakeAccountStore::FakeAccountStore(fs::path folder, std::uintmax_t maxStoreBytes)
+    : path_(std::move(folder)), maxStoreBytes_(maxStoreBytes) {}
+
+FakeAccountStore::~FakeAccountStore() = default;
+
+std::shared_ptr<FakeAccountStore> FakeAccountStore::keep(FakeService& service, fs::path folder,
+                                                         std::uintmax_t maxStoreBytes) {
+  std::shared_ptr<FakeAccountStore> store(new FakeAccountStore(std::move(folder), maxStoreBytes));
   store->load(service);
   std::weak_ptr<FakeAccountStore> weak = store;
   service.setReplyObserver([weak, &service](const FakeRequest& request) {
     if (request.method == "GET" || request.method == "HEAD" || request.method == "OPTIONS") return;
     if (auto self = weak.lock()) self->save(service);
   });
+  // A picture this run holds comes from memory; a kept one from the folder, read when it is asked for.
+  service.addRoute("GET", kProfilePictureRoute, [weak](const FakeRequest& request, FakeService& s) {
+    auto bytes = profilePicture(s, request.captures[0]);
+    if (!bytes)
+      if (auto self = weak.lock()) bytes = self->keptPicture(request.captures[0]);
+    return profilePictureReply(std::move(bytes));
+  });
   return store;
 }
 
 void FakeAccountStore::load(FakeService& service) {
   std::lock_guard lock(mutex_);
+  folder_ = FakeStoreFolder::open(path_);
+  if (!folder_) return;
+  pictures_ = folder_->folder(kPictureFolder);
   std::string text;
   std::string why;
-  switch (readKeptFile(folder_ / kFileName, text, why)) {
-    case ReadResult::Missing:
+  switch (folder_->read(kFileName, kMaxFileBytes, text, why)) {
+    case FakeStoreFolder::Take::Missing:
       return;
-    case ReadResult::Refused:
-      setAside(folder_, why);
+    case FakeStoreFolder::Take::Refused:
+      setAside(*folder_, why);
       return;
-    case ReadResult::Read:
+    case FakeStoreFolder::Take::Taken:
       break;
   }
   auto kept = parse(text);
   if (!kept) {
-    setAside(folder_, "not a store of accounts");
+    setAside(*folder_, "not a store of accounts");
     return;
   }
   const std::string root = service.baseURL();
@@ -197,16 +177,35 @@ void FakeAccountStore::load(FakeService& service) {
     for (const auto& [credential, key] : (*kept)["providerTokens"].items()) state["providerTokens"][credential] = key;
   });
   for (const auto& token : tokens) service.addSessionToken(token);
+  // The pictures are only looked at here: their bytes are read when someone asks for one.
+  std::uintmax_t total = 0;
   for (const auto& name : (*kept)["pictures"]) {
     const std::string file = name.get<std::string>();
-    std::string bytes;
-    if (readKeptFile(folder_ / kPictureFolder / file, bytes, why) != ReadResult::Read) {
-      KT_LOG("a kept profile picture is not read: " + file);
+    std::uintmax_t size = 0;
+    if (!pictures_ || pictures_->size(file, kMaxFileBytes, size, why) != FakeStoreFolder::Take::Taken) {
+      KT_LOG("a kept profile picture is not served: " + file);
       continue;
     }
-    setProfilePicture(service, file, bytes);
-    writtenPictures_.insert(file);
+    if (total + size > maxStoreBytes_) {
+      KT_LOG("a kept profile picture is not served: " + file + " would pass the store's " +
+             std::to_string(maxStoreBytes_) + " bytes");
+      continue;
+    }
+    total += size;
+    writtenPictures_[file] = size;
   }
+}
+
+std::optional<std::string> FakeAccountStore::keptPicture(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  if (!pictures_ || !writtenPictures_.count(name)) return std::nullopt;
+  std::string bytes;
+  std::string why;
+  if (pictures_->read(name, kMaxFileBytes, bytes, why) != FakeStoreFolder::Take::Taken) {
+    KT_LOG("a kept profile picture cannot be read: " + name + " (" + why + ")");
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 bool FakeAccountStore::save(FakeService& service) {
@@ -216,6 +215,7 @@ bool FakeAccountStore::save(FakeService& service) {
     if (auto accounts = state.find("accounts"); accounts != state.end() && accounts->is_object())
       for (auto& [key, account] : accounts->items()) digestPassword(account);
   });
+  if (!folder_) return false;
   const std::string root = service.baseURL();
   Value accounts = service.state("accounts");
   Value sessions = service.state("sessionAccounts");
@@ -226,16 +226,11 @@ bool FakeAccountStore::save(FakeService& service) {
       if (token.is_string()) refused.insert(token.get<std::string>());
 
   Value kept{{"version", kStoreVersion}, {"accounts", Value::object()}, {"sessions", Value::object()}};
-  std::set<std::string> pictures;
   if (accounts.is_object()) {
     for (auto& [key, account] : accounts.items()) {
       auto record = keptAccount(account);
       if (!record) continue;
       rebasePictures((*record)["user"], root, "");
-      for (const char* field : kPictureFields) {
-        std::string name = pictureNamed((*record)["user"], field);
-        if (!name.empty()) pictures.insert(name);
-      }
       kept["accounts"][key] = std::move(*record);
     }
   }
@@ -246,48 +241,67 @@ bool FakeAccountStore::save(FakeService& service) {
   }
   kept["providerTokens"] = keptEntries(service.state("providerTokens"), namingAccountOf(kept["accounts"]));
   Value names = Value::array();
-  for (const auto& name : pictures)
-    if (profilePicture(service, name)) names.push_back(name);
+  // The pictures first: the file never names one that is not there yet.
+  const bool picturesKept = keepPictures(service, kept["accounts"], names);
   kept["pictures"] = names;
 
   const std::string text = platform::writeJSON(kept, platform::JSONStyle::pretty);
-  if (text == written_) return true;
-  std::error_code ec;
-  if (fs::create_directories(folder_, ec)) fs::permissions(folder_, fs::perms::owner_all, ec);
-  // The pictures first: the file never names one that is not there yet.
+  if (text == written_) return picturesKept;
   std::string error;
-  if (!writePictures(service, names) ||
-      !platform::AtomicFile::writeFile(folder_ / kFileName, text, kPrivateFile, &error)) {
+  if (!folder_->write(kFileName, text, &error)) {
     KT_LOG("the demo service's accounts could not be kept: " + error);
     return false;
   }
   written_ = text;
-  return true;
+  return picturesKept;
 }
 
-bool FakeAccountStore::writePictures(const FakeService& service, const Value& names) {
-  const fs::path folder = folder_ / kPictureFolder;
-  std::error_code ec;
-  if (fs::create_directories(folder, ec)) fs::permissions(folder, fs::perms::owner_all, ec);
+bool FakeAccountStore::keepPictures(FakeService& service, Value& accounts, Value& names) {
+  std::uintmax_t total = 0;
+  for (const auto& [name, size] : writtenPictures_) total += size;
   std::set<std::string> keptNames;
-  for (const auto& entry : names) {
-    const std::string name = entry.get<std::string>();
-    keptNames.insert(name);
-    if (writtenPictures_.count(name)) continue;  // a name is never given to other bytes
-    auto bytes = profilePicture(service, name);
-    if (!bytes || !platform::AtomicFile::writeFile(folder / name, *bytes, kPrivateFile)) return false;
-    writtenPictures_.insert(name);
+  bool written = true;
+  for (auto& [key, account] : accounts.items()) {
+    for (const char* field : kPictureFields) {
+      const std::string name = pictureNamed(account["user"], field);
+      if (name.empty()) continue;
+      if (writtenPictures_.count(name) || keptNames.count(name)) {
+        keptNames.insert(name);
+        continue;
+      }
+      // A name is never given to other bytes: a picture written once stays as it is.
+      auto bytes = profilePicture(service, name);
+      if (bytes && pictures_ && bytes->size() <= kMaxFileBytes && total + bytes->size() <= maxStoreBytes_) {
+        std::string error;
+        if (pictures_->write(name, *bytes, &error)) {
+          total += bytes->size();
+          writtenPictures_[name] = bytes->size();
+          keptNames.insert(name);
+          // Served from the folder from now on.
+          forgetProfilePicture(service, name);
+          continue;
+        }
+        KT_LOG("a profile picture could not be kept: " + error);
+        written = false;
+      } else if (bytes && refusedPictures_.insert(name).second) {
+        KT_LOG("a profile picture of " + std::to_string(bytes->size()) + " bytes is not kept: the store holds at most " +
+               std::to_string(kMaxFileBytes) + " bytes a picture and " + std::to_string(maxStoreBytes_) + " in all");
+      }
+      // Not kept: the kept profile does not name it.
+      account["user"][field] = "";
+    }
   }
+  for (const auto& name : keptNames) names.push_back(name);
   // Pictures no profile shows any more go.
   for (auto it = writtenPictures_.begin(); it != writtenPictures_.end();) {
-    if (keptNames.count(*it)) {
+    if (keptNames.count(it->first)) {
       ++it;
       continue;
     }
-    fs::remove(folder / *it, ec);
+    if (pictures_) pictures_->remove(it->first);
     it = writtenPictures_.erase(it);
   }
-  return true;
+  return written;
 }
 
 }  // namespace fakeservice

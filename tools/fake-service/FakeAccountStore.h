@@ -2,10 +2,12 @@
 // What people made on a fake service, kept in a folder so that the service started again on that folder
 // still knows them, as a real service does: the accounts (a password only as its salted digest), their
 // sessions, the outside credentials that sign them in and the pictures they put on their profiles.
-// The folder's files are outside input: a store file that cannot be read is moved aside (and logged) and
-// the service starts without it; an element of the wrong shape is skipped and the others kept.
+// The folder's files are outside input: a store file that cannot be read, or that is a link, a file with
+// other links or another user's, is moved aside (and logged) and the service starts without it; an element
+// of the wrong shape is skipped and the others kept. Nothing in the folder is reached through a link.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,6 +21,8 @@ namespace fakeservice {
 
 class FakeService;
 
+class FakeStoreFolder;
+
 class FakeAccountStore {
  public:
   static constexpr const char* kFileName = "accounts.json";
@@ -27,29 +31,44 @@ class FakeAccountStore {
   static constexpr const char* kPictureFolder = "pictures";
   // Larger store files and pictures are not read.
   static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{16} << 20;
+  // The pictures kept together take at most this much: a picture that would pass it is served while the
+  // service runs but not kept (its profile then shows none after a restart).
+  static constexpr std::uintmax_t kMaxStoreBytes = std::uintmax_t{64} << 20;
 
   // Reads the folder into the service's state over what is set up there already (a kept account replaces
   // the one of the same key), then writes the folder after every request that may change what it keeps.
-  static std::shared_ptr<FakeAccountStore> keep(FakeService& service, std::filesystem::path folder);
+  // Kept pictures are read from the folder when they are asked for, not before.
+  static std::shared_ptr<FakeAccountStore> keep(FakeService& service, std::filesystem::path folder,
+                                                std::uintmax_t maxStoreBytes = kMaxStoreBytes);
+  ~FakeAccountStore();
 
   // Writes the folder when what it keeps changed since the last write; false when a write failed.
   bool save(FakeService& service);
 
   // The records of a store file's text, each element checked; none when the text is no store. Picture
-  // addresses in the user records are relative to the service's root, as the file holds them.
+  // addresses in the user records are relative to the service's root, as the file holds them. Sessions whose
+  // token has not the shape of the service's tokens (guessable ones of older services) are not kept.
   static std::optional<platform::Value> parse(std::string_view text);
 
  private:
-  explicit FakeAccountStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  FakeAccountStore(std::filesystem::path folder, std::uintmax_t maxStoreBytes);
   void load(FakeService& service);
-  bool writePictures(const FakeService& service, const platform::Value& names);
+  // Decides which of the records' pictures are kept (a new one only within the caps, else its address is
+  // dropped from the record), writes the new ones and removes those no record names; false on a failed write.
+  bool keepPictures(FakeService& service, platform::Value& accounts, platform::Value& names);
+  std::optional<std::string> keptPicture(const std::string& name);
 
-  std::filesystem::path folder_;
+  std::filesystem::path path_;
+  std::uintmax_t maxStoreBytes_;
+  std::unique_ptr<FakeStoreFolder> folder_;
+  std::unique_ptr<FakeStoreFolder> pictures_;
   std::mutex mutex_;
-  // The store file's text as last written, and the pictures in its folder. A picture's name is never
-  // given to other bytes, so one written stays as it is.
+  // The store file's text as last written, and the pictures in its folder with their sizes. A picture's
+  // name is never given to other bytes, so one written stays as it is.
   std::string written_;
-  std::set<std::string> writtenPictures_;
+  std::map<std::string, std::uintmax_t> writtenPictures_;
+  // Pictures refused for the caps, told once each.
+  std::set<std::string> refusedPictures_;
 };
 
 }  // namespace fakeservice

@@ -14,15 +14,6 @@ std::string digestOf(const std::string& saltHex, const std::string& password) {
   return platform::sha256Hex(saltHex + ":" + password);
 }
 
-bool isHex(const platform::Value& text, size_t length) {
-  if (!text.is_string()) return false;
-  const auto& s = text.get_ref<const std::string&>();
-  if (s.size() != length) return false;
-  for (char c : s)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
-}
-
 // Compares every byte whatever the first difference, so the time taken tells nothing of the digest.
 bool sameText(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -32,6 +23,15 @@ bool sameText(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
+
+bool isHex(const platform::Value& text, size_t length) {
+  if (!text.is_string()) return false;
+  const auto& s = text.get_ref<const std::string&>();
+  if (s.size() != length) return false;
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
 
 platform::Value saltedPasswordDigest(const std::string& password) {
   const std::string salt = platform::hexString(platform::randomBytes(kSaltBytes));

@@ -2,12 +2,15 @@
 // How the fake service holds an account's password: as it was given ("password", as tests set accounts up)
 // or as a salted digest ("passwordDigest": {"salt", "sha256"}, both hexadecimal), the only form that is
 // ever written to a file. Sign-in and password changes check either form through passwordMatches.
+#include <cstddef>
 #include <string>
 
 #include "platform/foundation/Value.h"
 
 namespace fakeservice {
 
+// True when the value is a text of `length` lower-case hexadecimal digits.
+bool isHex(const platform::Value& text, size_t length);
 // A digest of the password with a fresh random salt.
 platform::Value saltedPasswordDigest(const std::string& password);
 // True when the digest has the shape saltedPasswordDigest makes.

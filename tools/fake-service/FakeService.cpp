@@ -297,6 +297,11 @@ void FakeService::updateState(const std::function<void(platform::Value&)>& chang
   change(impl_->state);
 }
 
+void FakeService::readState(const std::function<void(const platform::Value&)>& read) const {
+  std::lock_guard lock(impl_->mutex);
+  read(impl_->state);
+}
+
 void FakeService::addSessionToken(const std::string& token) {
   std::lock_guard lock(impl_->mutex);
   impl_->sessions.push_back(token);

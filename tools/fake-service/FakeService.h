@@ -123,6 +123,8 @@ class FakeService {
   platform::Value state(const std::string& key) const;
   void setState(const std::string& key, platform::Value value);
   void updateState(const std::function<void(platform::Value& state)>& change);
+  // Reads the state in place, under the lock, without copying it.
+  void readState(const std::function<void(const platform::Value& state)>& read) const;
 
   // Session tokens the account and sync routes accept.
   void addSessionToken(const std::string& token);

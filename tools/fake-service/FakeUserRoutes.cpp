@@ -2,6 +2,7 @@
 
 #include "fake-service/FakeEventConnections.h"
 #include "fake-service/FakePasswords.h"
+#include "fake-service/FakeSessions.h"
 
 #include <algorithm>
 #include <chrono>
@@ -232,7 +233,7 @@ Value accountOf(FakeService& s, const std::string& token) {
 
 FakeReply signIn(FakeService& s, const std::string& email) {
   Value accounts = s.state("accounts");
-  const std::string token = "session-" + std::to_string(s.requestCount()) + "-" + std::to_string(nowMillis());
+  const std::string token = newSessionToken();
   s.addSessionToken(token);
   s.updateState([&](Value& state) { state["sessionAccounts"][token] = email; });
   return FakeReply::json({{"data", {{"ktst", token}, {"user", accounts[email]["user"]}}}});
@@ -338,12 +339,8 @@ void installAccountRoutes(FakeService& service) {
     return signIn(s, key);
   });
 
-  service.addRoute("GET", std::string("/") + kProfilePicturePath + "(.+)", [](const FakeRequest& request, FakeService& s) {
-    auto bytes = profilePicture(s, request.captures[0]);
-    if (!bytes) return FakeReply::text("", 404);
-    FakeReply reply = FakeReply::text(std::move(*bytes));
-    reply.contentType = "image/jpeg";
-    return reply;
+  service.addRoute("GET", kProfilePictureRoute, [](const FakeRequest& request, FakeService& s) {
+    return profilePictureReply(profilePicture(s, request.captures[0]));
   });
 
   // The profile of the signed-in user (the token travels as the query pair "ktst"): a reply the test set
@@ -385,6 +382,8 @@ void installAccountRoutes(FakeService& service) {
     if (key.empty()) return expiredSession();
     s.updateState([&](Value& state) {
       state["accounts"].erase(key);
+      // Every session of the account ends with it: none comes back to an account made again with its address.
+      endSessionsOf(state, key);
       state["revokedTokens"].push_back(token);
       if (state["providerTokens"].is_object()) {
         for (auto it = state["providerTokens"].begin(); it != state["providerTokens"].end();) {
@@ -408,7 +407,11 @@ void installAccountRoutes(FakeService& service) {
       return refusal(400, 1, "The current password is not correct.");
     }
     if (form.count("password")) {
-      s.updateState([&](Value& state) { setPassword(state["accounts"][key], field(form, "password")); });
+      // The account's other sessions end; the device that changed it proved the password and stays signed in.
+      s.updateState([&](Value& state) {
+        setPassword(state["accounts"][key], field(form, "password"));
+        endSessionsOf(state, key, token);
+      });
     }
     if (form.count("email") && field(form, "email") != key) {
       const std::string moved = field(form, "email");
@@ -615,8 +618,11 @@ void installAccountRoutes(FakeService& service) {
     return FakeReply::json({{"data", Value::object()}});
   });
 
+  // A guide's attendees are public: a person who is not signed in sees them read-only, so a request without
+  // a session is answered. One that carries a session the service does not know is refused as expired, so
+  // that a device whose session ended signs out.
   service.addRoute("GET", "/ua/v1/guide/([0-9]+)/attendees/", [](const FakeRequest& request, FakeService& s) {
-    if (accountOf(s, request.param("ktst")).is_null()) return expiredSession();
+    if (!request.param("ktst").empty() && accountOf(s, request.param("ktst")).is_null()) return expiredSession();
     const double since = request.hasParam("since") ? std::stod(request.param("since")) : 0;
     Value data = Value::array();
     Value attendees = s.state("attendees");
@@ -712,19 +718,45 @@ void setLimitedEvent(FakeService& service, int64_t eventId, int registeredUsers,
   });
 }
 
+// Pictures are held as binary values: a call reads the one it names, never a copy of the others.
 std::optional<std::string> profilePicture(const FakeService& service, const std::string& name) {
-  Value pictures = service.state("pictures");
-  if (!pictures.is_object() || !pictures.contains(name) || !pictures[name].is_string()) return std::nullopt;
-  const std::string& hex = pictures[name].get_ref<const std::string&>();
-  std::string bytes;
-  bytes.reserve(hex.size() / 2);
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  std::optional<std::string> bytes;
+  service.readState([&](const Value& state) {
+    auto pictures = state.find("pictures");
+    if (pictures == state.end() || !pictures->is_object()) return;
+    auto picture = pictures->find(name);
+    if (picture == pictures->end() || !picture->is_binary()) return;
+    const auto& held = picture->get_binary();
+    bytes.emplace(held.begin(), held.end());
+  });
   return bytes;
 }
 
+bool hasProfilePicture(const FakeService& service, const std::string& name) {
+  bool held = false;
+  service.readState([&](const Value& state) {
+    auto pictures = state.find("pictures");
+    held = pictures != state.end() && pictures->is_object() && pictures->contains(name);
+  });
+  return held;
+}
+
 void setProfilePicture(FakeService& service, const std::string& name, const std::string& bytes) {
-  const std::string hex = platform::hexString(platform::bytesFromString(bytes));
-  service.updateState([&](Value& state) { state["pictures"][name] = hex; });
+  Value picture = Value::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  service.updateState([&](Value& state) { state["pictures"][name] = std::move(picture); });
+}
+
+void forgetProfilePicture(FakeService& service, const std::string& name) {
+  service.updateState([&](Value& state) {
+    if (auto pictures = state.find("pictures"); pictures != state.end() && pictures->is_object()) pictures->erase(name);
+  });
+}
+
+FakeReply profilePictureReply(std::optional<std::string> bytes) {
+  if (!bytes) return FakeReply::text("", 404);
+  FakeReply reply = FakeReply::text(std::move(*bytes));
+  reply.contentType = "image/jpeg";
+  return reply;
 }
 
 Value syncRecords(const FakeService& service, const std::string& collection) {

@@ -30,9 +30,16 @@ void setLimitedEvent(FakeService& service, int64_t eventId, int registeredUsers,
                      bool requireLogin, int64_t guideId = 0);
 // Pictures uploaded to profiles, served at the service's root followed by kProfilePicturePath and their name.
 inline constexpr const char* kProfilePicturePath = "ua/v1/media/";
-// A held picture's bytes, none when the service holds none of that name.
+// The route that serves them, its one group the picture's name.
+inline const std::string kProfilePictureRoute = std::string("/") + kProfilePicturePath + "(.+)";
+// A held picture's bytes, none when the service holds none of that name in memory.
 std::optional<std::string> profilePicture(const FakeService& service, const std::string& name);
+bool hasProfilePicture(const FakeService& service, const std::string& name);
 void setProfilePicture(FakeService& service, const std::string& name, const std::string& bytes);
+// Lets go of a picture's bytes (one that is kept in a folder is served from there).
+void forgetProfilePicture(FakeService& service, const std::string& name);
+// The route's answer: the picture, or 404 without one.
+FakeReply profilePictureReply(std::optional<std::string> bytes);
 // The records the service holds for a collection ("todolists", "tolvanescheduleitems"), by key.
 platform::Value syncRecords(const FakeService& service, const std::string& collection);
 // Parts of a multipart/form-data body by name (files included, as their bytes).

@@ -1,0 +1,150 @@
+#include "fake-service/FakeStoreFolder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Log.h"
+
+namespace fakeservice {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr mode_t kPrivateFolder = 0700;
+constexpr mode_t kPrivateFile = 0600;
+
+// The open folder as a path that names it and no other: writes through it land in the folder that was
+// checked even when its own path has since been swapped.
+fs::path throughDescriptor(int fd) { return fs::path("/proc/self/fd") / std::to_string(fd); }
+
+// Why an opened file may not be taken, or "" when it may.
+std::string refusalOf(const struct stat& info, std::uintmax_t maxBytes) {
+  if (!S_ISREG(info.st_mode)) return "not a regular file";
+  if (info.st_nlink != 1) return "a file with other links to it";
+  if (info.st_uid != ::geteuid()) return "a file of another user";
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return "larger than " + std::to_string(maxBytes) + " bytes";
+  return "";
+}
+
+}  // namespace
+
+std::unique_ptr<FakeStoreFolder> FakeStoreFolder::open(const fs::path& path) {
+  std::error_code ec;
+  const fs::path parent = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  fs::create_directories(parent, ec);
+  int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parentFd < 0) {
+    KT_LOG("the demo service keeps nothing: its folder's parent cannot be opened (" + std::string(std::strerror(errno)) + ")");
+    return nullptr;
+  }
+  auto folder = openAt(parentFd, parent, path.filename().string());
+  ::close(parentFd);
+  return folder;
+}
+
+std::unique_ptr<FakeStoreFolder> FakeStoreFolder::folder(const std::string& name) const {
+  return openAt(fd_, path_, name);
+}
+
+std::unique_ptr<FakeStoreFolder> FakeStoreFolder::openAt(int parent, const fs::path& parentPath, const std::string& name) {
+  const fs::path path = parentPath / name;
+  // Twice at most: once as found, once more after what lay there was moved aside.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (::mkdirat(parent, name.c_str(), kPrivateFolder) != 0 && errno != EEXIST) break;
+    int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    std::string why;
+    if (fd >= 0) {
+      struct stat info {};
+      if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid()) {
+        ::fchmod(fd, kPrivateFolder);
+        return std::unique_ptr<FakeStoreFolder>(new FakeStoreFolder(fd, path));
+      }
+      ::close(fd);
+      why = "a folder of another user";
+    } else if (errno == ELOOP || errno == ENOTDIR) {
+      why = "a link or a file, not a folder";
+    } else {
+      break;
+    }
+    const std::string aside = name + kSetAsideSuffix;
+    std::error_code ec;
+    fs::remove_all(throughDescriptor(parent) / aside, ec);
+    if (::renameat(parent, name.c_str(), parent, aside.c_str()) != 0) break;
+    KT_LOG("the demo service does not use " + path.string() + " (" + why + "); it is kept as " + aside +
+           " and a fresh folder made");
+  }
+  KT_LOG("the demo service keeps nothing in " + path.string() + ": no folder of its own can be had there (" +
+         std::string(std::strerror(errno)) + ")");
+  return nullptr;
+}
+
+FakeStoreFolder::~FakeStoreFolder() { ::close(fd_); }
+
+FakeStoreFolder::Take FakeStoreFolder::read(const std::string& name, std::uintmax_t maxBytes, std::string& bytes,
+                                            std::string& why) const {
+  int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) return Take::Missing;
+    why = errno == ELOOP ? "a link" : std::strerror(errno);
+    return Take::Refused;
+  }
+  struct stat info {};
+  Take result = Take::Taken;
+  if (::fstat(fd, &info) != 0) {
+    why = std::strerror(errno);
+    result = Take::Refused;
+  } else if (why = refusalOf(info, maxBytes); !why.empty()) {
+    result = Take::Refused;
+  } else {
+    bytes.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += static_cast<size_t>(got);
+    }
+    bytes.resize(done);
+  }
+  ::close(fd);
+  return result;
+}
+
+FakeStoreFolder::Take FakeStoreFolder::size(const std::string& name, std::uintmax_t maxBytes, std::uintmax_t& bytes,
+                                            std::string& why) const {
+  struct stat info {};
+  if (::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return Take::Missing;
+    why = std::strerror(errno);
+    return Take::Refused;
+  }
+  why = refusalOf(info, maxBytes);
+  if (!why.empty()) return Take::Refused;
+  bytes = static_cast<std::uintmax_t>(info.st_size);
+  return Take::Taken;
+}
+
+bool FakeStoreFolder::write(const std::string& name, std::string_view bytes, std::string* error) const {
+  std::string why;
+  if (platform::AtomicFile::writeFile(throughDescriptor(fd_) / name, bytes, kPrivateFile, &why)) return true;
+  if (error) *error = why.empty() ? "cannot write " + (path_ / name).string() : why;
+  return false;
+}
+
+bool FakeStoreFolder::moveAside(const std::string& name, const std::string& aside, std::string* error) const {
+  std::error_code ec;
+  fs::remove_all(throughDescriptor(fd_) / aside, ec);
+  if (::renameat(fd_, name.c_str(), fd_, aside.c_str()) == 0) return true;
+  if (error) *error = std::strerror(errno);
+  return false;
+}
+
+void FakeStoreFolder::remove(const std::string& name) const { ::unlinkat(fd_, name.c_str(), 0); }
+
+}  // namespace fakeservice
