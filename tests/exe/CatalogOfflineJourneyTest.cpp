@@ -32,6 +32,8 @@ void expectDrawnWhole(const std::string& text) {
   const platform::Rect box = label->bounds();
   const double needed = label->textRectForBoundsLimitedToNumberOfLines({{0, 0}, {box.size.width, 10000}}, 0).size.height;
   const double drawn = label->textRectForBoundsLimitedToNumberOfLines(box, label->numberOfLines()).size.height;
+  // Laid out to as many lines as the text needs, not to one line that a longer text would cut.
+  EXPECT_EQ(label->numberOfLines(), 0) << "\"" << text << "\"";
   EXPECT_GE(drawn, needed) << "\"" << text << "\" is cut: " << drawn << " of " << needed << " points drawn";
   EXPECT_LE(needed, box.size.height) << "\"" << text << "\" runs out of its box";
   EXPECT_LE(shown->visibleFrame.maxX(), label->window()->bounds().size.width);
