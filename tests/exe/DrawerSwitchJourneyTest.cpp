@@ -62,7 +62,7 @@ TEST_P(DrawerSwitchJourney, ThePushSwitchIsDrawnWholeInItsFrameAndItsStatesDiffe
   ASSERT_TRUE(item && item->customView());
   platform::Touches::tap(*item->customView());
   app.settle();
-  app.passTime(1);
+  app.passTime(2);
   auto drawer = std::dynamic_pointer_cast<kestroval::ContextMenuNavController>(
       kestroval::KTAppManager::sharedManager().contextNavMenuController());
   ASSERT_TRUE(drawer && drawer->contextMenu());
@@ -95,10 +95,10 @@ TEST_P(DrawerSwitchJourney, ThePushSwitchIsDrawnWholeInItsFrameAndItsStatesDiffe
     SCOPED_TRACE(state ? "on" : "off");
     control->setOnAnimated(state, false);
     control->setClipsToBounds(true);
-    app.settle();
+    app.passTime(1);
     auto clipped = app.capture();
     control->setClipsToBounds(false);
-    app.settle();
+    app.passTime(1);
     auto whole = app.capture();
     ASSERT_TRUE(clipped && whole);
     EXPECT_EQ(differingPixelsIn(*clipped, *whole, frame.insetBy(-12, -12)), 0);
