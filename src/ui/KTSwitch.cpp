@@ -44,14 +44,15 @@ platform::Rect KTSwitch::artFrame() const {
 
 void KTSwitch::layoutSubviews() {
   platform::View::layoutSubviews();
-  if (background_) background_->setFrame(artFrame());
   placeGrab(grabAtRight_);
 }
 
 void KTSwitch::placeGrab(bool atRight) {
   grabAtRight_ = atRight;
-  if (!grab_) return;
+  // The track too, so that setting the state lays the art out even before a layout pass reaches the switch.
   const platform::Rect art = artFrame();
+  if (background_) background_->setFrame(art);
+  if (!grab_) return;
   const double half = art.size.width / 2;
   grab_->setFrame(platform::Rect(art.minX() + (atRight ? half : 0), art.minY(), half, art.size.height));
 }

@@ -36,15 +36,20 @@ int tealPixelsIn(const platform::Image& screen, const platform::Rect& area) {
   return count;
 }
 
-// How many pixels of a rectangle differ between two pictures of the screen.
-int differingPixelsIn(const platform::Image& a, const platform::Image& b, const platform::Rect& area) {
-  const double s = a.scale();
+bool samePixel(const platform::Image& a, const platform::Image& b, int x, int y) {
+  const platform::Color p = a.colorAtPixel(x, y), q = b.colorAtPixel(x, y);
+  return std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) <= 0.02;
+}
+
+// How many pixels of a rectangle the switch's clip changes: those that two pictures with the clip agree
+// on and the picture without it shows otherwise (what else moves on the screen meanwhile is left out).
+int pixelsTheClipChanges(const platform::Image& clipped, const platform::Image& whole, const platform::Image& again,
+                         const platform::Rect& area) {
+  const double s = clipped.scale();
   int count = 0;
   for (int y = int(area.minY() * s); y < int(area.maxY() * s); ++y)
-    for (int x = int(area.minX() * s); x < int(area.maxX() * s); ++x) {
-      const platform::Color p = a.colorAtPixel(x, y), q = b.colorAtPixel(x, y);
-      if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 0.02) ++count;
-    }
+    for (int x = int(area.minX() * s); x < int(area.maxX() * s); ++x)
+      if (samePixel(clipped, again, x, y) && !samePixel(clipped, whole, x, y)) ++count;
   return count;
 }
 
@@ -100,10 +105,12 @@ TEST_P(DrawerSwitchJourney, ThePushSwitchIsDrawnWholeInItsFrameAndItsStatesDiffe
     control->setClipsToBounds(false);
     app.passTime(1);
     auto whole = app.capture();
-    ASSERT_TRUE(clipped && whole);
-    EXPECT_EQ(differingPixelsIn(*clipped, *whole, frame.insetBy(-12, -12)), 0);
+    control->setClipsToBounds(true);
+    app.passTime(1);
+    auto again = app.capture();
+    ASSERT_TRUE(clipped && whole && again);
+    EXPECT_EQ(pixelsTheClipChanges(*clipped, *whole, *again, frame.insetBy(-12, -12)), 0);
   }
-  control->setClipsToBounds(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneAndTablet, DrawerSwitchJourney,
