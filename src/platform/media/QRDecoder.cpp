@@ -3,6 +3,10 @@
 #include <ZXing/ReadBarcode.h>
 #include <ZXing/TextUtfEncoding.h>
 
+#include <exception>
+#include <string>
+
+#include "platform/foundation/Log.h"
 #include "platform/media/CameraFramePixels.h"
 
 namespace platform {
@@ -12,8 +16,17 @@ namespace {
 std::vector<std::string> readQRTexts(const uint8_t* luminance, int width, int height) {
   auto hints = ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode).setTryHarder(true).setTryRotate(true);
   std::vector<std::string> texts;
-  for (const auto& result : ZXing::ReadBarcodes(ZXing::ImageView(luminance, width, height, ZXing::ImageFormat::Lum), hints)) {
-    if (result.isValid()) texts.push_back(ZXing::TextUtfEncoding::ToUtf8(result.text()));
+  // The reader throws on some pictures whose patterns it takes for a code that does not fit the picture
+  // ("the region must fit inside the matrix"): a frame of the camera is outside input, and such a frame
+  // reads as no code, as any other unreadable frame does.
+  try {
+    for (const auto& result :
+         ZXing::ReadBarcodes(ZXing::ImageView(luminance, width, height, ZXing::ImageFormat::Lum), hints)) {
+      if (result.isValid()) texts.push_back(ZXing::TextUtfEncoding::ToUtf8(result.text()));
+    }
+  } catch (const std::exception& error) {
+    KT_LOG(std::string("a camera frame could not be searched for codes: ") + error.what());
+    return {};
   }
   return texts;
 }
