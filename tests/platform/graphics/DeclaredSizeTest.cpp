@@ -60,6 +60,19 @@ bool refusedWithinMemory(const std::function<bool()>& givesNoPicture, long growt
 
 class DeclaredSizeTest : public ::testing::Test {
  protected:
+  // Written to the path and read from it and from memory: refused each time, and the process grows by no
+  // more than a few pages while it refuses.
+  void expectRefusedWithinMemory(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    writeFile(path, bytes);
+    constexpr long kTolerated = 32 * 1024;
+    EXPECT_TRUE(support::runCappedChild([&] {
+                  return refusedWithinMemory([&] { return !Image::imageWithData(bytes); }, kTolerated);
+                }).succeeded());
+    EXPECT_TRUE(support::runCappedChild([&] {
+                  return refusedWithinMemory([&] { return !Image::imageWithContentsOfFile(path); }, kTolerated);
+                }).succeeded());
+  }
+
   support::TempSandbox sandbox;
 };
 
@@ -91,14 +104,7 @@ TEST_F(DeclaredSizeTest, APictureWhoseDataCannotHoldItsDeclaredPixelsMakesNoBuff
     SCOPED_TRACE(kind);
     ASSERT_LT(bytes.size(), 1000u);
     const auto path = sandbox.home() / (std::string("declares-the-cap.") + kind);
-    writeFile(path, bytes);
-    constexpr long kTolerated = 32 * 1024;
-    EXPECT_TRUE(support::runCappedChild([&] {
-                  return refusedWithinMemory([&] { return !Image::imageWithData(bytes); }, kTolerated);
-                }).succeeded());
-    EXPECT_TRUE(support::runCappedChild([&] {
-                  return refusedWithinMemory([&] { return !Image::imageWithContentsOfFile(path); }, kTolerated);
-                }).succeeded());
+    expectRefusedWithinMemory(path, bytes);
   }
 }
 
@@ -113,14 +119,7 @@ TEST_F(DeclaredSizeTest, AJPEGWhoseScansCannotHoldItsBlocksMakesNoBuffer) {
     SCOPED_TRACE(name);
     ASSERT_EQ(bytes.size(), 8200u);
     const auto path = sandbox.home() / "declares-the-cap.jpg";
-    writeFile(path, bytes);
-    constexpr long kTolerated = 32 * 1024;
-    EXPECT_TRUE(support::runCappedChild([&] {
-                  return refusedWithinMemory([&] { return !Image::imageWithData(bytes); }, kTolerated);
-                }).succeeded());
-    EXPECT_TRUE(support::runCappedChild([&] {
-                  return refusedWithinMemory([&] { return !Image::imageWithContentsOfFile(path); }, kTolerated);
-                }).succeeded());
+    expectRefusedWithinMemory(path, bytes);
   }
 }
 
