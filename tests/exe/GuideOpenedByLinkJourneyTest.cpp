@@ -70,6 +70,9 @@ TEST_P(GuideOpenedByLinkJourney, ALinkFromOutsideStartsTheGuidesInboxAndItsUpdat
   EXPECT_TRUE(app.waitFor("Lunch is served")) << app.textsForMessage();
   EXPECT_TRUE(app.shows("(4)")) << app.textsForMessage();
   EXPECT_FALSE(app.shows(platform::localizedString("NO_MESSAGES"))) << app.textsForMessage();
+  // The inbox screen fetches its inbox as it opens; that request is counted before the second link, however
+  // late a busy machine sends it.
+  EXPECT_TRUE(app.waitUntil([&] { return requestsTo(kHarbourMessages) >= 3; })) << requestsTo(kHarbourMessages);
   expectALinkToTheOpenGuideStartsNothing();
 }
 
