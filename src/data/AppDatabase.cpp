@@ -35,6 +35,7 @@ bool AppDatabase::prepare(LegacyData legacy) {
   // What SQLite cannot read would leave the launch without notes, schedule and messages for good, and a
   // link or a file with other names would have them written outside the home: such a place is kept
   // aside, never deleted and never followed, and a fresh file is started (the shell tells the person).
+  internal::keepOddJournalPlacesAside(path);
   const auto verdict = internal::judgeAppDatabaseFile(path);
   if (verdict.state == internal::AppDatabaseFileVerdict::State::Damaged) {
     keptAside() = internal::keepAppDatabaseFileAside(path);

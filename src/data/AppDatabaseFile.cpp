@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/foundation/Log.h"
 
@@ -20,6 +22,9 @@ using State = AppDatabaseFileVerdict::State;
 
 // Another launch that holds the file is waited for as long as a statement would wait for it.
 constexpr int kJudgeBusyTimeoutMilliseconds = 5000;
+
+// The names beside the file that SQLite opens as its journals.
+constexpr const char* kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
 
 struct CloseConnection {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -70,35 +75,75 @@ std::string fileURI(const std::filesystem::path& file) {
   return uri;
 }
 
+enum class Reading {
+  // As the bytes lie, taking no lock and looking at no journal: a journal beside a damaged file stays
+  // unplayed, to be kept aside with it.
+  AsItLies,
+  // Read only, under SQLite's shared lock, which waits out another program's write; a journal that an
+  // interrupted write left behind is not played, and is reported as SQLITE_READONLY_ROLLBACK.
+  UnderLock,
+  // As a launch opens it: the journal of an interrupted write is played back first.
+  AsALaunch,
+};
+
 // The file as SQLite reads it: its schema, then a quick check of every page (which also finds a page
-// damaged far from the schema). Read as it lies (immutable: no journal is looked at, played or removed),
-// the file's journal stays with it when it is kept aside. Only a file that reads damaged beside a journal
-// is read again as a launch would, which first plays back the journal of an interrupted write.
-AppDatabaseFileVerdict judgeContent(const std::filesystem::path& file, bool asItLies) {
+// damaged far from the schema).
+AppDatabaseFileVerdict judgeContent(const std::filesystem::path& file, Reading reading, int* extendedCode = nullptr) {
   sqlite3* raw = nullptr;
-  const int opened =
-      asItLies ? sqlite3_open_v2((fileURI(file) + "?immutable=1").c_str(), &raw,
-                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr)
-               : sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+  int opened = SQLITE_OK;
+  switch (reading) {
+    case Reading::AsItLies:
+      opened = sqlite3_open_v2((fileURI(file) + "?immutable=1").c_str(), &raw,
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
+      break;
+    case Reading::UnderLock:
+      opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
+      break;
+    case Reading::AsALaunch:
+      opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+      break;
+  }
   std::unique_ptr<sqlite3, CloseConnection> db(raw);
   if (opened != SQLITE_OK) return failedRead(db.get(), opened);
   sqlite3_busy_timeout(db.get(), kJudgeBusyTimeoutMilliseconds);
   std::string answer;
-  if (int rc = firstRow(db.get(), "SELECT count(*) FROM sqlite_master", answer); rc != SQLITE_OK)
+  int rc = firstRow(db.get(), "SELECT count(*) FROM sqlite_master", answer);
+  if (rc == SQLITE_OK) rc = firstRow(db.get(), "PRAGMA quick_check(1)", answer);
+  if (rc != SQLITE_OK) {
+    if (extendedCode) *extendedCode = sqlite3_extended_errcode(db.get());
     return failedRead(db.get(), rc);
-  if (int rc = firstRow(db.get(), "PRAGMA quick_check(1)", answer); rc != SQLITE_OK) return failedRead(db.get(), rc);
+  }
   if (answer != "ok") return {State::Damaged, "quick check: " + answer};
   return {State::Usable, {}};
 }
 
-bool hasJournal(const std::filesystem::path& file) {
+// A journal's place holds what SQLite would open, follow or write into as the file's journal: only a
+// regular file of the user's with one name may stay there.
+std::optional<std::string> problemWithJournalPlace(const std::filesystem::path& place) {
+  struct stat found {};
+  if (::lstat(place.c_str(), &found) != 0) return std::nullopt;
+  if (S_ISLNK(found.st_mode)) return "a link";
+  if (!S_ISREG(found.st_mode)) return "not a regular file";
+  if (found.st_nlink != 1) return "a file with other names";
+  if (found.st_uid != ::geteuid()) return "a file of another user";
+  return std::nullopt;
+}
+
+// Moves what stands at place (never what a link there points at) to the first free name
+// "<name><label>", "<name><label>-2", ...; empty when it could not be moved.
+std::filesystem::path keepPlaceAside(const std::filesystem::path& place, const std::string& label) {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  for (const char* suffix : {"-journal", "-wal"}) {
-    std::filesystem::path beside = file;
-    beside += suffix;
-    if (std::filesystem::exists(std::filesystem::symlink_status(beside, ec))) return true;
+  fs::path aside;
+  for (int n = 1; n < 1000 && aside.empty(); ++n) {
+    fs::path name = place;
+    name += n == 1 ? label : label + "-" + std::to_string(n);
+    if (!fs::exists(fs::symlink_status(name, ec))) aside = std::move(name);
   }
-  return false;
+  // Every name taken: nothing kept earlier is ever replaced.
+  if (aside.empty()) return {};
+  fs::rename(place, aside, ec);
+  return ec ? fs::path() : aside;
 }
 
 }  // namespace
@@ -116,12 +161,39 @@ AppDatabaseFileVerdict judgeAppDatabaseFile(const std::filesystem::path& file) {
   // Another name of the same file may sit outside the home, where others could read what is written.
   if (place.st_nlink != 1) return {State::Damaged, "a file with other names"};
   if (place.st_uid != ::geteuid()) return {State::Damaged, "a file of another user"};
-  auto verdict = judgeContent(file, true);
-  // SQLite never leaves a file whose first page is no database, whatever its journal holds; a page it was
-  // writing when the launch ended may read damaged until the journal is played back.
-  if (verdict.state == State::Damaged && verdict.sqliteCode != SQLITE_NOTADB && hasJournal(file))
-    verdict = judgeContent(file, false);
+  auto verdict = judgeContent(file, Reading::AsItLies);
+  if (verdict.state != State::Damaged) return verdict;
+  // Read without a lock, a file another program is writing can look damaged between its page writes and
+  // its commit, and its journal may be gone by the time anyone looks for it. Nothing is set aside before
+  // the file is read again under SQLite's own lock, whatever journal is seen.
+  const int asItLies = verdict.sqliteCode;
+  int extendedCode = 0;
+  verdict = judgeContent(file, Reading::UnderLock, &extendedCode);
+  // A write was interrupted and its journal waits to be played back. SQLite never leaves a file whose first
+  // page is no database, whatever its journal holds: such a file is kept aside with its journal unplayed.
+  if (extendedCode == SQLITE_READONLY_ROLLBACK) {
+    verdict = asItLies == SQLITE_NOTADB ? AppDatabaseFileVerdict{State::Damaged, "not a database", SQLITE_NOTADB}
+                                        : judgeContent(file, Reading::AsALaunch);
+  }
   return verdict;
+}
+
+std::vector<std::filesystem::path> keepOddJournalPlacesAside(const std::filesystem::path& file) {
+  std::vector<std::filesystem::path> kept;
+  for (const char* suffix : kJournalSuffixes) {
+    std::filesystem::path place = file;
+    place += suffix;
+    const auto problem = problemWithJournalPlace(place);
+    if (!problem) continue;
+    auto aside = keepPlaceAside(place, ".not-a-journal");
+    if (aside.empty()) {
+      KT_LOG(place.filename().string() + " is " + *problem + " and cannot be moved aside");
+      continue;
+    }
+    KT_LOG(place.filename().string() + " is " + *problem + ": kept aside as " + aside.filename().string());
+    kept.push_back(std::move(aside));
+  }
+  return kept;
 }
 
 bool makeAppDatabaseFileTheUsersAlone(const std::filesystem::path& file) {
@@ -144,23 +216,14 @@ bool makeAppDatabaseFileTheUsersAlone(const std::filesystem::path& file) {
 }
 
 std::filesystem::path keepAppDatabaseFileAside(const std::filesystem::path& file) {
-  namespace fs = std::filesystem;
+  auto aside = keepPlaceAside(file, ".not-a-database");
+  if (aside.empty()) return aside;
   std::error_code ec;
-  fs::path aside;
-  for (int n = 1; n < 1000 && aside.empty(); ++n) {
-    fs::path name = file;
-    name += n == 1 ? std::string(".not-a-database") : ".not-a-database-" + std::to_string(n);
-    if (!fs::exists(fs::symlink_status(name, ec))) aside = std::move(name);
-  }
-  // Every name taken: nothing kept earlier is ever replaced.
-  if (aside.empty()) return {};
-  fs::rename(file, aside, ec);
-  if (ec) return {};
-  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-    fs::path beside = file, besideAside = aside;
+  for (const char* suffix : kJournalSuffixes) {
+    std::filesystem::path beside = file, besideAside = aside;
     beside += suffix;
     besideAside += suffix;
-    if (fs::exists(fs::symlink_status(beside, ec))) fs::rename(beside, besideAside, ec);
+    if (std::filesystem::exists(std::filesystem::symlink_status(beside, ec))) std::filesystem::rename(beside, besideAside, ec);
   }
   return aside;
 }

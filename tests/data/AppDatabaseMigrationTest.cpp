@@ -1,4 +1,5 @@
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/GuideBuilder.h"
+#include "support/HeldSQLiteWriter.h"
 
 namespace kestroval::testing {
 namespace {
@@ -474,6 +476,57 @@ TEST_F(AppDatabaseMigrationTest, AFileLeftInsideAnInterruptedWriteIsRolledBackNo
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_message"), 404);
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_message WHERE text LIKE '%x'"), 0);
   EXPECT_EQ(scalar("SELECT version FROM schema_info"), 9);
+}
+
+// Whether the file, read as it lies on disk without any lock or journal, holds a sound database.
+bool readsSoundAsItLies(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  const std::string uri = "file:" + file.string() + "?immutable=1";
+  bool sound = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+  sqlite3_stmt* check = nullptr;
+  sound = sound && sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr) == SQLITE_OK &&
+          sqlite3_step(check) == SQLITE_ROW &&
+          std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+  sqlite3_finalize(check);
+  sqlite3_close_v2(db);
+  return sound;
+}
+
+// The commit below, held after this many of its page writes, leaves the file reading damaged.
+constexpr int kHeldAfterWrite = 3;
+
+// Another program committing to app.db while the launch judges it: read as it lies, the file is half-written
+// and looks damaged, and by the time the launch looks for the writer's journal the commit has removed it. The
+// file is judged under SQLite's own lock, which waits the writer out, and kept with everything written.
+TEST_F(AppDatabaseMigrationTest, AFileAnotherProgramIsWritingIsJudgedUnderItsLockAndKept) {
+  namespace fs = std::filesystem;
+  prepare();
+  const fs::path app = sql().appSQLPath();
+  {
+    Database db(app.string());
+    ASSERT_TRUE(db.open(Database::OpenMode::ReadWrite));
+    ASSERT_TRUE(db.beginTransaction());
+    for (int id = 1; id <= 600; ++id) {
+      ASSERT_TRUE(db.executeUpdate("INSERT INTO kestroval_note VALUES (101, 1, ?, ?, 100)",
+                                   {std::to_string(id), std::string(300, 'n')}));
+    }
+    ASSERT_TRUE(db.commit());
+  }
+  support::HeldSQLiteWriter writer(app);
+  ASSERT_TRUE(writer.startAndHold("BEGIN; UPDATE kestroval_note SET content = content || printf('%.200c', 'x');"
+                                  "DELETE FROM kestroval_note WHERE CAST(object_id AS INTEGER) % 3 = 0; COMMIT;",
+                                  kHeldAfterWrite));
+  ASSERT_FALSE(readsSoundAsItLies(app)) << "the writer must be held with the file half-written";
+  writer.releaseWhenAnotherConnectionCloses();
+
+  prepare();
+  EXPECT_TRUE(writer.releasedByAReader());
+  EXPECT_TRUE(writer.releaseAndFinish());
+  EXPECT_TRUE(AppDatabase::keptAsideFile().empty());
+  EXPECT_FALSE(fs::exists(app.string() + ".not-a-database"));
+  EXPECT_TRUE(readsSoundAsItLies(app));
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_note"), 400);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_note WHERE length(content) = 500"), 400);
 }
 
 class LegacyDataMigrationTest : public AppDatabaseMigrationTest {

@@ -2,6 +2,8 @@
 // an empty file or one that lost its message table is given the table again and the guide's messages are
 // stored as they arrive; what cannot be used (no database, a damaged one, a folder, a link out of the home)
 // is kept aside, the person is told once, and a fresh one takes its place.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,12 +11,17 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
+
+#include "ExecutableRun.h"
 
 #include "data/AppDatabaseAtVersionEight.h"
 #include "data/Database.h"
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
 #include "platform/kit/AlertView.h"
+#include "support/HeldSQLiteWriter.h"
+#include "support/TempSandbox.h"
 #include "support/composed/ComposedApplication.h"
 
 namespace {
@@ -175,6 +182,113 @@ TEST(DamagedAppDatabaseJourney, ALaunchWithNowhereToKeepPersonalDataSaysSo) {
   alert = platform::AlertView::visibleAlertView();
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title(), "Personal Data Not Kept");
+}
+
+
+int64_t countOf(kestroval::Database& db, const std::string& query) {
+  int64_t count = -1;
+  if (!db.forFirstRow(query, {}, [&](const kestroval::ResultSet& rows) { count = rows.longLongIntForColumnIndex(0); }))
+    return -2;
+  return count;
+}
+
+// What stands at one of app.db's journal names before a launch, and how it is found afterwards.
+struct JournalPlace {
+  const char* suffix;
+  const char* kind;
+  std::function<void(const fs::path& place, const fs::path& outside)> make;
+  fs::file_type keptAs;
+};
+
+// Whatever is not a regular file of the user's at app.db's journal names would stop SQLite's look for a
+// journal for good (a pipe), or take the journal where a link points (a dangling link fails every save): it
+// is set aside under its own name, and the launch goes on with app.db as it was. Two launches of the
+// executable, each with something odd at every journal name, and a time limit for the pipe.
+TEST(DamagedAppDatabaseJourney, WhatIsNoJournalAtAJournalsNameIsSetAsideAndTheLaunchGoesOn) {
+  const auto pipe = [](const fs::path& place, const fs::path&) { ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0); };
+  const auto danglingLink = [](const fs::path& place, const fs::path& outside) {
+    fs::create_symlink(outside.parent_path() / "nowhere", place);
+  };
+  const auto linkOut = [](const fs::path& place, const fs::path& outside) { fs::create_symlink(outside, place); };
+  const auto folder = [](const fs::path& place, const fs::path&) { fs::create_directories(place / "inside"); };
+  const std::vector<std::vector<JournalPlace>> launches = {
+      {{"-journal", "a pipe", pipe, fs::file_type::fifo},
+       {"-wal", "a dangling link", danglingLink, fs::file_type::symlink},
+       {"-shm", "a folder", folder, fs::file_type::directory}},
+      {{"-journal", "a dangling link", danglingLink, fs::file_type::symlink},
+       {"-wal", "a pipe", pipe, fs::file_type::fifo},
+       {"-shm", "a link out of the home", linkOut, fs::file_type::symlink}},
+  };
+  for (const auto& places : launches) {
+    support::TempSandbox scratch;
+    const fs::path home = scratch.home() / "home";
+    const fs::path app = home / "Documents" / "app.db";
+    const fs::path outside = scratch.home() / "outside" / "kept.txt";
+    fs::create_directories(outside.parent_path());
+    std::ofstream(outside) << "outside";
+    writeFileOfVersionEight(app);
+    for (const auto& place : places) place.make(app.string() + place.suffix, outside);
+    std::ofstream(scratch.home() / "first.tour") << "snapshot first\n";
+    exetest::ExecutableRun run;
+    run.arguments = {"--headless", "--tour", (scratch.home() / "first.tour").string(), "--out",
+                     (scratch.home() / "out").string(), "--home", home.string()};
+    run.timeLimitSeconds = 60;
+    const auto result = run.run();
+    EXPECT_FALSE(result.timedOut) << "the launch stopped at a journal's name";
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    for (const auto& place : places) {
+      SCOPED_TRACE(std::string(place.suffix) + ": " + place.kind);
+      EXPECT_EQ(fs::symlink_status(app.string() + place.suffix + ".not-a-journal").type(), place.keptAs);
+    }
+    EXPECT_FALSE(fs::exists(app.string() + ".not-a-database"));
+    EXPECT_FALSE(fs::exists(outside.parent_path() / "nowhere"));
+    EXPECT_EQ(contentOf(outside), "outside");
+    // Migrated where it lay, and written to afterwards.
+    kestroval::Database db(app.string());
+    ASSERT_TRUE(db.open(kestroval::Database::OpenMode::ReadWrite));
+    EXPECT_TRUE(db.executeUpdate("INSERT INTO kestroval_note VALUES (105, 1, '1', 'Kept note', 100)"))
+        << db.lastErrorMessage();
+    EXPECT_EQ(countOf(db, "SELECT version FROM schema_info"), 9);
+  }
+}
+
+// Another program committing to app.db as the application launches: read as it lies, the file is
+// half-written and looks damaged, and the writer's journal is gone by the time it could be looked for. The
+// launch judges it again under SQLite's own lock: nothing is set aside, the person is told nothing, and
+// every note is there, written whole.
+TEST(DamagedAppDatabaseJourney, AFileAnotherProgramIsWritingAsTheApplicationLaunchesIsKeptWhole) {
+  ComposedApplication app;
+  writeFileOfVersionEight(appDatabase(app));
+  {
+    kestroval::Database db(appDatabase(app).string());
+    ASSERT_TRUE(db.open(kestroval::Database::OpenMode::ReadWrite));
+    ASSERT_TRUE(db.beginTransaction());
+    for (int id = 1; id <= 600; ++id) {
+      ASSERT_TRUE(db.executeUpdate("INSERT INTO kestroval_note VALUES (105, 1, ?, ?, 100)",
+                                   {std::to_string(id), std::string(300, 'n')}));
+    }
+    ASSERT_TRUE(db.commit());
+  }
+  {
+    support::HeldSQLiteWriter writer(appDatabase(app));
+    ASSERT_TRUE(writer.startAndHold(
+        "BEGIN; UPDATE kestroval_note SET content = content || printf('%.200c', 'x') WHERE guide_id = 105;"
+        "DELETE FROM kestroval_note WHERE guide_id = 105 AND CAST(object_id AS INTEGER) % 3 = 0; COMMIT;",
+        3));
+    writer.releaseWhenAnotherConnectionCloses();
+    app.launch();
+    EXPECT_TRUE(writer.releasedByAReader());
+    EXPECT_TRUE(writer.releaseAndFinish());
+  }
+  EXPECT_FALSE(platform::AlertView::visibleAlertView());
+  EXPECT_FALSE(fs::exists(appDatabase(app).string() + ".not-a-database"));
+  kestroval::Database db(appDatabase(app).string());
+  ASSERT_TRUE(db.open(kestroval::Database::OpenMode::ReadWrite));
+  EXPECT_EQ(countOf(db, "SELECT COUNT(*) FROM kestroval_note WHERE guide_id = 105 AND length(content) = 500"), 400);
+  EXPECT_EQ(countOf(db, "SELECT COUNT(*) FROM kestroval_note WHERE guide_id = 105"), 400);
+  EXPECT_EQ(countOf(db, "SELECT COUNT(*) FROM kestroval_note WHERE guide_id <> 105"), 2);
+  EXPECT_TRUE(db.executeUpdate("INSERT INTO kestroval_note VALUES (105, 1, '601', 'After', 100)"))
+      << db.lastErrorMessage();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // schema and a quick check of its pages), never by its first bytes alone, and never through a link.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kestroval::internal {
 
@@ -18,7 +19,15 @@ struct AppDatabaseFileVerdict {
   int sqliteCode = 0;  // SQLite's primary result code where a read of the file failed
 };
 
+// A file that reads damaged as it lies is read again under SQLite's lock before it is called damaged: another
+// program may be writing it.
 AppDatabaseFileVerdict judgeAppDatabaseFile(const std::filesystem::path& file);
+
+// Moves aside whatever stands at the file's journal names ("-journal", "-wal", "-shm") and is not a regular
+// file of the user's with one name (a FIFO would stop SQLite's look for a journal for good, a link would
+// have the journal written where it points), as "<journal name>.not-a-journal[-N]"; logged. Returns the
+// names they were moved to.
+std::vector<std::filesystem::path> keepOddJournalPlacesAside(const std::filesystem::path& file);
 
 // Opens the file without following a link and, when it is a regular file with one name, makes it the
 // user's alone (0600) through that descriptor. False (logged) otherwise; nothing is changed then.
