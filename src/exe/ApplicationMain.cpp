@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <variant>
 
 #include "accounts/AccountsInstaller.h"
 #include "app/AppScreensInstaller.h"
@@ -162,7 +163,9 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
   if (line->headless && !(tour = TourScript::read(*line->tour, &error))) return refuse(2, error);
 
   auto home = line->home.value_or(platform::Sandbox::defaultHome());
-  if (auto problem = HomeFolder::problemWith(home)) return refuse(1, *problem);
+  // Held until the run ends: a second run on this home is refused before it changes anything in it.
+  auto claimedHome = HomeFolder::claim(home);
+  if (const auto* problem = std::get_if<std::string>(&claimedHome)) return refuse(1, *problem);
 
   if (line->tablet) {
     platform::Screen::useTablet();
