@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -11,8 +12,6 @@ namespace support {
 
 struct HeldSQLiteWriter::State {
   std::filesystem::path file;
-  sqlite3_vfs* system = nullptr;
-  sqlite3_vfs layer{};
   std::thread writer;
   std::mutex mutex;
   std::condition_variable changed;
@@ -38,7 +37,8 @@ struct HeldSQLiteWriter::State {
 
 namespace {
 
-HeldSQLiteWriter::State* active = nullptr;
+// Read by every connection of the process, on whatever thread it runs.
+std::atomic<HeldSQLiteWriter::State*> active{nullptr};
 thread_local bool onWriterThread = false;
 
 // The system's file, kept right behind ours.
@@ -54,7 +54,7 @@ sqlite3_file* systemFile(sqlite3_file* file) { return layerFile(file)->system();
 
 int layerClose(sqlite3_file* file) {
   auto* ours = layerFile(file);
-  auto* state = active;
+  auto* state = active.load();
   if (state && ours->watched && !ours->writers) {
     bool releasing = false;
     {
@@ -76,7 +76,7 @@ int layerClose(sqlite3_file* file) {
 int layerWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
   auto* ours = layerFile(file);
   const int rc = ours->system()->pMethods->xWrite(ours->system(), data, amount, offset);
-  auto* state = active;
+  auto* state = active.load();
   if (state && ours->writers && ours->watched) {
     std::unique_lock lock(state->mutex);
     if (!state->released && ++state->writes == state->heldAfterWrite) {
@@ -144,31 +144,31 @@ const sqlite3_io_methods kLayerMethods = {
     layerUnfetch,
 };
 
-int layerOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
-  auto* state = static_cast<HeldSQLiteWriter::State*>(vfs->pAppData);
+// The system's layer, and ours over it. Both outlive every holder: a connection opened through ours while a
+// holder lived may still open its journal through it afterwards.
+sqlite3_vfs* systemLayer = nullptr;
+sqlite3_vfs passingLayer{};
+
+int layerOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
   auto* ours = layerFile(file);
   std::memset(ours, 0, sizeof(LayerFile));
-  const int rc = state->system->xOpen(state->system, name, ours->system(), flags, outFlags);
+  const int rc = systemLayer->xOpen(systemLayer, name, ours->system(), flags, outFlags);
   if (ours->system()->pMethods == nullptr) return rc;
   ours->base.pMethods = &kLayerMethods;
   ours->writers = onWriterThread;
   std::error_code ec;
-  ours->watched = (flags & SQLITE_OPEN_MAIN_DB) && name &&
+  auto* state = active.load();
+  ours->watched = state && (flags & SQLITE_OPEN_MAIN_DB) && name &&
                   std::filesystem::equivalent(std::filesystem::path(name), state->file, ec);
   return rc;
 }
 
-int layerDelete(sqlite3_vfs* v, const char* name, int syncDir) {
-  auto* system = static_cast<HeldSQLiteWriter::State*>(v->pAppData)->system;
-  return system->xDelete(system, name, syncDir);
+int layerDelete(sqlite3_vfs*, const char* name, int syncDir) { return systemLayer->xDelete(systemLayer, name, syncDir); }
+int layerAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
+  return systemLayer->xAccess(systemLayer, name, flags, out);
 }
-int layerAccess(sqlite3_vfs* v, const char* name, int flags, int* out) {
-  auto* system = static_cast<HeldSQLiteWriter::State*>(v->pAppData)->system;
-  return system->xAccess(system, name, flags, out);
-}
-int layerFullPathname(sqlite3_vfs* v, const char* name, int size, char* out) {
-  auto* system = static_cast<HeldSQLiteWriter::State*>(v->pAppData)->system;
-  return system->xFullPathname(system, name, size, out);
+int layerFullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
+  return systemLayer->xFullPathname(systemLayer, name, size, out);
 }
 
 }  // namespace
@@ -176,26 +176,27 @@ int layerFullPathname(sqlite3_vfs* v, const char* name, int size, char* out) {
 HeldSQLiteWriter::HeldSQLiteWriter(std::filesystem::path file) : state_(std::make_unique<State>()) {
   sqlite3_initialize();
   state_->file = std::move(file);
-  state_->system = sqlite3_vfs_find(nullptr);
-  // Everything but opening a file, deleting, asking and naming one is the system's own.
-  state_->layer = *state_->system;
-  state_->layer.iVersion = 1;
-  state_->layer.szOsFile = static_cast<int>(sizeof(LayerFile)) + state_->system->szOsFile;
-  state_->layer.zName = "held-writer";
-  state_->layer.pAppData = state_.get();
-  state_->layer.xOpen = layerOpen;
-  state_->layer.xDelete = layerDelete;
-  state_->layer.xAccess = layerAccess;
-  state_->layer.xFullPathname = layerFullPathname;
+  if (!systemLayer) {
+    systemLayer = sqlite3_vfs_find(nullptr);
+    // Everything but opening a file, deleting, asking and naming one is the system's own.
+    passingLayer = *systemLayer;
+    passingLayer.iVersion = 1;
+    passingLayer.szOsFile = static_cast<int>(sizeof(LayerFile)) + systemLayer->szOsFile;
+    passingLayer.zName = "held-writer";
+    passingLayer.pAppData = nullptr;
+    passingLayer.xOpen = layerOpen;
+    passingLayer.xDelete = layerDelete;
+    passingLayer.xAccess = layerAccess;
+    passingLayer.xFullPathname = layerFullPathname;
+  }
   active = state_.get();
-  sqlite3_vfs_register(&state_->layer, 1);
+  sqlite3_vfs_register(&passingLayer, 1);
 }
 
 HeldSQLiteWriter::~HeldSQLiteWriter() {
   if (state_->writer.joinable()) releaseAndFinish();
-  sqlite3_vfs_register(state_->system, 1);
-  sqlite3_vfs_unregister(&state_->layer);
   active = nullptr;
+  sqlite3_vfs_register(systemLayer, 1);
 }
 
 bool HeldSQLiteWriter::startAndHold(std::string statements, int heldAfterWrite) {
