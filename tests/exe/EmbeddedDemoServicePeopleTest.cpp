@@ -20,6 +20,7 @@
 #include "platform/foundation/URLConnection.h"
 #include "platform/foundation/URLRequest.h"
 #include "platform/foundation/URLResponse.h"
+#include "service/ParameterEncoding.h"
 #include "support/TempSandbox.h"
 
 namespace fs = std::filesystem;
@@ -81,6 +82,17 @@ class KeptPeople : public ::testing::Test {
   }
   static Reply profile(EmbeddedDemoService& demo, const std::string& token) {
     return send(demo.serviceURL() + "ua/v1/profile/?ktst=" + encoded(token));
+  }
+  // Sets the profile's avatar as the application sends it: a multipart form carrying the picture's bytes.
+  static Reply setAvatar(EmbeddedDemoService& demo, const std::string& token, const std::string& bytes) {
+    platform::URLRequest request(demo.serviceURL() + "ua/v1/profile/?ktst=" + encoded(token));
+    request.setHTTPMethod("POST");
+    request.setValueForHTTPHeaderField("multipart/form-data; boundary=picture-boundary", "Content-Type");
+    request.setHTTPBody(kestroval::multipartFormBody(
+        Value{{"avatar", Value::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()))}}, "picture-boundary"));
+    platform::URLResponse response;
+    auto body = platform::URLConnection::sendSynchronousRequest(request, &response, nullptr);
+    return {static_cast<int>(response.statusCode), body.value_or("")};
   }
   // The sync API takes the token as its Authorization header.
   static Reply todoLists(EmbeddedDemoService& demo, const std::string& token) {
@@ -176,6 +188,23 @@ TEST_F(KeptPeople, ASignedOutSessionAndAChangedPasswordStayAsTheServiceLeftThem)
   EXPECT_EQ(profile(*demo, "never-made").status, 401);
   EXPECT_TRUE(signIn(*demo, EmbeddedDemoService::kDemoAccountEmail, EmbeddedDemoService::kDemoAccountPassword).empty());
   EXPECT_FALSE(signIn(*demo, EmbeddedDemoService::kDemoAccountEmail, "other-pass2").empty());
+}
+
+// A profile picture as large as the store takes one travels in one request, is served and is kept.
+TEST_F(KeptPeople, APictureAtTheStoresCapIsTakenAndKept) {
+  const std::string bytes(FakeAccountStore::kMaxFileBytes, 'p');
+  std::string token;
+  {
+    auto demo = startDemo();
+    token = signUp(*demo, "nia@example.com", "fresh-pass1");
+    auto changed = setAvatar(*demo, token, bytes);
+    ASSERT_EQ(changed.status, 200) << changed.body.substr(0, 200);
+    EXPECT_TRUE(send(changed.json()["data"]["user"].value("avatar", "")).body == bytes) << "served other bytes";
+  }
+  auto demo = startDemo();
+  const std::string kept = profile(*demo, token).json()["data"]["user"].value("avatar", "");
+  ASSERT_FALSE(kept.empty());
+  EXPECT_TRUE(send(kept).body == bytes) << "kept other bytes";
 }
 
 // A session's token is 128 bits of the system's random source: nothing of the time or of the requests

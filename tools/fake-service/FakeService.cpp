@@ -3,12 +3,15 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
 #include <thread>
+
+#include "fake-service/FakeAccountStore.h"
 
 namespace fakeservice {
 
@@ -34,6 +37,46 @@ std::multimap<std::string, std::string> parseForm(const std::string& text) {
 }
 
 constexpr const char* kHiddenContentType = "X-Fake-Service-Content-Type";
+
+// Room around a picture for the multipart boundaries, the part headers and the form's other fields.
+constexpr std::size_t kBodyFramingBytes = std::size_t{64} << 10;
+
+// The methods the service has routes for (HEAD through GET's). httplib reads the body of any other that may
+// carry one (PRI) whole into memory, chunked without a limit, before it answers.
+bool isServedMethod(const std::string& method) {
+  for (const char* served : {"GET", "HEAD", "OPTIONS", "POST", "PUT", "PATCH", "DELETE"})
+    if (method == served) return true;
+  return false;
+}
+
+void refuse(httplib::Response& res, int status, const char* message) {
+  res.status = status;
+  res.set_content(nlohmann::json{{"code", status}, {"message", message}}.dump(), "application/json");
+}
+
+// Answers a request that must not be read (its method has no route, or it declares a body past the cap, or a
+// length that is no number) from its head alone, before any of its body is read; false for one to serve.
+// httplib's own payload limit would read the refused body to its end first, and waits on a client that
+// never sends it.
+bool refusedFromItsHead(const httplib::Request& req, httplib::Response& res) {
+  if (!isServedMethod(req.method)) {
+    refuse(res, 405, "Method not allowed");
+    return true;
+  }
+  if (!req.has_header("Content-Length")) return false;
+  const std::string declared = req.get_header_value("Content-Length");
+  std::uintmax_t length = 0;
+  const auto [end, error] = std::from_chars(declared.data(), declared.data() + declared.size(), length);
+  if (error == std::errc::result_out_of_range || (error == std::errc() && length > FakeService::kMaxRequestBodyBytes)) {
+    refuse(res, 413, "Request body too large");
+    return true;
+  }
+  if (error != std::errc() || end != declared.data() + declared.size()) {
+    refuse(res, 400, "Bad Content-Length");
+    return true;
+  }
+  return false;
+}
 
 struct Route {
   std::string method;
@@ -191,6 +234,8 @@ struct FakeService::Impl {
   }
 };
 
+const std::size_t FakeService::kMaxRequestBodyBytes = FakeAccountStore::kMaxFileBytes + kBodyFramingBytes;
+
 FakeService::FakeService() : impl_(std::make_unique<Impl>()) { installDefaultRoutes(*this); }
 
 FakeService::~FakeService() { stop(); }
@@ -204,15 +249,23 @@ bool FakeService::start(int port) {
   auto withBody = [this](const httplib::Request& req, httplib::Response& res,
                          const httplib::ContentReader& reader) {
     std::string body;
-    reader([&](const char* data, size_t length) {
-      body.append(data, length);
-      return true;
+    bool tooLong = false;
+    // A chunked or compressed body is counted as it comes: its head declares no length to refuse it by.
+    const bool whole = reader([&](const char* data, size_t length) {
+      tooLong = length > kMaxRequestBodyBytes - body.size();
+      if (!tooLong) body.append(data, length);
+      return !tooLong;
     });
+    if (tooLong) return refuse(res, 413, "Request body too large");
+    // A body cut short is not served as if it were all there.
+    if (!whole) return refuse(res, 400, "Incomplete request body");
     impl_->serve(req, res, std::move(body), *this);
   };
-  // The server would parse multipart bodies into parts; tests compare them byte for byte, so the content
-  // type is hidden from it before the body is read and given back to the recorded request.
-  server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+  // Runs once the head is read, before the body: a request that must not be read is answered here. And the
+  // server would parse multipart bodies into parts; tests compare them byte for byte, so the content type is
+  // hidden from it before the body is read and given back to the recorded request.
+  server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (refusedFromItsHead(req, res)) return httplib::Server::HandlerResponse::Handled;
     auto& mutableRequest = const_cast<httplib::Request&>(req);
     auto it = mutableRequest.headers.find("Content-Type");
     if (it != mutableRequest.headers.end() && it->second.rfind("multipart/", 0) == 0) {
@@ -221,6 +274,11 @@ bool FakeService::start(int port) {
     }
     return httplib::Server::HandlerResponse::Unhandled;
   });
+  // A client that asks before it sends its body hears the refusal instead of "100 Continue".
+  server.set_expect_100_continue_handler(
+      [](const httplib::Request& req, httplib::Response& res) { return refusedFromItsHead(req, res) ? res.status : 100; });
+  // httplib's own limit, behind the checks above: it goes by a declared length only.
+  server.set_payload_max_length(kMaxRequestBodyBytes);
   server.Get(".*", plain);
   server.Options(".*", plain);
   server.Post(".*", withBody);

@@ -2,6 +2,7 @@
 // A small HTTP server of ours that speaks the service API ("service/v2/"), the account API ("ua/v1/")
 // and the sync API ("ua/v2/") on 127.0.0.1, on a free port, on its own threads. Tests run it in-process:
 // they set its state, answer paths with canned replies, switch faults on, and read the requests it got.
+#include <cstddef>
 #include <functional>
 #include <future>
 #include <map>
@@ -94,6 +95,11 @@ struct FakeFault {
 class FakeService {
  public:
   using Handler = std::function<FakeReply(const FakeRequest&, FakeService&)>;
+
+  // The largest request body the service reads: a profile picture as large as the kept store takes one,
+  // with room for the multipart or JSON framing around it. A longer body is answered 413 before it is read
+  // (a declared length at once, a chunked one as soon as it passes).
+  static const std::size_t kMaxRequestBodyBytes;
 
   FakeService();
   ~FakeService();

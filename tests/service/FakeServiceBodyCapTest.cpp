@@ -1,0 +1,166 @@
+// The fake service reads no request body past its cap: one that declares a longer body is answered 413 from
+// its head, before any of the body is read, one that comes in chunks as soon as it passes the cap. The demo
+// service in the executable and the standalone program are this server.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "fake-service/FakeService.h"
+
+namespace {
+
+using fakeservice::FakeService;
+
+const std::size_t kBodyCap = FakeService::kMaxRequestBodyBytes;
+
+// The body in chunks of 64 KiB, then the last chunk.
+std::string chunkedBody(std::size_t bytes) {
+  std::string out;
+  constexpr std::size_t kPiece = 64 * 1024;
+  char size[32];
+  for (std::size_t done = 0; done < bytes; done += kPiece) {
+    const std::size_t piece = std::min(kPiece, bytes - done);
+    std::snprintf(size, sizeof size, "%zx\r\n", piece);
+    out += size;
+    out.append(piece, 'c');
+    out += "\r\n";
+  }
+  return out + "0\r\n\r\n";
+}
+
+struct HeardOverSocket {
+  int status = 0;        // of the first answer; 0 when none came before the deadline
+  std::string body;      // what followed that answer's head
+  std::size_t sent = 0;  // bytes of the body sent before the answer
+};
+
+// A client on a plain socket: it sends the head, then the body while reading whatever the server answers
+// meanwhile, and stops sending once the server answers or stops reading. A slow client sends one byte of
+// the body at a time, and the next only after a quiet moment without an answer: a server that waited for
+// its body would go on waiting, however long the deadline.
+HeardOverSocket sendOverPlainSocket(int port, const std::string& head, const std::string& body, bool slow = false) {
+  HeardOverSocket heard;
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  EXPECT_GE(fd, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    ADD_FAILURE() << "cannot connect";
+    return heard;
+  }
+  const std::string request = head + "\r\n";
+  EXPECT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::string received;
+  bool sending = true;
+  char buffer[65536];
+  while (std::chrono::steady_clock::now() < deadline) {
+    sending = sending && heard.sent < body.size();
+    pollfd watched{fd, short(POLLIN | (sending && !slow ? POLLOUT : 0)), 0};
+    const int ready = ::poll(&watched, 1, slow ? 100 : 1000);
+    if (ready > 0 && (watched.revents & (POLLIN | POLLHUP | POLLERR))) {
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) break;  // the server closed: its whole answer is in
+      received.append(buffer, static_cast<std::size_t>(n));
+      sending = false;
+      continue;
+    }
+    if (!sending) continue;
+    if (slow && ready != 0) continue;
+    const std::size_t piece = slow ? 1 : std::min(body.size() - heard.sent, sizeof buffer);
+    const ssize_t n = ::send(fd, body.data() + heard.sent, piece, MSG_NOSIGNAL);
+    if (n < 0) sending = false;  // it stopped reading: its answer is read next
+    else heard.sent += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  const std::size_t headEnd = received.find("\r\n\r\n");
+  if (received.rfind("HTTP/1.1 ", 0) == 0 && headEnd != std::string::npos) {
+    heard.status = std::atoi(received.c_str() + 9);
+    heard.body = received.substr(headEnd + 4);
+  }
+  return heard;
+}
+
+std::string echoRequestHead(const std::string& headers, const std::string& method = "POST") {
+  return method + " /echo/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\n" + headers;
+}
+
+class FakeServiceBodyCap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Answers how many bytes of body the route was given.
+    service.addRoute("POST", "/echo/", [](const fakeservice::FakeRequest& request, FakeService&) {
+      return fakeservice::FakeReply::json({{"bytes", request.body.size()}});
+    });
+    ASSERT_TRUE(service.start(0));
+  }
+  FakeService service;
+};
+
+TEST_F(FakeServiceBodyCap, ABodyPastTheCapIsRefusedBeforeItIsRead) {
+  const std::string pastTheCap(kBodyCap + 1, 'x');
+  struct Case {
+    const char* name;
+    std::string head;
+    std::string body;
+    bool slow;
+    int status;
+  };
+  const Case cases[] = {
+      {"one byte past the cap, sent whole", echoRequestHead("Content-Length: " + std::to_string(kBodyCap + 1) + "\r\n"),
+       pastTheCap, false, 413},
+      // A gigabyte declared, a few bytes sent: answered at once, not once the rest came.
+      {"a huge length declared, few bytes sent", echoRequestHead("Content-Length: 1000000000\r\n"), pastTheCap, true, 413},
+      {"a length past what a number holds", echoRequestHead("Content-Length: 99999999999999999999999\r\n"), pastTheCap, true,
+       413},
+      {"a length that is no number", echoRequestHead("Content-Length: 12abc\r\n"), pastTheCap, true, 400},
+      {"chunks past the cap", echoRequestHead("Transfer-Encoding: chunked\r\n"), chunkedBody(kBodyCap + 1), false, 413},
+      // A client that asks first hears the refusal, not an invitation to send.
+      {"asked before it is sent", echoRequestHead("Content-Length: " + std::to_string(kBodyCap + 1) + "\r\nExpect: 100-continue\r\n"),
+       pastTheCap, true, 413},
+      // A method without routes would have its chunks read whole before the answer.
+      {"chunks of a method without routes", echoRequestHead("Transfer-Encoding: chunked\r\n", "PRI"), chunkedBody(kBodyCap + 1),
+       true, 405},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HeardOverSocket heard = sendOverPlainSocket(service.port(), c.head, c.body, c.slow);
+    EXPECT_EQ(heard.status, c.status);
+  }
+  EXPECT_TRUE(service.requestsTo("POST", "/echo/").empty()) << "a refused body reached the route";
+}
+
+TEST_F(FakeServiceBodyCap, ABodyWithinTheCapIsServed) {
+  struct Case {
+    const char* name;
+    std::string head;
+    std::string body;
+    std::size_t bytes;
+  };
+  const Case cases[] = {
+      {"a declared length at the cap", echoRequestHead("Content-Length: " + std::to_string(kBodyCap) + "\r\n"),
+       std::string(kBodyCap, 'x'), kBodyCap},
+      {"chunks up to the cap", echoRequestHead("Transfer-Encoding: chunked\r\n"), chunkedBody(kBodyCap), kBodyCap},
+      {"an empty body", echoRequestHead("Content-Length: 0\r\n"), "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HeardOverSocket heard = sendOverPlainSocket(service.port(), c.head, c.body);
+    EXPECT_EQ(heard.status, 200);
+    EXPECT_EQ(heard.sent, c.body.size());
+    EXPECT_EQ(nlohmann::json::parse(heard.body, nullptr, false).value("bytes", std::size_t{1}), c.bytes) << heard.body;
+  }
+}
+
+}  // namespace
