@@ -16,6 +16,7 @@
 #include "fake-service/FakeAccountStore.h"
 #include "fake-service/FakePasswords.h"
 #include "fake-service/FakeService.h"
+#include "fake-service/FakeSessions.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/URLConnection.h"
 #include "platform/foundation/URLRequest.h"
@@ -188,6 +189,30 @@ TEST_F(KeptPeople, ASignedOutSessionAndAChangedPasswordStayAsTheServiceLeftThem)
   EXPECT_EQ(profile(*demo, "never-made").status, 401);
   EXPECT_TRUE(signIn(*demo, EmbeddedDemoService::kDemoAccountEmail, EmbeddedDemoService::kDemoAccountPassword).empty());
   EXPECT_FALSE(signIn(*demo, EmbeddedDemoService::kDemoAccountEmail, "other-pass2").empty());
+}
+
+// Only a session the service issued ends: sign-outs with a token it never issued, or with none, add nothing
+// to the ended sessions it holds, however many come, and a session signed out twice is held once.
+TEST_F(KeptPeople, SignOutsEndOnlySessionsTheServiceIssued) {
+  auto demo = startDemo();
+  auto ended = [&] {
+    const Value tokens = demo->service().state("revokedTokens");
+    return tokens.is_array() ? tokens.size() : 0;
+  };
+  const std::string logout = demo->serviceURL() + "ua/v1/logout/";
+  const std::string token = signIn(*demo, EmbeddedDemoService::kDemoAccountEmail, EmbeddedDemoService::kDemoAccountPassword);
+  ASSERT_FALSE(token.empty());
+  for (int i = 0; i < 20; ++i) {
+    // One of the service's shape, never issued; one of another shape; an empty one; none at all.
+    for (const std::string& query : {"?ktst=" + fakeservice::newSessionToken(), "?ktst=never-made-" + std::to_string(i),
+                                     std::string("?ktst="), std::string()})
+      ASSERT_EQ(send(logout + query, "POST", "x=1").status, 200) << query;
+  }
+  EXPECT_EQ(ended(), 0u) << demo->service().state("revokedTokens").dump();
+  expectSession(*demo, token, 200);
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(send(logout + "?ktst=" + encoded(token), "POST", "x=1").status, 200);
+  EXPECT_EQ(ended(), 1u);
+  expectSession(*demo, token, 401);
 }
 
 // A profile picture as large as the store takes one travels in one request, is served and is kept.

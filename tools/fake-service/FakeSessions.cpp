@@ -1,5 +1,6 @@
 #include "fake-service/FakeSessions.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "fake-service/FakePasswords.h"
@@ -17,14 +18,18 @@ std::string newSessionToken() { return platform::hexString(platform::randomBytes
 
 bool isSessionToken(const platform::Value& text) { return isHex(text, kTokenBytes * 2); }
 
+void revokeToken(platform::Value& state, const std::string& token) {
+  platform::Value& revoked = state["revokedTokens"];
+  if (!revoked.is_array()) revoked = platform::Value::array();
+  if (std::find(revoked.begin(), revoked.end(), platform::Value(token)) == revoked.end()) revoked.push_back(token);
+}
+
 void endSessionsOf(platform::Value& state, const std::string& key, const std::string& kept) {
   auto sessions = state.find("sessionAccounts");
   if (sessions == state.end() || !sessions->is_object()) return;
-  platform::Value& revoked = state["revokedTokens"];
-  if (!revoked.is_array()) revoked = platform::Value::array();
   for (auto it = sessions->begin(); it != sessions->end();) {
     if (it.value() == key && it.key() != kept) {
-      revoked.push_back(it.key());
+      revokeToken(state, it.key());
       it = sessions->erase(it);
     } else {
       ++it;

@@ -355,7 +355,8 @@ void installAccountRoutes(FakeService& service) {
 
   service.addRoute("POST", "/ua/v1/logout/", [](const FakeRequest& request, FakeService& s) {
     const std::string token = request.param("ktst");
-    s.updateState([&](Value& state) { state["revokedTokens"].push_back(token); });
+    // Only a session the service issued ends: a sign-out with another token, or none, keeps nothing.
+    if (s.isValidSessionToken(token)) s.updateState([&](Value& state) { revokeToken(state, token); });
     return FakeReply::json({{"data", Value::object()}});
   });
 
@@ -384,7 +385,7 @@ void installAccountRoutes(FakeService& service) {
       state["accounts"].erase(key);
       // Every session of the account ends with it: none comes back to an account made again with its address.
       endSessionsOf(state, key);
-      state["revokedTokens"].push_back(token);
+      revokeToken(state, token);
       if (state["providerTokens"].is_object()) {
         for (auto it = state["providerTokens"].begin(); it != state["providerTokens"].end();) {
           it = it.value() == key ? state["providerTokens"].erase(it) : std::next(it);
