@@ -163,4 +163,26 @@ TEST_F(FakeServiceBodyCap, ABodyWithinTheCapIsServed) {
   }
 }
 
+
+// Bodies within the cap still add up: a service that runs as long as the application keeps the bodies of
+// the newest requests only, within a budget of 64 MB, while every request is still counted.
+TEST_F(FakeServiceBodyCap, TheRequestLogKeepsTheNewestBodiesWithinABudget) {
+  const std::size_t bytes = 4u << 20;
+  const std::string head = echoRequestHead("Content-Length: " + std::to_string(bytes) + "\r\n");
+  const int sent = 20;  // 80 MB in all
+  for (int n = 0; n < sent; ++n) {
+    const std::string body(bytes, static_cast<char>('a' + n));
+    ASSERT_EQ(sendOverPlainSocket(service.port(), head, body).status, 200) << n;
+  }
+  const auto logged = service.requestsTo("POST", "/echo/");
+  ASSERT_EQ(logged.size(), static_cast<std::size_t>(sent));
+  EXPECT_EQ(service.requestCount(), static_cast<std::size_t>(sent));
+  std::size_t kept = 0;
+  for (const auto& request : logged) kept += request.body.size();
+  EXPECT_LE(kept, std::size_t{64} << 20);
+  EXPECT_TRUE(logged.front().body.empty());
+  EXPECT_EQ(logged.back().body, std::string(bytes, static_cast<char>('a' + sent - 1)));
+  EXPECT_EQ(logged[sent - 16].body.size(), bytes);  // the newest 16 fill the budget exactly
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
@@ -35,6 +36,9 @@ std::multimap<std::string, std::string> parseForm(const std::string& text) {
   for (auto& [k, v] : params) out.emplace(k, v);
   return out;
 }
+
+constexpr size_t kLoggedRequests = 100000;
+constexpr size_t kLoggedBodyBytes = size_t{64} << 20;
 
 constexpr const char* kHiddenContentType = "X-Fake-Service-Content-Type";
 
@@ -125,7 +129,29 @@ struct FakeService::Impl {
   std::shared_future<void> ready;  // set before the server starts; read by its threads
   std::optional<std::regex> answeredAtOnce;  // paths that do not wait for `ready`
   size_t faultsFired = 0;
-  std::vector<FakeRequest> requests;
+  std::deque<FakeRequest> requests;
+  size_t forgottenRequests = 0;  // the oldest, dropped from the log
+  size_t loggedBodyBytes = 0;
+  size_t firstLoggedBody = 0;  // requests before this one have had their bodies dropped
+
+  // The log is for tests to read; a demo service runs as long as the application, and any process on the
+  // machine may send it requests, so the log keeps the newest requests only, and their bodies within a
+  // budget (older bodies are dropped first).
+  void log(const FakeRequest& request) {
+    requests.push_back(request);
+    loggedBodyBytes += request.body.size();
+    while (requests.size() > kLoggedRequests) {
+      loggedBodyBytes -= requests.front().body.size();
+      requests.pop_front();
+      ++forgottenRequests;
+      if (firstLoggedBody > 0) --firstLoggedBody;
+    }
+    while (loggedBodyBytes > kLoggedBodyBytes && firstLoggedBody < requests.size()) {
+      auto& oldest = requests[firstLoggedBody++];
+      loggedBodyBytes -= oldest.body.size();
+      std::string().swap(oldest.body);
+    }
+  }
   std::optional<int64_t> fixedTime;
   std::function<void(const FakeRequest&)> replyObserver;
 
@@ -190,7 +216,7 @@ struct FakeService::Impl {
     request.body = std::move(body);
     {
       std::lock_guard lock(mutex);
-      requests.push_back(request);
+      log(request);
     }
 
     std::optional<FakeFault> fault = takeFault(request);
@@ -398,7 +424,7 @@ size_t FakeService::faultsFired() const {
 
 std::vector<FakeRequest> FakeService::requests() const {
   std::lock_guard lock(impl_->mutex);
-  return impl_->requests;
+  return {impl_->requests.begin(), impl_->requests.end()};
 }
 
 std::vector<FakeRequest> FakeService::requestsTo(const std::string& method, const std::string& path) const {
@@ -412,12 +438,15 @@ std::vector<FakeRequest> FakeService::requestsTo(const std::string& method, cons
 
 size_t FakeService::requestCount() const {
   std::lock_guard lock(impl_->mutex);
-  return impl_->requests.size();
+  return impl_->forgottenRequests + impl_->requests.size();
 }
 
 void FakeService::clearRequests() {
   std::lock_guard lock(impl_->mutex);
   impl_->requests.clear();
+  impl_->forgottenRequests = 0;
+  impl_->loggedBodyBytes = 0;
+  impl_->firstLoggedBody = 0;
 }
 
 int64_t FakeService::serverTimeMillis() const {
