@@ -45,6 +45,13 @@ std::optional<std::string> currentGuideProductIdentifier() {
   return guide->productIdentifier;
 }
 
+// Whether anything at all is at a place, a link that leads nowhere included: the reader then decides
+// whether what is there may be read.
+bool somethingAt(const std::filesystem::path& place) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(place, ec));
+}
+
 platform::Value newSettings() { return platform::Value{{"installId", platform::newUUIDHexString()}}; }
 
 }  // namespace
@@ -87,14 +94,13 @@ std::unique_ptr<DataController> DataController::load() {
 
 std::unique_ptr<DataController> DataController::loadQuietly() {
   std::unique_ptr<DataController> controller(new DataController());
-  auto& files = platform::FileManager::defaultManager();
   std::optional<platform::Value> root;
-  if (files.fileExistsAtPath(getArchivePath())) {
+  if (somethingAt(getArchivePath())) {
     root = platform::KeyedArchive::unarchiveObjectWithFile(getArchivePath());
     // An unreadable archive must not keep the application from coming up: start afresh below.
     if (!root) KT_LOG("DataController.archive cannot be read; starting with a new one");
   }
-  if (!root && files.fileExistsAtPath(legacyArchivePath())) root = platform::KeyedArchive::unarchiveObjectWithFile(legacyArchivePath());
+  if (!root && somethingAt(legacyArchivePath())) root = platform::KeyedArchive::unarchiveObjectWithFile(legacyArchivePath());
   if (root && root->is_object()) {
     controller->readArchive(*root);
   } else {
@@ -194,7 +200,7 @@ void DataController::scanGuideFolders() {
   auto documents = platform::Sandbox::documents();
   for (const auto& name : files.contentsOfDirectoryAtPath(documents).value_or(std::vector<std::string>{})) {
     auto summaryPath = documents / name / "summary.xml";
-    if (!platform::isSafeIdentifier(name) || !files.fileExistsAtPath(summaryPath)) continue;
+    if (!platform::isSafeIdentifier(name) || !somethingAt(summaryPath)) continue;
     auto summary = GuideSummary::initByParsingURLString(summaryPath.string());
     if (!summary) {
       KT_LOG("Exception loading a guide!");

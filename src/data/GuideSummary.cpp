@@ -8,6 +8,7 @@
 #include "data/NeighbourServices.h"
 #include "platform/foundation/InternetDate.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RegularFileAtPlace.h"
 #include "platform/foundation/SafePath.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/XMLDictionary.h"
@@ -16,6 +17,9 @@
 namespace kestroval {
 
 namespace {
+
+// A summary describes one guide in a few kilobytes; a larger file did not come with a guide.
+constexpr std::size_t kMostSummaryBytes = 16 * 1024 * 1024;
 
 std::optional<std::string> summaryText(const platform::Value& dict, const char* key) {
   auto it = dict.find(key);
@@ -41,7 +45,10 @@ std::shared_ptr<GuideSummary> fromXMLDictionary(const std::optional<platform::Va
 }  // namespace
 
 std::shared_ptr<GuideSummary> GuideSummary::initByParsingURLString(const std::string& path) {
-  return fromXMLDictionary(platform::dictionaryFromXMLFile(path));
+  // Read at every launch for each installed guide: only a plain file of the user's is read, anything else
+  // at its place (a named pipe would stall the launch) is kept aside.
+  auto text = platform::RegularFileAtPlace::read(path, kMostSummaryBytes, "the guide summary " + path);
+  return text ? initByParsingXMLData(*text) : nullptr;
 }
 
 std::shared_ptr<GuideSummary> GuideSummary::initByParsingXMLData(std::string_view bytes) {

@@ -28,8 +28,8 @@ class GuideSummary : public std::enable_shared_from_this<GuideSummary> {
  public:
   virtual ~GuideSummary() = default;
 
-  // The summary.xml of an installed guide; none when the file is missing or is not XML (the folder scan
-  // then skips the folder).
+  // The summary.xml of an installed guide; none when the file is missing, is not XML, or is no plain file of
+  // the user's (then kept aside as "summary.xml.not-a-file"); the folder scan then skips the folder.
   static std::shared_ptr<GuideSummary> initByParsingURLString(const std::string& path);
   // The same document as bytes (the reply to a redeemed code); none when it is not XML.
   static std::shared_ptr<GuideSummary> initByParsingXMLData(std::string_view bytes);

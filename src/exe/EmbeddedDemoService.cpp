@@ -6,7 +6,6 @@
 #include <future>
 #include <iostream>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "demo-guides/DemoFeeds.h"
@@ -23,6 +22,7 @@
 #include "fake-service/FakeService.h"
 #include "fake-service/FakeTileRoutes.h"
 #include "fake-service/FakeUserRoutes.h"
+#include "platform/foundation/RegularFileAtPlace.h"
 #include "platform/foundation/URLHostAliases.h"
 
 namespace kestroval {
@@ -30,6 +30,7 @@ namespace kestroval {
 namespace {
 
 constexpr const char* kStampName = ".build";
+constexpr std::size_t kMostStampBytes = 64 * 1024;
 // The catalog's listings, searches, redeem codes and guide rows: the catalog itself, no file of a guide.
 constexpr const char* kCatalogListings = "/service/v2/(categories/([^/]+/)?|search/|redeem/|guides/[^/]+/)";
 
@@ -43,10 +44,12 @@ std::string buildStamp() {
   return self.string() + " " + std::to_string(size) + " " + std::to_string(time);
 }
 
+// The stamp is read only from a plain file of the user's (anything else there is kept aside, and the
+// guides written afresh), and the catalog the service then reads must be one too.
 bool hasDemoGuidesOfThisBuild(const std::filesystem::path& folder) {
-  std::ifstream in(folder / kStampName, std::ios::binary);
-  std::string stamp((std::istreambuf_iterator<char>(in)), {});
-  return !stamp.empty() && stamp == buildStamp() && std::filesystem::exists(folder / "catalog.json");
+  auto stamp = platform::RegularFileAtPlace::read(folder / kStampName, kMostStampBytes, "the demo guides' build stamp");
+  return stamp && !stamp->empty() && *stamp == buildStamp() &&
+         platform::RegularFileAtPlace(folder / "catalog.json").descriptor() >= 0;
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/Image.h"
+#include "support/OddThingAtPlace.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -200,6 +202,28 @@ TEST_F(GuideSummaryTest, FolderScanSkipsAFolderWhoseSummaryDoesNotParseWithOneLo
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                           [](const std::string& l) { return l.find("Exception loading a guide!") != std::string::npos; }),
             1);
+}
+
+// Each installed guide's summary is read at every launch: anything but a plain file of the user's at its
+// place is moved aside (a named pipe is not waited for, a link not followed) and that folder is skipped.
+TEST_F(GuideSummaryTest, FolderScanSetsAsideASummaryThatIsNoPlainFile) {
+  support::writeSummaryXML("good", 1, "Good");
+  support::ScratchFolder elsewhere;
+  support::writeSummaryXML("theirs", 2, "Theirs");
+  const auto outside = elsewhere.path() / "summary.xml";
+  std::filesystem::rename(platform::Sandbox::documents() / "theirs" / "summary.xml", outside);
+  const auto text = support::textOfFile(outside);
+  for (const auto& odd : support::OddThingAtPlace::all()) {
+    SCOPED_TRACE(odd.name);
+    const auto summary = platform::Sandbox::documents() / "theirs" / "summary.xml";
+    odd.putAt(summary, outside);
+    auto guides = kestroval::DataController::load()->myGuides();
+    ASSERT_EQ(guides.size(), 1u);
+    EXPECT_EQ(guides[0]->productIdentifier, "good");
+    EXPECT_TRUE(odd.isSetAside(summary));
+    std::filesystem::remove_all(support::OddThingAtPlace::asidePath(summary));
+  }
+  EXPECT_EQ(support::textOfFile(outside), text);
 }
 
 TEST_F(GuideSummaryTest, IconIsTheLogoAtDoubleDensityOnceItExists) {

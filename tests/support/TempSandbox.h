@@ -3,6 +3,8 @@
 // so each gets its own folder and never shares state.
 #include <filesystem>
 
+#include "support/ScratchFolder.h"
+
 namespace support {
 
 class TempSandbox {
@@ -12,11 +14,11 @@ class TempSandbox {
   TempSandbox(const TempSandbox&) = delete;
   TempSandbox& operator=(const TempSandbox&) = delete;
 
-  const std::filesystem::path& home() const { return home_; }
+  const std::filesystem::path& home() const { return folder_.path(); }
   std::filesystem::path documents() const;
 
  private:
-  std::filesystem::path home_;
+  ScratchFolder folder_;
 };
 
 }  // namespace support

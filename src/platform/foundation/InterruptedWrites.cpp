@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/RegularFileAtPlace.h"
 
 namespace fs = std::filesystem;
 
@@ -70,12 +71,20 @@ void dropAside(const fs::path& aside) {
   if (fd >= 0) ::close(fd);
 }
 
-// An open descriptor with the busy lock taken, or -1 when a live writer holds the item.
+// An open descriptor with the busy lock taken, or -1 when a live writer holds the item. A temporary is
+// claimed only when it is a plain file of the user's, as the atomic writer makes them: anything else under
+// such a name (a named pipe, which would stall the pass, or a link) is kept aside, no longer under a
+// leftover's name.
 class Claim {
  public:
   Claim(const fs::path& path, bool folder) {
-    int flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | (folder ? O_DIRECTORY : 0);
-    fd_ = ::open(path.c_str(), flags);
+    if (folder) {
+      fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_DIRECTORY);
+    } else {
+      RegularFileAtPlace file(path);
+      if (!file.refusal().empty()) RegularFileAtPlace::setAsideRefused(path, file.refusal(), "an interrupted write's leftover");
+      fd_ = file.release();
+    }
     if (fd_ >= 0 && !InterruptedWrites::markBusy(fd_)) {
       ::close(fd_);
       fd_ = -1;

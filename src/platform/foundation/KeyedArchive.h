@@ -19,6 +19,8 @@ class KeyedArchive {
 
   // Written atomically: an interrupted write leaves the previous archive in place.
   static bool archiveRootObjectToFile(const Value& root, const std::filesystem::path& path);
+  // Read only from a plain file of the user's with one name: anything else at path (a named pipe, a link)
+  // is kept aside as "<name>.not-a-file" and reads as no archive.
   static std::optional<Value> unarchiveObjectWithFile(const std::filesystem::path& path);
 };
 

@@ -4,14 +4,19 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/AtomicFile.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RegularFileAtPlace.h"
 #include "platform/foundation/Sandbox.h"
 
 namespace platform {
 
 namespace fs = std::filesystem;
+
+namespace {
+// Settings of a person: kilobytes. A larger file was not written by this store.
+constexpr std::size_t kMostDefaultsBytes = 64 * 1024 * 1024;
+}  // namespace
 
 struct UserDefaults::State {
   mutable std::mutex mutex;
@@ -25,7 +30,7 @@ struct UserDefaults::State {
     values = Value::object();
     registered = Value::object();
     dirty = false;
-    auto bytes = FileManager::defaultManager().contentsAtPath(file);
+    auto bytes = RegularFileAtPlace::read(file, kMostDefaultsBytes, "the user defaults file");
     if (!bytes) return;
     auto stored = PropertyList::read(*bytes);
     if (stored && stored->is_object()) {

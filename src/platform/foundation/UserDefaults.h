@@ -21,7 +21,8 @@ class UserDefaults {
   // The file of the standard store under the current home.
   static std::filesystem::path standardFilePath();
 
-  // A store kept in the given file (read now if it exists).
+  // A store kept in the given file (read now if it exists). Only a plain file of the user's with one name
+  // is read: anything else there (a named pipe, a link) is kept aside as "<name>.not-a-file".
   explicit UserDefaults(std::filesystem::path file);
   ~UserDefaults();
   UserDefaults(const UserDefaults&) = delete;

@@ -2,14 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RegularFileAtPlace.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Value.h"
 
@@ -21,12 +20,15 @@ std::mutex gKeychainMutex;
 
 std::filesystem::path itemsFile() { return Sandbox::library() / "Keychain" / "items.json"; }
 
+// A few items of a few hundred bytes each; a larger file was not written here.
+constexpr std::size_t kMostItemsBytes = 1024 * 1024;
+
+// Read only from a plain file of the user's: anything else at the file's place is kept aside, and the
+// store starts empty.
 Value readItems() {
-  std::ifstream in(itemsFile(), std::ios::binary);
-  if (!in) return Value::object();
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  Value items = parseJSON(bytes.str()).value_or(Value());
+  auto bytes = RegularFileAtPlace::read(itemsFile(), kMostItemsBytes, "the keychain file");
+  if (!bytes) return Value::object();
+  Value items = parseJSON(*bytes).value_or(Value());
   return items.is_object() ? items : Value::object();
 }
 

@@ -1,13 +1,12 @@
 #include "platform/system/LocalNotification.h"
 
 #include <algorithm>
-#include <fstream>
-#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RegularFileAtPlace.h"
 #include "platform/foundation/SharedSlot.h"
 
 namespace platform {
@@ -43,38 +42,7 @@ std::optional<LocalNotification> notificationFromStore(const Value& entry) {
 
 // Reminders are one per event a person chose: thousands at the most, well under a megabyte. A larger
 // file was not written by the scheduler, and reading it whole would stall the launch.
-constexpr std::streamsize kMostStoreFileBytes = 8 * 1024 * 1024;
-
-// The file's contents up to the bound; `tooLarge` tells a file that holds more. None when it cannot be read.
-std::optional<std::string> boundedContents(const std::filesystem::path& file, bool& tooLarge) {
-  tooLarge = false;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text;
-  std::vector<char> chunk(64 * 1024);
-  while (in && text.size() <= size_t(kMostStoreFileBytes)) {
-    in.read(chunk.data(), std::streamsize(chunk.size()));
-    text.append(chunk.data(), size_t(in.gcount()));
-  }
-  if (in.bad()) return std::nullopt;
-  tooLarge = text.size() > size_t(kMostStoreFileBytes);
-  return text;
-}
-
-// Moves a file that cannot be taken to the first free name "<name>.too-large", "<name>.too-large-2", ...,
-// so that what it held stays for the person to look at; empty when it could not be moved.
-std::filesystem::path keepAside(const std::filesystem::path& file) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  for (int n = 1; n < 1000; ++n) {
-    fs::path aside = file;
-    aside += n == 1 ? std::string(".too-large") : ".too-large-" + std::to_string(n);
-    if (fs::exists(fs::symlink_status(aside, ec))) continue;
-    fs::rename(file, aside, ec);
-    return ec ? fs::path() : aside;
-  }
-  return {};
-}
+constexpr std::size_t kMostStoreFileBytes = 8 * 1024 * 1024;
 }  // namespace
 
 LocalNotificationScheduler& LocalNotificationScheduler::sharedScheduler() {
@@ -141,15 +109,10 @@ void LocalNotificationScheduler::setStoreFile(std::filesystem::path file) {
   {
     std::lock_guard lock(mutex_);
     storeFile_ = std::move(file);
-    bool tooLarge = false;
-    auto text = storeFile_.empty() ? std::nullopt : boundedContents(storeFile_, tooLarge);
-    if (tooLarge) {
-      const auto aside = keepAside(storeFile_);
-      KT_LOG(aside.empty() ? std::string("the scheduled reminders file is too large and cannot be moved aside; starting with none of it")
-                           : "the scheduled reminders file is too large: kept aside as " + aside.filename().string() +
-                                 "; starting with none of it");
-      text.reset();
-    }
+    // Only a plain file of the user's is read; anything else there, or a file far larger than the
+    // scheduler writes, is kept aside and the launch goes on with no reminders.
+    auto text = storeFile_.empty() ? std::nullopt
+                                   : RegularFileAtPlace::read(storeFile_, kMostStoreFileBytes, "the scheduled reminders file");
     auto stored = text ? parseJSON(*text) : std::nullopt;
     size_t skipped = 0;
     if (stored && stored->is_array()) {

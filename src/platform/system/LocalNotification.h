@@ -50,7 +50,8 @@ class LocalNotificationScheduler {
   // From here on the list lives in this file: what it holds is read now (after what is scheduled in
   // memory), and every change is written to it. A file that cannot be read counts as empty; one larger
   // than a reminders file can grow (8 MB) is not read but kept aside as "<name>.too-large" (or
-  // "<name>.too-large-2", ...), and the launch goes on with none of it.
+  // "<name>.too-large-2", ...), and anything but a plain file of the user's with one name (a named pipe,
+  // a link, a folder) as "<name>.not-a-file"; the launch goes on with none of it.
   void setStoreFile(std::filesystem::path file);
   // Removes and answers the notifications whose fire date is not after now, earliest first.
   std::vector<LocalNotification> takeDueLocalNotifications(double now);

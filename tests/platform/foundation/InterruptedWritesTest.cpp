@@ -9,6 +9,8 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
+#include "support/OddThingAtPlace.h"
+#include "support/ScratchFolder.h"
 #include "support/TempSandbox.h"
 #include "support/TreeDigest.h"
 
@@ -216,6 +218,28 @@ TEST_F(InterruptedWritesTest, AFolderOfTheRightNameIsNotTakenForATemporaryFile) 
   EXPECT_EQ(recovery.removed, 0);
   EXPECT_TRUE(files.fileExistsAtPath(folder / "inside"));
   EXPECT_TRUE(files.fileExistsAtPath(file));
+}
+
+// The pass at start opens each temporary it finds to see whether a writer holds it: only a plain file of
+// the user's is opened. Anything else under a temporary's name (a named pipe would stall the start) is
+// moved aside under a name that is no leftover's, and a link is never followed. A folder under such a
+// name is no temporary at all and is left as it is.
+TEST_F(InterruptedWritesTest, ATemporaryThatIsNoPlainFileIsSetAsideAndNotWaitedFor) {
+  support::ScratchFolder elsewhere;
+  const fs::path outside = elsewhere.path() / "mine.txt";
+  for (const auto& odd : support::OddThingAtPlace::all()) {
+    if (odd.kind == support::OddThingAtPlace::Kind::Folder) continue;
+    SCOPED_TRACE(odd.name);
+    const fs::path leftover = platform::Sandbox::library() / ".LocalNotifications.json.tmp-AbC123";
+    odd.putAt(leftover, outside);
+    platform::Sandbox::setHome(sandbox.home());
+    EXPECT_TRUE(odd.isSetAside(leftover));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(leftover)));
+    platform::Sandbox::setHome(sandbox.home());
+    EXPECT_TRUE(odd.isSetAside(leftover)) << "what was set aside is no leftover of a later pass";
+    fs::remove_all(support::OddThingAtPlace::asidePath(leftover));
+  }
+  EXPECT_EQ(support::textOfFile(outside), support::OddThingAtPlace::outsideText);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
+#include "support/OddThingAtPlace.h"
+#include "support/ScratchFolder.h"
 #include "support/TempSandbox.h"
 
 using platform::KeyedArchive;
@@ -140,6 +142,23 @@ TEST_F(KeyedArchiveTest, AKeyHoldingNulReadsAsAbsent) {
 
 TEST_F(KeyedArchiveTest, WritingIntoAMissingFolderFailsPlainly) {
   EXPECT_FALSE(KeyedArchive::archiveRootObjectToFile(sampleGraph(), platform::Sandbox::documents() / "no" / "x"));
+}
+
+// The data controller's archive is read at every launch: only from a plain file of the user's. Anything else
+// at its place is moved aside and reads as no archive; what a link leads to stays as it is.
+TEST_F(KeyedArchiveTest, AnythingButAPlainFileAtThePlaceIsSetAsideAndReadsAsNone) {
+  support::ScratchFolder elsewhere;
+  const auto outside = elsewhere.path() / "their.archive";
+  ASSERT_TRUE(KeyedArchive::archiveRootObjectToFile(sampleGraph(), outside));
+  const auto theirs = files.contentsAtPath(outside);
+  for (const auto& odd : support::OddThingAtPlace::all()) {
+    SCOPED_TRACE(odd.name);
+    odd.putAt(path, outside);
+    EXPECT_FALSE(KeyedArchive::unarchiveObjectWithFile(path));
+    EXPECT_TRUE(odd.isSetAside(path));
+    std::filesystem::remove_all(support::OddThingAtPlace::asidePath(path));
+  }
+  EXPECT_EQ(files.contentsAtPath(outside), theirs);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Sandbox.h"
 #include "support/FileSizeLimit.h"
+#include "support/OddThingAtPlace.h"
+#include "support/ScratchFolder.h"
 #include "support/TempSandbox.h"
 
 using platform::UserDefaults;
@@ -142,6 +144,26 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing) {
   for (int t = 0; t < 4; ++t)
     for (int i = 0; i < 25; ++i)
       EXPECT_EQ(reloaded.integerForKey("k" + std::to_string(t) + "_" + std::to_string(i)), i);
+}
+
+// The defaults file is read at every launch: anything but a plain file of the user's at its place is moved
+// aside (a link is not followed, a named pipe not waited for) and the store starts empty.
+TEST_F(UserDefaultsTest, AnythingButAPlainFileAtItsPlaceIsSetAsideAndTheStoreStartsEmpty) {
+  support::ScratchFolder elsewhere;
+  const auto outside = elsewhere.path() / "their.plist";
+  ASSERT_TRUE(platform::FileManager::defaultManager().writeToFileAtomically(outside, *platform::KeyedArchive::archivedDataWithRootObject(Value{{"theirs", true}})));
+  const auto theirs = support::textOfFile(outside);
+  for (const auto& odd : support::OddThingAtPlace::all()) {
+    SCOPED_TRACE(odd.name);
+    const auto file = platform::Sandbox::library() / "Preferences" / (std::string(odd.name) + ".plist");
+    odd.putAt(file, outside);
+    UserDefaults store(file);
+    EXPECT_FALSE(store.boolForKey("theirs"));
+    EXPECT_TRUE(odd.isSetAside(file));
+    store.setBoolForKey(true, "mine");
+    EXPECT_TRUE(UserDefaults(file).boolForKey("mine"));
+  }
+  EXPECT_EQ(support::textOfFile(outside), theirs);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/system/KeychainStore.h"
+#include "support/OddThingAtPlace.h"
+#include "support/ScratchFolder.h"
 #include "support/TempSandbox.h"
 
 namespace {
@@ -34,6 +36,25 @@ TEST(KeychainStore, FileIsPrivateToTheOwnerAndValueNeverLogged) {
   ASSERT_EQ(::stat(keychainFile().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   for (const auto& line : platform::Log::breadcrumbs()) EXPECT_EQ(line.find("tok-very-secret"), std::string::npos);
+}
+
+// The keychain file is read whenever an item is asked for, first at launch: anything but a plain file of
+// the user's at its place is moved aside (never followed, never waited for), and the store starts empty.
+TEST(KeychainStore, AnythingButAPlainFileAtItsPlaceIsSetAsideAndTheStoreStartsEmpty) {
+  for (const auto& odd : support::OddThingAtPlace::all()) {
+    SCOPED_TRACE(odd.name);
+    support::TempSandbox sandbox;
+    support::ScratchFolder elsewhere;
+    const auto outside = elsewhere.path() / "items.json";
+    std::ofstream(outside) << R"({"ktst":"someone else's"})";
+    odd.putAt(keychainFile(), outside);
+    auto& store = platform::KeychainStore::defaultStore();
+    EXPECT_FALSE(store.stringForKey("ktst"));
+    EXPECT_TRUE(odd.isSetAside(keychainFile()));
+    ASSERT_TRUE(store.setStringForKey("mine", "ktst"));
+    EXPECT_EQ(store.stringForKey("ktst"), "mine");
+    EXPECT_EQ(support::textOfFile(outside), R"({"ktst":"someone else's"})");
+  }
 }
 
 TEST(KeychainStore, EachHomeHasItsOwnItems) {

@@ -1,0 +1,157 @@
+#include "platform/foundation/RegularFileAtPlace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/foundation/Log.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a file of this kind and these links and owner is, when it is anything but a plain file of the
+// user's with one name; empty when it is one.
+std::string refusalOf(const struct stat& info) {
+  if (S_ISLNK(info.st_mode)) return "a link";
+  if (S_ISFIFO(info.st_mode)) return "a named pipe";
+  if (S_ISSOCK(info.st_mode)) return "a socket";
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device";
+  if (S_ISDIR(info.st_mode)) return "a folder";
+  if (!S_ISREG(info.st_mode)) return "not a plain file";
+  if (info.st_nlink != 1) return "a file with other names";
+  if (info.st_uid != ::geteuid()) return "a file of another user";
+  return "";
+}
+
+// Whether an error opening a place tells what is there: a link (ELOOP), a socket (ENXIO), a file the
+// user may not read. Other errors (no memory, too many open files) say nothing about the file.
+bool tellsWhatIsThere(int error) {
+  return error == ELOOP || error == ENXIO || error == EACCES || error == EPERM || error == ENODEV ||
+         error == EOPNOTSUPP || error == EISDIR || error == ETXTBSY;
+}
+
+bool renameWithoutReplacing(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system that cannot promise it: the name was free a moment ago.
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(to, ec))) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace
+
+RegularFileAtPlace::RegularFileAtPlace(const fs::path& place) : RegularFileAtPlace(AT_FDCWD, place.string()) {}
+
+RegularFileAtPlace::RegularFileAtPlace(int folder, const std::string& name) {
+  // Looked at before it is opened: a device is never opened at all.
+  struct stat info {};
+  if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    missing_ = errno == ENOENT;
+    return;
+  }
+  if (refusal_ = refusalOf(info); !refusal_.empty()) return;
+  const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    // Swapped since it was looked at, or not to be read.
+    if (errno == ENOENT) {
+      missing_ = true;
+    } else if (tellsWhatIsThere(errno)) {
+      refusal_ = errno == ELOOP ? "a link" : std::string("a file that cannot be opened (") + std::strerror(errno) + ")";
+    }
+    return;
+  }
+  // The descriptor decides: the name may name something else by now.
+  if (::fstat(fd, &info) != 0 || !(refusal_ = refusalOf(info)).empty()) {
+    ::close(fd);
+    return;
+  }
+  fd_ = fd;
+}
+
+RegularFileAtPlace::~RegularFileAtPlace() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int RegularFileAtPlace::release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+std::uintmax_t RegularFileAtPlace::size() const {
+  struct stat info {};
+  return fd_ >= 0 && ::fstat(fd_, &info) == 0 ? static_cast<std::uintmax_t>(info.st_size) : 0;
+}
+
+std::optional<std::string> RegularFileAtPlace::contents(std::size_t maxBytes, bool& tooLarge) const {
+  tooLarge = false;
+  if (fd_ < 0) return std::nullopt;
+  if (size() > maxBytes) {
+    tooLarge = true;
+    return std::nullopt;
+  }
+  // Read to the bound and one byte past it: a file that grew since it was looked at is still caught.
+  std::string bytes;
+  char chunk[64 * 1024];
+  while (bytes.size() <= maxBytes) {
+    const ssize_t got = ::read(fd_, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return bytes;
+    bytes.append(chunk, static_cast<size_t>(got));
+  }
+  tooLarge = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> RegularFileAtPlace::read(const fs::path& place, std::size_t maxBytes, const std::string& what) {
+  RegularFileAtPlace file(place);
+  if (file.missing()) return std::nullopt;
+  if (!file.refusal().empty()) {
+    setAsideRefused(place, file.refusal(), what);
+    return std::nullopt;
+  }
+  if (file.descriptor() < 0) {
+    KT_LOG(what + " cannot be opened; starting without it");
+    return std::nullopt;
+  }
+  bool tooLarge = false;
+  auto bytes = file.contents(maxBytes, tooLarge);
+  if (tooLarge) {
+    const auto aside = setAside(place, kTooLargeSuffix);
+    KT_LOG(aside.empty() ? what + " is too large and cannot be moved aside; starting with none of it"
+                         : what + " is too large: kept aside as " + aside.filename().string() + "; starting with none of it");
+  } else if (!bytes) {
+    KT_LOG(what + " cannot be read; starting without it");
+  }
+  return bytes;
+}
+
+fs::path RegularFileAtPlace::setAside(const fs::path& place, const std::string& suffix) {
+  for (int n = 1; n < 1000; ++n) {
+    fs::path aside = place;
+    aside += n == 1 ? suffix : suffix + "-" + std::to_string(n);
+    if (renameWithoutReplacing(place, aside)) return aside;
+    if (errno != EEXIST && errno != ENOTEMPTY) return {};
+  }
+  return {};
+}
+
+void RegularFileAtPlace::setAsideRefused(const fs::path& place, const std::string& refusal, const std::string& what) {
+  const auto aside = setAside(place, kNotAFileSuffix);
+  KT_LOG(aside.empty() ? what + " is " + refusal + " and cannot be moved aside; starting without it"
+                       : what + " is " + refusal + ": kept aside as " + aside.filename().string() + "; starting without it");
+}
+
+}  // namespace platform

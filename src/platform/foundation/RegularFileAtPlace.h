@@ -1,0 +1,66 @@
+#pragma once
+// What the application keeps at a fixed place in its home (user defaults, the keyed archive, the keychain,
+// the reminders) is read back at every launch, so whatever lies at that place decides whether the launch
+// goes on: a named pipe would stall it, a link would read (and a later write would follow) a file
+// elsewhere. A place is read only when it holds a plain file of the user's with one name. The file is
+// opened without following a link and without waiting for a writer, checked through its descriptor and
+// read from that same descriptor; anything else found there is moved aside under a free name beside it,
+// logged, and the caller goes on as if nothing were there.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class RegularFileAtPlace {
+ public:
+  // The suffixes given to what is moved aside: "<name>.not-a-file", then "<name>.not-a-file-2", ...
+  static constexpr const char* kNotAFileSuffix = ".not-a-file";
+  static constexpr const char* kTooLargeSuffix = ".too-large";
+
+  // Opens what is at place for reading, if it is a plain file of the user's with one name.
+  explicit RegularFileAtPlace(const std::filesystem::path& place);
+  // The same for the file `name` in the open folder `folder` (a descriptor), for a reader that holds its
+  // folder open so that a swapped folder path cannot lead it elsewhere.
+  RegularFileAtPlace(int folder, const std::string& name);
+  ~RegularFileAtPlace();
+  RegularFileAtPlace(const RegularFileAtPlace&) = delete;
+  RegularFileAtPlace& operator=(const RegularFileAtPlace&) = delete;
+
+  // The open descriptor, -1 unless the place holds a file that may be read.
+  int descriptor() const { return fd_; }
+  // True when nothing at all is at the place.
+  bool missing() const { return missing_; }
+  // What the place holds instead of a plain file of the user's ("a named pipe", "a link", ...), empty when
+  // it may be read or is missing. An error that says nothing about what is there (too many open files)
+  // is no refusal: the file is left where it is.
+  const std::string& refusal() const { return refusal_; }
+  // Hands the descriptor over to the caller, who closes it.
+  int release();
+
+  // The open file's size in bytes, 0 when none is open.
+  std::uintmax_t size() const;
+  // The file's bytes up to maxBytes; tooLarge tells a file that holds more. None when it cannot be read.
+  std::optional<std::string> contents(std::size_t maxBytes, bool& tooLarge) const;
+
+  // The whole reading of a place: its bytes, or none when nothing is there, it cannot be read, it is no
+  // plain file of the user's (moved aside with kNotAFileSuffix) or it holds more than maxBytes (moved aside
+  // with kTooLargeSuffix). `what` names the file in the one line logged about it ("the user defaults file").
+  static std::optional<std::string> read(const std::filesystem::path& place, std::size_t maxBytes, const std::string& what);
+
+  // Renames the place itself (never what a link there points to) to the first free name
+  // "<name><suffix>", "<name><suffix>-2", ... beside it, never replacing anything. The new path, or empty
+  // when it could not be moved.
+  static std::filesystem::path setAside(const std::filesystem::path& place, const std::string& suffix);
+  // setAside with kNotAFileSuffix, and one line in the log saying what became of it.
+  static void setAsideRefused(const std::filesystem::path& place, const std::string& refusal, const std::string& what);
+
+ private:
+  int fd_ = -1;
+  bool missing_ = false;
+  std::string refusal_;
+};
+
+}  // namespace platform
