@@ -9,6 +9,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RegularFileAtPlace.h"
 
 namespace fakeservice {
 
@@ -23,14 +24,7 @@ constexpr mode_t kPrivateFile = 0600;
 // checked even when its own path has since been swapped.
 fs::path throughDescriptor(int fd) { return fs::path("/proc/self/fd") / std::to_string(fd); }
 
-// Why an opened file may not be taken, or "" when it may.
-std::string refusalOf(const struct stat& info, std::uintmax_t maxBytes) {
-  if (!S_ISREG(info.st_mode)) return "not a regular file";
-  if (info.st_nlink != 1) return "a file with other links to it";
-  if (info.st_uid != ::geteuid()) return "a file of another user";
-  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return "larger than " + std::to_string(maxBytes) + " bytes";
-  return "";
-}
+std::string largerThan(std::uintmax_t maxBytes) { return "larger than " + std::to_string(maxBytes) + " bytes"; }
 
 }  // namespace
 
@@ -86,47 +80,38 @@ std::unique_ptr<FakeStoreFolder> FakeStoreFolder::openAt(int parent, const fs::p
 
 FakeStoreFolder::~FakeStoreFolder() { ::close(fd_); }
 
+// The file `name` when it may be taken: a plain file of this user with one name, opened inside the folder.
 FakeStoreFolder::Take FakeStoreFolder::read(const std::string& name, std::uintmax_t maxBytes, std::string& bytes,
                                             std::string& why) const {
-  int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT) return Take::Missing;
-    why = errno == ELOOP ? "a link" : std::strerror(errno);
+  platform::RegularFileAtPlace file(fd_, name);
+  if (file.missing()) return Take::Missing;
+  if (file.descriptor() < 0) {
+    why = file.refusal().empty() ? std::strerror(errno) : file.refusal();
     return Take::Refused;
   }
-  struct stat info {};
-  Take result = Take::Taken;
-  if (::fstat(fd, &info) != 0) {
-    why = std::strerror(errno);
-    result = Take::Refused;
-  } else if (why = refusalOf(info, maxBytes); !why.empty()) {
-    result = Take::Refused;
-  } else {
-    bytes.resize(static_cast<size_t>(info.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      done += static_cast<size_t>(got);
-    }
-    bytes.resize(done);
+  bool tooLarge = false;
+  auto taken = file.contents(static_cast<std::size_t>(maxBytes), tooLarge);
+  if (!taken) {
+    why = tooLarge ? largerThan(maxBytes) : std::strerror(errno);
+    return Take::Refused;
   }
-  ::close(fd);
-  return result;
+  bytes = std::move(*taken);
+  return Take::Taken;
 }
 
 FakeStoreFolder::Take FakeStoreFolder::size(const std::string& name, std::uintmax_t maxBytes, std::uintmax_t& bytes,
                                             std::string& why) const {
-  struct stat info {};
-  if (::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno == ENOENT) return Take::Missing;
-    why = std::strerror(errno);
+  platform::RegularFileAtPlace file(fd_, name);
+  if (file.missing()) return Take::Missing;
+  if (file.descriptor() < 0) {
+    why = file.refusal().empty() ? std::strerror(errno) : file.refusal();
     return Take::Refused;
   }
-  why = refusalOf(info, maxBytes);
-  if (!why.empty()) return Take::Refused;
-  bytes = static_cast<std::uintmax_t>(info.st_size);
+  if (file.size() > maxBytes) {
+    why = largerThan(maxBytes);
+    return Take::Refused;
+  }
+  bytes = file.size();
   return Take::Taken;
 }
 
