@@ -9,10 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <optional>
-#include <vector>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RegularFileAtPlace.h"
 
 namespace kestroval::internal {
 
@@ -117,35 +116,6 @@ AppDatabaseFileVerdict judgeContent(const std::filesystem::path& file, Reading r
   return {State::Usable, {}};
 }
 
-// A journal's place holds what SQLite would open, follow or write into as the file's journal: only a
-// regular file of the user's with one name may stay there.
-std::optional<std::string> problemWithJournalPlace(const std::filesystem::path& place) {
-  struct stat found {};
-  if (::lstat(place.c_str(), &found) != 0) return std::nullopt;
-  if (S_ISLNK(found.st_mode)) return "a link";
-  if (!S_ISREG(found.st_mode)) return "not a regular file";
-  if (found.st_nlink != 1) return "a file with other names";
-  if (found.st_uid != ::geteuid()) return "a file of another user";
-  return std::nullopt;
-}
-
-// Moves what stands at place (never what a link there points at) to the first free name
-// "<name><label>", "<name><label>-2", ...; empty when it could not be moved.
-std::filesystem::path keepPlaceAside(const std::filesystem::path& place, const std::string& label) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path aside;
-  for (int n = 1; n < 1000 && aside.empty(); ++n) {
-    fs::path name = place;
-    name += n == 1 ? label : label + "-" + std::to_string(n);
-    if (!fs::exists(fs::symlink_status(name, ec))) aside = std::move(name);
-  }
-  // Every name taken: nothing kept earlier is ever replaced.
-  if (aside.empty()) return {};
-  fs::rename(place, aside, ec);
-  return ec ? fs::path() : aside;
-}
-
 }  // namespace
 
 AppDatabaseFileVerdict judgeAppDatabaseFile(const std::filesystem::path& file) {
@@ -178,22 +148,14 @@ AppDatabaseFileVerdict judgeAppDatabaseFile(const std::filesystem::path& file) {
   return verdict;
 }
 
-std::vector<std::filesystem::path> keepOddJournalPlacesAside(const std::filesystem::path& file) {
-  std::vector<std::filesystem::path> kept;
+void keepOddJournalPlacesAside(const std::filesystem::path& file) {
   for (const char* suffix : kJournalSuffixes) {
     std::filesystem::path place = file;
     place += suffix;
-    const auto problem = problemWithJournalPlace(place);
-    if (!problem) continue;
-    auto aside = keepPlaceAside(place, ".not-a-journal");
-    if (aside.empty()) {
-      KT_LOG(place.filename().string() + " is " + *problem + " and cannot be moved aside");
-      continue;
-    }
-    KT_LOG(place.filename().string() + " is " + *problem + ": kept aside as " + aside.filename().string());
-    kept.push_back(std::move(aside));
+    // Looked at without being read: SQLite reads it, when it is a journal at all.
+    const std::string refusal = platform::RegularFileAtPlace(place).refusal();
+    if (!refusal.empty()) platform::RegularFileAtPlace::setAsideRefused(place, refusal, place.filename().string());
   }
-  return kept;
 }
 
 bool makeAppDatabaseFileTheUsersAlone(const std::filesystem::path& file) {
@@ -216,7 +178,7 @@ bool makeAppDatabaseFileTheUsersAlone(const std::filesystem::path& file) {
 }
 
 std::filesystem::path keepAppDatabaseFileAside(const std::filesystem::path& file) {
-  auto aside = keepPlaceAside(file, ".not-a-database");
+  auto aside = platform::RegularFileAtPlace::setAside(file, ".not-a-database");
   if (aside.empty()) return aside;
   std::error_code ec;
   for (const char* suffix : kJournalSuffixes) {

@@ -238,7 +238,7 @@ TEST(DamagedAppDatabaseJourney, WhatIsNoJournalAtAJournalsNameIsSetAsideAndTheLa
     EXPECT_EQ(result.exitCode, 0) << result.err;
     for (const auto& place : places) {
       SCOPED_TRACE(std::string(place.suffix) + ": " + place.kind);
-      EXPECT_EQ(fs::symlink_status(app.string() + place.suffix + ".not-a-journal").type(), place.keptAs);
+      EXPECT_EQ(fs::symlink_status(app.string() + place.suffix + ".not-a-file").type(), place.keptAs);
     }
     EXPECT_FALSE(fs::exists(app.string() + ".not-a-database"));
     EXPECT_FALSE(fs::exists(outside.parent_path() / "nowhere"));

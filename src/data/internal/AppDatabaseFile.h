@@ -3,7 +3,6 @@
 // schema and a quick check of its pages), never by its first bytes alone, and never through a link.
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace kestroval::internal {
 
@@ -25,9 +24,8 @@ AppDatabaseFileVerdict judgeAppDatabaseFile(const std::filesystem::path& file);
 
 // Moves aside whatever stands at the file's journal names ("-journal", "-wal", "-shm") and is not a regular
 // file of the user's with one name (a FIFO would stop SQLite's look for a journal for good, a link would
-// have the journal written where it points), as "<journal name>.not-a-journal[-N]"; logged. Returns the
-// names they were moved to.
-std::vector<std::filesystem::path> keepOddJournalPlacesAside(const std::filesystem::path& file);
+// have the journal written where it points), as "<journal name>.not-a-file[-N]"; logged.
+void keepOddJournalPlacesAside(const std::filesystem::path& file);
 
 // Opens the file without following a link and, when it is a regular file with one name, makes it the
 // user's alone (0600) through that descriptor. False (logged) otherwise; nothing is changed then.
