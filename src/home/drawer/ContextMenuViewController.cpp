@@ -125,8 +125,8 @@ unsigned ContextMenuViewController::supportedInterfaceOrientations() const {
 void ContextMenuViewController::fitTabletPopover(bool withPushRow) {
   auto popover = KTScreenShell::popover();
   if (!popover || !KTDevice::isPad()) return;
-  // The Part's 550 points at least; taller when the menu needs it, so that every row shows above the
-  // push-messages bar at once, as far as the screen allows.
+  // The popover's usual 550 points at least; taller when the menu needs it, so that every row shows above
+  // the push-messages bar at once, as far as the screen allows.
   // The list's own height: headings, rows and the grouped list's spacing after each group.
   double rows = 0;
   if (tableView_ && !menuItems_.empty()) {

@@ -37,7 +37,7 @@ class ContextMenuViewController : public platform::ViewController,
   static constexpr double kRowHeight = 50;
   static constexpr double kHeadingHeight = 20;
   static constexpr double kShareTransitionDuration = 0.25;
-  // The tablet's popover: the Part's height, and what it keeps clear of the screen's edges when it grows.
+  // The tablet's popover: its usual height, and what it keeps clear of the screen's edges when it grows.
   static constexpr double kTabletPopoverHeight = 550;
   static constexpr double kTabletPopoverScreenMargin = 80;
   static constexpr double kTabletPopoverBottomMargin = 10;
