@@ -182,6 +182,34 @@ TEST_P(ScannerJourneyTest, ACodeWithoutAnActionShowsWhatWasReadAndCopiesIt) {
   }
 }
 
+// A long code without spaces (an address, a key) is broken over the panel's lines between its characters:
+// the lines shown, joined, are exactly what was read, with nothing added where they break.
+TEST_P(ScannerJourneyTest, ALongCodeWithoutSpacesShowsExactlyItsCharacters) {
+  const std::string code =
+      "kv15feryxhrdz9m6y09mr8wrerwzgj6f8ntxvhxyrdlm5aahn0t09nl4ujy8624fl6zy54klay937yrnujckpak28lrdjg0eel92ue3gm36"
+      "kcwf9tfwwqltsjqf6h5graeeeex7ervydu284rxqfxh";
+  support::ComposedApplication app(GetParam());
+  // Finer modules than the other codes': a code this long at their size is not read whole on a tablet.
+  cameraSees(app, code, 3);
+  launchAndOpenTheScanner(app);
+  if (HasFatalFailure()) return;
+  auto scanner = support::shownScreenIn<kestroval::ScannerViewController>(app.window());
+  ASSERT_TRUE(scanner);
+  auto shown = scanner->scannedTextView();
+  ASSERT_TRUE(app.waitUntil([&] { return shown && !shown->isHidden() && shown->valueLabel()->text() == code; }, 10))
+      << app.textsForMessage();
+  app.passTime(1);
+  const auto lines = shown->valueLabel()->shownLines();
+  ASSERT_GE(lines.size(), 3u);
+  std::string joined;
+  for (const auto& line : lines) joined += line;
+  EXPECT_EQ(joined, code);
+  const std::string device = app.isTablet() ? "tablet" : "phone";
+  if (auto picture = app.capture()) support::keepSnapshot(*picture, "scanner-long-code-" + device + ".png");
+  ASSERT_TRUE(app.tap("Copy")) << app.textsForMessage();
+  EXPECT_EQ(platform::Pasteboard::generalPasteboard().string(), std::optional<std::string>(code));
+}
+
 // How tall a text is at a width, wrapped in the label's own font.
 double wrappedHeight(const platform::Label& label, double width) {
   auto probe = platform::Label::create();

@@ -206,6 +206,9 @@ TextLayout::TextLayout(const AttributedString& source, const TextStyle& style, d
   pango_font_description_free(base);
 
   PangoAttrList* attrs = pango_attr_list_new();
+  // A word broken over lines keeps exactly its characters: an address or a key shown wrapped must read
+  // as it is, so no hyphen is drawn at the break.
+  insertAttr(attrs, pango_attr_insert_hyphens_new(FALSE), 0, PANGO_ATTR_INDEX_TO_TEXT_END);
   for (const auto& run : source.runs) {
     size_t start = utf16ToByteOffset(source.text, run.range.location);
     size_t end = utf16ToByteOffset(source.text, run.range.location + run.range.length);
@@ -301,6 +304,19 @@ std::vector<LineMetrics> TextLayout::lines() const {
     m.range.location = byteToUtf16Offset(impl_->text, start);
     m.range.length = byteToUtf16Offset(impl_->text, end) - m.range.location;
     out.push_back(m);
+  }
+  return out;
+}
+
+std::vector<std::string> TextLayout::shownLines() const {
+  std::vector<std::string> out;
+  for (const auto& l : impl_->lineList()) {
+    std::string shown = impl_->text.substr(size_t(l.line->start_index), size_t(l.line->length));
+    for (GSList* run = l.line->runs; run; run = run->next) {
+      const auto* glyphs = static_cast<const PangoGlyphItem*>(run->data);
+      if (glyphs->item->analysis.flags & PANGO_ANALYSIS_FLAG_NEED_HYPHEN) shown += '-';
+    }
+    out.push_back(std::move(shown));
   }
   return out;
 }

@@ -79,6 +79,10 @@ class TextLayout {
   // True when lines were dropped or a line was shortened with an ellipsis.
   bool isTruncated() const;
   std::vector<LineMetrics> lines() const;
+  // What each kept line draws: its characters of the text, and a hyphen where the layout added one at a
+  // break inside a word. Paragraph breaks are not repeated; a line shortened with an
+  // ellipsis gives its characters unshortened (isTruncated tells).
+  std::vector<std::string> shownLines() const;
   // Boxes covering a range of the source text, one per line it spans.
   std::vector<Rect> rectsForRange(TextRange range) const;
   // The UTF-16 index of the character whose glyph box holds a point (relative to the layout's top left,

@@ -133,9 +133,16 @@ Font Label::fittedFont() const {
 
 std::optional<size_t> Label::characterIndexAtPoint(Point point) const {
   if (text_.empty()) return std::nullopt;
-  const Rect rect = textRectForBoundsLimitedToNumberOfLines(bounds(), numberOfLines_);
+  const Rect rect = shownTextRect();
   return textLayoutInRect(rect).characterIndexAtPoint({point.x - rect.origin.x, point.y - rect.origin.y});
 }
+
+std::vector<std::string> Label::shownLines() const {
+  if (text_.empty()) return {};
+  return textLayoutInRect(shownTextRect()).shownLines();
+}
+
+Rect Label::shownTextRect() const { return textRectForBoundsLimitedToNumberOfLines(bounds(), numberOfLines_); }
 
 const TextLayout& Label::textLayoutInRect(const Rect& rect) const {
   return keptLayout(fittedFont(), numberOfLines_, rect.size.width, rect.size.height + 0.5);
@@ -143,7 +150,7 @@ const TextLayout& Label::textLayoutInRect(const Rect& rect) const {
 
 void Label::drawRect(GraphicsContext& context, const Rect& rect) {
   (void)rect;
-  drawTextInRect(context, textRectForBoundsLimitedToNumberOfLines(bounds(), numberOfLines_));
+  drawTextInRect(context, shownTextRect());
 }
 
 void Label::drawTextInRect(GraphicsContext& context, const Rect& rect) {

@@ -57,6 +57,8 @@ class Label : public View {
   Font fittedFont() const;
   // The UTF-16 index of the character drawn under a point of the label's bounds; none off the text.
   std::optional<size_t> characterIndexAtPoint(Point point) const;
+  // What each line drawn in the bounds shows (see TextLayout::shownLines).
+  std::vector<std::string> shownLines() const;
   void drawRect(GraphicsContext& context, const Rect& rect) override;
   virtual void drawTextInRect(GraphicsContext& context, const Rect& rect);
 
@@ -67,6 +69,8 @@ class Label : public View {
   AttributedString content() const;
   TextStyle style(const Font& font, int lines) const;
   const TextLayout& textLayoutInRect(const Rect& rect) const;
+  // Where drawRect draws the text in the bounds.
+  Rect shownTextRect() const;
   // The text laid out in a font, lines, width and height; kept until the text or its look changes, since a
   // list measures and draws the same labels pass after pass.
   const TextLayout& keptLayout(const Font& font, int lines, double width, double maxHeight) const;

@@ -261,3 +261,23 @@ TEST(TextLayout, AKeptLayoutKeepsEachRunsColour) {
   EXPECT_GT(red.first, 10 * (red.second + 1));
   EXPECT_GT(blue.second, 10 * (blue.first + 1));
 }
+
+// A word longer than the width (an address, a network key) is broken between its characters and shows
+// exactly them: no hyphen is added where it breaks, in either wrapping mode, alone or after other words.
+TEST(TextLayout, AWordBrokenOverLinesShowsExactlyItsCharacters) {
+  const std::string key = "bc1qar0srrr7xfkvy5l643lydnw9re59gtzzwf5mdqbc1qar0srrr7xfkvy5l643lydnw9re59gtzzwf5mdq";
+  const std::string cases[] = {key, "Send to " + key + " today", "https://harbour.example.org/" + key};
+  for (const auto& text : cases) {
+    for (auto mode : {LineBreakMode::WordWrap, LineBreakMode::CharWrap}) {
+      SCOPED_TRACE(text + (mode == LineBreakMode::WordWrap ? " word wrap" : " char wrap"));
+      TextLayout layout(text, styleOf(Font::boldSystemFontOfSize(16), mode), 150);
+      ASSERT_GE(layout.lineCount(), 4);
+      EXPECT_LE(layout.size().width, 150.01);
+      const auto shown = layout.shownLines();
+      ASSERT_EQ(int(shown.size()), layout.lineCount());
+      std::string joined;
+      for (const auto& line : shown) joined += line;
+      EXPECT_EQ(joined, text);
+    }
+  }
+}
