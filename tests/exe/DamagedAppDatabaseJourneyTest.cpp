@@ -228,10 +228,7 @@ TEST(DamagedAppDatabaseJourney, WhatIsNoJournalAtAJournalsNameIsSetAsideAndTheLa
     std::ofstream(outside) << "outside";
     writeFileOfVersionEight(app);
     for (const auto& place : places) place.make(app.string() + place.suffix, outside);
-    std::ofstream(scratch.home() / "first.tour") << "snapshot first\n";
-    exetest::ExecutableRun run;
-    run.arguments = {"--headless", "--tour", (scratch.home() / "first.tour").string(), "--out",
-                     (scratch.home() / "out").string(), "--home", home.string()};
+    auto run = exetest::firstSnapshotRun(home, scratch.home());
     run.timeLimitSeconds = 60;
     const auto result = run.run();
     EXPECT_FALSE(result.timedOut) << "the launch stopped at a journal's name";

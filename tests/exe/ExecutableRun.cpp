@@ -45,6 +45,17 @@ std::vector<std::string> environmentFor(const std::map<std::string, std::optiona
 
 }  // namespace
 
+ExecutableRun firstSnapshotRun(const std::optional<std::filesystem::path>& home, const std::filesystem::path& scratch) {
+  std::ofstream(scratch / "first.tour") << "snapshot first\n";
+  ExecutableRun run;
+  run.arguments = {"--headless", "--tour", (scratch / "first.tour").string(), "--out", (scratch / "out").string()};
+  if (home) {
+    run.arguments.push_back("--home");
+    run.arguments.push_back(home->string());
+  }
+  return run;
+}
+
 ExecutableResult runTour(const std::string& tourName, const std::filesystem::path& home,
                          const std::filesystem::path& out, const std::vector<std::string>& extra,
                          const std::optional<std::filesystem::path>& resources, double timeLimitSeconds) {

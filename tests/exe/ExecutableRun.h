@@ -39,6 +39,10 @@ ExecutableResult runTour(const std::string& tourName, const std::filesystem::pat
                          const std::optional<std::filesystem::path>& resources = std::nullopt,
                          double timeLimitSeconds = 60);
 
+// A headless run that launches on `home` (nullopt: the default home) and writes one snapshot, "first", into
+// scratch/out: the least a test needs to see a launch come up. Its one-step tour is written into scratch.
+ExecutableRun firstSnapshotRun(const std::optional<std::filesystem::path>& home, const std::filesystem::path& scratch);
+
 std::filesystem::path executablePath();
 // The folder of the tours the tests follow (tests/exe).
 std::filesystem::path tourFolder();

@@ -22,11 +22,7 @@ std::string homeFileText(const fs::path& path) {
 fs::perms homeModeOf(const fs::path& path) { return fs::status(path).permissions() & (fs::perms::all | fs::perms::sticky_bit); }
 
 exetest::ExecutableResult runFirstSnapshotOn(const fs::path& home, const fs::path& scratch) {
-  std::ofstream(scratch / "first.tour") << "snapshot first\n";
-  exetest::ExecutableRun run;
-  run.arguments = {"--headless", "--tour", (scratch / "first.tour").string(), "--out", (scratch / "out").string(),
-                   "--home", home.string()};
-  return run.run();
+  return exetest::firstSnapshotRun(home, scratch).run();
 }
 
 TEST(HomeFiles, AnExistingHomeKeepsItsModeAndTheLogDoesNotFollowALink) {

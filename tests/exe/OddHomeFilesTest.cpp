@@ -53,11 +53,7 @@ TEST(OddHomeFiles, TheLaunchSetsAsideWhatIsNoPlainFileAtItsPlacesAndGoesOn) {
     const fs::path home = scratch.home() / "home";
     const fs::path outside = elsewhere.path() / "mine.txt";
     for (const auto& place : kPlaces) odd.putAt(home / place.path, outside);
-    std::ofstream(scratch.home() / "first.tour") << "snapshot first\n";
-
-    exetest::ExecutableRun run;
-    run.arguments = {"--headless", "--tour", (scratch.home() / "first.tour").string(), "--out",
-                     (scratch.home() / "out").string(), "--home", home.string()};
+    auto run = exetest::firstSnapshotRun(home, scratch.home());
     // A launch that waits on a named pipe never ends by itself.
     run.timeLimitSeconds = 60;
     const auto result = run.run();

@@ -36,9 +36,7 @@ TEST(OneRunAHome, ASecondLaunchOnAHomeInUseIsRefusedAndALaunchAfterTheFirstEndsS
     const fs::path home = dataHome / "kestroval";
     const std::map<std::string, std::optional<std::string>> environment = {
         {"SDL_VIDEODRIVER", "offscreen"}, {"XDG_DATA_HOME", dataHome.string()}};
-    std::ofstream(scratch.home() / "first.tour") << "snapshot first\n";
-    const std::vector<std::string> headlessTour = {"--headless", "--tour", (scratch.home() / "first.tour").string(),
-                                                   "--out", (scratch.home() / "out").string()};
+    const std::vector<std::string> headlessTour = exetest::firstSnapshotRun(std::nullopt, scratch.home()).arguments;
     const SecondLaunch seconds[] = {
         {"a headless tour", headlessTour},
         {"a second window", {"--scale", "1"}},
