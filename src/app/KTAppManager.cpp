@@ -52,10 +52,13 @@ bool& appDatabaseReady() {
 // says so at every launch: nothing the person enters would be kept, and that is never silent.
 void tellIfAppDatabaseWasKeptAside() {
   if (!appDatabaseReady()) {
-    platform::AlertView::create(kAppDatabaseNotKeptTitle,
-                                "The file for your notes, schedule and messages cannot be opened or made, so what "
-                                "you enter now is not kept.",
-                                {}, platform::localizedString("OK"))
+    // A file another program keeps locked is no damage: it is left alone, and closing that program mends it.
+    const std::string why = AppDatabase::lastFailureWasFileInUse()
+                                ? "Another program is using the file for your notes, schedule and messages, so what "
+                                  "you enter now is not kept. Close that program, then open this application again."
+                                : "The file for your notes, schedule and messages cannot be opened or made, so what "
+                                  "you enter now is not kept.";
+    platform::AlertView::create(kAppDatabaseNotKeptTitle, why, {}, platform::localizedString("OK"))
         ->show();
     return;
   }
@@ -97,7 +100,7 @@ bool KTAppManager::attemptToLaunchWithOptions(platform::Application& application
   application.setStatusBarStyle(platform::StatusBarStyle::BlackOpaque);
   notificationStack_.clear();
 
-  migrateAppDatabase();
+  if (!appDatabaseMigrated_) migrateAppDatabase();
 
   if (window_ && navigationController_) {
     window_->setRootViewController(navigationController_);
@@ -152,10 +155,15 @@ void KTAppManager::placeContextMenuInWindow(platform::Application& application) 
 }
 
 void KTAppManager::migrateAppDatabase() {
+  if (appDatabaseMigrated_) return;
+  appDatabaseMigrated_ = true;
   // Extracts the prepared app.db on the first launch only, then brings it to the current schema; the
   // steps already applied are skipped, so every launch runs this.
   appDatabaseReady() = AppDatabase::prepare();
-  if (!appDatabaseReady()) KT_LOG("app.db cannot be opened or made; no migration ran");
+  if (!appDatabaseReady()) {
+    KT_LOG(AppDatabase::lastFailureWasFileInUse() ? "app.db is in use by another program; no migration ran"
+                                                  : "app.db cannot be opened or made; no migration ran");
+  }
 }
 
 void KTAppManager::openStandaloneGuide() {

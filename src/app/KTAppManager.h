@@ -59,6 +59,11 @@ class KTAppManager {
 
   // ---- launch
   bool attemptToLaunchWithOptions(platform::Application& application, const platform::LaunchOptions& options);
+  // The launch's gate to app.db: whatever stands at its journal names is looked at, the file is judged
+  // (and kept aside when it cannot be used) and brought to the current schema. The delegate runs it before
+  // it makes any screen, since a screen may read app.db as it loads; the launch runs it itself when the
+  // delegate did not. Once a launch.
+  void migrateAppDatabase();
   static void extractStandalone();
   void setUpSyncManagers();
 
@@ -140,7 +145,6 @@ class KTAppManager {
 
  private:
   KTAppManager();
-  void migrateAppDatabase();
   void placeContextMenuInWindow(platform::Application& application);
   void openStandaloneGuide();
   void presentModally(const std::shared_ptr<platform::ViewController>& root);
@@ -161,6 +165,7 @@ class KTAppManager {
   std::uint64_t nextPendingId_ = 1;
   // Whether the reminders dropped since the person last answered one were logged (once for all of them).
   bool droppedRemindersLogged_ = false;
+  bool appDatabaseMigrated_ = false;
   std::vector<std::shared_ptr<void>> observers_;
   // Alert delegates hold this weakly, so an answer after the manager was dropped does nothing.
   std::shared_ptr<KTAppManager*> self_ = std::make_shared<KTAppManager*>(this);

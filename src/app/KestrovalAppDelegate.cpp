@@ -24,13 +24,16 @@ bool KestrovalAppDelegate::applicationDidFinishLaunchingWithOptions(platform::Ap
   installAppScreens();
   installAppShellWiring();
   installRouter();
+  // Before any screen is made: the tablet's guide grid reads app.db as it loads, and SQLite would open
+  // whatever stands at a journal's name before the launch had looked at it.
+  auto& manager = KTAppManager::sharedManager();
+  manager.migrateAppDatabase();
   std::weak_ptr<KestrovalAppDelegate*> weak = self_;
   platform::RemoteNotifications::sharedNotifications().setDeviceTokenHandler([weak, &application](const std::string& token) {
     if (auto self = weak.lock()) (*self)->applicationDidRegisterForRemoteNotificationsWithDeviceToken(application, token);
   });
   navigationController_ = makeMainNavigationController();
   window_ = platform::Window::create();
-  auto& manager = KTAppManager::sharedManager();
   manager.setNavigationController(navigationController_);
   manager.setWindow(window_);
   manager.attemptToLaunchWithOptions(application, options);

@@ -21,9 +21,16 @@ std::filesystem::path& keptAside() {
   return path;
 }
 
+bool& fileInUse() {
+  static bool inUse = false;
+  return inUse;
+}
+
 }  // namespace
 
 std::filesystem::path AppDatabase::keptAsideFile() { return keptAside(); }
+
+bool AppDatabase::lastFailureWasFileInUse() { return fileInUse(); }
 
 bool AppDatabase::extractSeedIfMissing() {
   return internal::extractResourceZipIfMissing(SQLManager::sharedSQLManager().appSQLPath(), "appdb", false);
@@ -32,6 +39,13 @@ bool AppDatabase::extractSeedIfMissing() {
 bool AppDatabase::prepare(LegacyData legacy) {
   const std::filesystem::path path = SQLManager::sharedSQLManager().appSQLPath();
   keptAside().clear();
+  fileInUse() = false;
+  const bool prepared = prepareAt(path, std::move(legacy));
+  if (!prepared) fileInUse() = internal::anotherProgramHoldsTheFile(path);
+  return prepared;
+}
+
+bool AppDatabase::prepareAt(const std::filesystem::path& path, LegacyData legacy) {
   // What SQLite cannot read would leave the launch without notes, schedule and messages for good, and a
   // link or a file with other names would have them written outside the home: such a place is kept
   // aside, never deleted and never followed, and a fresh file is started (the shell tells the person).

@@ -18,8 +18,13 @@ class AppDatabase {
   // The same with the legacy managers kept in DataController's archive.
   static bool prepare();
   static bool extractSeedIfMissing();
+  // Whether the last prepare() failed because another program holds app.db (its lock outlasted the wait).
+  static bool lastFailureWasFileInUse();
   // Where the last prepare() kept what stood at app.db's place; empty when it kept nothing aside.
   static std::filesystem::path keptAsideFile();
+
+ private:
+  static bool prepareAt(const std::filesystem::path& path, LegacyData legacy);
 };
 
 }  // namespace kestroval

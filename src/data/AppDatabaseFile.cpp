@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RegularFileAtPlace.h"
@@ -156,6 +158,30 @@ void keepOddJournalPlacesAside(const std::filesystem::path& file) {
     const std::string refusal = platform::RegularFileAtPlace(place).refusal();
     if (!refusal.empty()) platform::RegularFileAtPlace::setAsideRefused(place, refusal, place.filename().string());
   }
+}
+
+bool anotherProgramHoldsTheFile(const std::filesystem::path& file) {
+  // SQLite's lock bytes in a file of rollback journal: the pending and reserved bytes and the shared range.
+  constexpr off_t kPendingByte = 0x40000000;
+  constexpr off_t kLockBytes = 2 + 510;
+  constexpr int kLooks = 20;
+  constexpr auto kBetweenLooks = std::chrono::milliseconds(10);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  bool held = false;
+  for (int look = 0; look < kLooks && !held; ++look) {
+    if (look > 0) std::this_thread::sleep_for(kBetweenLooks);
+    // An open file description's lock is refused by every other holder's, this process's own included.
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = kPendingByte;
+    probe.l_len = kLockBytes;
+    if (::fcntl(fd, F_OFD_GETLK, &probe) != 0) break;
+    held = probe.l_type != F_UNLCK;
+  }
+  ::close(fd);
+  return held;
 }
 
 bool makeAppDatabaseFileTheUsersAlone(const std::filesystem::path& file) {

@@ -496,8 +496,9 @@ bool readsSoundAsItLies(const std::filesystem::path& file) {
 constexpr int kHeldAfterWrite = 3;
 
 // Another program committing to app.db while the launch judges it: read as it lies, the file is half-written
-// and looks damaged, and by the time the launch looks for the writer's journal the commit has removed it. The
-// file is judged under SQLite's own lock, which waits the writer out, and kept with everything written.
+// and looks damaged. The writer is held mid-commit until a read-only reader is refused SQLite's shared lock,
+// so the file is kept whole only when the launch judges it again under that lock and waits the writer out; a
+// second read that took no lock would meet the half-written file and set it aside.
 TEST_F(AppDatabaseMigrationTest, AFileAnotherProgramIsWritingIsJudgedUnderItsLockAndKept) {
   namespace fs = std::filesystem;
   prepare();
@@ -517,10 +518,10 @@ TEST_F(AppDatabaseMigrationTest, AFileAnotherProgramIsWritingIsJudgedUnderItsLoc
                                   "DELETE FROM kestroval_note WHERE CAST(object_id AS INTEGER) % 3 = 0; COMMIT;",
                                   kHeldAfterWrite));
   ASSERT_FALSE(readsSoundAsItLies(app)) << "the writer must be held with the file half-written";
-  writer.releaseWhenAnotherConnectionCloses();
+  writer.releaseWhenAReaderWaitsForItsLock();
 
   prepare();
-  EXPECT_TRUE(writer.releasedByAReader());
+  EXPECT_TRUE(writer.releasedByAReaderWaitingForItsLock()) << "the file was not read again under its lock";
   EXPECT_TRUE(writer.releaseAndFinish());
   EXPECT_TRUE(AppDatabase::keptAsideFile().empty());
   EXPECT_FALSE(fs::exists(app.string() + ".not-a-database"));

@@ -2,6 +2,7 @@
 // an empty file or one that lost its message table is given the table again and the guide's messages are
 // stored as they arrive; what cannot be used (no database, a damaged one, a folder, a link out of the home)
 // is kept aside, the person is told once, and a fresh one takes its place.
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -9,8 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ExecutableRun.h"
@@ -20,6 +23,7 @@
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
 #include "platform/kit/AlertView.h"
+#include "support/ForeignSQLiteLock.h"
 #include "support/HeldSQLiteWriter.h"
 #include "support/TempSandbox.h"
 #include "support/composed/ComposedApplication.h"
@@ -35,6 +39,10 @@ fs::path appDatabase(const ComposedApplication& app) { return app.home() / "Docu
 
 int unreadInFirstInbox() { return kestroval::SQLManager::sharedSQLManager().getUnreadMessageCountForInbox("1"); }
 
+using Device = ComposedApplication::Device;
+
+std::string deviceName(Device device) { return device == Device::Tablet ? "Tablet" : "Phone"; }
+
 // Opens the Harbour Tech Festival from the installed guides, whose poller fetches its inboxes at once,
 // and waits for its messages to be stored.
 void openTheGuideAndWaitForItsMessages(ComposedApplication& app) {
@@ -42,12 +50,16 @@ void openTheGuideAndWaitForItsMessages(ComposedApplication& app) {
     ASSERT_TRUE(app.tap("Skip")) << app.textsForMessage();
   }
   ASSERT_TRUE(app.tap("Harbour Tech Festival")) << app.textsForMessage();
-  ASSERT_TRUE(app.waitForScreen("MenuViewController")) << app.textsForMessage();
+  ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "SplitViewController" : "MenuViewController")) << app.textsForMessage();
   EXPECT_TRUE(app.waitUntil([] { return unreadInFirstInbox() == 4; })) << unreadInFirstInbox();
 }
 
-TEST(DamagedAppDatabaseJourney, AnEmptyFileIsMigratedWithItsMessageTableAndMessagesAreStored) {
-  ComposedApplication app;
+// Every launch on both form factors: a tablet's first screen reads app.db as it loads, so the launch must
+// have judged and migrated it before.
+class DamagedAppDatabaseJourney : public ::testing::TestWithParam<Device> {};
+
+TEST_P(DamagedAppDatabaseJourney, AnEmptyFileIsMigratedWithItsMessageTableAndMessagesAreStored) {
+  ComposedApplication app(GetParam());
   ASSERT_TRUE(app.installDemoGuide("harbourfest"));
   fs::create_directories(appDatabase(app).parent_path());
   std::ofstream(appDatabase(app)).close();
@@ -57,8 +69,8 @@ TEST(DamagedAppDatabaseJourney, AnEmptyFileIsMigratedWithItsMessageTableAndMessa
   openTheGuideAndWaitForItsMessages(app);
 }
 
-TEST(DamagedAppDatabaseJourney, AFileThatLostItsMessageTableGetsItAgainAndKeepsTheRest) {
-  ComposedApplication app;
+TEST_P(DamagedAppDatabaseJourney, AFileThatLostItsMessageTableGetsItAgainAndKeepsTheRest) {
+  ComposedApplication app(GetParam());
   ASSERT_TRUE(app.installDemoGuide("harbourfest"));
   app.launch();
   {
@@ -98,18 +110,21 @@ struct UnusablePlace {
 
 void PrintTo(const UnusablePlace& place, std::ostream* out) { *out << place.name; }
 
-class DamagedAppDatabasePlaceJourney : public ::testing::TestWithParam<UnusablePlace> {};
+class DamagedAppDatabasePlaceJourney : public ::testing::TestWithParam<std::tuple<Device, UnusablePlace>> {
+ protected:
+  const UnusablePlace& place() const { return std::get<1>(GetParam()); }
+};
 
 TEST_P(DamagedAppDatabasePlaceJourney, IsKeptAsideAFreshOneIsUsedAndThePersonIsToldOnce) {
-  ComposedApplication app;
+  ComposedApplication app(std::get<0>(GetParam()));
   ASSERT_TRUE(app.installDemoGuide("harbourfest"));
   const fs::path outside = app.home().parent_path() / (app.home().filename().string() + "-outside") / "notes.db";
   writeFileOfVersionEight(outside);
   fs::permissions(outside, fs::perms(0644));
   const std::string outsideBefore = contentOf(outside);
   fs::create_directories(appDatabase(app).parent_path());
-  GetParam().make(appDatabase(app), outside);
-  const std::string before = GetParam().keptAs == fs::file_type::directory ? "" : contentOf(appDatabase(app));
+  place().make(appDatabase(app), outside);
+  const std::string before = place().keptAs == fs::file_type::directory ? "" : contentOf(appDatabase(app));
 
   app.launch();
   auto alert = platform::AlertView::visibleAlertView();
@@ -118,8 +133,8 @@ TEST_P(DamagedAppDatabasePlaceJourney, IsKeptAsideAFreshOneIsUsedAndThePersonIsT
   EXPECT_NE(alert->message().find("app.db.not-a-database"), std::string::npos) << alert->message();
   ASSERT_TRUE(app.tap("OK")) << app.textsForMessage();
   const fs::path kept = appDatabase(app).string() + ".not-a-database";
-  EXPECT_EQ(fs::symlink_status(kept).type(), GetParam().keptAs);
-  if (GetParam().keptAs != fs::file_type::directory) {
+  EXPECT_EQ(fs::symlink_status(kept).type(), place().keptAs);
+  if (place().keptAs != fs::file_type::directory) {
     EXPECT_EQ(contentOf(kept), before);
   }
   // The messages are stored in the fresh file, and nothing outside the home was touched.
@@ -135,7 +150,7 @@ TEST_P(DamagedAppDatabasePlaceJourney, IsKeptAsideAFreshOneIsUsedAndThePersonIsT
 
 INSTANTIATE_TEST_SUITE_P(
     Places, DamagedAppDatabasePlaceJourney,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(Device::Phone, Device::Tablet), ::testing::Values(
         UnusablePlace{"TextThatIsNoDatabase",
                       [](const fs::path& app, const fs::path&) {
                         std::ofstream(app) << "notes and schedule, but not a database";
@@ -159,13 +174,15 @@ INSTANTIATE_TEST_SUITE_P(
                       fs::file_type::directory},
         UnusablePlace{"ALinkOutOfTheHome",
                       [](const fs::path& app, const fs::path& outside) { fs::create_symlink(outside, app); },
-                      fs::file_type::symlink}),
-    [](const ::testing::TestParamInfo<UnusablePlace>& info) { return std::string(info.param.name); });
+                      fs::file_type::symlink})),
+    [](const ::testing::TestParamInfo<std::tuple<Device, UnusablePlace>>& info) {
+      return deviceName(std::get<0>(info.param)) + std::get<1>(info.param).name;
+    });
 
 // A damaged file that cannot be moved aside (every name for it is taken) leaves nowhere to keep notes,
 // schedule and messages: the person is told so at every such launch instead of entering what is not kept.
-TEST(DamagedAppDatabaseJourney, ALaunchWithNowhereToKeepPersonalDataSaysSo) {
-  ComposedApplication app;
+TEST_P(DamagedAppDatabaseJourney, ALaunchWithNowhereToKeepPersonalDataSaysSo) {
+  ComposedApplication app(GetParam());
   fs::create_directories(appDatabase(app).parent_path());
   std::ofstream(appDatabase(app)) << "notes and schedule, but not a database";
   for (int n = 1; n < 1000; ++n) {
@@ -200,11 +217,48 @@ struct JournalPlace {
   fs::file_type keptAs;
 };
 
+// How the executable is launched: a phone or a tablet, headless or in a window, the multi-guide build or
+// a single-guide one. The tablet's guide grid reads app.db as it loads, and a window cannot be closed while
+// its launch is stuck.
+struct LaunchForm {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* demoBuild;  // a build of tests' demo builds, or none for the default one
+  bool window;
+};
+
+void PrintTo(const LaunchForm& form, std::ostream* out) { *out << form.name; }
+
+// Launches the executable on home in the given form and lets it come up: headless, until its first
+// snapshot; in a window (SDL's offscreen driver), until `cameUp` holds, when it is asked to close.
+exetest::ExecutableResult launchOnce(const LaunchForm& form, const fs::path& home, const fs::path& scratch,
+                                     const std::function<bool()>& cameUp) {
+  exetest::ExecutableRun run;
+  if (form.window) {
+    run.arguments = {"--home", home.string(), "--scale", "1"};
+    run.environment = {{"SDL_VIDEODRIVER", "offscreen"}};
+    run.whileRunning = [&](int pid) {
+      if (!cameUp()) return false;
+      ::kill(pid, SIGTERM);
+      return true;
+    };
+  } else {
+    run = exetest::firstSnapshotRun(home, scratch);
+  }
+  run.arguments.insert(run.arguments.end(), form.arguments.begin(), form.arguments.end());
+  if (form.demoBuild) run.environment["KESTROVAL_RESOURCES"] = exetest::demoBuild(form.demoBuild).string();
+  run.timeLimitSeconds = 60;
+  return run.run();
+}
+
+class OddJournalPlacesLaunch : public ::testing::TestWithParam<LaunchForm> {};
+
 // Whatever is not a regular file of the user's at app.db's journal names would stop SQLite's look for a
 // journal for good (a pipe), or take the journal where a link points (a dangling link fails every save): it
-// is set aside under its own name, and the launch goes on with app.db as it was. Two launches of the
-// executable, each with something odd at every journal name, and a time limit for the pipe.
-TEST(DamagedAppDatabaseJourney, WhatIsNoJournalAtAJournalsNameIsSetAsideAndTheLaunchGoesOn) {
+// is set aside under its own name before anything opens app.db, and the launch goes on with app.db as it
+// was. Two launches of the executable in each form, each with something odd at every journal name, and a
+// time limit for the pipe.
+TEST_P(OddJournalPlacesLaunch, WhatIsNoJournalAtAJournalsNameIsSetAsideAndTheLaunchGoesOn) {
   const auto pipe = [](const fs::path& place, const fs::path&) { ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0); };
   const auto danglingLink = [](const fs::path& place, const fs::path& outside) {
     fs::create_symlink(outside.parent_path() / "nowhere", place);
@@ -228,15 +282,23 @@ TEST(DamagedAppDatabaseJourney, WhatIsNoJournalAtAJournalsNameIsSetAsideAndTheLa
     std::ofstream(outside) << "outside";
     writeFileOfVersionEight(app);
     for (const auto& place : places) place.make(app.string() + place.suffix, outside);
-    auto run = exetest::firstSnapshotRun(home, scratch.home());
-    run.timeLimitSeconds = 60;
-    const auto result = run.run();
+    const auto allSetAside = [&] {
+      for (const auto& place : places) {
+        if (fs::symlink_status(app.string() + place.suffix + ".not-a-file").type() != place.keptAs) return false;
+      }
+      return true;
+    };
+    const auto result = launchOnce(GetParam(), home, scratch.home(), [&] {
+      return allSetAside() && fs::exists(home / "Documents" / "DataController.archive");
+    });
     EXPECT_FALSE(result.timedOut) << "the launch stopped at a journal's name";
     EXPECT_EQ(result.exitCode, 0) << result.err;
     for (const auto& place : places) {
       SCOPED_TRACE(std::string(place.suffix) + ": " + place.kind);
       EXPECT_EQ(fs::symlink_status(app.string() + place.suffix + ".not-a-file").type(), place.keptAs);
     }
+    // A pipe left at a journal's name would stop this test's own look at app.db below.
+    if (!allSetAside()) continue;
     EXPECT_FALSE(fs::exists(app.string() + ".not-a-database"));
     EXPECT_FALSE(fs::exists(outside.parent_path() / "nowhere"));
     EXPECT_EQ(contentOf(outside), "outside");
@@ -249,12 +311,19 @@ TEST(DamagedAppDatabaseJourney, WhatIsNoJournalAtAJournalsNameIsSetAsideAndTheLa
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Forms, OddJournalPlacesLaunch,
+    ::testing::Values(LaunchForm{"Phone", {}, nullptr, false}, LaunchForm{"Tablet", {"--tablet"}, nullptr, false},
+                      LaunchForm{"TabletWindow", {"--tablet"}, nullptr, true},
+                      LaunchForm{"TabletSingleGuide", {"--tablet"}, "single", false}),
+    [](const ::testing::TestParamInfo<LaunchForm>& info) { return std::string(info.param.name); });
+
 // Another program committing to app.db as the application launches: read as it lies, the file is
-// half-written and looks damaged, and the writer's journal is gone by the time it could be looked for. The
-// launch judges it again under SQLite's own lock: nothing is set aside, the person is told nothing, and
-// every note is there, written whole.
-TEST(DamagedAppDatabaseJourney, AFileAnotherProgramIsWritingAsTheApplicationLaunchesIsKeptWhole) {
-  ComposedApplication app;
+// half-written and looks damaged. The writer stays held mid-commit until a read-only reader waits for its
+// lock, so only a launch that judges the file again under SQLite's own lock sees it whole: nothing is set
+// aside, the person is told nothing, and every note is there, written whole.
+TEST_P(DamagedAppDatabaseJourney, AFileAnotherProgramIsWritingAsTheApplicationLaunchesIsKeptWhole) {
+  ComposedApplication app(GetParam());
   writeFileOfVersionEight(appDatabase(app));
   {
     kestroval::Database db(appDatabase(app).string());
@@ -272,9 +341,9 @@ TEST(DamagedAppDatabaseJourney, AFileAnotherProgramIsWritingAsTheApplicationLaun
         "BEGIN; UPDATE kestroval_note SET content = content || printf('%.200c', 'x') WHERE guide_id = 105;"
         "DELETE FROM kestroval_note WHERE guide_id = 105 AND CAST(object_id AS INTEGER) % 3 = 0; COMMIT;",
         3));
-    writer.releaseWhenAnotherConnectionCloses();
+    writer.releaseWhenAReaderWaitsForItsLock();
     app.launch();
-    EXPECT_TRUE(writer.releasedByAReader());
+    EXPECT_TRUE(writer.releasedByAReaderWaitingForItsLock()) << "the launch did not judge the file under its lock";
     EXPECT_TRUE(writer.releaseAndFinish());
   }
   EXPECT_FALSE(platform::AlertView::visibleAlertView());
@@ -287,5 +356,27 @@ TEST(DamagedAppDatabaseJourney, AFileAnotherProgramIsWritingAsTheApplicationLaun
   EXPECT_TRUE(db.executeUpdate("INSERT INTO kestroval_note VALUES (105, 1, '601', 'After', 100)"))
       << db.lastErrorMessage();
 }
+
+// Another program holding app.db's lock past every wait of the launch: the file is no damage and is left
+// as it is, and the person is told that another program is using it, not that it cannot be made.
+TEST_P(DamagedAppDatabaseJourney, AFileAnotherProgramHoldsPastTheWaitIsLeftAndSaidToBeInUse) {
+  ComposedApplication app(GetParam());
+  writeFileOfVersionEight(appDatabase(app));
+  const std::string before = contentOf(appDatabase(app));
+  {
+    support::ForeignSQLiteLock holder(appDatabase(app));
+    ASSERT_TRUE(holder.held());
+    app.launch();
+  }
+  auto alert = platform::AlertView::visibleAlertView();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title(), "Personal Data Not Kept");
+  EXPECT_NE(alert->message().find("Another program is using the file"), std::string::npos) << alert->message();
+  EXPECT_FALSE(fs::exists(appDatabase(app).string() + ".not-a-database"));
+  EXPECT_EQ(contentOf(appDatabase(app)), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DamagedAppDatabaseJourney, ::testing::Values(Device::Phone, Device::Tablet),
+                         [](const ::testing::TestParamInfo<Device>& info) { return deviceName(info.param); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -29,10 +30,6 @@ struct HeldSQLiteWriter::State {
     released = true;
     changed.notify_all();
   }
-  void waitForWriter() {
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [&] { return finished; });
-  }
 };
 
 namespace {
@@ -44,8 +41,9 @@ thread_local bool onWriterThread = false;
 // The system's file, kept right behind ours.
 struct LayerFile {
   sqlite3_file base;
-  bool writers;  // opened by the held writer's connection
-  bool watched;  // the held file itself (not a journal, not another database)
+  bool writers;   // opened by the held writer's connection
+  bool watched;   // the held file itself (not a journal, not another database)
+  bool readOnly;  // opened by a read-only connection
   sqlite3_file* system() { return reinterpret_cast<sqlite3_file*>(this + 1); }
 };
 
@@ -54,22 +52,6 @@ sqlite3_file* systemFile(sqlite3_file* file) { return layerFile(file)->system();
 
 int layerClose(sqlite3_file* file) {
   auto* ours = layerFile(file);
-  auto* state = active.load();
-  if (state && ours->watched && !ours->writers) {
-    bool releasing = false;
-    {
-      std::lock_guard lock(state->mutex);
-      if (state->armed && state->held) {
-        state->armed = false;
-        state->releasedByReader = true;
-        releasing = true;
-      }
-    }
-    if (releasing) {
-      state->release();
-      state->waitForWriter();
-    }
-  }
   return ours->system()->pMethods->xClose(ours->system());
 }
 
@@ -82,7 +64,10 @@ int layerWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 o
     if (!state->released && ++state->writes == state->heldAfterWrite) {
       state->held = true;
       state->changed.notify_all();
-      state->changed.wait(lock, [&] { return state->released; });
+      if (!state->changed.wait_for(lock, std::chrono::seconds(HeldSQLiteWriter::kLongestHoldSeconds),
+                                   [&] { return state->released; })) {
+        state->released = true;
+      }
     }
   }
   return rc;
@@ -94,7 +79,21 @@ int layerRead(sqlite3_file* f, void* data, int amount, sqlite3_int64 offset) {
 int layerTruncate(sqlite3_file* f, sqlite3_int64 size) { return systemFile(f)->pMethods->xTruncate(systemFile(f), size); }
 int layerSync(sqlite3_file* f, int flags) { return systemFile(f)->pMethods->xSync(systemFile(f), flags); }
 int layerFileSize(sqlite3_file* f, sqlite3_int64* size) { return systemFile(f)->pMethods->xFileSize(systemFile(f), size); }
-int layerLock(sqlite3_file* f, int level) { return systemFile(f)->pMethods->xLock(systemFile(f), level); }
+int layerLock(sqlite3_file* f, int level) {
+  const int rc = systemFile(f)->pMethods->xLock(systemFile(f), level);
+  auto* ours = layerFile(f);
+  auto* state = active.load();
+  if (rc == SQLITE_BUSY && level == SQLITE_LOCK_SHARED && state && ours->watched && !ours->writers && ours->readOnly) {
+    std::lock_guard lock(state->mutex);
+    if (state->armed && state->held && !state->released) {
+      state->armed = false;
+      state->releasedByReader = true;
+      state->released = true;
+      state->changed.notify_all();
+    }
+  }
+  return rc;
+}
 int layerUnlock(sqlite3_file* f, int level) { return systemFile(f)->pMethods->xUnlock(systemFile(f), level); }
 int layerCheckReservedLock(sqlite3_file* f, int* out) {
   return systemFile(f)->pMethods->xCheckReservedLock(systemFile(f), out);
@@ -156,6 +155,7 @@ int layerOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int
   if (ours->system()->pMethods == nullptr) return rc;
   ours->base.pMethods = &kLayerMethods;
   ours->writers = onWriterThread;
+  ours->readOnly = (flags & SQLITE_OPEN_READONLY) != 0;
   std::error_code ec;
   auto* state = active.load();
   ours->watched = state && (flags & SQLITE_OPEN_MAIN_DB) && name &&
@@ -218,7 +218,7 @@ bool HeldSQLiteWriter::startAndHold(std::string statements, int heldAfterWrite) 
   return state_->held;
 }
 
-void HeldSQLiteWriter::releaseWhenAnotherConnectionCloses() {
+void HeldSQLiteWriter::releaseWhenAReaderWaitsForItsLock() {
   std::lock_guard lock(state_->mutex);
   state_->armed = true;
 }
@@ -230,7 +230,7 @@ bool HeldSQLiteWriter::releaseAndFinish() {
   return state_->succeeded;
 }
 
-bool HeldSQLiteWriter::releasedByAReader() const {
+bool HeldSQLiteWriter::releasedByAReaderWaitingForItsLock() const {
   std::lock_guard lock(state_->mutex);
   return state_->releasedByReader;
 }
