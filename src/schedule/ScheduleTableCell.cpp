@@ -189,16 +189,11 @@ double ScheduleTableCell::heightForEvent(const Event& event, double viewWidth) {
 void ScheduleTableCell::layoutForEvent(std::shared_ptr<Event> event) {
   event_ = std::move(event);
   eventDetailsCurrentXPos_ = 0;
+  linesPlacedAtWidth_.reset();
   if (!event_) return;
   const Event& e = *event_;
 
-  const platform::Size box{containerView_->bounds().size.width - kScheduleTableCellTitleLeftMargin -
-                               kScheduleTableCellTitleRightMargin,
-                           kScheduleTableCellTitleMaxHeight};
-  const platform::Size title = heightOfTitleWithConstraintSize(e, box);
   nameTitleLabel_->setAutoresizingMask(FlexibleWidth);
-  Rect titleFrame = nameTitleLabel_->frame();
-  nameTitleLabel_->setFrame(Rect(titleFrame.origin.x, kTitleTop, box.width, title.height));
   nameTitleLabel_->setText(e.title());
 
   layoutEndTimeOrRange(e);
@@ -216,23 +211,18 @@ void ScheduleTableCell::layoutForEvent(std::shared_ptr<Event> event) {
   }
   layoutSeats(e);
   layoutMarks(e);
+  placeLinesAtRowWidth();
   applyTheme();
   setNeedsLayout();
 }
 
 void ScheduleTableCell::layoutEndTimeOrRange(const Event& e) {
-  const Rect title = nameTitleLabel_->frame();
-  const double titleBottom = title.origin.y + title.size.height;
-  Rect info = scheduleInfoContainerView_->frame();
-  Rect range = sessionRangeLabel_->frame();
   const int bits = e.schedulingType;
   const bool timed = e.allday != 1 && !(bits & kEventAllDay);
-  auto placeInfo = [&](double y) { scheduleInfoContainerView_->setFrame(Rect(info.origin.x, y, info.size.width, info.size.height)); };
 
   if (!e.endTime) {
     endingTimeView_->setHidden(true);
     sessionRangeLabel_->setHidden(true);
-    placeInfo(titleBottom + kBelowTitle);
     return;
   }
   const bool endItem = timed && ((bits & kEventWithinDay) ||
@@ -243,7 +233,6 @@ void ScheduleTableCell::layoutEndTimeOrRange(const Event& e) {
     endingTimeLabel_->setText(text);
     endingTimeView_->setHidden(false);
     sessionRangeLabel_->setHidden(true);
-    placeInfo(titleBottom + kBelowTitle);
     placeInfoItem(endingTimeView_, endingTimeLabel_);
     return;
   }
@@ -255,7 +244,26 @@ void ScheduleTableCell::layoutEndTimeOrRange(const Event& e) {
   }
   sessionRangeLabel_->setHidden(false);
   endingTimeView_->setHidden(true);
-  if (shouldShowSessionInfoSection(e)) {
+}
+
+void ScheduleTableCell::placeLinesAtRowWidth() {
+  if (!event_) return;
+  const Event& e = *event_;
+  const double width = containerView_->bounds().size.width - kScheduleTableCellTitleLeftMargin -
+                       kScheduleTableCellTitleRightMargin;
+  if (width == linesPlacedAtWidth_) return;
+  linesPlacedAtWidth_ = width;
+  const double titleHeight = heightOfTitleWithConstraintSize(e, {width, kScheduleTableCellTitleMaxHeight}).height;
+  const Rect title = nameTitleLabel_->frame();
+  nameTitleLabel_->setFrame(Rect(title.origin.x, kTitleTop, width, titleHeight));
+
+  const double titleBottom = kTitleTop + titleHeight;
+  const Rect info = scheduleInfoContainerView_->frame();
+  const Rect range = sessionRangeLabel_->frame();
+  auto placeInfo = [&](double y) { scheduleInfoContainerView_->setFrame(Rect(info.origin.x, y, info.size.width, info.size.height)); };
+  if (sessionRangeLabel_->isHidden()) {
+    placeInfo(titleBottom + kBelowTitle);
+  } else if (shouldShowSessionInfoSection(e)) {
     const double rangeY = titleBottom + kBetweenLines;
     sessionRangeLabel_->setFrame(Rect(range.origin.x, rangeY, range.size.width, range.size.height));
     placeInfo(rangeY + range.size.height + kBetweenLines);
@@ -384,6 +392,7 @@ void ScheduleTableCell::layoutSubviews() {
     mark->setFrame(Rect(bounds.size.width - kMarkRightInset, (bounds.size.height - kMarkSize) / 2, kMarkSize, kMarkSize));
   }
   borderLineImageView_->setFrame(Rect(0, bounds.size.height - 1, bounds.size.width, 1));
+  placeLinesAtRowWidth();
 }
 
 }  // namespace kestroval

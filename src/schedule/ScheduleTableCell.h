@@ -6,6 +6,7 @@
 // reused row keeps nothing of its previous event. Its layout is the interface "ScheduleTableCell".
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/graphics/Color.h"
@@ -73,6 +74,10 @@ class ScheduleTableCell : public KTAddRemoveContextMenuTableViewCell {
  private:
   void build();
   void layoutEndTimeOrRange(const Event& event);
+  // The title wrapped at the row's width, and the lines under it placed below it. A row is 320 points
+  // wide until its list places it, and a tablet's list is wider: the list measured the row's height at
+  // its own width, so this runs again whenever the row's width changes, before the row is drawn.
+  void placeLinesAtRowWidth();
   void layoutTrackStripes(const Event& event);
   void colourTrackStripes();
   void layoutAlertTime(const Event& event);
@@ -84,6 +89,8 @@ class ScheduleTableCell : public KTAddRemoveContextMenuTableViewCell {
 
   std::shared_ptr<Event> event_;
   double eventDetailsCurrentXPos_ = 0;
+  // The width the lines were last placed at, for the event shown; none when they are still to place.
+  std::optional<double> linesPlacedAtWidth_;
   std::vector<platform::Color> stripeColours_;
   std::shared_ptr<platform::Label> nameTitleLabel_;
   std::shared_ptr<platform::ImageView> borderLineImageView_;

@@ -249,6 +249,16 @@ void ScheduleViewController::viewWillAppear(bool animated) {
   updateEventAttendanceCache();
 }
 
+void ScheduleViewController::viewWillLayoutSubviews() {
+  ModularViewController::viewWillLayoutSubviews();
+  // Rows measured at another width than the list has now are measured again before they are drawn, so
+  // that each row is as tall as its title wraps in it.
+  if (tableView_ && rowsMeasuredAtWidth_ && *rowsMeasuredAtWidth_ != view()->bounds().size.width) {
+    rowsMeasuredAtWidth_.reset();
+    tableView_->reloadData();
+  }
+}
+
 void ScheduleViewController::applyTheme(const KTTheme& theme) {
   ModularViewController::applyTheme(theme);
   if (auto c = theme.app_bgd()) {
@@ -569,7 +579,8 @@ std::optional<double> ScheduleViewController::tableViewHeightForRowAtIndexPath(p
                                                                               const platform::IndexPath& path) {
   auto event = eventAtIndexPath(path);
   if (!event) return 0.0;
-  return ScheduleTableCell::heightForEvent(*event, view()->bounds().size.width);
+  rowsMeasuredAtWidth_ = view()->bounds().size.width;
+  return ScheduleTableCell::heightForEvent(*event, *rowsMeasuredAtWidth_);
 }
 
 std::optional<double> ScheduleViewController::tableViewEstimatedHeightForRowAtIndexPath(platform::TableView&,

@@ -95,6 +95,7 @@ class ScheduleViewController : public ModularViewController,
   void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewWillLayoutSubviews() override;
   void applyTheme(const KTTheme& theme) override;
   void didReceiveMemoryWarning() override;
   bool shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation) override { return false; }
@@ -158,6 +159,9 @@ class ScheduleViewController : public ModularViewController,
   bool attendanceRequestInFlight_ = false;
   // Set by the load, cleared by the first showing: that showing does not read the schedule again.
   bool readForFirstShowing_ = false;
+  // The width the list's rows were last measured at: the screen loads, and moves to the day's current
+  // time, before a tablet's pane gives it its width.
+  std::optional<double> rowsMeasuredAtWidth_;
 };
 
 }  // namespace kestroval
