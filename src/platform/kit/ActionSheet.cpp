@@ -1,5 +1,7 @@
 #include "platform/kit/ActionSheet.h"
 
+#include <algorithm>
+
 #include "platform/kit/BarButtonItem.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"
@@ -63,7 +65,7 @@ bool ActionSheet::isShownAsPopover() const {
 }
 
 Rect ActionSheet::popoverFrame() const {
-  return isShownAsPopover() && isVisible() ? panel()->convertRectToView(panel()->bounds(), nullptr) : Rect();
+  return isShownAsPopover() ? panelFrame() : Rect();
 }
 
 std::optional<Rect> ActionSheet::pointedAt() const {
@@ -100,7 +102,7 @@ void ActionSheet::layoutSubviews() {
   double width = b.size.width - 16;
   auto cancel = buttonAtIndex(cancelButtonIndex());
   if (cancel) cancel->setHidden(false);
-  const double y = layoutPanelRows(width);
+  const double rows = layoutPanelRows(width);
   double bottom = b.size.height - 8;
   if (cancel) {
     if (!cancelBlock_) {
@@ -115,6 +117,8 @@ void ActionSheet::layoutSubviews() {
   } else if (cancelBlock_) {
     cancelBlock_->setHidden(true);
   }
+  // Rows that would pass the status bar scroll.
+  const double y = placeScrollingContent(0, width, rows, bottom - kScreenMargin);
   panel()->setHidden(y <= 0);
   panel()->setFrame(Rect(8, bottom - y, width, y));
 }
@@ -131,7 +135,7 @@ double ActionSheet::layoutPanelRows(double width) {
     auto button = buttonAtIndex(i);
     if (!button || button == cancel) continue;
     if (i == destructiveIndex_) button->setTitleColorForState(Color::fromRGB255(255, 59, 48), ControlState::Normal);
-    if (button->superview() != panel()) panel()->addSubview(button);
+    if (button->superview() != scrollingContent()) scrollingContent()->addSubview(button);
     button->setFrame(Rect(0, y, width, kButtonHeight));
     y += kButtonHeight;
   }
@@ -144,15 +148,17 @@ void ActionSheet::layoutAsPopover() {
   const double width = kPopoverWidth;
   if (auto cancel = buttonAtIndex(cancelButtonIndex())) cancel->setHidden(true);
   if (cancelBlock_) cancelBlock_->setHidden(true);
-  const double y = layoutPanelRows(width);
-  const Size size(width, y);
+  const double rows = layoutPanelRows(width);
   Rect frame;
   if (auto anchor = pointedAt()) {
-    frame = PopoverController::frameForAnchor(*anchor, size, bounds(), PopoverArrowDirection::Any, &arrow_);
+    // Shortened, when it must be, to the room beside what it points at.
+    frame = PopoverController::frameForAnchor(*anchor, Size(width, rows), bounds(), PopoverArrowDirection::Any, &arrow_);
   } else {
     arrow_ = PopoverArrowDirection::Unknown;
-    frame = Rect(bounds().midX() - width / 2, bounds().midY() - y / 2, width, y);
+    const double shown = std::min(rows, bounds().size.height - 2 * kScreenMargin);
+    frame = Rect(bounds().midX() - width / 2, bounds().midY() - shown / 2, width, shown);
   }
+  const double y = placeScrollingContent(0, width, rows, frame.size.height);
   panel()->setHidden(y <= 0);
   panel()->setFrame(frame);
   setNeedsDisplay();

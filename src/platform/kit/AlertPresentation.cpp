@@ -6,6 +6,7 @@
 #include "platform/kit/Application.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"
+#include "platform/kit/ScrollView.h"
 #include "platform/kit/Window.h"
 
 namespace platform {
@@ -61,11 +62,26 @@ AlertPresentation::AlertPresentation() : View(Rect()) {
   setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
   panel_ = createButtonGroup();
   addSubview(panel_);
+  contentScroll_ = ScrollView::create();
+  panel_->addSubview(contentScroll_);
+  // A button group of its own, without a ground: the panel's shows through.
+  content_ = View::make<ButtonGroup>(Rect());
+  contentScroll_->addSubview(content_);
   titleLabel_ = Label::create();
   titleLabel_->setFont(Font::boldSystemFontOfSize(17));
   titleLabel_->setTextAlignment(TextAlignment::Center);
   titleLabel_->setNumberOfLines(0);
-  panel_->addSubview(titleLabel_);
+  content_->addSubview(titleLabel_);
+}
+
+double AlertPresentation::placeScrollingContent(double top, double width, double height, double room) {
+  const double shown = std::max(0.0, std::min(height, room));
+  content_->setFrame(Rect(0, 0, width, height));
+  contentScroll_->setFrame(Rect(0, top, width, shown));
+  contentScroll_->setContentSize(Size(width, height));
+  const Point offset = contentScroll_->contentOffset();
+  contentScroll_->setContentOffset(Point(0, std::clamp(offset.y, 0.0, height - shown)));
+  return shown;
 }
 
 void AlertPresentation::setTitle(const std::string& title) {
@@ -88,6 +104,10 @@ std::string AlertPresentation::buttonTitleAtIndex(int index) const {
 std::shared_ptr<Button> AlertPresentation::buttonAtIndex(int index) const {
   if (index < 0 || index >= static_cast<int>(buttons_.size())) return nullptr;
   return buttons_[index];
+}
+
+Rect AlertPresentation::panelFrame() const {
+  return visible_ && window() ? panel_->convertRectToView(panel_->bounds(), nullptr) : Rect();
 }
 
 void AlertPresentation::rebuildButtons() {

@@ -18,7 +18,7 @@ std::shared_ptr<AlertView> AlertView::create(const std::string& title, const std
   alert->messageLabel_->setFont(Font::systemFontOfSize(13));
   alert->messageLabel_->setNumberOfLines(0);
   alert->messageLabel_->setTextAlignment(TextAlignment::Center);
-  alert->panel()->addSubview(alert->messageLabel_);
+  alert->scrollingContent()->addSubview(alert->messageLabel_);
   alert->setMessage(message);
   alert->delegate_ = std::move(delegate);
   if (!cancelButtonTitle.empty()) alert->setCancelButtonIndex(alert->addButtonWithTitle(cancelButtonTitle));
@@ -104,7 +104,12 @@ void AlertView::didDismissWithButtonIndex(int index) {
 
 void AlertView::layoutSubviews() {
   View::layoutSubviews();
-  double inner = kWidth - 30;
+  const double inner = kWidth - 30;
+  const auto& bs = buttons();
+  // Two buttons side by side; otherwise stacked.
+  const double buttonsHeight = bs.size() == 2 ? 44 : 44 * static_cast<double>(bs.size());
+  const double fieldsHeight = fields_.empty() ? 0 : 33 * static_cast<double>(fields_.size()) + 20;
+  // The title and the message scroll, with the room the screen leaves beside the fields and buttons.
   double y = 20;
   if (!title().empty()) {
     Size s = titleLabel()->sizeThatFits({inner, 0});
@@ -116,20 +121,23 @@ void AlertView::layoutSubviews() {
     messageLabel_->setFrame(Rect(15, y, inner, s.height));
     y += s.height;
   }
+  if (fields_.empty()) y += 20;
+  Rect b = bounds();
+  const double room = b.size.height - 2 * kScreenMargin - fieldsHeight - buttonsHeight;
+  y = placeScrollingContent(0, kWidth, y, room);
   for (auto& f : fields_) {
     y += 8;
     f->setFrame(Rect(15, y, inner, 25));
     y += 25;
   }
-  y += 20;
-  const auto& bs = buttons();
+  if (!fields_.empty()) y += 20;
   if (bs.size() == 2) {
-    // Two buttons side by side, cancel on the left.
+    // Cancel on the left.
     bs[0]->setFrame(Rect(0, y, kWidth / 2, 44));
     bs[1]->setFrame(Rect(kWidth / 2, y, kWidth / 2, 44));
     y += 44;
   } else {
-    // Stacked, with the cancel button last.
+    // The cancel button last.
     for (size_t i = 0; i < bs.size(); ++i) {
       if (static_cast<int>(i) == cancelButtonIndex()) continue;
       bs[i]->setFrame(Rect(0, y, kWidth, 44));
@@ -140,7 +148,6 @@ void AlertView::layoutSubviews() {
       y += 44;
     }
   }
-  Rect b = bounds();
   panel()->setFrame(Rect(std::floor((b.size.width - kWidth) / 2), std::floor((b.size.height - y) / 2), kWidth, y));
 }
 

@@ -111,6 +111,9 @@ Rect PopoverController::popoverFrame() const {
 Rect PopoverController::frameForAnchor(const Rect& anchor, Size size, const Rect& bounds, unsigned permitted,
                                        unsigned* arrow) {
   constexpr double kEdge = 5;
+  // Never larger than the window leaves room for, on whichever side it stands.
+  size = Size(std::min(size.width, std::max(0.0, bounds.size.width - 2 * kEdge)),
+              std::min(size.height, std::max(0.0, bounds.size.height - 2 * kEdge)));
   auto fitX = [&](double x, double width) {
     return std::clamp(x, bounds.minX() + kEdge, std::max(bounds.minX() + kEdge, bounds.maxX() - kEdge - width));
   };

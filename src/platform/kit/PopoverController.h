@@ -52,7 +52,8 @@ class PopoverController : public std::enable_shared_from_this<PopoverController>
   // The popover's frame in its window while it shows.
   Rect popoverFrame() const;
   // Where a popover of a size goes next to an anchor (window coordinates) inside the window's bounds;
-  // sets the arrow chosen. Where no permitted side has room, it goes on the roomiest side, shortened to fit.
+  // sets the arrow chosen. Where no permitted side has room, it goes on the roomiest side, shortened to fit;
+  // it is never taller or wider than the window less its edges.
   static Rect frameForAnchor(const Rect& anchor, Size size, const Rect& bounds, unsigned permitted, unsigned* arrow);
 
   // What a tap at a window point does while the popover shows (the catcher view calls it).
