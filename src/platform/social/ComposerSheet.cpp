@@ -1,5 +1,6 @@
 #include "platform/social/ComposerSheet.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/Font.h"
@@ -7,6 +8,7 @@
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/Screen.h"
+#include "platform/kit/ScrollView.h"
 #include "platform/kit/View.h"
 
 namespace platform {
@@ -35,12 +37,18 @@ std::shared_ptr<View> makeComposerSheet(const std::string& title, const std::vec
   auto root = View::create(screen);
   root->setBackgroundColor(Color::whiteColor());
   root->addSubview(makeComposerBar(title, screen.size.width, kStatusRoom, std::move(cancel), std::move(send)));
-  double y = composerSheetContentTop();
+  double linesTop = composerSheetContentTop();
   const double width = screen.size.width - 2 * kMargin;
   if (top) {
     root->addSubview(top);
-    y = top->frame().maxY() + kMargin;
+    linesTop = top->frame().maxY() + kMargin;
   }
+  // The lines (a long body from whatever was shared among them) scroll below the bar, whose Cancel and
+  // Send stay where they are.
+  auto linesView = ScrollView::create(Rect(0, linesTop, screen.size.width, std::max(0.0, screen.size.height - linesTop)));
+  linesView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+  root->addSubview(linesView);
+  double y = 0;
   for (const auto& line : lines) {
     auto label = Label::create();
     label->setText(line);
@@ -50,12 +58,13 @@ std::shared_ptr<View> makeComposerSheet(const std::string& title, const std::vec
     style.font = label->font();
     const double height = std::ceil(TextLayout::boundingSize(line.empty() ? " " : line, style, {width, 0}).height);
     label->setFrame(Rect(kMargin, y, width, height));
-    root->addSubview(label);
+    linesView->addSubview(label);
     auto rule = View::create(Rect(kMargin, y + height + kMargin / 2, width, 1));
     rule->setBackgroundColor(Color(0.85, 0.85, 0.85, 1));
-    root->addSubview(rule);
+    linesView->addSubview(rule);
     y += height + kMargin;
   }
+  linesView->setContentSize(Size(screen.size.width, y));
   return root;
 }
 

@@ -4,14 +4,19 @@
 
 #include <optional>
 
+#include "platform/graphics/Image.h"
 #include "platform/kit/Button.h"
+#include "platform/kit/ScreenText.h"
+#include "platform/kit/Touches.h"
 #include "platform/kit/ViewController.h"
 #include "platform/kit/Window.h"
 #include "platform/social/ActivityViewController.h"
 #include "platform/social/ComposeViewController.h"
 #include "platform/social/MailComposeViewController.h"
 #include "platform/social/MessageComposeViewController.h"
+#include "support/KeptSnapshot.h"
 #include "support/ScreenFixture.h"
+#include "support/TextReading.h"
 
 namespace {
 
@@ -92,6 +97,53 @@ TEST_F(ActivityViewControllerTest, CancellingTheSheetOrTheComposerCompletesNothi
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0].first, ActivityType::PostToFacebook);
   EXPECT_FALSE(answers[0].second);
+}
+
+// A shared text longer than the screen shows whole in the mail and message composers: its lines scroll
+// below the bar to the text's end, and the bar's Cancel and Send stay on the screen and work, on a phone
+// and on a tablet.
+TEST_F(ActivityViewControllerTest, ALongSharedTextScrollsToItsEndBelowTheComposersCancelAndSend) {
+  std::string text;
+  while (text.size() < 6000) text += "Harbour Tech Festival, hall A: https://harbour.example/sessions/" + std::to_string(text.size()) + " ";
+  text += "(end)";
+  for (bool tablet : {false, true}) {
+    if (tablet) {
+      useTablet();
+      root = std::make_shared<platform::ViewController>();
+      window->setRootViewController(root);
+    }
+    for (ActivityType way : {ActivityType::Mail, ActivityType::Message}) {
+      SCOPED_TRACE(std::string(tablet ? "tablet " : "phone ") + (way == ActivityType::Mail ? "mail" : "message"));
+      platform::MailComposeViewController::setCanSendMail(true);
+      platform::MessageComposeViewController::setCanSendText(true);
+      answers.clear();
+      auto sheet = present(text);
+      ASSERT_TRUE(sheet->performActivity(way));
+      support::runMainLoopFor(1);
+      window->layoutIfNeeded();
+      const auto screen = window->bounds();
+      for (const char* button : {"Cancel", "Send"}) {
+        auto shown = platform::ScreenText::find(button);
+        ASSERT_TRUE(shown) << button;
+        EXPECT_TRUE(screen.containsRect(shown->visibleFrame)) << button;
+      }
+      auto body = platform::ScreenText::find(text);
+      ASSERT_TRUE(body);
+      const auto reading = support::dragUntilTheEndOfTextShows(*window, text, body->visibleFrame);
+      EXPECT_TRUE(reading.endShown);
+      EXPECT_GT(reading.firstMove, 100);
+      if (auto shot = window->snapshot(1))
+        support::keepSnapshot(*shot, std::string("composer-long-") + (tablet ? "tablet-" : "phone-") +
+                                         (way == ActivityType::Mail ? "mail" : "message") + ".png");
+      auto send = platform::ScreenText::find("Send");
+      ASSERT_TRUE(send);
+      platform::Touches::tap(*send->window, {send->visibleFrame.midX(), send->visibleFrame.midY()});
+      support::runMainLoopFor(1);
+      ASSERT_EQ(answers.size(), 1u);
+      EXPECT_EQ(answers[0].first, way);
+      EXPECT_TRUE(answers[0].second);
+    }
+  }
 }
 
 }  // namespace
