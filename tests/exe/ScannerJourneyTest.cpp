@@ -6,6 +6,7 @@
 
 #include "people/scanner/ScannedTextView.h"
 #include "people/scanner/ScannerViewController.h"
+#include "platform/kit/AlertView.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationController.h"
@@ -208,6 +209,39 @@ TEST_P(ScannerJourneyTest, ALongCodeWithoutSpacesShowsExactlyItsCharacters) {
   if (auto picture = app.capture()) support::keepSnapshot(*picture, "scanner-long-code-" + device + ".png");
   ASSERT_TRUE(app.tap("Copy")) << app.textsForMessage();
   EXPECT_EQ(platform::Pasteboard::generalPasteboard().string(), std::optional<std::string>(code));
+}
+
+// A scanned address far longer than a screen holds asks "Open …?" in an alert that stays on the screen:
+// its message scrolls inside it, and its Cancel shows, is tapped as a person taps it, and closes it.
+TEST_P(ScannerJourneyTest, AnAddressLongerThanTheScreenAsksInAnAlertWhoseCancelShowsAndClosesIt) {
+  std::string url = "https://harbour.example/tickets/";
+  const std::string pattern = "k7x2q9mfw4";
+  while (url.size() < 1199) url += pattern[url.size() % pattern.size()];
+  support::ComposedApplication app(GetParam());
+  // A code this long is more than a picture of the camera holds readably: it comes from the capture
+  // itself, after a short one read by the camera.
+  cameraSees(app, "Gate B opens at nine");
+  launchAndOpenTheScanner(app);
+  if (HasFatalFailure()) return;
+  auto scanner = support::shownScreenIn<kestroval::ScannerViewController>(app.window());
+  ASSERT_TRUE(scanner);
+  ASSERT_TRUE(app.waitUntil([&] { return scanner->scannedTextView() && !scanner->scannedTextView()->isHidden(); }, 10))
+      << app.textsForMessage();
+  app.passTime(1);
+  ASSERT_TRUE(scanner->isCapturing());
+  scanner->captureResult(*scanner->capture(), platform::CaptureResult{url});
+  ASSERT_TRUE(app.waitUntil([] { return platform::AlertView::visibleAlertView() != nullptr; }, 10))
+      << app.textsForMessage();
+  auto alert = platform::AlertView::visibleAlertView();
+  EXPECT_EQ(alert->message(), "Open " + url + "?");
+  app.passTime(1);
+  EXPECT_TRUE(app.window()->bounds().containsRect(alert->panelFrame()));
+  const std::string device = app.isTablet() ? "tablet" : "phone";
+  if (auto picture = app.capture()) support::keepSnapshot(*picture, "scanner-long-address-" + device + ".png");
+  ASSERT_TRUE(app.tap("Cancel")) << app.textsForMessage();
+  EXPECT_TRUE(app.waitUntil([] { return platform::AlertView::visibleAlertView() == nullptr; }, 5))
+      << app.textsForMessage();
+  EXPECT_FALSE(alert->isVisible());
 }
 
 // How tall a text is at a width, wrapped in the label's own font.
