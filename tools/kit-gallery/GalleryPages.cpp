@@ -20,7 +20,8 @@ constexpr double kPageTime = 1797241260;
 
 std::vector<std::string> pageNames() {
   return {"controls", "themed", "picker", "lists", "phone-table", "tablet-split",
-          "overlays", "tutorial", "disabled", "dark", "more", "tablet-overlays", "schedule"};
+          "overlays", "tutorial", "disabled", "dark", "more", "tablet-overlays", "schedule",
+          "long-texts", "tablet-long-texts"};
 }
 
 void drawingConditions() {
@@ -54,6 +55,8 @@ std::shared_ptr<platform::Image> drawPage(const std::string& name) {
   else if (name == "more") page = morePage()->snapshot(2);
   else if (name == "tablet-overlays") page = tabletOverlaysPage()->snapshot(2);
   else if (name == "schedule") page = schedulePage()->snapshot(2);
+  else if (name == "long-texts") page = longTextsPage()->snapshot(2);
+  else if (name == "tablet-long-texts") page = tabletLongTextsPage()->snapshot(2);
   // What the page left queued must not run into whatever comes next.
   platform::RunLoop::main().reset();
   platform::Screen::usePhone();

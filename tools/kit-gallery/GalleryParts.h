@@ -62,6 +62,8 @@ std::shared_ptr<platform::View> darkPage();
 std::shared_ptr<platform::View> morePage();
 std::shared_ptr<platform::View> tabletOverlaysPage();
 std::shared_ptr<platform::View> schedulePage();
+std::shared_ptr<platform::View> longTextsPage();
+std::shared_ptr<platform::View> tabletLongTextsPage();
 std::shared_ptr<platform::Image> phoneTableScreen();
 std::shared_ptr<platform::Image> tabletSplitScreen();
 
