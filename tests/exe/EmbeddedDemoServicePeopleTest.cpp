@@ -17,6 +17,7 @@
 #include "fake-service/FakePasswords.h"
 #include "fake-service/FakeService.h"
 #include "fake-service/FakeSessions.h"
+#include "fake-service/FakeStoreFolder.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/URLConnection.h"
 #include "platform/foundation/URLRequest.h"
@@ -466,6 +467,72 @@ TEST_F(KeptPeople, AStoreThatCannotBeReadIsMovedAsideAndTheServiceStarts) {
     EXPECT_TRUE(FakeAccountStore::parse(readAll(file)).has_value());
   }
   EXPECT_EQ(readAll(outside), R"({"version": 1, "accounts": {}})");
+}
+
+// A store file set aside never replaces one set aside before: each unreadable store, and each thing that lay
+// at the store folder's place, is kept under a name of its own.
+TEST_F(KeptPeople, EveryStoreSetAsideIsKept) {
+  const fs::path file = kept / FakeAccountStore::kFileName;
+  fs::create_directories(kept);
+  for (const char* text : {"the first unreadable store", "the second unreadable store"}) {
+    std::ofstream(file) << text;
+    auto demo = startDemo();
+  }
+  EXPECT_EQ(readAll(kept / FakeAccountStore::kSetAsideName), "the first unreadable store");
+  EXPECT_EQ(readAll(kept / (std::string(FakeAccountStore::kSetAsideName) + "-2")), "the second unreadable store");
+
+  const fs::path folder = kept.string() + fakeservice::FakeStoreFolder::kSetAsideSuffix;
+  for (const char* text : {"a file at the folder's place", "another file at the folder's place"}) {
+    fs::remove_all(kept);
+    std::ofstream(kept) << text;
+    auto demo = startDemo();
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(kept)));
+  }
+  EXPECT_EQ(readAll(folder), "a file at the folder's place");
+  EXPECT_EQ(readAll(folder.string() + "-2"), "another file at the folder's place");
+}
+
+// The store never writes what it would not read back: with the file near its cap, a change that would take it
+// past is refused, nothing of it is kept, and the next start still finds every account kept before.
+TEST_F(KeptPeople, AChangePastTheStoresCapIsRefusedAndTheKeptAccountsStay) {
+  const fs::path file = kept / FakeAccountStore::kFileName;
+  std::string token;
+  {
+    auto demo = startDemo();
+    token = signUp(*demo, "nia@example.com", "fresh-pass1");
+    // Other people's records, as one large one, fill the file to 200 bytes short of the cap.
+    auto fill = [&](std::size_t bytes) {
+      demo->service().updateState([&](Value& state) {
+        state["accounts"]["others@example.com"] = {{"passwordDigest", fakeservice::saltedPasswordDigest("others-pass1")},
+                                                   {"user", {{"user_id", "u-others"}, {"firstName", std::string(bytes, 'o')}}}};
+      });
+      // Any change of the service writes the store.
+      ASSERT_EQ(send(demo->serviceURL() + "ua/v1/logout/", "POST", "x=1").status, 200);
+    };
+    fill(1000);
+    const std::uintmax_t partly = fs::file_size(file);
+    fill(1000 + FakeAccountStore::kMaxFileBytes - 200 - partly);
+    ASSERT_EQ(fs::file_size(file), FakeAccountStore::kMaxFileBytes - 200);
+    const std::string before = readAll(file);
+
+    Value credentials{{"email", "ode@example.com"}, {"password", "fresh-pass2"}};
+    auto made = send(demo->serviceURL() + "ua/v1/user/", "POST",
+                     "provider=kestroval&firstName=Ode&lastName=Ode&credentials=" + encoded(credentials.dump()));
+    EXPECT_EQ(made.status, 507) << made.body.substr(0, 300);
+    EXPECT_FALSE(made.json().value("message", "").empty()) << made.body.substr(0, 300);
+    auto renamed = send(demo->serviceURL() + "ua/v1/profile/?ktst=" + encoded(token), "POST",
+                        "firstName=" + std::string(400, 'N'));
+    EXPECT_EQ(renamed.status, 507) << renamed.body.substr(0, 300);
+    EXPECT_EQ(readAll(file), before);
+    EXPECT_TRUE(signIn(*demo, "ode@example.com", "fresh-pass2").empty());
+    EXPECT_EQ(profile(*demo, token).json()["data"]["user"].value("firstName", ""), "Nia");
+  }
+  auto demo = startDemo();
+  EXPECT_FALSE(fs::exists(fs::symlink_status(kept / FakeAccountStore::kSetAsideName)));
+  auto again = profile(*demo, token);
+  ASSERT_EQ(again.status, 200) << again.body.substr(0, 300);
+  EXPECT_EQ(again.json()["data"]["user"].value("firstName", ""), "Nia");
+  EXPECT_TRUE(signIn(*demo, "ode@example.com", "fresh-pass2").empty());
 }
 
 // Element by element: what has the wrong shape is skipped and the rest kept.

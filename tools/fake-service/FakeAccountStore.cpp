@@ -85,12 +85,70 @@ auto namingAccountOf(const Value& accounts) {
 }
 
 void setAside(const FakeStoreFolder& folder, const std::string& why) {
-  KT_LOG("the demo service's kept accounts cannot be read (" + why + "); it starts without them, the file kept as " +
-         std::string(FakeAccountStore::kSetAsideName));
   std::string error;
-  if (!folder.moveAside(FakeAccountStore::kFileName, FakeAccountStore::kSetAsideName, &error))
-    KT_LOG("the unreadable kept accounts could not be moved aside: " + error);
+  const std::string aside = folder.moveAside(FakeAccountStore::kFileName, FakeAccountStore::kSetAsideSuffix, &error);
+  if (aside.empty()) {
+    KT_LOG("the demo service's kept accounts cannot be read (" + why + ") nor moved aside (" + error +
+           "); it starts without them");
+    return;
+  }
+  KT_LOG("the demo service's kept accounts cannot be read (" + why + "); it starts without them, the file kept as " +
+         aside);
 }
+
+// How a password held as given is counted when the store's size is foreseen: a digest's shape and size.
+const Value& digestStandIn() {
+  static const Value standIn{{"salt", std::string(32, '0')}, {"sha256", std::string(64, '0')}};
+  return standIn;
+}
+
+// What the store file holds of the service's state but its pictures: the accounts (passwords as their
+// digests: digestPassword has run, or, when `foreseen`, a password held as given counts as a digest of the
+// same size), their sessions that have not ended and the outside credentials that sign them in, picture
+// addresses relative to the service's root `root`.
+Value keptRecords(const Value& state, const std::string& root, bool foreseen = false) {
+  Value kept{{"version", kStoreVersion}, {"accounts", Value::object()}, {"sessions", Value::object()}};
+  const Value none;
+  auto part = [&](const char* key) -> const Value& {
+    auto it = state.find(key);
+    return it == state.end() ? none : *it;
+  };
+  const Value& accounts = part("accounts");
+  const Value& sessions = part("sessionAccounts");
+  const Value& revoked = part("revokedTokens");
+  std::set<std::string> refused;
+  if (revoked.is_array())
+    for (const auto& token : revoked)
+      if (token.is_string()) refused.insert(token.get<std::string>());
+  if (accounts.is_object()) {
+    for (const auto& [key, account] : accounts.items()) {
+      auto record = keptAccount(account);
+      if (!record && foreseen && hasPassword(account)) {
+        Value digested = account;
+        digested.erase("password");
+        digested["passwordDigest"] = digestStandIn();
+        record = keptAccount(digested);
+      }
+      if (!record) continue;
+      rebasePictures((*record)["user"], root, "");
+      kept["accounts"][key] = std::move(*record);
+    }
+  }
+  if (sessions.is_object()) {
+    for (const auto& [token, key] : sessions.items())
+      if (!refused.count(token) && key.is_string() && kept["accounts"].contains(key.get<std::string>()))
+        kept["sessions"][token] = key;
+  }
+  kept["providerTokens"] = keptEntries(part("providerTokens"), namingAccountOf(kept["accounts"]));
+  return kept;
+}
+
+void digestPasswords(Value& state) {
+  if (auto accounts = state.find("accounts"); accounts != state.end() && accounts->is_object())
+    for (auto& [key, account] : accounts->items()) digestPassword(account);
+}
+
+std::string storeText(const Value& kept) { return platform::writeJSON(kept, platform::JSONStyle::pretty); }
 
 }  // namespace
 
@@ -210,43 +268,27 @@ std::optional<std::string> FakeAccountStore::keptPicture(const std::string& name
 
 bool FakeAccountStore::save(FakeService& service) {
   std::lock_guard lock(mutex_);
-  // Passwords leave the clear for good before anything is written.
-  service.updateState([](Value& state) {
-    if (auto accounts = state.find("accounts"); accounts != state.end() && accounts->is_object())
-      for (auto& [key, account] : accounts->items()) digestPassword(account);
+  const std::string root = service.baseURL();
+  Value kept;
+  service.updateState([&](Value& state) {
+    // Passwords leave the clear for good before anything is written.
+    digestPasswords(state);
+    kept = keptRecords(state, root);
   });
   if (!folder_) return false;
-  const std::string root = service.baseURL();
-  Value accounts = service.state("accounts");
-  Value sessions = service.state("sessionAccounts");
-  Value revoked = service.state("revokedTokens");
-  std::set<std::string> refused;
-  if (revoked.is_array())
-    for (const auto& token : revoked)
-      if (token.is_string()) refused.insert(token.get<std::string>());
-
-  Value kept{{"version", kStoreVersion}, {"accounts", Value::object()}, {"sessions", Value::object()}};
-  if (accounts.is_object()) {
-    for (auto& [key, account] : accounts.items()) {
-      auto record = keptAccount(account);
-      if (!record) continue;
-      rebasePictures((*record)["user"], root, "");
-      kept["accounts"][key] = std::move(*record);
-    }
-  }
-  if (sessions.is_object()) {
-    for (const auto& [token, key] : sessions.items())
-      if (!refused.count(token) && key.is_string() && kept["accounts"].contains(key.get<std::string>()))
-        kept["sessions"][token] = key;
-  }
-  kept["providerTokens"] = keptEntries(service.state("providerTokens"), namingAccountOf(kept["accounts"]));
   Value names = Value::array();
   // The pictures first: the file never names one that is not there yet.
   const bool picturesKept = keepPictures(service, kept["accounts"], names);
   kept["pictures"] = names;
 
-  const std::string text = platform::writeJSON(kept, platform::JSONStyle::pretty);
+  const std::string text = storeText(kept);
   if (text == written_) return picturesKept;
+  // A file that would not be read back is not written: the one there keeps what it kept.
+  if (text.size() > kMaxFileBytes) {
+    KT_LOG("the demo service's accounts are not kept: their file would hold " + std::to_string(text.size()) +
+           " bytes, more than the " + std::to_string(kMaxFileBytes) + " it reads back");
+    return false;
+  }
   std::string error;
   if (!folder_->write(kFileName, text, &error)) {
     KT_LOG("the demo service's accounts could not be kept: " + error);
@@ -254,6 +296,35 @@ bool FakeAccountStore::save(FakeService& service) {
   }
   written_ = text;
   return picturesKept;
+}
+
+bool FakeAccountStore::changeWithinCap(FakeService& service, const std::function<void(Value& state)>& change) {
+  const std::string root = service.baseURL();
+  bool fits = true;
+  service.updateState([&](Value& state) {
+    const char* const keptKeys[] = {"accounts", "sessionAccounts", "providerTokens", "revokedTokens"};
+    Value before = Value::object();
+    for (const char* key : keptKeys)
+      if (auto it = state.find(key); it != state.end()) before[key] = *it;
+    change(state);
+    // As the store would write it with every picture its profiles name kept: never smaller than the file.
+    Value kept = keptRecords(state, root, true);
+    std::set<std::string> pictures;
+    for (auto& [key, account] : kept["accounts"].items())
+      for (const char* field : kPictureFields)
+        if (auto name = pictureNamed(account["user"], field); !name.empty()) pictures.insert(name);
+    kept["pictures"] = pictures;
+    fits = storeText(kept).size() <= kMaxFileBytes;
+    if (fits) return;
+    for (const char* key : keptKeys) {
+      if (before.contains(key)) {
+        state[key] = std::move(before[key]);
+      } else {
+        state.erase(key);
+      }
+    }
+  });
+  return fits;
 }
 
 bool FakeAccountStore::keepPictures(FakeService& service, Value& accounts, Value& names) {

@@ -7,6 +7,7 @@
 // of the wrong shape is skipped and the others kept. Nothing in the folder is reached through a link.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,10 +27,13 @@ class FakeStoreFolder;
 class FakeAccountStore {
  public:
   static constexpr const char* kFileName = "accounts.json";
-  // Where an unreadable store file is moved, replacing the one moved there before.
+  // Where an unreadable store file is moved: its name followed by this, or by this and "-2", "-3", ... when
+  // an earlier one lies there (every one is kept).
+  static constexpr const char* kSetAsideSuffix = ".unreadable";
   static constexpr const char* kSetAsideName = "accounts.json.unreadable";
   static constexpr const char* kPictureFolder = "pictures";
-  // Larger store files and pictures are not read.
+  // Larger store files and pictures are not read, so none larger is written: a change of the service's
+  // state that would make the store file larger is refused (changeWithinCap).
   static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{16} << 20;
   // The pictures kept together take at most this much: a picture that would pass it is served while the
   // service runs but not kept (its profile then shows none after a restart).
@@ -44,6 +48,12 @@ class FakeAccountStore {
 
   // Writes the folder when what it keeps changed since the last write; false when a write failed.
   bool save(FakeService& service);
+
+  // Changes the service's state as `change` does unless the store file would then hold more than
+  // kMaxFileBytes (whether or not a store keeps this service: it holds no one a store would lose). `change`
+  // touches only what the store keeps (the accounts, their sessions, ended ones too, and credentials): when
+  // it is refused, those are put back as they were and the answer is false.
+  static bool changeWithinCap(FakeService& service, const std::function<void(platform::Value& state)>& change);
 
   // The records of a store file's text, each element checked; none when the text is no store. Picture
   // addresses in the user records are relative to the service's root, as the file holds them. Sessions whose

@@ -5,21 +5,16 @@
 #include <fstream>
 #include <sstream>
 
+#include <limits>
 #include <nlohmann/json.hpp>
+
+#include "fake-service/FakeRequestChecks.h"
 
 namespace fakeservice {
 
 namespace {
 
 using platform::Value;
-
-int64_t feedRoutesNumber(const std::string& text) {
-  try {
-    return text.empty() ? 0 : std::stoll(text);
-  } catch (...) {
-    return 0;
-  }
-}
 
 }  // namespace
 
@@ -28,7 +23,13 @@ void installFeedRoutes(FakeService& service) {
   service.addRoute("GET", "/service/v2/guides/([^/]+)/messages/", [](const FakeRequest& request, FakeService& s) {
     const std::string inbox = request.param("inbox_id");
     if (inbox.empty()) return FakeReply::json({{"error", "inbox_id missing"}}, 400);
-    const int64_t minId = feedRoutesNumber(request.param("min_id"));
+    // The messages after "min_id" (all of them without one).
+    int64_t minId = 0;
+    if (request.hasParam("min_id")) {
+      auto parsed = integerWithin(request.param("min_id"), std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
+      if (!parsed) return FakeReply::json({{"error", "min_id is not a number"}}, 400);
+      minId = *parsed;
+    }
     Value all = s.state("messages");
     Value list = Value::array();
     if (all.is_object() && all.contains(request.captures[0]) && all[request.captures[0]].is_array()) {

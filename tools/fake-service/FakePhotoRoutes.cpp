@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "fake-service/FakeRequestChecks.h"
 #include "fake-service/FakeUserRoutes.h"
 #include "platform/graphics/Image.h"
 
@@ -25,6 +28,12 @@ constexpr double kDemoJPEGQuality = 0.9;
 constexpr size_t kDemoPictureCacheLimit = 160;
 
 FakeReply photoNotFound() { return FakeReply::json({{"error", {{"message", "Not found"}}}}, 404); }
+
+// An album's number: an integer from 0 to int's largest.
+std::optional<int> albumNumber(const std::string& text) {
+  auto number = integerWithin(text, 0, std::numeric_limits<int>::max());
+  return number ? std::optional<int>(static_cast<int>(*number)) : std::nullopt;
+}
 
 std::string albumKey(const std::string& productId, int albumId) { return productId + "/" + std::to_string(albumId); }
 
@@ -194,9 +203,10 @@ Value photoReports(const FakeService& service) {
 
 void installPhotoRoutes(FakeService& service) {
   service.addRoute("GET", "/service/v2/guides/([^/]+)/photos/", [](const FakeRequest& request, FakeService& s) {
-    const int albumId = static_cast<int>(platform::parseLeadingInteger(request.param("album")));
+    const auto albumId = albumNumber(request.param("album"));
+    if (!albumId) return FakeReply::json({{"error", "album is not an album's number"}}, 400);
     Value photos = Value::array();
-    for (const auto& photo : albumPhotos(s, request.captures[0], albumId)) photos.push_back(withServiceAddresses(photo, s.baseURL()));
+    for (const auto& photo : albumPhotos(s, request.captures[0], *albumId)) photos.push_back(withServiceAddresses(photo, s.baseURL()));
     return FakeReply::json(photos);
   });
 
@@ -212,8 +222,11 @@ void installPhotoRoutes(FakeService& service) {
     if (!picture || picture->empty() || !album) return FakeReply::json({{"error", "file and album are required"}}, 400);
     const std::vector<uint8_t> bytes(picture->begin(), picture->end());
     if (!platform::Image::imageWithData(bytes)) return FakeReply::json({{"error", "the file is not a picture"}}, 400);
-    const int albumId = static_cast<int>(platform::parseLeadingInteger(*album));
+    const auto albumNumbered = albumNumber(*album);
+    if (!albumNumbered) return FakeReply::json({{"error", "album is not an album's number"}}, 400);
+    const int albumId = *albumNumbered;
     auto caption = field("caption");
+    if (caption && caption->size() > kMaxTextBytes) return FakeReply::json({{"error", overlongMessage("caption", kMaxTextBytes)}}, 400);
     Value record;
     s.updateState([&](Value& state) {
       const int id = state.value("nextPhotoId", 1001);
@@ -250,11 +263,12 @@ void installPhotoRoutes(FakeService& service) {
 
   service.addRoute("POST", "/service/v2/guides/([^/]+)/photos/report/([0-9]+)/", [](const FakeRequest& request, FakeService& s) {
     const std::string productId = request.captures[0];
-    const int64_t id = platform::parseLeadingInteger(request.captures[1]);
+    const auto id = idNumber(request.captures[1]);
+    if (!id) return FakeReply::json({{"error", "not a photo's number"}}, 400);
     s.updateState([&](Value& state) {
       Value& reports = state["photoReports"];
       if (!reports.is_array()) reports = Value::array();
-      reports.push_back({{"productId", productId}, {"id", id}});
+      reports.push_back({{"productId", productId}, {"id", *id}});
     });
     return FakeReply::json({{"status", "reported"}});
   });

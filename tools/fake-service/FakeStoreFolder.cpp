@@ -66,10 +66,9 @@ std::unique_ptr<FakeStoreFolder> FakeStoreFolder::openAt(int parent, const fs::p
     } else {
       break;
     }
-    const std::string aside = name + kSetAsideSuffix;
-    std::error_code ec;
-    fs::remove_all(throughDescriptor(parent) / aside, ec);
-    if (::renameat(parent, name.c_str(), parent, aside.c_str()) != 0) break;
+    // Beside what was set aside before, which stays.
+    const std::string aside = platform::RegularFileAtPlace::setAside(parent, name, kSetAsideSuffix);
+    if (aside.empty()) break;
     KT_LOG("the demo service does not use " + path.string() + " (" + why + "); it is kept as " + aside +
            " and a fresh folder made");
   }
@@ -122,12 +121,10 @@ bool FakeStoreFolder::write(const std::string& name, std::string_view bytes, std
   return false;
 }
 
-bool FakeStoreFolder::moveAside(const std::string& name, const std::string& aside, std::string* error) const {
-  std::error_code ec;
-  fs::remove_all(throughDescriptor(fd_) / aside, ec);
-  if (::renameat(fd_, name.c_str(), fd_, aside.c_str()) == 0) return true;
-  if (error) *error = std::strerror(errno);
-  return false;
+std::string FakeStoreFolder::moveAside(const std::string& name, const std::string& suffix, std::string* error) const {
+  std::string aside = platform::RegularFileAtPlace::setAside(fd_, name, suffix);
+  if (aside.empty() && error) *error = std::strerror(errno);
+  return aside;
 }
 
 void FakeStoreFolder::remove(const std::string& name) const { ::unlinkat(fd_, name.c_str(), 0); }

@@ -15,7 +15,8 @@ namespace fakeservice {
 
 class FakeStoreFolder {
  public:
-  // Where what lay at a folder's place that is no folder of ours is moved: its name followed by this.
+  // Where what lay at a folder's place that is no folder of ours is moved: its name followed by this, or
+  // by this and "-2", "-3", ... when that name is taken (nothing set aside before is replaced).
   static constexpr const char* kSetAsideSuffix = ".unusable";
 
   // The folder at `path`, made (0700, with its parents) when missing; an existing one is made 0700. None
@@ -35,8 +36,9 @@ class FakeStoreFolder {
   Take size(const std::string& name, std::uintmax_t maxBytes, std::uintmax_t& bytes, std::string& why) const;
   // Writes the file whole (a reader sees the old bytes or the new ones), readable by this user alone.
   bool write(const std::string& name, std::string_view bytes, std::string* error) const;
-  // Moves `name` to `aside`, replacing what lay there (a link is moved as the link).
-  bool moveAside(const std::string& name, const std::string& aside, std::string* error) const;
+  // Moves `name` to the first free name of "<name><suffix>", "<name><suffix>-2", ..., replacing nothing (a
+  // link is moved as the link): the name it now has, or empty (the reason in `error`).
+  std::string moveAside(const std::string& name, const std::string& suffix, std::string* error) const;
   void remove(const std::string& name) const;
 
   const std::filesystem::path& path() const { return path_; }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "fake-service/FakeRequestChecks.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Text.h"
 
@@ -93,6 +94,13 @@ uint64_t idOf(const Value& tweet) {
   return it != tweet.end() && it->is_number_integer() ? it->get<uint64_t>() : 0;
 }
 
+// A page's numbers that are not numbers: the name of the first, or none.
+std::optional<std::string> badPageParameter(const FakeRequest& request) {
+  for (const char* name : {"count", "max_id"})
+    if (request.hasParam(name) && !twitterId(request.param(name))) return std::string(name);
+  return std::nullopt;
+}
+
 // The page of a timeline: at most "count" tweets (15 without), none newer than "max_id".
 Value timelinePage(const FakeRequest& request, const Value& twitter, const std::string& name) {
   Value page = Value::array();
@@ -116,6 +124,7 @@ void installTwitterRoutes(FakeService& service) {
   service.addRoute("GET", "/1.1/search/tweets.json", [](const FakeRequest& request, FakeService& s) {
     const Value twitter = s.state(kTwitterStateKey);
     if (!signedByKnownAccount(request, twitter)) return twitterError(32, "Could not authenticate you.", 401);
+    if (auto name = badPageParameter(request)) return twitterError(44, *name + " parameter is invalid.", 400);
     Value statuses = timelinePage(request, twitter, request.param("q"));
     return FakeReply::json({{"statuses", statuses},
                             {"search_metadata", {{"count", statuses.size()}, {"query", request.param("q")}}}});
@@ -123,6 +132,7 @@ void installTwitterRoutes(FakeService& service) {
   service.addRoute("GET", "/1.1/statuses/user_timeline.json", [](const FakeRequest& request, FakeService& s) {
     const Value twitter = s.state(kTwitterStateKey);
     if (!signedByKnownAccount(request, twitter)) return twitterError(32, "Could not authenticate you.", 401);
+    if (auto name = badPageParameter(request)) return twitterError(44, *name + " parameter is invalid.", 400);
     return FakeReply::json(timelinePage(request, twitter, request.param("screen_name")));
   });
   service.addRoute("POST", "/1\\.1/statuses/update\\.json", [](const FakeRequest& request, FakeService& s) {
@@ -130,6 +140,7 @@ void installTwitterRoutes(FakeService& service) {
     if (!signedByKnownAccount(request, twitter)) return twitterError(32, "Could not authenticate you.", 401);
     const std::string status = request.formField("status");
     if (status.empty()) return twitterError(170, "Missing required parameter: status.", 400);
+    if (status.size() > kMaxTextBytes) return twitterError(186, "Status is over the length it may have.", 403);
     const std::string token = oauthTokenOf(request);
     int64_t id = 0;
     s.updateState([&](Value& state) {
@@ -144,6 +155,7 @@ void installTwitterRoutes(FakeService& service) {
     const Value twitter = s.state(kTwitterStateKey);
     if (!signedByKnownAccount(request, twitter)) return twitterError(32, "Could not authenticate you.", 401);
     auto id = twitterId(request.captures.at(0));
+    if (!id) return twitterError(44, "id parameter is invalid.", 400);
     Value original;
     const Value timelines = twitter.value("timelines", Value::object());
     for (const auto& [name, tweets] : timelines.items()) {

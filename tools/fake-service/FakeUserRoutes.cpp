@@ -1,13 +1,15 @@
 #include "fake-service/FakeUserRoutes.h"
 
+#include "fake-service/FakeAccountStore.h"
 #include "fake-service/FakeEventConnections.h"
 #include "fake-service/FakePasswords.h"
+#include "fake-service/FakeRequestChecks.h"
 #include "fake-service/FakeSessions.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
@@ -43,6 +45,28 @@ FakeReply failure(int status, int code, Value data = Value::object()) {
   return FakeReply::json({{"code", code}, {"data", std::move(data)}}, status);
 }
 
+FakeReply refusal(int status, int code, const std::string& message) {
+  return FakeReply::json({{"code", code}, {"message", message}, {"data", Value::object()}}, status);
+}
+
+FakeReply badParameter(const std::string& name) {
+  return refusal(400, 1, "The parameter \"" + name + "\" is not a number the service takes.");
+}
+
+FakeReply overlong(const std::string& name, std::size_t bound) { return refusal(400, 1, overlongMessage(name, bound)); }
+
+// A change the accounts' store could not keep and still read back.
+FakeReply storeFull() { return refusal(507, 12, "The service cannot keep any more accounts or sessions: its store is full."); }
+
+// The query's finite number `name` into `number` (left as it is when the query has none); false when it has
+// one that is no such number.
+bool numberParam(const FakeRequest& request, const std::string& name, double& number) {
+  if (!request.hasParam(name)) return true;
+  auto parsed = finiteNumber(request.param(name));
+  if (parsed) number = *parsed;
+  return parsed.has_value();
+}
+
 bool validToken(FakeService& s, const std::string& token) {
   if (!s.isValidSessionToken(token)) return false;
   Value revoked = s.state("revokedTokens");
@@ -67,9 +91,21 @@ int64_t nextStamp(Value& state, int64_t wanted) {
   return stamp;
 }
 
-int64_t edited(const Value& record) {
-  return record.is_object() && record.contains("edited") && record["edited"].is_number() ? record["edited"].get<int64_t>() : 0;
+// An integer of a record as the service compares it: one that is not an integer, or lies past int64's range,
+// counts as 0 (a cast of such a number would be undefined).
+int64_t integerOf(const Value& record, const char* key) {
+  if (!record.is_object()) return 0;
+  auto it = record.find(key);
+  if (it == record.end()) return 0;
+  if (it->is_number_integer()) return it->get<int64_t>();
+  if (it->is_number_float()) {
+    const double number = it->get<double>();
+    return std::isfinite(number) && std::fabs(number) < 9.2e18 ? static_cast<int64_t>(number) : 0;
+  }
+  return 0;
 }
+
+int64_t edited(const Value& record) { return integerOf(record, "edited"); }
 
 // Keeps the incoming part when it is newer; true when something changed.
 bool mergePart(Value& stored, const Value& incoming) {
@@ -137,7 +173,7 @@ void decideSeat(Value& state, Value& record, int64_t now) {
   Value& limited = state["limitedEvents"];
   if (!limited.contains(id)) return;
   Value& event = limited[id];
-  const int64_t status = record.value("status", int64_t{0});
+  const int64_t status = integerOf(record, "status");
   const int64_t registered = event.value("registered_users", int64_t{0});
   const int64_t capacity = event.value("max_capacity", int64_t{-1});
   if (status == -1) {
@@ -148,27 +184,26 @@ void decideSeat(Value& state, Value& record, int64_t now) {
       record["status"] = event.value("waitlist", false) ? 2 : 4;
     }
   } else if (status == -2) {
-    if (record.value("decided", int64_t{0}) == 1 && registered > 0) event["registered_users"] = registered - 1;
+    if (integerOf(record, "decided") == 1 && registered > 0) event["registered_users"] = registered - 1;
     record["hidden"] = true;
     record["status"] = 0;
   } else {
     return;
   }
   record["decided"] = record["status"];
-  record["edited"] = std::max(record.value("edited", int64_t{0}) + 1, now);
+  record["edited"] = std::max(edited(record) + 1, now);
 }
 
 void installSyncCollection(FakeService& service, const std::string& name, const std::string& key) {
   const std::string path = "/ua/v2/" + name + "/";
   service.addRoute("GET", path, [name](const FakeRequest& request, FakeService& s) {
     if (!validToken(s, request.header("Authorization"))) return expiredSession();
-    // A "since" that is not a number asks for everything.
+    // Changes after the server stamp "since" (all of them without one).
     int64_t since = 0;
     if (request.hasParam("since")) {
-      const std::string text = request.param("since");
-      char* end = nullptr;
-      const long long parsed = std::strtoll(text.c_str(), &end, 10);
-      if (!text.empty() && end && *end == '\0') since = parsed;
+      auto parsed = integerWithin(request.param("since"), std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
+      if (!parsed) return badParameter("since");
+      since = *parsed;
     }
     Value objects = Value::array();
     int64_t timestamp = 0;
@@ -185,6 +220,7 @@ void installSyncCollection(FakeService& service, const std::string& name, const 
     if (!validToken(s, request.header("Authorization"))) return expiredSession();
     Value body = request.json();
     if (!body.is_object() || !body.contains("objects") || !body["objects"].is_array()) return failure(400, 1);
+    if (auto field = overlongText(body["objects"], kMaxTextBytes, "objects")) return overlong(*field, kMaxTextBytes);
     const int64_t now = syncClockMillis();
     s.updateState([&](Value& state) {
       Value& collection = state["sync"][name];
@@ -231,12 +267,20 @@ Value accountOf(FakeService& s, const std::string& token) {
   return accounts.is_object() && accounts.contains(email) ? accounts[email] : Value();
 }
 
-FakeReply signIn(FakeService& s, const std::string& email) {
-  Value accounts = s.state("accounts");
+// A new session of the account `key`, made with `alongside` (a new account's records) in one change that the
+// store can keep, or none of it.
+FakeReply signIn(FakeService& s, const std::string& key, const std::function<void(Value& state)>& alongside = {}) {
   const std::string token = newSessionToken();
+  Value user;
+  const bool kept = FakeAccountStore::changeWithinCap(s, [&](Value& state) {
+    if (alongside) alongside(state);
+    state["sessionAccounts"][token] = key;
+    Value& accounts = state["accounts"];
+    if (auto account = accounts.find(key); account != accounts.end() && account->is_object()) user = account->value("user", Value());
+  });
+  if (!kept) return storeFull();
   s.addSessionToken(token);
-  s.updateState([&](Value& state) { state["sessionAccounts"][token] = email; });
-  return FakeReply::json({{"data", {{"ktst", token}, {"user", accounts[email]["user"]}}}});
+  return FakeReply::json({{"data", {{"ktst", token}, {"user", user}}}});
 }
 
 // The e-mail key of the account a valid token signed in, or "".
@@ -249,10 +293,6 @@ std::string accountKeyOf(FakeService& s, const std::string& token) {
   return accounts.is_object() && accounts.contains(key) ? key : "";
 }
 
-FakeReply refusal(int status, int code, const std::string& message) {
-  return FakeReply::json({{"code", code}, {"message", message}, {"data", Value::object()}}, status);
-}
-
 // Keeps an uploaded picture and answers the address the service serves it at. The name is new in every
 // run (the time tells runs apart), so a picture kept from an earlier run is never overwritten.
 std::string storePicture(FakeService& s, const std::string& kind, const std::string& userID, const std::string& bytes) {
@@ -261,29 +301,47 @@ std::string storePicture(FakeService& s, const std::string& kind, const std::str
   return s.baseURL() + kProfilePicturePath + name;
 }
 
+// The text at `key` of an object a request sent, "" when it holds none there (or another kind of value).
+std::string textAt(const Value& object, const char* key) {
+  if (!object.is_object()) return "";
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
 // The credential text of an outside provider's credentials.
 std::string providerCredential(const Value& credentials) {
-  if (!credentials.is_object()) return "";
-  return credentials.value("access_token", credentials.value("oauth_token", ""));
+  const std::string accessToken = textAt(credentials, "access_token");
+  return accessToken.empty() ? textAt(credentials, "oauth_token") : accessToken;
 }
 
-// Replaces the user record of an account key.
-void storeUser(FakeService& s, const std::string& key, const Value& user) {
-  s.updateState([&](Value& state) { state["accounts"][key]["user"] = user; });
+// What a request would keep of an account's credentials, longer than it may be: the field's name, or none.
+std::optional<std::string> overlongCredential(const Value& credentials) {
+  for (const char* name : {"email", "password"})
+    if (textAt(credentials, name).size() > kMaxFieldBytes) return std::string(name);
+  if (providerCredential(credentials).size() > kMaxTextBytes) return std::string("credentials");
+  return std::nullopt;
 }
 
-// The profile of the card's owner lists the cards the service holds for them.
-void keepOwnerCards(FakeService& s, const std::string& token, const Value& card, bool removed) {
-  const std::string key = accountKeyOf(s, token);
-  if (key.empty()) return;
-  Value user = s.state("accounts")[key]["user"];
+// Lets go of a picture storePicture kept for a change that did not happen.
+void forgetStoredPicture(FakeService& s, const std::string& address) {
+  const std::string prefix = s.baseURL() + kProfilePicturePath;
+  if (address.rfind(prefix, 0) == 0) forgetProfilePicture(s, address.substr(prefix.size()));
+}
+
+// Replaces the user record of an account key; false, and nothing changed, when the store could not keep it.
+bool storeUser(FakeService& s, const std::string& key, const Value& user) {
+  return FakeAccountStore::changeWithinCap(s, [&](Value& state) { state["accounts"][key]["user"] = user; });
+}
+
+// The owner's profile lists the cards the service holds for them: `card` in place of the one of its id, or
+// none of that id when it is removed.
+void listOwnerCard(Value& user, const Value& card, bool removed) {
   Value kept = Value::array();
   for (const Value& held : user.value("cards", Value::array())) {
     if (held.value("card_id", "") != card.value("card_id", "")) kept.push_back(held);
   }
   if (!removed) kept.push_back(card);
   user["cards"] = kept;
-  storeUser(s, key, user);
 }
 
 void installAccountRoutes(FakeService& service) {
@@ -294,14 +352,13 @@ void installAccountRoutes(FakeService& service) {
     if (!credentials.is_object()) return failure(400, 1);
     Value accounts = s.state("accounts");
     if (provider == "kestroval") {
-      const std::string email = credentials.value("email", "");
+      const std::string email = textAt(credentials, "email");
       if (!accounts.is_object() || !accounts.contains(email)) return failure(404, 4, {{"email", email}});
-      if (!passwordMatches(accounts[email], credentials.value("password", ""))) return failure(401, 1);
+      if (!passwordMatches(accounts[email], textAt(credentials, "password"))) return failure(401, 1);
       return signIn(s, email);
     }
     Value tokens = s.state("providerTokens");
-    std::string credential = credentials.value("access_token", credentials.value("oauth_token", ""));
-    std::string key = provider + ":" + credential;
+    std::string key = provider + ":" + providerCredential(credentials);
     if (!tokens.is_object() || !tokens.contains(key)) return failure(404, 4, {{"firstName", "New"}});
     return signIn(s, tokens[key]);
   });
@@ -313,12 +370,16 @@ void installAccountRoutes(FakeService& service) {
     const std::string provider = field(form, "provider");
     Value credentials = Value::parse(field(form, "credentials"), nullptr, false);
     if (!credentials.is_object()) return failure(400, 1);
+    if (auto name = overlongField(form, {"provider", "firstName", "lastName", "gender"}, kMaxFieldBytes))
+      return overlong(*name, kMaxFieldBytes);
+    if (auto name = overlongCredential(credentials))
+      return overlong(*name, *name == "credentials" ? kMaxTextBytes : kMaxFieldBytes);
     Value accounts = s.state("accounts");
     std::string key;
     Value linked;
     if (provider == "kestroval") {
-      key = credentials.value("email", "");
-      if (key.empty() || credentials.value("password", "").empty()) return failure(400, 1);
+      key = textAt(credentials, "email");
+      if (key.empty() || textAt(credentials, "password").empty()) return failure(400, 1);
       if (accounts.is_object() && accounts.contains(key)) return refusal(409, 2, "An account with this e-mail address exists.");
       linked = {{"name", key}, {"uuid", key}, {"provider", "kestroval"}, {"url", ""}};
     } else {
@@ -334,9 +395,15 @@ void installAccountRoutes(FakeService& service) {
     Value user{{"user_id", userID}, {"firstName", field(form, "firstName")}, {"lastName", field(form, "lastName")},
                {"gender", field(form, "gender")}, {"avatar", ""}, {"cover", ""}, {"accounts", Value::array({linked})}, {"cards", Value::array()}};
     if (form.count("avatar")) user["avatar"] = storePicture(s, "avatar", userID, field(form, "avatar"));
-    addAccount(s, key, provider == "kestroval" ? credentials.value("password", "") : "", user);
-    if (provider != "kestroval") addProviderToken(s, provider, providerCredential(credentials), key);
-    return signIn(s, key);
+    const std::string password = provider == "kestroval" ? textAt(credentials, "password") : "";
+    const std::string credential = provider + ":" + providerCredential(credentials);
+    // The account, its credential and its first session are kept together, or none of them.
+    FakeReply reply = signIn(s, key, [&](Value& state) {
+      state["accounts"][key] = {{"password", password}, {"user", user}};
+      if (provider != "kestroval") state["providerTokens"][credential] = key;
+    });
+    if (reply.status != 200) forgetStoredPicture(s, user.value("avatar", ""));
+    return reply;
   });
 
   service.addRoute("GET", kProfilePictureRoute, [](const FakeRequest& request, FakeService& s) {
@@ -364,7 +431,9 @@ void installAccountRoutes(FakeService& service) {
     const std::string key = accountKeyOf(s, request.param("ktst"));
     if (key.empty()) return expiredSession();
     auto form = fields(request);
+    if (auto name = overlongField(form, {"firstName", "lastName", "gender"}, kMaxFieldBytes)) return overlong(*name, kMaxFieldBytes);
     Value user = s.state("accounts")[key]["user"];
+    const Value before = user;
     for (const char* name : {"firstName", "lastName", "gender"}) {
       if (form.count(name)) user[name] = field(form, name);
     }
@@ -373,7 +442,11 @@ void installAccountRoutes(FakeService& service) {
       user["avatar"] = storePicture(s, "avatar", userID, field(form, "avatar"));
     if (form.count("cover") && !field(form, "cover").empty() && field(form, "cover").rfind("http", 0) != 0)
       user["cover"] = storePicture(s, "cover", userID, field(form, "cover"));
-    storeUser(s, key, user);
+    if (!storeUser(s, key, user)) {
+      for (const char* picture : {"avatar", "cover"})
+        if (user.value(picture, "") != before.value(picture, "")) forgetStoredPicture(s, user.value(picture, ""));
+      return storeFull();
+    }
     return FakeReply::json({{"data", {{"user", user}}}});
   });
 
@@ -403,22 +476,24 @@ void installAccountRoutes(FakeService& service) {
     auto form = fields(request);
     Value credentials = Value::parse(field(form, "credentials"), nullptr, false);
     Value account = s.state("accounts")[key];
-    if (!credentials.is_object() || credentials.value("email", "") != key || !hasPassword(account) ||
-        !passwordMatches(account, credentials.value("password", ""))) {
+    if (!credentials.is_object() || textAt(credentials, "email") != key || !hasPassword(account) ||
+        !passwordMatches(account, textAt(credentials, "password"))) {
       return refusal(400, 1, "The current password is not correct.");
     }
-    if (form.count("password")) {
-      // The account's other sessions end; the device that changed it proved the password and stays signed in.
-      s.updateState([&](Value& state) {
+    if (auto name = overlongField(form, {"password", "email"}, kMaxFieldBytes)) return overlong(*name, kMaxFieldBytes);
+    const bool newPassword = form.count("password") > 0;
+    const std::string moved = form.count("email") && field(form, "email") != key ? field(form, "email") : "";
+    if (form.count("email") && field(form, "email").empty()) return failure(400, 1);
+    if (!moved.empty() && s.state("accounts").contains(moved))
+      return refusal(409, 2, "Another account uses this e-mail address.");
+    // The new password and the new address are kept together, or neither.
+    const bool kept = FakeAccountStore::changeWithinCap(s, [&](Value& state) {
+      if (newPassword) {
+        // The account's other sessions end; the device that changed it proved the password and stays signed in.
         setPassword(state["accounts"][key], field(form, "password"));
         endSessionsOf(state, key, token);
-      });
-    }
-    if (form.count("email") && field(form, "email") != key) {
-      const std::string moved = field(form, "email");
-      Value accounts = s.state("accounts");
-      if (accounts.contains(moved)) return refusal(409, 2, "Another account uses this e-mail address.");
-      s.updateState([&](Value& state) {
+      }
+      if (!moved.empty()) {
         Value record = state["accounts"][key];
         for (Value& linked : record["user"]["accounts"]) {
           if (linked.value("provider", "") == "kestroval") linked["name"] = linked["uuid"] = moved;
@@ -428,8 +503,9 @@ void installAccountRoutes(FakeService& service) {
         for (auto& [session, owner] : state["sessionAccounts"].items()) {
           if (owner == key) owner = moved;
         }
-      });
-    }
+      }
+    });
+    if (!kept) return storeFull();
     return FakeReply::json({{"data", Value::object()}});
   });
 
@@ -440,6 +516,8 @@ void installAccountRoutes(FakeService& service) {
     const std::string provider = field(form, "provider");
     const std::string credential = providerCredential(Value::parse(field(form, "credentials"), nullptr, false));
     if (provider.empty() || credential.empty()) return failure(400, 1);
+    if (provider.size() > kMaxFieldBytes) return overlong("provider", kMaxFieldBytes);
+    if (credential.size() > kMaxTextBytes) return overlong("credentials", kMaxTextBytes);
     Value tokens = s.state("providerTokens");
     const std::string tokenKey = provider + ":" + credential;
     if (tokens.is_object() && tokens.contains(tokenKey) && tokens[tokenKey] != key)
@@ -448,8 +526,11 @@ void installAccountRoutes(FakeService& service) {
     Value user = s.state("accounts")[key]["user"];
     if (!user["accounts"].is_array()) user["accounts"] = Value::array();
     user["accounts"].push_back(linked);
-    storeUser(s, key, user);
-    addProviderToken(s, provider, credential, key);
+    const bool kept = FakeAccountStore::changeWithinCap(s, [&](Value& state) {
+      state["accounts"][key]["user"] = user;
+      state["providerTokens"][tokenKey] = key;
+    });
+    if (!kept) return storeFull();
     return FakeReply::json({{"data", linked}});
   });
 
@@ -472,7 +553,8 @@ void installAccountRoutes(FakeService& service) {
     if (!found) return FakeReply::json({{"data", Value::object()}});
     if (kept.empty()) return refusal(409, 10, "A profile keeps at least one account.");
     user["accounts"] = kept;
-    storeUser(s, key, user);
+    // Less to keep: never refused for the store's cap.
+    s.updateState([&](Value& state) { state["accounts"][key]["user"] = user; });
     return FakeReply::json({{"data", Value::object()}});
   });
 
@@ -504,6 +586,8 @@ void installAccountRoutes(FakeService& service) {
     Value account = accountOf(s, request.param("ktst"));
     if (account.is_null()) return expiredSession();
     // Checking in lists the user among the guide's attendees; checking out lists them as departed.
+    const auto guideID = idNumber(request.captures[0]);
+    if (!guideID) return badParameter("guide id");
     const Value user = account.value("user", Value::object());
     const bool attending = request.param("attending") == "true";
     s.updateState([&](Value& state) {
@@ -517,13 +601,14 @@ void installAccountRoutes(FakeService& service) {
                    {"usr", {{"uid", uid}, {"f", user.value("firstName", "")}, {"l", user.value("lastName", "")}}}};
       list.push_back({{"record", record}, {"stamp", nextStamp(state, nowMillis())}});
     });
-    return FakeReply::json({{"data", {{"guide_id", std::stoi(request.captures[0])}, {"attending", request.param("attending")}}}});
+    return FakeReply::json({{"data", {{"guide_id", *guideID}, {"attending", request.param("attending")}}}});
   });
 
   // Connections: each kept with the server time of its last change.
   service.addRoute("GET", "/ua/v1/connection/", [](const FakeRequest& request, FakeService& s) {
     if (accountOf(s, request.param("ktst")).is_null()) return expiredSession();
-    const double since = request.hasParam("since") ? std::stod(request.param("since")) : 0;
+    double since = 0;
+    if (!numberParam(request, "since", since)) return badParameter("since");
     Value data = Value::array();
     Value connections = s.state("connections");
     if (connections.is_object()) {
@@ -537,6 +622,7 @@ void installAccountRoutes(FakeService& service) {
   service.addRoute("POST", "/ua/v1/connection/", [](const FakeRequest& request, FakeService& s) {
     if (accountOf(s, request.param("ktst")).is_null()) return expiredSession();
     auto form = fields(request);
+    if (auto name = overlongField(form, {"user_id", "card_id"}, kMaxFieldBytes)) return overlong(*name, kMaxFieldBytes);
     const std::string userID = field(form, "user_id");
     const bool outbound = form.count("guide_id") > 0;
     Value record;
@@ -563,6 +649,10 @@ void installAccountRoutes(FakeService& service) {
     if (accountOf(s, request.param("ktst")).is_null()) return expiredSession();
     const std::string userID = request.captures[0];
     const std::string action = request.param("action");
+    const std::string note = field(request.formFields(), "note");
+    if (note.size() > kMaxTextBytes) return overlong("note", kMaxTextBytes);
+    std::optional<double> modified;
+    if (request.hasParam("ts") && !(modified = finiteNumber(request.param("ts")))) return badParameter("ts");
     Value record;
     bool missing = false;
     const int64_t now = nowMillis();
@@ -576,8 +666,8 @@ void installAccountRoutes(FakeService& service) {
       if (action == "delete") {
         entry["record"]["state"] = "deleted";
       } else if (action == "edit") {
-        entry["record"]["note"] = field(request.formFields(), "note");
-        if (request.hasParam("ts")) entry["record"]["modified"] = std::stod(request.param("ts"));
+        entry["record"]["note"] = note;
+        if (modified) entry["record"]["modified"] = *modified;
       }
       entry["stamp"] = nextStamp(state, now);
       record = entry["record"];
@@ -590,13 +680,23 @@ void installAccountRoutes(FakeService& service) {
   service.addRoute("POST", "/ua/v1/card/", [](const FakeRequest& request, FakeService& s) {
     if (accountOf(s, request.param("ktst")).is_null()) return expiredSession();
     auto form = fields(request);
+    if (auto name = overlongField(form, {"card_id", "title", "company", "user_id"}, kMaxFieldBytes))
+      return overlong(*name, kMaxFieldBytes);
+    if (auto name = overlongField(form, {"details"}, kMaxTextBytes)) return overlong(*name, kMaxTextBytes);
+    double modified = 0;
+    if (!numberParam(request, "ts", modified)) return badParameter("ts");
     Value card{{"card_id", field(form, "card_id")}, {"title", field(form, "title")}, {"company", field(form, "company")},
                {"user_id", field(form, "user_id")}, {"image", ""}};
     Value details = Value::parse(field(form, "details"), nullptr, false);
     card["details"] = details.is_object() ? details : Value::object();
-    card["modified"] = request.hasParam("ts") ? std::stod(request.param("ts")) : 0.0;
+    card["modified"] = modified;
+    // The owner's profile, which the store keeps, lists it: a card the store could not keep is not taken.
+    const std::string owner = accountKeyOf(s, request.param("ktst"));
+    const bool kept = owner.empty() || FakeAccountStore::changeWithinCap(s, [&](Value& state) {
+      listOwnerCard(state["accounts"][owner]["user"], card, false);
+    });
+    if (!kept) return storeFull();
     s.updateState([&](Value& state) { state["cards"][card["card_id"].get<std::string>()] = card; });
-    keepOwnerCards(s, request.param("ktst"), card, false);
     return FakeReply::json({{"data", card}});
   });
 
@@ -615,7 +715,9 @@ void installAccountRoutes(FakeService& service) {
       if (held.value("card_id", "") == id) found = true;
     }
     if (!found) return failure(404, 10);
-    keepOwnerCards(s, request.param("ktst"), Value{{"card_id", id}}, true);
+    const std::string owner = accountKeyOf(s, request.param("ktst"));
+    if (!owner.empty())
+      s.updateState([&](Value& state) { listOwnerCard(state["accounts"][owner]["user"], Value{{"card_id", id}}, true); });
     return FakeReply::json({{"data", Value::object()}});
   });
 
@@ -624,7 +726,9 @@ void installAccountRoutes(FakeService& service) {
   // that a device whose session ended signs out.
   service.addRoute("GET", "/ua/v1/guide/([0-9]+)/attendees/", [](const FakeRequest& request, FakeService& s) {
     if (!request.param("ktst").empty() && accountOf(s, request.param("ktst")).is_null()) return expiredSession();
-    const double since = request.hasParam("since") ? std::stod(request.param("since")) : 0;
+    if (!idNumber(request.captures[0])) return badParameter("guide id");
+    double since = 0;
+    if (!numberParam(request, "since", since)) return badParameter("since");
     Value data = Value::array();
     Value attendees = s.state("attendees");
     const std::string guide = request.captures[0];
@@ -645,10 +749,11 @@ void installSyncExtras(FakeService& service) {
     Value objects = s.state("scheduleConnections");
     if (!objects.is_array()) objects = Value::array();
     Value limited = s.state("limitedEvents");
-    const std::string guide = request.param("guide");
+    std::optional<int64_t> guide;
+    if (request.hasParam("guide") && !(guide = idNumber(request.param("guide")))) return badParameter("guide");
     if (limited.is_object()) {
       for (auto& [id, event] : limited.items()) {
-        if (guide.empty() || event.value("guide", int64_t{0}) != std::atoll(guide.c_str())) continue;
+        if (!guide || integerOf(event, "guide") != *guide) continue;
         objects.push_back({{"id", std::stoll(id)}, {"registered_users", event.value("registered_users", 0)},
                            {"max_capacity", event.value("max_capacity", -1)}, {"waitlist", event.value("waitlist", false)},
                            {"require_login", event.value("require_login", false)},
@@ -659,8 +764,9 @@ void installSyncExtras(FakeService& service) {
   });
   // Seat counts of the events with a seat limit, as set up ("limitedEvents"); another event is not found.
   service.addRoute("GET", "/ua/v2/limited_event/([0-9]+)/", [](const FakeRequest& request, FakeService& s) {
-    Value limited = s.state("limitedEvents");
     const std::string id = request.captures[0];
+    if (!idNumber(id)) return badParameter("event id");
+    Value limited = s.state("limitedEvents");
     if (!limited.is_object() || !limited.contains(id)) return failure(404, 11);
     const Value& event = limited[id];
     return FakeReply::json({{"id", std::stoll(id)},
@@ -671,6 +777,7 @@ void installSyncExtras(FakeService& service) {
   });
   service.addRoute("GET", "/ua/v2/event-connections/([0-9]+)/", [](const FakeRequest& request, FakeService& s) {
     if (!validToken(s, request.header("Authorization"))) return expiredSession();
+    if (!idNumber(request.captures[0])) return badParameter("event id");
     return FakeReply::json({{"objects", eventConnectionsFor(s, request.captures[0])}});
   });
   service.addRoute("POST", "/oauth/accessToken", [](const FakeRequest& request, FakeService& s) {

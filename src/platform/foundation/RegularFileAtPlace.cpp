@@ -37,16 +37,16 @@ bool tellsWhatIsThere(int error) {
          error == EOPNOTSUPP || error == EISDIR || error == ETXTBSY;
 }
 
-bool renameWithoutReplacing(const fs::path& from, const fs::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+bool renameWithoutReplacing(int folder, const std::string& from, const std::string& to) {
+  if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system that cannot promise it: the name was free a moment ago.
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(to, ec))) {
+  struct stat info {};
+  if (::fstatat(folder, to.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
     errno = EEXIST;
     return false;
   }
-  return ::rename(from.c_str(), to.c_str()) == 0;
+  return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0;
 }
 
 }  // namespace
@@ -139,10 +139,13 @@ std::optional<std::string> RegularFileAtPlace::read(const fs::path& place, std::
 }
 
 fs::path RegularFileAtPlace::setAside(const fs::path& place, const std::string& suffix) {
+  return setAside(AT_FDCWD, place.string(), suffix);
+}
+
+std::string RegularFileAtPlace::setAside(int folder, const std::string& name, const std::string& suffix) {
   for (int n = 1; n < 1000; ++n) {
-    fs::path aside = place;
-    aside += n == 1 ? suffix : suffix + "-" + std::to_string(n);
-    if (renameWithoutReplacing(place, aside)) return aside;
+    const std::string aside = name + (n == 1 ? suffix : suffix + "-" + std::to_string(n));
+    if (renameWithoutReplacing(folder, name, aside)) return aside;
     if (errno != EEXIST && errno != ENOTEMPTY) return {};
   }
   return {};

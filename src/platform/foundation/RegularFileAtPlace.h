@@ -54,6 +54,8 @@ class RegularFileAtPlace {
   // "<name><suffix>", "<name><suffix>-2", ... beside it, never replacing anything. The new path, or empty
   // when it could not be moved.
   static std::filesystem::path setAside(const std::filesystem::path& place, const std::string& suffix);
+  // The same for the entry `name` of the open folder `folder` (a descriptor): its new name, or empty.
+  static std::string setAside(int folder, const std::string& name, const std::string& suffix);
   // setAside with kNotAFileSuffix, and one line in the log saying what became of it.
   static void setAsideRefused(const std::filesystem::path& place, const std::string& refusal, const std::string& what);
 
