@@ -113,13 +113,6 @@ void swapFrames(platform::View& first, platform::View& second) {
   second.setFrame(frame);
 }
 
-std::optional<std::string> serviceFailureMessage(const platform::Error& error) {
-  if (error.recoverySuggestion.empty()) return std::nullopt;
-  auto body = platform::parseJSON(error.recoverySuggestion);
-  if (body && body->is_object() && body->contains("message") && (*body)["message"].is_string()) return (*body)["message"].get<std::string>();
-  return std::string();
-}
-
 void addEndEditingTap(platform::View& view, std::function<void()> action) {
   auto tap = platform::TapGestureRecognizer::create([action = std::move(action)](platform::GestureRecognizer&) {
     if (action) action();

@@ -56,8 +56,6 @@ std::vector<std::string> genderSegmentTitles();
 bool localeAsksLastNameFirst();
 void swapFrames(platform::View& first, platform::View& second);
 
-// The "message" of a failed reply's JSON body ("" when the body has none); none when the reply had no body.
-std::optional<std::string> serviceFailureMessage(const platform::Error& error);
 
 // A tap anywhere on the view runs the action (ending editing) without taking the touch from the controls.
 void addEndEditingTap(platform::View& view, std::function<void()> action);

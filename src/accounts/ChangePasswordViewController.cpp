@@ -107,7 +107,7 @@ void ChangePasswordViewController::saveNewPassword() {
       if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
       return;
     }
-    if (auto message = serviceFailureMessage(*error)) platform::AlertView::create(kFailureTitle, *message, {}, "OK")->show();
+    if (auto message = KTUserUtilities::serviceFailureMessage(*error)) platform::AlertView::create(kFailureTitle, *message, {}, "OK")->show();
   });
 }
 

@@ -469,7 +469,7 @@ void UserSettingsViewController::changeEmailWithPassword(const std::string& pass
       if (auto save = self->saveSettingsBlock_) save();
       return;
     }
-    if (auto message = serviceFailureMessage(*error)) plainAlert(platform::localizedString("CHANGE_CREDENTIALS_ERROR"), *message);
+    if (auto message = KTUserUtilities::serviceFailureMessage(*error)) plainAlert(platform::localizedString("CHANGE_CREDENTIALS_ERROR"), *message);
     if (self->emailField_) self->emailField_->setText(self->user_.email().value_or(""));
   });
 }
@@ -491,7 +491,7 @@ void UserSettingsViewController::alertViewClickedButtonAtIndex(platform::AlertVi
         KTUserSessionManager::sharedManager().completeUserLogout();
         return;
       }
-      if (auto message = serviceFailureMessage(*error)) plainAlert(platform::localizedString("DELETE_ACCOUNT_ERROR"), *message);
+      if (auto message = KTUserUtilities::serviceFailureMessage(*error)) plainAlert(platform::localizedString("DELETE_ACCOUNT_ERROR"), *message);
     });
   }
 }

@@ -126,7 +126,10 @@ void KTUserSessionManager::createKTAccountWithParams(const Value& params, std::s
                                                                               const platform::Error* error) {
     hud(false);
     if (error || !result.is_object() || !result.contains("ktst") || !result["ktst"].is_string()) {
-      alert(platform::localizedString("AUTHENTICATION_ERROR"), platform::localizedString("TRY_AGAIN"), "OK");
+      // What the service says of a refusal (the address is taken, a field is too long, it can keep no more
+      // accounts) tells more than "try again", which would fail the same way.
+      const std::string said = error ? KTUserUtilities::serviceFailureMessage(*error).value_or("") : "";
+      alert(platform::localizedString("AUTHENTICATION_ERROR"), said.empty() ? platform::localizedString("TRY_AGAIN") : said, "OK");
       return;
     }
     storeSignedInUser(result, false);

@@ -21,6 +21,13 @@ void KTUserUtilities::setSessionHooks(SessionHooks hooks) {
   gHooks = std::move(hooks);
 }
 
+std::optional<std::string> KTUserUtilities::serviceFailureMessage(const platform::Error& error) {
+  if (error.recoverySuggestion.empty()) return std::nullopt;
+  auto body = platform::parseJSON(error.recoverySuggestion);
+  if (body && body->is_object() && body->contains("message") && (*body)["message"].is_string()) return (*body)["message"].get<std::string>();
+  return std::string();
+}
+
 HTTPFailureBlock KTUserUtilities::errorResponseBlock(HTTPFailureBlock block) {
   return [block = std::move(block)](HTTPRequestOperation& operation, const platform::Error& error) {
     if (error.statusCode == 401) {

@@ -12,6 +12,8 @@ namespace kestroval {
 class KTUserUtilities {
  public:
   static HTTPFailureBlock errorResponseBlock(HTTPFailureBlock block);
+  // The "message" of a failed reply's JSON body ("" when the body has none); none when the reply had no body.
+  static std::optional<std::string> serviceFailureMessage(const platform::Error& error);
 
   // Input checks and display helpers of the account screens.
   static bool isValidEmail(const std::string& email);

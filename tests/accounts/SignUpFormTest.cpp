@@ -1,6 +1,7 @@
 // The sign-up screen's checks and the completion form: its checks in their fixed order, the layout of a
 // provider sign-up, the names swapped for the locales that ask for the last name first, the placeholder
 // that follows the gender until a photo is chosen, and the body it sends.
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "AccountScreenReading.h"
@@ -14,6 +15,7 @@
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/SegmentedControl.h"
+#include "support/KeptSnapshot.h"
 
 namespace {
 
@@ -218,19 +220,43 @@ TEST_F(SignUpFormTest, AProviderPhotoCountsAsAPhotoAndTravelsAsTheAvatarFile) {
   EXPECT_NE(created.body.find("name=\"avatar\"; filename=\"avatar.jpg\""), std::string::npos);
 }
 
+// A refused sign-up says so with what the service said of it (the address is taken, a field is longer than
+// it keeps), or asks to try again when it said nothing; the form stays as it was.
 TEST_F(SignUpFormTest, AFailedSignUpSaysSoAndKeepsTheForm) {
   fakeservice::addAccount(fake, "new@example.com", "other-pass1", userRecord());
+  const std::string longPassword = std::string(2000, 'p') + "1";
+  struct Case {
+    const char* name;
+    std::string email, password;
+    std::function<void()> setUp;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"the address is taken", "new@example.com", "fresh-pass1", [] {}, "An account with this e-mail address exists."},
+      {"the password is longer than the service keeps", "long@example.com", longPassword, [] {},
+       "The password is too long (at most 1024 bytes)."},
+      {"the service fails without a word", "other@example.com", "fresh-pass1",
+       [&] { fake.addFault(fakeservice::FakeFault::failing("/ua/v1/user/", 500, "{}", 1)); }, localizedString("TRY_AGAIN")},
+  };
   auto form = openForm(emailInfo());
-  replaceText(*form->confirmPassword(), "fresh-pass1");
   replaceText(*form->firstName(), "Nia");
   replaceText(*form->lastName(), "Ode");
   form->genderPicker()->setSelectedSegmentIndex(0);
-  press(*form->signUpButton());
-  ASSERT_TRUE(until([&] { return alert() != nullptr; }));
-  EXPECT_EQ(alert()->title(), localizedString("AUTHENTICATION_ERROR"));
-  answer("OK");
-  EXPECT_EQ(top<UserFormViewController>(), form);
-  EXPECT_FALSE(session().doesUserExist());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.setUp();
+    replaceText(*form->email(), c.email);
+    replaceText(*form->password(), c.password);
+    replaceText(*form->confirmPassword(), c.password);
+    press(*form->signUpButton());
+    ASSERT_TRUE(until([&] { return alert() != nullptr; }));
+    EXPECT_EQ(alert()->title(), localizedString("AUTHENTICATION_ERROR"));
+    EXPECT_EQ(alert()->message(), c.message);
+    if (auto shot = window->snapshot()) support::keepSnapshot(*shot, "sign-up-refused-" + std::to_string(&c - cases) + ".png");
+    answer("OK");
+    EXPECT_EQ(top<UserFormViewController>(), form);
+    EXPECT_FALSE(session().doesUserExist());
+  }
 }
 
 }  // namespace
