@@ -65,13 +65,17 @@ void setStretchableBackground(platform::Button& button, const std::string& name,
 std::shared_ptr<platform::TextField> makeAccountTextField(const platform::Rect& frame, const std::string& placeholderKey,
                                                           bool secure) {
   auto field = platform::TextField::create(frame);
-  field->setPlaceholder(platform::localizedString(placeholderKey));
-  field->setSecureTextEntry(secure);
-  // A secure entry starts over when it is edited again, as the platform's password fields do.
-  field->setClearsOnBeginEditing(secure);
-  field->setBorderStyle(platform::TextBorderStyle::None);
-  field->setFont(platform::Font::fontWithName("HelveticaNeue", 16));
+  setUpAccountTextField(*field, placeholderKey, secure);
   return field;
+}
+
+void setUpAccountTextField(platform::TextField& field, const std::string& placeholderKey, bool secure) {
+  field.setPlaceholder(platform::localizedString(placeholderKey));
+  field.setSecureTextEntry(secure);
+  // A secure entry starts over when it is edited again, as the platform's password fields do.
+  field.setClearsOnBeginEditing(secure);
+  field.setBorderStyle(platform::TextBorderStyle::None);
+  field.setFont(platform::Font::fontWithName("HelveticaNeue", 16));
 }
 
 void themeAccountTextField(platform::TextField& field, const KTTheme& theme) {

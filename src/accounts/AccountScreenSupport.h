@@ -43,6 +43,8 @@ void setStretchableBackground(platform::Button& button, const std::string& name,
 // A borderless text field with the placeholder's localised text.
 std::shared_ptr<platform::TextField> makeAccountTextField(const platform::Rect& frame, const std::string& placeholderKey,
                                                           bool secure);
+// Gives a field made elsewhere (a kind of its own) the look and behaviour of makeAccountTextField's.
+void setUpAccountTextField(platform::TextField& field, const std::string& placeholderKey, bool secure);
 void themeAccountTextField(platform::TextField& field, const KTTheme& theme);
 // A button with the title in white on the stretchable image.
 std::shared_ptr<platform::Button> makeFlatButton(const platform::Rect& frame, const std::string& title,

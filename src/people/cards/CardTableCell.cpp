@@ -11,6 +11,7 @@
 #include "platform/kit/RemoteImageLoader.h"
 #include "platform/kit/Screen.h"
 #include "service/KTUserUtilities.h"
+#include "ui/KTStringAdditions.h"
 
 namespace kestroval {
 
@@ -23,6 +24,63 @@ constexpr double kCardCoverHeight = 42;
 constexpr double kCardAvatarSide = 52;
 constexpr double kMarkSide = 18;
 constexpr double kCoverFadeDuration = 0.3;
+constexpr double kContactFontSize = 12;
+constexpr double kContactLineHeight = 15;
+constexpr double kContactHeaderGap = 11;
+constexpr double kCardTextTop = kCardCoverHeight;
+constexpr double kWebSiteTop = kCardTextTop + 49;
+constexpr double kContactRowTop = CardTableCell::kCardHeight - 30;
+
+// Where the card's addresses go inside a card of a width: the web site under the company, then the
+// e-mail and phone columns along the bottom. An address is shown whole: a column takes the width its one
+// line needs where the card has it (the phone at the middle as long as the e-mail leaves it room), a
+// column without text gives its room to the other, and what still does not fit one line wraps, the card
+// growing to hold it.
+struct CardAddressFrames {
+  platform::Rect webSite, emailHeader, email, phoneHeader, phone;
+  double cardHeight = CardTableCell::kCardHeight;
+};
+
+double wrappedHeight(const std::string& text, double width) {
+  if (text.empty()) return kContactLineHeight;
+  const auto font = platform::Font::fontWithName("HelveticaNeue", kContactFontSize);
+  return std::max(kContactLineHeight, ktSizeWithFontConstrainedToSize(text, font, {width, 1e6}).height);
+}
+
+double oneLineWidth(const std::string& text) {
+  return ktSizeWithFont(text, platform::Font::fontWithName("HelveticaNeue", kContactFontSize)).width;
+}
+
+CardAddressFrames cardAddressFrames(const std::string& webSite, const std::string& email, const std::string& phone,
+                                    double width) {
+  CardAddressFrames frames;
+  const double textX = 10 + kCardAvatarSide + 10;
+  const double textWidth = std::max(0.0, width - textX - 10);
+  frames.webSite = {textX, kWebSiteTop, textWidth, wrappedHeight(webSite, textWidth)};
+  const double rowTop = std::max(kContactRowTop, frames.webSite.maxY() + 4);
+
+  const double room = std::max(0.0, width - 30);
+  double emailWidth = room / 2;
+  if (email.empty() || phone.empty()) {
+    emailWidth = email.empty() ? 0 : room + 10;
+  } else {
+    const double half = room / 2;
+    const double needEmail = oneLineWidth(email);
+    const double needPhone = oneLineWidth(phone);
+    emailWidth = needEmail + needPhone <= room ? std::max(needEmail, std::min(half, room - needPhone))
+                                               : room - std::min(needPhone, half);
+  }
+  const double phoneX = email.empty() ? 10 : 20 + emailWidth;
+  const double phoneWidth = phone.empty() ? 0 : std::max(0.0, width - 10 - phoneX);
+  const double emailHeight = wrappedHeight(email, emailWidth);
+  const double phoneHeight = wrappedHeight(phone, phoneWidth);
+  frames.emailHeader = {10, rowTop, emailWidth, 12};
+  frames.email = {10, rowTop + kContactHeaderGap, emailWidth, emailHeight};
+  frames.phoneHeader = {phoneX, rowTop, phoneWidth, 12};
+  frames.phone = {phoneX, rowTop + kContactHeaderGap, phoneWidth, phoneHeight};
+  frames.cardHeight = rowTop + kContactHeaderGap + std::max(emailHeight, phoneHeight) + 4;
+  return frames;
+}
 
 std::shared_ptr<platform::Label> cardLabel(const char* font, double size, const platform::Color& color) {
   auto label = platform::Label::create();
@@ -70,8 +128,12 @@ CardTableCell::CardTableCell()
   webSite_ = cardLabel("HelveticaNeue", 12, platform::Color::fromRGB255(42, 127, 212));
   emailHeader_ = cardLabel("HelveticaNeue", 10, muted);
   phoneHeader_ = cardLabel("HelveticaNeue", 10, muted);
-  email_ = cardLabel("HelveticaNeue", 12, ink);
-  phoneNumber_ = cardLabel("HelveticaNeue", 12, ink);
+  email_ = cardLabel("HelveticaNeue", kContactFontSize, ink);
+  phoneNumber_ = cardLabel("HelveticaNeue", kContactFontSize, ink);
+  for (const auto& address : {webSite_, email_, phoneNumber_}) {
+    address->setNumberOfLines(0);
+    address->setLineBreakMode(platform::LineBreakMode::WordWrap);
+  }
   for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{
            cover_, avatar_, name_, title_, company_, webSite_, emailHeader_, phoneHeader_, email_, phoneNumber_}) {
     cardContentView_->addSubview(view);
@@ -89,6 +151,11 @@ CardTableCell::CardTableCell()
   editButton_->setBackgroundColor(platform::Color(0, 0, 0, 0.35));
   editButton_->layer().setCornerRadius(3);
   cardContentView_->addSubview(editButton_);
+}
+
+double CardTableCell::contentHeightForCardInRowWidth(const KTUserCard& card, double rowWidth) {
+  const double width = std::max(0.0, rowWidth - 2 * kCardInset);
+  return cardAddressFrames(card.website, card.email, card.phone, width).cardHeight + kContentHeight - kCardHeight;
 }
 
 void CardTableCell::setUp() {
@@ -219,22 +286,26 @@ void CardTableCell::setHighlighted(bool highlighted, bool animated) {
 void CardTableCell::layoutSubviews() {
   ContextMenuTableViewCell::layoutSubviews();
   const double width = std::max(0.0, actualContentView()->bounds().size.width - 2 * kCardInset);
+  const CardAddressFrames addresses = cardAddressFrames(webSite_->text(), email_->text(), phoneNumber_->text(), width);
   platform::Rect card = cardContentView_->frame();
+  card.size.height = addresses.cardHeight;
   cardContentView_->setFrame(platform::Rect(kCardInset, card.origin.y, width, card.size.height));
   cardGlow_->setFrame(platform::Rect(kCardInset - 8, card.origin.y - 8, width + 16, card.size.height + 16));
   cover_->setFrame(platform::Rect(0, 0, width, kCardCoverHeight));
   avatar_->setFrame(platform::Rect(10, kCardCoverHeight - 22, kCardAvatarSide, kCardAvatarSide));
   const double textX = 10 + kCardAvatarSide + 10;
   const double textWidth = std::max(0.0, width - textX - 10);
-  name_->setFrame(platform::Rect(textX, kCardCoverHeight + 2, textWidth, 18));
-  title_->setFrame(platform::Rect(textX, kCardCoverHeight + 19, textWidth, 16));
-  company_->setFrame(platform::Rect(textX, kCardCoverHeight + 34, textWidth, 16));
-  webSite_->setFrame(platform::Rect(textX, kCardCoverHeight + 49, textWidth, 15));
-  const double half = (width - 30) / 2;
-  emailHeader_->setFrame(platform::Rect(10, kCardHeight - 30, half, 12));
-  email_->setFrame(platform::Rect(10, kCardHeight - 19, half, 15));
-  phoneHeader_->setFrame(platform::Rect(20 + half, kCardHeight - 30, half, 12));
-  phoneNumber_->setFrame(platform::Rect(20 + half, kCardHeight - 19, half, 15));
+  name_->setFrame(platform::Rect(textX, kCardTextTop + 2, textWidth, 18));
+  title_->setFrame(platform::Rect(textX, kCardTextTop + 19, textWidth, 16));
+  company_->setFrame(platform::Rect(textX, kCardTextTop + 34, textWidth, 16));
+  webSite_->setFrame(addresses.webSite);
+  emailHeader_->setFrame(addresses.emailHeader);
+  email_->setFrame(addresses.email);
+  phoneHeader_->setFrame(addresses.phoneHeader);
+  phoneNumber_->setFrame(addresses.phone);
+  // A column without text has no caption either.
+  emailHeader_->setHidden(email_->text().empty());
+  phoneHeader_->setHidden(phoneNumber_->text().empty());
   double markX = 8;
   for (const auto& mark : {fbIcon_, twIcon_, liIcon_, googleIcon_}) {
     mark->setFrame(platform::Rect(markX, 6, kMarkSide, kMarkSide));
@@ -243,6 +314,7 @@ void CardTableCell::layoutSubviews() {
   editButton_->setFrame(platform::Rect(width - 58, 6, 50, 24));
   if (menuView_ && menuView_->superview()) {
     menuView_->setFrame(platform::Rect(bounds().size.width - kMenuWidth, card.origin.y, 100, card.size.height));
+    deleteButton_->setFrame(platform::Rect(-10, 0, kMenuWidth, card.size.height));
   }
 }
 

@@ -28,6 +28,7 @@ class CardTableCellDelegate {
 class CardTableCell : public ContextMenuTableViewCell {
  public:
   static constexpr const char* kReuseIdentifier = "CardTableCell";
+  // The usual row and card; a card whose addresses wrap grows.
   static constexpr double kContentHeight = 150;
   static constexpr double kCardHeight = 140;
   static constexpr double kMenuWidth = 110;
@@ -39,6 +40,8 @@ class CardTableCell : public ContextMenuTableViewCell {
   static constexpr double kMarkDimAlpha = 0.3;
 
   static std::shared_ptr<CardTableCell> create();
+  // The row's height for a card in a row of a width: kContentHeight, more where an address wraps.
+  static double contentHeightForCardInRowWidth(const KTUserCard& card, double rowWidth);
 
   void setUp();
   void layoutCellWithCardWithUser(const KTUserCard& card, const KTUser& user);

@@ -161,11 +161,8 @@ std::shared_ptr<platform::TableViewCell> CardsListViewController::tableViewCellF
   auto cell = std::dynamic_pointer_cast<CardTableCell>(table.dequeueReusableCellWithIdentifier(CardTableCell::kReuseIdentifier));
   if (!cell) cell = CardTableCell::create();
   platform::Rect content = cell->contentView()->frame();
-  content.size.height = CardTableCell::kContentHeight;
+  content.size.height = rowHeightAt(table, path);
   cell->contentView()->setFrame(content);
-  platform::Rect card = cell->cardContentView()->frame();
-  card.size.height = CardTableCell::kCardHeight;
-  cell->cardContentView()->setFrame(card);
 
   auto button = cell->editButton();
   // A row made again for the screen gets the screen as its one edit target.
@@ -189,6 +186,11 @@ std::shared_ptr<platform::TableViewCell> CardsListViewController::tableViewCellF
   cell->setDelegate(std::static_pointer_cast<ContextMenuTableViewCellDelegate>(self));
   cell->setCardTableCellDelegate(std::static_pointer_cast<CardTableCellDelegate>(self));
   return cell;
+}
+
+double CardsListViewController::rowHeightAt(const platform::TableView& table, const platform::IndexPath& path) const {
+  if (path.row < 0 || path.row >= static_cast<int>(cardArray_.size())) return kRowHeight;
+  return CardTableCell::contentHeightForCardInRowWidth(cardArray_[path.row], table.bounds().size.width);
 }
 
 void CardsListViewController::tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) {

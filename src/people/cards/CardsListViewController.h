@@ -63,8 +63,8 @@ class CardsListViewController : public ModalViewController,
   int tableViewNumberOfRowsInSection(platform::TableView& table, int section) override;
   std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(platform::TableView& table,
                                                                          const platform::IndexPath& path) override;
-  std::optional<double> tableViewHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override {
-    return kRowHeight;
+  std::optional<double> tableViewHeightForRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override {
+    return rowHeightAt(table, path);
   }
   void tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
   void scrollViewDidScroll(platform::ScrollView& scrollView) override;
@@ -85,6 +85,8 @@ class CardsListViewController : public ModalViewController,
 
  private:
   void readStoredCards();
+  // The row of a card: taller when one of its addresses wraps.
+  double rowHeightAt(const platform::TableView& table, const platform::IndexPath& path) const;
   void pushEditor(std::optional<KTUserCard> card);
   void finishLoading();
   void refreshAnswered();

@@ -1,9 +1,11 @@
 #include "people/cards/EditCardViewController.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "accounts/AccountScreenSupport.h"
 #include "data/KTUser.h"
+#include "people/cards/CardAddressField.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Font.h"
@@ -42,6 +44,11 @@ std::optional<KTAccountProvider> linkedAccount(const KTUser& user, int index) {
     default: return user.googleAccount();
   }
 }
+
+constexpr double kFieldTopInset = 7;
+constexpr double kFieldHeight = 30;
+// The first field that holds an address: e-mail, phone and web site wrap at rest rather than lose their end.
+constexpr size_t kFirstAddressField = 2;
 
 double podHeight() {
   return 5 * EditCardViewController::kFieldRowHeight + 36 + 4 * EditCardViewController::kCheckRowHeight + 20 +
@@ -86,7 +93,14 @@ void EditCardViewController::loadView() {
     label->setBackgroundColor(platform::Color::clearColor());
     podView_->addSubview(label);
     fieldLabels_[i] = label;
-    auto field = makeAccountTextField(platform::Rect(kLabelWidth, y + 7, inner - kLabelWidth - 36, 30), kPlaceholderKeys[i], false);
+    const platform::Rect fieldFrame(kLabelWidth, y + kFieldTopInset, inner - kLabelWidth - 36, kFieldHeight);
+    std::shared_ptr<platform::TextField> field;
+    if (i >= kFirstAddressField) {
+      field = CardAddressField::create(fieldFrame);
+      setUpAccountTextField(*field, kPlaceholderKeys[i], false);
+    } else {
+      field = makeAccountTextField(fieldFrame, kPlaceholderKeys[i], false);
+    }
     field->setTag(kFirstFieldTag + static_cast<int>(i));
     field->setDelegate(self);
     podView_->addSubview(field);
@@ -178,8 +192,45 @@ void EditCardViewController::applyTheme(const KTTheme& theme) {
 
 void EditCardViewController::viewWillAppear(bool animated) {
   ModalViewController::viewWillAppear(animated);
-  sizeView();
   renderView();
+  layoutPod();
+  sizeView();
+}
+
+void EditCardViewController::layoutPod() {
+  const double inner = podView_->bounds().size.width;
+  double y = 0;
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    const auto& field = fields_[i];
+    const double fieldWidth = field->frame().size.width;
+    // A row grows with an address that wraps; the caption stays level with its first line.
+    const double fieldHeight = std::max(kFieldHeight, field->sizeThatFits({fieldWidth, 0}).height);
+    const double rowHeight = std::max(kFieldRowHeight, fieldHeight + 2 * kFieldTopInset);
+    fieldLabels_[i]->setFrame(platform::Rect(12, y, kLabelWidth - 12, kFieldRowHeight));
+    field->setFrame(platform::Rect(field->frame().origin.x, y + kFieldTopInset, fieldWidth, rowHeight - 2 * kFieldTopInset));
+    if (field == emailField()) emailValidationImageView_->setFrame(platform::Rect(inner - 30, y + 12, 20, 20));
+    y += rowHeight;
+    dividers_[i]->setFrame(platform::Rect(0, y - 1, inner, 1));
+  }
+  displayLinkedAccountsLabel_->setFrame(platform::Rect(12, y + 8, inner - 24, 24));
+  y += 36;
+  for (size_t i = 0; i < checks_.size(); ++i) {
+    providerLabels_[i]->setFrame(platform::Rect(12, y, inner - 70, kCheckRowHeight));
+    checks_[i]->setFrame(platform::Rect(inner - 44, y + 6, 28, 28));
+    y += kCheckRowHeight;
+    if (i + 1 < checks_.size()) dividers_[fields_.size() + i]->setFrame(platform::Rect(12, y - 1, inner - 24, 1));
+  }
+  y += 20;
+  fieldPodBgd_->setFrame(platform::Rect(0, 0, inner, y));
+  saveOrAddButton_->setFrame(platform::Rect(0, y, inner, kSaveButtonHeight));
+  const platform::Rect pod = podView_->frame();
+  podView_->setFrame(platform::Rect(pod.origin.x, pod.origin.y, inner, y + kSaveButtonHeight + 16));
+}
+
+void EditCardViewController::textFieldDidEndEditing(platform::TextField&) {
+  // What was typed may need more lines at rest, or fewer.
+  layoutPod();
+  sizeView();
 }
 
 void EditCardViewController::sizeView() {

@@ -69,6 +69,7 @@ class EditCardViewController : public ModalViewController, public platform::Text
   void configureContextMenu() override {}
 
   bool textFieldShouldReturn(platform::TextField& field) override;
+  void textFieldDidEndEditing(platform::TextField& field) override;
   bool textFieldShouldChangeCharactersInRangeReplacementString(platform::TextField& field, platform::TextRange range,
                                                                const std::string& replacement) override;
 
@@ -78,6 +79,9 @@ class EditCardViewController : public ModalViewController, public platform::Text
  private:
   void localize();
   void sizeView();
+  // Places the field rows, the linked-account rows and the save button top to bottom: an address row is
+  // as tall as its wrapped text at rest.
+  void layoutPod();
   void renderView();
   void setupScrollView();
   void close();

@@ -329,8 +329,10 @@ int ShareCardsViewController::tableViewNumberOfRowsInSection(platform::TableView
   return static_cast<int>(cardArray_.size());
 }
 
-std::optional<double> ShareCardsViewController::tableViewHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) {
-  return CardTableCell::kContentHeight;
+std::optional<double> ShareCardsViewController::tableViewHeightForRowAtIndexPath(platform::TableView& table,
+                                                                               const platform::IndexPath& path) {
+  if (path.row < 0 || path.row >= static_cast<int>(cardArray_.size())) return CardTableCell::kContentHeight;
+  return CardTableCell::contentHeightForCardInRowWidth(cardArray_[path.row], table.bounds().size.width);
 }
 
 std::shared_ptr<platform::TableViewCell> ShareCardsViewController::tableViewCellForRowAtIndexPath(

@@ -1,5 +1,6 @@
 #include "people/connections/ConnectionCardTableCell.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "people/connections/CardAddresses.h"
@@ -11,6 +12,7 @@
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
 #include "ui/KTTheme.h"
+#include "ui/KTStringAdditions.h"
 #include "ui/KTThemeManager.h"
 
 namespace kestroval {
@@ -37,6 +39,22 @@ std::string accountName(const KTUserCard& card, const char* provider) {
 }
 
 double fullDetailsHeight() { return static_cast<int>(ConnectionCardTableCell::kFieldCount) * ConnectionCardTableCell::kFieldHeight; }
+
+// Above and below a value that wraps over more than one line.
+constexpr double kValueLinesInset = 9;
+
+platform::Font valueFont() { return platform::Font::fontWithName("HelveticaNeue", 15); }
+
+// The e-mail, phone and web fields hold addresses: shown whole, wrapped when one line cannot hold them.
+bool isAddressField(int field) { return field < ConnectionCardTableCell::kFacebook; }
+
+double addressValueWidth(double cellWidth) { return std::max(0.0, cellWidth - 20 - kCaptionWidth - 26); }
+
+double addressFieldHeight(const std::string& text, double valueWidth) {
+  if (text.empty() || valueWidth <= 0) return ConnectionCardTableCell::kFieldHeight;
+  const double wrapped = ktSizeWithFontConstrainedToSize(text, valueFont(), {valueWidth, 1e6}).height;
+  return std::max(ConnectionCardTableCell::kFieldHeight, wrapped + 2 * kValueLinesInset);
+}
 
 }  // namespace
 
@@ -90,7 +108,11 @@ ConnectionCardTableCell::ConnectionCardTableCell()
       valueWidth -= kMarkSide + 6;
     }
     auto value = platform::Label::create(platform::Rect(10 + kCaptionWidth + 6, 0, valueWidth, kFieldHeight));
-    value->setFont(platform::Font::fontWithName("HelveticaNeue", 15));
+    value->setFont(valueFont());
+    if (isAddressField(field)) {
+      value->setNumberOfLines(0);
+      value->setLineBreakMode(platform::LineBreakMode::WordWrap);
+    }
     value->setBackgroundColor(platform::Color::clearColor());
     value->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
     box->addSubview(value);
@@ -111,8 +133,11 @@ ConnectionCardTableCell::ConnectionCardTableCell()
   contentView()->setClipsToBounds(true);
 }
 
-double ConnectionCardTableCell::heightForUserCard(const KTUserCard& card) {
+double ConnectionCardTableCell::heightForUserCard(const KTUserCard& card, double width) {
   double height = card.company.empty() ? kHeightWithoutCompany : kHeightWithCompany;
+  for (const auto* text : {&card.email, &card.phone, &card.website}) {
+    height += addressFieldHeight(*text, addressValueWidth(width)) - kFieldHeight;
+  }
   for (const auto* text : {&card.email, &card.phone, &card.website}) {
     if (text->empty()) height -= kFieldHeight;
   }
@@ -188,6 +213,32 @@ void ConnectionCardTableCell::layoutWithCard(const KTUserCard& card) {
     if (auto c = theme->text_main()) titleLabel_->setTextColor(*c);
     if (auto c = theme->text_sub1()) companyLabel_->setTextColor(*c);
   }
+}
+
+void ConnectionCardTableCell::layoutSubviews() {
+  platform::TableViewCell::layoutSubviews();
+  // The fields shown stand one under the other, an address as tall as its wrapped lines at this width.
+  const double width = userDetailsContainer_->bounds().size.width;
+  double y = 0;
+  for (int field = 0; field < kFieldCount; ++field) {
+    auto& box = containers_[field];
+    if (box->isHidden()) continue;
+    box->setFrame(platform::Rect(0, y, width, box->frame().size.height));
+    auto& value = labels_[field];
+    const double height =
+        isAddressField(field) ? addressFieldHeight(value->text(), value->frame().size.width) : kFieldHeight;
+    box->setFrame(platform::Rect(0, y, width, height));
+    const platform::Rect shown = value->frame();
+    value->setFrame(platform::Rect(shown.origin.x, 0, shown.size.width, height));
+    buttons_[field]->setFrame(box->bounds());
+    if (auto divider = box->viewWithTag(kDividerTag)) {
+      const platform::Rect line = divider->frame();
+      divider->setFrame(platform::Rect(line.origin.x, height - 1, line.size.width, line.size.height));
+    }
+    y += height;
+  }
+  const platform::Rect details = userDetailsContainer_->frame();
+  userDetailsContainer_->setFrame(platform::Rect(details.origin.x, details.origin.y, details.size.width, y));
 }
 
 void ConnectionCardTableCell::hideIfEmptyContainer(platform::Label& label, platform::View& container) {

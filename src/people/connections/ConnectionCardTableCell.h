@@ -33,7 +33,9 @@ class ConnectionCardTableCell : public platform::TableViewCell {
   enum Field { kEmail = 0, kPhone, kWeb, kFacebook, kTwitter, kLinkedIn, kGoogle, kFieldCount };
 
   static std::shared_ptr<ConnectionCardTableCell> create();
-  static double heightForUserCard(const KTUserCard& card);
+  // The block's height in a row of a width: an e-mail, phone or web address that one line cannot hold
+  // wraps, and its field grows to show it whole.
+  static double heightForUserCard(const KTUserCard& card, double width = 320);
 
   void layoutWithCard(const KTUserCard& card);
   // Folds the container away when the label is empty, unfolds it when it has text again.
@@ -66,6 +68,7 @@ class ConnectionCardTableCell : public platform::TableViewCell {
 
  private:
   void openField(Field field);
+  void layoutSubviews() override;
 
   std::optional<KTUserCard> userCard_;
   std::shared_ptr<platform::Label> titleLabel_;

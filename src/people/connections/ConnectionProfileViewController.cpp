@@ -200,7 +200,8 @@ void ConnectionProfileViewController::updateConnectionViews() {
 double ConnectionProfileViewController::cardsHeight() const {
   if (!userConnection_ || userConnection_->cards.empty()) return 0;
   double height = kCardsPadding;
-  for (const auto& card : userConnection_->cards) height += ConnectionCardTableCell::heightForUserCard(card);
+  const double width = cardsTable_->bounds().size.width;
+  for (const auto& card : userConnection_->cards) height += ConnectionCardTableCell::heightForUserCard(card, width);
   return height;
 }
 
@@ -325,7 +326,7 @@ std::optional<double> ConnectionProfileViewController::tableViewHeightForRowAtIn
                                                                                        const platform::IndexPath& path) {
   if (&table == notesTable_.get()) return kNotesRowHeight;
   if (!userConnection_ || path.row >= static_cast<int>(userConnection_->cards.size())) return 0.0;
-  return ConnectionCardTableCell::heightForUserCard(userConnection_->cards[path.row]);
+  return ConnectionCardTableCell::heightForUserCard(userConnection_->cards[path.row], table.bounds().size.width);
 }
 
 void ConnectionProfileViewController::tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) {
