@@ -30,6 +30,7 @@ constexpr double kGuideCardTrackHeight = 12;
 constexpr double kPlainRowIconInset = 8;
 constexpr double kPlainRowIconSize = 56;
 constexpr double kPlainRowDisclosureWidth = 32;
+constexpr double kGuideCardChevronDisc = 26;
 
 std::shared_ptr<platform::Button> guideCardRowButton(double fontSize) {
   auto button = platform::Button::create();
@@ -79,7 +80,17 @@ void GuideTableCell::setUp() {
   iconView_ = platform::ImageView::create({card.origin.x + 10, card.origin.y + 10, 44, 44});
   iconView_->setContentMode(platform::ContentMode::ScaleAspectFit);
   content->addSubview(iconView_);
-  disclosureIndicator_ = platform::ImageView::create({card.origin.x + card.size.width - 24, card.origin.y + 24, 12, 18});
+  // The chevron lies on the cover, which may be light or dark anywhere: a dark disc under a white chevron
+  // keeps it legible on any picture.
+  const platform::Point chevronCentre{card.origin.x + card.size.width - 18, card.origin.y + 33};
+  const platform::Rect disc{chevronCentre.x - kGuideCardChevronDisc / 2, chevronCentre.y - kGuideCardChevronDisc / 2,
+                            kGuideCardChevronDisc, kGuideCardChevronDisc};
+  disclosureBacking_ = platform::View::create(disc);
+  disclosureBacking_->setBackgroundColor(platform::Color::colorWithWhite(0, 0.6));
+  disclosureBacking_->layer().setCornerRadius(kGuideCardChevronDisc / 2);
+  disclosureBacking_->setUserInteractionEnabled(false);
+  content->addSubview(disclosureBacking_);
+  disclosureIndicator_ = platform::ImageView::create(disc);
   disclosureIndicator_->setContentMode(platform::ContentMode::Center);
   content->addSubview(disclosureIndicator_);
 
@@ -163,7 +174,10 @@ void GuideTableCell::applyTheme(const KTTheme& theme) {
   applyCatalogRowTheme(theme, *titleSubtitleView_->titleLabel(), *titleSubtitleView_->subtitleLabel(), *this);
 }
 
-void GuideTableCell::setDisclosureToArrow() { disclosureIndicator_->setImage(platform::Image::imageNamed("table-row-arrow.png")); }
+void GuideTableCell::setDisclosureToArrow() {
+  // A card's chevron is the white one, over its dark disc; a plain row's is the grey one of list rows.
+  disclosureIndicator_->setImage(platform::Image::imageNamed(disclosureBacking_ ? "table-row-arrow-black.png" : "table-row-arrow.png"));
+}
 
 void GuideTableCell::setDisclosureToDownload() { disclosureIndicator_->setImage(platform::Image::imageNamed("fb-down.png")); }
 

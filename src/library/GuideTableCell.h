@@ -44,6 +44,8 @@ class GuideTableCell : public ContextMenuTableViewCell, public GuideDownloadingD
   std::shared_ptr<KTTitleSubtitleView> titleSubtitleView() const { return titleSubtitleView_; }
   std::shared_ptr<platform::ImageView> iconView() const { return iconView_; }
   std::shared_ptr<platform::ImageView> disclosureIndicator() const { return disclosureIndicator_; }
+  // The dark disc under a card's chevron; none on a plain row.
+  std::shared_ptr<platform::View> disclosureBacking() const { return disclosureBacking_; }
   std::shared_ptr<platform::ImageView> coverImageView() const { return coverImageView_; }
   std::shared_ptr<platform::ImageView> coverShade() const { return coverShade_; }
   std::shared_ptr<platform::Button> dateButton() const { return dateButton_; }
@@ -85,6 +87,7 @@ class GuideTableCell : public ContextMenuTableViewCell, public GuideDownloadingD
   std::shared_ptr<platform::ImageView> coverShade_;
   std::shared_ptr<platform::ImageView> iconView_;
   std::shared_ptr<platform::ImageView> disclosureIndicator_;
+  std::shared_ptr<platform::View> disclosureBacking_;
   std::shared_ptr<platform::Label> nameLabel_;
   std::shared_ptr<KTTitleSubtitleView> titleSubtitleView_;
   std::shared_ptr<platform::Button> dateButton_;
