@@ -267,7 +267,9 @@ void TutorialViewController::setupPage1() {
   Rect t = text2->frame();
   double W = view()->bounds().size.width;
   f.origin.y = t.origin.y + t.size.height + 20;
-  f.origin.x = isTablet() ? W - f.size.width - 20 : W / 2 - f.size.width / 2;
+  // Centred as the other pages' pictures are, on a tablet too: there the introduction is a popup, and a
+  // picture at the right edge would stand apart from the text above it.
+  f.origin.x = W / 2 - f.size.width / 2;
   img->setFrame(f);
   img->setHidden(true);
   if (imageTimer_) imageTimer_->invalidate();

@@ -173,7 +173,8 @@ TEST_F(TutorialViewControllerTest, PhoneAndTabletDifferences) {
       Size size = img->bounds().size;
       EXPECT_EQ(size, layoutFrame("img0").size) << c.tablet;
       double W = window->bounds().size.width;
-      EXPECT_DOUBLE_EQ(img->center().x, c.tablet ? W - size.width / 2 - 20 : W / 2) << c.tablet;
+      // Centred on a tablet too, as the other pages' pictures are.
+      EXPECT_DOUBLE_EQ(img->center().x, W / 2) << c.tablet;
       Rect text = tutorial->outlet("_text2_pg0")->frame();
       EXPECT_DOUBLE_EQ(img->center().y, size.height / 2 + text.maxY() + 20) << c.tablet;
       tutorial->view()->setNeedsLayout();
