@@ -3,16 +3,10 @@
 // service in the executable and the standalone program are this server.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "PlainSocketClient.h"
 #include "fake-service/FakeService.h"
 
 namespace {
@@ -36,64 +30,13 @@ std::string chunkedBody(std::size_t bytes) {
   return out + "0\r\n\r\n";
 }
 
-struct HeardOverSocket {
-  int status = 0;        // of the first answer; 0 when none came before the deadline
-  std::string body;      // what followed that answer's head
-  std::size_t sent = 0;  // bytes of the body sent before the answer
-};
+using plainsocket::HeardOverSocket;
+using plainsocket::sendOverPlainSocket;
 
-// A client on a plain socket: it sends the head, then the body while reading whatever the server answers
-// meanwhile, and stops sending once the server answers or stops reading. A slow client sends one byte of
-// the body at a time, and the next only after a quiet moment without an answer: a server that waited for
-// its body would go on waiting, however long the deadline.
-HeardOverSocket sendOverPlainSocket(int port, const std::string& head, const std::string& body, bool slow = false) {
-  HeardOverSocket heard;
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  EXPECT_GE(fd, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    ADD_FAILURE() << "cannot connect";
-    return heard;
-  }
-  const std::string request = head + "\r\n";
-  EXPECT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  std::string received;
-  bool sending = true;
-  char buffer[65536];
-  while (std::chrono::steady_clock::now() < deadline) {
-    sending = sending && heard.sent < body.size();
-    pollfd watched{fd, short(POLLIN | (sending && !slow ? POLLOUT : 0)), 0};
-    const int ready = ::poll(&watched, 1, slow ? 100 : 1000);
-    if (ready > 0 && (watched.revents & (POLLIN | POLLHUP | POLLERR))) {
-      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-      if (n <= 0) break;  // the server closed: its whole answer is in
-      received.append(buffer, static_cast<std::size_t>(n));
-      sending = false;
-      continue;
-    }
-    if (!sending) continue;
-    if (slow && ready != 0) continue;
-    const std::size_t piece = slow ? 1 : std::min(body.size() - heard.sent, sizeof buffer);
-    const ssize_t n = ::send(fd, body.data() + heard.sent, piece, MSG_NOSIGNAL);
-    if (n < 0) sending = false;  // it stopped reading: its answer is read next
-    else heard.sent += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  const std::size_t headEnd = received.find("\r\n\r\n");
-  if (received.rfind("HTTP/1.1 ", 0) == 0 && headEnd != std::string::npos) {
-    heard.status = std::atoi(received.c_str() + 9);
-    heard.body = received.substr(headEnd + 4);
-  }
-  return heard;
-}
-
+// The head, its empty line included.
 std::string echoRequestHead(const std::string& headers, const std::string& method = "POST") {
-  return method + " /echo/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\n" + headers;
+  return method + " /echo/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\n" + headers +
+         "\r\n";
 }
 
 class FakeServiceBodyCap : public ::testing::Test {

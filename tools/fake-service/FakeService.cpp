@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "fake-service/FakeAccountStore.h"
+#include "fake-service/FakeHTTPServer.h"
 
 namespace fakeservice {
 
@@ -39,6 +40,20 @@ std::multimap<std::string, std::string> parseForm(const std::string& text) {
 
 constexpr size_t kLoggedRequests = 100000;
 constexpr size_t kLoggedBodyBytes = size_t{64} << 20;
+// Everything else a logged request keeps: its method, path, query, parameters and header fields.
+constexpr size_t kLoggedHeadBytes = size_t{16} << 20;
+
+// What a logged request holds besides its body: its texts, with an allowance for each map node and text
+// buffer around them.
+size_t loggedHeadBytes(const FakeRequest& request) {
+  constexpr size_t kEntryAllowance = 128;
+  size_t bytes = sizeof(FakeRequest) + request.method.size() + request.path.size() + request.query.size();
+  for (const auto* pairs : {&request.params, &request.headers}) {
+    for (const auto& [name, value] : *pairs) bytes += kEntryAllowance + name.size() + value.size();
+  }
+  for (const auto& capture : request.captures) bytes += kEntryAllowance + capture.size();
+  return bytes;
+}
 
 constexpr const char* kHiddenContentType = "X-Fake-Service-Content-Type";
 
@@ -115,7 +130,7 @@ FakeReply FakeReply::text(std::string body, int status) {
 }
 
 struct FakeService::Impl {
-  httplib::Server server;
+  FakeHTTPServer server;
   std::thread thread;
   int port = 0;
   bool running = false;
@@ -132,16 +147,19 @@ struct FakeService::Impl {
   std::deque<FakeRequest> requests;
   size_t forgottenRequests = 0;  // the oldest, dropped from the log
   size_t loggedBodyBytes = 0;
+  size_t loggedHeads = 0;      // bytes of everything but the bodies, as loggedHeadBytes counts them
   size_t firstLoggedBody = 0;  // requests before this one have had their bodies dropped
 
   // The log is for tests to read; a demo service runs as long as the application, and any process on the
-  // machine may send it requests, so the log keeps the newest requests only, and their bodies within a
-  // budget (older bodies are dropped first).
+  // machine may send it requests, so the log keeps the newest requests only, within a budget for their
+  // bodies (older bodies are dropped first) and one for the rest of them (older requests are forgotten).
   void log(const FakeRequest& request) {
     requests.push_back(request);
     loggedBodyBytes += request.body.size();
-    while (requests.size() > kLoggedRequests) {
+    loggedHeads += loggedHeadBytes(request);
+    while (!requests.empty() && (requests.size() > kLoggedRequests || loggedHeads > kLoggedHeadBytes)) {
       loggedBodyBytes -= requests.front().body.size();
+      loggedHeads -= loggedHeadBytes(requests.front());
       requests.pop_front();
       ++forgottenRequests;
       if (firstLoggedBody > 0) --firstLoggedBody;
@@ -311,10 +329,12 @@ bool FakeService::start(int port) {
   server.Put(".*", withBody);
   server.Patch(".*", withBody);
   server.Delete(".*", withBody);
-  // One request per connection: the reply says "Connection: close", so the client never leaves an idle
-  // connection behind that the server's workers would sit waiting on when it stops (httplib checks for
-  // a stop only between requests, after its keep-alive timeout).
-  server.set_keep_alive_max_count(1);
+  // A request whose body did not come in time hears so, not that it was cut short.
+  server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+    if (!FakeHTTPServer::servedRequestTimedOut()) return httplib::Server::HandlerResponse::Unhandled;
+    refuse(res, 408, "Request not received in time");
+    return httplib::Server::HandlerResponse::Handled;
+  }));
   // Small replies leave at once instead of waiting for the client's delayed acknowledgement.
   server.set_tcp_nodelay(true);
   if (port == 0) {
@@ -327,7 +347,7 @@ bool FakeService::start(int port) {
     std::lock_guard lock(impl_->stopMutex);
     impl_->stopping = false;
   }
-  impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
+  impl_->thread = std::thread([this] { impl_->server.serveAfterBind(); });
   // stop() before the accept loop runs would leave it running for ever: wait until it does.
   while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   impl_->running = true;
@@ -341,12 +361,14 @@ void FakeService::stop() {
     impl_->stopping = true;
   }
   impl_->stopSignal.notify_all();
-  impl_->server.stop();
+  impl_->server.stopServing();
   if (impl_->thread.joinable()) impl_->thread.join();
   impl_->running = false;
 }
 
 int FakeService::port() const { return impl_->port; }
+
+void FakeService::setRequestDeadline(std::chrono::milliseconds deadline) { impl_->server.setRequestDeadline(deadline); }
 
 std::string FakeService::baseURL() const { return "http://127.0.0.1:" + std::to_string(impl_->port) + "/"; }
 
@@ -446,6 +468,7 @@ void FakeService::clearRequests() {
   impl_->requests.clear();
   impl_->forgottenRequests = 0;
   impl_->loggedBodyBytes = 0;
+  impl_->loggedHeads = 0;
   impl_->firstLoggedBody = 0;
 }
 

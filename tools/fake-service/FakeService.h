@@ -2,6 +2,7 @@
 // A small HTTP server of ours that speaks the service API ("service/v2/"), the account API ("ua/v1/")
 // and the sync API ("ua/v2/") on 127.0.0.1, on a free port, on its own threads. Tests run it in-process:
 // they set its state, answer paths with canned replies, switch faults on, and read the requests it got.
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <future>
@@ -105,6 +106,11 @@ class FakeService {
   ~FakeService();
   FakeService(const FakeService&) = delete;
   FakeService& operator=(const FakeService&) = delete;
+
+  // How long a request's head and body may take to arrive, counted from when its connection is accepted
+  // (5 s unless set); one that takes longer is answered "408 Request Timeout". A reply's writing waits as long
+  // at the most for a client that takes none of it. Set before start.
+  void setRequestDeadline(std::chrono::milliseconds deadline);
 
   // Binds 127.0.0.1 on the given port (0: a free one) and serves on its own thread.
   bool start(int port = 0);
