@@ -154,9 +154,10 @@ TEST_F(FakeServiceHeadBounds, TheRequestLogKeepsHeadsWithinABudget) {
   EXPECT_LT(grown, 48 * 1024) << "the log grew past its budget";
 }
 
-// Twenty connections that send their bodies a byte at a time hold the workers no longer than the deadline:
-// a GET that comes after them is answered, and each of them hears that its request did not come in time.
-TEST_F(FakeServiceHeadBounds, ConnectionsThatTrickleTheirBodiesDoNotKeepOthersWaiting) {
+// Twenty connections that send their heads or their bodies a byte at a time hold the workers no longer than
+// the deadline: a GET that comes after them is answered, and each of them hears that its request did not
+// come in time.
+TEST_F(FakeServiceHeadBounds, ConnectionsThatTrickleTheirRequestsDoNotKeepOthersWaiting) {
   service.setRequestDeadline(std::chrono::seconds(2));
   ASSERT_TRUE(service.start(0));
   std::vector<int> trickling;
@@ -164,8 +165,10 @@ TEST_F(FakeServiceHeadBounds, ConnectionsThatTrickleTheirBodiesDoNotKeepOthersWa
     const int fd = plainsocket::connectTo(service.port());
     ASSERT_GE(fd, 0);
     trickling.push_back(fd);
+    const bool body = n % 2 == 0;
     EXPECT_TRUE(plainsocket::sendAll(
-        fd, "POST /echo/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\nContent-Length: 1000\r\n\r\nb"));
+        fd, body ? "POST /echo/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\nContent-Length: 1000\r\n\r\nb"
+                 : "POST /echo/ HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: b"));
   }
   const int get = plainsocket::connectTo(service.port());
   ASSERT_GE(get, 0);
