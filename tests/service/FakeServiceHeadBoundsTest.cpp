@@ -36,8 +36,12 @@ long memoryKB(const std::string& field) {
   return 0;
 }
 
-// The process's peak memory counts from here on.
-void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// The process's peak memory from here on: the peak is reset to what the process holds now. (Were it not reset,
+// the earlier peak would only hide growth below it, never show growth that is not there.)
+long peakMemoryFromNowKB() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return memoryKB("VmHWM");
+}
 
 constexpr long kHeadMemoryMarginKB = 16 * 1024;
 
@@ -98,8 +102,7 @@ TEST_F(FakeServiceHeadBounds, AHeadPastItsBoundsIsRefusedBeforeItIsReadWhole) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string rest = c.rest();
-    const long before = memoryKB("VmRSS");
-    resetPeakMemory();
+    const long before = peakMemoryFromNowKB();
     const auto heard = sendOverPlainSocket(service.port(), c.head, rest);
     EXPECT_EQ(heard.status, c.status) << heard.body;
     EXPECT_LT(memoryKB("VmHWM") - before, kHeadMemoryMarginKB) << "the server held what it was sent";
