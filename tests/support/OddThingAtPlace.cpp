@@ -16,6 +16,7 @@ const std::vector<OddThingAtPlace>& OddThingAtPlace::all() {
       {Kind::NamedPipe, "a named pipe"},
       {Kind::DanglingLink, "a link that leads nowhere"},
       {Kind::LinkToOutsideFile, "a link to a file outside"},
+      {Kind::LinkToDevZero, "a link to /dev/zero"},
       {Kind::Folder, "a folder"},
       {Kind::HardLink, "a second name of a file outside"},
   };
@@ -29,6 +30,7 @@ void OddThingAtPlace::putAt(const fs::path& place, const fs::path& outside) cons
     case Kind::NamedPipe: ::mkfifo(place.c_str(), 0600); break;
     case Kind::DanglingLink: fs::create_symlink(outside.parent_path() / "nothing-here", place); break;
     case Kind::LinkToOutsideFile: fs::create_symlink(outside, place); break;
+    case Kind::LinkToDevZero: fs::create_symlink("/dev/zero", place); break;
     case Kind::Folder: fs::create_directory(place); break;
     case Kind::HardLink: fs::create_hard_link(outside, place); break;
   }
@@ -47,7 +49,8 @@ bool OddThingAtPlace::isSetAside(const fs::path& place) const {
   switch (kind) {
     case Kind::NamedPipe: right = fs::is_fifo(aside); break;
     case Kind::DanglingLink:
-    case Kind::LinkToOutsideFile: right = fs::is_symlink(aside); break;
+    case Kind::LinkToOutsideFile:
+    case Kind::LinkToDevZero: right = fs::is_symlink(aside); break;
     case Kind::Folder: right = fs::is_directory(aside); break;
     case Kind::HardLink: right = fs::is_regular_file(aside) && fs::hard_link_count(asidePath(place), ec) == 2; break;
   }

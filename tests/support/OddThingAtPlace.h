@@ -1,8 +1,8 @@
 #pragma once
 // What a test puts where the application expects one of its own plain files, to see that a reader reads
 // none of it, waits for nothing and moves it aside: a named pipe (which stalls a reader that opens it as a
-// stream), links (leading nowhere, or to a file of the user's outside the home that must stay as it is),
-// a folder, a second name of a file.
+// stream), links (leading nowhere, to a file of the user's outside the home that must stay as it is, or
+// to /dev/zero, endless to a reader without a cap), a folder, a second name of a file.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,7 +10,7 @@
 namespace support {
 
 struct OddThingAtPlace {
-  enum class Kind { NamedPipe, DanglingLink, LinkToOutsideFile, Folder, HardLink };
+  enum class Kind { NamedPipe, DanglingLink, LinkToOutsideFile, LinkToDevZero, Folder, HardLink };
   Kind kind;
   const char* name;
 

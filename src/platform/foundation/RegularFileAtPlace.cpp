@@ -18,13 +18,14 @@ namespace {
 
 // What a file of this kind and these links and owner is, when it is anything but a plain file of the
 // user's with one name; empty when it is one.
-std::string refusalOf(const struct stat& info) {
+std::string refusalOf(const struct stat& info, RegularFileAtPlace::Links links) {
   if (S_ISLNK(info.st_mode)) return "a link";
   if (S_ISFIFO(info.st_mode)) return "a named pipe";
   if (S_ISSOCK(info.st_mode)) return "a socket";
   if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device";
   if (S_ISDIR(info.st_mode)) return "a folder";
   if (!S_ISREG(info.st_mode)) return "not a plain file";
+  if (links == RegularFileAtPlace::Links::Followed) return "";
   if (info.st_nlink != 1) return "a file with other names";
   if (info.st_uid != ::geteuid()) return "a file of another user";
   return "";
@@ -51,17 +52,18 @@ bool renameWithoutReplacing(int folder, const std::string& from, const std::stri
 
 }  // namespace
 
-RegularFileAtPlace::RegularFileAtPlace(const fs::path& place) : RegularFileAtPlace(AT_FDCWD, place.string()) {}
+RegularFileAtPlace::RegularFileAtPlace(const fs::path& place, Links links) : RegularFileAtPlace(AT_FDCWD, place.string(), links) {}
 
-RegularFileAtPlace::RegularFileAtPlace(int folder, const std::string& name) {
+RegularFileAtPlace::RegularFileAtPlace(int folder, const std::string& name, Links links) {
+  const bool follow = links == Links::Followed;
   // Looked at before it is opened: a device is never opened at all.
   struct stat info {};
-  if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (::fstatat(folder, name.c_str(), &info, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
     missing_ = errno == ENOENT;
     return;
   }
-  if (refusal_ = refusalOf(info); !refusal_.empty()) return;
-  const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (refusal_ = refusalOf(info, links); !refusal_.empty()) return;
+  const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
   if (fd < 0) {
     // Swapped since it was looked at, or not to be read.
     if (errno == ENOENT) {
@@ -72,7 +74,7 @@ RegularFileAtPlace::RegularFileAtPlace(int folder, const std::string& name) {
     return;
   }
   // The descriptor decides: the name may name something else by now.
-  if (::fstat(fd, &info) != 0 || !(refusal_ = refusalOf(info)).empty()) {
+  if (::fstat(fd, &info) != 0 || !(refusal_ = refusalOf(info, links)).empty()) {
     ::close(fd);
     return;
   }
@@ -115,17 +117,19 @@ std::optional<std::string> RegularFileAtPlace::contents(std::size_t maxBytes, bo
   return std::nullopt;
 }
 
+bool RegularFileAtPlace::readableOrSetAside(const fs::path& place, const std::string& what) const {
+  if (fd_ >= 0) return true;
+  if (!refusal_.empty()) {
+    setAsideRefused(place, refusal_, what);
+  } else if (!missing_) {
+    KT_LOG(what + " cannot be opened; starting without it");
+  }
+  return false;
+}
+
 std::optional<std::string> RegularFileAtPlace::read(const fs::path& place, std::size_t maxBytes, const std::string& what) {
   RegularFileAtPlace file(place);
-  if (file.missing()) return std::nullopt;
-  if (!file.refusal().empty()) {
-    setAsideRefused(place, file.refusal(), what);
-    return std::nullopt;
-  }
-  if (file.descriptor() < 0) {
-    KT_LOG(what + " cannot be opened; starting without it");
-    return std::nullopt;
-  }
+  if (!file.readableOrSetAside(place, what)) return std::nullopt;
   bool tooLarge = false;
   auto bytes = file.contents(maxBytes, tooLarge);
   if (tooLarge) {

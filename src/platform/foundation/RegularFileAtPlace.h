@@ -20,11 +20,16 @@ class RegularFileAtPlace {
   static constexpr const char* kNotAFileSuffix = ".not-a-file";
   static constexpr const char* kTooLargeSuffix = ".too-large";
 
+  // Refused: the place itself must be a plain file of the user's with one name. Followed: for a file
+  // outside the home that the user or the build may reach through a link (the resources, a folder named
+  // on the command line): what the place leads to must be a plain file, whoever owns it.
+  enum class Links { Refused, Followed };
+
   // Opens what is at place for reading, if it is a plain file of the user's with one name.
-  explicit RegularFileAtPlace(const std::filesystem::path& place);
+  explicit RegularFileAtPlace(const std::filesystem::path& place, Links links = Links::Refused);
   // The same for the file `name` in the open folder `folder` (a descriptor), for a reader that holds its
   // folder open so that a swapped folder path cannot lead it elsewhere.
-  RegularFileAtPlace(int folder, const std::string& name);
+  RegularFileAtPlace(int folder, const std::string& name, Links links = Links::Refused);
   ~RegularFileAtPlace();
   RegularFileAtPlace(const RegularFileAtPlace&) = delete;
   RegularFileAtPlace& operator=(const RegularFileAtPlace&) = delete;
@@ -39,6 +44,9 @@ class RegularFileAtPlace {
   const std::string& refusal() const { return refusal_; }
   // Hands the descriptor over to the caller, who closes it.
   int release();
+  // For a reader that goes on without the file: what was refused is set aside (setAsideRefused), a file
+  // that cannot be opened is logged; true when the descriptor may be read. `what` names the file.
+  bool readableOrSetAside(const std::filesystem::path& place, const std::string& what) const;
 
   // The open file's size in bytes, 0 when none is open.
   std::uintmax_t size() const;

@@ -91,6 +91,23 @@ std::filesystem::path Sandbox::resources() {
   return resourcesSlot();
 }
 
+namespace {
+bool isInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  if (folder.empty()) return false;
+  const auto relative = path.lexically_normal().lexically_relative(folder.lexically_normal());
+  return !relative.empty() && *relative.begin() != "..";
+}
+}  // namespace
+
+bool Sandbox::holds(const std::filesystem::path& path) {
+  std::filesystem::path home;
+  {
+    std::lock_guard guard(lock());
+    home = homeSlot();
+  }
+  return isInside(path, home) && !isInside(path, resources());
+}
+
 void Sandbox::setHome(const std::filesystem::path& home) {
   {
     std::lock_guard guard(lock());

@@ -15,6 +15,10 @@ class Sandbox {
   static std::filesystem::path tmp();
   // Folder of the application's bundle resources (Info.plist, KTAPI.strings, images, zips).
   static std::filesystem::path resources();
+  // Whether path names a place of the chosen home (false while none is chosen), the resources excepted
+  // wherever they lie. Decided on the names alone: the places the application reads are named from the
+  // home's own folders.
+  static bool holds(const std::filesystem::path& path);
 
   // Points the home at a folder, creates Documents, Library/Caches and tmp in it, and clears what a
   // killed run left half written there (InterruptedWrites::recover), without walking into the guides'

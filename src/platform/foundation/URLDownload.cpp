@@ -1,13 +1,11 @@
 #include "platform/foundation/URLDownload.h"
 
 #include <atomic>
-#include <cstdio>
 #include <filesystem>
-#include <fcntl.h>
-#include <unistd.h>
+#include <memory>
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/CurlEngine.h"
-#include "platform/foundation/InterruptedWrites.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace platform {
@@ -18,14 +16,13 @@ constexpr size_t kErrorBodyLimit = 64 * 1024;
 
 struct URLDownload::State {
   std::string destination;
-  std::string partial;
   std::shared_ptr<URLDownloadDelegate> delegate;
   std::weak_ptr<URLDownload> owner;
   RunLoop* loop = nullptr;
   uint64_t transferId = 0;
   std::atomic<bool> over{false};
   // Engine thread only:
-  FILE* file = nullptr;
+  std::unique_ptr<AtomicFile> file;
   int status = 0;
   int64_t expected = -1;
   int64_t written = 0;
@@ -33,21 +30,15 @@ struct URLDownload::State {
   bool tooLarge = false;
   std::string errorBody;
 
-  // The partial file, created on the first bytes and held locked until it is moved or removed.
+  // The partial file: a temporary of its own beside the destination (never a name that a link may stand
+  // at), made on the first bytes and held locked until it is renamed over the destination or dropped.
   bool openPartial() {
-    if (file) return true;
-    int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    InterruptedWrites::markBusy(fd);
-    file = ::fdopen(fd, "wb");
-    if (!file) ::close(fd);
-    return file != nullptr;
+    if (!file) file = std::make_unique<AtomicFile>(destination);
+    return file->ok();
   }
 
-  void closeFile() {
-    if (file) std::fclose(file);
-    file = nullptr;
-  }
+  // Drops the partial file unless it was committed.
+  void closeFile() { file.reset(); }
 
   template <typename F>
   void deliver(std::shared_ptr<State> self, F&& call, bool final = false) {
@@ -75,7 +66,6 @@ std::shared_ptr<URLDownload> URLDownload::downloadWithRequest(const URLRequest& 
   std::shared_ptr<URLDownload> download(new URLDownload());
   auto state = std::make_shared<State>();
   state->destination = destinationPath;
-  state->partial = destinationPath + ".part";
   state->maxBytes = maxBytes;
   state->delegate = std::move(delegate);
   state->owner = download;
@@ -100,7 +90,7 @@ std::shared_ptr<URLDownload> URLDownload::downloadWithRequest(const URLRequest& 
       state->tooLarge = true;
       return false;
     }
-    if (!state->openPartial() || std::fwrite(bytes.data(), 1, bytes.size(), state->file) != bytes.size()) return false;
+    if (!state->openPartial() || !state->file->write(bytes)) return false;
     state->written += int64_t(bytes.size());
     state->deliver(state, [n = int64_t(bytes.size()), total = state->written,
                            expected = state->expected](URLDownloadDelegate& d, URLDownload& dl) {
@@ -109,8 +99,6 @@ std::shared_ptr<URLDownload> URLDownload::downloadWithRequest(const URLRequest& 
     return true;
   };
   handlers.onComplete = [state](const std::optional<Error>& error) {
-    bool flushed = !state->file || std::fflush(state->file) == 0;
-    std::error_code ec;
     std::optional<Error> failure = error;
     if (state->tooLarge) {
       failure = Error{kURLErrorDomain, kURLErrorDataLengthExceedsMaximum,
@@ -120,15 +108,12 @@ std::shared_ptr<URLDownload> URLDownload::downloadWithRequest(const URLRequest& 
       failure = Error{kURLErrorDomain, kURLErrorBadServerResponse,
                       "HTTP status " + std::to_string(state->status), state->status, state->errorBody};
     }
-    if (!failure && !flushed) failure = Error{kURLErrorDomain, kURLErrorCannotWriteToFile, "write failed", 0, {}};
-    if (!failure) {
-      state->openPartial();  // an empty body still gives its (empty) file
-      std::filesystem::rename(state->partial, state->destination, ec);
-      if (ec) failure = Error{kURLErrorDomain, kURLErrorCannotWriteToFile, ec.message(), 0, {}};
+    // An empty body still gives its (empty) file.
+    if (!failure && !(state->openPartial() && state->file->commit())) {
+      failure = Error{kURLErrorDomain, kURLErrorCannotWriteToFile, state->file->error(), 0, {}};
     }
     state->closeFile();
     if (failure) {
-      std::filesystem::remove(state->partial, ec);
       state->deliver(state, [e = *failure](URLDownloadDelegate& d, URLDownload& dl) {
         d.downloadDidFailWithError(dl, e);
       }, true);
@@ -146,11 +131,7 @@ void URLDownload::cancel() {
   if (!state_ || state_->over.exchange(true)) return;
   state_->delegate.reset();
   auto state = state_;
-  detail::CurlEngine::shared().cancel(state_->transferId, [state] {
-    state->closeFile();
-    std::error_code ec;
-    std::filesystem::remove(state->partial, ec);
-  });
+  detail::CurlEngine::shared().cancel(state_->transferId, [state] { state->closeFile(); });
 }
 
 const std::string& URLDownload::destinationPath() const { return state_->destination; }

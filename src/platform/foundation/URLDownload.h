@@ -1,9 +1,10 @@
 #pragma once
 // Streams the body of a GET to a file, reporting progress on the run loop of the starting thread. The
-// bytes go to "<destination>.part" and are moved to the destination only when the transfer completed
-// with a 2xx status; on any failure or cancel the partial file is removed, so no half-written file is left.
-// The partial file is held locked (InterruptedWrites::markBusy) while it is written, so that another
-// process sweeping leftover transfers leaves it alone.
+// bytes go to an atomic write's temporary beside the destination (AtomicFile), renamed over the
+// destination only when the transfer completed with a 2xx status; on any failure or cancel the partial
+// file is removed, so no half-written file is left and nothing is written through a link. The partial
+// file is held locked (InterruptedWrites::markBusy) while it is written, so that a sweep of leftovers
+// leaves it alone.
 #include <cstdint>
 #include <memory>
 #include <string>

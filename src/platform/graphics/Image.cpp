@@ -6,12 +6,11 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/FolderChangeWatch.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SafePath.h"
@@ -328,17 +327,9 @@ std::vector<uint8_t> Image::jpegData(double quality) const {
 bool Image::writePNG(const std::filesystem::path& path) const {
   auto data = pngData();
   if (data.empty()) return false;
-  std::filesystem::path tmp = path;
-  tmp += ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-    if (!out) return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  return !ec;
+  // As every file the application writes: a temporary of its own, renamed over whatever is at path (a
+  // link there is replaced, never written through).
+  return AtomicFile::writeFile(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
 namespace detail {

@@ -2,6 +2,8 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/graphics/JPEGScans.h"
+#include "platform/foundation/RegularFileAtPlace.h"
+#include "platform/foundation/Sandbox.h"
 
 #include <algorithm>
 #include <bit>
@@ -260,11 +262,17 @@ std::optional<DecodedImage> decodeImage(const std::vector<uint8_t>& bytes) {
 }
 
 std::optional<DecodedImage> decodeImageFile(const std::filesystem::path& path) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size == 0 || size > uint64_t(Image::kMaxFileBytes)) return std::nullopt;
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  // A picture in the home (a guide's, a cached download, the demo folders) is read only from a plain file
+  // of the user's, anything else there set aside; one elsewhere (the resources, a folder named on the
+  // command line) may be reached through a link, but is read only when it leads to a plain file.
+  const bool inHome = Sandbox::holds(path);
+  RegularFileAtPlace picture(path, inHome ? RegularFileAtPlace::Links::Refused : RegularFileAtPlace::Links::Followed);
+  if (inHome ? !picture.readableOrSetAside(path, "the picture " + path.string()) : picture.descriptor() < 0) return std::nullopt;
+  const auto size = picture.size();
+  if (size == 0 || size > uint64_t(Image::kMaxFileBytes)) return std::nullopt;
+  std::unique_ptr<FILE, int (*)(FILE*)> file(::fdopen(picture.descriptor(), "rb"), &std::fclose);
   if (!file) return std::nullopt;
+  picture.release();
   uint8_t head[33] = {};  // a PNG's signature and IHDR chunk, a JPEG's first marker
   const size_t headSize = std::fread(head, 1, sizeof head, file.get());
   if (std::fseek(file.get(), 0, SEEK_SET) != 0) return std::nullopt;

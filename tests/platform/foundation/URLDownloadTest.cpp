@@ -2,6 +2,9 @@
 
 #include "URLLoadingFixture.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/InterruptedWrites.h"
+#include "support/OddThingAtPlace.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 using platform::URLDownload;
@@ -40,7 +43,14 @@ struct DownloadRecorder : platform::URLDownloadDelegate {
 class URLDownloadTest : public URLLoadingFixture {
  protected:
   fs::path destination() const { return sandbox.documents() / "guide.zip"; }
-  fs::path partial() const { return destination().string() + ".part"; }
+  // Whether a transfer's partial file (an atomic write's temporary beside the destination) is there.
+  bool partialThere() const {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(destination().parent_path(), ec)) {
+      if (platform::InterruptedWrites::kindOf(entry.path().filename().string()) == platform::InterruptedWrites::Kind::Temporary) return true;
+    }
+    return false;
+  }
 };
 
 TEST_F(URLDownloadTest, ProgressThenTheWholeFileAtItsDestination) {
@@ -66,8 +76,27 @@ TEST_F(URLDownloadTest, ProgressThenTheWholeFileAtItsDestination) {
     EXPECT_EQ(rec->sum, int64_t(body.size()));
     EXPECT_EQ(rec->expected, c.expected) << c.contentType;
     EXPECT_EQ(platform::FileManager::defaultManager().contentsAtPath(destination()), body);
-    EXPECT_FALSE(fs::exists(partial()));
+    EXPECT_FALSE(partialThere());
   }
+}
+
+// The bytes in flight never go to a name that something else may stand at: a link at the former partial
+// name "<destination>.part" (or at the destination) leads to a file outside, which stays as it was.
+TEST_F(URLDownloadTest, NoLinkBesideTheDestinationIsWrittenThrough) {
+  const std::string body = patternBytes(40 * 1024);
+  fake.setReply("GET", "/guide.zip", fakeservice::FakeReply::text(body));
+  support::ScratchFolder elsewhere;
+  const fs::path outside = elsewhere.path() / "mine.txt";
+  const support::OddThingAtPlace link{support::OddThingAtPlace::Kind::LinkToOutsideFile, "a link"};
+  link.putAt(destination().string() + ".part", outside);
+  link.putAt(destination(), outside);
+  auto rec = std::make_shared<DownloadRecorder>();
+  auto download = URLDownload::downloadWithRequest(URLRequest(url("guide.zip")), destination().string(), rec);
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return rec->ended(); }));
+  EXPECT_EQ(rec->events.back(), "finish");
+  EXPECT_EQ(support::textOfFile(outside), support::OddThingAtPlace::outsideText);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(destination())));
+  EXPECT_EQ(platform::FileManager::defaultManager().contentsAtPath(destination()), body);
 }
 
 TEST_F(URLDownloadTest, FailuresLeaveNoFileBehind) {
@@ -96,7 +125,7 @@ TEST_F(URLDownloadTest, FailuresLeaveNoFileBehind) {
     EXPECT_EQ(rec->error.code, c.code) << c.name;
     EXPECT_EQ(rec->error.statusCode, c.status) << c.name;
     EXPECT_EQ(rec->error.recoverySuggestion, c.body) << c.name;
-    EXPECT_FALSE(fs::exists(partial())) << c.name;
+    EXPECT_FALSE(partialThere()) << c.name;
     EXPECT_EQ(platform::FileManager::defaultManager().contentsAtPath(destination()), "old") << c.name;
   }
 }
@@ -114,7 +143,7 @@ TEST_F(URLDownloadTest, AReplyLargerThanTheCapFailsAndLeavesNoFile) {
     auto download = URLDownload::downloadWithRequest(URLRequest(url("guide.zip")), destination().string(), rec, c.cap);
     ASSERT_TRUE(support::runMainLoopUntil([&] { return rec->ended(); })) << c.cap;
     EXPECT_EQ(rec->events.back(), c.arrives ? "finish" : "fail") << c.cap;
-    EXPECT_FALSE(fs::exists(partial())) << c.cap;
+    EXPECT_FALSE(partialThere()) << c.cap;
     EXPECT_EQ(fs::exists(destination()), c.arrives) << c.cap;
     if (!c.arrives) {
       EXPECT_EQ(rec->error.code, platform::kURLErrorDataLengthExceedsMaximum) << c.cap;
@@ -129,14 +158,14 @@ TEST_F(URLDownloadTest, CancelMidwayRemovesThePartialFileSilently) {
   auto rec = std::make_shared<DownloadRecorder>();
   bool partialSeen = false;
   rec->onFirstWrite = [&](URLDownload& d) {
-    partialSeen = fs::exists(partial());
+    partialSeen = partialThere();
     d.cancel();
   };
   auto download = URLDownload::downloadWithRequest(URLRequest(url("stall.zip"), 0.3), destination().string(), rec);
   ASSERT_TRUE(support::runMainLoopUntil([&] { return rec->events.size() >= 2; }));
   EXPECT_TRUE(partialSeen);
   // The partial file goes once the transfer is torn down on the loading thread.
-  ASSERT_TRUE(support::runMainLoopUntil([&] { return !fs::exists(partial()); }));
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return !partialThere(); }));
 
   // Beyond the stalled reply's time-out nothing more arrives.
   fake.setReply("GET", "/quick", fakeservice::FakeReply::text("quick"));

@@ -8,6 +8,8 @@
 #include "platform/graphics/Image.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "support/OddThingAtPlace.h"
+#include "support/ScratchFolder.h"
 #include "support/TempSandbox.h"
 
 using namespace platform;
@@ -272,3 +274,55 @@ TEST(Image, SharedPixelsAreUsedAsTheyAreAndTooFewAreCompleted) {
 }
 
 }  // namespace
+
+// A picture in the home (a guide's, a cached download, the demo folders) is read only from a plain file of
+// the user's: a named pipe there would stall the reader, a link to /dev/zero would feed it without end, a
+// link elsewhere would be read through. Whatever it is comes back as no picture and is kept aside. A picture
+// outside the home (the resources, a folder named on the command line) may be reached through a link.
+TEST(Image, APictureInTheHomeIsReadOnlyFromAPlainFileAndOneElsewhereThroughALink) {
+  support::TempSandbox sandbox;
+  support::ScratchFolder elsewhere;
+  const auto picture = Image::imageWithColor(Color::redColor(), {6, 4})->pngData();
+  const auto outsidePicture = elsewhere.path() / "mine.png";
+  write(outsidePicture, picture);
+  const std::string outsideBytes = support::textOfFile(outsidePicture);
+  for (const auto& odd : support::OddThingAtPlace::all()) {
+    SCOPED_TRACE(odd.name);
+    const auto place = sandbox.documents() / "expo" / "logo.png";
+    odd.putAt(place, outsidePicture);
+    EXPECT_EQ(Image::imageWithFileAtScale(place, 2.0), nullptr);
+    EXPECT_TRUE(odd.isSetAside(place));
+    std::filesystem::remove_all(support::OddThingAtPlace::asidePath(place));
+  }
+  EXPECT_EQ(support::textOfFile(outsidePicture), outsideBytes);
+
+  const auto plain = sandbox.documents() / "expo" / "plain.png";
+  write(plain, picture);
+  EXPECT_NE(Image::imageWithFileAtScale(plain), nullptr);
+
+  const auto linkOutside = elsewhere.path() / "link.png";
+  std::filesystem::create_symlink(outsidePicture, linkOutside);
+  EXPECT_NE(Image::imageWithFileAtScale(linkOutside), nullptr);
+  const auto zeroOutside = elsewhere.path() / "zero.png";
+  std::filesystem::create_symlink("/dev/zero", zeroOutside);
+  EXPECT_EQ(Image::imageWithFileAtScale(zeroOutside), nullptr);
+}
+
+// A picture is written as every file of the application: never through a link at its name or at the name
+// its writer once used for its bytes in flight ("<name>.part"); the link at its name is replaced.
+TEST(Image, WritingAPictureNeverWritesThroughALink) {
+  support::TempSandbox sandbox;
+  support::ScratchFolder elsewhere;
+  const auto outside = elsewhere.path() / "mine.txt";
+  const support::OddThingAtPlace link{support::OddThingAtPlace::Kind::LinkToOutsideFile, "a link"};
+  const auto target = sandbox.documents() / "meadow.png";
+  link.putAt(std::filesystem::path(target.string() + ".part"), outside);
+  link.putAt(target, outside);
+  ASSERT_TRUE(Image::imageWithColor(Color::blueColor(), {8, 8})->writePNG(target));
+  EXPECT_EQ(support::textOfFile(outside), support::OddThingAtPlace::outsideText);
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(target)));
+  EXPECT_TRUE(std::filesystem::is_symlink(target.string() + ".part"));
+  auto back = Image::imageWithFileAtScale(target);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->pixelWidth(), 8);
+}
