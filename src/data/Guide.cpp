@@ -1,9 +1,7 @@
 #include "data/Guide.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "data/GuideDataManager.h"
 #include "data/NeighbourServices.h"
@@ -14,6 +12,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/RegularFileAtPlace.h"
 #include "platform/foundation/SafePath.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/StringFormat.h"
@@ -22,6 +21,9 @@
 namespace kestroval {
 
 namespace {
+
+// A manifest lists a guide's files in a few kilobytes; a larger file did not come with a guide.
+constexpr std::size_t kMostManifestBytes = 16 * 1024 * 1024;
 
 const internal::RecordColumns<Guide>& guideColumns() {
   static const internal::RecordColumns<Guide> c{
@@ -256,12 +258,10 @@ int Guide::validateGuideBundleWithProductID(const std::string& productId) {
 int Guide::validateGuideBundleAtPath(const std::filesystem::path& folder) {
   std::filesystem::path manifestPath = folder / "manifest.json";
   std::error_code error;
-  if (!std::filesystem::is_regular_file(manifestPath, error)) return kBundleDatabaseMissing;
-  std::ifstream in(manifestPath, std::ios::binary);
-  if (!in) return kBundleDatabaseMissing;
-  std::stringstream text;
-  text << in.rdbuf();
-  platform::Value manifest = platform::parseJSON(text.str()).value_or(platform::Value());
+  // Read as a guide is listed and opened: only a plain file of the user's, anything else kept aside.
+  auto text = platform::RegularFileAtPlace::read(manifestPath, kMostManifestBytes, "the guide manifest " + manifestPath.string());
+  if (!text) return kBundleDatabaseMissing;
+  platform::Value manifest = platform::parseJSON(*text).value_or(platform::Value());
   if (!manifest.is_object()) return kBundleDatabaseMissing;
   auto files = manifest.find("files");
   if (files == manifest.end() || !files->is_object() || !files->contains("guide.db")) return kBundleDatabaseMissing;

@@ -1,9 +1,6 @@
 #include "data/GuideSummary.h"
 
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
-#include <vector>
 
 #include "data/NeighbourServices.h"
 #include "platform/foundation/InternetDate.h"
@@ -106,10 +103,9 @@ std::optional<std::string> GuideSummary::pathForResource(const std::string& file
 
 std::shared_ptr<platform::Image> GuideSummary::icon() {
   if (icon_) return icon_;
+  // Read on the main thread as the guides are listed: through the plain-file check and its size cap.
   if (auto path = pathForResource("logo.png")) {
-    std::ifstream in(*path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (auto image = bytes.empty() ? nullptr : platform::Image::imageWithData(bytes, 2.0)) return icon_ = image;
+    if (auto image = platform::Image::imageWithFileAtScale(*path, 2.0)) return icon_ = image;
   }
   return platform::Image::imageNamed("convention_image_blank.png");
 }

@@ -12,6 +12,7 @@
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RegularFileAtPlace.h"
 #include "platform/foundation/SharedSlot.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Image.h"
@@ -30,6 +31,9 @@ std::unique_ptr<KTThemeManager>& singletonSlot() {
   static std::unique_ptr<KTThemeManager> manager;
   return manager;
 }
+
+// A guide's colours are a few dozen entries; a larger file did not come with a guide.
+constexpr std::size_t kMostColorsBytes = 1024 * 1024;
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -165,7 +169,9 @@ void KTThemeManager::resetGuideTheme() {
 std::shared_ptr<const KTTheme> KTThemeManager::loadThemeForType(int type) {
   std::optional<std::string> text;
   if (type == kGuideTheme) {
-    if (auto path = SQLManager::sharedSQLManager().pathForResource("colors.json")) text = readWholeFile(*path);
+    // The open guide's own colours, in the home: only a plain file of the user's, anything else kept aside.
+    if (auto path = SQLManager::sharedSQLManager().pathForResource("colors.json"))
+      text = platform::RegularFileAtPlace::read(*path, kMostColorsBytes, "the guide's colours " + *path);
     if (!text) return appTheme_;
   } else if (auto path = platform::Bundle::mainBundle().pathForResourceOfType("colors", "json")) {
     text = readWholeFile(*path);

@@ -13,6 +13,8 @@
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
 #include "support/GuideBuilder.h"
+#include "support/OddThingAtPlace.h"
+#include "support/ScratchFolder.h"
 #include "platform/foundation/Sandbox.h"
 #include "support/TempSandbox.h"
 
@@ -232,6 +234,26 @@ TEST_F(RecordTest, BundleValidationVerdicts) {
   EXPECT_EQ(Guide::validateGuideBundleWithProductID("demo"), 2);
   EXPECT_EQ(Guide::validateGuideBundleWithProductID(".."), 2);
   EXPECT_EQ(Guide::validateGuideBundleWithProductID("a/b"), 2);
+}
+
+// The manifest is read as a guide is listed and opened: anything but a plain file of the user's at its
+// place (a named pipe would stall the main thread, a link to /dev/zero fill memory) is kept aside, and the
+// guide reads as one whose bundle must come again.
+TEST_F(RecordTest, AManifestThatIsNoPlainFileIsKeptAsideAndTheBundleIsMissing) {
+  support::ScratchFolder elsewhere;
+  const auto outside = elsewhere.path() / "manifest.json";
+  std::ofstream(outside) << R"({"files": {"guide.db": {}}})";
+  for (const auto& odd : support::OddThingAtPlace::all()) {
+    SCOPED_TRACE(odd.name);
+    std::filesystem::remove_all(sandbox.documents() / "demo");
+    builder = support::GuideBuilder::inDocuments("demo");
+    builder.writeFile("guide.db", "x");
+    const auto place = sandbox.documents() / "demo" / "manifest.json";
+    odd.putAt(place, outside);
+    EXPECT_EQ(Guide::validateGuideBundleWithProductID("demo"), 2);
+    EXPECT_TRUE(odd.isSetAside(place));
+  }
+  EXPECT_EQ(support::textOfFile(outside), R"({"files": {"guide.db": {}}})");
 }
 
 TEST_F(RecordTest, MenuItemLinkTypesAndParameters) {

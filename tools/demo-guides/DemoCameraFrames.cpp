@@ -1,13 +1,12 @@
 #include "demo-guides/DemoCameraFrames.h"
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "demo-guides/DemoGuides.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/RegularFileAtPlace.h"
 #include "platform/media/QRFrameWriter.h"
 
 namespace demoguides {
@@ -41,13 +40,14 @@ std::string contentsOf(const std::vector<std::pair<std::string, std::string>>& f
 // True when the folder holds exactly these frames from an earlier launch.
 bool framesAreWritten(const std::filesystem::path& folder, const std::vector<std::pair<std::string, std::string>>& frames,
                       const std::string& contents) {
-  std::ifstream in(folder / kContentsFileName, std::ios::binary);
-  if (!in) return false;
-  std::string stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (stored != contents) return false;
-  std::error_code ec;
+  // Read as every launch starts, while the main thread waits for the demo folders: only a plain file of
+  // the user's, a little past the list's own size. Anything else is kept aside, and the frames are
+  // written again.
+  auto stored = platform::RegularFileAtPlace::read(folder / kContentsFileName, contents.size() + 1,
+                                                   "the demo camera's list of frames");
+  if (!stored || *stored != contents) return false;
   for (const auto& frame : frames) {
-    if (!std::filesystem::is_regular_file(folder / frame.first, ec)) return false;
+    if (platform::RegularFileAtPlace(folder / frame.first).descriptor() < 0) return false;
   }
   return true;
 }

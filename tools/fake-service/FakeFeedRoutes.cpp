@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "fake-service/FakeRequestChecks.h"
+#include "fake-service/FakeServedFile.h"
 
 namespace fakeservice {
 
@@ -78,16 +76,11 @@ void setFeedFile(FakeService& service, const std::string& name, const std::strin
 
 bool addFeedsFromFolder(FakeService& service, const std::string& folder) {
   namespace fs = std::filesystem;
-  auto read = [](const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  };
+  auto read = [](const fs::path& path) { return readServedFile(path).value_or(""); };
   bool found = false;
   std::error_code ec;
-  if (fs::is_regular_file(fs::path(folder) / "messages.json", ec)) {
-    Value all = Value::parse(read(fs::path(folder) / "messages.json"), nullptr, false);
+  if (auto text = readServedFile(fs::path(folder) / "messages.json")) {
+    Value all = Value::parse(*text, nullptr, false);
     if (all.is_object()) {
       for (const auto& [productId, list] : all.items())
         if (list.is_array())
@@ -96,7 +89,9 @@ bool addFeedsFromFolder(FakeService& service, const std::string& folder) {
     }
   }
   for (const auto& entry : fs::directory_iterator(fs::path(folder) / "feeds", ec)) {
-    if (!entry.is_regular_file()) continue;
+    // Only the folder's own plain files are feeds: a link or anything else there (one kept aside included)
+    // is no feed of the demo's.
+    if (!entry.is_regular_file() || entry.is_symlink()) continue;
     const std::string name = entry.path().filename().string();
     const std::string extension = entry.path().extension().string();
     if (extension == ".png") {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "fake-service/FakeServedFile.h"
 #include "fake-service/FakeUserRoutes.h"
 #include "platform/foundation/SafePath.h"
 
@@ -16,14 +16,6 @@ using platform::Value;
 namespace {
 
 FakeReply notFound() { return FakeReply::json({{"error", {{"message", "Not found"}}}}, 404); }
-
-std::optional<std::string> readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -122,7 +114,7 @@ void addCatalogCategory(FakeService& service, Value row, const std::vector<std::
 }
 
 bool addCatalogFromFolder(FakeService& service, const std::string& folder) {
-  auto text = readFile(std::filesystem::path(folder) / "catalog.json");
+  auto text = readServedFile(std::filesystem::path(folder) / "catalog.json");
   return text && addCatalog(service, Value::parse(*text, nullptr, false), folder);
 }
 
@@ -232,7 +224,7 @@ void installGuideRoutes(FakeService& service) {
     Value guides = s.state("catalogGuides");
     const std::string& pid = request.captures.at(0);
     if (!guides.is_object() || !guides.contains(pid)) return notFound();
-    auto bytes = readFile(platform::stringForKey(guides[pid], "bundle"));
+    auto bytes = readServedFile(platform::stringForKey(guides[pid], "bundle"));
     if (!bytes) return notFound();
     FakeReply reply = FakeReply::text(std::move(*bytes));
     reply.contentType = "application/zip";
@@ -244,7 +236,7 @@ void installGuideRoutes(FakeService& service) {
     Value guides = s.state("catalogGuides");
     const std::string& pid = request.captures.at(0);
     std::string folder = guides.is_object() && guides.contains(pid) ? platform::stringForKey(guides[pid], "media") : "";
-    auto bytes = folder.empty() ? std::nullopt : readFile(std::filesystem::path(folder) / "manifest.json");
+    auto bytes = folder.empty() ? std::nullopt : readServedFile(std::filesystem::path(folder) / "manifest.json");
     return bytes ? FakeReply::text(std::move(*bytes)) : notFound();
   });
 
@@ -253,7 +245,7 @@ void installGuideRoutes(FakeService& service) {
     const std::string& pid = request.captures.at(0);
     if (!guides.is_object() || !guides.contains(pid)) return notFound();
     std::string folder = platform::stringForKey(guides[pid], "media");
-    auto text = folder.empty() ? std::nullopt : readFile(std::filesystem::path(folder) / "manifest.json");
+    auto text = folder.empty() ? std::nullopt : readServedFile(std::filesystem::path(folder) / "manifest.json");
     Value manifest = text ? Value::parse(*text, nullptr, false) : Value();
     Value reply = {{"message", ""}, {"mandatory", false}};
     for (const char* key : {"bundleVersion", "guideVersion", "minAppVersion-iOS"}) {
@@ -269,7 +261,7 @@ void installGuideRoutes(FakeService& service) {
     if (!guides.is_object() || !guides.contains(pid)) return notFound();
     std::string folder = platform::stringForKey(guides[pid], "media");
     auto path = folder.empty() ? std::nullopt : platform::joinUnder(folder, request.captures.at(1));
-    auto bytes = path ? readFile(*path) : std::nullopt;
+    auto bytes = path ? readServedFile(*path) : std::nullopt;
     if (!bytes) return notFound();
     FakeReply reply = FakeReply::text(std::move(*bytes));
     reply.contentType = "application/octet-stream";
