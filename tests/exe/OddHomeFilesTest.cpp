@@ -1,19 +1,24 @@
-// What the launch reads at the fixed places of the home (the reminders, the defaults, the archives, the
-// keychain, the interrupted writes' temporaries, an installed guide's summary, the demo guides' stamp) is
-// read only when it is a plain file of the user's. A named pipe there stalled the launch before its
-// first frame, and a link was read through. Now the run completes its tour, each odd thing is kept aside
-// under "<name>.not-a-file" with a line in the log, and what a link leads to is untouched. One run per
-// kind, with that kind at every place at once.
+// What the launch reads at the places of the home (the reminders, the defaults, the archives, the keychain,
+// the interrupted writes' temporaries, an installed guide's summary, logo, pictures and colours, the demo
+// guides' stamp, the demo camera's list) is read only when it is a plain file of the user's, and what it
+// writes there (the demo pictures and camera frames) goes to a temporary of its own, renamed over its
+// target. A named pipe at one of these places stalled the launch, a link to /dev/zero ended it out of
+// memory, and a link was read or written through. Now the run goes through its tour, each odd thing read is
+// kept aside under "<name>.not-a-file" with a line in the log, what stands beside a written file is left
+// alone, and what a link leads to is untouched. One run per kind and device, with that kind at every place
+// at once, on a home with two guides installed: the guides are listed and one is opened.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "ExecutableRun.h"
 #include "support/OddThingAtPlace.h"
 #include "support/ScratchFolder.h"
-#include "support/TempSandbox.h"
 
 namespace fs = std::filesystem;
 using support::OddThingAtPlace;
@@ -30,6 +35,9 @@ struct Place {
   bool inLogFile = true;
   // A folder under a temporary's name is no temporary: the pass neither opens nor moves it.
   bool foldersLeftAlone = false;
+  // A name the launch once wrote through before renaming it into this file: now nothing opens it, and the
+  // file is written beside it, whole.
+  const char* writtenBeside = nullptr;
 };
 
 const Place kPlaces[] = {
@@ -41,43 +49,163 @@ const Place kPlaces[] = {
     {"Documents/expo/summary.xml"},
     {"Library/.LocalNotifications.json.tmp-AbC123", true, false, true},
     {"Library/Caches/demo-service/.build", false},
+    // The demo camera's list is read as the launch starts; the frames are then written again.
+    {"Library/Caches/demo-camera/contents.txt"},
+    {"Library/Caches/demo-camera/01-guide-link.png.part", false, true, false, "Library/Caches/demo-camera/01-guide-link.png"},
+    // The demo pictures are written when one is missing (this one is removed from the home first).
+    {"Library/Caches/demo-pictures/meadow.png.part", false, true, false, "Library/Caches/demo-pictures/meadow.png"},
+    // The guides' list shows each guide's logo and the first guide's picture; the opened guide reads its
+    // colours and its menu's icons.
+    {"Documents/summit-kyoto/logo.png"},
+    {"Documents/harbourfest/logo.png"},
+    {"Documents/summit-kyoto/expo-main.png"},
+    {"Documents/summit-kyoto/colors.json"},
+    {"Documents/summit-kyoto/icon_schedule.png"},
 };
 
-TEST(OddHomeFiles, TheLaunchSetsAsideWhatIsNoPlainFileAtItsPlacesAndGoesOn) {
-  for (const auto& odd : OddThingAtPlace::all()) {
-    // A second name of a file is refused by the same check as a link; the unit tests cover it.
-    if (odd.kind == OddThingAtPlace::Kind::HardLink) continue;
-    SCOPED_TRACE(odd.name);
-    support::TempSandbox scratch;
-    support::ScratchFolder elsewhere;
-    const fs::path home = scratch.home() / "home";
-    const fs::path outside = elsewhere.path() / "mine.txt";
-    for (const auto& place : kPlaces) odd.putAt(home / place.path, outside);
-    auto run = exetest::firstSnapshotRun(home, scratch.home());
-    // A launch that waits on a named pipe never ends by itself.
-    run.timeLimitSeconds = 60;
-    const auto result = run.run();
-    ASSERT_FALSE(result.timedOut) << "the launch waited on " << odd.name;
-    ASSERT_EQ(result.exitCode, 0) << result.err;
+struct FormFactor {
+  const char* name;
+  std::vector<std::string> options;
+  // The defaults are kept aside in every run, so each launch is a first one and shows the introduction.
+  const char* tour;
+};
 
-    const std::string log = support::textOfFile(home / "Library" / "Logs" / "kestroval.log");
-    for (const auto& place : kPlaces) {
-      SCOPED_TRACE(place.path);
-      const fs::path at = home / place.path;
-      if (!place.keptAside) {
-        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(at))) << "the demo guides were written afresh";
-        continue;
-      }
-      if (place.foldersLeftAlone && odd.kind == OddThingAtPlace::Kind::Folder) {
-        EXPECT_TRUE(fs::is_directory(fs::symlink_status(at)));
-        continue;
-      }
-      EXPECT_TRUE(odd.isSetAside(at));
-      if (place.inLogFile) {
-        EXPECT_NE(log.find("kept aside as " + OddThingAtPlace::asidePath(at).filename().string()), std::string::npos) << log;
-      }
+const FormFactor kFormFactors[] = {
+    {"phone", {}, R"(tap "Skip"
+wait screen GuideSelectViewController
+wait "Kyoto Mobile Summit"
+snapshot first
+tap "Kyoto Mobile Summit"
+wait screen MenuViewController
+wait 1
+snapshot opened
+)"},
+    {"tablet", {"--tablet"}, R"(wait screen GuideSelectViewController_iPad
+tap "Close"
+wait 1
+wait "Kyoto Mobile Summit"
+snapshot first
+tap "Kyoto Mobile Summit"
+wait screen SplitViewController
+wait 1
+snapshot opened
+)"},
+};
+
+class OddHomeFiles : public ::testing::Test {
+ protected:
+  // A home as a person's is after two guides were downloaded: one launch writes the demo guides, the demo
+  // camera and the demo pictures, and two of the guides are installed as a download installs them. Made
+  // once; each run launches on a copy.
+  static void SetUpTestSuite() {
+    templateFolder_ = new support::ScratchFolder();
+    const fs::path home = templateHome();
+    auto run = exetest::firstSnapshotRun(home, templateFolder_->path());
+    const auto result = run.run();
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    for (const char* guide : {"summit-kyoto", "harbourfest"}) {
+      fs::copy(home / "Library/Caches/demo-service" / guide, home / "Documents" / guide, fs::copy_options::recursive);
     }
-    EXPECT_EQ(support::textOfFile(outside), OddThingAtPlace::outsideText);
+    fs::remove_all(templateFolder_->path() / "out");
+  }
+  static void TearDownTestSuite() {
+    delete templateFolder_;
+    templateFolder_ = nullptr;
+  }
+  static fs::path templateHome() { return templateFolder_->path() / "home"; }
+
+  static support::ScratchFolder* templateFolder_;
+};
+
+support::ScratchFolder* OddHomeFiles::templateFolder_ = nullptr;
+
+// One launch on a copy of the template home with the odd thing at every place, kept for its checks.
+struct OddLaunch {
+  const FormFactor* form = nullptr;
+  const OddThingAtPlace* odd = nullptr;
+  std::unique_ptr<support::ScratchFolder> scratch = std::make_unique<support::ScratchFolder>();
+  std::unique_ptr<support::ScratchFolder> elsewhere = std::make_unique<support::ScratchFolder>();
+  fs::path home() const { return scratch->path() / "home"; }
+  fs::path outside() const { return elsewhere->path() / "mine.txt"; }
+  exetest::ExecutableResult result;
+};
+
+OddLaunch launchWith(const fs::path& templateHome, const FormFactor& form, const OddThingAtPlace& odd) {
+  OddLaunch launch;
+  launch.form = &form;
+  launch.odd = &odd;
+  const fs::path home = launch.home();
+  fs::copy(templateHome, home, fs::copy_options::recursive);
+  fs::remove(home / "Library/Caches/demo-pictures/meadow.png");
+  for (const auto& place : kPlaces) {
+    fs::remove(home / place.path);
+    odd.putAt(home / place.path, launch.outside());
+  }
+  const fs::path scratch = launch.scratch->path();
+  std::ofstream(scratch / "odd.tour") << form.tour;
+  exetest::ExecutableRun run;
+  run.arguments = form.options;
+  for (const std::string& argument : {std::string("--headless"), std::string("--tour"), (scratch / "odd.tour").string(),
+                                      std::string("--out"), (scratch / "out").string(), std::string("--home"), home.string()})
+    run.arguments.push_back(argument);
+  // A launch that waits on a named pipe never ends by itself.
+  run.timeLimitSeconds = 60;
+  launch.result = run.run();
+  return launch;
+}
+
+void checkPlaces(const OddLaunch& launch) {
+  const auto& odd = *launch.odd;
+  const fs::path home = launch.home();
+  ASSERT_FALSE(launch.result.timedOut) << "the launch waited on " << odd.name;
+  ASSERT_EQ(launch.result.exitCode, 0) << launch.result.err;
+  EXPECT_TRUE(fs::is_regular_file(launch.scratch->path() / "out" / "opened.png"));
+
+  const std::string log = support::textOfFile(home / "Library" / "Logs" / "kestroval.log");
+  for (const auto& place : kPlaces) {
+    SCOPED_TRACE(place.path);
+    const fs::path at = home / place.path;
+    if (place.writtenBeside) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(home / place.writtenBeside))) << "written whole beside it";
+      EXPECT_TRUE(fs::exists(fs::symlink_status(at))) << "nothing opened or moved it";
+      EXPECT_FALSE(fs::exists(fs::symlink_status(OddThingAtPlace::asidePath(at))));
+      continue;
+    }
+    if (!place.keptAside) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(at))) << "the demo guides were written afresh";
+      continue;
+    }
+    if (place.foldersLeftAlone && odd.kind == OddThingAtPlace::Kind::Folder) {
+      EXPECT_TRUE(fs::is_directory(fs::symlink_status(at)));
+      continue;
+    }
+    EXPECT_TRUE(odd.isSetAside(at));
+    if (place.inLogFile) {
+      EXPECT_NE(log.find("kept aside as " + OddThingAtPlace::asidePath(at).filename().string()), std::string::npos) << log;
+    }
+  }
+  EXPECT_EQ(support::textOfFile(launch.outside()), OddThingAtPlace::outsideText);
+}
+
+TEST_F(OddHomeFiles, TheLaunchSetsAsideWhatIsNoPlainFileAtItsPlacesAndGoesOn) {
+  ASSERT_TRUE(fs::is_directory(templateHome() / "Documents" / "summit-kyoto"));
+  // The phone's runs and the tablet's go side by side: each launch is one process of its own.
+  std::vector<std::future<std::vector<OddLaunch>>> forms;
+  for (const auto& form : kFormFactors) {
+    forms.push_back(std::async(std::launch::async, [&form, templateHome = templateHome()] {
+      std::vector<OddLaunch> launches;
+      for (const auto& odd : OddThingAtPlace::all()) {
+        // A second name of a file is refused by the same check as a link; the unit tests cover it.
+        if (odd.kind != OddThingAtPlace::Kind::HardLink) launches.push_back(launchWith(templateHome, form, odd));
+      }
+      return launches;
+    }));
+  }
+  for (auto& form : forms) {
+    for (const auto& launch : form.get()) {
+      SCOPED_TRACE(std::string(launch.form->name) + ", " + launch.odd->name);
+      checkPlaces(launch);
+    }
   }
 }
 
