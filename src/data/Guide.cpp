@@ -255,11 +255,14 @@ int Guide::validateGuideBundleWithProductID(const std::string& productId) {
   return validateGuideBundleAtPath(platform::Sandbox::documents() / productId);
 }
 
+std::optional<std::string> Guide::manifestTextAtPath(const std::filesystem::path& folder) {
+  const auto place = folder / "manifest.json";
+  return platform::RegularFileAtPlace::read(place, kMostManifestBytes, "the guide manifest " + place.string());
+}
+
 int Guide::validateGuideBundleAtPath(const std::filesystem::path& folder) {
-  std::filesystem::path manifestPath = folder / "manifest.json";
   std::error_code error;
-  // Read as a guide is listed and opened: only a plain file of the user's, anything else kept aside.
-  auto text = platform::RegularFileAtPlace::read(manifestPath, kMostManifestBytes, "the guide manifest " + manifestPath.string());
+  auto text = manifestTextAtPath(folder);
   if (!text) return kBundleDatabaseMissing;
   platform::Value manifest = platform::parseJSON(*text).value_or(platform::Value());
   if (!manifest.is_object()) return kBundleDatabaseMissing;

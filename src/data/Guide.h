@@ -119,6 +119,9 @@ class Guide {
   static int validateGuideBundleWithProductID(const std::string& productId);
   // The same verdict for a guide folder anywhere (a new copy being assembled beside the installed one).
   static int validateGuideBundleAtPath(const std::filesystem::path& folder);
+  // The text of a guide folder's manifest.json, read as a guide is listed, opened and updated: only from a
+  // plain file of the user's within a cap, anything else at its place kept aside (RegularFileAtPlace).
+  static std::optional<std::string> manifestTextAtPath(const std::filesystem::path& folder);
 
  private:
   bool optionFlag(const char* key) const;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "platform/foundation/FileManager.h"
+#include "data/Guide.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/InterruptedWrites.h"
@@ -37,7 +37,7 @@ std::optional<std::string> GuideManifest::firstUnsafeName(const platform::Value&
 }
 
 platform::Value GuideManifest::readFromFolder(const fs::path& folder) {
-  auto text = platform::FileManager::defaultManager().contentsAtPath(folder / kFileName);
+  auto text = Guide::manifestTextAtPath(folder);
   return text ? parse(*text) : platform::Value::object();
 }
 
