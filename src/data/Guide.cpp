@@ -257,7 +257,8 @@ int Guide::validateGuideBundleWithProductID(const std::string& productId) {
 
 std::optional<std::string> Guide::manifestTextAtPath(const std::filesystem::path& folder) {
   const auto place = folder / "manifest.json";
-  return platform::RegularFileAtPlace::read(place, kMostManifestBytes, "the guide manifest " + place.string());
+  return platform::RegularFileAtPlace::read(place, kMostManifestBytes, "the guide manifest " + place.string(),
+                                            platform::RegularFileAtPlace::Names::Several);
 }
 
 int Guide::validateGuideBundleAtPath(const std::filesystem::path& folder) {

@@ -44,7 +44,8 @@ std::shared_ptr<GuideSummary> fromXMLDictionary(const std::optional<platform::Va
 std::shared_ptr<GuideSummary> GuideSummary::initByParsingURLString(const std::string& path) {
   // Read at every launch for each installed guide: only a plain file of the user's is read, anything else
   // at its place (a named pipe would stall the launch) is kept aside.
-  auto text = platform::RegularFileAtPlace::read(path, kMostSummaryBytes, "the guide summary " + path);
+  auto text = platform::RegularFileAtPlace::read(path, kMostSummaryBytes, "the guide summary " + path,
+                                                 platform::RegularFileAtPlace::Names::Several);
   return text ? initByParsingXMLData(*text) : nullptr;
 }
 

@@ -171,7 +171,8 @@ std::shared_ptr<const KTTheme> KTThemeManager::loadThemeForType(int type) {
   if (type == kGuideTheme) {
     // The open guide's own colours, in the home: only a plain file of the user's, anything else kept aside.
     if (auto path = SQLManager::sharedSQLManager().pathForResource("colors.json"))
-      text = platform::RegularFileAtPlace::read(*path, kMostColorsBytes, "the guide's colours " + *path);
+      text = platform::RegularFileAtPlace::read(*path, kMostColorsBytes, "the guide's colours " + *path,
+                                                  platform::RegularFileAtPlace::Names::Several);
     if (!text) return appTheme_;
   } else if (auto path = platform::Bundle::mainBundle().pathForResourceOfType("colors", "json")) {
     text = readWholeFile(*path);

@@ -213,7 +213,7 @@ TEST_F(GuideSummaryTest, FolderScanSetsAsideASummaryThatIsNoPlainFile) {
   const auto outside = elsewhere.path() / "summary.xml";
   std::filesystem::rename(platform::Sandbox::documents() / "theirs" / "summary.xml", outside);
   const auto text = support::textOfFile(outside);
-  for (const auto& odd : support::OddThingAtPlace::all()) {
+  for (const auto& odd : support::OddThingAtPlace::allButASecondName()) {
     SCOPED_TRACE(odd.name);
     const auto summary = platform::Sandbox::documents() / "theirs" / "summary.xml";
     odd.putAt(summary, outside);

@@ -243,7 +243,7 @@ TEST_F(RecordTest, AManifestThatIsNoPlainFileIsKeptAsideAndTheBundleIsMissing) {
   support::ScratchFolder elsewhere;
   const auto outside = elsewhere.path() / "manifest.json";
   std::ofstream(outside) << R"({"files": {"guide.db": {}}})";
-  for (const auto& odd : support::OddThingAtPlace::all()) {
+  for (const auto& odd : support::OddThingAtPlace::allButASecondName()) {
     SCOPED_TRACE(odd.name);
     std::filesystem::remove_all(sandbox.documents() / "demo");
     builder = support::GuideBuilder::inDocuments("demo");

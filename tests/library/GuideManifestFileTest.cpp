@@ -19,7 +19,7 @@ TEST(GuideManifestFile, AManifestThatIsNoPlainFileReadsAsNoneAndIsKeptAside) {
   const auto outside = elsewhere.path() / "manifest.json";
   const std::string outsideManifest = R"({"version": 7, "files": {"guide.db": {}}})";
   std::ofstream(outside) << outsideManifest;
-  for (const auto& odd : OddThingAtPlace::all()) {
+  for (const auto& odd : OddThingAtPlace::allButASecondName()) {
     SCOPED_TRACE(odd.name);
     support::ScratchFolder guide;
     const auto place = guide.path() / kestroval::GuideManifest::kFileName;

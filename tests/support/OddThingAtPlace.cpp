@@ -23,6 +23,17 @@ const std::vector<OddThingAtPlace>& OddThingAtPlace::all() {
   return kinds;
 }
 
+const std::vector<OddThingAtPlace>& OddThingAtPlace::allButASecondName() {
+  static const std::vector<OddThingAtPlace> kinds = [] {
+    std::vector<OddThingAtPlace> others;
+    for (const auto& odd : all()) {
+      if (odd.kind != Kind::HardLink) others.push_back(odd);
+    }
+    return others;
+  }();
+  return kinds;
+}
+
 void OddThingAtPlace::putAt(const fs::path& place, const fs::path& outside) const {
   fs::create_directories(place.parent_path());
   if (!fs::exists(outside)) std::ofstream(outside, std::ios::binary) << outsideText;

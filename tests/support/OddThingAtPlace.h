@@ -16,6 +16,9 @@ struct OddThingAtPlace {
 
   // Every kind, for a table of cases.
   static const std::vector<OddThingAtPlace>& all();
+  // Every kind but a second name, for a reader of files that may rightly have several (a guide's files,
+  // which an update links into its next version, and pictures): such a file is read where it is.
+  static const std::vector<OddThingAtPlace>& allButASecondName();
 
   // Makes the thing at place (its folder made first). A link to a file outside, or a second name, points
   // at outside, which is written with outsideText first when missing.

@@ -18,7 +18,7 @@ namespace {
 
 // What a file of this kind and these links and owner is, when it is anything but a plain file of the
 // user's with one name; empty when it is one.
-std::string refusalOf(const struct stat& info, RegularFileAtPlace::Links links) {
+std::string refusalOf(const struct stat& info, RegularFileAtPlace::Links links, RegularFileAtPlace::Names names) {
   if (S_ISLNK(info.st_mode)) return "a link";
   if (S_ISFIFO(info.st_mode)) return "a named pipe";
   if (S_ISSOCK(info.st_mode)) return "a socket";
@@ -26,7 +26,7 @@ std::string refusalOf(const struct stat& info, RegularFileAtPlace::Links links) 
   if (S_ISDIR(info.st_mode)) return "a folder";
   if (!S_ISREG(info.st_mode)) return "not a plain file";
   if (links == RegularFileAtPlace::Links::Followed) return "";
-  if (info.st_nlink != 1) return "a file with other names";
+  if (info.st_nlink != 1 && names == RegularFileAtPlace::Names::One) return "a file with other names";
   if (info.st_uid != ::geteuid()) return "a file of another user";
   return "";
 }
@@ -52,9 +52,10 @@ bool renameWithoutReplacing(int folder, const std::string& from, const std::stri
 
 }  // namespace
 
-RegularFileAtPlace::RegularFileAtPlace(const fs::path& place, Links links) : RegularFileAtPlace(AT_FDCWD, place.string(), links) {}
+RegularFileAtPlace::RegularFileAtPlace(const fs::path& place, Links links, Names names)
+    : RegularFileAtPlace(AT_FDCWD, place.string(), links, names) {}
 
-RegularFileAtPlace::RegularFileAtPlace(int folder, const std::string& name, Links links) {
+RegularFileAtPlace::RegularFileAtPlace(int folder, const std::string& name, Links links, Names names) {
   const bool follow = links == Links::Followed;
   // Looked at before it is opened: a device is never opened at all.
   struct stat info {};
@@ -62,7 +63,7 @@ RegularFileAtPlace::RegularFileAtPlace(int folder, const std::string& name, Link
     missing_ = errno == ENOENT;
     return;
   }
-  if (refusal_ = refusalOf(info, links); !refusal_.empty()) return;
+  if (refusal_ = refusalOf(info, links, names); !refusal_.empty()) return;
   const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
   if (fd < 0) {
     // Swapped since it was looked at, or not to be read.
@@ -74,7 +75,7 @@ RegularFileAtPlace::RegularFileAtPlace(int folder, const std::string& name, Link
     return;
   }
   // The descriptor decides: the name may name something else by now.
-  if (::fstat(fd, &info) != 0 || !(refusal_ = refusalOf(info, links)).empty()) {
+  if (::fstat(fd, &info) != 0 || !(refusal_ = refusalOf(info, links, names)).empty()) {
     ::close(fd);
     return;
   }
@@ -127,8 +128,9 @@ bool RegularFileAtPlace::readableOrSetAside(const fs::path& place, const std::st
   return false;
 }
 
-std::optional<std::string> RegularFileAtPlace::read(const fs::path& place, std::size_t maxBytes, const std::string& what) {
-  RegularFileAtPlace file(place);
+std::optional<std::string> RegularFileAtPlace::read(const fs::path& place, std::size_t maxBytes, const std::string& what,
+                                                    Names names) {
+  RegularFileAtPlace file(place, Links::Refused, names);
   if (!file.readableOrSetAside(place, what)) return std::nullopt;
   bool tooLarge = false;
   auto bytes = file.contents(maxBytes, tooLarge);

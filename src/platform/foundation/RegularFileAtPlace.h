@@ -24,12 +24,18 @@ class RegularFileAtPlace {
   // outside the home that the user or the build may reach through a link (the resources, a folder named
   // on the command line): what the place leads to must be a plain file, whoever owns it.
   enum class Links { Refused, Followed };
+  // One: a file the application writes again where it lies (defaults, the archive, the keychain), whose
+  // other name outside the home would let others read what is written. Several: a file only ever read and
+  // replaced by a rename (a guide's files, a picture), which may rightly have other names: an update links
+  // a guide's files into its next version while it assembles it, and the guide is still read meanwhile.
+  enum class Names { One, Several };
 
   // Opens what is at place for reading, if it is a plain file of the user's with one name.
-  explicit RegularFileAtPlace(const std::filesystem::path& place, Links links = Links::Refused);
+  explicit RegularFileAtPlace(const std::filesystem::path& place, Links links = Links::Refused,
+                              Names names = Names::One);
   // The same for the file `name` in the open folder `folder` (a descriptor), for a reader that holds its
   // folder open so that a swapped folder path cannot lead it elsewhere.
-  RegularFileAtPlace(int folder, const std::string& name, Links links = Links::Refused);
+  RegularFileAtPlace(int folder, const std::string& name, Links links = Links::Refused, Names names = Names::One);
   ~RegularFileAtPlace();
   RegularFileAtPlace(const RegularFileAtPlace&) = delete;
   RegularFileAtPlace& operator=(const RegularFileAtPlace&) = delete;
@@ -56,7 +62,8 @@ class RegularFileAtPlace {
   // The whole reading of a place: its bytes, or none when nothing is there, it cannot be read, it is no
   // plain file of the user's (moved aside with kNotAFileSuffix) or it holds more than maxBytes (moved aside
   // with kTooLargeSuffix). `what` names the file in the one line logged about it ("the user defaults file").
-  static std::optional<std::string> read(const std::filesystem::path& place, std::size_t maxBytes, const std::string& what);
+  static std::optional<std::string> read(const std::filesystem::path& place, std::size_t maxBytes, const std::string& what,
+                                         Names names = Names::One);
 
   // Renames the place itself (never what a link there points to) to the first free name
   // "<name><suffix>", "<name><suffix>-2", ... beside it, never replacing anything. The new path, or empty

@@ -266,7 +266,8 @@ std::optional<DecodedImage> decodeImageFile(const std::filesystem::path& path) {
   // of the user's, anything else there set aside; one elsewhere (the resources, a folder named on the
   // command line) may be reached through a link, but is read only when it leads to a plain file.
   const bool inHome = Sandbox::holds(path);
-  RegularFileAtPlace picture(path, inHome ? RegularFileAtPlace::Links::Refused : RegularFileAtPlace::Links::Followed);
+  RegularFileAtPlace picture(path, inHome ? RegularFileAtPlace::Links::Refused : RegularFileAtPlace::Links::Followed,
+                             RegularFileAtPlace::Names::Several);
   if (inHome ? !picture.readableOrSetAside(path, "the picture " + path.string()) : picture.descriptor() < 0) return std::nullopt;
   const auto size = picture.size();
   if (size == 0 || size > uint64_t(Image::kMaxFileBytes)) return std::nullopt;

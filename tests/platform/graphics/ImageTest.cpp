@@ -286,7 +286,7 @@ TEST(Image, APictureInTheHomeIsReadOnlyFromAPlainFileAndOneElsewhereThroughALink
   const auto outsidePicture = elsewhere.path() / "mine.png";
   write(outsidePicture, picture);
   const std::string outsideBytes = support::textOfFile(outsidePicture);
-  for (const auto& odd : support::OddThingAtPlace::all()) {
+  for (const auto& odd : support::OddThingAtPlace::allButASecondName()) {
     SCOPED_TRACE(odd.name);
     const auto place = sandbox.documents() / "expo" / "logo.png";
     odd.putAt(place, outsidePicture);
