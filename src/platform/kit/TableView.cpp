@@ -401,21 +401,26 @@ void TableView::scrollToRowAtIndexPathAtScrollPositionAnimated(const IndexPath& 
                                                               bool animated) {
   ensureGeometry();
   measureEstimatedRows({ip});
-  Rect r = rectForRowAtIndexPath(ip);
-  if (r.isEmpty()) return;
-  double h = bounds().size.height;
+  const double h = bounds().size.height;
   double y = contentOffset().y;
-  switch (position) {
-    case TableViewScrollPosition::Top: y = r.minY(); break;
-    case TableViewScrollPosition::Middle: y = r.midY() - h / 2; break;
-    case TableViewScrollPosition::Bottom: y = r.maxY() - h; break;
-    case TableViewScrollPosition::None:
-      if (r.minY() < y) y = r.minY();
-      else if (r.maxY() > y + h) y = r.maxY() - h;
-      break;
-  }
-  Point min = minimumContentOffset(), max = maximumContentOffset();
-  setContentOffsetAnimated({contentOffset().x, std::clamp(y, min.y, max.y)}, animated);
+  // The rows that come into view at the offset take their real heights before it is kept within the
+  // content: a list whose rows there are taller than estimated ends further down than its estimate says.
+  do {
+    Rect r = rectForRowAtIndexPath(ip);
+    if (r.isEmpty()) return;
+    y = contentOffset().y;
+    switch (position) {
+      case TableViewScrollPosition::Top: y = r.minY(); break;
+      case TableViewScrollPosition::Middle: y = r.midY() - h / 2; break;
+      case TableViewScrollPosition::Bottom: y = r.maxY() - h; break;
+      case TableViewScrollPosition::None:
+        if (r.minY() < y) y = r.minY();
+        else if (r.maxY() > y + h) y = r.maxY() - h;
+        break;
+    }
+    y = std::clamp(y, minimumContentOffset().y, maximumContentOffset().y);
+  } while (measureEstimatedRows(indexPathsForRowsInRect(Rect(0, y, bounds().size.width, h))));
+  setContentOffsetAnimated({contentOffset().x, y}, animated);
   layoutIfNeeded();
 }
 

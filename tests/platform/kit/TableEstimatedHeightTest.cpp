@@ -78,6 +78,18 @@ TEST_F(TableEstimatedHeightTest, ScrollingToAFarRowMeasuresItFirst) {
   EXPECT_EQ(table->indexPathForRowAtPoint({10, far.minY() + 1}), IndexPath(0, 60));
 }
 
+TEST_F(TableEstimatedHeightTest, ScrollingToARowNearTheEndLandsOnTheListsRealEnd) {
+  show();
+  // Row 97 cannot reach the top: rows 97 to 99 are 300 points at their real heights (150 estimated), and
+  // the list ends with row 99's bottom at the table's bottom.
+  table->scrollToRowAtIndexPathAtScrollPositionAnimated({0, 97}, TableViewScrollPosition::Top, false);
+  const Rect last = table->rectForRowAtIndexPath({0, 99});
+  EXPECT_EQ(last.size.height, 100);
+  EXPECT_EQ(table->contentOffset().y, last.maxY() - 480);
+  EXPECT_EQ(table->contentOffset().y, table->maximumContentOffset().y);
+  EXPECT_EQ(table->indexPathForRowAtPoint({10, table->contentOffset().y + 1}), IndexPath(0, 95));
+}
+
 TEST_F(TableEstimatedHeightTest, WithoutAnEstimateEveryHeightIsAskedAtLoad) {
   rows->estimate = false;
   show();
