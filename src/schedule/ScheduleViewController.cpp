@@ -1,6 +1,7 @@
 #include "schedule/ScheduleViewController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "app/KTAppManager.h"
@@ -160,6 +161,8 @@ void ScheduleViewController::viewDidLoad() {
   getScheduleDatesAndMostRecentDay();
   if (datePickerView_) datePickerView_->reloadData();
   jumpToMostRecentDay();
+  if (auto day = dayFromToday(eventDayDateObjects_); day && tableView_)
+    jumpAtShowing_ = JumpAtShowing{*day, tableView_->contentOffset().y};
 
   if (auto image = platform::Image::imageNamed("floating_button_bgd_up_stretchable")) {
     auto stretched = image->stretchableImageWithLeftCapWidthTopCapHeight(9, 9);
@@ -255,8 +258,20 @@ void ScheduleViewController::viewWillLayoutSubviews() {
   // that each row is as tall as its title wraps in it.
   if (tableView_ && rowsMeasuredAtWidth_ && *rowsMeasuredAtWidth_ != view()->bounds().size.width) {
     rowsMeasuredAtWidth_.reset();
+    // The section the jump at showing aimed at moves with the rows' new heights: the list lands on it
+    // again unless the person has moved the list since.
+    const bool whereTheJumpLeftIt =
+        jumpAtShowing_ && std::abs(tableView_->contentOffset().y - jumpAtShowing_->offset) < 0.5;
     tableView_->reloadData();
+    if (whereTheJumpLeftIt) {
+      if (auto offset = scrollToSectionStartedLast(false)) jumpAtShowing_->offset = *offset;
+    }
   }
+}
+
+void ScheduleViewController::viewWillDisappear(bool animated) {
+  ModularViewController::viewWillDisappear(animated);
+  jumpAtShowing_.reset();
 }
 
 void ScheduleViewController::applyTheme(const KTTheme& theme) {
@@ -345,6 +360,7 @@ void ScheduleViewController::changeIndex(int index) {
     showEmptyStateIfNeeded();
     return;
   }
+  if (jumpAtShowing_ && jumpAtShowing_->day != index) jumpAtShowing_.reset();
   scheduleCache_.clear();
   currentDayEventCache_.clear();
   sectionHeaderViews_.clear();
@@ -422,7 +438,9 @@ void ScheduleViewController::jumpToMostRecentDay() {
   selectDay(0);
 }
 
-void ScheduleViewController::jumpToMostRecentTime() {
+void ScheduleViewController::jumpToMostRecentTime() { scrollToSectionStartedLast(true); }
+
+std::optional<double> ScheduleViewController::scrollToSectionStartedLast(bool animated) {
   const auto& sections = currentDay();
   const platform::Date now(platform::Clock::currentTime());
   std::optional<int> started;
@@ -431,9 +449,10 @@ void ScheduleViewController::jumpToMostRecentTime() {
     if (!first->startTime || *first->startTime > now) break;
     started = static_cast<int>(i);
   }
-  if (!started || !tableView_) return;
+  if (!started || !tableView_) return std::nullopt;
   tableView_->scrollToRowAtIndexPathAtScrollPositionAnimated(platform::IndexPath{*started, 0},
-                                                             platform::TableViewScrollPosition::Top, true);
+                                                             platform::TableViewScrollPosition::Top, animated);
+  return tableView_->contentOffset().y;
 }
 
 bool ScheduleViewController::existsEventToday() const {

@@ -96,6 +96,7 @@ class ScheduleViewController : public ModularViewController,
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewWillLayoutSubviews() override;
+  void viewWillDisappear(bool animated) override;
   void applyTheme(const KTTheme& theme) override;
   void didReceiveMemoryWarning() override;
   bool shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation) override { return false; }
@@ -129,6 +130,9 @@ class ScheduleViewController : public ModularViewController,
   void setEventDays(std::vector<platform::Date> dates);
   void observeNotifications();
   void selectDay(int index);
+  // Scrolls the list so that the first row of the day's section that started last is at the top (or as
+  // near it as the list's end lets it come); the offset it scrolled to, none when no section has started.
+  std::optional<double> scrollToSectionStartedLast(bool animated);
   std::shared_ptr<ScheduleViewController> self();
 
   int scheduleDisplayState_ = kStateNotSet;
@@ -162,6 +166,14 @@ class ScheduleViewController : public ModularViewController,
   // The width the list's rows were last measured at: the screen loads, and moves to the day's current
   // time, before a tablet's pane gives it its width.
   std::optional<double> rowsMeasuredAtWidth_;
+  // Where the jump to the current time made when the screen loaded left the list, until the screen first
+  // goes away: rows measured again at the width the list is shown at move the section, and the list is
+  // put back on it as long as it is still where the jump left it (a person who scrolled keeps their place).
+  struct JumpAtShowing {
+    int day;
+    double offset;
+  };
+  std::optional<JumpAtShowing> jumpAtShowing_;
 };
 
 }  // namespace kestroval
