@@ -9,8 +9,9 @@ set(KESTROVAL_PCH_MIN_UNITS 6)
 function(kestroval_unity target)
   if(KESTROVAL_UNITY_BATCH GREATER 0)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KESTROVAL_UNITY_BATCH})
-    # A batch includes the .cpp files, so GCC takes their file-local types for a header's.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    # A batch includes the .cpp files, so GCC takes their file-local types for a header's (clang has no
+    # such warning, and would warn about the unknown option).
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
 endfunction()
 
