@@ -61,7 +61,7 @@ class GuideSelectTest : public support::ScreenFixture {
  protected:
   void SetUp() override {
     auto& seams = GuideOpeningSeams::shared();
-    seams.makeMenuViewController = [this](bool fromGuideSelect) {
+    seams.makeMenuViewController = [](bool fromGuideSelect) {
       EXPECT_TRUE(fromGuideSelect);
       return std::make_shared<StandInHome>();
     };

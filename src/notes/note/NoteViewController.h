@@ -18,7 +18,7 @@
 
 namespace platform {
 class Button;
-class Notification;
+struct Notification;
 }  // namespace platform
 
 namespace kestroval {

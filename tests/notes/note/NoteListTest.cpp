@@ -81,9 +81,9 @@ TEST_F(NoteListTest, NotesAreListedNewestFirstWithTheirTexts) {
 TEST_F(NoteListTest, ALongListReadsThePagesOfTheRowsAskedForInOrder) {
   openGuideLogging();
   constexpr int kPage = static_cast<int>(kestroval::NotePages::kPageSize);
-  const int count = kPage + 3;
+  constexpr int count = kPage + 3;
   for (int i = 0; i < count; ++i) storeNote(3, "n" + std::to_string(i), "Note " + std::to_string(i), 1000 + i);
-  auto shown = [count](int row) { return "Note " + std::to_string(count - 1 - row); };  // newest first
+  auto shown = [](int row) { return "Note " + std::to_string(count - 1 - row); };  // newest first
   auto list = openList();
   auto& notes = list->notes();
   ASSERT_EQ(notes.size(), static_cast<size_t>(count));

@@ -75,7 +75,7 @@ TEST_F(TableEstimatedHeightTest, ScrollingToAFarRowMeasuresItFirst) {
   const Rect far = table->rectForRowAtIndexPath({0, 60});
   EXPECT_EQ(far.size.height, 100);
   EXPECT_EQ(table->contentOffset().y, far.minY());
-  EXPECT_EQ(table->indexPathForRowAtPoint({10, far.minY() + 1}), IndexPath(0, 60));
+  EXPECT_EQ(table->indexPathForRowAtPoint({10, far.minY() + 1}), (IndexPath{0, 60}));
 }
 
 TEST_F(TableEstimatedHeightTest, ScrollingToARowNearTheEndLandsOnTheListsRealEnd) {
