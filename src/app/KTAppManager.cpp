@@ -100,7 +100,9 @@ bool KTAppManager::attemptToLaunchWithOptions(platform::Application& application
   application.setStatusBarStyle(platform::StatusBarStyle::BlackOpaque);
   notificationStack_.clear();
 
-  if (!appDatabaseMigrated_) migrateAppDatabase();
+  // The delegate runs it before it makes the first screen; a launch without it runs it here.
+  if (!appDatabaseMigratedForLaunch_) migrateAppDatabase();
+  appDatabaseMigratedForLaunch_ = false;
 
   if (window_ && navigationController_) {
     window_->setRootViewController(navigationController_);
@@ -155,8 +157,7 @@ void KTAppManager::placeContextMenuInWindow(platform::Application& application) 
 }
 
 void KTAppManager::migrateAppDatabase() {
-  if (appDatabaseMigrated_) return;
-  appDatabaseMigrated_ = true;
+  appDatabaseMigratedForLaunch_ = true;
   // Extracts the prepared app.db on the first launch only, then brings it to the current schema; the
   // steps already applied are skipped, so every launch runs this.
   appDatabaseReady() = AppDatabase::prepare();

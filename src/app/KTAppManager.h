@@ -62,7 +62,7 @@ class KTAppManager {
   // The launch's gate to app.db: whatever stands at its journal names is looked at, the file is judged
   // (and kept aside when it cannot be used) and brought to the current schema. The delegate runs it before
   // it makes any screen, since a screen may read app.db as it loads; the launch runs it itself when the
-  // delegate did not. Once a launch.
+  // delegate did not.
   void migrateAppDatabase();
   static void extractStandalone();
   void setUpSyncManagers();
@@ -165,7 +165,8 @@ class KTAppManager {
   std::uint64_t nextPendingId_ = 1;
   // Whether the reminders dropped since the person last answered one were logged (once for all of them).
   bool droppedRemindersLogged_ = false;
-  bool appDatabaseMigrated_ = false;
+  // Set by migrateAppDatabase() and taken by the launch that follows, so each launch migrates once.
+  bool appDatabaseMigratedForLaunch_ = false;
   std::vector<std::shared_ptr<void>> observers_;
   // Alert delegates hold this weakly, so an answer after the manager was dropped does nothing.
   std::shared_ptr<KTAppManager*> self_ = std::make_shared<KTAppManager*>(this);
