@@ -84,7 +84,9 @@ bool processIsAlive(const std::string& id) {
 }  // namespace
 
 void HTTPDownloadOperation::removeLeftoverTransfersInFolder(const std::string& folder) {
-  static const std::regex transferName(R"(.*\.([0-9]+)-[0-9]+\.download(\.part)?)");
+  // "<name>.<pid>-<n>.download", its older ".part", and the temporary it is written through
+  // (".<name>.<pid>-<n>.download.tmp-XXXXXX").
+  static const std::regex transferName(R"(.*\.([0-9]+)-[0-9]+\.download(\.part|\.tmp-[A-Za-z0-9]+)?)");
   const std::string ownId = std::to_string(::getpid());
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {

@@ -376,6 +376,7 @@ TEST_F(GuideBundleDownloadTest, StartingTheLibraryRemovesTransfersThatAKilledPro
   const std::vector<Case> cases = {
       {"expo.zip." + other + "-3.download.part", false},  // a killed process's bytes in flight
       {"expo.zip." + other + "-4.download", false},       // its finished transfer, never moved in place
+      {".expo.zip." + other + "-5.download.tmp-Ab12Cd", false},  // the temporary it was written through
       {"expo.zip." + own + "-1.download.part", true},     // this process's own transfer
       {"expo.zip", true},
       {"notes.download.part", true},                      // not a transfer's name
