@@ -87,7 +87,7 @@ TEST_F(TableEstimatedHeightTest, ScrollingToARowNearTheEndLandsOnTheListsRealEnd
   EXPECT_EQ(last.size.height, 100);
   EXPECT_EQ(table->contentOffset().y, last.maxY() - 480);
   EXPECT_EQ(table->contentOffset().y, table->maximumContentOffset().y);
-  EXPECT_EQ(table->indexPathForRowAtPoint({10, table->contentOffset().y + 1}), IndexPath(0, 95));
+  EXPECT_EQ(table->indexPathForRowAtPoint({10, table->contentOffset().y + 1}), (IndexPath{0, 95}));
 }
 
 TEST_F(TableEstimatedHeightTest, WithoutAnEstimateEveryHeightIsAskedAtLoad) {
