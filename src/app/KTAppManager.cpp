@@ -40,6 +40,9 @@ namespace {
 
 constexpr const char* kAppDatabaseKeptAsideTitle = "Personal Data Started Afresh";
 constexpr const char* kAppDatabaseNotKeptTitle = "Personal Data Not Kept";
+// How long a quit waits for a to-do or my-schedule sync under way: long enough for a reply from a service
+// that answers, short enough that a quit never hangs on one that does not.
+constexpr double kSecondsForSyncsAtQuit = 5;
 
 // Whether the last launch's app.db is there and migrated.
 bool& appDatabaseReady() {
@@ -236,6 +239,7 @@ void KTAppManager::applicationWillResignActive(platform::Application&) { Analyti
 
 void KTAppManager::applicationWillTerminate(platform::Application& application) {
   applicationWillResignActive(application);
+  KTUserDataSync::shared().endSyncsWithin(kSecondsForSyncsAtQuit);
 }
 
 // ---- sync and timers

@@ -1,9 +1,13 @@
 #include "service/KTUserDataSync.h"
 
+#include <chrono>
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/SharedSlot.h"
 #include "service/KTMyScheduleItemLocalStore.h"
+#include "service/KTSyncHTTPClient.h"
 #include "service/KTSyncRemoteStores.h"
 #include "service/KTSyncStatusStore.h"
 #include "service/KTTodoListLocalStore.h"
@@ -84,6 +88,19 @@ void KTUserDataSync::beginUserTimers() {
 void KTUserDataSync::cancelUserTimers() {
   KTUserActions::sharedActions().invalidateTimer();
   KTUserStore::sharedStore().invalidateTimer();
+}
+
+void KTUserDataSync::endSyncsWithin(double seconds) {
+  cancelSyncTimer();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  // Offline, the service's queue holds a sync's request unsent, and the sync waits for it without touching
+  // anything: there is nothing to wait for.
+  auto& client = KTSyncHTTPClient::sharedClient();
+  for (const auto& manager : {todo_, mySchedule_}) {
+    while (manager && manager->syncTaskQueue().operationCount() > 0 && !client.operationQueue().isSuspended() &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 void KTUserDataSync::resetSyncStatus() {

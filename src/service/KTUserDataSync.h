@@ -28,6 +28,9 @@ class KTUserDataSync {
   void beginUserTimers();
   void cancelUserTimers();
   void resetSyncStatus();
+  // At the run's end: no further timed sync, and the syncs under way or queued are given up to `seconds`
+  // (real time) to end, so that none is still running while the objects it uses are taken down.
+  void endSyncsWithin(double seconds);
 
   // The PATCH requests, carrying the given token, of every change not yet sent; none when the sync
   // service cannot be reached.
