@@ -7,6 +7,7 @@
 #include "data/NeighbourServices.h"
 #include "data/Options.h"
 #include "data/SQLManager.h"
+#include "data/ShareText.h"
 #include "data/internal/RecordColumns.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
@@ -224,18 +225,18 @@ std::string appShareName() { return platform::Bundle::mainBundle().stringForInfo
 }  // namespace
 
 std::string Guide::getShareURLString() const {
-  std::string host = platform::Bundle::mainBundle().stringForInfoDictionaryKey("KTMobileSiteHost");
+  const std::string host = platform::Bundle::mainBundle().stringForInfoDictionaryKey("KTMobileSiteHost");
+  if (host.empty()) return {};
   return "https://" + host + "/guide/" + guideIDString() + "/";
 }
 
 std::string Guide::getTwitterShareText() const {
-  return platform::stringWithObjectFormat(platform::localizedString("TWITTER_SHARE_MSG_SHORT"),
-                                          {appShareName(), name.value_or(""), getShareURLString()});
+  return shareTextWithAddress("TWITTER_SHARE_MSG_SHORT", {appShareName(), name.value_or("")},
+                              guidePageShareAddress(this, ""));
 }
 
 std::string Guide::getSMSShareText() const {
-  return platform::stringWithObjectFormat(platform::localizedString("SMS_SHARE_MSG"),
-                                          {appShareName(), name.value_or(""), getShareURLString()});
+  return shareTextWithAddress("SMS_SHARE_MSG", {appShareName(), name.value_or("")}, guidePageShareAddress(this, ""));
 }
 
 std::string Guide::getEmailShareSubject() const {
@@ -243,9 +244,10 @@ std::string Guide::getEmailShareSubject() const {
                                           {name.value_or(""), appShareName()});
 }
 
+// The mail composer takes this text as an HTML body.
 std::string Guide::getEmailShareText() const {
-  return platform::stringWithObjectFormat(platform::localizedString("EMAIL_SHARE_MSG"),
-                                          {appShareName(), name.value_or(""), getShareURLString()});
+  return shareTextWithAddress("EMAIL_SHARE_MSG", {appShareName(), name.value_or("")}, guidePageShareAddress(this, ""),
+                              ShareMarkup::HTML);
 }
 
 std::string Guide::getGenericShareText() const { return getSMSShareText(); }

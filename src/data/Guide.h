@@ -102,13 +102,13 @@ class Guide {
   std::string getLocationTitleString() const;
 
   // Share texts from the localized formats, filled with the application's share name, the guide's name
-  // and the share address.
+  // and the share address (left out, with its words, by a build without a mobile-site host).
   std::string getTwitterShareText() const;
   std::string getSMSShareText() const;
   std::string getEmailShareSubject() const;
   std::string getEmailShareText() const;
   std::string getGenericShareText() const;
-  // "https://<mobile web host>/guide/<id>/"
+  // "https://<mobile web host>/guide/<id>/"; empty when the build names no mobile-site host.
   std::string getShareURLString() const;
   std::string getShareContentType() const { return "Guide"; }
   std::string getShareContentId() const { return guideIDString(); }

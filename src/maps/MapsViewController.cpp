@@ -9,6 +9,7 @@
 #include "app/screens/KTScreenShell.h"
 #include "data/Guide.h"
 #include "data/SQLManager.h"
+#include "data/ShareText.h"
 #include "home/share/ContextMenuShareViewController.h"
 #include "maps/indoor/KestrovalImageTileSource.h"
 #include "maps/indoor/TiledImageView.h"
@@ -258,15 +259,14 @@ std::optional<std::string> MapsViewController::getShareURLString() {
   auto map = currentMap();
   auto guide = this->guide();
   if (!map) return std::string("Nothing to share!");
-  std::string base = guide ? guide->getShareURLString() : std::string();
-  return base + platform::stringWithFormat("map/%i/", map->id);
+  return guidePageShareAddress(guide.get(), platform::stringWithFormat("map/%i/", map->id));
 }
 
 std::optional<std::string> MapsViewController::shareText(const char* key, bool withLink) {
   auto guide = this->guide();
   std::vector<std::string> arguments{currentMapName().value_or(""), guide && guide->name ? *guide->name : std::string()};
-  if (withLink) arguments.push_back(getShareURLString().value_or(""));
-  return platform::stringWithObjectFormat(platform::localizedString(key), arguments);
+  if (!withLink) return platform::stringWithLocalizedFormat(platform::localizedString(key), {arguments[0], arguments[1]});
+  return shareTextWithAddress(key, arguments, getShareURLString());
 }
 
 std::optional<std::string> MapsViewController::getTwitterShareText() { return shareText("SHARE_MESSAGE_MAP", true); }

@@ -378,6 +378,9 @@ class GuideTextsTest : public RecordTest {
 "SMS_SHARE_MSG" = "S:%@|%@|%@";
 "EMAIL_SHARE_SUBJECT" = "ES:%@|%@";
 "EMAIL_SHARE_MSG" = "E:%@|%@|%@";
+"TWITTER_SHARE_MSG_SHORT_NO_LINK" = "T0:%@|%@";
+"SMS_SHARE_MSG_NO_LINK" = "S0:%@|%@";
+"EMAIL_SHARE_MSG_NO_LINK" = "E0:%@|%@";
 )";
     std::ofstream(resources / "Info.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
@@ -405,6 +408,27 @@ TEST_F(GuideTextsTest, ShareTextsFillTheirFormatsInOrder) {
   EXPECT_EQ(guide->getEmailShareText(), "E:App|Expo|https://m.example.invalid/guide/42/");
   EXPECT_EQ(guide->getShareContentType(), "Guide");
   EXPECT_EQ(guide->getShareContentId(), "42");
+}
+
+// A build that names no mobile site has no address to share: the texts go without one.
+TEST_F(GuideTextsTest, WithoutAMobileSiteHostTheTextsLeaveTheAddressOut) {
+  auto resources = sandbox.home() / "no-host";
+  std::filesystem::create_directories(resources);
+  std::filesystem::copy_file(platform::Sandbox::resources() / "KTAPI.strings", resources / "KTAPI.strings");
+  std::ofstream(resources / "Info.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>KTAppShareName</key><string>App</string>
+<key>KTMobileSiteHost</key><string></string>
+</dict></plist>
+)";
+  platform::Sandbox::setResources(resources);
+  builder.guide({.id = 42, .name = "Expo & Co"});
+  auto guide = open();
+  EXPECT_EQ(guide->getShareURLString(), "");
+  EXPECT_EQ(guide->getTwitterShareText(), "T0:App|Expo & Co");
+  EXPECT_EQ(guide->getSMSShareText(), "S0:App|Expo & Co");
+  EXPECT_EQ(guide->getEmailShareText(), "E0:App|Expo &amp; Co");
+  EXPECT_EQ(guide->getEmailShareSubject(), "ES:Expo & Co|App");
 }
 
 TEST_F(GuideTextsTest, LocationTitles) {

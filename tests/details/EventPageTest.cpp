@@ -361,6 +361,19 @@ TEST_F(EventPageTest, ShareTextsNameTheEventTheGuideAndTheAddress) {
             platform::stringWithLocalizedFormat(platform::localizedString("SHARE_MESSAGE_EVENT_SMS"), {"Keynote", "Expo", address}));
 }
 
+// A build that names no mobile site shares a session without an address rather than with "https:///".
+TEST_F(EventPageTest, WithoutAMobileSiteHostTheShareTextsLeaveTheAddressOut) {
+  useBuildSettings("<key>KTMobileSiteHost</key><string></string>");
+  builder.event({.id = 3, .name = "Keynote"});
+  openGuide();
+  auto screen = open(3);
+  EXPECT_EQ(screen->getShareURLString(), std::nullopt);
+  EXPECT_EQ(screen->getTwitterShareText(), "Keynote at Expo");
+  EXPECT_EQ(screen->getSMSShareText(), "Join me at Keynote at Expo.");
+  EXPECT_EQ(screen->getEmailShareText(), "<p>Join me at Keynote at Expo.</p>");
+  EXPECT_EQ(screen->getEmailShareSubject(), "Keynote at Expo");
+}
+
 TEST_F(EventPageTest, EveryAppearanceLogsEventView) {
   useBuildSettings("<key>KTMobileSiteHost</key><string>m.kestroval.example</string>"
                    "<key>KTAnalyticsToken</key><string>0123456789abcdef0123456789abcdef</string>");

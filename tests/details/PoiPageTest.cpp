@@ -346,6 +346,16 @@ TEST_F(PoiPageTest, TheShareTextsNameThePoiAndItsAddress) {
                                                 {std::string("Copperleaf"), std::string("Expo")}));
 }
 
+TEST_F(PoiPageTest, WithoutAMobileSiteHostTheShareTextsLeaveTheAddressOut) {
+  useBuildSettings("<key>KTMobileSiteHost</key><string></string>");
+  openGuide();
+  auto page = openPage({{"id", "3"}});
+  EXPECT_EQ(page->getShareURLString(), std::nullopt);
+  EXPECT_EQ(page->getTwitterShareText(), "Copperleaf at Expo");
+  EXPECT_EQ(page->getSMSShareText(), "Have a look at Copperleaf at Expo.");
+  EXPECT_EQ(page->getEmailShareText(), "<p>Have a look at Copperleaf at Expo.</p>");
+}
+
 // The location button opens the guide's map at the POI, whatever the guide's id: the link is built from
 // the two numbers, so a large id is one more digit, not a larger allocation.
 TEST_F(PoiPageTest, TheLocationButtonOpensThisGuidesMapAtThePoi) {

@@ -28,7 +28,7 @@ TEST_P(SignUpJourney, TheTermsSheetOpensThePagesOfThePersonsLanguage) {
   const Case cases[] = {
       {"ko", "TERMS_AND_CONDITIONS", "https://www.kestroval.example/ko/terms/"},
       {"ko", "PRIVACY_POLICY", "https://www.kestroval.example/ko/privacy/"},
-      {"en", "PRIVACY_POLICY", "https://m.kestroval.example/privacy/"},
+      {"en", "PRIVACY_POLICY", "https://www.kestroval.example/privacy/"},
   };
   support::ComposedApplication app(GetParam());
   exetest::openHarbourGuide(app);

@@ -12,6 +12,7 @@
 #include "data/GuideAttendanceStore.h"
 #include "data/GuideDataManager.h"
 #include "data/SQLManager.h"
+#include "data/ShareText.h"
 #include "details/cells/DetailsDateTimeCell.h"
 #include "details/cells/DetailsHeaderCell.h"
 #include "details/cells/DetailsObjectLinkCell.h"
@@ -608,30 +609,30 @@ std::string EventViewController::guideName() const {
 }
 
 namespace {
-DetailShareTexts eventShareTexts(const Event* event, const std::string& guideName, const std::string& address) {
+DetailShareTexts eventShareTexts(const Event* event, const std::string& guideName,
+                                 const std::optional<std::string>& address) {
   return {"SHARE_MESSAGE_EVENT", event ? event->title() : std::string(), guideName, address};
 }
 }  // namespace
 
 std::optional<std::string> EventViewController::getTwitterShareText() {
-  return eventShareTexts(event_.get(), guideName(), getShareURLString().value_or("")).twitterText();
+  return eventShareTexts(event_.get(), guideName(), getShareURLString()).twitterText();
 }
 std::optional<std::string> EventViewController::getGenericShareText() {
-  return eventShareTexts(event_.get(), guideName(), getShareURLString().value_or("")).genericText();
+  return eventShareTexts(event_.get(), guideName(), getShareURLString()).genericText();
 }
 std::optional<std::string> EventViewController::getSMSShareText() {
-  return eventShareTexts(event_.get(), guideName(), getShareURLString().value_or("")).smsText();
+  return eventShareTexts(event_.get(), guideName(), getShareURLString()).smsText();
 }
 std::optional<std::string> EventViewController::getEmailShareSubject() {
-  return eventShareTexts(event_.get(), guideName(), "").emailSubject();
+  return eventShareTexts(event_.get(), guideName(), std::nullopt).emailSubject();
 }
 std::optional<std::string> EventViewController::getEmailShareText() {
-  return eventShareTexts(event_.get(), guideName(), getShareURLString().value_or("")).emailText();
+  return eventShareTexts(event_.get(), guideName(), getShareURLString()).emailText();
 }
 std::optional<std::string> EventViewController::getShareURLString() {
   auto guide = currentGuide();
-  const std::string base = guide ? guide->getShareURLString() : std::string();
-  return base + "event/" + (event_ ? std::to_string(event_->id) : std::string()) + "/";
+  return guidePageShareAddress(guide.get(), "event/" + (event_ ? std::to_string(event_->id) : std::string()) + "/");
 }
 std::optional<std::string> EventViewController::getShareContentId() {
   return event_ ? std::optional<std::string>(std::to_string(event_->id)) : std::nullopt;

@@ -15,6 +15,7 @@
 #include "data/KTTodo.h"
 #include "data/PoiStoreManager.h"
 #include "data/SQLManager.h"
+#include "data/ShareText.h"
 #include "data/Venue.h"
 #include "details/cells/DetailsHeaderCell.h"
 #include "details/cells/DetailsObjectLinkCell.h"
@@ -573,7 +574,7 @@ void PoiViewController::launchShareView() {
 
 namespace {
 
-DetailShareTexts poiShareTexts(const PoiViewController& page, const std::string& address) {
+DetailShareTexts poiShareTexts(const PoiViewController& page, const std::optional<std::string>& address) {
   auto guide = GuideDataManager::sharedGuideDataManager().currentGuide();
   return {"SHARE_MESSAGE_POI", page.poi() ? page.poi()->name.value_or("") : page.poiTitle(),
           guide ? guide->name.value_or("") : std::string(), address};
@@ -583,24 +584,23 @@ DetailShareTexts poiShareTexts(const PoiViewController& page, const std::string&
 
 std::optional<std::string> PoiViewController::getShareURLString() {
   auto guide = GuideDataManager::sharedGuideDataManager().currentGuide();
-  if (!guide) return std::nullopt;
-  return guide->getShareURLString() + "poi/" + (poi_ ? std::to_string(poi_->id) : std::string()) + "/";
+  return guidePageShareAddress(guide.get(), "poi/" + (poi_ ? std::to_string(poi_->id) : std::string()) + "/");
 }
 
 std::optional<std::string> PoiViewController::getTwitterShareText() {
-  return poiShareTexts(*this, getShareURLString().value_or("")).twitterText();
+  return poiShareTexts(*this, getShareURLString()).twitterText();
 }
 std::optional<std::string> PoiViewController::getGenericShareText() {
-  return poiShareTexts(*this, getShareURLString().value_or("")).genericText();
+  return poiShareTexts(*this, getShareURLString()).genericText();
 }
 std::optional<std::string> PoiViewController::getSMSShareText() {
-  return poiShareTexts(*this, getShareURLString().value_or("")).smsText();
+  return poiShareTexts(*this, getShareURLString()).smsText();
 }
 std::optional<std::string> PoiViewController::getEmailShareSubject() {
-  return poiShareTexts(*this, getShareURLString().value_or("")).emailSubject();
+  return poiShareTexts(*this, getShareURLString()).emailSubject();
 }
 std::optional<std::string> PoiViewController::getEmailShareText() {
-  return poiShareTexts(*this, getShareURLString().value_or("")).emailText();
+  return poiShareTexts(*this, getShareURLString()).emailText();
 }
 std::optional<std::string> PoiViewController::getShareContentId() {
   return poi_ ? std::optional<std::string>(std::to_string(poi_->id)) : std::nullopt;

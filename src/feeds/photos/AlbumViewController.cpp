@@ -11,6 +11,7 @@
 #include "app/screens/KTScreenShell.h"
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
+#include "data/ShareText.h"
 #include "feeds/photos/PhotoCaptionViewController.h"
 #include "feeds/photos/PhotoShareSheet.h"
 #include "feeds/photos/PhotoTableCell.h"
@@ -422,20 +423,19 @@ std::string AlbumViewController::guideName() const {
   return guide ? guide->name.value_or("") : "";
 }
 
-std::string AlbumViewController::shareTextWithFormat(const char* key) {
-  return platform::stringWithObjectFormat(platform::localizedString(key), {guideName(), getShareURLString().value_or("")});
+std::string AlbumViewController::shareTextWithFormat(const char* key, ShareMarkup markup) {
+  return shareTextWithAddress(key, {guideName()}, getShareURLString(), markup);
 }
 
 std::optional<std::string> AlbumViewController::getTwitterShareText() { return shareTextWithFormat("SHARE_MESSAGE_ALBUM"); }
 std::optional<std::string> AlbumViewController::getSMSShareText() { return shareTextWithFormat("SHARE_MESSAGE_ALBUM_SMS"); }
-std::optional<std::string> AlbumViewController::getEmailShareText() { return shareTextWithFormat("SHARE_MESSAGE_ALBUM_EMAIL"); }
+std::optional<std::string> AlbumViewController::getEmailShareText() { return shareTextWithFormat("SHARE_MESSAGE_ALBUM_EMAIL", ShareMarkup::HTML); }
 std::optional<std::string> AlbumViewController::getEmailShareSubject() {
   return platform::stringWithObjectFormat(platform::localizedString("SHARE_MESSAGE_ALBUM_EMAIL_SUBJECT"), {guideName()});
 }
 std::optional<std::string> AlbumViewController::getGenericShareText() { return shareTextWithFormat("SHARE_MESSAGE_ALBUM"); }
 std::optional<std::string> AlbumViewController::getShareURLString() {
-  auto guide = albumGuide();
-  return (guide ? guide->getShareURLString() : "") + "album/" + std::to_string(albumID_) + "/";
+  return guidePageShareAddress(albumGuide().get(), "album/" + std::to_string(albumID_) + "/");
 }
 std::optional<std::string> AlbumViewController::getShareContentType() { return std::string("Album"); }
 std::optional<std::string> AlbumViewController::getShareContentId() { return std::to_string(albumID_); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "accounts/KTImageCropper.h"
+#include "data/ShareText.h"
 #include "app/screens/ModularViewController.h"
 #include "feeds/photos/ImageDataDelegate.h"
 #include "feeds/photos/ImageTableViewDelegate.h"
@@ -135,7 +136,7 @@ class AlbumViewController : public ModularViewController,
   void listArrived(PhotoList photos);
   void listFailed();
   std::string guideName() const;
-  std::string shareTextWithFormat(const char* key);
+  std::string shareTextWithFormat(const char* key, ShareMarkup markup = ShareMarkup::Plain);
 
   std::shared_ptr<platform::TableView> imagesTableView_;
   std::shared_ptr<platform::View> noImagesView_;

@@ -14,6 +14,7 @@
 #include "app/screens/KTScreenShell.h"
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
+#include "data/ShareText.h"
 #include "feeds/photos/PhotoShareSheet.h"
 #include "feeds/photos/PhotoZoomView.h"
 #include "home/share/ContextMenuShareViewController.h"
@@ -858,8 +859,7 @@ void PhotoViewController::launchShareViewController() {
 void PhotoViewController::shareImage() {
   auto guide = viewerGuide();
   if (!guide) return;
-  const std::string text = platform::stringWithObjectFormat(platform::localizedString("SHARE_SMS_MESSAGE_ALBUM"),
-                                                            {guideName(), getShareURLString().value_or("")});
+  const std::string text = shareTextWithFormat("SHARE_SMS_MESSAGE_ALBUM");
   const std::string link = "kestroval://guide/" + std::to_string(guide->id) + "/ctxshare/?text=" +
                            platform::percentEncodeUnreserved(text);
   auto objectLink = KTObjectLink::objectLinkWithTitleSubtitleSubtitle2IconUrlAnimated(
@@ -868,22 +868,21 @@ void PhotoViewController::shareImage() {
   objectLink->launchUrl();
 }
 
-std::string PhotoViewController::shareTextWithFormat(const char* key) {
-  return platform::stringWithObjectFormat(platform::localizedString(key), {guideName(), getShareURLString().value_or("")});
+std::string PhotoViewController::shareTextWithFormat(const char* key, ShareMarkup markup) {
+  return shareTextWithAddress(key, {guideName()}, getShareURLString(), markup);
 }
 
 std::optional<std::string> PhotoViewController::getTwitterShareText() { return shareTextWithFormat("SHARE_MESSAGE_PHOTO"); }
 std::optional<std::string> PhotoViewController::getSMSShareText() { return shareTextWithFormat("SHARE_MESSAGE_PHOTO_SMS"); }
-std::optional<std::string> PhotoViewController::getEmailShareText() { return shareTextWithFormat("SHARE_MESSAGE_PHOTO_EMAIL"); }
+std::optional<std::string> PhotoViewController::getEmailShareText() { return shareTextWithFormat("SHARE_MESSAGE_PHOTO_EMAIL", ShareMarkup::HTML); }
 std::optional<std::string> PhotoViewController::getEmailShareSubject() {
   return platform::stringWithObjectFormat(platform::localizedString("SHARE_MESSAGE_PHOTO_EMAIL_SUBJECT"), {guideName()});
 }
 std::optional<std::string> PhotoViewController::getGenericShareText() { return shareTextWithFormat("SHARE_MESSAGE_PHOTO"); }
 
 std::optional<std::string> PhotoViewController::getShareURLString() {
-  auto guide = viewerGuide();
-  const std::string base = guide ? guide->getShareURLString() : "";
-  return base + "album/" + std::to_string(albumID_) + "/photo/" + platform::stringValue(PhotoRecord::photoIdValue(currentPhoto())) + "/";
+  return guidePageShareAddress(viewerGuide().get(), "album/" + std::to_string(albumID_) + "/photo/" +
+                                                        platform::stringValue(PhotoRecord::photoIdValue(currentPhoto())) + "/");
 }
 
 std::optional<std::string> PhotoViewController::getShareContentType() { return std::string("Photo"); }

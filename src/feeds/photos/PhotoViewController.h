@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/screens/KTNavigationHooks.h"
+#include "data/ShareText.h"
 #include "app/screens/ModularViewController.h"
 #include "feeds/photos/PhotoRecord.h"
 #include "platform/graphics/Color.h"
@@ -190,7 +191,7 @@ class PhotoViewController : public ModularViewController,
   void reportPhoto();
   void showAlert(const std::string& title, const std::string& message);
   std::string guideName() const;
-  std::string shareTextWithFormat(const char* key);
+  std::string shareTextWithFormat(const char* key, ShareMarkup markup = ShareMarkup::Plain);
 
   PhotoList imageDataArray_;
   std::shared_ptr<platform::ScrollView> pagingScrollView_;

@@ -86,6 +86,14 @@ WebView::WebView(const Rect& frame) : View(frame) {
 
 AttributedString WebView::attributedPageText() const { return styledPage(text_, headings_, links_); }
 
+AttributedString WebView::attributedTextOfHTML(const std::string& html) {
+  const ParsedPage parsed = parseHTML(html);
+  std::vector<Link> links;
+  for (size_t i = 0; i < parsed.links.size() && i < parsed.linkSpans.size(); ++i)
+    links.push_back({parsed.links[i].first, parsed.links[i].second, parsed.linkSpans[i].location, parsed.linkSpans[i].length});
+  return styledPage(parsed.text, parsed.headings, links);
+}
+
 // The blue of an unvisited link.
 Color WebView::linkColor() { return Color::fromRGB255(0x00, 0x55, 0xCC); }
 

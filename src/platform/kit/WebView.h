@@ -91,6 +91,9 @@ class WebView : public View {
   // The page's text as it is drawn: headings larger and bold, the text of each link in the link colour and
   // underlined, as a browser shows them.
   AttributedString attributedPageText() const;
+  // A piece of HTML drawn as a page is, without loading it (no address to resolve links against): the
+  // mail composer shows an HTML body so. Tags never show; entities are decoded.
+  static AttributedString attributedTextOfHTML(const std::string& html);
   static Color linkColor();
   double contentHeight() const { return contentHeight_; }
   // No script runs; a few questions about the page are answered, anything else gives "".

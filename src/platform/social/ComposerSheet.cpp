@@ -30,7 +30,7 @@ std::shared_ptr<Button> barButton(const std::string& title, Rect frame, std::fun
 
 }  // namespace
 
-std::shared_ptr<View> makeComposerSheet(const std::string& title, const std::vector<std::string>& lines,
+std::shared_ptr<View> makeComposerSheet(const std::string& title, const std::vector<AttributedString>& lines,
                                         std::function<void()> cancel, std::function<void()> send,
                                         std::shared_ptr<View> top) {
   const Rect screen = Screen::mainScreen().bounds();
@@ -51,12 +51,12 @@ std::shared_ptr<View> makeComposerSheet(const std::string& title, const std::vec
   double y = 0;
   for (const auto& line : lines) {
     auto label = Label::create();
-    label->setText(line);
     label->setFont(Font::systemFontOfSize(15));
+    label->setAttributedText(line);
     label->setNumberOfLines(0);
     TextStyle style;
     style.font = label->font();
-    const double height = std::ceil(TextLayout::boundingSize(line.empty() ? " " : line, style, {width, 0}).height);
+    const double height = std::ceil(TextLayout(line.text.empty() ? AttributedString(" ") : line, style, width).size().height);
     label->setFrame(Rect(kMargin, y, width, height));
     linesView->addSubview(label);
     auto rule = View::create(Rect(kMargin, y + height + kMargin / 2, width, 1));

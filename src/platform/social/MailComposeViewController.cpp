@@ -1,6 +1,7 @@
 #include "platform/social/MailComposeViewController.h"
 
 #include "platform/foundation/SharedSlot.h"
+#include "platform/kit/WebView.h"
 #include "platform/social/ComposerSheet.h"
 
 namespace platform {
@@ -35,7 +36,9 @@ void MailComposeViewController::loadView() {
   auto finish = [weak](MailComposeResult result) {
     if (auto self = std::static_pointer_cast<MailComposeViewController>(weak.lock())) self->finishWithResult(result);
   };
-  setView(makeComposerSheet("New Message", {"Subject: " + subject_, body_}, [finish] { finish(MailComposeResult::Cancelled); },
+  // An HTML body shows as a device's composer shows it: its paragraphs and links, never its tags.
+  const AttributedString body = bodyIsHTML_ ? WebView::attributedTextOfHTML(body_) : AttributedString(body_);
+  setView(makeComposerSheet("New Message", {"Subject: " + subject_, body}, [finish] { finish(MailComposeResult::Cancelled); },
                             [finish] { finish(MailComposeResult::Sent); }));
 }
 
