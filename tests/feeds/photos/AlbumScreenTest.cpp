@@ -316,11 +316,22 @@ TEST_F(AlbumScreenTest, SharingTextsNameTheGuideAndTheAlbumsAddress) {
   openGuide();
   auto album = loadedAlbum(1, {{"album", "4"}});
   const std::string address = album->getShareURLString().value_or("");
-  EXPECT_NE(address.find("album/4/"), std::string::npos) << address;
+  EXPECT_EQ(address, "https://m.kestroval.example/guide/7/album/4/");
   EXPECT_EQ(album->getShareContentType(), "Album");
   EXPECT_EQ(album->getShareContentId(), "4");
   EXPECT_EQ(album->getEmailShareSubject(), "Photos from Expo");
   EXPECT_NE(album->getSMSShareText().value_or("").find(address), std::string::npos);
+}
+
+// A build that names no mobile site shares an album without an address rather than with "https:///".
+TEST_F(AlbumScreenTest, WithoutAMobileSiteHostTheSharingTextsLeaveTheAddressOut) {
+  useBuildSettings("<key>KTMobileSiteHost</key><string></string>");
+  openGuide();
+  auto album = loadedAlbum(1, {{"album", "4"}});
+  EXPECT_EQ(album->getShareURLString(), std::nullopt);
+  EXPECT_EQ(album->getTwitterShareText(), "Photos from Expo");
+  EXPECT_EQ(album->getSMSShareText(), "Have a look at the photos from Expo.");
+  EXPECT_EQ(album->getEmailShareText(), "<p>Have a look at the photos from Expo.</p>");
 }
 
 TEST_F(AlbumScreenTest, TheShareEntrySlidesTheSheetInOnTheDrawerNamingTheAlbum) {

@@ -348,9 +348,20 @@ TEST_F(PhotoViewerTest, TheContextMenuOffersShareSaveAndReportAndTheShareAddress
   EXPECT_EQ(menuDrawer->items[1]->title(), "Report Photo");
   EXPECT_EQ(menuDrawer->groupTitle, "Photos");
   const std::string address = viewer->getShareURLString().value_or("");
-  EXPECT_NE(address.find("album/1/photo/3/"), std::string::npos) << address;
+  EXPECT_EQ(address, "https://m.kestroval.example/guide/7/album/1/photo/3/");
   EXPECT_EQ(viewer->getShareContentType(), "Photo");
   EXPECT_EQ(viewer->getShareContentId(), "3");
+}
+
+// A build that names no mobile site shares a photo without an address rather than with "https:///".
+TEST_F(PhotoViewerTest, WithoutAMobileSiteHostTheShareTextsLeaveTheAddressOut) {
+  useBuildSettings("<key>KTMobileSiteHost</key><string></string>");
+  openGuide();
+  auto viewer = showViewer(albumAsServed(3), 2);
+  EXPECT_EQ(viewer->getShareURLString(), std::nullopt);
+  EXPECT_EQ(viewer->getTwitterShareText(), "A photo from Expo");
+  EXPECT_EQ(viewer->getSMSShareText(), "Have a look at this photo from Expo.");
+  EXPECT_EQ(viewer->getEmailShareText(), "<p>Have a look at this photo from Expo.</p>");
 }
 
 TEST_F(PhotoViewerTest, TheShareSheetNamesThePhotoOfTheGuide) {

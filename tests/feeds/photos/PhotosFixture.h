@@ -33,7 +33,8 @@
 
 namespace photostest {
 
-inline const char* kPhotosAnalyticsBuild = "<key>KTAnalyticsToken</key><string>0123456789abcdef0123456789abcdef</string>";
+inline const char* kPhotosAnalyticsBuild = "<key>KTAnalyticsToken</key><string>0123456789abcdef0123456789abcdef</string>"
+                                           "<key>KTMobileSiteHost</key><string>m.kestroval.example</string>";
 
 using MenuRecordingDrawer = apptest::MenuRecordingDrawer;
 
