@@ -1,7 +1,7 @@
 // A contact card's addresses as the application composes its card screens, on a phone and a tablet: the
 // e-mail, phone and web site of a card show every character, in the list of cards, in the card editor
 // and in a connection's profile, whether they fit their column's one line, wrap, or take the room of an
-// empty column beside them.
+// empty column beside them; in the card editor a long title and company wrap as the addresses do.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,22 +41,25 @@ using support::ComposedApplication;
 
 struct CardAddresses {
   const char* title;
+  const char* company;
   const char* email;
   const char* phone;
   const char* website;
 };
 
-// The demo's own two cards (one beside an empty phone column) and one whose addresses no column holds on
-// one line, on a phone or on a tablet.
+// The demo's own two cards (one beside an empty phone column) and one whose title, company and addresses no
+// column holds on one line, on a phone or on a tablet.
 const CardAddresses kCards[] = {
-    {"Product Designer", "dana@kestrel-works.example", "+1 415 555 0142", "kestrel-works.example"},
-    {"Organiser", "dana.sketches@mail.example", "", ""},
-    {"Research Liaison", "alexandra.konstantinopoulou@research.kestrel-works-engineering.example",
+    {"Product Designer", "Kestrel Works", "dana@kestrel-works.example", "+1 415 555 0142", "kestrel-works.example"},
+    {"Organiser", "Kestrel Works", "dana.sketches@mail.example", "", ""},
+    {"Head of Developer Relations and Research Liaison for Europe, the Middle East and Africa",
+     "Kestrel Works International Engineering Holdings and Harbour Partners (Europe)",
+     "alexandra.konstantinopoulou@research.kestrel-works-engineering.example",
      "+44 20 7946 0321 ext. 4417", "https://www.kestrel-works-engineering.example/people/alexandra-konstantinopoulou"},
 };
 
 Value cardValue(const CardAddresses& card, int index, const std::string& owner) {
-  return {{"card_id", "card-" + std::to_string(index)}, {"user_id", owner}, {"title", card.title}, {"company", "Kestrel Works"},
+  return {{"card_id", "card-" + std::to_string(index)}, {"user_id", owner}, {"title", card.title}, {"company", card.company},
           {"image", ""}, {"details", {{"email", card.email}, {"phone", card.phone}, {"website", card.website}}}};
 }
 
@@ -162,7 +165,7 @@ TEST_P(CardAddressesJourney, TheCardsListAndTheEditorShowEveryCharacterOfACardsA
   // The editor of the card whose addresses are longest: each address field shows it whole at rest.
   table->scrollToRowAtIndexPathAtScrollPositionAnimated({0, 2}, platform::TableViewScrollPosition::Top, false);
   app.passTime(1);
-  ASSERT_TRUE(app.tap("Research Liaison")) << app.textsForMessage();
+  ASSERT_TRUE(app.tap(kCards[2].title)) << app.textsForMessage();
   ASSERT_TRUE(app.waitForScreen("EditCardViewController")) << app.textsForMessage();
   app.passTime(1);
   auto editor = support::shownScreenIn<kestroval::EditCardViewController>(app.window());
@@ -170,7 +173,7 @@ TEST_P(CardAddressesJourney, TheCardsListAndTheEditorShowEveryCharacterOfACardsA
   keep("card-addresses-editor");
   const std::shared_ptr<platform::TextField> fields[] = {editor->titleField(), editor->companyField(), editor->emailField(),
                                                          editor->phoneField(), editor->webField()};
-  const std::string texts[] = {kCards[2].title, "Kestrel Works", kCards[2].email, kCards[2].phone, kCards[2].website};
+  const std::string texts[] = {kCards[2].title, kCards[2].company, kCards[2].email, kCards[2].phone, kCards[2].website};
   const platform::View& pod = *editor->podView();
   double below = 0;
   for (int i = 0; i < 5; ++i) {
@@ -183,6 +186,12 @@ TEST_P(CardAddressesJourney, TheCardsListAndTheEditorShowEveryCharacterOfACardsA
     ASSERT_TRUE(drawn);
     EXPECT_FALSE(drawn->isTruncated());
     EXPECT_LE(drawn->size().height, fields[i]->bounds().size.height + 0.5);
+    // A text one line of the field cannot hold takes more lines, and its row grows with them.
+    const double oneLine = platform::TextLayout::sizeOfLine(texts[i], fields[i]->font()).width;
+    if (oneLine > fields[i]->textRectForBounds(fields[i]->bounds()).size.width) {
+      EXPECT_GT(drawn->lineCount(), 1);
+      EXPECT_GT(fields[i]->bounds().size.height, 30.5);
+    }
     // Each field lies below the one before.
     const platform::Rect frame = inView(*fields[i], pod);
     EXPECT_GE(frame.minY(), below);

@@ -1,8 +1,8 @@
 #pragma once
-// The borderless field of a card's e-mail, phone or web site in the card editor. An address is shown whole: not being
-// edited, one that is wider than the field wraps over as many lines as it needs, every character and no
-// ellipsis, and the field asks for the height those lines take; being edited it is one line again, which
-// shows its end where typing goes on.
+// The borderless field of a card's title, company, e-mail, phone or web site in the card editor. Its text is shown
+// whole: not being edited, a text that is wider than the field wraps over as many lines as it needs, every
+// character and no ellipsis, and the field asks for the height those lines take; being edited it is one line
+// again, which shows its end where typing goes on.
 #include <memory>
 
 #include "platform/graphics/TextLayout.h"

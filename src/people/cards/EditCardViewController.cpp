@@ -47,8 +47,6 @@ std::optional<KTAccountProvider> linkedAccount(const KTUser& user, int index) {
 
 constexpr double kFieldTopInset = 7;
 constexpr double kFieldHeight = 30;
-// The first field that holds an address: e-mail, phone and web site wrap at rest rather than lose their end.
-constexpr size_t kFirstAddressField = 2;
 
 double podHeight() {
   return 5 * EditCardViewController::kFieldRowHeight + 36 + 4 * EditCardViewController::kCheckRowHeight + 20 +
@@ -94,13 +92,9 @@ void EditCardViewController::loadView() {
     podView_->addSubview(label);
     fieldLabels_[i] = label;
     const platform::Rect fieldFrame(kLabelWidth, y + kFieldTopInset, inner - kLabelWidth - 36, kFieldHeight);
-    std::shared_ptr<platform::TextField> field;
-    if (i >= kFirstAddressField) {
-      field = CardAddressField::create(fieldFrame);
-      setUpAccountTextField(*field, kPlaceholderKeys[i], false);
-    } else {
-      field = makeAccountTextField(fieldFrame, kPlaceholderKeys[i], false);
-    }
+    // Every field, the title and company as the addresses, wraps at rest rather than lose its end.
+    auto field = CardAddressField::create(fieldFrame);
+    setUpAccountTextField(*field, kPlaceholderKeys[i], false);
     field->setTag(kFirstFieldTag + static_cast<int>(i));
     field->setDelegate(self);
     podView_->addSubview(field);
@@ -203,7 +197,7 @@ void EditCardViewController::layoutPod() {
   for (size_t i = 0; i < fields_.size(); ++i) {
     const auto& field = fields_[i];
     const double fieldWidth = field->frame().size.width;
-    // A row grows with an address that wraps; the caption stays level with its first line.
+    // A row grows with a text that wraps; the caption stays level with its first line.
     const double fieldHeight = std::max(kFieldHeight, field->sizeThatFits({fieldWidth, 0}).height);
     const double rowHeight = std::max(kFieldRowHeight, fieldHeight + 2 * kFieldTopInset);
     fieldLabels_[i]->setFrame(platform::Rect(12, y, kLabelWidth - 12, kFieldRowHeight));

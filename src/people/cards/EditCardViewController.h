@@ -79,7 +79,7 @@ class EditCardViewController : public ModalViewController, public platform::Text
  private:
   void localize();
   void sizeView();
-  // Places the field rows, the linked-account rows and the save button top to bottom: an address row is
+  // Places the field rows, the linked-account rows and the save button top to bottom: a field row is
   // as tall as its wrapped text at rest.
   void layoutPod();
   void renderView();
