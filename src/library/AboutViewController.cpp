@@ -80,6 +80,10 @@ void AboutViewController::loadView() {
   auto root = platform::View::create({0, 0, bounds.size.width, bounds.size.height - 64});
   bgView_ = platform::View::create(root->bounds());
   scrollView_ = platform::ScrollView::create(root->bounds());
+  // The screen is as large as whatever shows it (a popup on a tablet): the rows scroll within that, and
+  // none lies below its edge out of reach.
+  for (const auto& view : {root, bgView_, static_cast<std::shared_ptr<platform::View>>(scrollView_)})
+    view->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
   root->addSubview(bgView_);
   root->addSubview(scrollView_);
 
@@ -98,6 +102,9 @@ void AboutViewController::loadView() {
   versionTable_ = aboutTable(364);
   webTable_ = aboutTable(420);
   bottomBorder_ = platform::View::create({0, 559, kAboutWidth, 1});
+  // The blocks stand at the heights their rows take and the content ends under the last: its height
+  // follows them and never stretches them.
+  mainView_->setAutoresizesSubviews(false);
   for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{
            headerBgd_, headerKeyline_, descriptionLabel_, checkusLabel_, contactusLabel_, contactTable_, socialLabel_,
            likeUsLabel_, followUsLabel_, supportTable_, versionLabel_, versionTable_, webTable_, bottomBorder_})
@@ -133,7 +140,6 @@ void AboutViewController::viewDidLoad() {
 void AboutViewController::buildEnterpriseContent() {
   mainView_->removeFromSuperview();
   scrollView_->addSubview(enterpriseView_);
-  scrollView_->setContentSize(enterpriseView_->frame().size);
   entDescrip_->setText(platform::localizedString("ABOUTKT_DESC"));
   platform::Rect text = entDescrip_->frame();
   text.size.height = entDescrip_->sizeThatFits({kEnterpriseTextWidth, 0}).height;
@@ -144,11 +150,11 @@ void AboutViewController::buildEnterpriseContent() {
   platform::Rect table = entVersionTable_->frame();
   table.origin.y = text.origin.y + text.size.height + kEnterpriseVersionGap;
   entVersionTable_->setFrame(table);
+  keepContentSize();
 }
 
 void AboutViewController::buildStandardContent() {
   scrollView_->addSubview(mainView_);
-  scrollView_->setContentSize(mainView_->frame().size);
   descriptionLabel_->setText(platform::localizedString("ABOUTKT_DESC"));
   checkusLabel_->setText(platform::localizedString("ABOUTKT_CHECKUS"));
   contactusLabel_->setText(platform::localizedString("ABOUTKT_CONTACTUS"));
@@ -208,7 +214,7 @@ void AboutViewController::stackStandardContent() {
   platform::Rect content = mainView_->frame();
   content.size.height = y;
   mainView_->setFrame(content);
-  scrollView_->setContentSize(content.size);
+  keepContentSize();
 }
 
 std::shared_ptr<platform::View> AboutViewController::contentView() const {
@@ -218,6 +224,13 @@ std::shared_ptr<platform::View> AboutViewController::contentView() const {
 void AboutViewController::viewWillAppear(bool animated) {
   ModularViewController::viewWillAppear(animated);
   scrollView_->setContentSize(contentView()->frame().size);
+}
+
+void AboutViewController::keepContentSize() {
+  const platform::Size content = contentView()->frame().size;
+  scrollView_->setContentSize(content);
+  // A popup showing the screen takes the height of every row, as far as its window has room.
+  setPreferredContentSize(content);
 }
 
 void AboutViewController::applyTheme(const KTTheme& theme) {

@@ -63,6 +63,8 @@ class AboutViewController : public ModularViewController, public platform::MailC
   void buildEnterpriseContent();
   void stackStandardContent();
   std::shared_ptr<platform::View> contentView() const;
+  // The scroll area and the preferred content size become the content view's size.
+  void keepContentSize();
 
   std::shared_ptr<platform::ScrollView> scrollView_;
   std::shared_ptr<platform::View> mainView_, enterpriseView_, bgView_, headerBgd_, entHeaderBgd_, headerKeyline_,

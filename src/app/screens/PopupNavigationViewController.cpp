@@ -1,5 +1,7 @@
 #include "app/screens/PopupNavigationViewController.h"
 
+#include <algorithm>
+
 #include "app/screens/KTNavigationBar.h"
 #include "app/screens/KTTitledBarButtonItem.h"
 #include "app/screens/ModularViewController.h"
@@ -18,6 +20,8 @@ using platform::Rect;
 namespace {
 constexpr double kStatusBarShift = 20;
 constexpr double kShiftDuration = 0.2;
+// What a popup that takes its screen's height leaves free above and below it on the window.
+constexpr double kWindowMargin = 20;
 }  // namespace
 
 std::shared_ptr<PopupNavigationViewController> PopupNavigationViewController::createWithRootViewController(
@@ -34,15 +38,33 @@ void PopupNavigationViewController::centreInWindow() {
   auto window = v->window();
   if (!window || !hasCustomSize()) return;
   Rect area = window->bounds();
-  v->setFrame(Rect(area.midX() - customSize_.width / 2, area.midY() - customSize_.height / 2, customSize_.width,
-                   customSize_.height));
+  auto place = [&] {
+    v->setFrame(Rect(area.midX() - customSize_.width / 2, area.midY() - customSize_.height / 2, customSize_.width,
+                     customSize_.height));
+  };
+  // Placed first, so that the bars above the screen are measured where the popup stands.
+  place();
+  fitToTopScreen(area.size.height);
+  place();
+}
+
+void PopupNavigationViewController::fitToTopScreen(double windowHeight) {
+  auto top = topViewController();
+  const double wanted = top ? top->preferredContentSize().height : 0;
+  if (wanted <= 0) return;
+  // The bars above and below the screen stay as they are; the screen gets the height it asks for, as far as
+  // the window has room: what is taller scrolls inside it.
+  const double chrome = view()->bounds().size.height - contentFrame().size.height;
+  const double room = std::max(0.0, windowHeight - 2 * kWindowMargin);
+  customSize_.height = std::min(chrome + wanted, room);
 }
 
 void PopupNavigationViewController::showPopupViewWithSizeFromNavControllerAnimated(
     double width, double height, const std::shared_ptr<platform::ViewController>& presenter, bool animated) {
   if (!presenter) return;
   setModalPresentationStyle(platform::ModalPresentationStyle::FormSheet);
-  customSize_ = platform::Size(width, height);
+  requestedSize_ = platform::Size(width, height);
+  customSize_ = requestedSize_;
   presenter->presentViewControllerAnimatedCompletion(shared_from_this(), animated);
   centreInWindow();
 }
@@ -126,7 +148,8 @@ void PopupNavigationViewController::viewWillTransitionToSizeWithTransitionCoordi
   auto presenter = presentingViewController();
   if (!hasCustomSize() || !presenter) return;
   auto self = std::static_pointer_cast<PopupNavigationViewController>(shared_from_this());
-  platform::Size kept = customSize_;
+  // Shown again at the size it was asked for, fitted to its screen again in the window's new height.
+  platform::Size kept = requestedSize_;
   std::weak_ptr<platform::ViewController> weakPresenter = presenter;
   presenter->dismissViewControllerAnimatedCompletion(false, [self, kept, weakPresenter] {
     if (auto p = weakPresenter.lock()) self->showPopupViewWithSizeFromNavControllerAnimated(kept.width, kept.height, p, false);

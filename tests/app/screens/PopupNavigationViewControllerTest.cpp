@@ -100,6 +100,43 @@ TEST_F(PopupTest, FullScreenPopupHasNoSizeOfItsOwn) {
   EXPECT_EQ(main->presentedViewController(), popup);
 }
 
+// A screen that states its preferred content height gets it in the popup, as far as the window leaves room
+// (20 points above and below); the bars keep their height and the width stays the caller's.
+class PopupHeightTest : public PopupTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(PopupHeightTest, TakesItsScreensPreferredHeightWithinTheWindow) {
+  const double preferred = GetParam();
+  content = std::make_shared<TestScreen>("About");
+  content->setPreferredContentSize(platform::Size(320, preferred));
+  auto popup = PopupNavigationViewController::createWithRootViewController(content);
+  popup->showPopupViewWithSizeFromNavController(320, 350, main);
+  support::runMainLoopFor(1);
+  ASSERT_EQ(main->presentedViewController(), popup);
+  const platform::Rect frame = popup->view()->frame();
+  const platform::Rect screen = content->view()->convertRectToView(content->view()->bounds(), popup->view().get());
+  const double chrome = frame.size.height - screen.size.height;
+  EXPECT_EQ(frame.size.width, 320);
+  EXPECT_EQ(popup->view()->center(), platform::Point(window->bounds().midX(), window->bounds().midY()));
+  EXPECT_TRUE(window->bounds().insetBy(0, 20).insetBy(-0.5, -0.5).containsRect(frame))
+      << frame.origin.y << " " << frame.size.height;
+  EXPECT_NEAR(screen.maxY(), frame.size.height, 0.5) << "the screen reaches the popup's lower edge";
+  if (preferred <= 0) {
+    EXPECT_EQ(frame.size.height, 350) << "no preferred height: the caller's";
+  } else if (preferred + chrome <= window->bounds().size.height - 40) {
+    EXPECT_NEAR(screen.size.height, preferred, 0.5);
+  } else {
+    EXPECT_NEAR(frame.size.height, window->bounds().size.height - 40, 0.5) << "as tall as the window leaves room for";
+  }
+  // Shown again after a turn, it is fitted the same way.
+  popup->viewWillTransitionToSizeWithTransitionCoordinator(platform::Size(568, 320),
+                                                           platform::TransitionCoordinator::create(false, false, 0));
+  support::runMainLoopFor(1);
+  ASSERT_EQ(main->presentedViewController(), popup);
+  EXPECT_EQ(popup->view()->frame().size, frame.size);
+}
+
+INSTANTIATE_TEST_SUITE_P(NoneShorterTallerAndFarTaller, PopupHeightTest, ::testing::Values(0.0, 150.0, 450.0, 5000.0));
+
 TEST_F(PopupTest, LinkWithoutAScreenShowsNoPopup) {
   router().launchUrlAsPopupInNavControllerWithSize(kestroval::KTURL::URLWithString("kestroval://guide/12/calendar"),
                                                    nullptr, platform::Size(320, 568));
