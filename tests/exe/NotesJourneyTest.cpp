@@ -10,6 +10,7 @@
 #include "platform/foundation/LocalizedString.h"
 #include "HarbourGuide.h"
 #include "KyotoGuide.h"
+#include "StoredNote.h"
 #include "TabletPopover.h"
 #include "notes/note/NoteListViewController.h"
 #include "notes/note/NoteViewController.h"
@@ -25,36 +26,11 @@
 
 namespace {
 
-// The open guide's notes, from its link, with a new free note saved with a text and listed.
-void saveANewNote(support::ComposedApplication& app, int guideId, const std::string& text) {
-  ASSERT_TRUE(app.openLink("kestroval://guide/" + std::to_string(guideId) + "/notes/"));
-  ASSERT_TRUE(app.waitForScreen("NoteListViewController")) << app.textsForMessage();
-  ASSERT_TRUE(app.waitFor("Create a Note")) << app.textsForMessage();
-  ASSERT_TRUE(app.tap("Create a Note"));
-  ASSERT_TRUE(app.waitForScreen("NoteViewController")) << app.textsForMessage();
-  app.passTime(1);
-  ASSERT_TRUE(app.type(text));
-  ASSERT_TRUE(app.tap("Done")) << app.textsForMessage();
-  ASSERT_TRUE(app.tap("Save")) << app.textsForMessage();
-  ASSERT_TRUE(app.waitFor(text)) << app.textsForMessage();
-}
-
-// The Harbour guide's notes, a new note saved with a text and opened again in its editor.
-void openAStoredNote(support::ComposedApplication& app, const std::string& text) {
-  exetest::openHarbourGuide(app);
-  if (::testing::Test::HasFatalFailure()) return;
-  saveANewNote(app, 101, text);
-  if (::testing::Test::HasFatalFailure()) return;
-  ASSERT_TRUE(app.tap(text));
-  ASSERT_TRUE(app.waitForScreen("NoteViewController")) << app.textsForMessage();
-  app.passTime(1);
-}
-
 class NotesJourney : public ::testing::TestWithParam<support::ComposedApplication::Device> {};
 
 TEST_P(NotesJourney, ANoteThatCannotBeDeletedStaysInItsEditorWhichSaysSo) {
   support::ComposedApplication app(GetParam());
-  openAStoredNote(app, "Booth twelve at ten");
+  exetest::openAStoredNote(app, "Booth twelve at ten");
   if (HasFatalFailure()) return;
 
   // The application's database can no longer be written: a folder stands where the file was.
@@ -99,7 +75,7 @@ TEST_P(NotesInAnotherZone, TheListAndTheMailGiveANoteTheGuidesTime) {
   app.clock().set(kKyotoMorning);
   exetest::openKyotoGuide(app);
   if (HasFatalFailure()) return;
-  saveANewNote(app, 103, "Lunch with the Kyoto team");
+  exetest::saveANewNote(app, 103, "Lunch with the Kyoto team");
   if (HasFatalFailure()) return;
 
   // Saved within the minute the test started in, so the times below are exact.
@@ -136,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(PhoneAndTablet, NotesInAnotherZone,
 
 TEST(NotesOnATablet, SharingANoteOpensItsWaysInAPopoverAtTheShareButton) {
   support::ComposedApplication app(support::ComposedApplication::Device::Tablet);
-  openAStoredNote(app, "Meet at the harbour stand");
+  exetest::openAStoredNote(app, "Meet at the harbour stand");
   if (HasFatalFailure()) return;
   auto editor = exetest::rightPaneScreen<kestroval::NoteViewController>(app);
   ASSERT_TRUE(editor);

@@ -11,10 +11,13 @@
 #include "app/screens/PopupNavigationViewController.h"
 #include "feeds/photos/AlbumViewController.h"
 #include "library/AboutViewController.h"
+#include "notes/note/NoteViewController.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/BarButtonItem.h"
 #include "platform/kit/NavigationItem.h"
 #include "platform/kit/Touches.h"
+#include "platform/social/MailComposeViewController.h"
+#include "platform/social/MessageComposeViewController.h"
 #include "platform/graphics/Image.h"
 #include "support/KeptSnapshot.h"
 #include "ui/KTButtonTable.h"
@@ -25,6 +28,7 @@
 #include "platform/kit/ImagePickerController.h"
 #include "platform/kit/PopoverController.h"
 #include "HarbourGuide.h"
+#include "StoredNote.h"
 #include "TabletPopover.h"
 #include "support/composed/ComposedApplication.h"
 
@@ -108,7 +112,7 @@ ShownPopover openGuideContextMenu(ComposedApplication& app) {
 struct PopoverCase {
   const char* name;
   std::function<ShownPopover(ComposedApplication&)> open;
-  // At least this many rows: a popover that lost its list does not pass for one whose rows all fit.
+  // At least this many rows and buttons: a popover that lost its list does not pass for one whose rows all fit.
   int rows;
 };
 
@@ -130,7 +134,7 @@ const PopoverCase kPopovers[] = {
        app.passTime(2);
        return popupOnScreen(app);
      },
-     0},
+     1},
     {"GuideContextMenu", openGuideContextMenu, 4},
     {"ShareSheet",
      [](ComposedApplication& app) {
@@ -138,6 +142,19 @@ const PopoverCase kPopovers[] = {
        app.tap(platform::localizedString("SHARE_GUIDE"));
        app.passTime(2);
        return popoverOnScreen(kestroval::KTScreenShell::popover());
+     },
+     2},
+    {"NoteShare",
+     [](ComposedApplication& app) {
+       exetest::openAStoredNote(app, "Meet at the harbour stand");
+       auto editor = rightPaneScreen<kestroval::NoteViewController>(app);
+       if (!editor || !editor->exportNoteButton()) return ShownPopover{};
+       // A device with a mail account and text messages, as the executable's desktop is.
+       platform::MailComposeViewController::setCanSendMail(true);
+       platform::MessageComposeViewController::setCanSendText(true);
+       exetest::tapView(app, *editor->exportNoteButton());
+       app.passTime(1);
+       return popoverOnScreen(editor->exportNotePopOver());
      },
      2},
     {"GuideSearch",
