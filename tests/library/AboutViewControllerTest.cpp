@@ -12,6 +12,7 @@
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationItem.h"
 #include "platform/kit/ScrollView.h"
+#include "platform/kit/Touches.h"
 #include "support/KeptSnapshot.h"
 #include "ui/KTButtonTable.h"
 
@@ -75,6 +76,30 @@ TEST_F(AboutViewControllerTest, StandardLayoutListsTheMakersContactsAndTheVersio
   auto shot = window->snapshot();
   ASSERT_TRUE(shot);
   support::keepSnapshot(*shot, "about-standard.png");
+}
+
+// Shown in less height than its rows take (a short popup, a phone), the screen fills what it is given and
+// scrolls there, so that a drag brings its last row, the maker's site, into view; its blocks keep the
+// heights of their rows, and it states the height of all of them for a popup to take.
+TEST_F(AboutViewControllerTest, ShownShorterThanItsRowsItScrollsToTheMakersSite) {
+  auto about = showAbout();
+  window->layoutIfNeeded();
+  const platform::Size content = about->mainView()->frame().size;
+  EXPECT_EQ(about->preferredContentSize(), content);
+  EXPECT_EQ(about->webTable()->frame().size.height, kestroval::KTButtonTable::kRowHeight + 2) << "the last block keeps its row's height";
+  EXPECT_NEAR(about->webTable()->frame().maxY() + 20, content.height, 0.5) << "the content ends under the last block";
+  about->view()->setFrame(platform::Rect(0, 64, 320, 300));
+  auto scroll = about->scrollView();
+  EXPECT_EQ(scroll->bounds().size.height, 300);
+  ASSERT_GT(content.height, 300);
+  platform::Touches::drag(*window, {160, 334}, {160, 64});
+  support::runMainLoopFor(2);
+  const platform::Rect site = about->webTable()->convertRectToView(about->webTable()->bounds(), about->view().get());
+  EXPECT_GT(scroll->contentOffset().y, 0) << "a drag scrolls it";
+  scroll->setContentOffset({0, content.height - 300});
+  const platform::Rect end = about->webTable()->convertRectToView(about->webTable()->bounds(), about->view().get());
+  EXPECT_TRUE(about->view()->bounds().containsRect(end)) << end.origin.y << "+" << end.size.height << " (after the drag "
+                                                         << site.origin.y << ")";
 }
 
 // The captions over the Twitter and Facebook rows name them in the rows' order (Twitter first), on one
