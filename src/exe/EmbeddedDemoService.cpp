@@ -1,11 +1,14 @@
 #include "exe/EmbeddedDemoService.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <future>
 #include <iostream>
-#include <fstream>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 
 #include "demo-guides/DemoFeeds.h"
@@ -22,6 +25,7 @@
 #include "fake-service/FakeService.h"
 #include "fake-service/FakeTileRoutes.h"
 #include "fake-service/FakeUserRoutes.h"
+#include "platform/foundation/ExclusiveFile.h"
 #include "platform/foundation/RegularFileAtPlace.h"
 #include "platform/foundation/URLHostAliases.h"
 
@@ -46,6 +50,11 @@ std::string buildStamp() {
 
 // The stamp is read only from a plain file of the user's (anything else there is kept aside, and the
 // guides written afresh), and the catalog the service then reads must be one too.
+std::function<void(const std::filesystem::path&)>& stagingHook() {
+  static std::function<void(const std::filesystem::path&)> hook;
+  return hook;
+}
+
 bool hasDemoGuidesOfThisBuild(const std::filesystem::path& folder) {
   auto stamp = platform::RegularFileAtPlace::read(folder / kStampName, kMostStampBytes, "the demo guides' build stamp");
   return stamp && !stamp->empty() && *stamp == buildStamp() &&
@@ -88,20 +97,33 @@ bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string
   return true;
 }
 
+void EmbeddedDemoService::setStagingHookForTesting(std::function<void(const std::filesystem::path&)> hook) {
+  stagingHook() = std::move(hook);
+}
+
 bool EmbeddedDemoService::writeGuides(const std::filesystem::path& folder, std::string* error) {
   // Written beside the folder and swapped in whole: a run that is stopped half way leaves no half
-  // catalog behind.
+  // catalog behind. The folder they are written in is made afresh and private, as every folder of the
+  // home: whatever stood at its name (a link included) is removed, not followed, and each file in it is
+  // made as a new one.
   auto fresh = folder.parent_path() / (folder.filename().string() + "-" + std::to_string(::getpid()));
   std::error_code ec;
   std::filesystem::remove_all(fresh, ec);
+  if (::mkdir(fresh.c_str(), 0700) != 0) {
+    if (error) *error = "cannot make a folder for the demo guides at " + fresh.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  if (auto& hook = stagingHook()) hook(fresh);
   try {
     demoguides::writeDemoGuides(fresh);
+    std::string why;
+    if (!platform::ExclusiveFile::write(fresh / kStampName, buildStamp(), "the demo guides' build stamp", &why))
+      throw std::runtime_error(why);
   } catch (const std::exception& e) {
     std::filesystem::remove_all(fresh, ec);
     if (error) *error = std::string("cannot write the demo guides: ") + e.what();
     return false;
   }
-  std::ofstream(fresh / kStampName, std::ios::binary) << buildStamp();
   std::filesystem::remove_all(folder, ec);
   std::filesystem::rename(fresh, folder, ec);
   if (ec) {

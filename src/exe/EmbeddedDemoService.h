@@ -3,6 +3,7 @@
 // threads) offering the demo guides. They are written once per build of the executable into a cache
 // folder and served from there by later runs.
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -48,6 +49,10 @@ class EmbeddedDemoService {
   std::string tileAddressTemplate() const { return serviceURL() + "tiles/{z}/{x}/{y}.png"; }
   // The server itself, for tests that add routes or faults to the demo.
   fakeservice::FakeService& service() { return *service_; }
+
+  // Called with the folder a first start writes the demo guides in, once it is made and before anything is
+  // written there, so that a test can put things in their way. Empty: nothing.
+  static void setStagingHookForTesting(std::function<void(const std::filesystem::path& staging)> hook);
 
  private:
   bool writeGuides(const std::filesystem::path& folder, std::string* error);

@@ -1,5 +1,7 @@
 #include "library/GuideBundleDownload.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <set>
 #include <nlohmann/json.hpp>
@@ -49,12 +51,21 @@ KTHTTPClient& bundleClient() {
   return slot.get();
 }
 
+std::function<void(const std::string&)>& downloadedHook() {
+  static platform::SharedSlot<std::function<void(const std::string&)>> slot;
+  return slot.get();
+}
+
 // The indicator stays while any guide download runs.
 void showNetworkActivityWhileDownloading() { setNetworkActivity(!runningDownloads().empty()); }
 
 }  // namespace
 
 platform::OperationQueue& GuideBundleDownload::downloadQueue() { return bundleClient().operationQueue(); }
+
+void GuideBundleDownload::setDownloadedHookForTesting(std::function<void(const std::string& zipPath)> hook) {
+  downloadedHook() = std::move(hook);
+}
 
 void GuideBundleDownload::registerWithDataLayer() {
   auto& services = NeighbourServices::shared();
@@ -93,16 +104,20 @@ void GuideBundleDownload::begin() {
   KT_LOG("download path: " + summary_->downloadPath);
   std::string url = KTServiceRequest::kKTServiceURL() + "guides/" + productId + "/bundle/";
   auto self = shared_from_this();
+  // The completion takes the written file from its operation, made after it.
+  auto madeBy = std::make_shared<std::weak_ptr<HTTPDownloadOperation>>();
   auto operation = HTTPDownloadOperation::create(
       KTServiceRequest::makeStandardURLRequestFromURL(url), summary_->downloadPath,
       [self](int64_t received, int64_t expected) {
         self->progress(HTTPDownloadOperation::progressFraction(received, expected));
       },
-      [self](const std::optional<platform::Error>& error) {
+      [self, madeBy](const std::optional<platform::Error>& error) {
         if (error) KT_LOG("guide download failed: " + error->localizedDescription);
-        self->downloadEnded(!error);
+        auto made = madeBy->lock();
+        self->downloadEnded(!error, !error && made ? made->takeDownloadedFile() : -1);
       },
       GuideLibraryLimits::bundleDownloadLimit());
+  *madeBy = operation;
   downloadQueue().addOperation(operation);
 }
 
@@ -112,14 +127,18 @@ void GuideBundleDownload::progress(float fraction) {
   if (delegate && delegate->respondsToDownloadProgress()) delegate->guideSummaryDownloadProgressDidUpdate(*summary_, fraction);
 }
 
-void GuideBundleDownload::downloadEnded(bool transferred) {
+void GuideBundleDownload::downloadEnded(bool transferred, int zipFile) {
   runningDownloads().erase(productId_);
-  if (!transferred) {
+  std::unique_ptr<int, void (*)(int*)> closer(&zipFile, [](int* fd) {
+    if (*fd >= 0) ::close(*fd);
+  });
+  if (!transferred || zipFile < 0) {
     fail();
     return;
   }
   KT_LOG("GuideSummary finished download");
-  GuideBundleInstall install = GuideBundleInstaller::installBundle(summary_->downloadPath, productId_);
+  if (auto& hook = downloadedHook()) hook(summary_->downloadPath);
+  GuideBundleInstall install = GuideBundleInstaller::installBundle(zipFile, productId_);
   if (!install.installed) {
     KT_LOG("guide bundle not installed: " + install.error);
     fail();

@@ -12,8 +12,10 @@
 //   install, which stays untouched), "GuidesDidChangeNotification" is posted, the delegate is told
 //   failure and one alert DOWNLOAD_FAILED_TITLE / DOWNLOAD_FAILED_MSG / CLOSE is shown.
 //
-// Either way the analytics event "GuideDownload" is logged once and the temporary zip is deleted. Main
-// thread only.
+// Either way the analytics event "GuideDownload" is logged once and the temporary zip is deleted. The
+// bundle is unpacked through the descriptor the download wrote it with, never by opening the temporary
+// zip's name again. Main thread only.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,11 +41,16 @@ class GuideBundleDownload : public std::enable_shared_from_this<GuideBundleDownl
   // The queue the downloads run on; emptying it ends every download on the failed path.
   static platform::OperationQueue& downloadQueue();
 
+  // Called with the temporary zip's path once the download has put it there and before it is installed,
+  // so that a test can put something else at that name. Empty: nothing.
+  static void setDownloadedHookForTesting(std::function<void(const std::string& zipPath)> hook);
+
  private:
   explicit GuideBundleDownload(std::shared_ptr<GuideSummary> summary);
   void begin();
   void progress(float fraction);
-  void downloadEnded(bool transferred);
+  // zipFile: the downloaded bundle's descriptor, owned from here on (-1 when there is none).
+  void downloadEnded(bool transferred, int zipFile);
   void succeed(int verdict);
   void fail();
   void logDownloadEvent(bool completed);

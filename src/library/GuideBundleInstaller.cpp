@@ -1,5 +1,8 @@
 #include "library/GuideBundleInstaller.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "data/DataController.h"
 #include "data/Guide.h"
 #include "library/GuideFolderCarryOver.h"
@@ -22,13 +25,21 @@ GuideBundleInstall refused(int verdict, std::string error) { return GuideBundleI
 }  // namespace
 
 GuideBundleInstall GuideBundleInstaller::installBundle(const fs::path& zipPath, const std::string& productId) {
+  int fd = ::open(zipPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return refused(2, "not a readable zip archive: " + zipPath.string());
+  GuideBundleInstall install = installBundle(fd, productId);
+  ::close(fd);
+  return install;
+}
+
+GuideBundleInstall GuideBundleInstaller::installBundle(int zipFile, const std::string& productId) {
   if (!platform::isSafeIdentifier(productId)) return refused(2, "product identifier is not a folder name");
   fs::path target = platform::Sandbox::documents() / productId;
   platform::FolderReplacement next(target);
   if (!next.ok()) return refused(2, "cannot make a folder beside " + target.string());
 
   KT_LOG("Unzipping file to: " + target.string());
-  platform::ZipResult unzipped = platform::Zip::extract(zipPath, next.path(), true, GuideLibraryLimits::bundleUnpackLimits());
+  platform::ZipResult unzipped = platform::Zip::extract(zipFile, next.path(), true, GuideLibraryLimits::bundleUnpackLimits());
   if (!unzipped) return refused(2, unzipped.error);
   // The manifest's names become paths of the update and of the bundle check: one that could point
   // anywhere but a file at the top of the guide's folder refuses the whole bundle.

@@ -24,6 +24,8 @@ struct GuideBundleInstall {
 class GuideBundleInstaller {
  public:
   static GuideBundleInstall installBundle(const std::filesystem::path& zipPath, const std::string& productId);
+  // The same for the archive open in zipFile (a descriptor the caller keeps and closes).
+  static GuideBundleInstall installBundle(int zipFile, const std::string& productId);
 };
 
 }  // namespace kestroval

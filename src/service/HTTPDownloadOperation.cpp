@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <regex>
+#include <utility>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -28,11 +29,19 @@ struct DownloadWatcher : platform::URLDownloadDelegate {
   HTTPDownloadOperation::Progress progress;
   bool done = false;
   std::optional<platform::Error> error;
+  int file = -1;  // the written file, owned from its finish on
+
+  ~DownloadWatcher() override {
+    if (file >= 0) ::close(file);
+  }
 
   void downloadDidWriteData(platform::URLDownload&, int64_t, int64_t total, int64_t expected) override {
     if (progress) platform::dispatchMain([p = progress, total, expected] { p(total, expected); });
   }
-  void downloadDidFinishDownloadingToPath(platform::URLDownload&, const std::string&) override { done = true; }
+  void downloadDidFinishDownloadingToPath(platform::URLDownload& download, const std::string&) override {
+    file = download.takeFileDescriptor();
+    done = true;
+  }
   void downloadDidFailWithError(platform::URLDownload&, const platform::Error& e) override {
     error = e;
     done = true;
@@ -62,7 +71,9 @@ HTTPDownloadOperation::HTTPDownloadOperation(platform::URLRequest request, std::
       completion_(std::move(completion)),
       maxBytes_(maxBytes) {}
 
-HTTPDownloadOperation::~HTTPDownloadOperation() = default;
+HTTPDownloadOperation::~HTTPDownloadOperation() {
+  if (int fd = downloaded_.exchange(-1); fd >= 0) ::close(fd);
+}
 
 // A name of this transfer's own beside the destination: a cancelled transfer's partial file is removed
 // later on the transfer thread, and must never be one that a newer download of the same file writes.
@@ -120,7 +131,10 @@ void HTTPDownloadOperation::main() {
     outcome_ = platform::Error{platform::kURLErrorDomain, platform::kURLErrorCannotWriteToFile,
                                "cannot move the download to " + destination_, 0, {}};
   }
+  if (!outcome_) downloaded_ = std::exchange(watcher->file, -1);
 }
+
+int HTTPDownloadOperation::takeDownloadedFile() { return downloaded_.exchange(-1); }
 
 void HTTPDownloadOperation::finish(std::optional<platform::Error> error) {
   if (reported_.exchange(true)) return;

@@ -29,6 +29,11 @@ class HTTPDownloadOperation : public platform::Operation, public std::enable_sha
   ~HTTPDownloadOperation() override;
   void main() override;
 
+  // After a completion without error: a descriptor of the file the download wrote (open for reading), which
+  // the caller then owns; -1 after the first call. Reading through it, rather than opening the destination
+  // by name, reads what was downloaded whatever was put at that name since.
+  int takeDownloadedFile();
+
   // The share of the body received, within 0..1 whatever the reply announced (nothing, or too little).
   static float progressFraction(int64_t received, int64_t expected);
   // Removes the partial files that transfers of an ended (killed) process left in a folder. Each
@@ -49,6 +54,7 @@ class HTTPDownloadOperation : public platform::Operation, public std::enable_sha
   int64_t maxBytes_ = 0;
   std::optional<platform::Error> outcome_;
   std::atomic<bool> reported_{false};
+  std::atomic<int> downloaded_{-1};
 };
 
 }  // namespace kestroval

@@ -16,7 +16,16 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
 #include "ExecutableRun.h"
+#include "exe/EmbeddedDemoService.h"
 #include "support/OddThingAtPlace.h"
 #include "support/ScratchFolder.h"
 
@@ -206,6 +215,94 @@ TEST_F(OddHomeFiles, TheLaunchSetsAsideWhatIsNoPlainFileAtItsPlacesAndGoesOn) {
       SCOPED_TRACE(std::string(launch.form->name) + ", " + launch.odd->name);
       checkPlaces(launch);
     }
+  }
+}
+
+// What a first launch writes in the folder it makes for the demo guides, Library/Caches/demo-service-<pid>,
+// before that folder is swapped in whole: the build stamp, the catalog, the feeds and the organiser's
+// messages, the guides' bundles. Another program that puts something at these names while the folder is
+// being written (here: as soon as it is made) once had the launch write the stamp and the catalog through
+// a link into a file outside the home, or wait for ever on a named pipe. Now the folder is private, each
+// file is made as a new one, what stood at its name is kept aside, and the guides are written whole.
+const char* const kStagingNames[] = {".build", "catalog.json", "feeds/harbour-news.xml", "messages.json",
+                                     "summit-kyoto.zip"};
+
+// A first start of the demo service in a child process of its own (a start stuck on a named pipe must not
+// stop the test program), with the odd thing put at every staging name as soon as the folder is made.
+pid_t startDemoServiceInChild(const fs::path& cache, const OddThingAtPlace& odd, const fs::path& outside) {
+  pid_t child = ::fork();
+  if (child != 0) return child;
+  kestroval::EmbeddedDemoService::setStagingHookForTesting([&](const fs::path& staging) {
+    for (const char* name : kStagingNames) odd.putAt(staging / name, outside);
+  });
+  bool served = false;
+  {
+    kestroval::EmbeddedDemoService demo;
+    std::string error;
+    served = demo.start(cache, &error);
+    demo.waitUntilServing();
+  }
+  ::_exit(served ? 0 : 1);
+}
+
+// Whether the child ended by itself before the deadline with the exit code 0 (killed once it is past).
+bool endedServing(pid_t child, std::chrono::steady_clock::time_point deadline) {
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return false;
+  }
+  return ended == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(OddStagingFiles, WhatIsPutInTheDemoGuidesFolderWhileItIsWrittenIsKeptAsideNotWrittenThrough) {
+  struct Run {
+    const OddThingAtPlace* odd;
+    std::unique_ptr<support::ScratchFolder> scratch = std::make_unique<support::ScratchFolder>();
+    fs::path cache() const { return scratch->path() / "home" / "Library" / "Caches" / "demo-service"; }
+    fs::path outside() const { return scratch->path() / "elsewhere" / "mine.txt"; }
+    pid_t child = -1;
+  };
+  // One child per kind, side by side.
+  std::vector<Run> runs;
+  for (const auto& odd : OddThingAtPlace::all()) {
+    Run run{&odd};
+    fs::create_directories(run.cache().parent_path());
+    fs::create_directories(run.outside().parent_path());
+    run.child = startDemoServiceInChild(run.cache(), odd, run.outside());
+    ASSERT_GT(run.child, 0);
+    runs.push_back(std::move(run));
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  for (const auto& run : runs) {
+    const auto& odd = *run.odd;
+    SCOPED_TRACE(odd.name);
+    EXPECT_TRUE(endedServing(run.child, deadline)) << "the first start waited on " << odd.name << " or failed";
+    const fs::path cache = run.cache();
+    struct stat folder {};
+    ASSERT_EQ(::lstat(cache.c_str(), &folder), 0);
+    EXPECT_TRUE(S_ISDIR(folder.st_mode));
+    EXPECT_EQ(folder.st_mode & 077, 0u) << "the demo guides' folder is private";
+    for (const char* name : kStagingNames) {
+      SCOPED_TRACE(name);
+      const fs::path written = cache / name;
+      const bool plain = fs::is_regular_file(fs::symlink_status(written));
+      EXPECT_TRUE(plain && fs::file_size(written) > 0 && fs::hard_link_count(written) == 1) << "written whole";
+      // Every name held a second name of the one outside file: those are counted below.
+      if (odd.kind != OddThingAtPlace::Kind::HardLink) {
+        EXPECT_TRUE(odd.isSetAside(written));
+      }
+    }
+    // The second names were kept aside (the service's reader may set one aside once more), none removed.
+    if (odd.kind == OddThingAtPlace::Kind::HardLink) {
+      EXPECT_EQ(fs::hard_link_count(run.outside()), 1 + std::size(kStagingNames));
+    }
+    EXPECT_EQ(support::textOfFile(run.outside()), OddThingAtPlace::outsideText);
+    EXPECT_FALSE(fs::exists(run.outside().parent_path() / "nothing-here"));
   }
 }
 

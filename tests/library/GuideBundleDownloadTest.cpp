@@ -385,3 +385,45 @@ TEST_F(GuideBundleDownloadTest, StartingTheLibraryRemovesTransfersThatAKilledPro
   kestroval::installGuideLibrary();
   for (const auto& c : cases) EXPECT_EQ(std::filesystem::exists(tmp / c.name), c.kept) << c.name;
 }
+
+namespace {
+
+// The bundle is unpacked from the file the download wrote: another archive put at the temporary zip's name
+// after the download's rename and before the unpacking (renamed over it, or a link to it there) changes
+// nothing that is installed.
+struct SwappedZip {
+  const char* name;
+  void (*put)(const fs::path& other, const fs::path& zip);
+};
+
+class GuideBundleDownloadSwapTest : public GuideBundleDownloadTest, public ::testing::WithParamInterface<SwappedZip> {};
+
+TEST_P(GuideBundleDownloadSwapTest, WhatIsPutAtTheTemporaryZipsNameIsNotWhatIsInstalled) {
+  offer("expo", {.name = "Expo One"});
+  const fs::path other = librarytest::writeBundle(platform::Sandbox::home() / "other.zip", {.name = "Expo Two"});
+  int swaps = 0;
+  kestroval::GuideBundleDownload::setDownloadedHookForTesting([&](const std::string& zipPath) {
+    ASSERT_TRUE(fs::is_regular_file(zipPath));
+    GetParam().put(other, zipPath);
+    ++swaps;
+  });
+  download();
+  kestroval::GuideBundleDownload::setDownloadedHookForTesting(nullptr);
+
+  EXPECT_EQ(swaps, 1);
+  EXPECT_EQ(delegate->ends, std::vector<bool>{true});
+  EXPECT_EQ(listedNames(), std::vector<std::string>{"Expo One"});
+  EXPECT_NE(librarytest::readFile(platform::Sandbox::documents() / "expo" / "summary.xml").find("Expo One"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GuideBundleDownloadTest, GuideBundleDownloadSwapTest,
+    ::testing::Values(SwappedZip{"AnotherArchive", [](const fs::path& other, const fs::path& zip) { fs::rename(other, zip); }},
+                      SwappedZip{"ALinkToAnotherArchive",
+                                 [](const fs::path& other, const fs::path& zip) {
+                                   fs::remove(zip);
+                                   fs::create_symlink(other, zip);
+                                 }}),
+    [](const ::testing::TestParamInfo<SwappedZip>& info) { return std::string(info.param.name); });
+
+}  // namespace

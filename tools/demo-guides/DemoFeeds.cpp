@@ -1,7 +1,6 @@
 #include "demo-guides/DemoFeeds.h"
 
 #include <cctype>
-#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -29,12 +28,6 @@ std::string demoFeedsEncode(const std::string& text) {
     }
   }
   return out;
-}
-
-void demoFeedsWrite(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 // A picture of the festival: sky, water and a boat whose sail takes the item's colour.
@@ -128,7 +121,7 @@ void writeDemoFeeds(const fs::path& folder, const std::vector<DemoGuide>& guides
     items += "<item>\n<title>" + std::string(s.title) + "</title>\n<link>http://" + kDemoFeedHost + "/feeds/news.html</link>\n<pubDate>" +
              demoFeedsRFC822(s) + "</pubDate>\n<description>" + s.text + "</description>\n</item>\n";
   }
-  demoFeedsWrite(feeds / "harbour-news.xml", demoFeedsDocument("Harbour News", "News from the waterfront", items));
+  writeNewDemoFile(feeds / "harbour-news.xml", demoFeedsDocument("Harbour News", "News from the waterfront", items));
   items.clear();
   int seed = 0;
   for (const auto& s : demoPictureStories()) {
@@ -139,8 +132,8 @@ void writeDemoFeeds(const fs::path& folder, const std::vector<DemoGuide>& guides
              kDemoFeedHost + "/feeds/" + picture + "&quot; width=&quot;300&quot;&gt;&lt;/p&gt;&lt;p&gt;" + s.text +
              "&lt;/p&gt;</description>\n</item>\n";
   }
-  demoFeedsWrite(feeds / "festival-pictures.xml", demoFeedsDocument("Festival Pictures", "Pictures of the festival", items));
-  demoFeedsWrite(feeds / "news.html", "<html><body><h1>Harbour News</h1><p>All the news of the festival.</p></body></html>\n");
+  writeNewDemoFile(feeds / "festival-pictures.xml", demoFeedsDocument("Festival Pictures", "Pictures of the festival", items));
+  writeNewDemoFile(feeds / "news.html", "<html><body><h1>Harbour News</h1><p>All the news of the festival.</p></body></html>\n");
 
   struct DemoMessage {
     int inbox;
@@ -182,7 +175,7 @@ void writeDemoFeeds(const fs::path& folder, const std::vector<DemoGuide>& guides
     }
     all[g.productIdentifier] = list;
   }
-  demoFeedsWrite(folder / "messages.json", all.dump(2) + "\n");
+  writeNewDemoFile(folder / "messages.json", all.dump(2) + "\n");
 }
 
 }  // namespace demoguides

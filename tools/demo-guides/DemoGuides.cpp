@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -25,6 +24,8 @@
 
 #include "guide-builder/GuideBuilder.h"
 #include "guide-builder/ZipWriter.h"
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/ExclusiveFile.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 
@@ -98,10 +99,10 @@ nlohmann::json catalogRow(const DemoGuide& g) {
   return row;
 }
 
+// A file of a guide's folder, written again where a guide's writer already put one.
 void writeText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  std::string error;
+  if (!platform::AtomicFile::writeFile(path, text, 0644, &error)) throw std::runtime_error(error);
 }
 
 // Seat figures of the showcase's events with a seat limit, as the service reports them. Their ids are
@@ -422,6 +423,12 @@ nlohmann::json demoCatalog() {
   return catalog;
 }
 
+void writeNewDemoFile(const fs::path& path, std::string_view text) {
+  std::string error;
+  if (!platform::ExclusiveFile::write(path, text, "the demo file " + path.filename().string(), &error))
+    throw std::runtime_error(error);
+}
+
 void writeDemoGuides(const fs::path& folder) {
   fs::create_directories(folder);
   const nlohmann::json catalog = demoCatalog();
@@ -440,22 +447,16 @@ void writeDemoGuides(const fs::path& folder) {
     }
     pieces.push_back([&folder, &g, firstOfCategory] {
       fs::path guideFolder = folder / g.productIdentifier;
-      fs::remove_all(guideFolder);
       writeGuideFolder(g, guideFolder);
-      fs::path zip = folder / (g.productIdentifier + ".zip");
-      fs::remove(zip);
-      support::ZipWriter::writeFolder(zip, guideFolder);
-      if (g.servesSecondVersion) {
-        fs::remove_all(folder / mediaFolderName(g));
-        writeGuideFolder(g, folder / mediaFolderName(g), 2);
-      }
+      support::ZipWriter::writeFolder(folder / (g.productIdentifier + ".zip"), guideFolder);
+      if (g.servesSecondVersion) writeGuideFolder(g, folder / mediaFolderName(g), 2);
       if (firstOfCategory) {
         writeDemoCategoryPicture(folder / mediaFolderName(g) / categoryPictureName(firstOfCategory), g.category);
       }
     });
   }
   writeSideBySide(pieces);
-  writeText(folder / "catalog.json", catalog.dump(2) + "\n");
+  writeNewDemoFile(folder / "catalog.json", catalog.dump(2) + "\n");
 }
 
 }  // namespace demoguides

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace demoguides {
@@ -39,8 +40,13 @@ const std::vector<DemoGuide>& demoGuides();
 // files are there.
 nlohmann::json demoCatalog();
 
-// Writes every guide as described above; throws std::runtime_error when a file cannot be written.
+// Writes every guide as described above into folder, which is new or empty (a folder the writer makes for
+// itself): every file there is created as a new one, and whatever another program put at its name first is
+// kept aside, never written through. Throws std::runtime_error when a file cannot be written.
 void writeDemoGuides(const std::filesystem::path& folder);
+// One new file of such a folder (platform::ExclusiveFile); throws std::runtime_error when it cannot be
+// written.
+void writeNewDemoFile(const std::filesystem::path& path, std::string_view text);
 // One guide's files into folder (made when missing), without the zip; version 2 is the second version
 // described above.
 void writeGuideFolder(const DemoGuide& guide, const std::filesystem::path& folder, int version = 1);

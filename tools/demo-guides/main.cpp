@@ -2,6 +2,7 @@
 // resources, the demo's gated builds (see DemoBuilds.h) into another.
 // Usage: kestroval-demo-guides <folder> [<shipped resources> <builds folder>]
 #include <exception>
+#include <filesystem>
 #include <iostream>
 
 #include "demo-guides/DemoBuilds.h"
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    // Written whole on every build: the guides' files are each made anew.
+    std::filesystem::remove_all(argv[1]);
     demoguides::writeDemoGuides(argv[1]);
     if (argc == 4) demoguides::writeDemoBuilds(argv[2], argv[1], argv[3]);
   } catch (const std::exception& e) {

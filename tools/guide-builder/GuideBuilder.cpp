@@ -2,12 +2,12 @@
 
 #include <sqlite3.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string_view>
 #include <variant>
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Sandbox.h"
 
 namespace support {
@@ -64,7 +64,12 @@ std::string joinIds(const std::vector<int>& ids) {
 class Writer {
  public:
   explicit Writer(const std::filesystem::path& path) {
-    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("cannot open " + path.string());
+    // Never through a link at the database's name, and with its journal in memory: no second file is
+    // opened by name beside it.
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+        SQLITE_OK)
+      throw std::runtime_error("cannot open " + path.string());
+    exec("PRAGMA journal_mode=MEMORY");
   }
   ~Writer() { sqlite3_close(db_); }
 
@@ -441,7 +446,10 @@ void GuideBuilder::write() {
 void GuideBuilder::writeFile(const std::string& relativePath, const std::string& contents) {
   auto path = folder_ / relativePath;
   std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << contents;
+  // Through a temporary renamed over the name: whatever stood there (a link, a pipe) is replaced, never
+  // written through.
+  std::string error;
+  if (!platform::AtomicFile::writeFile(path, contents, 0644, &error)) throw std::runtime_error(error);
 }
 
 void GuideBuilder::writeManifest(const std::vector<std::string>& files) {

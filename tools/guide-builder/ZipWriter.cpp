@@ -1,20 +1,44 @@
 #include "guide-builder/ZipWriter.h"
 
 #include <algorithm>
-#include <fstream>
+#include <utility>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/ExclusiveFile.h"
+#include "platform/foundation/RegularFileAtPlace.h"
+#include "platform/foundation/ZipDescriptor.h"
 
 namespace support {
 
-ZipWriter::ZipWriter(const std::filesystem::path& zipPath) {
-  zip_ = zipOpen64(zipPath.c_str(), APPEND_STATUS_CREATE);
+namespace {
+
+// What one file of a folder being archived may hold: the largest guide database with room to spare.
+constexpr std::size_t kMostArchivedFileBytes = std::size_t(1) << 30;
+
+}  // namespace
+
+ZipWriter::ZipWriter(const std::filesystem::path& zipPath) : file_(std::make_unique<platform::AtomicFile>(zipPath)) {
+  if (!file_->ok()) throw std::runtime_error("cannot create zip " + zipPath.string() + ": " + file_->error());
+  open(file_->descriptor(), zipPath);
+}
+
+ZipWriter::ZipWriter(int fd, const std::filesystem::path& zipPath) : ownFd_(fd) {
+  if (fd < 0) throw std::runtime_error("cannot create zip " + zipPath.string());
+  open(fd, zipPath);
+}
+
+void ZipWriter::open(int fd, const std::filesystem::path& zipPath) {
+  zip_ = platform::ZipDescriptor::openForWriting(fd);
   if (!zip_) throw std::runtime_error("cannot create zip " + zipPath.string());
 }
 
 ZipWriter::~ZipWriter() {
-  if (zip_) zipClose(static_cast<zipFile>(zip_), nullptr);
+  if (zip_ && zipClose(static_cast<zipFile>(zip_), nullptr) == ZIP_OK && file_) file_->commit();
+  if (ownFd_ >= 0) ::close(ownFd_);
 }
 
 ZipWriter& ZipWriter::add(std::string_view name, std::string_view contents, unsigned long mode) {
@@ -54,6 +78,8 @@ void ZipWriter::close() {
   int status = zipClose(static_cast<zipFile>(zip_), nullptr);
   zip_ = nullptr;
   if (status != ZIP_OK) throw std::runtime_error("cannot finish zip");
+  if (file_ && !file_->commit()) throw std::runtime_error("cannot finish zip: " + file_->error());
+  if (ownFd_ >= 0 && ::close(std::exchange(ownFd_, -1)) != 0) throw std::runtime_error("cannot finish zip");
 }
 
 void ZipWriter::write(const std::filesystem::path& zipPath, const std::vector<File>& files) {
@@ -68,11 +94,14 @@ void ZipWriter::writeFolder(const std::filesystem::path& zipPath, const std::fil
     if (entry.is_regular_file()) files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
-  ZipWriter writer(zipPath);
+  const std::string name = zipPath.filename().string();
+  ZipWriter writer(platform::ExclusiveFile::create(zipPath, "the archive " + name), zipPath);
   for (const auto& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    writer.addFile(file.lexically_relative(folder).generic_string(), contents);
+    platform::RegularFileAtPlace in(file);
+    bool tooLarge = false;
+    auto contents = in.descriptor() >= 0 ? in.contents(kMostArchivedFileBytes, tooLarge) : std::nullopt;
+    if (!contents || tooLarge) throw std::runtime_error("cannot read " + file.string() + " into " + name);
+    writer.addFile(file.lexically_relative(folder).generic_string(), *contents);
   }
   writer.close();
 }

@@ -23,6 +23,9 @@ class AtomicFile {
   bool write(std::string_view bytes);
   // Flushes and renames over the target. False leaves the target untouched.
   bool commit();
+  // The temporary's descriptor (open for reading and writing) until commit or abandon, -1 after: a writer
+  // that must read back what it wrote (or keep it) duplicates it before the commit.
+  int descriptor() const { return fd_; }
   // What went wrong, empty while all is well.
   const std::string& error() const { return error_; }
 

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/CurlEngine.h"
 #include "platform/foundation/RunLoop.h"
@@ -29,6 +32,12 @@ struct URLDownload::State {
   int64_t maxBytes = 0;
   bool tooLarge = false;
   std::string errorBody;
+  // The written file, kept open from its commit until the delegate takes it.
+  std::atomic<int> written_file{-1};
+
+  ~State() {
+    if (int fd = written_file.exchange(-1); fd >= 0) ::close(fd);
+  }
 
   // The partial file: a temporary of its own beside the destination (never a name that a link may stand
   // at), made on the first bytes and held locked until it is renamed over the destination or dropped.
@@ -109,9 +118,16 @@ std::shared_ptr<URLDownload> URLDownload::downloadWithRequest(const URLRequest& 
                       "HTTP status " + std::to_string(state->status), state->status, state->errorBody};
     }
     // An empty body still gives its (empty) file.
-    if (!failure && !(state->openPartial() && state->file->commit())) {
-      failure = Error{kURLErrorDomain, kURLErrorCannotWriteToFile, state->file->error(), 0, {}};
+    // A descriptor of the file is kept before it is renamed into place: what the caller reads is what
+    // was written, whatever stands at the destination's name by then.
+    int kept = -1;
+    if (!failure && !(state->openPartial() && (kept = ::fcntl(state->file->descriptor(), F_DUPFD_CLOEXEC, 0)) >= 0 &&
+                      state->file->commit())) {
+      failure = Error{kURLErrorDomain, kURLErrorCannotWriteToFile,
+                      state->file->error().empty() ? "cannot keep the written file open" : state->file->error(), 0, {}};
     }
+    if (failure && kept >= 0) ::close(kept);
+    if (!failure) state->written_file = kept;
     state->closeFile();
     if (failure) {
       state->deliver(state, [e = *failure](URLDownloadDelegate& d, URLDownload& dl) {
@@ -135,6 +151,8 @@ void URLDownload::cancel() {
 }
 
 const std::string& URLDownload::destinationPath() const { return state_->destination; }
+
+int URLDownload::takeFileDescriptor() { return state_->written_file.exchange(-1); }
 
 URLDownload::~URLDownload() = default;
 

@@ -4,7 +4,7 @@
 // destination only when the transfer completed with a 2xx status; on any failure or cancel the partial
 // file is removed, so no half-written file is left and nothing is written through a link. The partial
 // file is held locked (InterruptedWrites::markBusy) while it is written, so that a sweep of leftovers
-// leaves it alone.
+// leaves it alone. The file written can be read through a descriptor kept from the writing itself.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +38,10 @@ class URLDownload {
                                                           int64_t maxBytes = 0);
   void cancel();
   const std::string& destinationPath() const;
+  // Once the download finished: a descriptor of the very file it wrote (open for reading), which the
+  // caller then owns and closes; -1 after the first call or when there is none. A reader that opened the
+  // destination by name could find another file there by then.
+  int takeFileDescriptor();
   ~URLDownload();
 
  private:

@@ -15,6 +15,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/InterruptedWrites.h"
 #include "platform/foundation/SafePath.h"
+#include "platform/foundation/ZipDescriptor.h"
 
 namespace fs = std::filesystem;
 
@@ -208,8 +209,20 @@ std::optional<std::string> findConflict(const fs::path& staging, const fs::path&
 void Zip::setStepHookForTesting(std::function<void(std::string_view step)> hook) { stepHook() = std::move(hook); }
 
 ZipResult Zip::extract(const fs::path& zipPath, const fs::path& targetFolder, bool overwrite, const ZipLimits& limits) {
-  Archive archive(unzOpen64(zipPath.c_str()));
-  if (!archive) return failure("not a readable zip archive: " + zipPath.string());
+  int fd = ::open(zipPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    return failure("not a readable zip archive: " + zipPath.string());
+  }
+  ZipResult result = extract(fd, targetFolder, overwrite, limits);
+  ::close(fd);
+  return result;
+}
+
+ZipResult Zip::extract(int zipFile, const fs::path& targetFolder, bool overwrite, const ZipLimits& limits) {
+  Archive archive(ZipDescriptor::openForReading(zipFile));
+  if (!archive) return failure("not a readable zip archive");
   unzFile zip = static_cast<unzFile>(archive.get());
 
   std::error_code ec;

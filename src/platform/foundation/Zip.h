@@ -42,6 +42,10 @@ class Zip {
   // archive does not hold stay.
   static ZipResult extract(const std::filesystem::path& zipPath, const std::filesystem::path& targetFolder,
                            bool overwrite = true, const ZipLimits& limits = {});
+  // The same for the archive open in zipFile (a descriptor the caller keeps): what its name leads to by
+  // now plays no part, so a file the application wrote itself is read as it wrote it.
+  static ZipResult extract(int zipFile, const std::filesystem::path& targetFolder, bool overwrite = true,
+                           const ZipLimits& limits = {});
 
   // Called at the steps "staged" (flushed, not yet ready) and "ready" (committed, not yet moved in), so
   // that a test can kill a child process there. Only ever set in such a child.
