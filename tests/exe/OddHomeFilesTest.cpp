@@ -277,15 +277,14 @@ TEST(OddStagingFiles, WhatIsPutInTheDemoGuidesFolderWhileItIsWrittenIsKeptAsideN
     ASSERT_GT(run.child, 0);
     runs.push_back(std::move(run));
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (const auto& run : runs) {
     const auto& odd = *run.odd;
     SCOPED_TRACE(odd.name);
     EXPECT_TRUE(endedServing(run.child, deadline)) << "the first start waited on " << odd.name << " or failed";
     const fs::path cache = run.cache();
     struct stat folder {};
-    ASSERT_EQ(::lstat(cache.c_str(), &folder), 0);
-    EXPECT_TRUE(S_ISDIR(folder.st_mode));
+    EXPECT_TRUE(::lstat(cache.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode)) << "the demo guides were swapped in";
     EXPECT_EQ(folder.st_mode & 077, 0u) << "the demo guides' folder is private";
     for (const char* name : kStagingNames) {
       SCOPED_TRACE(name);
