@@ -109,6 +109,7 @@ bool EmbeddedDemoService::writeGuides(const std::filesystem::path& folder, std::
   auto fresh = folder.parent_path() / (folder.filename().string() + "-" + std::to_string(::getpid()));
   std::error_code ec;
   std::filesystem::remove_all(fresh, ec);
+  std::filesystem::create_directories(folder.parent_path(), ec);
   if (::mkdir(fresh.c_str(), 0700) != 0) {
     if (error) *error = "cannot make a folder for the demo guides at " + fresh.string() + ": " + std::strerror(errno);
     return false;
