@@ -48,13 +48,13 @@ std::string buildStamp() {
   return self.string() + " " + std::to_string(size) + " " + std::to_string(time);
 }
 
-// The stamp is read only from a plain file of the user's (anything else there is kept aside, and the
-// guides written afresh), and the catalog the service then reads must be one too.
 std::function<void(const std::filesystem::path&)>& stagingHook() {
   static std::function<void(const std::filesystem::path&)> hook;
   return hook;
 }
 
+// The stamp is read only from a plain file of the user's (anything else there is kept aside, and the
+// guides written afresh), and the catalog the service then reads must be one too.
 bool hasDemoGuidesOfThisBuild(const std::filesystem::path& folder) {
   auto stamp = platform::RegularFileAtPlace::read(folder / kStampName, kMostStampBytes, "the demo guides' build stamp");
   return stamp && !stamp->empty() && *stamp == buildStamp() &&
