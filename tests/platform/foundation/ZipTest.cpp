@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <functional>
 
 #include "support/KilledChild.h"
@@ -122,6 +125,21 @@ TEST_F(ZipTest, ArchivesThatAreNotZipsFailWithAClearErrorAndWriteNothing) {
   auto missing = Zip::extract(platform::Sandbox::tmp() / "missing.zip", target);
   EXPECT_FALSE(missing);
   EXPECT_FALSE(missing.error.empty());
+}
+
+// An archive read through a descriptor the caller holds is the file that descriptor was opened on, whatever
+// its name holds by then, and the caller's offset stays where it was.
+TEST_F(ZipTest, ReadsTheArchiveOfTheCallersDescriptorWhateverItsNameHoldsNow) {
+  ZipWriter::write(zipPath, {{"guide.db", "the first"}});
+  int fd = ::open(zipPath.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::lseek(fd, 7, SEEK_SET), 7);
+  ZipWriter::write(zipPath, {{"guide.db", "another"}});
+  auto result = Zip::extract(fd, target);
+  EXPECT_TRUE(result) << result.error;
+  EXPECT_EQ(read(target / "guide.db"), "the first");
+  EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 7);
+  ::close(fd);
 }
 
 TEST_F(ZipTest, ADamagedEntryLeavesNoPartialFile) {
