@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "data/AppDatabaseHold.h"
 #include "data/DataController.h"
 #include "data/Database.h"
 #include "data/OVTaskManager.h"
@@ -21,16 +22,11 @@ std::filesystem::path& keptAside() {
   return path;
 }
 
-bool& fileInUse() {
-  static bool inUse = false;
-  return inUse;
-}
-
 }  // namespace
 
 std::filesystem::path AppDatabase::keptAsideFile() { return keptAside(); }
 
-bool AppDatabase::lastFailureWasFileInUse() { return fileInUse(); }
+bool AppDatabase::lastFailureWasFileInUse() { return AppDatabaseHold::heldByAnotherProgram(); }
 
 bool AppDatabase::extractSeedIfMissing() {
   return internal::extractResourceZipIfMissing(SQLManager::sharedSQLManager().appSQLPath(), "appdb", false);
@@ -39,9 +35,11 @@ bool AppDatabase::extractSeedIfMissing() {
 bool AppDatabase::prepare(LegacyData legacy) {
   const std::filesystem::path path = SQLManager::sharedSQLManager().appSQLPath();
   keptAside().clear();
-  fileInUse() = false;
+  // A new launch finds the file free until it has looked.
+  AppDatabaseHold::setHeldByAnotherProgram(false);
   const bool prepared = prepareAt(path, std::move(legacy));
-  if (!prepared) fileInUse() = internal::anotherProgramHoldsTheFile(path);
+  // Held past this one wait, the file is left alone for the rest of the launch.
+  if (!prepared) AppDatabaseHold::setHeldByAnotherProgram(internal::anotherProgramHoldsTheFile(path));
   return prepared;
 }
 

@@ -1,7 +1,12 @@
 #include "data/Database.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <type_traits>
 
+#include "data/AppDatabaseHold.h"
 #include "data/ResultSet.h"
 #include "data/internal/SQLiteHandles.h"
 #include "platform/foundation/Log.h"
@@ -11,6 +16,25 @@ namespace kestroval {
 namespace {
 
 constexpr int kBusyTimeoutMilliseconds = 10000;
+
+std::atomic<int>& lockWaits() {
+  static std::atomic<int> count{0};
+  return count;
+}
+
+// SQLite's own busy timeout, step for step (its waits grow to 100 ms), that also counts the waits it
+// begins.
+int waitForLock(void*, int tries) {
+  static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+  constexpr int kSteps = static_cast<int>(std::size(kDelays));
+  if (tries == 0) ++lockWaits();
+  int waited = 0;
+  for (int i = 0; i < tries; ++i) waited += kDelays[std::min(i, kSteps - 1)];
+  if (waited >= kBusyTimeoutMilliseconds) return 0;
+  const int delay = std::min(kDelays[std::min(tries, kSteps - 1)], kBusyTimeoutMilliseconds - waited);
+  std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+  return 1;
+}
 
 bool bindAll(sqlite3_stmt* stmt, const SQLArguments& arguments) {
   int index = 1;
@@ -54,6 +78,11 @@ bool Database::open(OpenMode mode) {
     lastError_ = "no database path";
     return false;
   }
+  // Another program held app.db past the launch's wait: a connection would only wait out its lock again.
+  if (!AppDatabaseHold::mayOpen(path_)) {
+    lastError_ = "app.db is in use by another program";
+    return false;
+  }
   int flags = SQLITE_OPEN_NOMUTEX;
   switch (mode) {
     case OpenMode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
@@ -67,12 +96,14 @@ bool Database::open(OpenMode mode) {
     if (db) sqlite3_close_v2(db);
     return false;
   }
-  sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
+  sqlite3_busy_handler(db, waitForLock, nullptr);
   connection_ = std::make_shared<internal::SQLiteConnection>();
   connection_->db = db;
   lastError_.clear();
   return true;
 }
+
+int Database::lockWaitsBegun() { return lockWaits(); }
 
 bool Database::isOpen() const { return connection_ != nullptr; }
 

@@ -33,9 +33,12 @@ class Database {
 
   using RowHandler = std::function<void(const ResultSet&)>;
 
-  // Opens the file; a locked file makes statements wait for the lock instead of failing at once.
+  // Opens the file; a locked file makes statements wait for the lock instead of failing at once. app.db
+  // is not opened at all while another program holds it (AppDatabaseHold).
   [[nodiscard]] bool open(OpenMode mode = OpenMode::ReadWriteCreate);
   bool isOpen() const;
+  // How many times a connection of this process has begun to wait for another one's lock.
+  static int lockWaitsBegun();
   // Result sets still alive keep the handle until they are released.
   void close();
   const std::string& databasePath() const { return path_; }

@@ -1,7 +1,7 @@
 #include "data/GuideAttendanceStore.h"
 
-#include <filesystem>
 
+#include "data/AppDatabaseHold.h"
 #include "data/Database.h"
 #include "data/Event.h"
 #include "data/Guide.h"
@@ -37,8 +37,7 @@ bool GuideAttendanceStore::storeSeatFigures(const std::vector<Event>& events) co
 bool GuideAttendanceStore::clearScheduleItemsRequiringLogin() const {
   auto& store = SQLManager::sharedSQLManager();
   const std::string appPath = store.appSQLPath();
-  std::error_code error;
-  if (!guideId_ || guideDatabasePath_.empty() || !std::filesystem::is_regular_file(appPath, error)) return true;
+  if (!guideId_ || guideDatabasePath_.empty() || !AppDatabaseHold::mayAttach(appPath)) return true;
   const int guideId = static_cast<int>(*guideId_);
   std::vector<int64_t> removed;
   bool ok = store.openDBAndSelectStatements(guideDatabasePath_, [&](Database& db) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/AppDatabaseHold.h"
 #include "data/Database.h"
 #include "data/KTDatabaseSchemaDataSource.h"
 #include "data/KTEasyDatabase.h"
@@ -63,16 +64,19 @@ std::optional<std::vector<platform::Value>> PoiStore::poisInGuideWithProductIden
   Database db(*path);
   if (!db.open(Database::OpenMode::ReadOnly)) return std::nullopt;
   auto appPath = (platform::Sandbox::documents() / "app.db").string();
-  if (!db.executeUpdate("ATTACH DATABASE ? AS app", {appPath})) return std::nullopt;
+  // Without app.db to read (none, or another program holds it) the guide's POIs are listed without to-dos.
+  const bool withTodos = AppDatabaseHold::mayAttach(appPath);
+  if (withTodos && !db.executeUpdate("ATTACH DATABASE ? AS app", {appPath})) return std::nullopt;
   bool thumbnail = KTDatabaseSchemaDataSource::existsColumnInTableOfDatabase("thumbnail", "kestroval_poi", db);
 
   std::string sql = "SELECT poi.id, poi.name, poi.label, ";
   if (thumbnail) sql += "poi.thumbnail, ";
   // The to-do's attachment is the POI's own application link.
-  sql +=
-      "EXISTS (SELECT 1 FROM app.kestroval_todo_item ti JOIN app.kestroval_todo_item_content tic ON tic.id = ti.id "
-      "WHERE NOT ti.hidden AND tic.attachment_url = 'kestroval://guide/' || (SELECT id FROM kestroval_guide LIMIT 1) "
-      "|| '/poi/?id=' || poi.id) AS has_todo, poi.addToDo FROM kestroval_poi poi";
+  sql += withTodos ? "EXISTS (SELECT 1 FROM app.kestroval_todo_item ti JOIN app.kestroval_todo_item_content tic ON "
+                     "tic.id = ti.id WHERE NOT ti.hidden AND tic.attachment_url = 'kestroval://guide/' || (SELECT id "
+                     "FROM kestroval_guide LIMIT 1) || '/poi/?id=' || poi.id)"
+                   : "0";
+  sql += " AS has_todo, poi.addToDo FROM kestroval_poi poi";
   SQLArguments arguments;
   if (constrained) {
     sql += " JOIN kestroval_poi_category c ON c.poi_id = poi.id WHERE c.poicategory_id = ?";

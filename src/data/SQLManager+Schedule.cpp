@@ -1,4 +1,3 @@
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <initializer_list>
 #include <map>
@@ -7,6 +6,7 @@
 #include <string_view>
 
 #include "data/DataController.h"
+#include "data/AppDatabaseHold.h"
 #include "data/Database.h"
 #include "data/DisplayTimeZone.h"
 #include "data/EventDaySet.h"
@@ -206,8 +206,7 @@ void readDayList(Database& db, platform::Date day, std::optional<int> trackId, c
   std::string dayText = schedule.dayText(day);
   std::string nextDayText = schedule.dayText(schedule.addDays(day, 1));
   std::string nextDayFour = nextDayText + " 04:00:00";
-  std::error_code error;
-  bool hasAppDatabase = std::filesystem::is_regular_file(appPath, error);
+  const bool hasAppDatabase = AppDatabaseHold::mayAttach(appPath);
 
   auto bounds = schedule.boundsOfDay(day);
   auto parse = [&](const std::optional<std::string>& text) -> std::optional<platform::Date> {

@@ -1,10 +1,12 @@
 #include <nlohmann/json.hpp>
 
 #include "GuideTestFixture.h"
+#include "data/AppDatabaseHold.h"
 #include "data/Database.h"
 #include "data/PoiStore.h"
 #include "data/SQLManager.h"
 #include "platform/foundation/Sandbox.h"
+#include "support/ForeignSQLiteLock.h"
 
 namespace {
 
@@ -66,6 +68,37 @@ TEST_F(PoiListTest, OlderFilesAndMissingFiles) {
   EXPECT_FALSE(PoiStore::poisInGuideWithProductIdentifier("missing").has_value());
   EXPECT_FALSE(PoiStore::poisInGuideWithProductIdentifier("..").has_value());
   EXPECT_FALSE(std::filesystem::exists(platform::Sandbox::documents() / "missing"));
+}
+
+// Without app.db to read, the guide's POIs are still listed, each without to-dos: when there is no app.db,
+// and at once when another program holds it and the launch has found so.
+TEST_F(PoiListTest, WithoutAppDatabaseToReadTheGuidesPoisAreListedWithoutTodos) {
+  struct Case {
+    const char* name;
+    bool held;  // written, then held by another program; else never written
+  };
+  for (const Case& c : {Case{"held", true}, Case{"missing", false}}) {
+    SCOPED_TRACE(c.name);
+    support::TempSandbox home;
+    auto b = support::installedGuide("expo", 7, "Expo");
+    b.poi({.id = 1, .name = "Beta", .addToDo = "1", .rank = "1"}).poi({.id = 2, .name = "Alpha", .rank = "1"});
+    b.write();
+    std::unique_ptr<support::ForeignSQLiteLock> holder;
+    if (c.held) {
+      writeTodos();
+      holder = std::make_unique<support::ForeignSQLiteLock>(platform::Sandbox::documents() / "app.db");
+      ASSERT_TRUE(holder->held());
+      kestroval::AppDatabaseHold::setHeldByAnotherProgram(true);
+    }
+    const int waitsBefore = kestroval::Database::lockWaitsBegun();
+    auto rows = PoiStore::poisInGuideWithProductIdentifier("expo");
+    kestroval::AppDatabaseHold::setHeldByAnotherProgram(false);
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_EQ(ids(*rows), (std::vector<int>{2, 1}));
+    EXPECT_EQ(rows->back()[kestroval::kPoiStoreHasTodos], 0);
+    EXPECT_EQ(rows->back()[kestroval::kPoiStoreAllowsTodos], 1);
+    EXPECT_EQ(kestroval::Database::lockWaitsBegun(), waitsBefore);
+  }
 }
 
 }  // namespace

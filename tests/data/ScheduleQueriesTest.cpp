@@ -2,6 +2,7 @@
 
 #include "GuideTestFixture.h"
 #include "data/AppDatabase.h"
+#include "data/AppDatabaseHold.h"
 #include "data/KTMyScheduleItem.h"
 #include "data/DataController.h"
 #include "data/Database.h"
@@ -11,6 +12,7 @@
 #include "data/KTUser.h"
 #include "data/KTUserConnection.h"
 #include "PageCorruption.h"
+#include "support/ForeignSQLiteLock.h"
 
 namespace {
 
@@ -434,6 +436,27 @@ TEST_F(ScheduleQueriesTest, ADamagedConnectionCacheFailsTheDayList) {
 
   testing_support::corruptMiddleLeafPage(sql.appSQLPath(), "kestroval_event_connection");
   EXPECT_TRUE(sql.getEventsOnDateWithTrackIdAndMyAttendingEvents(day("2014-05-01"), std::nullopt, false).failed());
+}
+
+// Another program holds app.db and the launch has found so: the day list is the guide's own, read at once
+// as with no personal data at all, and the person's schedule reads as failed without a wait for the lock.
+TEST_F(ScheduleQueriesTest, WithAppDatabaseHeldTheDayListIsTheGuidesOwnReadWithoutAWait) {
+  auto b = support::installedGuide("expo", 1, "Expo");
+  b.event({.id = 1}).event({.id = 2});
+  b.write();
+  open("expo", 1);
+  ASSERT_TRUE(kestroval::AppDatabase::prepare());
+  auto& sql = SQLManager::sharedSQLManager();
+  support::ForeignSQLiteLock holder(sql.appSQLPath());
+  ASSERT_TRUE(holder.held());
+  kestroval::AppDatabaseHold::setHeldByAnotherProgram(true);
+  const int waitsBefore = kestroval::Database::lockWaitsBegun();
+  auto list = sql.getEventsOnDateWithTrackIdAndMyAttendingEvents(day("2014-05-01"), std::nullopt, false);
+  EXPECT_TRUE(sql.getMyScheduleEventIDs().failed());
+  EXPECT_TRUE(sql.getEventsOnDateWithTrackIdAndMyAttendingEvents(day("2014-05-01"), std::nullopt, true).failed());
+  EXPECT_EQ(kestroval::Database::lockWaitsBegun(), waitsBefore);
+  ASSERT_TRUE(list.succeeded());
+  EXPECT_EQ(list.size(), 2u);
 }
 
 TEST_F(ScheduleQueriesTest, TracksOfAnEventSkipUnknownAndColourless) {

@@ -23,10 +23,13 @@
 #include "data/ResultSet.h"
 #include "data/SQLManager.h"
 #include "platform/kit/AlertView.h"
+#include "platform/kit/TableView.h"
+#include "schedule/ScheduleViewController.h"
 #include "support/ForeignSQLiteLock.h"
 #include "support/HeldSQLiteWriter.h"
 #include "support/TempSandbox.h"
 #include "support/composed/ComposedApplication.h"
+#include "support/composed/ShownScreen.h"
 
 namespace {
 
@@ -374,6 +377,53 @@ TEST_P(DamagedAppDatabaseJourney, AFileAnotherProgramHoldsPastTheWaitIsLeftAndSa
   EXPECT_NE(alert->message().find("Another program is using the file"), std::string::npos) << alert->message();
   EXPECT_FALSE(fs::exists(appDatabase(app).string() + ".not-a-database"));
   EXPECT_EQ(contentOf(appDatabase(app)), before);
+}
+
+// The sessions of the schedule on view; none while no schedule is.
+std::vector<std::string> sessionsOnView(const ComposedApplication& app) {
+  std::vector<std::string> sessions;
+  auto schedule = support::shownScreenIn<kestroval::ScheduleViewController>(app.window());
+  if (!schedule) return sessions;
+  for (const auto& path : schedule->tableView()->indexPathsForVisibleRows()) {
+    if (auto event = schedule->eventAtIndexPath(path)) sessions.push_back(event->title());
+  }
+  return sessions;
+}
+
+// Another program holding app.db's lock for the whole run: the launch waits for it once and tells the
+// person, and nothing of the run waits for it again. The guide and its schedule show the festival's
+// sessions as they would with no personal data at all, and the quit ends without a wait.
+TEST_P(DamagedAppDatabaseJourney, AFileHeldForTheWholeRunIsWaitedForOnceAndTheGuideShowsItsSessions) {
+  std::unique_ptr<support::ForeignSQLiteLock> holder;  // outlives the application, so that its quit meets it
+  int waitsBeforeTheQuit = 0;
+  {
+    ComposedApplication app(GetParam());
+    ASSERT_TRUE(app.installDemoGuide("harbourfest"));
+    writeFileOfVersionEight(appDatabase(app));
+    holder = std::make_unique<support::ForeignSQLiteLock>(appDatabase(app));
+    ASSERT_TRUE(holder->held());
+    const int waitsBefore = kestroval::Database::lockWaitsBegun();
+    app.launch();
+    auto alert = platform::AlertView::visibleAlertView();
+    ASSERT_TRUE(alert);
+    EXPECT_NE(alert->message().find("Another program is using the file"), std::string::npos) << alert->message();
+    EXPECT_EQ(kestroval::Database::lockWaitsBegun() - waitsBefore, 1) << "the launch did not wait for app.db once";
+    ASSERT_TRUE(app.tap("OK")) << app.textsForMessage();
+
+    if (app.waitFor("Skip", 1)) {
+      ASSERT_TRUE(app.tap("Skip")) << app.textsForMessage();
+    }
+    ASSERT_TRUE(app.tap("Harbour Tech Festival")) << app.textsForMessage();
+    ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "LeftMenuViewController" : "MenuViewController"))
+        << app.textsForMessage();
+    ASSERT_TRUE(app.openLink("kestroval://guide/101/schedule"));
+    ASSERT_TRUE(app.waitForScreen("ScheduleViewController")) << app.textsForMessage();
+    EXPECT_TRUE(app.waitUntil([&] { return !sessionsOnView(app).empty(); })) << app.textsForMessage();
+    EXPECT_FALSE(app.shows("No events here yet")) << app.textsForMessage();
+    EXPECT_EQ(kestroval::Database::lockWaitsBegun() - waitsBefore, 1) << "the run waited for app.db again";
+    waitsBeforeTheQuit = kestroval::Database::lockWaitsBegun();
+  }
+  EXPECT_EQ(kestroval::Database::lockWaitsBegun(), waitsBeforeTheQuit) << "the quit waited for app.db";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DamagedAppDatabaseJourney, ::testing::Values(Device::Phone, Device::Tablet),
