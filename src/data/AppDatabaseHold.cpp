@@ -10,7 +10,7 @@ namespace kestroval {
 
 namespace {
 
-std::atomic<bool>& held() {
+std::atomic<bool>& appDatabaseHeld() {
   static std::atomic<bool> value{false};
   return value;
 }
@@ -18,15 +18,15 @@ std::atomic<bool>& held() {
 }  // namespace
 
 void AppDatabaseHold::setHeldByAnotherProgram(bool value) {
-  held() = value;
+  appDatabaseHeld() = value;
   // A fresh start of the shared objects is a fresh launch: it finds the file free until its gate looks.
-  if (value) platform::addSharedObjectReset(&held(), [] { held() = false; });
+  if (value) platform::addSharedObjectReset(&appDatabaseHeld(), [] { appDatabaseHeld() = false; });
 }
 
-bool AppDatabaseHold::heldByAnotherProgram() { return held(); }
+bool AppDatabaseHold::heldByAnotherProgram() { return appDatabaseHeld(); }
 
 bool AppDatabaseHold::mayOpen(const std::string& path) {
-  if (!held()) return true;
+  if (!appDatabaseHeld()) return true;
   const auto appDatabase = (platform::Sandbox::documents() / "app.db").lexically_normal();
   return std::filesystem::path(path).lexically_normal() != appDatabase;
 }
