@@ -24,6 +24,16 @@ namespace kestroval {
 
 using platform::Value;
 
+namespace {
+
+// What the service said of a refused sign-in or sign-up, or "try again" when it said nothing.
+std::string refusalMessageOf(const platform::Error& error) {
+  const std::string said = KTUserUtilities::serviceFailureMessage(error).value_or("");
+  return said.empty() ? platform::localizedString("TRY_AGAIN") : said;
+}
+
+}  // namespace
+
 KTUserSessionManager& KTUserSessionManager::sharedManager() {
   static platform::SharedSlot<KTUserSessionManager> slot(
       [] { return std::shared_ptr<KTUserSessionManager>(new KTUserSessionManager()); });
@@ -93,7 +103,9 @@ void KTUserSessionManager::authenticateOnKTWithParamsCompletion(const Value& par
         if (!error) {
           if (!result.is_object() || !result.contains("ktst") || !result["ktst"].is_string() ||
               result["ktst"].get<std::string>().empty()) {
-            return;  // a reply without a token changes nothing
+            // A reply without a token changes nothing, and the person hears that the sign-in did not happen.
+            alert(platform::localizedString("AUTHENTICATION_ERROR"), platform::localizedString("TRY_AGAIN"), "OK");
+            return;
           }
           storeSignedInUser(result, true);
           notifyLogin();
@@ -116,6 +128,10 @@ void KTUserSessionManager::authenticateOnKTWithParamsCompletion(const Value& par
           alert(platform::localizedString("INVALID_CREDENTIALS"), platform::localizedString("TRY_AGAIN"), "OK");
         } else if (code == platform::kURLErrorCannotConnectToHost || code == platform::kURLErrorTimedOut) {
           alert(platform::localizedString("CONNECTION_ERROR"), platform::localizedString("CONNECTION_ERROR_MSG"), "OK");
+        } else {
+          // Any other refusal (too many sign-ups, a full store, a failing service) says what the service said
+          // of it, or asks to try again: a screen left as it was after "Sign In" is a dead end.
+          alert(platform::localizedString("AUTHENTICATION_ERROR"), refusalMessageOf(*error), "OK");
         }
       });
 }
@@ -128,8 +144,8 @@ void KTUserSessionManager::createKTAccountWithParams(const Value& params, std::s
     if (error || !result.is_object() || !result.contains("ktst") || !result["ktst"].is_string()) {
       // What the service says of a refusal (the address is taken, a field is too long, it can keep no more
       // accounts) tells more than "try again", which would fail the same way.
-      const std::string said = error ? KTUserUtilities::serviceFailureMessage(*error).value_or("") : "";
-      alert(platform::localizedString("AUTHENTICATION_ERROR"), said.empty() ? platform::localizedString("TRY_AGAIN") : said, "OK");
+      alert(platform::localizedString("AUTHENTICATION_ERROR"),
+            error ? refusalMessageOf(*error) : platform::localizedString("TRY_AGAIN"), "OK");
       return;
     }
     storeSignedInUser(result, false);

@@ -163,6 +163,39 @@ TEST_F(SignInScreenTest, AWrongPasswordSaysSoKeepsTheScreenAndRunsNothing) {
   EXPECT_EQ(runs, 0);
 }
 
+// Any other refusal of a sign-in (too many of them, a full store, a failing service, a reply without a session)
+// says what the service said of it, or asks to try again when it said nothing; the screen stays as it was.
+TEST_F(SignInScreenTest, ARefusedSignInSaysWhatTheServiceSaidAndKeepsTheScreen) {
+  struct Case {
+    int status;
+    std::string body;
+    std::string message;
+  };
+  const Case cases[] = {
+      {429, R"({"code":13,"message":"Too many new accounts are being made."})", "Too many new accounts are being made."},
+      {507, R"({"code":12,"message":"The store is full."})", "The store is full."},
+      {500, "{}", localizedString("TRY_AGAIN")},
+      {503, "Service Unavailable", localizedString("TRY_AGAIN")},
+      {200, R"({"data":{}})", localizedString("TRY_AGAIN")},
+  };
+  auto screen = openSignIn();
+  ASSERT_TRUE(screen);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    fake.addFault(fakeservice::FakeFault::failing("/ua/v1/login/", c.status, c.body, 1));
+    replaceText(*screen->emailField(), kEmail);
+    replaceText(*screen->passwordField(), kPassword);
+    press(*screen->mainButton());
+    ASSERT_TRUE(until([&] { return alert() != nullptr; }));
+    EXPECT_EQ(alert()->title(), localizedString("AUTHENTICATION_ERROR"));
+    EXPECT_EQ(alert()->message(), c.message);
+    answer("OK");
+    EXPECT_EQ(top<SignInViewController>(), screen);
+    EXPECT_EQ(screen->emailField()->text(), kEmail);
+    EXPECT_FALSE(session().doesUserExist());
+  }
+}
+
 TEST_F(SignInScreenTest, AnUnknownProviderAccountOpensTheFormWithOnlyThePersonsFieldsOfTheReply) {
   auto facebook = std::make_shared<FakeFacebookClient>();
   session().setFacebookClient(facebook);

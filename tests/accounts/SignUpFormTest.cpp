@@ -237,6 +237,14 @@ TEST_F(SignUpFormTest, AFailedSignUpSaysSoAndKeepsTheForm) {
        "The password is too long (at most 1024 bytes)."},
       {"the service fails without a word", "other@example.com", "fresh-pass1",
        [&] { fake.addFault(fakeservice::FakeFault::failing("/ua/v1/user/", 500, "{}", 1)); }, localizedString("TRY_AGAIN")},
+      {"too many new accounts", "other@example.com", "fresh-pass1",
+       [&] { fake.addFault(fakeservice::FakeFault::failing("/ua/v1/user/", 429, R"({"code":13,"message":"Too many."})", 1)); },
+       "Too many."},
+      {"the store is full", "other@example.com", "fresh-pass1",
+       [&] { fake.addFault(fakeservice::FakeFault::failing("/ua/v1/user/", 507, R"({"code":12,"message":"Full."})", 1)); },
+       "Full."},
+      {"the service answers no page it knows", "other@example.com", "fresh-pass1",
+       [&] { fake.addFault(fakeservice::FakeFault::failing("/ua/v1/user/", 502, "Bad Gateway", 1)); }, localizedString("TRY_AGAIN")},
   };
   auto form = openForm(emailInfo());
   replaceText(*form->firstName(), "Nia");

@@ -9,6 +9,7 @@
 #include "fake-service/FakeSessions.h"
 #include "fake-service/FakeStoreFolder.h"
 #include "fake-service/FakeUserRoutes.h"
+#include "platform/foundation/Digest.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SafePath.h"
@@ -140,7 +141,54 @@ Value keptRecords(const Value& state, const std::string& root, bool foreseen = f
         kept["sessions"][token] = key;
   }
   kept["providerTokens"] = keptEntries(part("providerTokens"), namingAccountOf(kept["accounts"]));
+  // Each account's sessions oldest first, so that the next start ends the oldest first too.
+  Value order = Value::array();
+  if (const Value& listed = part("accountSessions"); listed.is_object()) {
+    const Value& keptSessions = kept["sessions"];
+    for (const auto& [key, tokens] : listed.items()) {
+      if (!tokens.is_array()) continue;
+      for (const auto& token : tokens) {
+        if (!token.is_string()) continue;
+        auto session = keptSessions.find(token.get_ref<const std::string&>());
+        if (session != keptSessions.end() && *session == key) order.push_back(token);
+      }
+    }
+  }
+  kept["sessionOrder"] = std::move(order);
   return kept;
+}
+
+// Counts what is written instead of keeping it.
+class CountingOutput final : public nlohmann::detail::output_adapter_protocol<char> {
+ public:
+  void write_character(char) override { ++count; }
+  void write_characters(const char*, std::size_t length) override { count += length; }
+  std::size_t count = 0;
+};
+
+// The size of the store file's text for `kept`, as storeText writes it (never smaller: numbers are counted as
+// they are held, before the writer shortens whole ones), without making the text.
+std::size_t storeTextSize(const Value& kept) {
+  auto output = std::make_shared<CountingOutput>();
+  nlohmann::detail::serializer<Value> serializer(output, ' ', Value::error_handler_t::replace);
+  serializer.dump(kept, true, false, 2);
+  return output->count;
+}
+
+// The room the store keeps for the sessions its accounts may still open (each up to kMaxSessionsPerAccount):
+// a sign-in of an account the store holds always fits, however full strangers' new accounts made it.
+std::size_t sessionReserve(const Value& kept) {
+  // A session's entry and its place in the order, with their quotes, indentation and separators.
+  constexpr std::size_t kEntryBytes = 2 * (32 + 2) + 32;
+  std::map<std::string, std::size_t> open;
+  for (const auto& [token, key] : kept["sessions"].items()) ++open[key.get<std::string>()];
+  std::size_t reserve = 0;
+  for (const auto& [key, account] : kept["accounts"].items()) {
+    const std::size_t held = open.count(key) ? open[key] : 0;
+    if (held < kMaxSessionsPerAccount)
+      reserve += (kMaxSessionsPerAccount - held) * (kEntryBytes + Value(key).dump(-1, ' ', false, Value::error_handler_t::replace).size());
+  }
+  return reserve;
 }
 
 void digestPasswords(Value& state) {
@@ -167,6 +215,15 @@ std::optional<Value> FakeAccountStore::parse(std::string_view text) {
   }
   kept["sessions"] = keptEntries(sessions, namingAccountOf(accounts));
   kept["providerTokens"] = keptEntries(root->value("providerTokens", Value()), namingAccountOf(accounts));
+  Value order = Value::array();
+  if (auto listed = root->find("sessionOrder"); listed != root->end() && listed->is_array()) {
+    std::set<std::string> seen;
+    for (const auto& token : *listed)
+      if (token.is_string() && kept["sessions"].contains(token.get_ref<const std::string&>()) &&
+          seen.insert(token.get<std::string>()).second)
+        order.push_back(token);
+  }
+  kept["sessionOrder"] = std::move(order);
   Value pictures = Value::array();
   if (auto listed = root->find("pictures"); listed != root->end() && listed->is_array()) {
     for (const auto& name : *listed)
@@ -228,10 +285,16 @@ void FakeAccountStore::load(FakeService& service) {
       rebasePictures(account["user"], "", root);
       state["accounts"][key] = account;
     }
+    std::set<std::string> ordered;
+    for (const auto& token : (*kept)["sessionOrder"]) ordered.insert(token.get<std::string>());
+    // Sessions of an older file, whose order it did not keep, count as older than the ordered ones.
     for (const auto& [token, key] : (*kept)["sessions"].items()) {
       state["sessionAccounts"][token] = key;
       tokens.push_back(token);
+      if (!ordered.count(token)) state["accountSessions"][key.get<std::string>()].push_back(token);
     }
+    for (const auto& token : (*kept)["sessionOrder"])
+      state["accountSessions"][(*kept)["sessions"][token.get<std::string>()].get<std::string>()].push_back(token);
     for (const auto& [credential, key] : (*kept)["providerTokens"].items()) state["providerTokens"][credential] = key;
   });
   for (const auto& token : tokens) service.addSessionToken(token);
@@ -282,7 +345,10 @@ bool FakeAccountStore::save(FakeService& service) {
   kept["pictures"] = names;
 
   const std::string text = storeText(kept);
-  if (text == written_) return picturesKept;
+  kept = Value();
+  // Only the text's digest is held between writes: the store never holds a second copy of what it keeps.
+  std::string digest = platform::sha256Hex(text);
+  if (digest == writtenDigest_) return picturesKept;
   // A file that would not be read back is not written: the one there keeps what it kept.
   if (text.size() > kMaxFileBytes) {
     KT_LOG("the demo service's accounts are not kept: their file would hold " + std::to_string(text.size()) +
@@ -294,15 +360,16 @@ bool FakeAccountStore::save(FakeService& service) {
     KT_LOG("the demo service's accounts could not be kept: " + error);
     return false;
   }
-  written_ = text;
+  writtenDigest_ = std::move(digest);
   return picturesKept;
 }
 
 bool FakeAccountStore::changeWithinCap(FakeService& service, const std::function<void(Value& state)>& change) {
   const std::string root = service.baseURL();
+  const std::uintmax_t limit = service.storeFileLimit();
   bool fits = true;
   service.updateState([&](Value& state) {
-    const char* const keptKeys[] = {"accounts", "sessionAccounts", "providerTokens", "revokedTokens"};
+    const char* const keptKeys[] = {"accounts", "sessionAccounts", "accountSessions", "providerTokens", "revokedTokens"};
     Value before = Value::object();
     for (const char* key : keptKeys)
       if (auto it = state.find(key); it != state.end()) before[key] = *it;
@@ -314,7 +381,7 @@ bool FakeAccountStore::changeWithinCap(FakeService& service, const std::function
       for (const char* field : kPictureFields)
         if (auto name = pictureNamed(account["user"], field); !name.empty()) pictures.insert(name);
     kept["pictures"] = pictures;
-    fits = storeText(kept).size() <= kMaxFileBytes;
+    fits = storeTextSize(kept) + sessionReserve(kept) <= limit;
     if (fits) return;
     for (const char* key : keptKeys) {
       if (before.contains(key)) {

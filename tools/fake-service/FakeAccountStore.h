@@ -49,8 +49,10 @@ class FakeAccountStore {
   // Writes the folder when what it keeps changed since the last write; false when a write failed.
   bool save(FakeService& service);
 
-  // Changes the service's state as `change` does unless the store file would then hold more than
-  // kMaxFileBytes (whether or not a store keeps this service: it holds no one a store would lose). `change`
+  // Changes the service's state as `change` does unless the store file would then hold more than the service's
+  // storeFileLimit (kMaxFileBytes unless set lower), counting the room kept for the sessions its accounts may
+  // still open (whether or not a store keeps this service: it holds no one a store would lose). So a full store
+  // refuses new accounts, never a sign-in of one it holds (which opens a session without this check). `change`
   // touches only what the store keeps (the accounts, their sessions, ended ones too, and credentials): when
   // it is refused, those are put back as they were and the answer is false.
   static bool changeWithinCap(FakeService& service, const std::function<void(platform::Value& state)>& change);
@@ -73,9 +75,9 @@ class FakeAccountStore {
   std::unique_ptr<FakeStoreFolder> folder_;
   std::unique_ptr<FakeStoreFolder> pictures_;
   std::mutex mutex_;
-  // The store file's text as last written, and the pictures in its folder with their sizes. A picture's
+  // The digest of the store file's text as last written, and the pictures in its folder with their sizes. A picture's
   // name is never given to other bytes, so one written stays as it is.
-  std::string written_;
+  std::string writtenDigest_;
   std::map<std::string, std::uintmax_t> writtenPictures_;
   // Pictures refused for the caps, told once each.
   std::set<std::string> refusedPictures_;

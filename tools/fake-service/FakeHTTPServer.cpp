@@ -25,11 +25,25 @@ using ConnectionClock = std::chrono::steady_clock;
 // When the connection a worker is about to serve was accepted: stamped by the accepting thread.
 thread_local ConnectionClock::time_point tConnectionAcceptedAt;
 
-// httplib's pool, fed in the order connections are accepted, with each one's acceptance time.
-class AcceptStampingQueue final : public httplib::TaskQueue {
+// Set on the accepting thread while it closes a connection past the bound.
+thread_local bool tConnectionPastTheBound = false;
+
+}  // namespace
+
+// httplib's pool, fed in the order connections are accepted, with each one's acceptance time. A connection
+// accepted while the server holds its bound of them is closed at once, on the accepting thread, unread.
+class FakeHTTPServer::AcceptStampingQueue final : public httplib::TaskQueue {
  public:
-  explicit AcceptStampingQueue(std::size_t workers) : pool_(workers) {}
+  AcceptStampingQueue(FakeHTTPServer& server, std::size_t workers) : server_(server), pool_(workers) {}
   void enqueue(std::function<void()> fn) override {
+    if (server_.held_.load() >= kMaxConnections) {
+      // fn closes the connection without reading it (process_and_close_socket sees the mark).
+      tConnectionPastTheBound = true;
+      fn();
+      tConnectionPastTheBound = false;
+      return;
+    }
+    ++server_.held_;
     const auto accepted = ConnectionClock::now();
     pool_.enqueue([fn = std::move(fn), accepted] {
       tConnectionAcceptedAt = accepted;
@@ -39,8 +53,11 @@ class AcceptStampingQueue final : public httplib::TaskQueue {
   void shutdown() override { pool_.shutdown(); }
 
  private:
+  FakeHTTPServer& server_;
   httplib::ThreadPool pool_;
 };
+
+namespace {
 
 const char* reasonPhrase(int status) {
   switch (status) {
@@ -206,7 +223,7 @@ thread_local const BoundedConnectionStream* tServedConnection = nullptr;
 }  // namespace
 
 FakeHTTPServer::FakeHTTPServer() : stopEvent_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-  new_task_queue = [] { return new AcceptStampingQueue(CPPHTTPLIB_THREAD_POOL_COUNT); };
+  new_task_queue = [this] { return new AcceptStampingQueue(*this, CPPHTTPLIB_THREAD_POOL_COUNT); };
 }
 
 FakeHTTPServer::~FakeHTTPServer() {
@@ -235,6 +252,11 @@ bool FakeHTTPServer::servedRequestTimedOut() { return tServedConnection != nullp
 // One request a connection: the reply says "Connection: close", so no client leaves an idle connection behind
 // for a worker to wait on.
 bool FakeHTTPServer::process_and_close_socket(socket_t sock) {
+  if (tConnectionPastTheBound) {
+    ::close(sock);
+    ++refused_;
+    return false;
+  }
   BoundedConnectionStream connection(sock, stopEvent_, tConnectionAcceptedAt + deadline_, deadline_);
   const int refusal = connection.readHead();
   bool served = false;
@@ -248,6 +270,7 @@ bool FakeHTTPServer::process_and_close_socket(socket_t sock) {
   }
   ::shutdown(sock, SHUT_RDWR);
   ::close(sock);
+  --held_;
   return served;
 }
 

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
@@ -140,6 +141,7 @@ struct FakeService::Impl {
   std::map<std::pair<std::string, std::string>, FakeReply> replies;
   platform::Value state = platform::Value::object();
   std::vector<std::string> sessions;
+  std::atomic<std::uintmax_t> storeFileLimit{FakeAccountStore::kMaxFileBytes};
   std::vector<FakeFault> faults;
   std::shared_future<void> ready;  // set before the server starts; read by its threads
   std::optional<std::regex> answeredAtOnce;  // paths that do not wait for `ready`
@@ -370,6 +372,10 @@ int FakeService::port() const { return impl_->port; }
 
 void FakeService::setRequestDeadline(std::chrono::milliseconds deadline) { impl_->server.setRequestDeadline(deadline); }
 
+std::size_t FakeService::connectionsHeld() const { return impl_->server.connectionsHeld(); }
+
+std::size_t FakeService::connectionsRefused() const { return impl_->server.connectionsRefused(); }
+
 std::string FakeService::baseURL() const { return "http://127.0.0.1:" + std::to_string(impl_->port) + "/"; }
 
 void FakeService::addRoute(const std::string& method, const std::string& pathPattern, Handler handler) {
@@ -412,6 +418,17 @@ void FakeService::addSessionToken(const std::string& token) {
   std::lock_guard lock(impl_->mutex);
   impl_->sessions.push_back(token);
 }
+
+void FakeService::removeSessionToken(const std::string& token) {
+  std::lock_guard lock(impl_->mutex);
+  std::erase(impl_->sessions, token);
+}
+
+void FakeService::setStoreFileLimit(std::uintmax_t bytes) {
+  impl_->storeFileLimit = std::min<std::uintmax_t>(bytes, FakeAccountStore::kMaxFileBytes);
+}
+
+std::uintmax_t FakeService::storeFileLimit() const { return impl_->storeFileLimit; }
 
 bool FakeService::isValidSessionToken(const std::string& token) const {
   std::lock_guard lock(impl_->mutex);

@@ -4,6 +4,7 @@
 // they set its state, answer paths with canned replies, switch faults on, and read the requests it got.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <map>
@@ -112,6 +113,11 @@ class FakeService {
   // at the most for a client that takes none of it. Set before start.
   void setRequestDeadline(std::chrono::milliseconds deadline);
 
+  // The connections the server holds now (at most 256: one accepted past them is closed at once, unread),
+  // and how many it has closed so, since it was made.
+  std::size_t connectionsHeld() const;
+  std::size_t connectionsRefused() const;
+
   // Binds 127.0.0.1 on the given port (0: a free one) and serves on its own thread.
   bool start(int port = 0);
   void stop();
@@ -138,8 +144,14 @@ class FakeService {
   // Reads the state in place, under the lock, without copying it.
   void readState(const std::function<void(const platform::Value& state)>& read) const;
 
+  // How large the file of kept accounts may grow (FakeAccountStore::changeWithinCap): its 16 MB cap unless
+  // set lower, as a test does to fill the store with a few accounts.
+  void setStoreFileLimit(std::uintmax_t bytes);
+  std::uintmax_t storeFileLimit() const;
+
   // Session tokens the account and sync routes accept.
   void addSessionToken(const std::string& token);
+  void removeSessionToken(const std::string& token);
   bool isValidSessionToken(const std::string& token) const;
 
   // Called with each request once its reply is made and before the reply leaves (on the server's threads,

@@ -37,4 +37,33 @@ void endSessionsOf(platform::Value& state, const std::string& key, const std::st
   }
 }
 
+std::vector<std::string> startSession(platform::Value& state, const std::string& token, const std::string& key) {
+  platform::Value& sessions = state["sessionAccounts"];
+  if (!sessions.is_object()) sessions = platform::Value::object();
+  const platform::Value* revoked = nullptr;
+  if (auto it = state.find("revokedTokens"); it != state.end() && it->is_array()) revoked = &*it;
+  auto open = [&](const platform::Value& held) {
+    if (!held.is_string()) return false;
+    auto it = sessions.find(held.get_ref<const std::string&>());
+    return it != sessions.end() && *it == key &&
+           (!revoked || std::find(revoked->begin(), revoked->end(), held) == revoked->end());
+  };
+  platform::Value& listed = state["accountSessions"][key];
+  platform::Value order = platform::Value::array();
+  // Sessions that ended otherwise (a sign-out, a changed password) leave the list here.
+  if (listed.is_array())
+    for (const auto& held : listed)
+      if (open(held)) order.push_back(held);
+  order.push_back(token);
+  sessions[token] = key;
+  std::vector<std::string> ended;
+  while (order.size() > kMaxSessionsPerAccount) {
+    ended.push_back(order.front().get<std::string>());
+    sessions.erase(ended.back());
+    order.erase(order.begin());
+  }
+  listed = std::move(order);
+  return ended;
+}
+
 }  // namespace fakeservice

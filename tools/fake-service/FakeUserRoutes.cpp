@@ -12,6 +12,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Digest.h"
@@ -57,6 +58,33 @@ FakeReply overlong(const std::string& name, std::size_t bound) { return refusal(
 
 // A change the accounts' store could not keep and still read back.
 FakeReply storeFull() { return refusal(507, 12, "The service cannot keep any more accounts or sessions: its store is full."); }
+
+// New accounts, from anyone on the machine, are made at most kSignUpBurst at once and then kSignUpsPerMinute a
+// minute (on the platform's clock): strangers cannot fill the store, or the memory, faster than that. True
+// when one more may be made now, which it then counts.
+bool signUpAllowed(FakeService& s) {
+  const double now = platform::Clock::currentTime();
+  bool allowed = false;
+  s.updateState([&](Value& state) {
+    Value& allowance = state["signUpAllowance"];
+    double level = kSignUpBurst;
+    if (allowance.is_object()) {
+      const double since = allowance.value("at", now);
+      // A clock set back counts as no time passed.
+      level = std::min<double>(kSignUpBurst, allowance.value("level", 0.0) + std::max(0.0, now - since) * kSignUpsPerMinute / 60.0);
+    }
+    allowed = level >= 1;
+    if (allowed) level -= 1;
+    allowance = {{"level", level}, {"at", now}};
+  });
+  return allowed;
+}
+
+FakeReply tooManySignUps() {
+  FakeReply reply = refusal(429, 13, "Too many new accounts are being made on this service: please try again in a minute.");
+  reply.headers["Retry-After"] = std::to_string(60 / kSignUpsPerMinute);
+  return reply;
+}
 
 // The query's finite number `name` into `number` (left as it is when the query has none); false when it has
 // one that is no such number.
@@ -268,17 +296,24 @@ Value accountOf(FakeService& s, const std::string& token) {
 }
 
 // A new session of the account `key`, made with `alongside` (a new account's records) in one change that the
-// store can keep, or none of it.
+// store can keep, or none of it. A session of an account the store holds already needs no check: the store
+// keeps room for each account's sessions, and past their bound the oldest gives way.
 FakeReply signIn(FakeService& s, const std::string& key, const std::function<void(Value& state)>& alongside = {}) {
   const std::string token = newSessionToken();
   Value user;
-  const bool kept = FakeAccountStore::changeWithinCap(s, [&](Value& state) {
+  std::vector<std::string> ended;
+  auto open = [&](Value& state) {
     if (alongside) alongside(state);
-    state["sessionAccounts"][token] = key;
+    ended = startSession(state, token, key);
     Value& accounts = state["accounts"];
     if (auto account = accounts.find(key); account != accounts.end() && account->is_object()) user = account->value("user", Value());
-  });
-  if (!kept) return storeFull();
+  };
+  if (alongside) {
+    if (!FakeAccountStore::changeWithinCap(s, open)) return storeFull();
+  } else {
+    s.updateState(open);
+  }
+  for (const auto& gone : ended) s.removeSessionToken(gone);
   s.addSessionToken(token);
   return FakeReply::json({{"data", {{"ktst", token}, {"user", user}}}});
 }
@@ -391,6 +426,7 @@ void installAccountRoutes(FakeService& service) {
       linked = {{"name", field(form, "firstName") + " " + field(form, "lastName")}, {"uuid", provider + "-" + credential},
                 {"provider", provider}, {"url", ""}};
     }
+    if (!signUpAllowed(s)) return tooManySignUps();
     const std::string userID = "u-" + std::to_string(s.requestCount()) + "-" + std::to_string(nowMillis() % 100000);
     Value user{{"user_id", userID}, {"firstName", field(form, "firstName")}, {"lastName", field(form, "lastName")},
                {"gender", field(form, "gender")}, {"avatar", ""}, {"cover", ""}, {"accounts", Value::array({linked})}, {"cards", Value::array()}};

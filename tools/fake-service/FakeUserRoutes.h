@@ -13,6 +13,11 @@ namespace fakeservice {
 
 void installUserRoutes(FakeService& service);
 
+// New accounts are made at most this many at once, and then this many a minute; one past them is answered
+// "429 Too Many Requests".
+inline constexpr int kSignUpBurst = 20;
+inline constexpr int kSignUpsPerMinute = 10;
+
 // Test set-up helpers over the service's state.
 // An e-mail account that can sign in; answers the user record stored for it.
 void addAccount(FakeService& service, const std::string& email, const std::string& password,
