@@ -70,8 +70,9 @@ TEST_F(SessionTest, SignInFailuresAreHandledByStatus) {
       {"no account yet", 404, R"({"code": 4, "data": {"firstName": "Zoe"}})", true, nullptr},
       {"wrong password", 401, R"({"code": 1})", false, "INVALID_CREDENTIALS"},
       {"bad request", 400, "{}", false, "INVALID_CREDENTIALS"},
-      {"server error", 500, "{}", false, nullptr},
-      {"reply without token", 200, R"({"data": {"user": {"user_id": "u1"}}})", false, nullptr},
+      {"server error", 500, "{}", false, "AUTHENTICATION_ERROR"},
+      {"too many sign-ups", 429, R"({"code": 13, "message": "Too many."})", false, "AUTHENTICATION_ERROR"},
+      {"reply without token", 200, R"({"data": {"user": {"user_id": "u1"}}})", false, "AUTHENTICATION_ERROR"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
