@@ -169,4 +169,38 @@ TEST_F(DemoServiceFairShare, SessionsPastTheBoundEndTheOldest) {
   for (std::size_t n = 2; n < tokens.size(); ++n) EXPECT_EQ(profileStatus(*demo, tokens[n]), 200) << n;
 }
 
+// A peer signing in and out without end holds nothing past its open sessions: each ended session leaves the
+// accepted tokens and the accounts' sessions, and the list of ended ones keeps only the latest.
+TEST_F(DemoServiceFairShare, SigningInAndOutAgainAndAgainHoldsNothingMore) {
+  auto demo = startDemo();
+  ASSERT_EQ(emailSignUp(*demo, "nia@example.com").status, 200);
+  const std::size_t held = demo->service().sessionTokenCount();
+  std::string last;
+  for (int n = 0; n < 40; ++n) {
+    last = signIn(*demo, "nia@example.com").json()["data"].value("ktst", "");
+    ASSERT_FALSE(last.empty()) << n;
+    ASSERT_EQ(post(demo->serviceURL() + "ua/v1/logout/?ktst=" + encoded(last), "x=1").status, 200) << n;
+  }
+  EXPECT_EQ(profileStatus(*demo, last), 401);
+  EXPECT_EQ(demo->service().sessionTokenCount(), held);
+  const Value sessions = demo->service().state("sessionAccounts");
+  EXPECT_EQ(sessions.size(), held) << sessions.dump();
+}
+
+// However many sessions have ended, the state remembers the latest of them only.
+TEST(EndedSessions, TheListKeepsTheLatestWithinItsBound) {
+  Value state;
+  std::vector<std::string> tokens;
+  for (std::size_t n = 0; n < fakeservice::kMaxRememberedEndedSessions + 20; ++n) {
+    tokens.push_back(fakeservice::newSessionToken());
+    fakeservice::startSession(state, tokens.back(), "nia@example.com");
+    fakeservice::revokeToken(state, tokens.back());
+  }
+  const Value& ended = state["revokedTokens"];
+  ASSERT_EQ(ended.size(), fakeservice::kMaxRememberedEndedSessions);
+  EXPECT_EQ(ended.back(), tokens.back());
+  EXPECT_EQ(ended.front(), tokens[20]);
+  EXPECT_TRUE(state["sessionAccounts"].empty()) << state["sessionAccounts"].size();
+}
+
 }  // namespace

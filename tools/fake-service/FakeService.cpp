@@ -424,6 +424,11 @@ void FakeService::removeSessionToken(const std::string& token) {
   std::erase(impl_->sessions, token);
 }
 
+std::size_t FakeService::sessionTokenCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->sessions.size();
+}
+
 void FakeService::setStoreFileLimit(std::uintmax_t bytes) {
   impl_->storeFileLimit = std::min<std::uintmax_t>(bytes, FakeAccountStore::kMaxFileBytes);
 }

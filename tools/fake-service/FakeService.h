@@ -153,6 +153,7 @@ class FakeService {
   void addSessionToken(const std::string& token);
   void removeSessionToken(const std::string& token);
   bool isValidSessionToken(const std::string& token) const;
+  std::size_t sessionTokenCount() const;
 
   // Called with each request once its reply is made and before the reply leaves (on the server's threads,
   // outside the service's lock): whatever must outlast the run is written before the client hears of it.

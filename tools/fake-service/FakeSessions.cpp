@@ -19,22 +19,24 @@ std::string newSessionToken() { return platform::hexString(platform::randomBytes
 bool isSessionToken(const platform::Value& text) { return isHex(text, kTokenBytes * 2); }
 
 void revokeToken(platform::Value& state, const std::string& token) {
+  if (auto sessions = state.find("sessionAccounts"); sessions != state.end() && sessions->is_object())
+    sessions->erase(token);
   platform::Value& revoked = state["revokedTokens"];
   if (!revoked.is_array()) revoked = platform::Value::array();
-  if (std::find(revoked.begin(), revoked.end(), platform::Value(token)) == revoked.end()) revoked.push_back(token);
+  if (std::find(revoked.begin(), revoked.end(), platform::Value(token)) != revoked.end()) return;
+  revoked.push_back(token);
+  if (revoked.size() > kMaxRememberedEndedSessions)
+    revoked.erase(revoked.begin(), revoked.begin() + static_cast<std::ptrdiff_t>(revoked.size() - kMaxRememberedEndedSessions));
 }
 
-void endSessionsOf(platform::Value& state, const std::string& key, const std::string& kept) {
+std::vector<std::string> endSessionsOf(platform::Value& state, const std::string& key, const std::string& kept) {
+  std::vector<std::string> ended;
   auto sessions = state.find("sessionAccounts");
-  if (sessions == state.end() || !sessions->is_object()) return;
-  for (auto it = sessions->begin(); it != sessions->end();) {
-    if (it.value() == key && it.key() != kept) {
-      revokeToken(state, it.key());
-      it = sessions->erase(it);
-    } else {
-      ++it;
-    }
-  }
+  if (sessions == state.end() || !sessions->is_object()) return ended;
+  for (const auto& [token, owner] : sessions->items())
+    if (owner == key && token != kept) ended.push_back(token);
+  for (const auto& token : ended) revokeToken(state, token);
+  return ended;
 }
 
 std::vector<std::string> startSession(platform::Value& state, const std::string& token, const std::string& key) {

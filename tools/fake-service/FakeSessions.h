@@ -19,11 +19,18 @@ inline constexpr std::size_t kMaxSessionsPerAccount = 8;
 std::string newSessionToken();
 // True when the text has the shape newSessionToken gives (tokens of older services had another).
 bool isSessionToken(const platform::Value& text);
-// Adds `token` to the ended sessions unless it is there already: the list holds each token once.
+// The ended sessions the state remembers, newest last: an ended token also leaves "sessionAccounts" and the
+// service's issued tokens, so the list only tells what ended lately and is kept to this many, however often
+// a peer signs in and out.
+inline constexpr std::size_t kMaxRememberedEndedSessions = 1024;
+
+// Ends the session `token` in the service's state: it leaves "sessionAccounts" and is added to the ended
+// sessions unless it is there already (the list holds each token once). The caller also stops accepting it
+// (FakeService::removeSessionToken).
 void revokeToken(platform::Value& state, const std::string& token);
 // Ends every session of the account `key` in the service's state but `kept` (empty: every one), so that
-// none of them returns when an account is made again with the same key.
-void endSessionsOf(platform::Value& state, const std::string& key, const std::string& kept = "");
+// none of them returns when an account is made again with the same key; answers the tokens it ended.
+std::vector<std::string> endSessionsOf(platform::Value& state, const std::string& key, const std::string& kept = "");
 
 // Opens the session `token` of the account `key`; answers the tokens of the sessions that ended for it (the
 // account's oldest, past the bound), which the caller stops accepting.

@@ -459,7 +459,10 @@ void installAccountRoutes(FakeService& service) {
   service.addRoute("POST", "/ua/v1/logout/", [](const FakeRequest& request, FakeService& s) {
     const std::string token = request.param("ktst");
     // Only a session the service issued ends: a sign-out with another token, or none, keeps nothing.
-    if (s.isValidSessionToken(token)) s.updateState([&](Value& state) { revokeToken(state, token); });
+    if (s.isValidSessionToken(token)) {
+      s.updateState([&](Value& state) { revokeToken(state, token); });
+      s.removeSessionToken(token);
+    }
     return FakeReply::json({{"data", Value::object()}});
   });
 
@@ -490,10 +493,11 @@ void installAccountRoutes(FakeService& service) {
     const std::string token = request.param("ktst");
     const std::string key = accountKeyOf(s, token);
     if (key.empty()) return expiredSession();
+    std::vector<std::string> ended;
     s.updateState([&](Value& state) {
       state["accounts"].erase(key);
       // Every session of the account ends with it: none comes back to an account made again with its address.
-      endSessionsOf(state, key);
+      ended = endSessionsOf(state, key);
       revokeToken(state, token);
       if (state["providerTokens"].is_object()) {
         for (auto it = state["providerTokens"].begin(); it != state["providerTokens"].end();) {
@@ -501,6 +505,8 @@ void installAccountRoutes(FakeService& service) {
         }
       }
     });
+    for (const auto& gone : ended) s.removeSessionToken(gone);
+    s.removeSessionToken(token);
     return FakeReply::json({{"data", Value::object()}});
   });
 
@@ -523,11 +529,12 @@ void installAccountRoutes(FakeService& service) {
     if (!moved.empty() && s.state("accounts").contains(moved))
       return refusal(409, 2, "Another account uses this e-mail address.");
     // The new password and the new address are kept together, or neither.
+    std::vector<std::string> ended;
     const bool kept = FakeAccountStore::changeWithinCap(s, [&](Value& state) {
       if (newPassword) {
         // The account's other sessions end; the device that changed it proved the password and stays signed in.
         setPassword(state["accounts"][key], field(form, "password"));
-        endSessionsOf(state, key, token);
+        ended = endSessionsOf(state, key, token);
       }
       if (!moved.empty()) {
         Value record = state["accounts"][key];
@@ -542,6 +549,7 @@ void installAccountRoutes(FakeService& service) {
       }
     });
     if (!kept) return storeFull();
+    for (const auto& gone : ended) s.removeSessionToken(gone);
     return FakeReply::json({{"data", Value::object()}});
   });
 
