@@ -226,6 +226,20 @@ TEST_F(OddHomeFiles, TheLaunchSetsAsideWhatIsNoPlainFileAtItsPlacesAndGoesOn) {
 // file is made as a new one, what stood at its name is kept aside, and the guides are written whole.
 const char* const kStagingNames[] = {".build", "catalog.json", "feeds/harbour-news.xml", "messages.json",
                                      "summit-kyoto.zip"};
+// The folders written into (the map's tiles, with folders of their own below, and a guide's folder): a
+// link to a folder outside at one of them once had everything below it written outside the home, and
+// anything else there ended the writing. Now a folder already there is used, anything else is kept aside
+// and the folder made afresh, private. (The feeds' folder holds one of the names above.)
+const char* const kStagingFolders[] = {"tiles", "harbourfest"};
+
+// At a folder's name, the link to something outside leads to an (empty) folder outside.
+void putAtFolderName(const OddThingAtPlace& odd, const fs::path& place, const fs::path& outside) {
+  if (odd.kind == OddThingAtPlace::Kind::LinkToOutsideFile) {
+    fs::create_symlink(outside.parent_path() / "folder", place);
+  } else {
+    odd.putAt(place, outside);
+  }
+}
 
 // A first start of the demo service in a child process of its own (a start stuck on a named pipe must not
 // stop the test program), with the odd thing put at every staging name as soon as the folder is made.
@@ -234,6 +248,7 @@ pid_t startDemoServiceInChild(const fs::path& cache, const OddThingAtPlace& odd,
   if (child != 0) return child;
   kestroval::EmbeddedDemoService::setStagingHookForTesting([&](const fs::path& staging) {
     for (const char* name : kStagingNames) odd.putAt(staging / name, outside);
+    for (const char* name : kStagingFolders) putAtFolderName(odd, staging / name, outside);
   });
   bool served = false;
   {
@@ -272,7 +287,7 @@ TEST(OddStagingFiles, WhatIsPutInTheDemoGuidesFolderWhileItIsWrittenIsKeptAsideN
   for (const auto& odd : OddThingAtPlace::all()) {
     Run run{&odd};
     fs::create_directories(run.cache().parent_path());
-    fs::create_directories(run.outside().parent_path());
+    fs::create_directories(run.outside().parent_path() / "folder");
     run.child = startDemoServiceInChild(run.cache(), odd, run.outside());
     ASSERT_GT(run.child, 0);
     runs.push_back(std::move(run));
@@ -296,10 +311,22 @@ TEST(OddStagingFiles, WhatIsPutInTheDemoGuidesFolderWhileItIsWrittenIsKeptAsideN
         EXPECT_TRUE(odd.isSetAside(written));
       }
     }
+    for (const char* name : kStagingFolders) {
+      SCOPED_TRACE(name);
+      const fs::path made = cache / name;
+      struct stat info {};
+      EXPECT_TRUE(::lstat(made.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && !fs::is_empty(made))
+          << "the folder is made and written into";
+      if (odd.kind != OddThingAtPlace::Kind::Folder) {
+        EXPECT_EQ(info.st_mode & 077, 0u) << "the folder is made afresh, private";
+        EXPECT_TRUE(fs::exists(fs::symlink_status(OddThingAtPlace::asidePath(made)))) << "what stood there is kept aside";
+      }
+    }
     // The second names were kept aside (the service's reader may set one aside once more), none removed.
     if (odd.kind == OddThingAtPlace::Kind::HardLink) {
-      EXPECT_EQ(fs::hard_link_count(run.outside()), 1 + std::size(kStagingNames));
+      EXPECT_EQ(fs::hard_link_count(run.outside()), 1 + std::size(kStagingNames) + std::size(kStagingFolders));
     }
+    EXPECT_TRUE(fs::is_empty(run.outside().parent_path() / "folder")) << "nothing is written outside the home";
     EXPECT_EQ(support::textOfFile(run.outside()), OddThingAtPlace::outsideText);
     EXPECT_FALSE(fs::exists(run.outside().parent_path() / "nothing-here"));
   }

@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+
+#include "platform/foundation/Log.h"
 
 namespace support {
 
@@ -68,6 +71,11 @@ bool OddThingAtPlace::isSetAside(const fs::path& place) const {
   const auto left = fs::symlink_status(place, ec);
   const bool leftPlain = !fs::exists(left) || (fs::is_regular_file(left) && fs::hard_link_count(place, ec) == 1);
   return right && leftPlain;
+}
+
+bool loggedLine(const std::string& part) {
+  const auto lines = platform::Log::breadcrumbs();
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; });
 }
 
 std::string textOfFile(const fs::path& file) {

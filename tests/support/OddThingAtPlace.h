@@ -34,5 +34,7 @@ struct OddThingAtPlace {
 
 // The text of a file, empty when it cannot be read.
 std::string textOfFile(const std::filesystem::path& file);
+// Whether a line of the log's breadcrumbs holds part (the line that says what was kept aside).
+bool loggedLine(const std::string& part);
 
 }  // namespace support

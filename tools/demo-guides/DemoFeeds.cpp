@@ -115,7 +115,7 @@ std::string demoInboxLink(const std::string& guideLink, int inbox, const std::st
 
 void writeDemoFeeds(const fs::path& folder, const std::vector<DemoGuide>& guides) {
   const fs::path feeds = folder / "feeds";
-  fs::create_directories(feeds);
+  makeDemoFolder(folder, "feeds");
   std::string items;
   for (const auto& s : demoNewsStories()) {
     items += "<item>\n<title>" + std::string(s.title) + "</title>\n<link>http://" + kDemoFeedHost + "/feeds/news.html</link>\n<pubDate>" +

@@ -213,7 +213,7 @@ const std::vector<DemoGuide>& demoGuides() {
 
 void writeGuideFolder(const DemoGuide& g, const fs::path& folder, int version) {
   const bool second = version == 2;
-  fs::create_directories(folder);
+  makeDemoFolder(folder.parent_path(), folder.filename());
   support::GuideBuilder b(folder);
   std::string lastDay = dayAfter(g.firstDay, g.days - 1);
   b.guide({.id = g.guideId,
@@ -426,6 +426,12 @@ nlohmann::json demoCatalog() {
 void writeNewDemoFile(const fs::path& path, std::string_view text) {
   std::string error;
   if (!platform::ExclusiveFile::write(path, text, "the demo file " + path.filename().string(), &error))
+    throw std::runtime_error(error);
+}
+
+void makeDemoFolder(const fs::path& root, const fs::path& relative) {
+  std::string error;
+  if (!platform::ExclusiveFile::makeFolder(root, relative, "the demo folder " + relative.string(), &error))
     throw std::runtime_error(error);
 }
 

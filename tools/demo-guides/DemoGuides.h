@@ -41,13 +41,17 @@ const std::vector<DemoGuide>& demoGuides();
 nlohmann::json demoCatalog();
 
 // Writes every guide as described above into folder, which is new or empty (a folder the writer makes for
-// itself): every file there is created as a new one, and whatever another program put at its name first is
-// kept aside, never written through. Throws std::runtime_error when a file cannot be written.
+// itself): every file and folder there is created as a new one (a folder never through a link), and
+// whatever another program put at its name first is kept aside, never written through. Throws
+// std::runtime_error when a file cannot be written.
 void writeDemoGuides(const std::filesystem::path& folder);
 // One new file of such a folder (platform::ExclusiveFile); throws std::runtime_error when it cannot be
 // written.
 void writeNewDemoFile(const std::filesystem::path& path, std::string_view text);
-// One guide's files into folder (made when missing), without the zip; version 2 is the second version
+// The folder root / relative, each folder below root made in the same way (platform::ExclusiveFile::
+// makeFolder); throws std::runtime_error when one cannot be made.
+void makeDemoFolder(const std::filesystem::path& root, const std::filesystem::path& relative);
+// One guide's files into folder (made when missing, as a folder below its parent), without the zip; version 2 is the second version
 // described above.
 void writeGuideFolder(const DemoGuide& guide, const std::filesystem::path& folder, int version = 1);
 

@@ -1,4 +1,5 @@
 #include "demo-guides/DemoOutdoorMaps.h"
+#include "demo-guides/DemoGuides.h"
 
 #include <cmath>
 #include <numbers>
@@ -74,7 +75,11 @@ void drawStreets(platform::GraphicsContext& context, int zoom, WorldPixel origin
   context.strokePath();
 }
 
-void drawTile(const std::filesystem::path& file, int zoom, int x, int y) {
+// The tile <zoom>/<x>/<y>.png of the tiles' folder, whose folders are made below the folder that holds it.
+void drawTile(const std::filesystem::path& tiles, int zoom, int x, int y) {
+  const auto column = tiles.filename() / std::to_string(zoom) / std::to_string(x);
+  makeDemoFolder(tiles.parent_path(), column);
+  const auto file = tiles.parent_path() / column / (std::to_string(y) + ".png");
   auto context = platform::GraphicsContext::createBitmap({256, 256}, 1.0, true);
   WorldPixel origin{double(x) * 256.0, double(y) * 256.0};
   context->setFillColor(platform::Color::fromRGB255(238, 234, 224));
@@ -85,7 +90,6 @@ void drawTile(const std::filesystem::path& file, int zoom, int x, int y) {
   fillShape(*context, kWater, zoom, origin, platform::Color::fromRGB255(166, 205, 232));
   fillShape(*context, kHarbourBasin, zoom, origin, platform::Color::fromRGB255(166, 205, 232));
   fillShape(*context, kPier, zoom, origin, platform::Color::fromRGB255(200, 196, 188));
-  std::filesystem::create_directories(file.parent_path());
   context->makeImage()->writePNG(file);
 }
 
@@ -200,7 +204,7 @@ void writeDemoTiles(const std::filesystem::path& folder) {
     int y0 = int(std::floor(northWest.y / 256)), y1 = int(std::floor(southEast.y / 256));
     for (int x = x0; x <= x1; ++x) {
       for (int y = y0; y <= y1; ++y) {
-        drawTile(folder / std::to_string(zoom) / std::to_string(x) / (std::to_string(y) + ".png"), zoom, x, y);
+        drawTile(folder, zoom, x, y);
       }
     }
   }

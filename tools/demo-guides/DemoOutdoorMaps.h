@@ -35,7 +35,8 @@ support::VenueRow demoOutdoorVenue(const std::string& name, const std::string& s
 // the first track, and the KML document with its overlay picture (written into folder, named in files).
 void addDemoOutdoorPlaces(support::GuideBuilder& builder, const std::filesystem::path& folder, int firstPoiId,
                           int outdoorCategory, const std::string& firstDay, std::vector<std::string>& files);
-// The tile pyramid "<folder>/<z>/<x>/<y>.png" of the area; the same bytes on every run.
+// The tile pyramid "<folder>/<z>/<x>/<y>.png" of the area; the same bytes on every run. folder and the
+// folders in it are made below folder's parent, never through a link.
 void writeDemoTiles(const std::filesystem::path& folder);
 
 }  // namespace demoguides

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/ExclusiveFile.h"
 #include "platform/foundation/Sandbox.h"
 
 namespace support {
@@ -445,10 +446,13 @@ void GuideBuilder::write() {
 
 void GuideBuilder::writeFile(const std::string& relativePath, const std::string& contents) {
   auto path = folder_ / relativePath;
-  std::filesystem::create_directories(path.parent_path());
+  // The guide's own folder is made as it is; those below it never through a link.
+  std::string error;
+  if (!platform::ExclusiveFile::makeFolder(folder_, std::filesystem::path(relativePath).parent_path(),
+                                           "the guide's folder " + relativePath, &error))
+    throw std::runtime_error(error);
   // Through a temporary renamed over the name: whatever stood there (a link, a pipe) is replaced, never
   // written through.
-  std::string error;
   if (!platform::AtomicFile::writeFile(path, contents, 0644, &error)) throw std::runtime_error(error);
 }
 

@@ -18,10 +18,7 @@ using support::OddThingAtPlace;
 
 namespace {
 
-bool logged(const std::string& part) {
-  auto lines = platform::Log::breadcrumbs();
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; });
-}
+using support::loggedLine;
 
 class RegularFileAtPlaceTest : public ::testing::Test {
  protected:
@@ -55,8 +52,8 @@ TEST_F(RegularFileAtPlaceTest, AnythingButAPlainFileWithOneNameIsSetAsideAndLogg
     EXPECT_FALSE(RegularFileAtPlace::read(place, 1024, "the kept file"));
     EXPECT_TRUE(odd.isSetAside(place));
     EXPECT_FALSE(fs::exists(fs::symlink_status(place)));
-    EXPECT_TRUE(logged("the kept file is ")) << "one line says what it was";
-    EXPECT_TRUE(logged(": kept aside as kept.json.not-a-file; starting without it"));
+    EXPECT_TRUE(loggedLine("the kept file is ")) << "one line says what it was";
+    EXPECT_TRUE(loggedLine(": kept aside as kept.json.not-a-file; starting without it"));
     EXPECT_EQ(support::textOfFile(outside), OddThingAtPlace::outsideText);
     fs::remove_all(OddThingAtPlace::asidePath(place));
   }
@@ -71,7 +68,7 @@ TEST_F(RegularFileAtPlaceTest, SettingAsideTakesTheFirstFreeNameAndReplacesNothi
   auto second = first;
   second += "-2";
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(second)));
-  EXPECT_TRUE(logged("kept aside as kept.json.not-a-file-2"));
+  EXPECT_TRUE(loggedLine("kept aside as kept.json.not-a-file-2"));
 }
 
 TEST_F(RegularFileAtPlaceTest, AFileLargerThanTheBoundIsSetAsideUnread) {
@@ -81,7 +78,7 @@ TEST_F(RegularFileAtPlaceTest, AFileLargerThanTheBoundIsSetAsideUnread) {
   aside += ".too-large";
   EXPECT_EQ(support::textOfFile(aside), "0123456789");
   EXPECT_FALSE(fs::exists(place));
-  EXPECT_TRUE(logged("the kept file is too large: kept aside as kept.json.too-large"));
+  EXPECT_TRUE(loggedLine("the kept file is too large: kept aside as kept.json.too-large"));
 }
 
 // The descriptor stays usable by a caller that takes it over (a lock on a leftover, say).
