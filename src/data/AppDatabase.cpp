@@ -9,7 +9,7 @@
 #include "data/OVTaskManager.h"
 #include "data/NeighbourServices.h"
 #include "data/SQLManager.h"
-#include "data/internal/AppDatabaseFile.h"
+#include "data/internal/DatabaseFile.h"
 #include "data/internal/ResourceZip.h"
 #include "platform/foundation/Log.h"
 
@@ -47,22 +47,13 @@ bool AppDatabase::prepareAt(const std::filesystem::path& path, LegacyData legacy
   // What SQLite cannot read would leave the launch without notes, schedule and messages for good, and a
   // link or a file with other names would have them written outside the home: such a place is kept
   // aside, never deleted and never followed, and a fresh file is started (the shell tells the person).
-  internal::keepOddJournalPlacesAside(path);
-  const auto verdict = internal::judgeAppDatabaseFile(path);
-  if (verdict.state == internal::AppDatabaseFileVerdict::State::Damaged) {
-    keptAside() = internal::keepAppDatabaseFileAside(path);
-    if (keptAside().empty()) {
-      KT_LOG("app.db cannot be used (" + verdict.reason + ") and cannot be moved aside");
-      return false;
-    }
-    KT_LOG("app.db cannot be used (" + verdict.reason + "): kept aside as " + keptAside().filename().string());
-  } else if (verdict.state == internal::AppDatabaseFileVerdict::State::Unreadable) {
-    KT_LOG("app.db cannot be read now (" + verdict.reason + "); it is left as it is");
-  }
+  const auto passage = internal::passDatabaseDoor(path, "app.db");
+  keptAside() = passage.keptAside;
+  if (passage.unusable() && passage.keptAside.empty()) return false;
   if (!extractSeedIfMissing()) return false;
   // Notes, to-dos, connections, messages and accounts: the user's alone, also in a file an earlier run
   // left open to others. SQLite gives its journals the database's mode.
-  if (!internal::makeAppDatabaseFileTheUsersAlone(path)) return false;
+  if (!internal::makeDatabaseFileTheUsersAlone(path)) return false;
   auto migrations = applicationMigrations(std::move(legacy));
   auto runner = SchemaMigrationManager::executeForDatabasePathWithMigrations(path.string(), std::move(migrations));
   if (!runner) return false;

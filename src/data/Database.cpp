@@ -1,9 +1,12 @@
 #include "data/Database.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <iterator>
+#include <optional>
 #include <thread>
 #include <type_traits>
 
@@ -60,6 +63,22 @@ bool bindAll(sqlite3_stmt* stmt, const SQLArguments& arguments) {
   return true;
 }
 
+bool isLinkItself(const std::string& path) {
+  struct stat entry {};
+  return ::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
+}
+
+// The first of the file's journal names that holds something other than a plain file (a pipe would stall
+// SQLite's look for a journal to play back for good, a link would take the journal elsewhere), or none.
+std::optional<std::string> oddJournalPlace(const std::string& path) {
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    const std::string place = path + suffix;
+    struct stat entry {};
+    if (::lstat(place.c_str(), &entry) == 0 && !S_ISREG(entry.st_mode)) return place;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void Database::noteFailure(std::string message) {
@@ -84,6 +103,12 @@ bool Database::open(OpenMode mode) {
     lastError_ = "app.db is in use by another program";
     return false;
   }
+  // Refused rather than waited on: the door a database passes before its first use sets such things aside.
+  if (auto odd = oddJournalPlace(path_)) {
+    lastError_ = "what stands at " + *odd + " is no journal";
+    KT_LOG(path_ + " is not opened: " + lastError_);
+    return false;
+  }
   int flags = SQLITE_OPEN_NOMUTEX;
   switch (mode) {
     case OpenMode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
@@ -91,7 +116,16 @@ bool Database::open(OpenMode mode) {
     case OpenMode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
   }
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path_.c_str(), &db, flags, nullptr);
+  // A link at the file's own name is never followed (nor one at an attached file's): it would have the
+  // work read and written outside the home. SQLite refuses a link anywhere along the path so; links among
+  // the folders above the file (a home the person keeps elsewhere) are the person's own, and the file is
+  // then opened through them.
+  int rc = sqlite3_open_v2(path_.c_str(), &db, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
+  if (rc != SQLITE_OK && db && sqlite3_extended_errcode(db) == SQLITE_CANTOPEN_SYMLINK && !isLinkItself(path_)) {
+    sqlite3_close_v2(db);
+    db = nullptr;
+    rc = sqlite3_open_v2(path_.c_str(), &db, flags, nullptr);
+  }
   if (rc != SQLITE_OK) {
     lastError_ = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     if (db) sqlite3_close_v2(db);

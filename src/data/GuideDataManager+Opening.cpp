@@ -1,5 +1,7 @@
 #include <nlohmann/json.hpp>
 
+#include <string_view>
+
 #include "data/DataController.h"
 #include "data/DisplayTimeZone.h"
 #include "data/Guide.h"
@@ -7,6 +9,7 @@
 #include "data/GuideSummary.h"
 #include "data/NeighbourServices.h"
 #include "data/SQLManager.h"
+#include "data/internal/DatabaseFile.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -39,6 +42,20 @@ void onMainThread(const std::function<void()>& work) {
   }
 }
 
+// Each SQLite file of the guide's folder goes through the home's database door before anything opens it:
+// a pipe at a journal's name would stall the open for good, a link would have the guide's tables written
+// where it leads. An attendee cache kept aside is fetched again; without a usable guide.db the guide cannot
+// open.
+bool guideDatabasesPassTheDoor(const std::string& productIdentifier) {
+  for (const char* name : {"guidecache.db", "guide.db"}) {
+    const auto file = SQLManager::guidePathWithProductIdentifierDbFileName(productIdentifier, name);
+    if (!file) continue;
+    const auto passage = internal::passDatabaseDoor(*file, productIdentifier + "/" + name);
+    if (passage.unusable() && std::string_view(name) == "guide.db") return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void GuideDataManager::loadGuide(const GuideSummary& guide) {
@@ -48,6 +65,8 @@ void GuideDataManager::loadGuide(const GuideSummary& guide) {
 void GuideDataManager::loadGuide(const std::string& productIdentifier, int guideId) {
   logBundledDownloadOnce(productIdentifier, guideId);
   KT_LOG("Calling load guide!!!");
+  databaseUnusable_ = !guideDatabasesPassTheDoor(productIdentifier);
+  if (databaseUnusable_) return;
   auto& sql = SQLManager::sharedSQLManager();
   sql.initWithGuidePid(productIdentifier);
   auto guide = sql.getGuide();

@@ -1,6 +1,7 @@
 #pragma once
 // Holds the current guide. The guide is set on the loading thread and read on the main thread, so the
 // record is handed over under a lock and shared: a reader keeps the record it got even if it is replaced.
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,10 +31,15 @@ class GuideDataManager {
   void unloadGuide();
   // Reads the open guide's record again (after an update); no notification.
   void refresh();
+  // Whether the last load found the guide's database unusable (no database, a damaged one, a folder, a
+  // link, a file with other names): it was kept aside and the guide stayed closed, so its bundle must be
+  // fetched again. Set on the loading thread, read on the main thread once the load is over.
+  bool lastLoadFoundDatabaseUnusable() const { return databaseUnusable_.load(); }
 
  private:
   mutable std::mutex mutex_;
   std::shared_ptr<Guide> currentGuide_;
+  std::atomic<bool> databaseUnusable_{false};
 };
 
 }  // namespace kestroval

@@ -135,6 +135,11 @@ void KTGuideAction::pushGuide(int guideId) {
   for (const auto& guide : DataController::sharedDataController().myGuides()) {
     if (!guide || guide->guideId != guideId) continue;
     loadGuide(*guide);
+    // A guide that did not open shows no empty home: the person is told, and the screen stays as it is.
+    if (!GuideDataManager::sharedGuideDataManager().guideIsLoaded()) {
+      GuideOpener::showLoadFailure();
+      return;
+    }
     pushMenuViewController(wasOpen);
     // A guide opened by a link runs as one opened from the list: a link to the guide already open never
     // comes here, so nothing starts twice.

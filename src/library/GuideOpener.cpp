@@ -1,12 +1,14 @@
 #include "library/GuideOpener.h"
 
 #include <exception>
+#include <string>
 
 #include "app/KTAppInfo.h"
 #include "app/screens/KTNavigationBar.h"
 #include "data/DataController.h"
 #include "data/GuideDataManager.h"
 #include "data/GuideSummary.h"
+#include "library/GuideLibraryAlerts.h"
 #include "library/GuideOpeningSeams.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
@@ -44,7 +46,9 @@ bool GuideOpener::openGuideOverView(const std::shared_ptr<GuideSummary>& guide,
     if (seams.reconstructGuideWithStoreNavigationController) {
       seams.reconstructGuideWithStoreNavigationController(guide, storeNavigationController);
     } else {
+      // A tap never goes unanswered: the person can delete the guide and download it again.
       KT_LOG("guide " + guide->description() + " lacks its files and nothing can rebuild it");
+      showInvalidGuideBundleAlert(1);
     }
     return false;
   }
@@ -87,12 +91,20 @@ void GuideOpener::hudWasHidden(platform::ProgressOverlay& overlay) {
   if (failed || !manager.guideIsLoaded()) {
     // A load that broke half way must not leave a guide open behind the list.
     if (manager.guideIsLoaded()) manager.unloadGuide();
-    platform::AlertView::create(platform::localizedString("GUIDE_LOAD_FAILED_TITLE"),
-                                platform::localizedString("GUIDE_LOAD_FAILED_MSG"), {}, platform::localizedString("CLOSE"))
-        ->show();
+    showLoadFailure();
     return;
   }
   if (showHome_) showHome_();
+}
+
+void GuideOpener::showLoadFailure() {
+  std::string message = "GUIDE_LOAD_FAILED_MSG";
+  if (GuideDataManager::sharedGuideDataManager().lastLoadFoundDatabaseUnusable()) {
+    message = KTAppInfo::isStandalone() ? "GUIDE_DATA_UNREADABLE_SINGLE_MSG" : "GUIDE_DATA_UNREADABLE_MSG";
+  }
+  platform::AlertView::create(platform::localizedString("GUIDE_LOAD_FAILED_TITLE"), platform::localizedString(message),
+                              {}, platform::localizedString("CLOSE"))
+      ->show();
 }
 
 void GuideOpener::startOpenGuidesUpdaters() {

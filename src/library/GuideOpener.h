@@ -3,7 +3,8 @@
 // application must be new enough for the guide, its folder must hold its manifest and database (else the
 // updater rebuilds it and opens it afterwards), then a "LOADING" overlay runs the guide load on a worker
 // thread. Once the overlay has hidden and the guide is open, the screen's home is shown; a load that throws
-// or leaves no guide open shows an alert and shows no home.
+// or leaves no guide open shows an alert and shows no home. A guide whose database the load kept aside
+// has no database in its folder any more, so its next tap fetches its bundle again.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -45,6 +46,10 @@ class GuideOpener : public platform::ProgressOverlayDelegate, public std::enable
   // What showing the installed guides again does: the bar's download strip and the guide's theme are
   // reset, every updater stops and the guide closes.
   static void closeOpenGuide(const std::shared_ptr<platform::NavigationController>& nav);
+  // Tells the person that the guide just tried did not open (on the main thread): a guide whose data could
+  // not be read is to be downloaded again, from the guide list, or with the application itself in a
+  // single-guide build; any other failure is to be tried again.
+  static void showLoadFailure();
 
  private:
   explicit GuideOpener(std::function<void()> showHome) : showHome_(std::move(showHome)) {}

@@ -50,6 +50,11 @@ void OddThingAtPlace::putAt(const fs::path& place, const fs::path& outside) cons
   }
 }
 
+void OddThingAtPlace::putInsteadOf(const fs::path& place, const fs::path& outside) const {
+  fs::remove(place);
+  putAt(place, outside);
+}
+
 fs::path OddThingAtPlace::asidePath(const fs::path& place) {
   fs::path aside = place;
   aside += ".not-a-file";

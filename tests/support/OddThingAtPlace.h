@@ -23,6 +23,9 @@ struct OddThingAtPlace {
   // Makes the thing at place (its folder made first). A link to a file outside, or a second name, points
   // at outside, which is written with outsideText first when missing.
   void putAt(const std::filesystem::path& place, const std::filesystem::path& outside) const;
+  // putAt in place of the file the place holds (removed first), for a test that spoils a file the
+  // application wrote.
+  void putInsteadOf(const std::filesystem::path& place, const std::filesystem::path& outside) const;
   // True when what putAt made is now at "<place>.not-a-file" and nothing is left under the old name but,
   // perhaps, a plain file the application wrote afresh.
   bool isSetAside(const std::filesystem::path& place) const;

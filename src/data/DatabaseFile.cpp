@@ -1,4 +1,4 @@
-#include "data/internal/AppDatabaseFile.h"
+#include "data/internal/DatabaseFile.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -19,7 +19,7 @@ namespace kestroval::internal {
 
 namespace {
 
-using State = AppDatabaseFileVerdict::State;
+using State = DatabaseFileVerdict::State;
 
 // Another launch that holds the file is waited for as long as a statement would wait for it.
 constexpr int kJudgeBusyTimeoutMilliseconds = 5000;
@@ -39,7 +39,7 @@ bool isDamageCode(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-AppDatabaseFileVerdict failedRead(sqlite3* db, int rc) {
+DatabaseFileVerdict failedRead(sqlite3* db, int rc) {
   std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   return {isDamageCode(rc) ? State::Damaged : State::Unreadable, std::move(message), rc & 0xff};
 }
@@ -89,7 +89,7 @@ enum class Reading {
 
 // The file as SQLite reads it: its schema, then a quick check of every page (which also finds a page
 // damaged far from the schema).
-AppDatabaseFileVerdict judgeContent(const std::filesystem::path& file, Reading reading, int* extendedCode = nullptr) {
+DatabaseFileVerdict judgeContent(const std::filesystem::path& file, Reading reading, int* extendedCode = nullptr) {
   sqlite3* raw = nullptr;
   int opened = SQLITE_OK;
   switch (reading) {
@@ -120,11 +120,18 @@ AppDatabaseFileVerdict judgeContent(const std::filesystem::path& file, Reading r
 
 }  // namespace
 
-AppDatabaseFileVerdict judgeAppDatabaseFile(const std::filesystem::path& file) {
+DatabaseFileVerdict judgeDatabaseFile(const std::filesystem::path& file) {
   struct stat place {};
-  if (::lstat(file.c_str(), &place) != 0) {
-    if (errno == ENOENT) return {State::Missing, {}};
-    return {State::Unreadable, std::strerror(errno)};
+  // Looked at through a descriptor opened without following a link and without waiting for a writer, so
+  // that a named pipe there is seen for what it is instead of stalling the look. What cannot be opened so
+  // (a link, a socket, a file the user may not read) is looked at by its entry alone.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const bool looked = fd >= 0 ? ::fstat(fd, &place) == 0 : ::lstat(file.c_str(), &place) == 0;
+  const int lookError = errno;
+  if (fd >= 0) ::close(fd);
+  if (!looked) {
+    if (lookError == ENOENT) return {State::Missing, {}};
+    return {State::Unreadable, std::strerror(lookError)};
   }
   // A link would have the launch migrate, and make the user's alone, a file outside the home.
   if (S_ISLNK(place.st_mode)) return {State::Damaged, "a link"};
@@ -144,7 +151,7 @@ AppDatabaseFileVerdict judgeAppDatabaseFile(const std::filesystem::path& file) {
   // A write was interrupted and its journal waits to be played back. SQLite never leaves a file whose first
   // page is no database, whatever its journal holds: such a file is kept aside with its journal unplayed.
   if (extendedCode == SQLITE_READONLY_ROLLBACK) {
-    verdict = asItLies == SQLITE_NOTADB ? AppDatabaseFileVerdict{State::Damaged, "not a database", SQLITE_NOTADB}
+    verdict = asItLies == SQLITE_NOTADB ? DatabaseFileVerdict{State::Damaged, "not a database", SQLITE_NOTADB}
                                         : judgeContent(file, Reading::AsALaunch);
   }
   return verdict;
@@ -184,7 +191,7 @@ bool anotherProgramHoldsTheFile(const std::filesystem::path& file) {
   return held;
 }
 
-bool makeAppDatabaseFileTheUsersAlone(const std::filesystem::path& file) {
+bool makeDatabaseFileTheUsersAlone(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     KT_LOG("app.db cannot be opened: " + std::string(std::strerror(errno)));
@@ -203,7 +210,7 @@ bool makeAppDatabaseFileTheUsersAlone(const std::filesystem::path& file) {
   return ours;
 }
 
-std::filesystem::path keepAppDatabaseFileAside(const std::filesystem::path& file) {
+std::filesystem::path keepDatabaseFileAside(const std::filesystem::path& file) {
   auto aside = platform::RegularFileAtPlace::setAside(file, ".not-a-database");
   if (aside.empty()) return aside;
   std::error_code ec;
@@ -214,6 +221,23 @@ std::filesystem::path keepAppDatabaseFileAside(const std::filesystem::path& file
     if (std::filesystem::exists(std::filesystem::symlink_status(beside, ec))) std::filesystem::rename(beside, besideAside, ec);
   }
   return aside;
+}
+
+DatabaseDoorPassage passDatabaseDoor(const std::filesystem::path& file, const std::string& what) {
+  keepOddJournalPlacesAside(file);
+  DatabaseDoorPassage passage{judgeDatabaseFile(file), {}};
+  if (passage.unusable()) {
+    passage.keptAside = keepDatabaseFileAside(file);
+    if (passage.keptAside.empty()) {
+      KT_LOG(what + " cannot be used (" + passage.verdict.reason + ") and cannot be moved aside");
+    } else {
+      KT_LOG(what + " cannot be used (" + passage.verdict.reason + "): kept aside as " +
+             passage.keptAside.filename().string());
+    }
+  } else if (passage.verdict.state == DatabaseFileVerdict::State::Unreadable) {
+    KT_LOG(what + " cannot be read now (" + passage.verdict.reason + "); it is left as it is");
+  }
+  return passage;
 }
 
 }  // namespace kestroval::internal

@@ -1,14 +1,16 @@
 #pragma once
-// What stands at app.db's place before the launch uses it: judged by reading it as SQLite does (its
-// schema and a quick check of its pages), never by its first bytes alone, and never through a link.
+// The one door every database of the home goes through before SQLite opens it (app.db, and each guide's
+// guide.db and attendee cache): what stands at its journals' names is looked at first, then the file is
+// judged by reading it as SQLite does (its schema and a quick check of its pages), never by its first
+// bytes alone, never through a link, and never by waiting on what is no plain file.
 #include <filesystem>
 #include <string>
 
 namespace kestroval::internal {
 
-struct AppDatabaseFileVerdict {
+struct DatabaseFileVerdict {
   enum class State {
-    Missing,     // nothing there: the prepared file is extracted
+    Missing,     // nothing there (app.db: the prepared file is extracted)
     Usable,      // a regular file of the user's that SQLite reads (an empty file is an empty database)
     Damaged,     // not a database, a damaged one, a folder, a link, or a file with other names
     Unreadable,  // a regular file that could not be read now (locked, no permission): left as it is
@@ -20,7 +22,7 @@ struct AppDatabaseFileVerdict {
 
 // A file that reads damaged as it lies is read again under SQLite's lock before it is called damaged: another
 // program may be writing it.
-AppDatabaseFileVerdict judgeAppDatabaseFile(const std::filesystem::path& file);
+DatabaseFileVerdict judgeDatabaseFile(const std::filesystem::path& file);
 
 // Moves aside whatever stands at the file's journal names ("-journal", "-wal", "-shm") and is not a regular
 // file of the user's with one name (a FIFO would stop SQLite's look for a journal for good, a link would
@@ -29,7 +31,7 @@ void keepOddJournalPlacesAside(const std::filesystem::path& file);
 
 // Opens the file without following a link and, when it is a regular file with one name, makes it the
 // user's alone (0600) through that descriptor. False (logged) otherwise; nothing is changed then.
-bool makeAppDatabaseFileTheUsersAlone(const std::filesystem::path& file);
+bool makeDatabaseFileTheUsersAlone(const std::filesystem::path& file);
 
 // Whether another program (or another connection of this one) holds one of SQLite's locks on the file, so
 // that a launch which could not open or migrate it can say the file is in use rather than unusable. A
@@ -40,6 +42,18 @@ bool anotherProgramHoldsTheFile(const std::filesystem::path& file);
 // Moves what stands at file's place (a file, a folder or a link itself, never what a link points at), and
 // a journal beside it, which must never be played into a fresh file, to the first free name
 // "<name>.not-a-database", "<name>.not-a-database-2", ...; empty when it could not be moved.
-std::filesystem::path keepAppDatabaseFileAside(const std::filesystem::path& file);
+std::filesystem::path keepDatabaseFileAside(const std::filesystem::path& file);
+
+// What the door did with a file.
+struct DatabaseDoorPassage {
+  DatabaseFileVerdict verdict;
+  // Where a file that cannot be used now is; empty when the file was not kept aside, or could not be moved.
+  std::filesystem::path keptAside;
+  bool unusable() const { return verdict.state == DatabaseFileVerdict::State::Damaged; }
+};
+
+// The door: odd things at the journals' names set aside, then the file judged, and a file that cannot
+// be used kept aside with its journals (one line in the log, naming it as `what`).
+DatabaseDoorPassage passDatabaseDoor(const std::filesystem::path& file, const std::string& what);
 
 }  // namespace kestroval::internal

@@ -1,0 +1,143 @@
+// A guide's SQLite files go through the same door as app.db before the guide opens: what stands at a
+// journal's name and is no plain file is set aside and the guide opens as it was; a guide.db that cannot be
+// used (no database, a damaged one, a folder, a link or a second name of a file outside the home, a pipe) is
+// kept aside without anything being read or written through it, the guide stays closed, and the load says
+// that its database was unusable. An attendee cache that cannot be used is kept aside and the guide opens.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "GuideTestFixture.h"
+#include "data/Database.h"
+#include "data/GuideDataManager.h"
+#include "data/SQLManager.h"
+#include "platform/foundation/Sandbox.h"
+#include "support/OddThingAtPlace.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kestroval::Database;
+using kestroval::GuideDataManager;
+
+void writeOutsideDatabase(const fs::path& file) {
+  fs::create_directories(file.parent_path());
+  Database db(file.string());
+  ASSERT_TRUE(db.open(Database::OpenMode::ReadWriteCreate));
+  ASSERT_TRUE(db.executeStatements("CREATE TABLE kept (what TEXT); INSERT INTO kept VALUES ('outside');"));
+}
+
+// Loads the guide on a worker as the guide list does. A load stuck on a named pipe in the guide's folder
+// fails the case; the pipe's other end is then opened and closed, which ends the wait, so that the program
+// goes on to the next case.
+bool guideLoadEnds(const std::string& productId, int guideId) {
+  std::atomic<bool> done{false};
+  std::thread load([&] {
+    GuideDataManager::sharedGuideDataManager().loadGuide(productId, guideId);
+    done = true;
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const bool ended = done;
+  while (!done) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(platform::Sandbox::documents() / productId, ec)) {
+      if (!entry.is_fifo(ec)) continue;
+      const int fd = ::open(entry.path().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) ::close(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  load.join();
+  return ended;
+}
+
+struct GuideDoorPlace {
+  const char* name;
+  const char* at;  // the name in the guide's folder
+  std::function<void(const fs::path& place, const fs::path& outside)> make;
+  fs::file_type keptAs;
+  bool guideOpens;  // what is kept aside is no guide.db the guide needs
+};
+
+void PrintTo(const GuideDoorPlace& place, std::ostream* out) { *out << place.name; }
+
+class GuideDatabaseDoorTest : public testing_support::GuideTest, public ::testing::WithParamInterface<GuideDoorPlace> {};
+
+TEST_P(GuideDatabaseDoorTest, WhatCannotBeUsedIsKeptAsideBeforeTheGuideOpensAndNothingOutsideIsTouched) {
+  const GuideDoorPlace& place = GetParam();
+  support::installedGuide("expo", 7, "Expo").write();
+  const fs::path folder = platform::Sandbox::documents() / "expo";
+  const fs::path outside = sandbox.home() / "outside" / "elsewhere.db";
+  writeOutsideDatabase(outside);
+  const std::string outsideBefore = support::textOfFile(outside);
+  const fs::path odd = folder / place.at;
+  place.make(odd, outside);
+
+  ASSERT_TRUE(guideLoadEnds("expo", 7)) << "the load waited on what stands at " << place.at;
+  auto& manager = GuideDataManager::sharedGuideDataManager();
+  EXPECT_EQ(manager.guideIsLoaded(), place.guideOpens);
+  EXPECT_EQ(manager.lastLoadFoundDatabaseUnusable(), !place.guideOpens);
+  const bool journal = std::string(place.at).find(".db-") != std::string::npos;
+  const fs::path aside = odd.string() + (journal ? ".not-a-file" : ".not-a-database");
+  EXPECT_EQ(fs::symlink_status(aside).type(), place.keptAs);
+  if (!journal) {
+    EXPECT_FALSE(fs::exists(fs::symlink_status(odd)));
+  }
+  EXPECT_EQ(support::textOfFile(outside), outsideBefore);
+  if (place.guideOpens) {
+    EXPECT_EQ(manager.currentGuide()->name.value_or(""), "Expo");
+  }
+}
+
+using Odd = support::OddThingAtPlace;
+// Each puts its thing in place of what the guide's folder holds under that name.
+std::function<void(const fs::path&, const fs::path&)> doorOdd(Odd::Kind kind) {
+  return [kind](const fs::path& place, const fs::path& outside) { Odd{kind, ""}.putInsteadOf(place, outside); };
+}
+const auto doorText = [](const fs::path& place, const fs::path&) { std::ofstream(place) << "sessions, but no database"; };
+const auto doorCutShort = [](const fs::path& place, const fs::path&) { fs::resize_file(place, 1024); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, GuideDatabaseDoorTest,
+    ::testing::Values(GuideDoorPlace{"PipeAtTheJournal", "guide.db-journal", doorOdd(Odd::Kind::NamedPipe), fs::file_type::fifo, true},
+                      GuideDoorPlace{"PipeAtTheWriteAheadLog", "guide.db-wal", doorOdd(Odd::Kind::NamedPipe), fs::file_type::fifo, true},
+                      GuideDoorPlace{"LinkToADatabaseOutside", "guide.db", doorOdd(Odd::Kind::LinkToOutsideFile), fs::file_type::symlink, false},
+                      GuideDoorPlace{"SecondNameOfADatabaseOutside", "guide.db", doorOdd(Odd::Kind::HardLink), fs::file_type::regular, false},
+                      GuideDoorPlace{"Folder", "guide.db", doorOdd(Odd::Kind::Folder), fs::file_type::directory, false},
+                      GuideDoorPlace{"Pipe", "guide.db", doorOdd(Odd::Kind::NamedPipe), fs::file_type::fifo, false},
+                      GuideDoorPlace{"TextThatIsNoDatabase", "guide.db", doorText, fs::file_type::regular, false},
+                      GuideDoorPlace{"DatabaseCutShort", "guide.db", doorCutShort, fs::file_type::regular, false},
+                      GuideDoorPlace{"AttendeeCacheLinkedOutside", "guidecache.db", doorOdd(Odd::Kind::LinkToOutsideFile), fs::file_type::symlink, true}),
+    [](const ::testing::TestParamInfo<GuideDoorPlace>& info) { return std::string(info.param.name); });
+
+// A cut-short guide.db was kept aside by one load: the next load finds no database and says nothing of
+// one unusable, and a guide written again in its place opens.
+class GuideDatabaseKeptAsideTest : public testing_support::GuideTest {};
+
+TEST_F(GuideDatabaseKeptAsideTest, AGuideWhoseDatabaseWasKeptAsideOpensOnceWrittenAgain) {
+  support::installedGuide("expo", 7, "Expo").write();
+  const fs::path db = platform::Sandbox::documents() / "expo" / "guide.db";
+  fs::resize_file(db, 1024);
+  auto& manager = GuideDataManager::sharedGuideDataManager();
+  manager.loadGuide("expo", 7);
+  EXPECT_TRUE(manager.lastLoadFoundDatabaseUnusable());
+  manager.loadGuide("expo", 7);
+  EXPECT_FALSE(manager.lastLoadFoundDatabaseUnusable());
+  EXPECT_FALSE(manager.guideIsLoaded());
+  support::installedGuide("expo", 7, "Expo").write();
+  manager.loadGuide("expo", 7);
+  EXPECT_FALSE(manager.lastLoadFoundDatabaseUnusable());
+  ASSERT_TRUE(manager.guideIsLoaded());
+  EXPECT_TRUE(fs::exists(db.string() + ".not-a-database"));
+}
+
+}  // namespace
