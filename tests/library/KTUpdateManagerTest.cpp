@@ -22,6 +22,7 @@
 #include "support/KeptSnapshot.h"
 #include "app/routing/KTURLManager.h"
 #include "data/AppDatabase.h"
+#include "data/Database.h"
 #include "data/Event.h"
 #include "data/GuideSummary.h"
 #include "data/KTMyScheduleItem.h"
@@ -57,6 +58,14 @@ class KTUpdateManagerTest : public ServiceFixture {
     ServiceFixture::SetUp();
     ASSERT_TRUE(kestroval::AppDatabase::prepare());
     librarytest::writeGuideVersion(guideFolder(), 1);
+    // The guide's opening judges its attendee cache as a database: the one a used guide has is one.
+    fs::remove(guideFolder() / "guidecache.db");
+    {
+      kestroval::Database cache((guideFolder() / "guidecache.db").string());
+      ASSERT_TRUE(cache.open(kestroval::Database::OpenMode::ReadWriteCreate));
+      ASSERT_TRUE(cache.executeStatements("CREATE TABLE kestroval_attendee (user_id INTEGER); INSERT INTO kestroval_attendee VALUES (4);"));
+    }
+    attendeeCache = librarytest::readFile(guideFolder() / "guidecache.db");
     librarytest::writeGuideVersion(served(), 2);
     fakeservice::addCatalogGuide(fake, {{"_id", 7}, {"name", "Expo"}, {"productIdentifier", "expo"}}, "", served().string());
     guide.openInstalledGuide("expo", 7);
@@ -100,6 +109,7 @@ class KTUpdateManagerTest : public ServiceFixture {
   }
 
   support::GuideFixture guide;
+  std::string attendeeCache;
   std::shared_ptr<KTUpdateManager> updater;
   std::vector<int64_t> rescheduled;
   int completed = 0;
@@ -136,7 +146,7 @@ TEST_F(KTUpdateManagerTest, AnUpdateFetchesOnlyWhatChangedSwapsItInAndAppliesIt)
   EXPECT_EQ(fileRequests("summary.xml"), 0u);
   EXPECT_EQ(librarytest::readFile(guideFolder() / "logo.png"), "logo of version 2");
   EXPECT_EQ(librarytest::readFile(guideFolder() / "new.png"), "added by the second version");
-  EXPECT_EQ(librarytest::readFile(guideFolder() / "guidecache.db"), "attendee cache");
+  EXPECT_EQ(librarytest::readFile(guideFolder() / "guidecache.db"), attendeeCache);
   EXPECT_FALSE(fs::exists(guideFolder() / "old.png"));
   Value manifest = Value::parse(librarytest::readFile(guideFolder() / "manifest.json"));
   EXPECT_EQ(manifest["files"], librarytest::manifestOfVersion(2)["files"]);
