@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -399,6 +400,49 @@ TEST_F(DatabaseTest, KeptStatementsHoldNoLock) {
   ASSERT_TRUE(writer.executeUpdate("INSERT INTO t VALUES (2)"));
   ASSERT_TRUE(writer.commit());
   EXPECT_EQ(count(file, "SELECT count(*) FROM t"), 2);
+}
+
+// No connection follows a link at its file's name, into a database outside the home or through an attached
+// one, nor waits on what stands at a journal's name and is no file (a pipe stalled the look for a journal
+// to play back for good): the open fails at once. A link among the folders above the file is the person's
+// own choice of where the home lies, and is gone through.
+TEST_F(DatabaseTest, NoLinkAtTheFilesNameIsFollowedAndNoPipeAtAJournalsNameWaitedOn) {
+  namespace fs = std::filesystem;
+  const fs::path outside = sandbox.home() / "outside" / "elsewhere.db";
+  fs::create_directories(outside.parent_path());
+  {
+    Database db(outside.string());
+    ASSERT_TRUE(db.open(Database::OpenMode::ReadWriteCreate));
+    ASSERT_TRUE(db.executeStatements("CREATE TABLE kept (what TEXT); INSERT INTO kept VALUES ('outside');"));
+  }
+  const fs::path linked = path("guide.db");
+  fs::create_symlink(outside, linked);
+  for (auto mode : {Database::OpenMode::ReadWriteCreate, Database::OpenMode::ReadWrite, Database::OpenMode::ReadOnly}) {
+    Database db(linked.string());
+    EXPECT_FALSE(db.open(mode)) << "opened through the link";
+  }
+  Database app(path("app.db"));
+  ASSERT_TRUE(app.open());
+  EXPECT_FALSE(app.executeUpdate("ATTACH DATABASE ? AS guide", {linked.string()}));
+  EXPECT_EQ(count(outside.string(), "SELECT count(*) FROM sqlite_master"), 1);
+
+  const fs::path folderLink = sandbox.home() / "home-elsewhere";
+  fs::create_directory_symlink(outside.parent_path(), folderLink);
+  Database throughFolder((folderLink / "elsewhere.db").string());
+  ASSERT_TRUE(throughFolder.open(Database::OpenMode::ReadOnly)) << throughFolder.lastErrorMessage();
+  EXPECT_TRUE(throughFolder.forFirstRow("SELECT what FROM kept", {}, [](const ResultSet&) {}));
+
+  const fs::path withPipe = path("notes.db");
+  ASSERT_TRUE(Database(withPipe.string()).open());
+  for (const char* suffix : {"-journal", "-wal"}) {
+    SCOPED_TRACE(suffix);
+    const std::string pipe = withPipe.string() + suffix;
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    Database db(withPipe.string());
+    EXPECT_FALSE(db.open(Database::OpenMode::ReadOnly));
+    EXPECT_NE(db.lastErrorMessage().find(suffix), std::string::npos) << db.lastErrorMessage();
+    fs::remove(pipe);
+  }
 }
 
 }  // namespace
