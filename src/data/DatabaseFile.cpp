@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/foundation/InterruptedWrites.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RegularFileAtPlace.h"
 
@@ -120,6 +121,29 @@ DatabaseFileVerdict judgeContent(const std::filesystem::path& file, Reading read
 
 }  // namespace
 
+namespace {
+
+// A guide's update assembles the guide's next version beside its folder and links the files it keeps into
+// it (".<folder>.staging-…", then ".replace-…"; the old one goes aside as ".discard-…"): while it does, or
+// after a run stopped half way, the guide's database has a second name there, which is the guide's own.
+bool secondNameIsTheFoldersNextVersion(const std::filesystem::path& file, const struct stat& place) {
+  if (place.st_nlink != 2) return false;
+  const auto folder = file.parent_path();
+  const std::string prefix = "." + folder.filename().string() + ".";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0 || !platform::InterruptedWrites::kindOf(name)) continue;
+    struct stat other {};
+    if (::lstat((entry.path() / file.filename()).c_str(), &other) == 0 && other.st_dev == place.st_dev &&
+        other.st_ino == place.st_ino)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 DatabaseFileVerdict judgeDatabaseFile(const std::filesystem::path& file) {
   struct stat place {};
   // Looked at through a descriptor opened without following a link and without waiting for a writer, so
@@ -138,7 +162,8 @@ DatabaseFileVerdict judgeDatabaseFile(const std::filesystem::path& file) {
   if (S_ISDIR(place.st_mode)) return {State::Damaged, "a folder"};
   if (!S_ISREG(place.st_mode)) return {State::Damaged, "not a regular file"};
   // Another name of the same file may sit outside the home, where others could read what is written.
-  if (place.st_nlink != 1) return {State::Damaged, "a file with other names"};
+  if (place.st_nlink != 1 && !secondNameIsTheFoldersNextVersion(file, place))
+    return {State::Damaged, "a file with other names"};
   if (place.st_uid != ::geteuid()) return {State::Damaged, "a file of another user"};
   auto verdict = judgeContent(file, Reading::AsItLies);
   if (verdict.state != State::Damaged) return verdict;

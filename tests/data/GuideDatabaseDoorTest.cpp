@@ -19,6 +19,7 @@
 #include "data/Database.h"
 #include "data/GuideDataManager.h"
 #include "data/SQLManager.h"
+#include "platform/foundation/InterruptedWrites.h"
 #include "platform/foundation/Sandbox.h"
 #include "support/OddThingAtPlace.h"
 
@@ -138,6 +139,26 @@ TEST_F(GuideDatabaseKeptAsideTest, AGuideWhoseDatabaseWasKeptAsideOpensOnceWritt
   EXPECT_FALSE(manager.lastLoadFoundDatabaseUnusable());
   ASSERT_TRUE(manager.guideIsLoaded());
   EXPECT_TRUE(fs::exists(db.string() + ".not-a-database"));
+}
+
+// An update assembling the guide's next version links guide.db into it: opened meanwhile, or after a run
+// stopped half way left the folder, the guide opens with its database where it is, and nothing is kept aside.
+TEST_F(GuideDatabaseKeptAsideTest, ASecondNameInTheGuidesNextVersionIsTheGuidesOwn) {
+  for (const auto kind : {platform::InterruptedWrites::Kind::Staging, platform::InterruptedWrites::Kind::Replacement}) {
+    support::installedGuide("expo", 7, "Expo").write();
+    const fs::path db = platform::Sandbox::documents() / "expo" / "guide.db";
+    std::string next = platform::InterruptedWrites::pattern(platform::Sandbox::documents() / "expo", kind).string();
+    ASSERT_NE(::mkdtemp(next.data()), nullptr);
+    fs::create_hard_link(db, fs::path(next) / "guide.db");
+    auto& manager = GuideDataManager::sharedGuideDataManager();
+    ASSERT_TRUE(guideLoadEnds("expo", 7));
+    EXPECT_TRUE(manager.guideIsLoaded());
+    EXPECT_FALSE(manager.lastLoadFoundDatabaseUnusable());
+    EXPECT_FALSE(fs::exists(db.string() + ".not-a-database"));
+    EXPECT_TRUE(fs::exists(db));
+    manager.unloadGuide();
+    fs::remove_all(next);
+  }
 }
 
 }  // namespace
