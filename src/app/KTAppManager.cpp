@@ -1,5 +1,7 @@
 #include "app/KTAppManager.h"
 
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "app/AnalyticsEvents.h"
@@ -173,7 +175,12 @@ void KTAppManager::migrateAppDatabase() {
 void KTAppManager::openStandaloneGuide() {
   const std::string productId = KTAppInfo::guideProductId().value_or("");
   auto folder = DataController::directoryPathForGuide(productId);
-  if (folder && !platform::FileManager::defaultManager().fileExistsAtPath(*folder)) extractStandalone();
+  // Extracted when missing, and again when an earlier launch kept the guide's database aside as unusable:
+  // the build carries the guide, so the person gets it back by opening the application again.
+  std::error_code ec;
+  if (folder && (!platform::FileManager::defaultManager().fileExistsAtPath(*folder) ||
+                 !std::filesystem::exists(std::filesystem::symlink_status(std::filesystem::path(*folder) / "guide.db", ec))))
+    extractStandalone();
   auto& data = DataController::sharedDataController();
   data.loadMyGuides();
   auto summary = data.guideForProdId(productId);

@@ -29,7 +29,7 @@ constexpr const char* kDoorGuide = "summit-kyoto";
 constexpr const char* kToldFullBuild =
     "This guide's data cannot be read on this device. Download it again from the guide list.";
 constexpr const char* kToldSingleGuideBuild =
-    "This guide's data cannot be read on this device. Reinstall the application to open it again.";
+    "This guide's data cannot be read on this device. Open the application again to restore it.";
 
 // How the executable is launched, and the tour that opens the Kyoto Mobile Summit on it.
 struct GuideLaunchForm {
@@ -135,6 +135,16 @@ TEST_P(GuideDatabaseDoorJourney, WhatStandsAtTheGuidesDatabaseNeitherStopsNorSil
       EXPECT_TRUE(fs::exists(fs::symlink_status(at.string() + ".not-a-database")));
       EXPECT_FALSE(fs::exists(fs::symlink_status(at)));
     }
+    if (!form.singleGuide || place.guideOpens) continue;
+    // The single-guide build carries its guide: the next launch puts it back, and it opens.
+    std::ofstream(scratch.path() / "again.tour") << form.guideOpen << "snapshot again\n";
+    for (std::size_t i = 0; i + 1 < run.arguments.size(); ++i)
+      if (run.arguments[i] == "--tour") run.arguments[i + 1] = (scratch.path() / "again.tour").string();
+    const auto again = run.run();
+    EXPECT_FALSE(again.timedOut);
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_TRUE(fs::is_regular_file(guideFolder / "guide.db"));
+    EXPECT_EQ(support::textOfFile(outside), outsideBefore) << "written through the link";
   }
 }
 
