@@ -31,6 +31,7 @@
 #include "platform/social/MailComposeViewController.h"
 #include "platform/social/MessageComposeViewController.h"
 #include "HarbourGuide.h"
+#include "TabletPopover.h"
 #include "support/KeptSnapshot.h"
 #include "support/composed/ComposedApplication.h"
 #include "support/composed/ShownScreen.h"
@@ -82,7 +83,14 @@ std::function<std::string(kestroval::ModularViewController&)> fixed(const std::s
 
 const std::vector<Shared>& sharedThings() {
   static const std::vector<Shared> things = {
-      {"guide", "kestroval://guide/101/menu", shown<kestroval::MenuViewController>(), fixed("Share Guide"), fixed("")},
+      // A tablet shows the guide's menu on the left and its home screen in the right pane, whose bar has the
+      // context menu.
+      {"guide", "kestroval://guide/101/menu",
+       [](ComposedApplication& app) -> std::shared_ptr<kestroval::ModularViewController> {
+         if (app.isTablet()) return exetest::rightPaneScreen<kestroval::ModularViewController>(app);
+         return support::shownScreenIn<kestroval::MenuViewController>(app.window());
+       },
+       fixed("Share Guide"), fixed("")},
       {"session", "kestroval://guide/101/event/?id=1", shown<kestroval::EventViewController>(), fixed("Share this session"),
        fixed("event/1/")},
       {"place", "kestroval://guide/101/poi/?id=1", shown<kestroval::PoiViewController>(),
@@ -139,8 +147,10 @@ std::string composedOn(ComposedApplication& app, kestroval::ContextMenuShareView
   return text;
 }
 
-TEST(ShareJourney, EveryThingSharedOnEveryChannelCarriesItsWholeAddressAndTheMailShowsNoTag) {
-  ComposedApplication app;
+class ShareJourney : public ::testing::TestWithParam<ComposedApplication::Device> {};
+
+TEST_P(ShareJourney, EveryThingSharedOnEveryChannelCarriesItsWholeAddressAndTheMailShowsNoTag) {
+  ComposedApplication app(GetParam());
   exetest::openHarbourGuide(app);
   if (HasFatalFailure()) return;
   // A device with every channel: an account of each service, mail and text messages.
@@ -193,5 +203,11 @@ TEST(ShareJourney, EveryThingSharedOnEveryChannelCarriesItsWholeAddressAndTheMai
     app.settle();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, ShareJourney,
+                         ::testing::Values(ComposedApplication::Device::Phone, ComposedApplication::Device::Tablet),
+                         [](const ::testing::TestParamInfo<ComposedApplication::Device>& info) {
+                           return info.param == ComposedApplication::Device::Tablet ? "Tablet" : "Phone";
+                         });
 
 }  // namespace
