@@ -248,6 +248,17 @@ std::filesystem::path keepDatabaseFileAside(const std::filesystem::path& file) {
   return aside;
 }
 
+bool guideFolderPassesTheDoor(const std::filesystem::path& folder, const std::string& what) {
+  struct stat place {};
+  if (::lstat(folder.c_str(), &place) != 0) return errno == ENOENT;
+  if (S_ISDIR(place.st_mode) && place.st_uid == ::geteuid()) return true;
+  const std::string kind = S_ISLNK(place.st_mode) ? "a link" : S_ISDIR(place.st_mode) ? "a folder of another user" : "no folder";
+  const auto aside = platform::RegularFileAtPlace::setAside(folder, ".not-a-folder");
+  KT_LOG(aside.empty() ? what + " is " + kind + " and cannot be moved aside"
+                       : what + " is " + kind + ": kept aside as " + aside.filename().string());
+  return false;
+}
+
 DatabaseDoorPassage passDatabaseDoor(const std::filesystem::path& file, const std::string& what) {
   keepOddJournalPlacesAside(file);
   DatabaseDoorPassage passage{judgeDatabaseFile(file), {}};

@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string_view>
 
 #include "data/DataController.h"
@@ -47,6 +48,10 @@ void onMainThread(const std::function<void()>& work) {
 // where it leads. An attendee cache kept aside is fetched again; without a usable guide.db the guide cannot
 // open.
 bool guideDatabasesPassTheDoor(const std::string& productIdentifier) {
+  // The guide's folder is the home's own: a link there would have every file below written where it leads.
+  if (const auto folder = SQLManager::guidePathWithProductIdentifierDbFileName(productIdentifier, "guide.db")) {
+    if (!internal::guideFolderPassesTheDoor(std::filesystem::path(*folder).parent_path(), productIdentifier)) return false;
+  }
   for (const char* name : {"guidecache.db", "guide.db"}) {
     const auto file = SQLManager::guidePathWithProductIdentifierDbFileName(productIdentifier, name);
     if (!file) continue;

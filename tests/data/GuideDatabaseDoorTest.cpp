@@ -141,6 +141,29 @@ TEST_F(GuideDatabaseKeptAsideTest, AGuideWhoseDatabaseWasKeptAsideOpensOnceWritt
   EXPECT_TRUE(fs::exists(db.string() + ".not-a-database"));
 }
 
+// The guide's folder itself in place of a link, to a copy of the guide outside the home or to the home's
+// own Documents: the link is kept aside, never followed, and the load says the guide's data is unusable;
+// nothing is written where the link leads.
+TEST_F(GuideDatabaseKeptAsideTest, ALinkInPlaceOfTheGuidesFolderIsKeptAsideAndNothingOutsideIsWritten) {
+  support::installedGuide("expo", 7, "Expo").write();
+  const fs::path folder = platform::Sandbox::documents() / "expo";
+  const fs::path outside = sandbox.home() / "outside" / "expo";
+  fs::create_directories(outside.parent_path());
+  fs::rename(folder, outside);
+  const std::string outsideBefore = support::textOfFile(outside / "guide.db");
+  fs::create_directory_symlink(outside, folder);
+
+  auto& manager = GuideDataManager::sharedGuideDataManager();
+  ASSERT_TRUE(guideLoadEnds("expo", 7));
+  EXPECT_FALSE(manager.guideIsLoaded());
+  EXPECT_TRUE(manager.lastLoadFoundDatabaseUnusable());
+  EXPECT_EQ(fs::symlink_status(folder.string() + ".not-a-folder").type(), fs::file_type::symlink);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(folder)));
+  EXPECT_EQ(support::textOfFile(outside / "guide.db"), outsideBefore) << "written through the link";
+  for (const char* left : {"guide.db-journal", "guide.db-wal", "guidecache.db"})
+    EXPECT_FALSE(fs::exists(outside / left)) << left;
+}
+
 // An update assembling the guide's next version links guide.db into it: opened meanwhile, or after a run
 // stopped half way left the folder, the guide opens with its database where it is, and nothing is kept aside.
 TEST_F(GuideDatabaseKeptAsideTest, ASecondNameInTheGuidesNextVersionIsTheGuidesOwn) {

@@ -1,9 +1,11 @@
 // An installed guide's database goes through the same door as app.db before SQLite opens it. A named pipe
 // at one of its journal's names stopped every opening of the guide for good (the single-guide build before
 // its first frame); a link at guide.db to a database outside the home had the guide's tables written there;
-// a folder or a damaged file there made the tap on the guide do nothing visible. Now what stands at a
-// journal's name is set aside and the guide opens; a guide.db that cannot be used is kept aside, the person
-// is told in one sentence that the guide must be downloaded again, and the application goes on. The
+// a folder or a damaged file there made the tap on the guide do nothing visible; a link in place of the
+// guide's folder had the guide's tables written into the database where it led. Now what stands at a
+// journal's name is set aside and the guide opens; a guide.db that cannot be used, or a link at the guide's
+// folder, is kept aside, the person is told in one sentence that the guide must be downloaded again, and the
+// application goes on. The
 // executable runs each case with a time limit, so that a launch that waits for ever fails its case only.
 #include <sys/stat.h>
 
@@ -87,7 +89,15 @@ TEST_P(GuideDatabaseDoorJourney, WhatStandsAtTheGuidesDatabaseNeitherStopsNorSil
   };
   const auto pipe = odd(Odd::Kind::NamedPipe);
   const auto cutShort = [](const fs::path& place, const fs::path&) { fs::resize_file(place, 2048); };
+  // The guide's folder moved outside the home, where the link in its place leads; outside is then its guide.db.
+  const auto folderLinkedOutside = [](const fs::path& folder, const fs::path& outside) {
+    fs::remove(outside);
+    fs::remove(outside.parent_path());
+    fs::rename(folder, outside.parent_path());
+    fs::create_directory_symlink(outside.parent_path(), folder);
+  };
   const GuideDatabasePlace places[] = {
+      {"a link in place of the guide's folder", "", folderLinkedOutside, false},
       {"a pipe at the journal's name", "guide.db-journal", pipe, true},
       {"a pipe at the write-ahead log's name", "guide.db-wal", pipe, true},
       {"a link to a database outside the home", "guide.db", odd(Odd::Kind::LinkToOutsideFile), false},
@@ -106,7 +116,8 @@ TEST_P(GuideDatabaseDoorJourney, WhatStandsAtTheGuidesDatabaseNeitherStopsNorSil
     fs::create_directories(outside.parent_path());
     fs::copy_file(guideFolder / "guide.db", outside);
     const std::string outsideBefore = support::textOfFile(outside);
-    place.make(guideFolder / place.at, outside);
+    const fs::path at = *place.at ? guideFolder / place.at : guideFolder;
+    place.make(at, outside);
 
     const std::string told = form.singleGuide ? kToldSingleGuideBuild : kToldFullBuild;
     std::ofstream(scratch.path() / "guide.tour") << form.toTheGuide
@@ -128,11 +139,10 @@ TEST_P(GuideDatabaseDoorJourney, WhatStandsAtTheGuidesDatabaseNeitherStopsNorSil
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(fs::is_regular_file(scratch.path() / "out" / "after.png"));
     EXPECT_EQ(support::textOfFile(outside), outsideBefore) << "written through the link";
-    const fs::path at = guideFolder / place.at;
     if (place.guideOpens) {
       EXPECT_EQ(fs::symlink_status(at.string() + ".not-a-file").type(), fs::file_type::fifo);
     } else {
-      EXPECT_TRUE(fs::exists(fs::symlink_status(at.string() + ".not-a-database")));
+      EXPECT_TRUE(fs::exists(fs::symlink_status(at.string() + (*place.at ? ".not-a-database" : ".not-a-folder"))));
       EXPECT_FALSE(fs::exists(fs::symlink_status(at)));
     }
     if (!form.singleGuide || place.guideOpens) continue;

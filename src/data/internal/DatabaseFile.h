@@ -52,6 +52,11 @@ struct DatabaseDoorPassage {
   bool unusable() const { return verdict.state == DatabaseFileVerdict::State::Damaged; }
 };
 
+// A guide's folder in the home is the application's own: what stands there and is no folder of the
+// user's (a link, wherever it leads, a file, a pipe) is kept aside as "<name>.not-a-folder[-N]", never
+// followed, and one line in the log names it as `what`. False when the place holds no folder of the user's.
+bool guideFolderPassesTheDoor(const std::filesystem::path& folder, const std::string& what);
+
 // The door: odd things at the journals' names set aside, then the file judged, and a file that cannot
 // be used kept aside with its journals (one line in the log, naming it as `what`).
 DatabaseDoorPassage passDatabaseDoor(const std::filesystem::path& file, const std::string& what);
