@@ -1,6 +1,8 @@
 #include "data/Database.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -79,6 +81,21 @@ std::optional<std::string> oddJournalPlace(const std::string& path) {
   return std::nullopt;
 }
 
+// What stands at the file's own name when it is there and is no plain file (a pipe would stall SQLite's
+// open for good, a folder or a device is no database), looked at through a descriptor opened without
+// waiting for a writer; none for a plain file, a missing one (made by the open) or a link (refused by the
+// open itself).
+std::optional<std::string> oddFilePlace(const std::string& path) {
+  if (path == ":memory:" || path.rfind("file:", 0) == 0) return std::nullopt;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat opened {};
+  const bool plain = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+  ::close(fd);
+  if (plain) return std::nullopt;
+  return S_ISFIFO(opened.st_mode) ? "a named pipe" : S_ISDIR(opened.st_mode) ? "a folder" : "no plain file";
+}
+
 }  // namespace
 
 void Database::noteFailure(std::string message) {
@@ -106,6 +123,11 @@ bool Database::open(OpenMode mode) {
   // Refused rather than waited on: the door a database passes before its first use sets such things aside.
   if (auto odd = oddJournalPlace(path_)) {
     lastError_ = "what stands at " + *odd + " is no journal";
+    KT_LOG(path_ + " is not opened: " + lastError_);
+    return false;
+  }
+  if (auto odd = oddFilePlace(path_)) {
+    lastError_ = "the file is " + *odd;
     KT_LOG(path_ + " is not opened: " + lastError_);
     return false;
   }

@@ -1,12 +1,18 @@
 #include <nlohmann/json.hpp>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/AppDatabaseAtVersionEight.h"
@@ -571,6 +577,37 @@ TEST_F(LegacyDataMigrationTest, RemindersBecomeItemsWithLeadTimesInMillisecondsA
   // Each copied item is a local change the next up-sync sends: distinct counters above 0.
   EXPECT_NE(items[0]->received, items[1]->received);
   EXPECT_EQ(sql().getMyScheduleItemsModifiedSince(0).size(), 3u);
+}
+
+// The copies read the guide's own database, which no door has looked at yet: a named pipe there stalled the
+// read-only open for good. The copy runs in a child with a deadline, so that a stall fails this case only;
+// the reminders of that guide are left out and the others copied.
+TEST_F(LegacyDataMigrationTest, APipeAtAGuidesDatabaseNeitherStopsTheCopiesNorIsWaitedOn) {
+  namespace fs = std::filesystem;
+  installGuide(3, "expo", "Expo");
+  installGuide(4, "fair", "Fair");
+  const fs::path guideDb = platform::Sandbox::documents() / "expo" / "guide.db";
+  fs::remove(guideDb);
+  ASSERT_EQ(::mkfifo(guideDb.c_str(), 0600), 0);
+  LegacyData legacy;
+  legacy.attendanceManager = {{"alertData", {{"3", {{"10", 15}}}, {"4", {{"11", 20}}}}}};
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(AppDatabase::prepare(std::move(legacy)) ? 0 : 1);
+  int status = 0;
+  pid_t ended = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  ASSERT_EQ(ended, child) << "the copy waited on the pipe at the guide's database";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_tolvane_schedule_item"), 1);
+  EXPECT_EQ(scalar("SELECT guide_id FROM kestroval_tolvane_schedule_item"), 4);
+  EXPECT_EQ(fs::symlink_status(guideDb).type(), fs::file_type::fifo) << "left for the guide's own door";
 }
 
 TEST_F(LegacyDataMigrationTest, CopiesAskForAnUpSyncOnlyWhenAUserIsSignedIn) {
