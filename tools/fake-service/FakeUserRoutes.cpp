@@ -546,6 +546,11 @@ void installAccountRoutes(FakeService& service) {
         for (auto& [session, owner] : state["sessionAccounts"].items()) {
           if (owner == key) owner = moved;
         }
+        // The sessions' order goes with them, so that the account's bound counts them at its next sign-in.
+        if (auto listed = state["accountSessions"].find(key); listed != state["accountSessions"].end()) {
+          state["accountSessions"][moved] = std::move(*listed);
+          state["accountSessions"].erase(key);
+        }
       }
     });
     if (!kept) return storeFull();
