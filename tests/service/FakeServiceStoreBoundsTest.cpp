@@ -1,13 +1,18 @@
 // What the demo service keeps is bounded in all, whatever a runaway client of the person sends it: an
-// account's sessions stay within their bound however the account is changed between sign-ins.
+// account's sessions stay within their bound however the account is changed between sign-ins; the uploaded
+// photos are held once each within their room in all, and an answer for one reads that one only; the push
+// subscriptions are bounded in their texts and their number.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "fake-service/FakeAccountStore.h"
+#include "fake-service/FakePhotoRoutes.h"
+#include "fake-service/FakeRequestChecks.h"
 #include "fake-service/FakeService.h"
 #include "fake-service/FakeSessions.h"
 #include "fake-service/FakeUserRoutes.h"
@@ -15,6 +20,8 @@
 #include "platform/foundation/URLConnection.h"
 #include "platform/foundation/URLRequest.h"
 #include "platform/foundation/URLResponse.h"
+#include "platform/graphics/Image.h"
+#include "service/ParameterEncoding.h"
 #include "support/ManualClockFixture.h"
 #include "support/TempSandbox.h"
 
@@ -30,6 +37,27 @@ struct BoundReply {
 };
 
 std::string encodedText(const std::string& text) { return platform::percentEncodeUnreserved(text); }
+
+constexpr const char* kFormBoundary = "bounds-boundary";
+const std::string kMultipart = std::string("multipart/form-data; boundary=") + kFormBoundary;
+
+// A picture of `bytes` bytes: a small JPEG whose file runs on past its end, as a camera's may.
+std::string paddedPicture(std::size_t bytes, char fill) {
+  auto jpeg = platform::Image(2, 2, std::vector<uint32_t>(4, 0xff336699)).jpegData(0.9);
+  std::string picture(jpeg.begin(), jpeg.end());
+  picture.resize(bytes, fill);
+  return picture;
+}
+
+std::string photoForm(const std::string& picture) {
+  Value form{{"imgFile", Value::binary(std::vector<std::uint8_t>(picture.begin(), picture.end()))}, {"album", "1"}};
+  return kestroval::multipartFormBody(form, kFormBoundary);
+}
+
+std::string subscriptionForm(const std::string& device, const std::string& channels) {
+  return kestroval::multipartFormBody({{"device_token", device}, {"channels", channels}, {"bundle_id", "app.kestroval"}},
+                                      kFormBoundary);
+}
 
 class FakeServiceStoreBounds : public ::testing::Test {
  protected:
@@ -125,6 +153,70 @@ TEST_F(FakeServiceStoreBounds, AnAccountsSessionsStayWithinTheBoundWhateverChang
     // The newest ones are those still open.
     for (std::size_t n = tokens.size() - fakeservice::kMaxSessionsPerAccount; n < tokens.size(); ++n)
       EXPECT_EQ(profileStatus(tokens[n]), 200) << n;
+  }
+}
+
+// Uploads without end fill the photos' room and no more: each picture is held once, the one past the room is
+// refused with 507, and those held before it are still served, each answer reading its own photo only.
+TEST_F(FakeServiceStoreBounds, UploadedPhotosAreHeldOnceWithinTheirRoomAndReadOneAtATime) {
+  constexpr std::size_t kPictureBytes = 6 << 20;
+  std::vector<std::string> addresses;
+  BoundReply last;
+  for (int n = 0; n < 20; ++n) {
+    last = send("POST", "service/v2/guides/g/photos/upload/", photoForm(paddedPicture(kPictureBytes, char('a' + n))), kMultipart);
+    if (last.status != 200) break;
+    addresses.push_back(last.json().value("url", ""));
+    EXPECT_EQ(last.json().value("thumbnail", ""), addresses.back());
+  }
+  EXPECT_EQ(last.status, 507) << last.body.substr(0, 300);
+  EXPECT_FALSE(last.json().value("error", "").empty());
+  ASSERT_EQ(addresses.size(), fakeservice::kMaxHeldPhotoBytes / kPictureBytes);
+  EXPECT_EQ(fakeservice::heldPhotoBytes(service), addresses.size() * kPictureBytes);
+  EXPECT_EQ(fakeservice::photoUploads(service).size(), addresses.size());
+
+  for (std::size_t n : {std::size_t{0}, addresses.size() - 1}) {
+    const std::size_t before = fakeservice::photoBytesRead(service);
+    const std::string path = addresses[n].substr(service.baseURL().size());
+    auto photo = send("GET", path);
+    ASSERT_EQ(photo.status, 200) << path;
+    EXPECT_EQ(photo.body, paddedPicture(kPictureBytes, char('a' + n))) << n;
+    EXPECT_EQ(fakeservice::photoBytesRead(service) - before, kPictureBytes) << n;
+  }
+  EXPECT_EQ(send("GET", "media/photos/upload-none.jpg").status, 404);
+}
+
+// Subscriptions of ever new devices, each with its longest channels: the service holds the latest of them
+// within their number; a longer text is refused; a device saving again is the newest again.
+TEST_F(FakeServiceStoreBounds, PushSubscriptionsAreBoundedInTheirTextsAndTheirNumber) {
+  const std::string longest(fakeservice::kMaxTextBytes, 'c');
+  const std::size_t devices = fakeservice::kMaxPushSubscriptions + 20;
+  for (std::size_t n = 0; n < devices; ++n) {
+    ASSERT_EQ(send("POST", "service/v2/pushSubscription/", subscriptionForm("device-" + std::to_string(n), longest), kMultipart).status,
+              200) << n;
+    // The first device saves again past the others' number: it stays.
+    if (n == fakeservice::kMaxPushSubscriptions - 1) {
+      ASSERT_EQ(send("POST", "service/v2/pushSubscription/", subscriptionForm("device-0", "[g7]"), kMultipart).status, 200);
+    }
+  }
+  const Value held = service.state("pushSubscriptions");
+  EXPECT_EQ(held.size(), fakeservice::kMaxPushSubscriptions);
+  EXPECT_EQ(held.value("device-0", Value()).value("channels", ""), "[g7]");
+  EXPECT_FALSE(held.contains("device-1"));
+  EXPECT_TRUE(held.contains("device-" + std::to_string(devices - 1)));
+
+  struct Overlong {
+    const char* name;
+    std::string device;
+    std::string channels;
+  };
+  const Overlong overlong[] = {
+      {"channels", "device-x", longest + "c"},
+      {"device token", std::string(fakeservice::kMaxFieldBytes + 1, 'd'), "[g7]"},
+  };
+  for (const auto& row : overlong) {
+    auto refused = send("POST", "service/v2/pushSubscription/", subscriptionForm(row.device, row.channels), kMultipart);
+    EXPECT_EQ(refused.status, 400) << row.name;
+    EXPECT_EQ(service.state("pushSubscriptions"), held) << row.name;
   }
 }
 

@@ -164,6 +164,38 @@ Value albumPhotos(const FakeService& s, const std::string& productId, int albumI
   return photos;
 }
 
+// Holds `bytes` as the picture file `name` (replacing one of that name) unless the held ones would then pass
+// kMaxHeldPhotoBytes in all; false, and nothing held, when they would.
+bool holdPhotoFile(Value& state, const std::string& name, const std::string& bytes) {
+  Value& files = state["photoFiles"];
+  if (!files.is_object()) files = Value::object();
+  std::size_t held = state.value("photoFileBytes", std::size_t{0});
+  if (auto it = files.find(name); it != files.end() && it->is_binary()) held -= it->get_binary().size();
+  if (held + bytes.size() > kMaxHeldPhotoBytes) return false;
+  files[name] = Value::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  state["photoFileBytes"] = held + bytes.size();
+  return true;
+}
+
+// A held picture file's bytes, copied out of the state alone (the others stay where they are), counted.
+std::optional<std::string> heldPhotoFile(FakeService& s, const std::string& name) {
+  std::optional<std::string> bytes;
+  s.updateState([&](Value& state) {
+    auto files = state.find("photoFiles");
+    if (files == state.end() || !files->is_object()) return;
+    auto file = files->find(name);
+    if (file == files->end() || !file->is_binary()) return;
+    const auto& held = file->get_binary();
+    bytes.emplace(held.begin(), held.end());
+    state["photoBytesRead"] = state.value("photoBytesRead", std::size_t{0}) + held.size();
+  });
+  return bytes;
+}
+
+FakeReply photosFull() {
+  return FakeReply::json({{"error", "The service cannot keep any more photos: the ones it holds take all their room."}}, 507);
+}
+
 FakeReply pictureReply(std::string bytes, const std::string& name) {
   FakeReply reply = FakeReply::text(std::move(bytes));
   reply.contentType = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0 ? "image/png" : "image/jpeg";
@@ -184,7 +216,19 @@ void setPhotoAlbum(FakeService& service, const std::string& productId, int album
 }
 
 void addPhotoFile(FakeService& service, const std::string& name, std::string bytes) {
-  service.updateState([&](Value& state) { state["photoFiles"][name] = std::move(bytes); });
+  service.updateState([&](Value& state) { holdPhotoFile(state, name, bytes); });
+}
+
+std::size_t heldPhotoBytes(const FakeService& service) {
+  std::size_t held = 0;
+  service.readState([&](const Value& state) { held = state.value("photoFileBytes", std::size_t{0}); });
+  return held;
+}
+
+std::size_t photoBytesRead(const FakeService& service) {
+  std::size_t read = 0;
+  service.readState([&](const Value& state) { read = state.value("photoBytesRead", std::size_t{0}); });
+  return read;
 }
 
 void setDemoPhotoAlbum(FakeService& service, int albumId, int count) {
@@ -228,15 +272,16 @@ void installPhotoRoutes(FakeService& service) {
     auto caption = field("caption");
     if (caption && caption->size() > kMaxTextBytes) return FakeReply::json({{"error", overlongMessage("caption", kMaxTextBytes)}}, 400);
     Value record;
+    bool held = true;
     s.updateState([&](Value& state) {
       const int id = state.value("nextPhotoId", 1001);
+      const std::string name = "upload-" + std::to_string(id) + ".jpg";
+      // The picture is held once: its thumbnail is the same file.
+      if (!(held = holdPhotoFile(state, name, *picture))) return;
       state["nextPhotoId"] = id + 1;
-      const std::string name = "upload-" + std::to_string(id);
-      state["photoFiles"][name + ".jpg"] = *picture;
-      state["photoFiles"][name + "_thumb.jpg"] = *picture;
       record = {{"id", id},
-                {"url", "media/photos/" + name + ".jpg"},
-                {"thumbnail", "media/photos/" + name + "_thumb.jpg"},
+                {"url", "media/photos/" + name},
+                {"thumbnail", "media/photos/" + name},
                 {"caption", caption ? Value(*caption) : Value()}};
       const std::string key = albumKey(productId, albumId);
       const bool ownAlbum = state.contains("photoAlbums") && state["photoAlbums"].contains(key);
@@ -258,6 +303,7 @@ void installPhotoRoutes(FakeService& service) {
                          {"bytes", picture->size()},
                          {"id", id}});
     });
+    if (!held) return photosFull();
     return FakeReply::json(withServiceAddresses(record, s.baseURL()));
   });
 
@@ -275,8 +321,7 @@ void installPhotoRoutes(FakeService& service) {
 
   service.addRoute("GET", "/media/photos/([^/]+)", [](const FakeRequest& request, FakeService& s) {
     const std::string name = request.captures[0];
-    Value files = s.state("photoFiles");
-    if (files.is_object() && files.contains(name) && files[name].is_string()) return pictureReply(files[name].get<std::string>(), name);
+    if (auto bytes = heldPhotoFile(s, name)) return pictureReply(std::move(*bytes), name);
     // The demo's drawn photos: "demo-<id>.jpg" and "demo-<id>_thumb.jpg".
     int id = 0;
     char rest[16] = {0};

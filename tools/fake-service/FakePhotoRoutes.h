@@ -4,6 +4,7 @@
 // upload/", a multipart form whose picture is the file part "imgFile"; the reply is the new record), the
 // report of a photo ("guides/<product identifier>/photos/report/<id>/") and the pictures themselves
 // ("media/photos/<name>"). Records hold the service's own addresses for "url" and "thumbnail".
+#include <cstddef>
 #include <string>
 
 #include "fake-service/FakeService.h"
@@ -15,8 +16,15 @@ void installPhotoRoutes(FakeService& service);
 // An album's records as given (the list the service answers, in this order). A record's "url" or
 // "thumbnail" that does not start with "http" is taken as a path under the service's address.
 void setPhotoAlbum(FakeService& service, const std::string& productId, int albumId, platform::Value photos);
-// Picture bytes served at "media/photos/<name>" (JPEG unless the name ends in ".png").
+// The uploaded photos and picture files the service holds take at most this many bytes in all, as its kept
+// profile pictures do: an upload past it is refused ("507"), the photos held before it still served.
+inline constexpr std::size_t kMaxHeldPhotoBytes = std::size_t{64} << 20;
+// Picture bytes served at "media/photos/<name>" (JPEG unless the name ends in ".png"), held once each.
 void addPhotoFile(FakeService& service, const std::string& name, std::string bytes);
+// The bytes the service holds for its uploaded photos and picture files, and the bytes it has read out of
+// them to answer for one: an answer reads the photo it names, never a copy of the others.
+std::size_t heldPhotoBytes(const FakeService& service);
+std::size_t photoBytesRead(const FakeService& service);
 // Every guide's album of this id that has no records of its own lists `count` drawn photos of the
 // demo: JPEG pictures of 1600 x 1200 pixels with thumbnails of 240 x 180, drawn when first asked.
 void setDemoPhotoAlbum(FakeService& service, int albumId, int count);

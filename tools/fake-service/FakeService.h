@@ -180,5 +180,7 @@ class FakeService {
 
 // Installs the routes of the three APIs that the fake service answers by default.
 void installDefaultRoutes(FakeService& service);
+// The devices whose push subscription the service holds at most (the one saved longest ago gives way).
+inline constexpr std::size_t kMaxPushSubscriptions = 256;
 
 }  // namespace fakeservice
