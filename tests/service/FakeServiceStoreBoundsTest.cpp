@@ -1,10 +1,12 @@
 // What the demo service keeps is bounded in all, whatever a runaway client of the person sends it: an
 // account's sessions stay within their bound however the account is changed between sign-ins; the uploaded
 // photos are held once each within their room in all, and an answer for one reads that one only; the push
-// subscriptions are bounded in their texts and their number.
+// subscriptions are bounded in their texts and their number; every change that makes the store larger
+// shares the sign-up's rate.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -60,7 +62,7 @@ std::string subscriptionForm(const std::string& device, const std::string& chann
 }
 
 class FakeServiceStoreBounds : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     ASSERT_TRUE(service.start());
     store = fakeservice::FakeAccountStore::keep(service, folder);
@@ -217,6 +219,64 @@ TEST_F(FakeServiceStoreBounds, PushSubscriptionsAreBoundedInTheirTextsAndTheirNu
     auto refused = send("POST", "service/v2/pushSubscription/", subscriptionForm(row.device, row.channels), kMultipart);
     EXPECT_EQ(refused.status, 400) << row.name;
     EXPECT_EQ(service.state("pushSubscriptions"), held) << row.name;
+  }
+}
+
+// Each change that makes the kept store larger takes its turn of the rate new accounts take: past the burst
+// it is refused with 429 (and so is a sign-up, which shares the rate) until time allows another, while a
+// change that adds nothing goes through.
+TEST_F(FakeServiceStoreBounds, ChangesThatGrowTheStoreShareTheSignUpsRate) {
+  struct Growth {
+    const char* name;
+    // The request of the n-th change, for the signed-in `token` of the account `email`.
+    std::function<BoundReply(FakeServiceStoreBounds&, int n, const std::string& token, std::string& email)> change;
+  };
+  const Growth growths[] = {
+      {"a linked provider account",
+       [](FakeServiceStoreBounds& t, int n, const std::string& token, std::string&) {
+         return t.send("POST", "ua/v1/profile/account/?ktst=" + encodedText(token),
+                       "provider=twitter&credentials=" + encodedText(Value{{"access_token", "link-" + std::to_string(n)}}.dump()));
+       }},
+      {"a longer name",
+       [](FakeServiceStoreBounds& t, int n, const std::string& token, std::string&) {
+         return t.send("POST", "ua/v1/profile/?ktst=" + encodedText(token), "firstName=" + std::string(std::size_t(n) + 4, 'n'));
+       }},
+      {"a new card",
+       [](FakeServiceStoreBounds& t, int n, const std::string& token, std::string&) {
+         return t.send("POST", "ua/v1/card/?ktst=" + encodedText(token), "card_id=card-" + std::to_string(n) + "&title=Host");
+       }},
+      {"a longer e-mail address",
+       [](FakeServiceStoreBounds& t, int, const std::string& token, std::string& email) {
+         const std::string moved = "m" + email;
+         auto reply = t.send("POST", "ua/v1/profile/account/kt/?ktst=" + encodedText(token),
+                             credentials(email, "nia-pass1") + "&email=" + encodedText(moved));
+         if (reply.status == 200) email = moved;
+         return reply;
+       }},
+  };
+  for (const auto& growth : growths) {
+    SCOPED_TRACE(growth.name);
+    std::string email = "grow-" + std::to_string(&growth - growths) + "@example.com";
+    time.clock().advance(3600);
+    const std::string token = signUp(email);
+    // The burst whole again.
+    time.clock().advance(3600);
+    int n = 0;
+    for (; n < fakeservice::kSignUpBurst; ++n) {
+      auto grown = growth.change(*this, n, token, email);
+      ASSERT_EQ(grown.status, 200) << n << " " << grown.body.substr(0, 300);
+    }
+    auto refused = growth.change(*this, n++, token, email);
+    EXPECT_EQ(refused.status, 429) << refused.body.substr(0, 300);
+    EXPECT_FALSE(refused.json().value("message", "").empty()) << refused.body.substr(0, 300);
+    EXPECT_EQ(send("POST", "ua/v1/user/", "provider=kestroval&" + credentials("late-" + email, "nia-pass1")).status, 429);
+    // A save that adds nothing is not a growth.
+    const std::string firstName = service.state("accounts")[email]["user"].value("firstName", "");
+    EXPECT_EQ(send("POST", "ua/v1/profile/?ktst=" + encodedText(token), "firstName=" + encodedText(firstName)).status, 200);
+
+    time.clock().advance(60.0 / fakeservice::kSignUpsPerMinute);
+    EXPECT_EQ(growth.change(*this, n++, token, email).status, 200);
+    EXPECT_EQ(growth.change(*this, n++, token, email).status, 429);
   }
 }
 

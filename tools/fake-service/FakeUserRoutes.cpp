@@ -59,10 +59,11 @@ FakeReply overlong(const std::string& name, std::size_t bound) { return refusal(
 // A change the accounts' store could not keep and still read back.
 FakeReply storeFull() { return refusal(507, 12, "The service cannot keep any more accounts or sessions: its store is full."); }
 
-// New accounts, from anyone on the machine, are made at most kSignUpBurst at once and then kSignUpsPerMinute a
-// minute (on the platform's clock): strangers cannot fill the store, or the memory, faster than that. True
+// New accounts, and every other change that makes the store larger (a linked account, a longer profile, a
+// card), from anyone on the machine, are made at most kSignUpBurst at once and then kSignUpsPerMinute a
+// minute in all (on the platform's clock): no one fills the store, or the memory, faster than that. True
 // when one more may be made now, which it then counts.
-bool signUpAllowed(FakeService& s) {
+bool growthAllowed(FakeService& s) {
   const double now = platform::Clock::currentTime();
   bool allowed = false;
   s.updateState([&](Value& state) {
@@ -80,10 +81,19 @@ bool signUpAllowed(FakeService& s) {
   return allowed;
 }
 
-FakeReply tooManySignUps() {
-  FakeReply reply = refusal(429, 13, "Too many new accounts are being made on this service: please try again in a minute.");
+FakeReply tooFast(const std::string& message) {
+  FakeReply reply = refusal(429, 13, message);
   reply.headers["Retry-After"] = std::to_string(60 / kSignUpsPerMinute);
   return reply;
+}
+
+FakeReply tooManySignUps() { return tooFast("Too many new accounts are being made on this service: please try again in a minute."); }
+FakeReply tooManyChanges() { return tooFast("Too many changes are being made on this service: please try again in a minute."); }
+
+// Whether a record would take more room in the store after a change than before it.
+bool grows(const Value& before, const Value& after) {
+  auto size = [](const Value& value) { return value.dump(-1, ' ', false, Value::error_handler_t::replace).size(); };
+  return size(after) > size(before);
 }
 
 // The query's finite number `name` into `number` (left as it is when the query has none); false when it has
@@ -426,7 +436,7 @@ void installAccountRoutes(FakeService& service) {
       linked = {{"name", field(form, "firstName") + " " + field(form, "lastName")}, {"uuid", provider + "-" + credential},
                 {"provider", provider}, {"url", ""}};
     }
-    if (!signUpAllowed(s)) return tooManySignUps();
+    if (!growthAllowed(s)) return tooManySignUps();
     const std::string userID = "u-" + std::to_string(s.requestCount()) + "-" + std::to_string(nowMillis() % 100000);
     Value user{{"user_id", userID}, {"firstName", field(form, "firstName")}, {"lastName", field(form, "lastName")},
                {"gender", field(form, "gender")}, {"avatar", ""}, {"cover", ""}, {"accounts", Value::array({linked})}, {"cards", Value::array()}};
@@ -481,10 +491,11 @@ void installAccountRoutes(FakeService& service) {
       user["avatar"] = storePicture(s, "avatar", userID, field(form, "avatar"));
     if (form.count("cover") && !field(form, "cover").empty() && field(form, "cover").rfind("http", 0) != 0)
       user["cover"] = storePicture(s, "cover", userID, field(form, "cover"));
-    if (!storeUser(s, key, user)) {
+    const bool tooSoon = grows(before, user) && !growthAllowed(s);
+    if (tooSoon || !storeUser(s, key, user)) {
       for (const char* picture : {"avatar", "cover"})
         if (user.value(picture, "") != before.value(picture, "")) forgetStoredPicture(s, user.value(picture, ""));
-      return storeFull();
+      return tooSoon ? tooManyChanges() : storeFull();
     }
     return FakeReply::json({{"data", {{"user", user}}}});
   });
@@ -528,6 +539,7 @@ void installAccountRoutes(FakeService& service) {
     if (form.count("email") && field(form, "email").empty()) return failure(400, 1);
     if (!moved.empty() && s.state("accounts").contains(moved))
       return refusal(409, 2, "Another account uses this e-mail address.");
+    if (moved.size() > key.size() && !growthAllowed(s)) return tooManyChanges();
     // The new password and the new address are kept together, or neither.
     std::vector<std::string> ended;
     const bool kept = FakeAccountStore::changeWithinCap(s, [&](Value& state) {
@@ -572,6 +584,7 @@ void installAccountRoutes(FakeService& service) {
     if (tokens.is_object() && tokens.contains(tokenKey) && tokens[tokenKey] != key)
       return refusal(409, 8, "This account is linked to another profile.");
     Value linked{{"name", provider + " account"}, {"uuid", provider + "-" + credential}, {"provider", provider}, {"url", ""}};
+    if (!growthAllowed(s)) return tooManyChanges();
     Value user = s.state("accounts")[key]["user"];
     if (!user["accounts"].is_array()) user["accounts"] = Value::array();
     user["accounts"].push_back(linked);
@@ -741,6 +754,12 @@ void installAccountRoutes(FakeService& service) {
     card["modified"] = modified;
     // The owner's profile, which the store keeps, lists it: a card the store could not keep is not taken.
     const std::string owner = accountKeyOf(s, request.param("ktst"));
+    if (!owner.empty()) {
+      Value before = s.state("accounts")[owner]["user"];
+      Value after = before;
+      listOwnerCard(after, card, false);
+      if (grows(before, after) && !growthAllowed(s)) return tooManyChanges();
+    }
     const bool kept = owner.empty() || FakeAccountStore::changeWithinCap(s, [&](Value& state) {
       listOwnerCard(state["accounts"][owner]["user"], card, false);
     });
