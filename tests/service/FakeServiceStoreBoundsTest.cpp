@@ -2,10 +2,11 @@
 // account's sessions stay within their bound however the account is changed between sign-ins; the uploaded
 // photos are held once each within their room in all, and an answer for one reads that one only; the push
 // subscriptions are bounded in their texts and their number; every change that makes the store larger
-// shares the sign-up's rate.
+// shares the sign-up's rate; and a sign-in or a sign-out writes the sessions, not the whole store.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "fake-service/FakeAccountStore.h"
+#include "fake-service/FakePasswords.h"
 #include "fake-service/FakePhotoRoutes.h"
 #include "fake-service/FakeRequestChecks.h"
 #include "fake-service/FakeService.h"
@@ -278,6 +280,80 @@ TEST_F(FakeServiceStoreBounds, ChangesThatGrowTheStoreShareTheSignUpsRate) {
     EXPECT_EQ(growth.change(*this, n++, token, email).status, 200);
     EXPECT_EQ(growth.change(*this, n++, token, email).status, 429);
   }
+}
+
+// On a large store, each sign-in and sign-out writes no more than the sessions' file: the accounts' file is
+// not written again. A relaunch on the folder finds the sessions as they were left.
+TEST_F(FakeServiceStoreBounds, ASessionChangeWritesTheSessionsNotTheWholeStore) {
+  constexpr std::size_t kOthersBytes = 2 << 20;
+  signUp("nia@example.com");
+  service.updateState([&](Value& state) {
+    state["accounts"]["others@example.com"] = {{"passwordDigest", fakeservice::saltedPasswordDigest("others-pass1")},
+                                               {"user", {{"user_id", "u-others"}, {"firstName", std::string(kOthersBytes, 'o')}}}};
+  });
+  // Any change of the service writes the store.
+  ASSERT_EQ(send("POST", "ua/v1/logout/", "x=1").status, 200);
+  ASSERT_GT(fs::file_size(folder / fakeservice::FakeAccountStore::kFileName), kOthersBytes);
+
+  std::string kept;
+  std::string ended;
+  for (int n = 0; n < 20; ++n) {
+    const std::uintmax_t before = store->bytesWritten();
+    const std::string token = signIn("nia@example.com");
+    const std::uintmax_t signedIn = store->bytesWritten();
+    EXPECT_GT(signedIn, before) << n;
+    EXPECT_LE(signedIn - before, fs::file_size(folder / fakeservice::FakeAccountStore::kSessionsFileName)) << n;
+    if (n % 2 == 1) {
+      kept = token;
+      continue;
+    }
+    ASSERT_EQ(send("POST", "ua/v1/logout/?ktst=" + encodedText(token), "x=1").status, 200);
+    EXPECT_LE(store->bytesWritten() - signedIn, fs::file_size(folder / fakeservice::FakeAccountStore::kSessionsFileName)) << n;
+    ended = token;
+  }
+  EXPECT_LT(fs::file_size(folder / fakeservice::FakeAccountStore::kSessionsFileName), 4096u);
+
+  fakeservice::FakeService again;
+  ASSERT_TRUE(again.start());
+  auto relaunched = fakeservice::FakeAccountStore::keep(again, folder);
+  EXPECT_TRUE(again.isValidSessionToken(kept));
+  EXPECT_FALSE(again.isValidSessionToken(ended));
+  EXPECT_EQ(again.state("accounts")["others@example.com"]["user"].value("firstName", "").size(), kOthersBytes);
+}
+
+// A store an older run wrote, its sessions inside the accounts' file, is read with them; from the next change
+// on they are kept in the sessions' file, and the next launch finds them there.
+TEST_F(FakeServiceStoreBounds, AStoreWithItsSessionsInsideTheAccountsFileIsReadWithThem) {
+  fs::path older = scratch.home() / "OlderStore";
+  fs::create_directories(older);
+  const std::string token = fakeservice::newSessionToken();
+  const Value file{{"version", 1},
+                   {"accounts",
+                    {{"nia@example.com",
+                      {{"passwordDigest", fakeservice::saltedPasswordDigest("nia-pass1")},
+                       {"user", {{"user_id", "u-nia"}, {"firstName", "Nia"}, {"accounts", Value::array()}}}}}}},
+                   {"sessions", {{token, "nia@example.com"}}},
+                   {"sessionOrder", Value::array({token})},
+                   {"providerTokens", Value::object()},
+                   {"pictures", Value::array()}};
+  std::ofstream(older / fakeservice::FakeAccountStore::kFileName) << file.dump();
+  {
+    fakeservice::FakeService first;
+    ASSERT_TRUE(first.start());
+    auto kept = fakeservice::FakeAccountStore::keep(first, older);
+    EXPECT_TRUE(first.isValidSessionToken(token));
+    ASSERT_TRUE(kept->save(first));
+  }
+  EXPECT_TRUE(fs::is_regular_file(older / fakeservice::FakeAccountStore::kSessionsFileName));
+  std::ifstream in(older / fakeservice::FakeAccountStore::kFileName);
+  const Value accounts = Value::parse(in, nullptr, false);
+  EXPECT_FALSE(accounts.contains("sessions")) << accounts.dump();
+
+  fakeservice::FakeService second;
+  ASSERT_TRUE(second.start());
+  auto kept = fakeservice::FakeAccountStore::keep(second, older);
+  EXPECT_TRUE(second.isValidSessionToken(token));
+  EXPECT_EQ(second.state("accountSessions")["nia@example.com"], Value::array({token}));
 }
 
 }  // namespace

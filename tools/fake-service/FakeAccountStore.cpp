@@ -85,16 +85,27 @@ auto namingAccountOf(const Value& accounts) {
   };
 }
 
-void setAside(const FakeStoreFolder& folder, const std::string& why) {
+// `what` names the file's content in the log: "accounts" or "sessions".
+void setAside(const FakeStoreFolder& folder, const char* name, const std::string& what, const std::string& why) {
   std::string error;
-  const std::string aside = folder.moveAside(FakeAccountStore::kFileName, FakeAccountStore::kSetAsideSuffix, &error);
+  const std::string aside = folder.moveAside(name, FakeAccountStore::kSetAsideSuffix, &error);
   if (aside.empty()) {
-    KT_LOG("the demo service's kept accounts cannot be read (" + why + ") nor moved aside (" + error +
+    KT_LOG("the demo service's kept " + what + " cannot be read (" + why + ") nor moved aside (" + error +
            "); it starts without them");
     return;
   }
-  KT_LOG("the demo service's kept accounts cannot be read (" + why + "); it starts without them, the file kept as " +
+  KT_LOG("the demo service's kept " + what + " cannot be read (" + why + "); it starts without them, the file kept as " +
          aside);
+}
+
+// A store text's root object when it is of this store's version, else none.
+std::optional<Value> storeRoot(std::string_view text) {
+  auto root = platform::parseJSON(text);
+  if (!root || !root->is_object()) return std::nullopt;
+  auto version = root->find("version");
+  if (version == root->end() || !version->is_number_integer() || version->get<int64_t>() != kStoreVersion)
+    return std::nullopt;
+  return root;
 }
 
 // How a password held as given is counted when the store's size is foreseen: a digest's shape and size.
@@ -200,23 +211,22 @@ std::string storeText(const Value& kept) { return platform::writeJSON(kept, plat
 
 }  // namespace
 
-std::optional<Value> FakeAccountStore::parse(std::string_view text) {
-  auto root = platform::parseJSON(text);
-  if (!root || !root->is_object()) return std::nullopt;
-  auto version = root->find("version");
-  if (version == root->end() || !version->is_number_integer() || version->get<int64_t>() != kStoreVersion)
-    return std::nullopt;
+std::optional<Value> FakeAccountStore::parse(std::string_view text, std::optional<std::string_view> sessionsText) {
+  auto root = storeRoot(text);
+  if (!root) return std::nullopt;
   Value kept{{"version", kStoreVersion}};
   kept["accounts"] = keptEntries(root->value("accounts", Value()), keptAccount);
   const Value& accounts = kept["accounts"];
-  Value sessions = root->value("sessions", Value());
+  std::optional<Value> sessionsRoot = sessionsText ? storeRoot(*sessionsText) : std::nullopt;
+  const Value& sessionsFrom = sessionsRoot ? *sessionsRoot : *root;
+  Value sessions = sessionsFrom.value("sessions", Value());
   if (sessions.is_object()) {
     for (auto it = sessions.begin(); it != sessions.end();) it = isSessionToken(it.key()) ? std::next(it) : sessions.erase(it);
   }
   kept["sessions"] = keptEntries(sessions, namingAccountOf(accounts));
   kept["providerTokens"] = keptEntries(root->value("providerTokens", Value()), namingAccountOf(accounts));
   Value order = Value::array();
-  if (auto listed = root->find("sessionOrder"); listed != root->end() && listed->is_array()) {
+  if (auto listed = sessionsFrom.find("sessionOrder"); listed != sessionsFrom.end() && listed->is_array()) {
     std::set<std::string> seen;
     for (const auto& token : *listed)
       if (token.is_string() && kept["sessions"].contains(token.get_ref<const std::string&>()) &&
@@ -268,14 +278,31 @@ void FakeAccountStore::load(FakeService& service) {
     case FakeStoreFolder::Take::Missing:
       return;
     case FakeStoreFolder::Take::Refused:
-      setAside(*folder_, why);
+      setAside(*folder_, kFileName, "accounts", why);
       return;
     case FakeStoreFolder::Take::Taken:
       break;
   }
-  auto kept = parse(text);
+  std::string sessionsText;
+  std::optional<std::string_view> sessions;
+  switch (folder_->read(kSessionsFileName, kMaxFileBytes, sessionsText, why)) {
+    case FakeStoreFolder::Take::Missing:
+      break;
+    case FakeStoreFolder::Take::Refused:
+      setAside(*folder_, kSessionsFileName, "sessions", why);
+      break;
+    case FakeStoreFolder::Take::Taken:
+      if (storeRoot(sessionsText)) {
+        sessions = sessionsText;
+      } else {
+        setAside(*folder_, kSessionsFileName, "sessions", "not a store of sessions");
+      }
+      break;
+  }
+  auto kept = parse(text, sessions);
+  sessionsText.clear();
   if (!kept) {
-    setAside(*folder_, "not a store of accounts");
+    setAside(*folder_, kFileName, "accounts", "not a store of accounts");
     return;
   }
   const std::string root = service.baseURL();
@@ -344,24 +371,41 @@ bool FakeAccountStore::save(FakeService& service) {
   const bool picturesKept = keepPictures(service, kept["accounts"], names);
   kept["pictures"] = names;
 
-  const std::string text = storeText(kept);
+  // The sessions first: they change at every sign-in and sign-out, and are written alone then. The file of
+  // accounts comes after them, so that it never names sessions a file of sessions does not hold yet.
+  Value sessions{{"version", kStoreVersion}, {"sessions", std::move(kept["sessions"])}, {"sessionOrder", std::move(kept["sessionOrder"])}};
+  kept.erase("sessions");
+  kept.erase("sessionOrder");
+  const bool sessionsKept = writeIfChanged(kSessionsFileName, "sessions", storeText(sessions), writtenSessionsDigest_);
+  sessions = Value();
+  if (!sessionsKept) return false;
+  std::string text = storeText(kept);
   kept = Value();
+  return writeIfChanged(kFileName, "accounts", std::move(text), writtenDigest_) && picturesKept;
+}
+
+bool FakeAccountStore::writeIfChanged(const char* name, const char* what, std::string text, std::string& writtenDigest) {
   // Only the text's digest is held between writes: the store never holds a second copy of what it keeps.
   std::string digest = platform::sha256Hex(text);
-  if (digest == writtenDigest_) return picturesKept;
+  if (digest == writtenDigest) return true;
   // A file that would not be read back is not written: the one there keeps what it kept.
   if (text.size() > kMaxFileBytes) {
-    KT_LOG("the demo service's accounts are not kept: their file would hold " + std::to_string(text.size()) +
+    KT_LOG(std::string("the demo service's ") + what + " are not kept: their file would hold " + std::to_string(text.size()) +
            " bytes, more than the " + std::to_string(kMaxFileBytes) + " it reads back");
     return false;
   }
   std::string error;
-  if (!folder_->write(kFileName, text, &error)) {
-    KT_LOG("the demo service's accounts could not be kept: " + error);
+  if (!folder_->write(name, text, &error)) {
+    KT_LOG(std::string("the demo service's ") + what + " could not be kept: " + error);
     return false;
   }
-  writtenDigest_ = std::move(digest);
-  return picturesKept;
+  writtenDigest = std::move(digest);
+  return true;
+}
+
+std::uintmax_t FakeAccountStore::bytesWritten() const {
+  std::lock_guard lock(mutex_);
+  return (folder_ ? folder_->bytesWritten() : 0) + (pictures_ ? pictures_->bytesWritten() : 0);
 }
 
 bool FakeAccountStore::changeWithinCap(FakeService& service, const std::function<void(Value& state)>& change) {

@@ -27,6 +27,10 @@ class FakeStoreFolder;
 class FakeAccountStore {
  public:
   static constexpr const char* kFileName = "accounts.json";
+  // The open sessions and their order, kept apart from the accounts so that a sign-in or a sign-out writes
+  // the sessions alone, however large the accounts' file is. A store of an older run holds its sessions in
+  // the accounts' file: they are read from there while no file of sessions stands beside it.
+  static constexpr const char* kSessionsFileName = "sessions.json";
   // Where an unreadable store file is moved: its name followed by this, or by this and "-2", "-3", ... when
   // an earlier one lies there (every one is kept).
   static constexpr const char* kSetAsideSuffix = ".unreadable";
@@ -46,8 +50,11 @@ class FakeAccountStore {
                                                 std::uintmax_t maxStoreBytes = kMaxStoreBytes);
   ~FakeAccountStore();
 
-  // Writes the folder when what it keeps changed since the last write; false when a write failed.
+  // Writes the folder when what it keeps changed since the last write (each file only when its own part
+  // changed); false when a write failed.
   bool save(FakeService& service);
+  // The bytes the store has written to its folder (its files and pictures) since it was made.
+  std::uintmax_t bytesWritten() const;
 
   // Changes the service's state as `change` does unless the store file would then hold more than the service's
   // storeFileLimit (kMaxFileBytes unless set lower), counting the room kept for the sessions its accounts may
@@ -59,8 +66,10 @@ class FakeAccountStore {
 
   // The records of a store file's text, each element checked; none when the text is no store. Picture
   // addresses in the user records are relative to the service's root, as the file holds them. Sessions whose
-  // token has not the shape of the service's tokens (guessable ones of older services) are not kept.
-  static std::optional<platform::Value> parse(std::string_view text);
+  // token has not the shape of the service's tokens (guessable ones of older services) are not kept. The
+  // sessions come from `sessionsText` (the file of sessions) when it is given and is one, else from `text`.
+  static std::optional<platform::Value> parse(std::string_view text,
+                                              std::optional<std::string_view> sessionsText = std::nullopt);
 
  private:
   FakeAccountStore(std::filesystem::path folder, std::uintmax_t maxStoreBytes);
@@ -69,15 +78,19 @@ class FakeAccountStore {
   // dropped from the record), writes the new ones and removes those no record names; false on a failed write.
   bool keepPictures(FakeService& service, platform::Value& accounts, platform::Value& names);
   std::optional<std::string> keptPicture(const std::string& name);
+  // Writes `text` as the file `name` unless its digest is `writtenDigest` (then updated); false on a failed
+  // write or a text too long to be read back. `what` names its content in the log.
+  bool writeIfChanged(const char* name, const char* what, std::string text, std::string& writtenDigest);
 
   std::filesystem::path path_;
   std::uintmax_t maxStoreBytes_;
   std::unique_ptr<FakeStoreFolder> folder_;
   std::unique_ptr<FakeStoreFolder> pictures_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   // The digest of the store file's text as last written, and the pictures in its folder with their sizes. A picture's
   // name is never given to other bytes, so one written stays as it is.
   std::string writtenDigest_;
+  std::string writtenSessionsDigest_;
   std::map<std::string, std::uintmax_t> writtenPictures_;
   // Pictures refused for the caps, told once each.
   std::set<std::string> refusedPictures_;

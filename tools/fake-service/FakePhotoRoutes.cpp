@@ -254,6 +254,8 @@ void installPhotoRoutes(FakeService& service) {
     return FakeReply::json(photos);
   });
 
+  // An upload carries no session: the application sends none with it (anyone may add photos to an album
+  // that takes them), so what bounds the uploads is the room the held photos have in all.
   service.addRoute("POST", "/service/v2/guides/([^/]+)/photos/upload/", [](const FakeRequest& request, FakeService& s) {
     const std::string productId = request.captures[0];
     auto fields = multipartFields(request);

@@ -116,6 +116,7 @@ FakeStoreFolder::Take FakeStoreFolder::size(const std::string& name, std::uintma
 
 bool FakeStoreFolder::write(const std::string& name, std::string_view bytes, std::string* error) const {
   std::string why;
+  written_ += bytes.size();
   if (platform::AtomicFile::writeFile(throughDescriptor(fd_) / name, bytes, kPrivateFile, &why)) return true;
   if (error) *error = why.empty() ? "cannot write " + (path_ / name).string() : why;
   return false;

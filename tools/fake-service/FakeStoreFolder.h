@@ -4,6 +4,7 @@
 // at its path. Nothing of it is reached through a link: a link, a file or another user's folder at the
 // folder's place is moved aside (and logged) and a fresh folder made; a file is taken only when it is a
 // regular file of this user with one link. Modes are changed through open descriptors, never through paths.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -40,6 +41,8 @@ class FakeStoreFolder {
   // link is moved as the link): the name it now has, or empty (the reason in `error`).
   std::string moveAside(const std::string& name, const std::string& suffix, std::string* error) const;
   void remove(const std::string& name) const;
+  // The bytes `write` has written through this folder since it was opened.
+  std::uintmax_t bytesWritten() const { return written_; }
 
   const std::filesystem::path& path() const { return path_; }
 
@@ -50,6 +53,7 @@ class FakeStoreFolder {
 
   int fd_;
   std::filesystem::path path_;
+  mutable std::atomic<std::uintmax_t> written_{0};
 };
 
 }  // namespace fakeservice
