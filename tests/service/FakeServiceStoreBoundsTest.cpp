@@ -2,7 +2,8 @@
 // account's sessions stay within their bound however the account is changed between sign-ins; the uploaded
 // photos are held once each within their room in all, and an answer for one reads that one only; the push
 // subscriptions are bounded in their texts and their number; every change that makes the store larger
-// shares the sign-up's rate; and a sign-in or a sign-out writes the sessions, not the whole store.
+// shares the sign-up's rate; a profile's pictures held in memory are those the profiles show; and a sign-in
+// or a sign-out writes the sessions, not the whole store.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -72,7 +73,11 @@ class FakeServiceStoreBounds : public ::testing::Test {
 
   BoundReply send(const std::string& method, const std::string& path, const std::string& body = "",
                   const std::string& contentType = "application/x-www-form-urlencoded") {
-    platform::URLRequest request(service.baseURL() + path);
+    return sendTo(service, method, path, body, contentType);
+  }
+  static BoundReply sendTo(fakeservice::FakeService& to, const std::string& method, const std::string& path,
+                           const std::string& body = "", const std::string& contentType = "application/x-www-form-urlencoded") {
+    platform::URLRequest request(to.baseURL() + path);
     request.setHTTPMethod(method);
     if (!body.empty()) {
       request.setHTTPBody(body);
@@ -354,6 +359,33 @@ TEST_F(FakeServiceStoreBounds, AStoreWithItsSessionsInsideTheAccountsFileIsReadW
   auto kept = fakeservice::FakeAccountStore::keep(second, older);
   EXPECT_TRUE(second.isValidSessionToken(token));
   EXPECT_EQ(second.state("accountSessions")["nia@example.com"], Value::array({token}));
+}
+
+// A service that keeps nothing on disk holds its profiles' pictures in memory: a profile changing its
+// pictures again and again leaves the service holding the ones it shows, and a deleted account none.
+TEST_F(FakeServiceStoreBounds, AProfilesPicturesHeldInMemoryAreTheOnesItShows) {
+  fakeservice::FakeService bare;
+  ASSERT_TRUE(bare.start());
+  fakeservice::addAccount(bare, "nia@example.com", "nia-pass1",
+                          {{"user_id", "u-nia"}, {"firstName", "Nia"}, {"accounts", Value::array()}, {"cards", Value::array()}});
+  auto in = sendTo(bare, "POST", "ua/v1/login/", "provider=kestroval&" + credentials("nia@example.com", "nia-pass1"));
+  ASSERT_EQ(in.status, 200) << in.body;
+  const std::string token = in.json()["data"].value("ktst", "");
+  for (int n = 0; n < 30; ++n) {
+    const std::string picture = std::string(64 * 1024, char('a' + n % 26));
+    auto changed = sendTo(bare, "POST", "ua/v1/profile/?ktst=" + encodedText(token),
+                          "avatar=" + encodedText(picture) + (n % 3 == 0 ? "&cover=" + encodedText(picture) : ""));
+    ASSERT_EQ(changed.status, 200) << n << " " << changed.body.substr(0, 300);
+  }
+  const Value user = bare.state("accounts")["nia@example.com"]["user"];
+  EXPECT_EQ(bare.state("pictures").size(), 2u) << bare.state("pictures").size();
+  for (const char* field : {"avatar", "cover"}) {
+    const std::string address = user.value(field, "");
+    ASSERT_EQ(address.rfind(bare.baseURL(), 0), 0u) << address;
+    EXPECT_EQ(sendTo(bare, "GET", address.substr(bare.baseURL().size())).status, 200) << field;
+  }
+  ASSERT_EQ(sendTo(bare, "DELETE", "ua/v1/profile/?ktst=" + encodedText(token)).status, 200);
+  EXPECT_EQ(bare.state("pictures").size(), 0u);
 }
 
 }  // namespace

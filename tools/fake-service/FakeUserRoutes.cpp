@@ -497,6 +497,10 @@ void installAccountRoutes(FakeService& service) {
         if (user.value(picture, "") != before.value(picture, "")) forgetStoredPicture(s, user.value(picture, ""));
       return tooSoon ? tooManyChanges() : storeFull();
     }
+    // A picture the profile no longer shows is let go of: however often one changes it, the service holds
+    // the ones the profiles show.
+    for (const char* picture : {"avatar", "cover"})
+      if (user.value(picture, "") != before.value(picture, "")) forgetStoredPicture(s, before.value(picture, ""));
     return FakeReply::json({{"data", {{"user", user}}}});
   });
 
@@ -505,6 +509,7 @@ void installAccountRoutes(FakeService& service) {
     const std::string key = accountKeyOf(s, token);
     if (key.empty()) return expiredSession();
     std::vector<std::string> ended;
+    const Value user = s.state("accounts")[key].value("user", Value::object());
     s.updateState([&](Value& state) {
       state["accounts"].erase(key);
       // Every session of the account ends with it: none comes back to an account made again with its address.
@@ -518,6 +523,8 @@ void installAccountRoutes(FakeService& service) {
     });
     for (const auto& gone : ended) s.removeSessionToken(gone);
     s.removeSessionToken(token);
+    // Its pictures go with it.
+    for (const char* picture : {"avatar", "cover"}) forgetStoredPicture(s, user.value(picture, ""));
     return FakeReply::json({{"data", Value::object()}});
   });
 
