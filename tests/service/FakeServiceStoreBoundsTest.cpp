@@ -54,8 +54,9 @@ std::string paddedPicture(std::size_t bytes, char fill) {
   return picture;
 }
 
-std::string photoForm(const std::string& picture) {
+std::string photoForm(const std::string& picture, const std::string& caption = "") {
   Value form{{"imgFile", Value::binary(std::vector<std::uint8_t>(picture.begin(), picture.end()))}, {"album", "1"}};
+  if (!caption.empty()) form["caption"] = caption;
   return kestroval::multipartFormBody(form, kFormBoundary);
 }
 
@@ -180,7 +181,9 @@ TEST_F(FakeServiceStoreBounds, UploadedPhotosAreHeldOnceWithinTheirRoomAndReadOn
   EXPECT_EQ(last.status, 507) << last.body.substr(0, 300);
   EXPECT_FALSE(last.json().value("error", "").empty());
   ASSERT_EQ(addresses.size(), fakeservice::kMaxHeldPhotoBytes / kPictureBytes);
-  EXPECT_EQ(fakeservice::heldPhotoBytes(service), addresses.size() * kPictureBytes);
+  // Each picture once, with a little for its records.
+  EXPECT_GE(fakeservice::heldPhotoBytes(service), addresses.size() * kPictureBytes);
+  EXPECT_LT(fakeservice::heldPhotoBytes(service), addresses.size() * (kPictureBytes + 4096));
   EXPECT_EQ(fakeservice::photoUploads(service).size(), addresses.size());
 
   for (std::size_t n : {std::size_t{0}, addresses.size() - 1}) {
@@ -192,6 +195,17 @@ TEST_F(FakeServiceStoreBounds, UploadedPhotosAreHeldOnceWithinTheirRoomAndReadOn
     EXPECT_EQ(fakeservice::photoBytesRead(service) - before, kPictureBytes) << n;
   }
   EXPECT_EQ(send("GET", "media/photos/upload-none.jpg").status, 404);
+}
+
+// Small pictures with the longest captions fill the same room: what an upload holds beside its picture, its
+// caption twice (its album record and the list of uploads) among it, counts within it.
+TEST_F(FakeServiceStoreBounds, AnUploadsCaptionCountsWithinThePhotosRoom) {
+  const std::string picture = paddedPicture(1024, 'p');
+  const std::string caption(fakeservice::kMaxTextBytes, 'c');
+  auto uploaded = send("POST", "service/v2/guides/g/photos/upload/", photoForm(picture, caption), kMultipart);
+  ASSERT_EQ(uploaded.status, 200) << uploaded.body.substr(0, 300);
+  EXPECT_GE(fakeservice::heldPhotoBytes(service), picture.size() + 2 * caption.size());
+  EXPECT_LE(fakeservice::heldPhotoBytes(service), picture.size() + 2 * caption.size() + 1024);
 }
 
 // Subscriptions of ever new devices, each with its longest channels: the service holds the latest of them

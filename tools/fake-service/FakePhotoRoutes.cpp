@@ -164,16 +164,21 @@ Value albumPhotos(const FakeService& s, const std::string& productId, int albumI
   return photos;
 }
 
-// Holds `bytes` as the picture file `name` (replacing one of that name) unless the held ones would then pass
-// kMaxHeldPhotoBytes in all; false, and nothing held, when they would.
-bool holdPhotoFile(Value& state, const std::string& name, const std::string& bytes) {
+// What an upload's records take beside its caption (its place in the album and in the list of uploads).
+constexpr std::size_t kUploadRecordBytes = 512;
+
+// Holds `bytes` as the picture file `name` (replacing one of that name), counting `alongside` bytes more for
+// the records that come with it, unless the held ones would then pass kMaxHeldPhotoBytes in all; false, and
+// nothing held, when they would. (An upload's name is never given again: only a file set up by a test is
+// replaced.)
+bool holdPhotoFile(Value& state, const std::string& name, const std::string& bytes, std::size_t alongside = 0) {
   Value& files = state["photoFiles"];
   if (!files.is_object()) files = Value::object();
   std::size_t held = state.value("photoFileBytes", std::size_t{0});
   if (auto it = files.find(name); it != files.end() && it->is_binary()) held -= it->get_binary().size();
-  if (held + bytes.size() > kMaxHeldPhotoBytes) return false;
+  if (held + bytes.size() + alongside > kMaxHeldPhotoBytes) return false;
   files[name] = Value::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-  state["photoFileBytes"] = held + bytes.size();
+  state["photoFileBytes"] = held + bytes.size() + alongside;
   return true;
 }
 
@@ -279,7 +284,9 @@ void installPhotoRoutes(FakeService& service) {
       const int id = state.value("nextPhotoId", 1001);
       const std::string name = "upload-" + std::to_string(id) + ".jpg";
       // The picture is held once: its thumbnail is the same file.
-      if (!(held = holdPhotoFile(state, name, *picture))) return;
+      // The caption is held in the album's record and in the list of uploads.
+      const std::size_t records = kUploadRecordBytes + (caption ? 2 * caption->size() : 0);
+      if (!(held = holdPhotoFile(state, name, *picture, records))) return;
       state["nextPhotoId"] = id + 1;
       record = {{"id", id},
                 {"url", "media/photos/" + name},

@@ -17,11 +17,13 @@ void installPhotoRoutes(FakeService& service);
 // "thumbnail" that does not start with "http" is taken as a path under the service's address.
 void setPhotoAlbum(FakeService& service, const std::string& productId, int albumId, platform::Value photos);
 // The uploaded photos and picture files the service holds take at most this many bytes in all, as its kept
-// profile pictures do: an upload past it is refused ("507"), the photos held before it still served.
+// profile pictures do, an upload's caption and records counted with its picture: an upload past it is refused
+// ("507"), the photos held before it still served.
 inline constexpr std::size_t kMaxHeldPhotoBytes = std::size_t{64} << 20;
 // Picture bytes served at "media/photos/<name>" (JPEG unless the name ends in ".png"), held once each.
 void addPhotoFile(FakeService& service, const std::string& name, std::string bytes);
-// The bytes the service holds for its uploaded photos and picture files, and the bytes it has read out of
+// The bytes the service holds for its uploaded photos, with their captions and records, and picture files,
+// and the bytes it has read out of
 // them to answer for one: an answer reads the photo it names, never a copy of the others.
 std::size_t heldPhotoBytes(const FakeService& service);
 std::size_t photoBytesRead(const FakeService& service);
