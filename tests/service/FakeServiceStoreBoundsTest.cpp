@@ -208,6 +208,17 @@ TEST_F(FakeServiceStoreBounds, AnUploadsCaptionCountsWithinThePhotosRoom) {
   EXPECT_LE(fakeservice::heldPhotoBytes(service), picture.size() + 2 * caption.size() + 1024);
 }
 
+// Reports without end: the service remembers the latest of them only.
+TEST_F(FakeServiceStoreBounds, ThePhotoReportsRememberedAreTheLatest) {
+  const std::size_t reports = fakeservice::kMaxRememberedPhotoReports + 10;
+  for (std::size_t n = 0; n < reports; ++n)
+    ASSERT_EQ(send("POST", "service/v2/guides/g/photos/report/" + std::to_string(n) + "/", "x=1").status, 200) << n;
+  const Value remembered = fakeservice::photoReports(service);
+  ASSERT_EQ(remembered.size(), fakeservice::kMaxRememberedPhotoReports);
+  EXPECT_EQ(remembered.front().value("id", -1), 10);
+  EXPECT_EQ(remembered.back().value("id", -1), static_cast<int>(reports - 1));
+}
+
 // Subscriptions of ever new devices, each with its longest channels: the service holds the latest of them
 // within their number; a longer text is refused; a device saving again is the newest again.
 TEST_F(FakeServiceStoreBounds, PushSubscriptionsAreBoundedInTheirTextsAndTheirNumber) {

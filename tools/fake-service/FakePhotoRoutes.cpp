@@ -324,6 +324,9 @@ void installPhotoRoutes(FakeService& service) {
       Value& reports = state["photoReports"];
       if (!reports.is_array()) reports = Value::array();
       reports.push_back({{"productId", productId}, {"id", *id}});
+      // Only the latest are remembered, however often photos are reported.
+      if (reports.size() > kMaxRememberedPhotoReports)
+        reports.erase(reports.begin(), reports.begin() + static_cast<std::ptrdiff_t>(reports.size() - kMaxRememberedPhotoReports));
     });
     return FakeReply::json({{"status", "reported"}});
   });

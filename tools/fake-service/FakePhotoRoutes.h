@@ -35,6 +35,8 @@ void setDemoPhotoAlbum(FakeService& service, int albumId, int count);
 // "bytes" (the picture's size), "id"}, and the reports as {"productId", "id"}.
 platform::Value photoUploads(const FakeService& service);
 platform::Value photoReports(const FakeService& service);
+// The reports the service remembers: the latest this many.
+inline constexpr std::size_t kMaxRememberedPhotoReports = 1024;
 
 // One demo picture of a photo (deterministic per id): a JPEG of the given size.
 std::string demoPhotoJPEG(int photoId, int width, int height);
