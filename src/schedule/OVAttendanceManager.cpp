@@ -23,6 +23,7 @@
 #include "schedule/KTMyScheduleItemReminder.h"
 #include "service/KTSyncManager.h"
 #include "service/KTUserSessionManager.h"
+#include "ui/HeldPersonalData.h"
 #include "ui/KTDatePicker.h"
 #include "ui/KTDateUtils.h"
 #include "ui/KTKitAdditions.h"
@@ -82,6 +83,11 @@ void OVAttendanceManager::attemptToAttendEventInNavigationControllerWithCompleti
   if (auto overlay = overlay_.lock()) overlay->hide(false);
   eventAddedBlock_ = std::move(completion);
   if (!event) {
+    finish(false);
+    return;
+  }
+  // Nothing asked of the person could be kept: the tap itself says so.
+  if (HeldPersonalData::tellNotKept(HeldPersonalData::Kind::Schedule)) {
     finish(false);
     return;
   }
@@ -240,6 +246,7 @@ bool OVAttendanceManager::attendEventWithNotice(Event& event, int seconds) {
   auto item = KTMyScheduleItem::initWithInfo(info);
   const bool saved = item->saveFromClient();
   if (saved) KTMyScheduleItemReminder::setLocalNotification(*item);
+  else (void)HeldPersonalData::tellNotKept(HeldPersonalData::Kind::Schedule);
   event.clearMyScheduleItemCache();
   syncMySchedule();
   return saved;

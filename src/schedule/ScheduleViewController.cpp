@@ -27,6 +27,7 @@
 #include "service/EventStoreManager.h"
 #include "service/KTSyncManager.h"
 #include "service/KTUserSessionManager.h"
+#include "ui/HeldPersonalData.h"
 #include "ui/KTAddRemoveContextMenuTableViewCellDelegateHandler.h"
 #include "ui/KTDateUtils.h"
 #include "ui/KTFloatingButton.h"
@@ -80,7 +81,7 @@ void ScheduleViewController::loadView() {
   noEventsAlertView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
   noEventsAlertView_->setHidden(true);
   const double middle = b.size.height / 2;
-  notAttendingLabel_ = platform::Label::create(platform::Rect(20, middle - 110, b.size.width - 40, 30));
+  notAttendingLabel_ = platform::Label::create(platform::Rect(20, middle - 110, b.size.width - 40, kNoEventsTitleHeight));
   addToSchedLabel_ = platform::Label::create(platform::Rect(20, middle - 78, b.size.width - 40, 44));
   for (const auto& label : {notAttendingLabel_, addToSchedLabel_}) {
     label->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
@@ -393,6 +394,13 @@ void ScheduleViewController::showEmptyStateIfNeeded() {
   if (!isViewLoaded()) return;
   const bool empty = currentDay().empty();
   noEventsAlertView_->setHidden(!empty);
+  // A schedule that cannot be read is not an empty one: the screen says why, in the room of all three
+  // lines, and offers no session it could not keep.
+  const bool held = scheduleDisplayState_ == kStateMySchedule && HeldPersonalData::held();
+  HeldPersonalData::titleEmptyList(*notAttendingLabel_, held, HeldPersonalData::Kind::Schedule, "SCHEDULE_NO_EVENTS",
+                                   kNoEventsTitleHeight, kHeldScheduleTextHeight);
+  addToSchedLabel_->setHidden(held);
+  addButton_->setHidden(held);
   tableView_->setHidden(empty);
   if (datePickerView_) datePickerView_->setHidden(empty);
   if (empty) nowButtonContainer_->setHidden(true);

@@ -47,6 +47,10 @@ class ScheduleViewController : public ModularViewController,
   static constexpr double kHighlightDuration = 1.0;
   static constexpr double kNowButtonSize = 56;
   static constexpr double kNowButtonMargin = 12;
+  // The empty schedule's title, and the sentence that stands in the room of its three lines while the
+  // person's schedule cannot be read.
+  static constexpr double kNoEventsTitleHeight = 30;
+  static constexpr double kHeldScheduleTextHeight = 110;
 
   static std::shared_ptr<ScheduleViewController> create();
   ~ScheduleViewController() override;

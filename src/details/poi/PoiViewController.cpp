@@ -44,6 +44,7 @@
 #include "service/KTService.h"
 #include "service/KTServiceRequest.h"
 #include "service/KTSyncManager.h"
+#include "ui/HeldPersonalData.h"
 #include "ui/KTFooterButton.h"
 #include "ui/KTObjectLink.h"
 #include "ui/KTTableView.h"
@@ -546,6 +547,8 @@ void PoiViewController::todoButtonPressed() {
     updateTaskButton();
     return;
   }
+  // A to-do that could not be kept is not asked for.
+  if (HeldPersonalData::tellNotKept(HeldPersonalData::Kind::Todos)) return;
   taskCreation_.reset();
   taskCreation_ = TaskCreationViewController::presentTaskCreationSheetWithDefaultNameTaskObjectInViewDelegate(
       platform::stringWithLocalizedFormat(platform::localizedString("TASK_VISIT"), {poiRecord_->name.value_or("")}),
@@ -557,7 +560,7 @@ int32_t PoiViewController::newTaskRankForTaskListGUID(const std::string& todoLis
 }
 
 void PoiViewController::taskCreated(const std::shared_ptr<KTTodo>& task) {
-  if (task) task->saveFromClientNewObject();
+  if (task && !task->saveFromClientNewObject()) (void)HeldPersonalData::tellNotKept(HeldPersonalData::Kind::Todos);
   if (auto sync = KTAppManager::sharedManager().todoSyncManager()) sync->syncUp();
   updateTaskButton();
 }

@@ -28,6 +28,7 @@
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/ProgressOverlay.h"
 #include "service/KTSyncManager.h"
+#include "ui/HeldPersonalData.h"
 #include "ui/KTAddRemoveContextMenuTableViewCellDelegateHandler.h"
 #include "ui/KTListItemTableViewCell.h"
 #include "ui/KTTheme.h"
@@ -517,6 +518,8 @@ void PoisViewController::toggleTodoForRow(KTListItemTableViewCell& cell, const p
     return;
   }
   cell.setMenuViewHiddenAnimatedCompletionHandler(true, true);
+  // A to-do that could not be kept is not asked for.
+  if (HeldPersonalData::tellNotKept(HeldPersonalData::Kind::Todos)) return;
   taskCreation_ = TaskCreationViewController::presentTaskCreationSheetWithDefaultNameTaskObjectInViewDelegate(
       platform::stringWithObjectFormat("Visit %@", {poi.name.value_or("")}),
       std::make_shared<PoiTaskObject>(poi), view(),
@@ -528,7 +531,7 @@ int32_t PoisViewController::newTaskRankForTaskListGUID(const std::string& todoLi
 }
 
 void PoisViewController::taskCreated(const std::shared_ptr<KTTodo>& task) {
-  if (task) task->saveFromClientNewObject();
+  if (task && !task->saveFromClientNewObject()) (void)HeldPersonalData::tellNotKept(HeldPersonalData::Kind::Todos);
   syncTodosUp();
   updateTaskButton();
 }

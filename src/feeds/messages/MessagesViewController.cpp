@@ -21,6 +21,7 @@
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/NavigationController.h"
+#include "ui/HeldPersonalData.h"
 #include "ui/KTTheme.h"
 
 namespace kestroval {
@@ -121,7 +122,7 @@ void MessagesViewController::loadView() {
   noMessagesView_ = platform::View::create(footerView_->bounds());
   noMessagesView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth);
   noMessagesView_->setBackgroundColor(platform::Color::clearColor());
-  noMessagesLabel_ = messagesScreenLabel(platform::Rect(20, 40, b.size.width - 40, 24), 18, true);
+  noMessagesLabel_ = messagesScreenLabel(platform::Rect(20, 40, b.size.width - 40, kNoMessagesTitleHeight), 18, true);
   noMessagesTextLabel_ = messagesScreenLabel(platform::Rect(20, 68, b.size.width - 40, 40), 14, false);
   for (const auto& label : {noMessagesLabel_, noMessagesTextLabel_}) {
     label->setTextAlignment(platform::TextAlignment::Center);
@@ -261,8 +262,10 @@ void MessagesViewController::viewWillLayoutSubviews() {
 void MessagesViewController::getFilteredMessages() {
   auto& sql = SQLManager::sharedSQLManager();
   if (showsAll()) {
+    // No count at all rather than a count of none while the messages cannot be read.
     unreadMessageCountLabel_->setText(
-        platform::stringWithFormat("(%d)", sql.getUnreadMessageCountForInbox(inboxID_)));
+        HeldPersonalData::held() ? std::string()
+                                 : platform::stringWithFormat("(%d)", sql.getUnreadMessageCountForInbox(inboxID_)));
     messages_ = sql.getMessagesForInbox(inboxID_);
   } else {
     messages_ = sql.getUnreadMessagesForInbox(inboxID_);
@@ -274,6 +277,12 @@ void MessagesViewController::getFilteredMessages() {
 void MessagesViewController::setNoMessagesVisibility() {
   noMessagesView_->setHidden(!messages_.empty());
   tableFooterIcon_->setHidden(messages_.empty());
+  // Messages that cannot be read are not "no messages": the screen says why, in the room of both lines.
+  const bool held = messages_.empty() && HeldPersonalData::held();
+  HeldPersonalData::titleEmptyList(*noMessagesLabel_, held, HeldPersonalData::Kind::Messages, "NO_MESSAGES",
+                                   kNoMessagesTitleHeight, kHeldMessagesTextHeight);
+  noMessagesLabel_->setNumberOfLines(held ? 0 : 2);
+  noMessagesTextLabel_->setHidden(held);
 }
 
 void MessagesViewController::endLoading() {

@@ -34,6 +34,10 @@ class MessagesViewController : public ModularViewController,
   static constexpr double kHeaderHeight = 44;
   static constexpr double kFilterButtonWidth = 74;
   static constexpr double kInstantLaunchDelay = 0.5;
+  // The empty inbox's title, and the sentence that stands in the room of its two lines while the
+  // person's messages cannot be read.
+  static constexpr double kNoMessagesTitleHeight = 24;
+  static constexpr double kHeldMessagesTextHeight = 68;
 
   static std::shared_ptr<MessagesViewController> create();
   ~MessagesViewController() override;

@@ -24,6 +24,7 @@
 #include "platform/kit/TableViewCell.h"
 #include "service/KTUserUtilities.h"
 #include "ui/KTFloatingButton.h"
+#include "ui/HeldPersonalData.h"
 #include "ui/KTFooterButton.h"
 #include "ui/KTObjectLink.h"
 #include "ui/KTTheme.h"
@@ -128,8 +129,16 @@ void NoteListViewController::reloadData() {
 }
 
 void NoteListViewController::checkForEmptyNotesList() {
-  if (emptyNotesView_) emptyNotesView_->setHidden(!notes_.empty());
+  if (!emptyNotesView_) return;
+  emptyNotesView_->setHidden(!notes_.empty());
+  // Notes that cannot be read are not "no notes": the list says why, and offers no note it could not keep.
+  const bool held = notesAreHeld();
+  emptyNotesLabel_->setText(held ? HeldPersonalData::cannotBeShownText(HeldPersonalData::Kind::Notes)
+                                 : platform::localizedString("EMPTY_NOTE_MESSAGE"));
+  emptyNotesButton_->setHidden(held);
 }
+
+bool NoteListViewController::notesAreHeld() const { return notes_.readFailed() && HeldPersonalData::held(); }
 
 void NoteListViewController::configureContextMenu() {
   ModularViewController::configureContextMenu();
@@ -168,6 +177,13 @@ std::shared_ptr<platform::View> NoteListViewController::shareAnchor() {
 }
 
 void NoteListViewController::shareNotesPressed() {
+  if (notesAreHeld()) {
+    platform::AlertView::create(platform::localizedString("NOTES"),
+                                HeldPersonalData::cannotBeShownText(HeldPersonalData::Kind::Notes), {},
+                                platform::localizedString("OK"))
+        ->show();
+    return;
+  }
   if (notes_.empty()) {
     platform::AlertView::create(platform::localizedString("NO_NOTES_TO_SHARE_TITLE"),
                                 platform::localizedString("NO_NOTES_TO_SHARE_MSG"), {},

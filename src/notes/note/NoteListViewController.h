@@ -2,7 +2,8 @@
 // The notes of the open guide, newest change first: a row opens a note in the editor, the add button
 // starts a new free note, a swipe reveals a row's DELETE button (phones only) and the context menu's
 // share entry sends every note with text in one share sheet. While there are no notes an empty view
-// with a CREATE_NOTE button covers the list.
+// with a CREATE_NOTE button covers the list; while another program is using the notes' file it says so
+// instead, without the button.
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,8 @@ class NoteListViewController : public ModularViewController,
 
   void reloadData();
   void checkForEmptyNotesList();
+  // Whether the notes could not be read because another program is using their file.
+  bool notesAreHeld() const;
   void addNewNoteButtonPressed();
   void shareNotesPressed();
   // Every stored note whose text is not blank, as e-mail blocks in list order.

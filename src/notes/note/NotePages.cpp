@@ -1,13 +1,16 @@
 #include "notes/note/NotePages.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "data/SQLManager.h"
 
 namespace kestroval {
 
 void NotePages::load(int64_t guideId) {
-  rowIds_ = SQLManager::sharedSQLManager().getNoteRowIDsForGuideID(guideId);
+  auto read = SQLManager::sharedSQLManager().getNoteRowIDsForGuideID(guideId);
+  readFailed_ = read.failed();
+  rowIds_ = std::move(read);
   pages_.clear();
 }
 

@@ -20,6 +20,8 @@ class NotePages {
   void load(int64_t guideId);
   size_t size() const { return rowIds_.size(); }
   bool empty() const { return rowIds_.empty(); }
+  // Whether the last load could not read the guide's notes: no rows, but not because there are none.
+  bool readFailed() const { return readFailed_; }
   // The note of a row below size(); a note gone since the load reads as an empty one.
   const KTNote& at(size_t row);
   // How many pages were read since the load.
@@ -27,6 +29,7 @@ class NotePages {
 
  private:
   std::vector<int64_t> rowIds_;
+  bool readFailed_ = false;
   std::map<size_t, std::vector<KTNote>> pages_;  // by page number, each as long as its rows
 };
 

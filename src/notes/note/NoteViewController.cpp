@@ -27,6 +27,7 @@
 #include "platform/kit/NavigationItem.h"
 #include "platform/kit/Screen.h"
 #include "service/KTUserActions.h"
+#include "ui/HeldPersonalData.h"
 #include "ui/NoteTexts.h"
 #include "ui/KTKitAdditions.h"
 #include "ui/KTTheme.h"
@@ -206,6 +207,7 @@ bool NoteViewController::saveNotes() {
     if (!SQLManager::sharedSQLManager().saveNote(saved)) {
       // The text stays on the page so that nothing typed is lost; the person may try again.
       KT_LOG("the note could not be saved");
+      if (HeldPersonalData::tellNotKept(HeldPersonalData::Kind::Notes)) return false;
       saveFailedAlert_ = platform::AlertView::create(platform::localizedString("NOTE_NOT_SAVED_TITLE"),
                                                      platform::localizedString("NOTE_NOT_SAVED_MSG"), {},
                                                      platform::localizedString("OK"));

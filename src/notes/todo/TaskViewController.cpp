@@ -24,6 +24,7 @@
 #include "platform/kit/Screen.h"
 #include "service/KTSyncManager.h"
 #include "service/KTUserSessionManager.h"
+#include "ui/HeldPersonalData.h"
 #include "ui/KTFooterButton.h"
 #include "ui/KTObjectLink.h"
 #include "ui/KTTheme.h"
@@ -113,7 +114,7 @@ void TaskViewController::loadView() {
   // band is left where the header was.
   noTasksView_ = platform::View::create(Rect(0, 0, width, listFrame.maxY()));
   noTasksView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-  noTodoLabel_ = emptyListLabel(Rect(20, 60, width - 40, 50), platform::Font::fontWithName("HelveticaNeue-Medium", 20));
+  noTodoLabel_ = emptyListLabel(Rect(20, 60, width - 40, kNoTodosTitleHeight), platform::Font::fontWithName("HelveticaNeue-Medium", 20));
   addSomeBelowLabel_ = emptyListLabel(Rect(20, 112, width - 40, 40), platform::Font::fontWithName("HelveticaNeue-Light", 15));
   noTasksView_->addSubview(noTodoLabel_);
   noTasksView_->addSubview(addSomeBelowLabel_);
@@ -232,6 +233,8 @@ void TaskViewController::syncUp() {
 }
 
 void TaskViewController::addNewTaskButtonPressed() {
+  // A to-do that could not be kept is not asked for.
+  if (HeldPersonalData::tellNotKept(HeldPersonalData::Kind::Todos)) return;
   taskCreationVc_.reset();
   taskCreationVc_ = TaskCreationViewController::presentTaskCreationSheetWithDefaultNameTaskObjectInViewDelegate(
       "", nullptr, view(), std::static_pointer_cast<TaskCreationSheetDelegate>(self()));
@@ -243,20 +246,22 @@ int32_t TaskViewController::newTaskRankForTaskListGUID(const std::string&) {
 
 void TaskViewController::taskCreated(const std::shared_ptr<KTTodo>& task) {
   if (taskList_) task->setParentObject(taskList_);
-  task->saveFromClientNewObject();
+  if (!task->saveFromClientNewObject()) (void)HeldPersonalData::tellNotKept(HeldPersonalData::Kind::Todos);
   syncUp();
   reloadData();
 }
 
 void TaskViewController::taskEdited(const std::shared_ptr<KTTodo>& task) {
-  if (auto content = task->contentObject()) content->saveFromClient();
+  if (auto content = task->contentObject(); content && !content->saveFromClient())
+    (void)HeldPersonalData::tellNotKept(HeldPersonalData::Kind::Todos);
   syncUp();
   reloadData();
 }
 
 void TaskViewController::taskStateDidChangeToAtIndexPath(bool, const platform::IndexPath& indexPath) {
   if (indexPath.row < 0 || indexPath.row >= static_cast<int>(taskCache_.size())) return;
-  if (auto content = taskCache_[indexPath.row]->contentObject()) content->saveFromClient();
+  if (auto content = taskCache_[indexPath.row]->contentObject(); content && !content->saveFromClient())
+    (void)HeldPersonalData::tellNotKept(HeldPersonalData::Kind::Todos);
   syncUp();
 }
 
@@ -332,6 +337,11 @@ void TaskViewController::removeCellHighlight(const std::shared_ptr<platform::Tab
 int TaskViewController::tableViewNumberOfRowsInSection(platform::TableView&, int) {
   const bool empty = taskCache_.empty();
   noTasksView_->setHidden(!empty);
+  // To-dos that cannot be read are not "no to-do items": the list says why, in the room of both lines.
+  const bool held = empty && HeldPersonalData::held();
+  HeldPersonalData::titleEmptyList(*noTodoLabel_, held, HeldPersonalData::Kind::Todos, "NO_TO_DO_ITEMS",
+                                   kNoTodosTitleHeight, kHeldTodosTextHeight);
+  addSomeBelowLabel_->setHidden(held);
   tabBarView_->setHidden(empty);
   headerKeyline_->setHidden(empty);
   // The header's shadow line goes with it.

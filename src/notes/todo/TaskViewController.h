@@ -40,6 +40,10 @@ class TaskViewController : public ModularViewController,
   static constexpr double kEditModeDuration = 0.3;
   static constexpr double kDisabledClearAlpha = 0.5;
   static constexpr double kHighlightClearDelay = 1.0;
+  // The empty list's title, and the sentence that stands in the room of its two lines while the person's
+  // to-dos cannot be read.
+  static constexpr double kNoTodosTitleHeight = 50;
+  static constexpr double kHeldTodosTextHeight = 92;
 
   TaskViewController();
   ~TaskViewController() override;

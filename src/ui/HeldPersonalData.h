@@ -1,0 +1,32 @@
+#pragma once
+// What the screens say while another program is using the file of the person's own data (notes, my
+// schedule, to-dos and their marks, messages): where that data would be shown, one sentence that it cannot
+// be shown now, never that there is none; and at the tap of an add or a save that could not be kept, one
+// alert that says so. Main thread only for the alert.
+#include <string>
+
+namespace platform {
+class Label;
+}
+
+namespace kestroval {
+
+class HeldPersonalData {
+ public:
+  enum class Kind { Notes, Schedule, Todos, Messages };
+
+  // Whether the person's data cannot be read or written in this run because another program holds its file.
+  static bool held();
+  // The sentence shown where the data of that kind would be, e.g. "Your notes cannot be shown while
+  // another program is using their file."
+  static std::string cannotBeShownText(Kind kind);
+  // The alert at the tap of an add or a save of that kind that was not kept: the same reason, and what
+  // mends it. True when it was shown (the data is held); false leaves the caller to tell any other failure.
+  static bool tellNotKept(Kind kind);
+  // An empty list's title: the held sentence at heldHeight when held (the lines below it are the
+  // caller's to hide), else the text of noneKey at noneHeight.
+  static void titleEmptyList(platform::Label& title, bool held, Kind kind, const char* noneKey, double noneHeight,
+                             double heldHeight);
+};
+
+}  // namespace kestroval
