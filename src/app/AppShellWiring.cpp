@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AnalyticsLogger.h"
+#include "app/HeldFileAlert.h"
 #include "app/KTAppInfo.h"
 #include "app/KTAppManager.h"
 #include "app/SignInGate.h"
@@ -16,6 +17,7 @@
 #include "app/screens/KTNavigationController.h"
 #include "data/NeighbourServices.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SharedSlot.h"
 #include "platform/foundation/SlotFill.h"
@@ -202,6 +204,9 @@ void wireNeighbourServices() {
   services.canOpenURL = [](const std::string& url) { return platform::Application::sharedApplication().canOpenURL(url); };
 
   services.themeStatusBarText = [] { KTAppManager::sharedManager().themeStatusBarText(); };
+  services.tellDatabaseFileHeld = [](const std::string& path) {
+    platform::dispatchMain([path] { HeldFileAlert::show(path); });
+  };
 
   services.isStandalone = &KTAppInfo::isStandalone;
   services.guideProductId = &KTAppInfo::guideProductId;

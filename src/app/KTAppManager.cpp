@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AnalyticsEvents.h"
+#include "app/HeldFileAlert.h"
 #include "app/KTAppInfo.h"
 #include "app/KTAppShellParts.h"
 #include "app/ReminderUserInfo.h"
@@ -41,7 +42,6 @@ namespace kestroval {
 namespace {
 
 constexpr const char* kAppDatabaseKeptAsideTitle = "Personal Data Started Afresh";
-constexpr const char* kAppDatabaseNotKeptTitle = "Personal Data Not Kept";
 // How long a quit waits for a to-do or my-schedule sync under way: long enough for a reply from a service
 // that answers, short enough that a quit never hangs on one that does not.
 constexpr double kSecondsForSyncsAtQuit = 5;
@@ -59,11 +59,10 @@ void tellIfAppDatabaseWasKeptAside() {
   if (!appDatabaseReady()) {
     // A file another program keeps locked is no damage: it is left alone, and closing that program mends it.
     const std::string why = AppDatabase::lastFailureWasFileInUse()
-                                ? "Another program is using the file for your notes, schedule and messages, so what "
-                                  "you enter now is not kept. Close that program, then open this application again."
+                                ? HeldFileAlert::kAppDatabaseMessage
                                 : "The file for your notes, schedule and messages cannot be opened or made, so what "
                                   "you enter now is not kept.";
-    platform::AlertView::create(kAppDatabaseNotKeptTitle, why, {}, platform::localizedString("OK"))
+    platform::AlertView::create(HeldFileAlert::kAppDatabaseTitle, why, {}, platform::localizedString("OK"))
         ->show();
     return;
   }

@@ -6,6 +6,8 @@
 #include "data/AppDatabaseHold.h"
 #include "data/DataController.h"
 #include "data/Database.h"
+#include "data/HeldDatabaseFiles.h"
+#include "data/LaunchLockWait.h"
 #include "data/OVTaskManager.h"
 #include "data/NeighbourServices.h"
 #include "data/SQLManager.h"
@@ -35,9 +37,14 @@ bool AppDatabase::extractSeedIfMissing() {
 bool AppDatabase::prepare(LegacyData legacy) {
   const std::filesystem::path path = SQLManager::sharedSQLManager().appSQLPath();
   keptAside().clear();
-  // A new launch finds the file free until it has looked.
-  AppDatabaseHold::setHeldByAnotherProgram(false);
-  const bool prepared = prepareAt(path, std::move(legacy));
+  // A new launch finds every file free until it has looked.
+  HeldDatabaseFiles::releaseAll();
+  bool prepared = false;
+  {
+    // The launch's one long wait: another launch of the application may be finishing with the file.
+    LaunchLockWait launchWait;
+    prepared = prepareAt(path, std::move(legacy));
+  }
   // Held past this one wait, the file is left alone for the rest of the launch.
   if (!prepared) AppDatabaseHold::setHeldByAnotherProgram(internal::anotherProgramHoldsTheFile(path));
   return prepared;

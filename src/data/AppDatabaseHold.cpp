@@ -1,35 +1,29 @@
 #include "data/AppDatabaseHold.h"
 
-#include <atomic>
 #include <filesystem>
 
+#include "data/HeldDatabaseFiles.h"
 #include "platform/foundation/Sandbox.h"
-#include "platform/foundation/SharedSlot.h"
 
 namespace kestroval {
 
 namespace {
 
-std::atomic<bool>& appDatabaseHeld() {
-  static std::atomic<bool> value{false};
-  return value;
-}
+std::string appDatabasePath() { return (platform::Sandbox::documents() / "app.db").string(); }
 
 }  // namespace
 
 void AppDatabaseHold::setHeldByAnotherProgram(bool value) {
-  appDatabaseHeld() = value;
-  // A fresh start of the shared objects is a fresh launch: it finds the file free until its gate looks.
-  if (value) platform::addSharedObjectReset(&appDatabaseHeld(), [] { appDatabaseHeld() = false; });
+  if (value) {
+    HeldDatabaseFiles::markHeld(appDatabasePath());
+  } else {
+    HeldDatabaseFiles::release(appDatabasePath());
+  }
 }
 
-bool AppDatabaseHold::heldByAnotherProgram() { return appDatabaseHeld(); }
+bool AppDatabaseHold::heldByAnotherProgram() { return HeldDatabaseFiles::isHeld(appDatabasePath()); }
 
-bool AppDatabaseHold::mayOpen(const std::string& path) {
-  if (!appDatabaseHeld()) return true;
-  const auto appDatabase = (platform::Sandbox::documents() / "app.db").lexically_normal();
-  return std::filesystem::path(path).lexically_normal() != appDatabase;
-}
+bool AppDatabaseHold::mayOpen(const std::string& path) { return !HeldDatabaseFiles::isHeld(path); }
 
 bool AppDatabaseHold::mayAttach(const std::string& appPath) {
   std::error_code error;

@@ -7,37 +7,98 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <iterator>
 #include <optional>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "data/AppDatabaseHold.h"
+#include "data/HeldDatabaseFiles.h"
+#include "data/LaunchLockWait.h"
+#include "data/NeighbourServices.h"
 #include "data/ResultSet.h"
+#include "data/internal/LocksOfOtherPrograms.h"
 #include "data/internal/SQLiteHandles.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 
 namespace kestroval {
 
 namespace {
 
-constexpr int kBusyTimeoutMilliseconds = 10000;
+// The launch's one wait for app.db, and any wait for a commit of this run's own: as long as SQLite's own
+// busy timeout.
+constexpr int kLongWaitMilliseconds = 10000;
+// Any other program's lock after the launch, on any thread: a commit is done within it.
+constexpr int kShortWaitMilliseconds = 250;
 
 std::atomic<int>& lockWaits() {
   static std::atomic<int> count{0};
   return count;
 }
 
-// SQLite's own busy timeout, step for step (its waits grow to 100 ms), that also counts the waits it
-// begins.
-int waitForLock(void*, int tries) {
+std::atomic<int64_t>& mainThreadWaitMilliseconds() {
+  static std::atomic<int64_t> total{0};
+  return total;
+}
+
+// The files of the connection: its own and those attached to it.
+std::vector<std::string> filesOf(const internal::SQLiteConnection& connection) {
+  std::vector<std::string> files{connection.path};
+  for (int i = 1; const char* schema = sqlite3_db_name(connection.db, i); ++i) {
+    const char* file = sqlite3_db_filename(connection.db, schema);
+    if (file && *file) files.emplace_back(file);
+  }
+  return files;
+}
+
+bool anyFileHeld(const std::vector<std::string>& files) {
+  return std::any_of(files.begin(), files.end(), [](const std::string& file) { return HeldDatabaseFiles::isHeld(file); });
+}
+
+// A file of the home by its place in it, for the log.
+std::string placeInTheHome(const std::string& file) {
+  if (!platform::Sandbox::holds(file)) return std::filesystem::path(file).filename().string();
+  return std::filesystem::path(file).lexically_relative(platform::Sandbox::home()).string();
+}
+
+// The files of the connection that another process holds a lock on, each set aside for the rest of the run
+// and the person told once. Empty when the lock is this run's own (a commit of another thread).
+std::vector<std::string> noteFilesHeldByOthers(const std::vector<std::string>& files) {
+  std::vector<std::string> held;
+  std::copy_if(files.begin(), files.end(), std::back_inserter(held), internal::anotherProcessLocksFile);
+  for (const auto& file : held) {
+    if (!HeldDatabaseFiles::markHeld(file)) continue;
+    KT_LOG(placeInTheHome(file) + " is held by another program; it is left alone until the next launch");
+    if (auto& tell = NeighbourServices::shared().tellDatabaseFileHeld) tell(file);
+  }
+  return held;
+}
+
+// SQLite's own busy timeout, step for step (its waits grow to 100 ms), that counts the waits it begins.
+// After the launch a lock of another program is waited for a quarter of a second at most, and not at all
+// once another statement found one of the files held; the run's own threads are waited for as long as the
+// launch waits.
+int waitForLock(void* context, int tries) {
   static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
   constexpr int kSteps = static_cast<int>(std::size(kDelays));
+  const auto& connection = *static_cast<const internal::SQLiteConnection*>(context);
   if (tries == 0) ++lockWaits();
   int waited = 0;
   for (int i = 0; i < tries; ++i) waited += kDelays[std::min(i, kSteps - 1)];
-  if (waited >= kBusyTimeoutMilliseconds) return 0;
-  const int delay = std::min(kDelays[std::min(tries, kSteps - 1)], kBusyTimeoutMilliseconds - waited);
+  if (waited >= kLongWaitMilliseconds) return 0;
+  int budget = kLongWaitMilliseconds;
+  if (!LaunchLockWait::onThisThread()) {
+    const auto files = filesOf(connection);
+    if (anyFileHeld(files)) return 0;
+    if (waited >= kShortWaitMilliseconds && !noteFilesHeldByOthers(files).empty()) return 0;
+    if (waited < kShortWaitMilliseconds) budget = kShortWaitMilliseconds;
+  }
+  const int delay = std::min(kDelays[std::min(tries, kSteps - 1)], budget - waited);
+  if (platform::RunLoop::isMainThread()) mainThreadWaitMilliseconds() += delay;
   std::this_thread::sleep_for(std::chrono::milliseconds(delay));
   return 1;
 }
@@ -115,9 +176,9 @@ bool Database::open(OpenMode mode) {
     lastError_ = "no database path";
     return false;
   }
-  // Another program held app.db past the launch's wait: a connection would only wait out its lock again.
+  // Another program held the file past the wait: a connection would only wait out its lock again.
   if (!AppDatabaseHold::mayOpen(path_)) {
-    lastError_ = "app.db is in use by another program";
+    lastError_ = "the file is in use by another program";
     return false;
   }
   // Refused rather than waited on: the door a database passes before its first use sets such things aside.
@@ -153,14 +214,17 @@ bool Database::open(OpenMode mode) {
     if (db) sqlite3_close_v2(db);
     return false;
   }
-  sqlite3_busy_handler(db, waitForLock, nullptr);
   connection_ = std::make_shared<internal::SQLiteConnection>();
   connection_->db = db;
+  connection_->path = path_;
+  sqlite3_busy_handler(db, waitForLock, connection_.get());
   lastError_.clear();
   return true;
 }
 
 int Database::lockWaitsBegun() { return lockWaits(); }
+
+int64_t Database::mainThreadLockWaitMilliseconds() { return mainThreadWaitMilliseconds(); }
 
 bool Database::isOpen() const { return connection_ != nullptr; }
 

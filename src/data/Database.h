@@ -33,12 +33,15 @@ class Database {
 
   using RowHandler = std::function<void(const ResultSet&)>;
 
-  // Opens the file; a locked file makes statements wait for the lock instead of failing at once. app.db
-  // is not opened at all while another program holds it (AppDatabaseHold).
+  // Opens the file. A statement that meets another program's lock waits a quarter of a second at most
+  // (the launch's gate for app.db waits longer, LaunchLockWait); a lock held longer puts the file in
+  // HeldDatabaseFiles, and a held file is not opened at all for the rest of the run.
   [[nodiscard]] bool open(OpenMode mode = OpenMode::ReadWriteCreate);
   bool isOpen() const;
   // How many times a connection of this process has begun to wait for another one's lock.
   static int lockWaitsBegun();
+  // How long statements on the main thread have waited for locks, in all, in milliseconds.
+  static int64_t mainThreadLockWaitMilliseconds();
   // Result sets still alive keep the handle until they are released.
   void close();
   const std::string& databasePath() const { return path_; }

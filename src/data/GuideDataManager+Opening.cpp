@@ -8,6 +8,7 @@
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
 #include "data/GuideSummary.h"
+#include "data/HeldDatabaseFiles.h"
 #include "data/NeighbourServices.h"
 #include "data/SQLManager.h"
 #include "data/internal/DatabaseFile.h"
@@ -70,12 +71,25 @@ void GuideDataManager::loadGuide(const GuideSummary& guide) {
 void GuideDataManager::loadGuide(const std::string& productIdentifier, int guideId) {
   logBundledDownloadOnce(productIdentifier, guideId);
   KT_LOG("Calling load guide!!!");
+  {
+    std::lock_guard lock(mutex_);
+    databaseHeld_.clear();
+  }
   databaseUnusable_ = !guideDatabasesPassTheDoor(productIdentifier);
   if (databaseUnusable_) return;
   auto& sql = SQLManager::sharedSQLManager();
   sql.initWithGuidePid(productIdentifier);
   auto guide = sql.getGuide();
   setCurrentGuide(guide);
+  if (!guide) {
+    // Another program holding the guide's database leaves the guide closed without a wait: the person is
+    // told so, not asked to try again at once.
+    const auto file = SQLManager::guidePathWithProductIdentifierDbFileName(productIdentifier, "guide.db");
+    if (file && HeldDatabaseFiles::isHeld(*file)) {
+      std::lock_guard lock(mutex_);
+      databaseHeld_ = *file;
+    }
+  }
   platform::Value info;
   if (guide && guide->productIdentifier) info = platform::Value{{"productID", *guide->productIdentifier}};
   platform::NotificationCenter::defaultCenter().post(kGuideLoadedNotification, nullptr, info);

@@ -16,6 +16,11 @@ std::shared_ptr<Guide> GuideDataManager::currentGuide() const {
   return currentGuide_;
 }
 
+std::string GuideDataManager::lastLoadFoundDatabaseHeld() const {
+  std::lock_guard lock(mutex_);
+  return databaseHeld_;
+}
+
 void GuideDataManager::setCurrentGuide(std::shared_ptr<Guide> guide) {
   std::lock_guard lock(mutex_);
   currentGuide_ = std::move(guide);

@@ -35,11 +35,15 @@ class GuideDataManager {
   // link, a file with other names): it was kept aside and the guide stayed closed, so its bundle must be
   // fetched again. Set on the loading thread, read on the main thread once the load is over.
   bool lastLoadFoundDatabaseUnusable() const { return databaseUnusable_.load(); }
+  // The guide's database when the last load left the guide closed because another program holds that
+  // file; empty otherwise. Set on the loading thread, read on the main thread once the load is over.
+  std::string lastLoadFoundDatabaseHeld() const;
 
  private:
   mutable std::mutex mutex_;
   std::shared_ptr<Guide> currentGuide_;
   std::atomic<bool> databaseUnusable_{false};
+  std::string databaseHeld_;  // under mutex_
 };
 
 }  // namespace kestroval

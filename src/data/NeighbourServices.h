@@ -56,6 +56,10 @@ struct NeighbourServices {
   RatingsRequester getRatingsForEventIdAndResponseDelegate;
   RatingsRequester getRatingsForPoiIdAndResponseDelegate;
 
+  // Tells the person, once for each file, that another program holds a database file of the home and
+  // that the run goes on without it. Called on the thread whose statement found the file held.
+  std::function<void(const std::string& path)> tellDatabaseFileHeld;
+
   // Remote notifications and the push subscription's channels (key "channels").
   std::function<void()> registerForPushNotifications;
   std::function<std::optional<std::vector<std::string>>()> pushChannels;

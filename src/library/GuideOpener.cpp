@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "app/HeldFileAlert.h"
 #include "app/KTAppInfo.h"
 #include "app/screens/KTNavigationBar.h"
 #include "data/DataController.h"
@@ -98,8 +99,14 @@ void GuideOpener::hudWasHidden(platform::ProgressOverlay& overlay) {
 }
 
 void GuideOpener::showLoadFailure() {
+  auto& manager = GuideDataManager::sharedGuideDataManager();
+  // Another program holds the guide's database: trying again at once would meet the same hold.
+  if (const auto held = manager.lastLoadFoundDatabaseHeld(); !held.empty()) {
+    HeldFileAlert::show(held);
+    return;
+  }
   std::string message = "GUIDE_LOAD_FAILED_MSG";
-  if (GuideDataManager::sharedGuideDataManager().lastLoadFoundDatabaseUnusable()) {
+  if (manager.lastLoadFoundDatabaseUnusable()) {
     message = KTAppInfo::isStandalone() ? "GUIDE_DATA_UNREADABLE_SINGLE_MSG" : "GUIDE_DATA_UNREADABLE_MSG";
   }
   platform::AlertView::create(platform::localizedString("GUIDE_LOAD_FAILED_TITLE"), platform::localizedString(message),

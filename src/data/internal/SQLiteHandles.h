@@ -11,6 +11,8 @@ namespace kestroval::internal {
 
 struct SQLiteConnection {
   sqlite3* db = nullptr;
+  // The file it was opened on, for its wait for another program's lock.
+  std::string path;
   // Statements of this connection that failed (prepare, bind or step), counted so that a frame or a
   // transaction can tell that some of its work did not happen even where a caller read no result.
   int failures = 0;

@@ -1,0 +1,143 @@
+// Another program taking a database file of the home while the application runs (app.db after the launch,
+// a guide's own database): the first statement that meets its lock waits a quarter of a second at most,
+// the person is told once which data another program uses, and nothing of the run waits for that file
+// again, on the main thread or any other. Waits are counted, not timed: every lock wait the run begins and
+// every millisecond the main thread spends in one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "data/Database.h"
+#include "platform/kit/AlertView.h"
+#include "support/ForeignSQLiteLock.h"
+#include "support/composed/ComposedApplication.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using support::ComposedApplication;
+using Device = ComposedApplication::Device;
+
+constexpr int kLongestWaitMilliseconds = 250;
+constexpr const char* kAppDatabaseHeld =
+    "Another program is using the file for your notes, schedule and messages, so what you enter now is not kept. "
+    "Close that program, then open this application again.";
+constexpr const char* kFestivalDataHeld =
+    "Another program is using the file for the data of Harbour Tech Festival, so it cannot be shown now. "
+    "Close that program, then open this application again.";
+
+std::string shownAlertMessage() {
+  auto alert = platform::AlertView::visibleAlertView();
+  return alert ? alert->message() : std::string();
+}
+
+// The run's lock waits from the moment it is made: how many began, and how long the main thread spent in them.
+struct CountedWaits {
+  int begun = kestroval::Database::lockWaitsBegun();
+  int64_t onMainThread = kestroval::Database::mainThreadLockWaitMilliseconds();
+  int begunSince() const { return kestroval::Database::lockWaitsBegun() - begun; }
+  int64_t onMainThreadSince() const { return kestroval::Database::mainThreadLockWaitMilliseconds() - onMainThread; }
+};
+
+class HeldFileJourney : public ::testing::TestWithParam<Device> {
+ protected:
+  void launchWithTheFestival() {
+    ASSERT_TRUE(app.installDemoGuide("harbourfest"));
+    app.launch();
+    if (app.waitFor("Skip", 1)) {
+      ASSERT_TRUE(app.tap("Skip")) << app.textsForMessage();
+    }
+    ASSERT_TRUE(app.waitFor("Harbour Tech Festival")) << app.textsForMessage();
+  }
+  std::string homeScreen() const { return app.isTablet() ? "LeftMenuViewController" : "MenuViewController"; }
+
+  ComposedApplication app{GetParam()};
+};
+
+// app.db taken by another program after a launch that found it free: the tap on the guide shows its home,
+// the person is told once that what they enter is not kept, and the schedule and notes after it and the
+// workers' next rounds (messages, syncs) never wait for the file again.
+TEST_P(HeldFileJourney, AppDatabaseTakenAfterTheLaunchIsWaitedForOnceAndSaidSoOnce) {
+  launchWithTheFestival();
+  support::ForeignSQLiteLock holder(app.home() / "Documents" / "app.db");
+  ASSERT_TRUE(holder.held());
+  const CountedWaits waits;
+
+  ASSERT_TRUE(app.tap("Harbour Tech Festival")) << app.textsForMessage();
+  ASSERT_TRUE(app.waitForScreen(homeScreen())) << app.textsForMessage();
+  ASSERT_TRUE(app.waitUntil([] { return shownAlertMessage() == kAppDatabaseHeld; })) << app.textsForMessage();
+  EXPECT_EQ(platform::AlertView::visibleAlertView()->title(), "Personal Data Not Kept");
+  ASSERT_TRUE(app.tap("OK")) << app.textsForMessage();
+  const int begunOnceHeld = waits.begunSince();
+  EXPECT_GE(begunOnceHeld, 1);
+
+  struct Screen {
+    const char* word;
+    const char* controller;
+  };
+  for (const Screen screen : {Screen{"schedule", "ScheduleViewController"}, Screen{"notes", "NoteListViewController"}}) {
+    SCOPED_TRACE(screen.word);
+    ASSERT_TRUE(app.openLink(std::string("kestroval://guide/101/") + screen.word));
+    ASSERT_TRUE(app.waitForScreen(screen.controller)) << app.textsForMessage();
+    EXPECT_FALSE(platform::AlertView::visibleAlertView()) << "told again: " << shownAlertMessage();
+  }
+  app.passTime(120);  // the message poller and the syncs run again
+  app.settle();
+  EXPECT_EQ(waits.begunSince(), begunOnceHeld) << "the run waited for app.db again";
+  EXPECT_LE(waits.onMainThreadSince(), kLongestWaitMilliseconds);
+  EXPECT_FALSE(platform::AlertView::visibleAlertView()) << "told again: " << shownAlertMessage();
+}
+
+// The festival's own database held: its opening gives up within the wait, the person is told that another
+// program uses the festival's data, the guide list stays, and a second tap says the same at once.
+TEST_P(HeldFileJourney, AGuidesDatabaseHeldLeavesTheGuideClosedAndSaysWhy) {
+  launchWithTheFestival();
+  support::ForeignSQLiteLock holder(app.home() / "Documents" / "harbourfest" / "guide.db");
+  ASSERT_TRUE(holder.held());
+  const CountedWaits waits;
+
+  ASSERT_TRUE(app.tap("Harbour Tech Festival")) << app.textsForMessage();
+  ASSERT_TRUE(app.waitUntil([] { return shownAlertMessage() == kFestivalDataHeld; })) << app.textsForMessage();
+  EXPECT_EQ(platform::AlertView::visibleAlertView()->title(), "Guide Data Not Available");
+  EXPECT_FALSE(app.shows("Something went wrong")) << app.textsForMessage();
+  ASSERT_TRUE(app.tap("OK")) << app.textsForMessage();
+  app.settle();
+  EXPECT_FALSE(platform::AlertView::visibleAlertView()) << "told twice: " << shownAlertMessage();
+  EXPECT_FALSE(app.isShowing(homeScreen())) << app.textsForMessage();
+  EXPECT_TRUE(app.shows("Harbour Tech Festival")) << app.textsForMessage();
+  const int begunOnceHeld = waits.begunSince();
+  EXPECT_GE(begunOnceHeld, 1);
+
+  ASSERT_TRUE(app.tap("Harbour Tech Festival")) << app.textsForMessage();
+  ASSERT_TRUE(app.waitUntil([] { return shownAlertMessage() == kFestivalDataHeld; })) << app.textsForMessage();
+  EXPECT_EQ(waits.begunSince(), begunOnceHeld) << "the guide's database was waited for again";
+  EXPECT_LE(waits.onMainThreadSince(), kLongestWaitMilliseconds);
+}
+
+// The single-guide build whose guide's database another program holds at the launch: its opening waits
+// for it once, a quarter of a second at most, and says so.
+TEST_P(HeldFileJourney, TheSingleGuideBuildWithItsDatabaseHeldComesUpAtOnceAndSaysWhy) {
+  app.useBuild("harbourfest");
+  app.launch();
+  app.quitAndLaunchAgain();
+  ASSERT_TRUE(fs::is_regular_file(app.home() / "Documents" / "harbourfest" / "guide.db"));
+  if (platform::AlertView::visibleAlertView()) {
+    ASSERT_TRUE(app.tap("OK")) << app.textsForMessage();
+  }
+  support::ForeignSQLiteLock holder(app.home() / "Documents" / "harbourfest" / "guide.db");
+  ASSERT_TRUE(holder.held());
+  const CountedWaits waits;
+  app.quitAndLaunchAgain();
+  ASSERT_TRUE(app.waitUntil([] { return shownAlertMessage() == kFestivalDataHeld; })) << app.textsForMessage();
+  EXPECT_LE(waits.begunSince(), 2) << "the guide's database was waited for more than the first statements";
+  EXPECT_LE(waits.onMainThreadSince(), kLongestWaitMilliseconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, HeldFileJourney, ::testing::Values(Device::Phone, Device::Tablet),
+                         [](const ::testing::TestParamInfo<Device>& info) {
+                           return info.param == Device::Tablet ? "Tablet" : "Phone";
+                         });
+
+}  // namespace
