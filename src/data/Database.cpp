@@ -184,12 +184,12 @@ bool Database::open(OpenMode mode) {
   // Refused rather than waited on: the door a database passes before its first use sets such things aside.
   if (auto odd = oddJournalPlace(path_)) {
     lastError_ = "what stands at " + *odd + " is no journal";
-    KT_LOG(path_ + " is not opened: " + lastError_);
+    KT_LOG(platform::Sandbox::placeInHome(path_) + " is not opened: " + lastError_);
     return false;
   }
   if (auto odd = oddFilePlace(path_)) {
     lastError_ = "the file is " + *odd;
-    KT_LOG(path_ + " is not opened: " + lastError_);
+    KT_LOG(platform::Sandbox::placeInHome(path_) + " is not opened: " + lastError_);
     return false;
   }
   int flags = SQLITE_OPEN_NOMUTEX;

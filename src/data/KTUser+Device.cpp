@@ -27,7 +27,7 @@ std::shared_ptr<platform::Image> imageAt(const std::string& path) {
 
 void writeImage(const std::shared_ptr<platform::Image>& image, const std::string& path) {
   if (!image) return;
-  if (!image->writePNG(path)) KT_LOG("could not write the cached image " + path);
+  if (!image->writePNG(path)) KT_LOG("could not write the cached image " + platform::Sandbox::placeInHome(path));
 }
 
 bool holdsChannel(const std::string& channel) {

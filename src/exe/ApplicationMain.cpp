@@ -47,6 +47,7 @@
 #include "platform/social/MessageComposeViewController.h"
 #include "schedule/ScheduleInstaller.h"
 #include "service/KTServiceSettings.h"
+#include "platform/foundation/PrivateFolders.h"
 
 namespace kestroval {
 
@@ -141,8 +142,7 @@ bool ApplicationMain::prepareDesktop(const CommandLine& line, EmbeddedDemoServic
   platform::MessageComposeViewController::setCanSendText(true);
   DesktopURLOpener::install(!line.headless);
   auto pictures = line.pictures.value_or(platform::Sandbox::caches() / "demo-pictures");
-  std::error_code made;
-  if (!line.pictures && !std::filesystem::create_directories(pictures, made) && made) {
+  if (!line.pictures && !platform::PrivateFolders::make(pictures)) {
     if (error) *error = "cannot write the demo pictures into " + pictures.string();
     return false;
   }

@@ -4,6 +4,7 @@
 
 #include "demo-guides/DemoCameraFrames.h"
 #include "exe/DemoPictures.h"
+#include "platform/foundation/Sandbox.h"
 
 namespace kestroval {
 
@@ -13,9 +14,9 @@ void DemoFolders::start(std::optional<std::filesystem::path> camera, std::option
   wait();
   writer_ = std::thread([camera = std::move(camera), pictures = std::move(pictures)] {
     if (camera && !demoguides::writeDemoCameraFrames(*camera))
-      std::cerr << "kestroval: cannot write the demo camera frames into " << camera->string() << std::endl;
+      std::cerr << "kestroval: cannot write the demo camera frames into " << platform::Sandbox::placeInHome(*camera) << std::endl;
     if (pictures && !DemoPictures::writeInto(*pictures))
-      std::cerr << "kestroval: cannot write the demo pictures into " << pictures->string() << std::endl;
+      std::cerr << "kestroval: cannot write the demo pictures into " << platform::Sandbox::placeInHome(*pictures) << std::endl;
   });
 }
 

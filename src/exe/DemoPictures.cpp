@@ -7,6 +7,7 @@
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/foundation/PrivateFolders.h"
 
 namespace kestroval {
 
@@ -89,9 +90,8 @@ std::vector<DemoPicture> demoPictures() {
 }  // namespace
 
 bool DemoPictures::writeInto(const std::filesystem::path& folder) {
+  if (!platform::PrivateFolders::make(folder)) return false;
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) return false;
   for (const auto& picture : demoPictures()) {
     const auto file = folder / (std::string(picture.name) + ".png");
     if (std::filesystem::exists(file, ec)) continue;

@@ -28,6 +28,7 @@
 #include "platform/foundation/ExclusiveFile.h"
 #include "platform/foundation/RegularFileAtPlace.h"
 #include "platform/foundation/URLHostAliases.h"
+#include "platform/foundation/PrivateFolders.h"
 
 namespace kestroval {
 
@@ -109,7 +110,7 @@ bool EmbeddedDemoService::writeGuides(const std::filesystem::path& folder, std::
   auto fresh = folder.parent_path() / (folder.filename().string() + "-" + std::to_string(::getpid()));
   std::error_code ec;
   std::filesystem::remove_all(fresh, ec);
-  std::filesystem::create_directories(folder.parent_path(), ec);
+  platform::PrivateFolders::make(folder.parent_path());
   if (::mkdir(fresh.c_str(), 0700) != 0) {
     if (error) *error = "cannot make a folder for the demo guides at " + fresh.string() + ": " + std::strerror(errno);
     return false;

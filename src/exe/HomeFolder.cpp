@@ -1,4 +1,5 @@
 #include "exe/HomeFolder.h"
+#include "platform/foundation/PrivateFolders.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -41,8 +42,8 @@ std::variant<HomeFolder, std::string> HomeFolder::claim(const std::filesystem::p
   // A home made for the run is the user's alone from its first moment (made with that mode, never changed
   // afterwards by its name); an existing folder keeps the mode its owner gave it.
   if (!existed) {
-    if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), ec);
-    if (ec) return "cannot make the home folder " + folder.string() + ": " + ec.message();
+    if (folder.has_parent_path() && !platform::PrivateFolders::make(folder.parent_path(), {}))
+      return "cannot make the folders above the home " + folder.string();
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
       return "cannot make the home folder " + folder.string() + ": " + std::strerror(errno);
   }

@@ -101,7 +101,7 @@ void GuideBundleDownload::begin() {
   }
   setNetworkActivity(true);
   summary_->downloadPath = (platform::Sandbox::tmp() / (productId + ".zip")).string();
-  KT_LOG("download path: " + summary_->downloadPath);
+  KT_LOG("download path: " + platform::Sandbox::placeInHome(summary_->downloadPath));
   std::string url = KTServiceRequest::kKTServiceURL() + "guides/" + productId + "/bundle/";
   auto self = shared_from_this();
   // The completion takes the written file from its operation, made after it.

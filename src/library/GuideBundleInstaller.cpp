@@ -36,9 +36,9 @@ GuideBundleInstall GuideBundleInstaller::installBundle(int zipFile, const std::s
   if (!platform::isSafeIdentifier(productId)) return refused(2, "product identifier is not a folder name");
   fs::path target = platform::Sandbox::documents() / productId;
   platform::FolderReplacement next(target);
-  if (!next.ok()) return refused(2, "cannot make a folder beside " + target.string());
+  if (!next.ok()) return refused(2, "cannot make a folder beside " + platform::Sandbox::placeInHome(target));
 
-  KT_LOG("Unzipping file to: " + target.string());
+  KT_LOG("Unzipping file to: " + platform::Sandbox::placeInHome(target));
   platform::ZipResult unzipped = platform::Zip::extract(zipFile, next.path(), true, GuideLibraryLimits::bundleUnpackLimits());
   if (!unzipped) return refused(2, unzipped.error);
   // The manifest's names become paths of the update and of the bundle check: one that could point

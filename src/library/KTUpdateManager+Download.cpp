@@ -22,6 +22,7 @@
 #include "platform/kit/NavigationController.h"
 #include "service/KTServiceRequest.h"
 #include "ui/KTToast.h"
+#include "platform/foundation/PrivateFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -82,7 +83,7 @@ void KTUpdateManager::retrieveFiles(const std::vector<std::string>& names) {
   }
   fs::path folder = runFolderOf(guidePid_);
   std::error_code ec;
-  fs::create_directories(folder, ec);
+  platform::PrivateFolders::make(folder);
   for (const auto& name : names) {
     auto path = platform::joinUnder(folder, name);
     if (ec || !path) {

@@ -2,6 +2,7 @@
 // the user's alone, an existing one (a shared folder, say) keeps its own mode while the application's
 // folders inside are closed to others, and a symbolic link placed at the log's name is not followed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -53,6 +54,39 @@ TEST(HomeFiles, AHomeMadeForTheRunIsTheUsersAlone) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(homeModeOf(home), fs::perms(0700));
   EXPECT_TRUE(fs::exists(home / "Library" / "Logs" / "kestroval.log"));
+}
+
+// A guide downloaded on a fresh home, under the usual umask that leaves made folders open to others: every
+// folder the run made in the home is the user's alone, and no log line writes the home's own path: a line
+// names a file by its place in the home.
+TEST(HomeFiles, EveryFolderARunMakesIsTheUsersAloneAndTheLogNamesPlacesWithinTheHome) {
+  support::TempSandbox scratch;
+  const fs::path home = scratch.home() / "kestroval";
+  const mode_t before = ::umask(022);
+  auto result = exetest::runTour("download.tour", home, scratch.home() / "out");
+  ::umask(before);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+
+  // The folders each launch or this tour makes, named so that a folder no longer made is noticed.
+  for (const char* made : {"", "Documents", "Documents/summit-kyoto", "Library", "Library/Caches", "Library/Preferences",
+                           "Library/Logs", "Library/Caches/demo-camera", "Library/Caches/demo-pictures",
+                           "Library/Caches/demo-service", "tmp"}) {
+    SCOPED_TRACE(made);
+    ASSERT_TRUE(fs::is_directory(fs::symlink_status(home / made)));
+    EXPECT_EQ(homeModeOf(home / made), fs::perms(0700));
+  }
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(home, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec)) {
+      EXPECT_EQ(homeModeOf(it->path()), fs::perms(0700)) << fs::relative(it->path(), home);
+    }
+  }
+
+  const std::string log = homeFileText(home / "Library" / "Logs" / "kestroval.log");
+  EXPECT_NE(log.find("download path: tmp/"), std::string::npos) << log;
+  EXPECT_NE(log.find("Unzipping file to: Documents/"), std::string::npos);
+  EXPECT_EQ(log.find(home.string()), std::string::npos) << "a log line writes the home's own path";
+  EXPECT_EQ((result.out + result.err).find(home.string()), std::string::npos);
 }
 
 }  // namespace

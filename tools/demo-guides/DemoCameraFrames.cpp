@@ -8,6 +8,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/RegularFileAtPlace.h"
 #include "platform/media/QRFrameWriter.h"
+#include "platform/foundation/PrivateFolders.h"
 
 namespace demoguides {
 
@@ -59,7 +60,7 @@ bool writeDemoCameraFrames(const std::filesystem::path& folder) {
   const std::string contents = contentsOf(frames);
   if (framesAreWritten(folder, frames, contents)) return true;
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  platform::PrivateFolders::make(folder);
   std::filesystem::remove(folder / kContentsFileName, ec);
   for (const auto& [name, text] : frames) {
     int module = 8;

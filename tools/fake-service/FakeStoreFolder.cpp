@@ -10,6 +10,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RegularFileAtPlace.h"
+#include "platform/foundation/PrivateFolders.h"
 
 namespace fakeservice {
 
@@ -31,7 +32,7 @@ std::string largerThan(std::uintmax_t maxBytes) { return "larger than " + std::t
 std::unique_ptr<FakeStoreFolder> FakeStoreFolder::open(const fs::path& path) {
   std::error_code ec;
   const fs::path parent = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  fs::create_directories(parent, ec);
+  platform::PrivateFolders::make(parent);
   int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (parentFd < 0) {
     KT_LOG("the demo service keeps nothing: its folder's parent cannot be opened (" + std::string(std::strerror(errno)) + ")");

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RegularFileAtPlace.h"
+#include "platform/foundation/PrivateFolders.h"
 
 namespace platform {
 
@@ -78,8 +79,7 @@ bool ExclusiveFile::makeFolder(const std::filesystem::path& root, const std::fil
     if (error) *error = "cannot make " + (root / relative).string() + ": " + why;
     return false;
   };
-  std::error_code ec;
-  std::filesystem::create_directories(root, ec);
+  PrivateFolders::make(root);
   int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) return fail(std::strerror(errno));
   for (const auto& part : relative) {

@@ -1,5 +1,7 @@
 #include "platform/foundation/FileManager.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
@@ -8,6 +10,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PrivateFolders.h"
 #include "platform/foundation/SafePath.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -84,12 +87,11 @@ bool FileManager::writeToFileAtomically(const Path& path, std::string_view conte
 }
 
 bool FileManager::createDirectoryAtPathWithIntermediateDirectories(const Path& path, bool intermediates) const {
-  std::error_code ec;
-  if (intermediates) {
-    fs::create_directories(path, ec);
-    return !ec && fs::is_directory(path, ec);
-  }
-  return fs::create_directory(path, ec) && !ec;
+  if (intermediates) return PrivateFolders::make(path);
+  // The one folder alone, made the user's as every folder the application makes.
+  if (::mkdir(path.c_str(), 0700) != 0) return false;
+  ::chmod(path.c_str(), 0700);
+  return true;
 }
 
 bool FileManager::copyItemAtPathToPath(const Path& from, const Path& to) const {

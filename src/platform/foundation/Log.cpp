@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/foundation/LogFile.h"
+#include "platform/foundation/PrivateFolders.h"
 
 namespace platform {
 
@@ -309,8 +310,8 @@ void Log::setEcho(bool echo) {
 // would put the log (and the mode given to the folder) outside the home. The folder is closed to others
 // through its descriptor. -1 when it cannot be opened so.
 int openLogFolder(const std::filesystem::path& folder) {
-  std::error_code ec;
-  if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
+  // Judged for links by the home's layout already; a judgement here would log from within the log.
+  if (folder.has_parent_path()) PrivateFolders::make(folder.parent_path(), {});
   ::mkdir(folder.c_str(), 0700);
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return -1;

@@ -6,13 +6,16 @@
 
 #include "platform/foundation/InterruptedWrites.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PrivateFolders.h"
 
 namespace platform {
 
 namespace {
 
-std::mutex& lock() {
-  static std::mutex m;
+// Recursive: laying out the home logs what it keeps aside, and a log line names its file by its place in
+// the home.
+std::recursive_mutex& lock() {
+  static std::recursive_mutex m;
   return m;
 }
 
@@ -27,18 +30,16 @@ std::filesystem::path& resourcesSlot() {
 }
 
 // The home holds the user's notes, messages, accounts and preferences: the application's folders in it
-// are the user's alone (0700), also when an earlier run left them open to others. A home made here is
-// made 0700 too; a folder that was already there (one named for the run, perhaps shared) keeps its mode.
+// are the user's alone (0700), also when an earlier run left them open to others, and a link at one of
+// their names is kept aside rather than followed. A home made here is made 0700 too; a folder that was
+// already there (one named for the run, perhaps shared) keeps its mode.
 void createLayout(const std::filesystem::path& home) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (!fs::exists(home, ec)) {
-    fs::create_directories(home, ec);
-    fs::permissions(home, fs::perms::owner_all, fs::perm_options::replace, ec);
-  }
+  if (!fs::exists(home, ec)) PrivateFolders::make(home, {});
   for (const fs::path& folder : {home / "Documents", home / "Library", home / "Library" / "Caches", home / "tmp"}) {
-    fs::create_directories(folder, ec);
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    PrivateFolders::make(folder, home);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace | fs::perm_options::nofollow, ec);
   }
 }
 
@@ -106,6 +107,17 @@ bool Sandbox::holds(const std::filesystem::path& path) {
     home = homeSlot();
   }
   return isInside(path, home) && !isInside(path, resources());
+}
+
+std::filesystem::path Sandbox::chosenHome() {
+  std::lock_guard guard(lock());
+  return homeSlot();
+}
+
+std::string Sandbox::placeInHome(const std::filesystem::path& path) {
+  const auto home = chosenHome();
+  if (!isInside(path, home)) return path.string();
+  return path.lexically_normal().lexically_relative(home.lexically_normal()).string();
 }
 
 void Sandbox::setHome(const std::filesystem::path& home) {

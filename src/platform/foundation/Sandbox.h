@@ -3,6 +3,7 @@
 // The executable uses $XDG_DATA_HOME/kestroval; each test points the home at a fresh folder.
 // Choosing the home is the start of its use: writes a killed run left unfinished are cleared then.
 #include <filesystem>
+#include <string>
 
 namespace platform {
 
@@ -19,6 +20,12 @@ class Sandbox {
   // wherever they lie. Decided on the names alone: the places the application reads are named from the
   // home's own folders.
   static bool holds(const std::filesystem::path& path);
+
+  // The home chosen so far, empty while none is (choosing none, unlike home()).
+  static std::filesystem::path chosenHome();
+  // How a log line names a place: within the chosen home by its place in it ("Documents/103/guide.db"),
+  // anything else as it is.
+  static std::string placeInHome(const std::filesystem::path& path);
 
   // Points the home at a folder, creates Documents, Library/Caches and tmp in it, and clears what a
   // killed run left half written there (InterruptedWrites::recover), without walking into the guides'

@@ -8,6 +8,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RegularFileAtPlace.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/PrivateFolders.h"
 
 namespace platform {
 
@@ -36,7 +37,7 @@ struct UserDefaults::State {
     if (stored && stored->is_object()) {
       values = std::move(*stored);
     } else {
-      KT_LOG("user defaults file unreadable, starting empty: " + file.string());
+      KT_LOG("user defaults file unreadable, starting empty: " + Sandbox::placeInHome(file));
     }
   }
 };
@@ -68,8 +69,7 @@ bool UserDefaults::persist(State& state) const {
   state.dirty = true;
   auto bytes = PropertyList::writeBinary(state.values);
   if (!bytes) return false;
-  std::error_code ec;
-  fs::create_directories(state.file.parent_path(), ec);
+  PrivateFolders::make(state.file.parent_path());
   std::string error;
   if (!AtomicFile::writeFile(state.file, *bytes, 0600, &error)) {
     KT_LOG("user defaults not saved: " + error);

@@ -16,6 +16,7 @@
 #include "platform/foundation/InterruptedWrites.h"
 #include "platform/foundation/SafePath.h"
 #include "platform/foundation/ZipDescriptor.h"
+#include "platform/foundation/PrivateFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -226,7 +227,7 @@ ZipResult Zip::extract(int zipFile, const fs::path& targetFolder, bool overwrite
   unzFile zip = static_cast<unzFile>(archive.get());
 
   std::error_code ec;
-  fs::create_directories(targetFolder, ec);
+  PrivateFolders::make(targetFolder);
   fs::path target = fs::weakly_canonical(targetFolder, ec);
   if (ec || !fs::is_directory(target)) return failure("cannot create the target folder " + targetFolder.string());
 
@@ -242,12 +243,12 @@ ZipResult Zip::extract(int zipFile, const fs::path& targetFolder, bool overwrite
     const Entry& entry = entries.at(static_cast<size_t>(index));
     fs::path staged = staging.path() / entry.destination.lexically_relative(target);
     if (entry.isDirectory) {
-      fs::create_directories(staged, ec);
+      PrivateFolders::make(staged);
       if (!fs::is_directory(staged)) return failure("cannot create folder " + inQuotes(entry.name));
       continue;
     }
     if (!overwrite && fs::exists(fs::symlink_status(entry.destination, ec))) continue;
-    fs::create_directories(staged.parent_path(), ec);
+    PrivateFolders::make(staged.parent_path());
     ZipResult written = writeEntry(zip, entry, staged, budget);
     if (!written) return written;
     ++result.filesWritten;

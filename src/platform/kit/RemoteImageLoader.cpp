@@ -9,6 +9,7 @@
 #include "platform/foundation/SharedSlot.h"
 #include "platform/foundation/URLDownload.h"
 #include "platform/kit/ImageView.h"
+#include "platform/foundation/PrivateFolders.h"
 
 namespace platform {
 
@@ -167,7 +168,7 @@ std::shared_ptr<RemoteImageLoader::Request> RemoteImageLoader::loadImageWithURL(
     pending->decodeThenFinish(path, true);
     return request;
   }
-  std::filesystem::create_directories(path.parent_path(), ec);
+  platform::PrivateFolders::make(path.parent_path());
   pending->startDownloadTo(path);
   return request;
 }

@@ -10,6 +10,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/InterruptedWrites.h"
+#include "platform/foundation/PrivateFolders.h"
 
 namespace platform {
 
@@ -100,9 +101,8 @@ void TileCache::store(const TileKey& key, const std::vector<uint8_t>& bytes) {
   std::lock_guard lock(mutex_);
   scanIfNeeded();
   fs::path path = pathForTile(key);
+  if (!platform::PrivateFolders::make(path.parent_path())) return;
   std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  if (ec) return;
   int64_t previous = fs::is_regular_file(path, ec) ? int64_t(fs::file_size(path, ec)) : 0;
   if (!AtomicFile::writeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) return;
   markUsed(path);

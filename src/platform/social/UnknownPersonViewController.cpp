@@ -6,6 +6,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"
+#include "platform/foundation/PrivateFolders.h"
 
 namespace platform {
 
@@ -23,8 +24,7 @@ std::shared_ptr<UnknownPersonViewController> UnknownPersonViewController::create
 std::filesystem::path UnknownPersonViewController::addressBookFolder() { return Sandbox::library() / "AddressBook"; }
 
 std::optional<std::filesystem::path> UnknownPersonViewController::addToAddressBook() {
-  std::error_code ec;
-  std::filesystem::create_directories(addressBookFolder(), ec);
+  PrivateFolders::make(addressBookFolder());
   auto path = addressBookFolder() / (newUUIDString() + ".vcf");
   if (!AtomicFile::writeFile(path, person_.vCardText(), 0600)) return std::nullopt;
   return path;

@@ -11,6 +11,7 @@
 #include "platform/foundation/RegularFileAtPlace.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Value.h"
+#include "platform/foundation/PrivateFolders.h"
 
 namespace platform {
 
@@ -33,9 +34,7 @@ Value readItems() {
 }
 
 bool writeItems(const Value& items) {
-  std::error_code ec;
-  std::filesystem::create_directories(itemsFile().parent_path(), ec);
-  ::chmod(itemsFile().parent_path().c_str(), 0700);
+  PrivateFolders::make(itemsFile().parent_path());
   std::string error;
   if (!AtomicFile::writeFile(itemsFile(), items.dump(), 0600, &error)) {
     KT_LOG("Keychain write failed: " + error);
