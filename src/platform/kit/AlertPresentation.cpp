@@ -139,11 +139,12 @@ bool AlertPresentation::present() {
   visible_ = true;
   dismissing_ = false;
   rebuildButtons();
+  // Recorded first, so that the window counts it among the alerts it keeps on top as it is added.
+  Application::sharedApplication().alertDidShow(keep);
   if (auto window = Application::sharedApplication().keyWindow()) {
     setFrame(window->bounds());
     window->addSubview(keep);
   }
-  Application::sharedApplication().alertDidShow(keep);
   layoutIfNeeded();
   didPresent();
   return true;

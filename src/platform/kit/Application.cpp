@@ -128,7 +128,7 @@ std::vector<std::shared_ptr<Window>> Application::windows() const {
   std::vector<std::shared_ptr<Window>> out;
   for (const auto& w : windows_)
     if (auto s = w.lock()) out.push_back(s);
-  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a->windowLevel() < b->windowLevel(); });
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a->presentationLevel() < b->presentationLevel(); });
   return out;
 }
 

@@ -168,6 +168,7 @@ void View::insertSubviewAtIndex(const std::shared_ptr<View>& view, size_t index)
     subviews_.erase(it);
     if (index > at) --index;
     subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
+    didReorderSubviews();
     return;
   }
   view->willMoveToSuperview(this);
@@ -204,16 +205,20 @@ void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
   auto it = std::find(subviews_.begin(), subviews_.end(), view);
   if (it == subviews_.end()) return;
   std::rotate(it, it + 1, subviews_.end());
+  didReorderSubviews();
 }
 
 void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
   auto it = std::find(subviews_.begin(), subviews_.end(), view);
   if (it == subviews_.end()) return;
   std::rotate(subviews_.begin(), it, it + 1);
+  didReorderSubviews();
 }
 
 void View::exchangeSubviewAtIndexWithSubviewAtIndex(size_t a, size_t b) {
-  if (a < subviews_.size() && b < subviews_.size()) std::swap(subviews_[a], subviews_[b]);
+  if (a >= subviews_.size() || b >= subviews_.size()) return;
+  std::swap(subviews_[a], subviews_[b]);
+  didReorderSubviews();
 }
 
 void View::removeFromSuperview() {
@@ -248,6 +253,7 @@ void View::didMoveToSuperview() {}
 void View::willMoveToWindow(Window*) {}
 void View::didMoveToWindow() {}
 void View::didAddSubview(View*) {}
+void View::didReorderSubviews() {}
 void View::willRemoveSubview(View*) {}
 void View::awakeFromNib() {}
 

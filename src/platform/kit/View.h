@@ -165,6 +165,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   virtual void willMoveToWindow(Window* newWindow);
   virtual void didMoveToWindow();
   virtual void didAddSubview(View* subview);
+  // The order of the subviews changed with none added: one brought to the front, sent back, exchanged or
+  // moved within this view.
+  virtual void didReorderSubviews();
   virtual void willRemoveSubview(View* subview);
   virtual void awakeFromNib();
 

@@ -61,6 +61,33 @@ void Window::setRootView(const std::shared_ptr<View>& view) {
   }
 }
 
+double Window::presentationLevel() const {
+  for (const auto& alert : Application::sharedApplication().visibleAlerts())
+    if (alert && alert->superview().get() == this) return std::max(level_, WindowLevel::Alert);
+  return level_;
+}
+
+void Window::didAddSubview(View* subview) {
+  View::didAddSubview(subview);
+  keepAlertsInFront();
+}
+
+void Window::didReorderSubviews() {
+  View::didReorderSubviews();
+  keepAlertsInFront();
+}
+
+void Window::keepAlertsInFront() {
+  // A hint, toast, popover or screen that arrives after an alert goes under it: the alerts stay on top in
+  // the order they were shown, so the latest is the one a person sees and touches.
+  if (raisingAlerts_) return;
+  raisingAlerts_ = true;
+  const auto alerts = Application::sharedApplication().visibleAlerts();
+  for (const auto& alert : alerts)
+    if (alert && alert->superview().get() == this) bringSubviewToFront(alert);
+  raisingAlerts_ = false;
+}
+
 void Window::scheduleLayout() {
   if (layoutScheduled_) return;
   layoutScheduled_ = true;

@@ -1,6 +1,8 @@
 #pragma once
 // A window: the root of a view tree on the screen. It delivers touches (through gesture recognisers,
-// then to the hit view), keeps the first responder and lays out its tree on the main run loop.
+// then to the hit view), keeps the first responder and lays out its tree on the main run loop. An alert
+// shown in it stays above every other view of it, whatever is added or brought forward later, and the
+// window itself then stands at the alerts' level among the windows.
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,8 @@ class Window : public View {
   bool isKeyWindow() const;
   double windowLevel() const { return level_; }
   void setWindowLevel(double level) { level_ = level; }
+  // Where the window stands among the windows: its level, or the alerts' level while it shows an alert.
+  double presentationLevel() const;
   // The view that fills the window (a controller's view); replaces the previous one.
   std::shared_ptr<View> rootView() const { return root_; }
   void setRootView(const std::shared_ptr<View>& view);
@@ -45,6 +49,9 @@ class Window : public View {
   // Layout requested by views of this window runs on the next turn of the main run loop.
   void scheduleLayout();
 
+  void didAddSubview(View* subview) override;
+  void didReorderSubviews() override;
+
  protected:
   explicit Window(const Rect& frame);
 
@@ -59,6 +66,7 @@ class Window : public View {
   void cancelViewTouchesFor(GestureRecognizer& g);
   void resetFinishedRecognizers();
   int nextTapCount(const Touch& touch);
+  void keepAlertsInFront();
 
   struct ActiveTouch {
     std::shared_ptr<Touch> touch;
@@ -73,6 +81,7 @@ class Window : public View {
   double level_ = WindowLevel::Normal;
   bool layoutScheduled_ = false;
   bool switchingFirstResponder_ = false;
+  bool raisingAlerts_ = false;
   double lastTapEnd_ = -1;
   Point lastTapPoint_;
   int lastTapCount_ = 0;
