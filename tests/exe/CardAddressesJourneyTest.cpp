@@ -1,7 +1,8 @@
 // A contact card's addresses as the application composes its card screens, on a phone and a tablet: the
 // e-mail, phone and web site of a card show every character, in the list of cards, in the card editor
 // and in a connection's profile, whether they fit their column's one line, wrap, or take the room of an
-// empty column beside them; in the card editor a long title and company wrap as the addresses do.
+// empty column beside them; in the list of cards and in the card editor a long title and company wrap as
+// the addresses do.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -149,16 +150,32 @@ TEST_P(CardAddressesJourney, TheCardsListAndTheEditorShowEveryCharacterOfACardsA
     app.passTime(1);
     auto cell = std::dynamic_pointer_cast<kestroval::CardTableCell>(table->cellForRowAtIndexPath({0, row}));
     ASSERT_TRUE(cell);
-    ASSERT_EQ(cell->title()->text(), expected.title);
     const platform::View& card = *cell->cardContentView();
+    expectShownWhole(cell->title(), card, expected.title);
+    expectShownWhole(cell->company(), card, expected.company);
     expectShownWhole(cell->email(), card, expected.email);
     expectShownWhole(cell->phoneNumber(), card, expected.phone);
     expectShownWhole(cell->webSite(), card, expected.website);
     // The columns stand side by side, or the one that is empty gives way: no caption over nothing.
     EXPECT_FALSE(inView(*cell->email(), card).intersects(inView(*cell->phoneNumber(), card)));
     EXPECT_EQ(cell->phoneHeader()->isHidden(), std::string(expected.phone).empty());
-    // The card lies whole inside its row.
+    // Name, title, company, web site and the address captions stand one under the other: what one of them
+    // draws ends above where the next begins, but for the point of leading under a line that the card's
+    // one-line texts have always shared with the next.
+    double textFoot = 0;
+    for (const auto& text : {cell->name(), cell->title(), cell->company(), cell->webSite(), cell->emailHeader()}) {
+      if (text->text().empty() || text->isHidden()) continue;
+      SCOPED_TRACE(text->text());
+      const platform::Rect frame = inView(*text, card);
+      const double drawn = std::min(frame.size.height, text->sizeThatFits({frame.size.width, 0}).height);
+      EXPECT_LE(textFoot, frame.midY() - drawn / 2 + 1.0);
+      textFoot = frame.midY() + drawn / 2;
+    }
+    // The card lies whole inside its row, which grows with it.
     EXPECT_TRUE(cell->bounds().containsRect(inView(card, *cell)));
+    if (row == 2) {
+      EXPECT_GT(table->rectForRowAtIndexPath({0, row}).size.height, kestroval::CardTableCell::kContentHeight);
+    }
     keep("card-addresses-list-" + std::to_string(row));
   }
 

@@ -31,32 +31,63 @@ constexpr double kCardTextTop = kCardCoverHeight;
 constexpr double kWebSiteTop = kCardTextTop + 49;
 constexpr double kContactRowTop = CardTableCell::kCardHeight - 30;
 
-// Where the card's addresses go inside a card of a width: the web site under the company, then the
-// e-mail and phone columns along the bottom. An address is shown whole: a column takes the width its one
-// line needs where the card has it (the phone at the middle as long as the e-mail leaves it room), a
-// column without text gives its room to the other, and what still does not fit one line wraps, the card
-// growing to hold it.
-struct CardAddressFrames {
-  platform::Rect webSite, emailHeader, email, phoneHeader, phone;
+// What a card shows beside and under its avatar.
+struct CardTexts {
+  std::string name, title, company, webSite, email, phone;
+};
+
+// Where the card's texts go inside a card of a width: the name, title and company beside the avatar, the
+// web site under the company, then the e-mail and phone columns along the bottom. Every text is shown
+// whole: a name, title or company longer than its line wraps and pushes what lies under it down; a
+// column takes the width its one line needs where the card has it (the phone at the middle as long as
+// the e-mail leaves it room), a column without text gives its room to the other, and what still does not
+// fit one line wraps, the card growing to hold it.
+struct CardTextFrames {
+  platform::Rect name, title, company, webSite, emailHeader, email, phoneHeader, phone;
   double cardHeight = CardTableCell::kCardHeight;
 };
 
+constexpr const char* kNameFont = "HelveticaNeue-Bold";
+constexpr double kNameFontSize = 15;
+constexpr double kNameLineHeight = 18;
+constexpr const char* kTitleFont = "HelveticaNeue-Medium";
+constexpr const char* kCompanyFont = "HelveticaNeue";
+constexpr double kHeadingFontSize = 13;
+constexpr double kHeadingLineHeight = 16;
+
+// The height of a text wrapped in a width, at least one line's.
+double wrappedHeight(const std::string& text, const char* font, double size, double lineHeight, double width) {
+  if (text.empty()) return lineHeight;
+  return std::max(lineHeight, ktSizeWithFontConstrainedToSize(text, platform::Font::fontWithName(font, size), {width, 1e6}).height);
+}
+
 double wrappedHeight(const std::string& text, double width) {
-  if (text.empty()) return kContactLineHeight;
-  const auto font = platform::Font::fontWithName("HelveticaNeue", kContactFontSize);
-  return std::max(kContactLineHeight, ktSizeWithFontConstrainedToSize(text, font, {width, 1e6}).height);
+  return wrappedHeight(text, "HelveticaNeue", kContactFontSize, kContactLineHeight, width);
 }
 
 double oneLineWidth(const std::string& text) {
   return ktSizeWithFont(text, platform::Font::fontWithName("HelveticaNeue", kContactFontSize)).width;
 }
 
-CardAddressFrames cardAddressFrames(const std::string& webSite, const std::string& email, const std::string& phone,
-                                    double width) {
-  CardAddressFrames frames;
+CardTextFrames cardTextFrames(const CardTexts& texts, double width) {
+  const std::string& email = texts.email;
+  const std::string& phone = texts.phone;
+  CardTextFrames frames;
   const double textX = 10 + kCardAvatarSide + 10;
   const double textWidth = std::max(0.0, width - textX - 10);
-  frames.webSite = {textX, kWebSiteTop, textWidth, wrappedHeight(webSite, textWidth)};
+  // A text on one line leaves the next a point above its line's foot, as the card always set them; one that
+  // wraps leaves the next under its last line.
+  const auto below = [](const platform::Rect& text, double lineHeight) {
+    return text.origin.y + (text.size.height > lineHeight ? text.size.height : lineHeight - 1);
+  };
+  frames.name = {textX, kCardTextTop + 2, textWidth,
+                 wrappedHeight(texts.name, kNameFont, kNameFontSize, kNameLineHeight, textWidth)};
+  frames.title = {textX, below(frames.name, kNameLineHeight), textWidth,
+                  wrappedHeight(texts.title, kTitleFont, kHeadingFontSize, kHeadingLineHeight, textWidth)};
+  frames.company = {textX, below(frames.title, kHeadingLineHeight), textWidth,
+                    wrappedHeight(texts.company, kCompanyFont, kHeadingFontSize, kHeadingLineHeight, textWidth)};
+  const double webSiteTop = std::max(kWebSiteTop, below(frames.company, kHeadingLineHeight));
+  frames.webSite = {textX, webSiteTop, textWidth, wrappedHeight(texts.webSite, textWidth)};
   const double rowTop = std::max(kContactRowTop, frames.webSite.maxY() + 4);
 
   const double room = std::max(0.0, width - 30);
@@ -122,15 +153,15 @@ CardTableCell::CardTableCell()
   avatar_->setContentMode(platform::ContentMode::ScaleAspectFill);
   avatar_->setClipsToBounds(true);
   avatar_->setBackgroundColor(platform::Color::clearColor());
-  name_ = cardLabel("HelveticaNeue-Bold", 15, ink);
-  title_ = cardLabel("HelveticaNeue-Medium", 13, ink);
-  company_ = cardLabel("HelveticaNeue", 13, muted);
+  name_ = cardLabel(kNameFont, kNameFontSize, ink);
+  title_ = cardLabel(kTitleFont, kHeadingFontSize, ink);
+  company_ = cardLabel(kCompanyFont, kHeadingFontSize, muted);
   webSite_ = cardLabel("HelveticaNeue", 12, platform::Color::fromRGB255(42, 127, 212));
   emailHeader_ = cardLabel("HelveticaNeue", 10, muted);
   phoneHeader_ = cardLabel("HelveticaNeue", 10, muted);
   email_ = cardLabel("HelveticaNeue", kContactFontSize, ink);
   phoneNumber_ = cardLabel("HelveticaNeue", kContactFontSize, ink);
-  for (const auto& address : {webSite_, email_, phoneNumber_}) {
+  for (const auto& address : {name_, title_, company_, webSite_, email_, phoneNumber_}) {
     address->setNumberOfLines(0);
     address->setLineBreakMode(platform::LineBreakMode::WordWrap);
   }
@@ -153,9 +184,10 @@ CardTableCell::CardTableCell()
   cardContentView_->addSubview(editButton_);
 }
 
-double CardTableCell::contentHeightForCardInRowWidth(const KTUserCard& card, double rowWidth) {
+double CardTableCell::contentHeightForCardOfUserInRowWidth(const KTUserCard& card, const KTUser& user, double rowWidth) {
   const double width = std::max(0.0, rowWidth - 2 * kCardInset);
-  return cardAddressFrames(card.website, card.email, card.phone, width).cardHeight + kContentHeight - kCardHeight;
+  const CardTexts texts{user.name(), card.title, card.company, card.website, card.email, card.phone};
+  return cardTextFrames(texts, width).cardHeight + kContentHeight - kCardHeight;
 }
 
 void CardTableCell::setUp() {
@@ -286,18 +318,17 @@ void CardTableCell::setHighlighted(bool highlighted, bool animated) {
 void CardTableCell::layoutSubviews() {
   ContextMenuTableViewCell::layoutSubviews();
   const double width = std::max(0.0, actualContentView()->bounds().size.width - 2 * kCardInset);
-  const CardAddressFrames addresses = cardAddressFrames(webSite_->text(), email_->text(), phoneNumber_->text(), width);
+  const CardTextFrames addresses = cardTextFrames(
+      {name_->text(), title_->text(), company_->text(), webSite_->text(), email_->text(), phoneNumber_->text()}, width);
   platform::Rect card = cardContentView_->frame();
   card.size.height = addresses.cardHeight;
   cardContentView_->setFrame(platform::Rect(kCardInset, card.origin.y, width, card.size.height));
   cardGlow_->setFrame(platform::Rect(kCardInset - 8, card.origin.y - 8, width + 16, card.size.height + 16));
   cover_->setFrame(platform::Rect(0, 0, width, kCardCoverHeight));
   avatar_->setFrame(platform::Rect(10, kCardCoverHeight - 22, kCardAvatarSide, kCardAvatarSide));
-  const double textX = 10 + kCardAvatarSide + 10;
-  const double textWidth = std::max(0.0, width - textX - 10);
-  name_->setFrame(platform::Rect(textX, kCardTextTop + 2, textWidth, 18));
-  title_->setFrame(platform::Rect(textX, kCardTextTop + 19, textWidth, 16));
-  company_->setFrame(platform::Rect(textX, kCardTextTop + 34, textWidth, 16));
+  name_->setFrame(addresses.name);
+  title_->setFrame(addresses.title);
+  company_->setFrame(addresses.company);
   webSite_->setFrame(addresses.webSite);
   emailHeader_->setFrame(addresses.emailHeader);
   email_->setFrame(addresses.email);

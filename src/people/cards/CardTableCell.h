@@ -1,8 +1,9 @@
 #pragma once
 // One of the user's contact cards drawn as a card: cover and avatar of the user, the name, the card's
-// title, company, e-mail, phone and web site, and the four social marks (bright when the card shows that
-// account). A swipe reveals DELETE; the edit button opens the editor. The card-sharing overlay uses the
-// same row without swipe menu or edit button, dimming the cards not chosen and letting the chosen glow.
+// title, company, e-mail, phone and web site (each whole, wrapping where its line is too short), and the
+// four social marks (bright when the card shows that account). A swipe reveals DELETE; the edit button
+// opens the editor. The card-sharing overlay uses the same row without swipe menu or edit button, dimming
+// the cards not chosen and letting the chosen glow.
 #include <memory>
 
 #include "data/KTUser.h"
@@ -40,8 +41,9 @@ class CardTableCell : public ContextMenuTableViewCell {
   static constexpr double kMarkDimAlpha = 0.3;
 
   static std::shared_ptr<CardTableCell> create();
-  // The row's height for a card in a row of a width: kContentHeight, more where an address wraps.
-  static double contentHeightForCardInRowWidth(const KTUserCard& card, double rowWidth);
+  // The row's height for a card of a user in a row of a width: kContentHeight, more where the name, title,
+  // company or an address wraps.
+  static double contentHeightForCardOfUserInRowWidth(const KTUserCard& card, const KTUser& user, double rowWidth);
 
   void setUp();
   void layoutCellWithCardWithUser(const KTUserCard& card, const KTUser& user);

@@ -190,7 +190,9 @@ std::shared_ptr<platform::TableViewCell> CardsListViewController::tableViewCellF
 
 double CardsListViewController::rowHeightAt(const platform::TableView& table, const platform::IndexPath& path) const {
   if (path.row < 0 || path.row >= static_cast<int>(cardArray_.size())) return kRowHeight;
-  return CardTableCell::contentHeightForCardInRowWidth(cardArray_[path.row], table.bounds().size.width);
+  const auto user = KTUserSessionManager::sharedManager().currentUser();
+  return CardTableCell::contentHeightForCardOfUserInRowWidth(cardArray_[path.row], user.value_or(KTUser()),
+                                                             table.bounds().size.width);
 }
 
 void CardsListViewController::tableViewDidSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) {

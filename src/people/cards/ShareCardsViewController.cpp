@@ -332,7 +332,8 @@ int ShareCardsViewController::tableViewNumberOfRowsInSection(platform::TableView
 std::optional<double> ShareCardsViewController::tableViewHeightForRowAtIndexPath(platform::TableView& table,
                                                                                const platform::IndexPath& path) {
   if (path.row < 0 || path.row >= static_cast<int>(cardArray_.size())) return CardTableCell::kContentHeight;
-  return CardTableCell::contentHeightForCardInRowWidth(cardArray_[path.row], table.bounds().size.width);
+  return CardTableCell::contentHeightForCardOfUserInRowWidth(cardArray_[path.row], currentUser_.value_or(KTUser()),
+                                                             table.bounds().size.width);
 }
 
 std::shared_ptr<platform::TableViewCell> ShareCardsViewController::tableViewCellForRowAtIndexPath(
