@@ -23,4 +23,9 @@ std::optional<std::string> guidePageShareAddress(const Guide* guide, const std::
 std::string shareTextWithAddress(const std::string& key, std::vector<std::string> arguments,
                                  const std::optional<std::string>& address, ShareMarkup markup = ShareMarkup::Plain);
 
+// A plain text whose words come from elsewhere (a link's text) as an HTML mail body: every character of it
+// stays text, line breaks stay, and each http or https address in it becomes a link whose text is the
+// very address it leads to.
+std::string htmlMailBodyOfPlainText(const std::string& text);
+
 }  // namespace kestroval

@@ -73,10 +73,24 @@ std::string DesktopURLOpener::withoutAttachments(const std::string& url) {
   return withoutFragment.substr(0, query) + (kept.empty() ? "" : "?" + kept);
 }
 
+bool DesktopURLOpener::hasDefaultHandlerForScheme(const std::string& scheme) {
+  GAppInfo* handler = g_app_info_get_default_for_uri_scheme(scheme.c_str());
+  if (!handler) return false;
+  g_object_unref(handler);
+  return true;
+}
+
 void DesktopURLOpener::install(bool launch) {
   auto& application = platform::Application::sharedApplication();
   application.unregisterOpenableScheme("tel");
   application.unregisterOpenableScheme("sms");
+  // A place goes to the desktop's maps application as a geo address only when one takes it; else the
+  // maps screens show places on the web.
+  if (launch && hasDefaultHandlerForScheme("geo")) {
+    application.registerOpenableScheme("geo");
+  } else {
+    application.unregisterOpenableScheme("geo");
+  }
   application.setURLOpener([launch](const std::string& url) {
     if (launch) {
       const bool launched = launchDefaultHandler(url);

@@ -262,17 +262,20 @@ std::optional<std::string> MapsViewController::getShareURLString() {
   return guidePageShareAddress(guide.get(), platform::stringWithFormat("map/%i/", map->id));
 }
 
-std::optional<std::string> MapsViewController::shareText(const char* key, bool withLink) {
+std::optional<std::string> MapsViewController::shareText(const char* key, bool withLink, ShareMarkup markup) {
   auto guide = this->guide();
   std::vector<std::string> arguments{currentMapName().value_or(""), guide && guide->name ? *guide->name : std::string()};
   if (!withLink) return platform::stringWithLocalizedFormat(platform::localizedString(key), {arguments[0], arguments[1]});
-  return shareTextWithAddress(key, arguments, getShareURLString());
+  // Without a map there is no page to link to (the share address then says so in words).
+  return shareTextWithAddress(key, arguments, currentMap() ? getShareURLString() : std::nullopt, markup);
 }
 
 std::optional<std::string> MapsViewController::getTwitterShareText() { return shareText("SHARE_MESSAGE_MAP", true); }
 std::optional<std::string> MapsViewController::getSMSShareText() { return shareText("SHARE_MESSAGE_MAP_SMS", true); }
 std::optional<std::string> MapsViewController::getEmailShareSubject() { return shareText("SHARE_MESSAGE_MAP_EMAIL_SUBJECT", false); }
-std::optional<std::string> MapsViewController::getEmailShareText() { return shareText("SHARE_MESSAGE_MAP_EMAIL", true); }
+std::optional<std::string> MapsViewController::getEmailShareText() {
+  return shareText("SHARE_MESSAGE_MAP_EMAIL", true, ShareMarkup::HTML);
+}
 std::optional<std::string> MapsViewController::getGenericShareText() { return shareText("SHARE_MESSAGE_MAP", true); }
 
 std::optional<std::string> MapsViewController::getShareContentId() {

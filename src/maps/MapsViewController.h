@@ -9,6 +9,7 @@
 
 #include "app/screens/ModularViewController.h"
 #include "data/Map.h"
+#include "data/ShareText.h"
 #include "platform/kit/ScrollView.h"
 #include "ui/CollapsedPickerView.h"
 
@@ -86,7 +87,8 @@ class MapsViewController : public ModularViewController,
   MapsViewController();
 
  private:
-  std::optional<std::string> shareText(const char* key, bool withLink);
+  // A mail body (HTML) carries the names as text and the address as a link.
+  std::optional<std::string> shareText(const char* key, bool withLink, ShareMarkup markup = ShareMarkup::Plain);
   int pickerIndex() const;
 
   std::vector<Map> maps_;

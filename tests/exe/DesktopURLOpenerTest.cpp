@@ -63,7 +63,7 @@ TEST(DesktopURLOpener, InARunWithoutADesktopAnAddressIsShownToThePerson) {
 }
 
 // The desktop's handler is a program started by GIO: a script of the test's that writes what it got,
-// registered for https and mailto in a desktop of the test's own (no handler of the machine takes part).
+// registered for https, mailto and geo in a desktop of the test's own (no handler of the machine takes part).
 // GLib reads the desktop's folders once a process, so every test of the program uses the same desktop.
 class TestDesktop {
  public:
@@ -101,9 +101,10 @@ class TestDesktop {
       std::filesystem::permissions(script, std::filesystem::perms::owner_all);
       std::ofstream(data / "applications" / "kestroval-test-opener.desktop")
           << "[Desktop Entry]\nType=Application\nName=Opener\nExec=" << script.string()
-          << " %u\nMimeType=x-scheme-handler/https;x-scheme-handler/mailto;\n";
+          << " %u\nMimeType=x-scheme-handler/https;x-scheme-handler/mailto;x-scheme-handler/geo;\n";
       std::ofstream(config / "mimeapps.list") << "[Default Applications]\nx-scheme-handler/https=kestroval-test-opener.desktop\n"
-                                                 "x-scheme-handler/mailto=kestroval-test-opener.desktop\n";
+                                                 "x-scheme-handler/mailto=kestroval-test-opener.desktop\n"
+                                                 "x-scheme-handler/geo=kestroval-test-opener.desktop\n";
     }
     ~Folders() {
       std::error_code ec;
@@ -127,6 +128,25 @@ TEST(DesktopURLOpener, TheDesktopsDefaultHandlerGetsTheAddressAndAMissingOneAnsw
   DesktopURLOpener::install(true);
   EXPECT_FALSE(application.openURL("http://example.org/news?s=session-7f3a"));
   expectShownAsNotOpened("example.org/news", "session-7f3a");
+  application.resetForTesting();
+}
+
+// A place goes to the desktop's maps application as a geo address when the desktop has one for it; a run
+// that starts no programs (and a desktop without one) leaves geo addresses unopenable, so the maps screens
+// use the web map instead.
+TEST(DesktopURLOpener, AGeoAddressReachesTheDesktopsMapsApplicationOnlyWhenItHasOne) {
+  TestDesktop desktop;
+  EXPECT_TRUE(DesktopURLOpener::hasDefaultHandlerForScheme("geo"));
+  EXPECT_FALSE(DesktopURLOpener::hasDefaultHandlerForScheme("kestroval-no-such-scheme"));
+  auto& application = platform::Application::sharedApplication();
+  application.resetForTesting();
+  DesktopURLOpener::install(false);
+  EXPECT_FALSE(application.canOpenURL("geo:48.20500,16.38000"));
+  application.resetForTesting();
+  DesktopURLOpener::install(true);
+  ASSERT_TRUE(application.canOpenURL("geo:48.20500,16.38000"));
+  EXPECT_TRUE(application.openURL("geo:48.20500,16.38000"));
+  EXPECT_EQ(desktop.received(), "geo:48.20500,16.38000");
   application.resetForTesting();
 }
 

@@ -473,13 +473,40 @@ TEST_F(RemoteKmlTest, ALinkFromOutsideIsHeldToHttps) {
   EXPECT_TRUE(askedPaths().empty());
 }
 
-TEST_F(OutdoorMapsScreenTest, OpenInAMapsApplicationNamesTheSelectedPlace) {
-  auto screen = open({{"createpoi", "6"}});
-  screen->openInGoogle();
-  const auto& opened = platform::Application::sharedApplication().openedURLs();
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_NE(opened.front().find("48.20"), std::string::npos) << opened.front();
-  EXPECT_NE(opened.front().find("Main%20Stage"), std::string::npos) << opened.front();
+// "Open in Maps" hands the map's places to what the desktop has: its maps application through a geo
+// address when one takes them (the application can open "geo:"), else the public web map, which shows one
+// place as a marker and several as the box holding them all with a marker at the selected one. The
+// application records what it opened instead of opening it.
+TEST_F(OutdoorMapsScreenTest, OpenInMapsHandsThePlacesToTheDesktopsMapsOrTheWebMap) {
+  struct Case {
+    const char* name;
+    kestroval::KTParameters parameters;
+    bool desktopMaps;
+    std::string address;
+  };
+  // Main Stage is at 48.2050, 16.3800; Coffee Cart, placed before it, at 48.2100, 16.3700.
+  const Case cases[] = {
+      {"one place, a maps application", {{"createpoi", "6"}}, true, "geo:48.20500,16.38000"},
+      {"one place, the web", {{"createpoi", "6"}}, false,
+       "https://www.openstreetmap.org/?mlat=48.20500&mlon=16.38000#map=17/48.20500/16.38000"},
+      // The middle of the two, and the distance from it to either in metres as the uncertainty.
+      {"two places, a maps application", {{"catcreate", "1,2"}}, true, "geo:48.20750,16.37500;u=464"},
+      // The box of the two widened by a tenth of its size (at least 0.001 degrees) on each side.
+      {"two places, the web", {{"catcreate", "1,2"}}, false,
+       "https://www.openstreetmap.org/?minlon=16.36900&minlat=48.20400&maxlon=16.38100&maxlat=48.21100"
+       "&mlat=48.20500&mlon=16.38000"},
+  };
+  auto& application = platform::Application::sharedApplication();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    application.resetForTesting();
+    if (c.desktopMaps) application.registerOpenableScheme("geo");
+    auto screen = open(c.parameters);
+    screen->openInGoogle();
+    ASSERT_EQ(application.openedURLs().size(), 1u);
+    EXPECT_EQ(application.openedURLs().front(), c.address);
+  }
+  application.resetForTesting();
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ TEST_F(SingleMapScreenTest, ShareTextsNameTheShownMapAndTheGuide) {
   EXPECT_EQ(screen->getTwitterShareText(), "The Ground map of Maps Guide: " + link31);
   EXPECT_EQ(screen->getSMSShareText(), "The Ground map of Maps Guide: " + link31);
   EXPECT_EQ(screen->getEmailShareSubject(), "The Ground map of Maps Guide");
-  EXPECT_EQ(screen->getEmailShareText(), "Here is the Ground map of Maps Guide: " + link31);
+  EXPECT_EQ(screen->getEmailShareText(),
+            "<p>Here is the Ground map of Maps Guide:</p><p><a href=\"" + link31 + "\">" + link31 + "</a></p>");
   EXPECT_EQ(screen->getGenericShareText(), screen->getTwitterShareText());
   EXPECT_EQ(screen->currentMapName(), "Ground");
 }

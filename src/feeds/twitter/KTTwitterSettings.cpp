@@ -38,7 +38,7 @@ std::string KTTwitterSettings::mobileSiteURL() {
   return twitterSetting("KTTwitterMobileSiteURL", "https://mobile.twitter.com");
 }
 std::string KTTwitterSettings::siteURL() { return twitterSetting("KTTwitterSiteURL", "https://twitter.com"); }
-std::string KTTwitterSettings::shortLinkHost() { return twitterSetting("KTShortLinkHost", "ktv.io"); }
+std::string KTTwitterSettings::shortLinkHost() { return twitterSetting("KTShortLinkHost", "go.kestroval.example"); }
 
 std::string KTTwitterSettings::facebookMobileSiteURL() {
   return twitterSetting("KTFacebookMobileSiteURL", "https://m.facebook.com");

@@ -4,6 +4,7 @@
 #include "app/screens/KTScreenShell.h"
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
+#include "data/ShareText.h"
 #include "feeds/twitter/KTTwitterHelper.h"
 #include "feeds/twitter/KTTwitterSettings.h"
 #include "platform/foundation/Bundle.h"
@@ -47,7 +48,7 @@ std::string ShareViewController::shortLinkForGuide(const Guide* guide) {
   const std::string shortName = guide ? guide->shortName.value_or("") : "";
   // The short name is one path segment whatever it holds ("/", "?", "#" and spaces are encoded).
   const std::string path = shortName.empty() ? "/getit" : "/" + platform::percentEncodeUnreserved(shortName);
-  return "http://" + KTTwitterSettings::shortLinkHost() + path;
+  return "https://" + KTTwitterSettings::shortLinkHost() + path;
 }
 
 std::string ShareViewController::twitterMessageForGuide(const Guide* guide, const std::string& shortLink) {
@@ -142,8 +143,9 @@ void ShareViewController::emailButtonPressed() {
   auto composer = platform::MailComposeViewController::create();
   const std::string name = guideNameOf(guide_.get());
   composer->setSubject(platform::stringWithObjectFormat(platform::localizedString("EMAIL_SHARE_SUBJECT"), {name, shareAppName()}));
-  composer->setMessageBodyIsHTML(
-      platform::stringWithObjectFormat(platform::localizedString("EMAIL_SHARE_MSG"), {shareAppName(), name, longLink_}), false);
+  // The same mail as the guide's own share sheet sends: the names as text, the short link as a link.
+  composer->setMessageBodyIsHTML(shareTextWithAddress("EMAIL_SHARE_MSG", {shareAppName(), name}, longLink_, ShareMarkup::HTML),
+                                 true);
   composer->setMailComposeDelegate(std::static_pointer_cast<ShareViewController>(shared_from_this()));
   if (auto stack = KTScreenShell::mainStack()) stack->presentViewControllerAnimatedCompletion(composer, true);
 }

@@ -28,7 +28,7 @@ class ShareViewController : public ModularViewController,
 
   static std::shared_ptr<ShareViewController> create();
 
-  // "http://<short-link host>/<short name as one path segment>", "/getit" without a short name.
+  // "https://<short-link host>/<short name as one path segment>", "/getit" without a short name.
   static std::string shortLinkForGuide(const Guide* guide);
   // The tweet: the long form, or the short one when it and the hash tags pass 140 characters; then the
   // hash tags after a blank.

@@ -7,6 +7,7 @@
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
 #include "data/SQLManager.h"
+#include "data/ShareText.h"
 #include "home/share/ShareSheetSeams.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -57,13 +58,15 @@ platform::Value valueOrNull(const std::optional<std::string>& text) {
   return text ? platform::Value(*text) : platform::Value();
 }
 
-// What a "ctxshare" link asks to share: its one text, for every channel.
+// What a "ctxshare" link asks to share: its one text, for every channel. The link may come from anywhere,
+// so in a mail, which takes an HTML body, the text stays text: no tag of it is read, and an address in it
+// is a link that leads where it says.
 class ShareSheetLinkTextSharable : public KTSharable {
  public:
   explicit ShareSheetLinkTextSharable(std::string text) : text_(std::move(text)) {}
   std::optional<std::string> getTwitterShareText() override { return text_; }
   std::optional<std::string> getSMSShareText() override { return text_; }
-  std::optional<std::string> getEmailShareText() override { return text_; }
+  std::optional<std::string> getEmailShareText() override { return htmlMailBodyOfPlainText(text_); }
   std::optional<std::string> getGenericShareText() override { return text_; }
 
  private:

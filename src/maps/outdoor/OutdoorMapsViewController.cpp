@@ -13,6 +13,7 @@
 #include "maps/MapAnnotationDictionary.h"
 #include "maps/outdoor/KmlSource.h"
 #include "maps/outdoor/OutdoorMapParameters.h"
+#include "maps/outdoor/OutsideMapsAddress.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/LocalizedString.h"
@@ -41,15 +42,6 @@ platform::LocationCoordinate2D coordinateOfTexts(const std::optional<std::string
   place.latitude = latitude;
   place.longitude = longitude;
   return place.longlat();
-}
-
-// The public web maps' address (setting "KTWebMapsAddress"), without a trailing "/".
-std::string webMapsAddress() {
-  platform::Value setting = platform::Bundle::mainBundle().objectForInfoDictionaryKey("KTWebMapsAddress");
-  std::string address = setting.is_string() ? setting.get<std::string>() : std::string();
-  if (address.rfind("https://", 0) != 0) address = "https://maps.kestroval.app";
-  while (!address.empty() && address.back() == '/') address.pop_back();
-  return address;
 }
 
 }  // namespace
@@ -548,24 +540,22 @@ void OutdoorMapsViewController::actionSheetClickedButtonAtIndex(platform::Action
 void OutdoorMapsViewController::openInGoogle() {
   auto last = lastAnnotation_.lock();
   platform::LocationCoordinate2D at = last ? last->coordinate() : platform::LocationCoordinate2D{};
-  std::string coordinates = platform::percentEncodeForAddress(platform::stringWithFormat("%f,%f", at.latitude, at.longitude));
   auto& application = platform::Application::sharedApplication();
-  std::string web = webMapsAddress() + "/maps?q=" + coordinates;
   if (KTAppInfo::shouldLaunchGoogleMaps()) {
+    std::string coordinates = platform::percentEncodeForAddress(platform::stringWithFormat("%f,%f", at.latitude, at.longitude));
     std::string title = platform::percentEncodeUnreserved(last && last->title() ? *last->title() : std::string());
     std::string app = "comgooglemaps://?q=" + title + "&center=" + coordinates;
-    application.openURL(application.canOpenURL(app) ? app : web);
+    application.openURL(application.canOpenURL(app) ? app : OutsideMapsAddress::forPlaces({at}));
     return;
   }
-  // Every pin on the map, together, in the maps application (on a desktop, the web maps), each named.
-  std::string items;
+  // Every pin on the map together, the selected one first: on a desktop, its maps application when it has
+  // one, else the public web map.
+  std::vector<platform::LocationCoordinate2D> places;
+  if (last) places.push_back(at);
   for (const auto& pin : pins()) {
-    auto c = pin->coordinate();
-    items += (items.empty() ? "" : "&") + std::string("q=") +
-             platform::percentEncodeForAddress(platform::stringWithFormat("%f,%f", c.latitude, c.longitude)) + "%20(" +
-             platform::percentEncodeUnreserved(pin->title().value_or("")) + ")";
+    if (pin != last) places.push_back(pin->coordinate());
   }
-  application.openURL(webMapsAddress() + "/maps?" + items);
+  application.openURL(OutsideMapsAddress::forPlaces(std::move(places)));
 }
 
 }  // namespace kestroval

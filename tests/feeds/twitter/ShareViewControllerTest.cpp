@@ -44,10 +44,10 @@ TEST_F(ShareViewControllerTest, TheShortLinkIsTheShortNameAsOnePathSegment) {
     std::optional<std::string> shortName;
     std::string link;
   };
-  for (const auto& c : std::vector<Case>{{"harbour26", "http://get.example/harbour26"},
-                                         {std::nullopt, "http://get.example/getit"},
-                                         {"", "http://get.example/getit"},
-                                         {"a/b?c#d e", "http://get.example/a%2Fb%3Fc%23d%20e"}}) {
+  for (const auto& c : std::vector<Case>{{"harbour26", "https://get.example/harbour26"},
+                                         {std::nullopt, "https://get.example/getit"},
+                                         {"", "https://get.example/getit"},
+                                         {"a/b?c#d e", "https://get.example/a%2Fb%3Fc%23d%20e"}}) {
     SCOPED_TRACE(c.link);
     guide.closeGuide();
     openGuide("Harbour", c.shortName, std::nullopt);
@@ -58,7 +58,7 @@ TEST_F(ShareViewControllerTest, TheShortLinkIsTheShortNameAsOnePathSegment) {
 }
 
 TEST_F(ShareViewControllerTest, ALongTweetSwitchesToTheShortTextAndKeepsTheHashTags) {
-  const std::string link = "http://get.example/x";
+  const std::string link = "https://get.example/x";
   struct Case {
     std::string name;
     std::optional<std::string> hashes;
@@ -109,7 +109,7 @@ TEST_F(ShareViewControllerTest, EachChannelGetsTheLink) {
   auto screen = openScreen();
   auto& application = platform::Application::sharedApplication();
   screen->facebookButtonPressed();
-  EXPECT_EQ(application.openedURLs().back(), "https://m.facebook.com/sharer.php?u=http%3A%2F%2Fget.example%2Fharbour/");
+  EXPECT_EQ(application.openedURLs().back(), "https://m.facebook.com/sharer.php?u=https%3A%2F%2Fget.example%2Fharbour/");
   screen->twitterButtonPressed();
   EXPECT_TRUE(application.openedURLs().back().ends_with("%20%23harbour")) << application.openedURLs().back();
 
@@ -117,7 +117,7 @@ TEST_F(ShareViewControllerTest, EachChannelGetsTheLink) {
   support::runMainLoopFor(1);
   auto text = std::dynamic_pointer_cast<platform::MessageComposeViewController>(screen->presentedViewController());
   ASSERT_TRUE(text);
-  EXPECT_NE(text->body().find("http://get.example/harbour"), std::string::npos);
+  EXPECT_NE(text->body().find("https://get.example/harbour"), std::string::npos);
   text->finishWithResult(platform::MessageComposeResult::Sent);
   support::runMainLoopFor(1);
   EXPECT_FALSE(screen->presentedViewController());
@@ -126,7 +126,11 @@ TEST_F(ShareViewControllerTest, EachChannelGetsTheLink) {
   support::runMainLoopFor(1);
   auto mail = std::dynamic_pointer_cast<platform::MailComposeViewController>(main->presentedViewController());
   ASSERT_TRUE(mail);
-  EXPECT_NE(mail->messageBody().find("http://get.example/harbour"), std::string::npos);
+  // The mail is HTML: its short link is a link.
+  EXPECT_TRUE(mail->isBodyHTML());
+  EXPECT_NE(mail->messageBody().find("<a href=\"https://get.example/harbour\">https://get.example/harbour</a>"),
+            std::string::npos)
+      << mail->messageBody();
   mail->finishWithResult(platform::MailComposeResult::Cancelled);
   support::runMainLoopFor(1);
   EXPECT_FALSE(main->presentedViewController());

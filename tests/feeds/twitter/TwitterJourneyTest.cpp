@@ -99,7 +99,9 @@ TEST_P(TwitterJourney, TheShareScreenOffersEveryChannelOfTheDevice) {
     mail = std::dynamic_pointer_cast<platform::MailComposeViewController>(app.mainStack()->presentedViewController());
     return mail != nullptr;
   }, 5)) << app.textsForMessage();
-  EXPECT_NE(mail->messageBody().find("http://ktv.io/harbourfest"), std::string::npos) << mail->messageBody();
+  // The short link is on the maker's example domain, a link in the mail.
+  EXPECT_NE(mail->messageBody().find("<a href=\"https://go.kestroval.example/harbourfest\">"), std::string::npos)
+      << mail->messageBody();
   keep("guide-share-mail");
 }
 
