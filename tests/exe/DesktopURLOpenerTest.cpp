@@ -48,7 +48,8 @@ TEST(DesktopURLOpener, InARunWithoutADesktopAnAddressIsShownToThePerson) {
     std::string url, place, hidden;
   };
   const Case cases[] = {
-      {"https://m.example.org:8443/sharer.php?u=http%3A%2F%2Fktv.io%2Fharbour", "m.example.org:8443/sharer.php", "ktv.io"},
+      {"https://m.example.org:8443/sharer.php?u=https%3A%2F%2Fgo.kestroval.example%2Fharbour", "m.example.org:8443/sharer.php",
+       "go.kestroval.example"},
       {"mailto:ada@example.org?subject=session-7f3a", "ada@example.org", "session-7f3a"},
   };
   auto& application = platform::Application::sharedApplication();

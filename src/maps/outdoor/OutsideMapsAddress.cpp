@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/StringFormat.h"
@@ -39,7 +40,7 @@ PlacesBox boxOfPlaces(const std::vector<platform::LocationCoordinate2D>& places)
 
 // The distance between two places in metres, on a sphere of the Earth's mean radius.
 double metresBetween(platform::LocationCoordinate2D a, platform::LocationCoordinate2D b) {
-  constexpr double kEarthRadius = 6371008.8, kRadians = M_PI / 180;
+  constexpr double kEarthRadius = 6371008.8, kRadians = std::numbers::pi / 180;
   const double dLat = (b.latitude - a.latitude) * kRadians, dLon = (b.longitude - a.longitude) * kRadians;
   const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
                    std::cos(a.latitude * kRadians) * std::cos(b.latitude * kRadians) * std::sin(dLon / 2) * std::sin(dLon / 2);
