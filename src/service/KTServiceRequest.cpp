@@ -39,6 +39,12 @@ std::string bytesOf(const Value& value) {
 
 std::string localized(const std::string& key) { return platform::localizedString(key, "KTAPI"); }
 
+// Requests are made on any thread (a sync pass makes its own), so the count is atomic.
+std::uint64_t nextRequestSerial() {
+  static std::atomic<std::uint64_t> next{0};
+  return ++next;
+}
+
 }  // namespace
 
 Value KTServiceRequest::imageParameter(const std::string& jpegBytes) {
@@ -78,6 +84,7 @@ KTServiceRequest::KTServiceRequest(const std::string& url, const Value& params, 
                                    const std::string& tag, std::weak_ptr<KTQueuedRequestDelegate> delegate)
     : params_(std::make_unique<Value>(params.is_object() ? params : Value::object())),
       tag_(tag),
+      serial_(nextRequestSerial()),
       delegate_(std::move(delegate)) {
   std::string address = httpMethod == "GET" ? serializeURL(url, *params_, httpMethod) : url;
   request_ = makeStandardURLRequestFromURL(address);

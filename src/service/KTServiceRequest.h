@@ -71,6 +71,9 @@ class KTServiceRequest : public platform::URLConnectionDelegate,
   std::optional<int> maxAttempts() const { return maxAttempts_; }
   void setMaxAttempts(std::optional<int> max) { maxAttempts_ = max; }
   const std::string& tag() const { return tag_; }
+  // The order in which requests were made: a request made later has a larger number. Replies can land in
+  // another order than their requests went out; a receiver that keeps only the newest compares these.
+  std::uint64_t serial() const { return serial_; }
   void setTag(const std::string& tag) { tag_ = tag; }
   std::weak_ptr<KTQueuedRequestDelegate> delegate() const { return delegate_; }
   void setDelegate(std::weak_ptr<KTQueuedRequestDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -119,6 +122,7 @@ class KTServiceRequest : public platform::URLConnectionDelegate,
   std::unique_ptr<platform::Value> params_;
   std::optional<int> maxAttempts_;
   std::string tag_;
+  std::uint64_t serial_ = 0;
   std::weak_ptr<KTQueuedRequestDelegate> delegate_;
   std::weak_ptr<KTService> manager_;
   std::atomic<bool> inProgress_{false};

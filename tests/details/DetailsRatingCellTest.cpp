@@ -2,6 +2,10 @@
 // row's height, posting a choice, and the queue keeping only the newest waiting read.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <mutex>
+
 #include "DetailsFixture.h"
 #include "app/screens/KTDevice.h"
 #include "details/ratings/DetailsRatingCell.h"
@@ -34,6 +38,46 @@ class RatingCellTest : public DetailsFixture {
   }
 
   size_t reads() const { return fake.requestsTo("GET", "/service/v2/guides/expo/ratings/").size(); }
+
+  // The reply to the first ratings read, made from the votes of that moment, waits on the service's side
+  // until released; it is released at the latest when the case ends, before the service stops.
+  class HeldReply {
+   public:
+    bool isHeld() const { return held_; }
+    void release() {
+      std::lock_guard lock(mutex_);
+      if (released_) return;
+      released_ = true;
+      gate_.set_value();
+    }
+    void waitIfFirst() {
+      if (reads_++ != 0) return;
+      held_ = true;
+      opened_.wait();
+    }
+
+   private:
+    std::mutex mutex_;
+    bool released_ = false;
+    std::promise<void> gate_;
+    std::shared_future<void> opened_ = gate_.get_future().share();
+    std::atomic<int> reads_{0};
+    std::atomic<bool> held_{false};
+  };
+
+  std::shared_ptr<HeldReply> holdFirstRatingsReply() {
+    heldReply_ = std::make_shared<HeldReply>();
+    fake.setReplyObserver([held = heldReply_](const fakeservice::FakeRequest& request) {
+      if (request.method == "GET" && request.path == "/service/v2/guides/expo/ratings/") held->waitIfFirst();
+    });
+    return heldReply_;
+  }
+
+  ~RatingCellTest() override {
+    if (heldReply_) heldReply_->release();
+  }
+
+  std::shared_ptr<HeldReply> heldReply_;
 
   static std::string starNames(const DetailsRatingCell& cell) {
     std::string names;
@@ -119,8 +163,11 @@ TEST_F(RatingCellTest, AReplyForARowThatIsGoneIsDropped) {
 TEST_F(RatingCellTest, PostingAChoiceAndReadingAgainShowsTheNewAverage) {
   openGuide();
   auto data = source(4);
+  // The row's first read is answered with the votes as they were, and that answer is held back until the
+  // newer read has been shown: it lands last, as it can when the two run side by side.
+  auto firstRead = holdFirstRatingsReply();
   auto cell = DetailsRatingCell::cellWithRatingDataSource(data);
-  ASSERT_TRUE(support::runMainLoopUntil([&] { return reads() == 1; }));
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return firstRead->isHeld(); }));
 
   EXPECT_FALSE(KTRatingsManager::rateEventIdWithValueAndResponseDelegate(4, 0, {})) << "0 is never sent";
   EXPECT_FALSE(KTRatingsManager::rateObjectWithIdWithValueAndResponseDelegate(3, 4, 5, {})) << "unknown kind";
@@ -133,9 +180,18 @@ TEST_F(RatingCellTest, PostingAChoiceAndReadingAgainShowsTheNewAverage) {
   ASSERT_TRUE(support::runMainLoopUntil([&] { return posted; }));
   data->getRatings(cell->ratingsReplyDelegate());
   ASSERT_TRUE(support::runMainLoopUntil([&] { return cell->ratingValue() == 5.0f; }));
+
+  auto older = cell->getRatingsRequest();
+  ASSERT_TRUE(older);
+  firstRead->release();
+  ASSERT_TRUE(support::runMainLoopUntil([&] { return !older->inProgress(); }));
+  EXPECT_EQ(older->statusCode(), 200) << "the older answer did land";
+  EXPECT_EQ(cell->ratingValue(), 5.0f) << "the older answer does not replace the newer one";
   EXPECT_EQ(starNames(*cell), "*****");
   EXPECT_EQ(cell->starToolTip()->myRating(), 5);
+  EXPECT_EQ(cell->starToolTip()->totalVotes(), 1);
   EXPECT_EQ(fake.requestsTo("POST", "/service/v2/guides/expo/rate/").size(), 1u);
+  EXPECT_EQ(reads(), 2u);
 }
 
 TEST_F(RatingCellTest, ANewerReadReplacesOneStillWaiting) {

@@ -265,6 +265,9 @@ void DetailsRatingCell::setRatingsWithValue(float value) {
 
 void DetailsRatingCell::requestDidCompleteWithResponse(KTServiceRequest& request, const std::string& reply) {
   if (request.tag() != KTRatingsManager::kReadTag) return;
+  // A read still running when the page asks again can answer after the newer one: its votes are older.
+  if (request.serial() < shownReadSerial_) return;
+  shownReadSerial_ = request.serial();
   const RatingsSummary summary = RatingsSummary::fromReply(reply);
   ratingValue_ = summary.average();
   if (KTDevice::isPad()) {

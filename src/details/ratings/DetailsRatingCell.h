@@ -5,6 +5,7 @@
 // page posts a changed choice when the tooltip closes and asks for the ratings again with the row as the
 // reply's receiver (`ratingsReplyDelegate`).
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -106,6 +107,8 @@ class DetailsRatingCell : public platform::View {
   std::shared_ptr<KTQueuedRequestDelegate> replyDelegate_;
   std::array<StarFill, 5> starFills_{};
   float ratingValue_ = 0;
+  // The request order of the read whose reply the row shows.
+  std::uint64_t shownReadSerial_ = 0;
 };
 
 }  // namespace kestroval
