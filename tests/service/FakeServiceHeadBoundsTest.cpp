@@ -130,12 +130,14 @@ TEST_F(FakeServiceHeadBounds, AHeadAtItsBoundsIsServed) {
 }
 
 // Requests within the head's bounds still add up: the log keeps their queries, parameters and header fields
-// within a budget of 16 MB, the newest first, while every request is still counted.
+// within a budget of 16 MB, the newest first, while every request is still counted. The log's own count is
+// checked, and checked against what it hands out: a count of the process's memory would also count what the
+// allocator keeps back, which a sanitizer's quarantine makes large.
 TEST_F(FakeServiceHeadBounds, TheRequestLogKeepsHeadsWithinABudget) {
   ASSERT_TRUE(service.start(0));
   const std::size_t requests = 1000;  // about 60 MB of heads, queries and parameters in all
+  const std::size_t budget = std::size_t{16} << 20;
   const std::string fields = fieldLines(6, FakeRequestHead::kMaxFieldLineBytes);
-  const long before = memoryKB("VmRSS");
   std::string newestQuery;
   for (std::size_t n = 0; n < requests; ++n) {
     newestQuery = "q=" + std::to_string(n) + std::string(7000, 'q');
@@ -143,10 +145,10 @@ TEST_F(FakeServiceHeadBounds, TheRequestLogKeepsHeadsWithinABudget) {
         "GET /ping/?" + newestQuery + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + fields + "\r\n";
     ASSERT_EQ(sendOverPlainSocket(service.port(), head, "").status, 200) << n;
   }
-  const long grown = memoryKB("VmRSS") - before;
   EXPECT_EQ(service.requestCount(), requests);
   const auto logged = service.requestsTo("GET", "/ping/");
   ASSERT_FALSE(logged.empty());
+  EXPECT_LT(logged.size(), requests) << "the oldest requests are forgotten";
   EXPECT_EQ(logged.back().query, newestQuery);
   std::size_t kept = 0;
   for (const auto& request : logged) {
@@ -154,8 +156,10 @@ TEST_F(FakeServiceHeadBounds, TheRequestLogKeepsHeadsWithinABudget) {
     for (const auto& [name, value] : request.params) kept += name.size() + value.size();
     for (const auto& [name, value] : request.headers) kept += name.size() + value.size();
   }
-  EXPECT_LE(kept, std::size_t{16} << 20);
-  EXPECT_LT(grown, 48 * 1024) << "the log grew past its budget";
+  EXPECT_LE(kept, budget);
+  EXPECT_LE(service.requestLogHeadBytes(), budget) << "the log grew past its budget";
+  EXPECT_GE(service.requestLogHeadBytes(), kept) << "the log counts less than it keeps";
+  EXPECT_GT(kept, budget / 2) << "the log keeps the newest requests up to its budget";
 }
 
 // Twenty connections that send their heads or their bodies a byte at a time hold the workers no longer than

@@ -485,6 +485,11 @@ size_t FakeService::requestCount() const {
   return impl_->forgottenRequests + impl_->requests.size();
 }
 
+size_t FakeService::requestLogHeadBytes() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->loggedHeads;
+}
+
 void FakeService::clearRequests() {
   std::lock_guard lock(impl_->mutex);
   impl_->requests.clear();

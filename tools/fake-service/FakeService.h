@@ -167,6 +167,9 @@ class FakeService {
   std::vector<FakeRequest> requests() const;
   std::vector<FakeRequest> requestsTo(const std::string& method, const std::string& path) const;
   size_t requestCount() const;
+  // What the log keeps of its requests besides their bodies (texts, with an allowance for each entry), in
+  // bytes as it counts them against its budget of 16 MB.
+  size_t requestLogHeadBytes() const;
   void clearRequests();
 
   // Milliseconds since 1970 of the service's clock (its own time stamps in sync replies).
