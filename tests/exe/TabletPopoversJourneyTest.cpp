@@ -3,6 +3,7 @@
 // inside it, where a tap reaches it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -114,7 +115,39 @@ struct PopoverCase {
   std::function<ShownPopover(ComposedApplication&)> open;
   // At least this many rows and buttons: a popover that lost its list does not pass for one whose rows all fit.
   int rows;
+  // A popup whose height is its screen's, not the one it was asked for.
+  bool takesItsScreensHeight = false;
 };
+
+// Room a popup that takes its screen's height leaves free above and below it on the window.
+constexpr double kPopupWindowMargin = 20;
+
+// The popup shown is as tall as its bars and the height its screen prefers, as far as the window has room
+// less the margin above and below; a screen taller than that room scrolls inside the popup down to its end.
+void expectPopupTakesItsScreensHeight(ComposedApplication& app, const platform::Rect& frame) {
+  auto popup = std::dynamic_pointer_cast<kestroval::PopupNavigationViewController>(app.mainStack()->presentedViewController());
+  ASSERT_TRUE(popup);
+  auto screen = popup->topViewController();
+  ASSERT_TRUE(screen);
+  const double wanted = screen->preferredContentSize().height;
+  ASSERT_GT(wanted, 0) << "the screen prefers no height";
+  const double bars = popup->view()->bounds().size.height - popup->contentFrame().size.height;
+  const double room = app.window()->bounds().size.height - 2 * kPopupWindowMargin;
+  EXPECT_NEAR(frame.size.height, std::min(bars + wanted, room), 0.5)
+      << "bars " << bars << ", preferred " << wanted << ", room " << room;
+  const platform::Rect shown = onScreen(*screen->view());
+  EXPECT_NEAR(shown.maxY(), frame.maxY(), 0.5) << "the screen fills the popup below its bars";
+  std::shared_ptr<platform::ScrollView> scroll;
+  exetest::forEachShownView(screen->view(), [&](const std::shared_ptr<platform::View>& view) {
+    if (!scroll) scroll = std::dynamic_pointer_cast<platform::ScrollView>(view);
+  });
+  ASSERT_TRUE(scroll) << "the screen has nothing to scroll in";
+  EXPECT_GE(scroll->contentSize().height, wanted - 0.5);
+  if (bars + wanted > room) {
+    EXPECT_TRUE(scroll->isScrollEnabled());
+    EXPECT_LT(onScreen(*scroll).size.height, wanted) << "the screen is cut, not scrolled";
+  }
+}
 
 const PopoverCase kPopovers[] = {
     {"About",
@@ -125,7 +158,7 @@ const PopoverCase kPopovers[] = {
        app.passTime(1);
        return popupOnScreen(app);
      },
-     6},
+     6, true},
     {"Introduction",
      [](ComposedApplication& app) {
        app.keepIntroductionDue();
@@ -183,6 +216,7 @@ TEST_P(TabletPopoverRows, EveryRowLiesInsideItsPopoverWhereATapReachesIt) {
   const platform::Rect frame = shown.frame();
   if (auto picture = app.capture()) support::keepSnapshot(*picture, std::string("tablet-popover-") + GetParam().name + ".png");
   EXPECT_TRUE(app.window()->bounds().containsRect(frame)) << "the popover runs off the screen";
+  if (GetParam().takesItsScreensHeight) expectPopupTakesItsScreensHeight(app, frame);
   const int rows = exetest::expectEveryRowInsideAndTappable(app, shown.content, shown.frame);
   EXPECT_GE(rows, GetParam().rows) << app.textsForMessage();
 }
