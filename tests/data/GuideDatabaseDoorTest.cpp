@@ -95,7 +95,9 @@ TEST_P(GuideDatabaseDoorTest, WhatCannotBeUsedIsKeptAsideBeforeTheGuideOpensAndN
   }
   EXPECT_EQ(support::textOfFile(outside), outsideBefore);
   if (place.guideOpens) {
-    EXPECT_EQ(manager.currentGuide()->name.value_or(""), "Expo");
+    auto guide = manager.currentGuide();
+    ASSERT_TRUE(guide) << "the guide did not open";
+    EXPECT_EQ(guide->name.value_or(""), "Expo");
   }
 }
 

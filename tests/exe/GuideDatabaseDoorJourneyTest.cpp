@@ -5,8 +5,9 @@
 // guide's folder had the guide's tables written into the database where it led. Now what stands at a
 // journal's name is set aside and the guide opens; a guide.db that cannot be used, or a link at the guide's
 // folder, is kept aside, the person is told in one sentence that the guide must be downloaded again, and the
-// application goes on. The
-// executable runs each case with a time limit, so that a launch that waits for ever fails its case only.
+// application goes on. The executable runs each case with a time limit, so that a launch that waits for ever
+// fails its case only; a case whose tour does not see what it waits for fails with the tour's own reason
+// before that limit.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "ExecutableRun.h"
+#include "exe/TourRunner.h"
 #include "support/OddThingAtPlace.h"
 #include "support/ScratchFolder.h"
 
@@ -131,12 +133,16 @@ TEST_P(GuideDatabaseDoorJourney, WhatStandsAtTheGuidesDatabaseNeitherStopsNorSil
           (scratch.path() / "out").string(), std::string("--home"), home.string()})
       run.arguments.push_back(argument);
     if (form.singleGuide) run.environment["KESTROVAL_RESOURCES"] = exetest::demoBuild("single").string();
-    // A launch that waits on a named pipe never ends by itself.
-    run.timeLimitSeconds = 30;
+    // A launch that waits on a named pipe never ends by itself: the limit ends it. The limit is past the
+    // tour's longest wait, so that a step that fails ends the run first and says which it was.
+    run.timeLimitSeconds = kestroval::TourRunner::kScreenWaitSeconds + 15;
     const auto result = run.run();
 
-    EXPECT_FALSE(result.timedOut) << "the opening of the guide waited on " << place.name;
-    EXPECT_EQ(result.exitCode, 0) << result.err;
+    if (result.timedOut) {
+      ADD_FAILURE() << "the run did not end: the opening of the guide waited on " << place.name;
+    } else {
+      EXPECT_EQ(result.exitCode, 0) << "the tour stopped: " << result.err;
+    }
     EXPECT_TRUE(fs::is_regular_file(scratch.path() / "out" / "after.png"));
     EXPECT_EQ(support::textOfFile(outside), outsideBefore) << "written through the link";
     if (place.guideOpens) {
@@ -151,8 +157,8 @@ TEST_P(GuideDatabaseDoorJourney, WhatStandsAtTheGuidesDatabaseNeitherStopsNorSil
     for (std::size_t i = 0; i + 1 < run.arguments.size(); ++i)
       if (run.arguments[i] == "--tour") run.arguments[i + 1] = (scratch.path() / "again.tour").string();
     const auto again = run.run();
-    EXPECT_FALSE(again.timedOut);
-    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_FALSE(again.timedOut) << "the launch that puts the guide back did not end";
+    EXPECT_EQ(again.exitCode, 0) << "the tour stopped: " << again.err;
     EXPECT_TRUE(fs::is_regular_file(guideFolder / "guide.db"));
     EXPECT_EQ(support::textOfFile(outside), outsideBefore) << "written through the link";
   }
