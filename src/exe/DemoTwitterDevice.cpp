@@ -7,7 +7,6 @@
 #include "fake-service/FakeTwitterRoutes.h"
 #include "feeds/twitter/KTTwitterSettings.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/URLHostAliases.h"
 #include "platform/social/AccountStore.h"
 #include "platform/social/ComposeViewController.h"
 
@@ -19,9 +18,7 @@ void useDemoTwitter(fakeservice::FakeService& service) {
   fakeservice::setTwitterConsumer(service, Device::kConsumerKey, Device::kConsumerSecret);
   fakeservice::addTwitterAccount(service, Device::kToken, Device::kTokenSecret);
   // The tweets' links and pictures are on made-up hosts of the demo, as a post's would be on the web;
-  // this service answers for both.
-  for (const char* host : {demoguides::kDemoTweetLinkHost, demoguides::kDemoTweetPictureHost})
-    platform::setURLHostAlias(host, "127.0.0.1", service.port());
+  // this service answers for both (its owner sends them to it).
   for (const auto& file : demoguides::demoTwitterFiles()) {
     fakeservice::FakeReply reply = fakeservice::FakeReply::text(file.bytes);
     reply.contentType = file.contentType;

@@ -13,6 +13,7 @@
 
 #include "demo-guides/DemoFeeds.h"
 #include "demo-guides/DemoGuides.h"
+#include "demo-guides/DemoTwitter.h"
 #include "exe/DemoGoogleSignIn.h"
 #include "exe/DemoTwitterDevice.h"
 #include "fake-service/FakeAccountStore.h"
@@ -83,7 +84,12 @@ bool EmbeddedDemoService::start(const std::filesystem::path& folder, std::string
     serving_ = guidesThere.get_future().share();
     service_->holdRequestsUntil(serving_, kCatalogListings);
   }
-  if (!service_->start(0)) return fail("cannot start the demo service on 127.0.0.1");
+  std::string why;
+  if (!socket_.prepare(folder, &why) || !service_->startOnUnixSocket(socket_.path().string(), kServiceHost, &why)) {
+    socket_.remove();
+    return fail("cannot start the demo service: " + why);
+  }
+  routeHostsToSocket();
   if (written) {
     if (!serveGuides(folder, true, error)) return false;
     addPeople();
@@ -142,8 +148,7 @@ bool EmbeddedDemoService::serveGuides(const std::filesystem::path& folder, bool 
   }
   fakeservice::addTileRoutes(*service_, (folder / "tiles").string());
   // The organiser's messages and the feeds of the guides' made-up feed host, answered by this service.
-  if (fakeservice::addFeedsFromFolder(*service_, folder.string()))
-    platform::setURLHostAlias(demoguides::kDemoFeedHost, "127.0.0.1", service_->port());
+  fakeservice::addFeedsFromFolder(*service_, folder.string());
   return true;
 }
 
@@ -171,9 +176,16 @@ void EmbeddedDemoService::waitUntilServing() const {
   if (serving_.valid()) serving_.wait();
 }
 
+void EmbeddedDemoService::routeHostsToSocket() {
+  for (const char* host : {kServiceHost, demoguides::kDemoFeedHost, demoguides::kDemoTweetLinkHost,
+                           demoguides::kDemoTweetPictureHost})
+    platform::setURLHostSocket(host, socket_.path().string());
+}
+
 void EmbeddedDemoService::stop() {
   if (writer_.joinable()) writer_.join();
   service_->stop();
+  socket_.remove();
 }
 
 std::string EmbeddedDemoService::serviceURL() const { return service_->baseURL(); }

@@ -1,13 +1,17 @@
 #pragma once
-// The service a run uses when none is named: the fake service on 127.0.0.1 (a free port, its own
-// threads) offering the demo guides. They are written once per build of the executable into a cache
-// folder and served from there by later runs.
+// The service a run uses when none is named: the fake service (its own threads) offering the demo guides.
+// They are written once per build of the executable into a cache folder and served from there by later runs.
+// It listens on no port: only on a Unix-domain socket in a folder of the person's own (DemoServiceSocket),
+// and every address of the demo (its service host, the feeds' and the tweets' made-up hosts) is sent to that
+// socket by URL loading, keeping its address.
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
 #include <string>
 #include <thread>
+
+#include "exe/DemoServiceSocket.h"
 
 namespace fakeservice {
 class FakeAccountStore;
@@ -24,6 +28,8 @@ class EmbeddedDemoService {
   // The album every demo guide's Photos icon opens, and its number of photos.
   static constexpr int kDemoPhotoAlbum = 1;
   static constexpr int kDemoPhotoCount = 60;
+  // The made-up host of the demo's service and media, which only this run reaches.
+  static constexpr const char* kServiceHost = "service.kestroval-demo.example";
 
   EmbeddedDemoService();
   ~EmbeddedDemoService();
@@ -40,6 +46,11 @@ class EmbeddedDemoService {
   // the service runs.
   void keepPeopleIn(const std::filesystem::path& folder) { peopleFolder_ = folder; }
   void stop();
+  // Sends every host of the demo (its service, the feeds' and the tweets' made-up hosts) to its socket; start
+  // does, and a test whose shared objects were reset does again.
+  void routeHostsToSocket();
+  // The socket the service listens on while it runs.
+  const std::filesystem::path& socketPath() const { return socket_.path(); }
   // Returns once the service answers (at once unless its guides are still being written).
   void waitUntilServing() const;
   // The service's root and its media base, both ending in "/".
@@ -60,6 +71,7 @@ class EmbeddedDemoService {
   bool serveGuides(const std::filesystem::path& folder, bool withCatalog, std::string* error);
   void addPeople();
 
+  DemoServiceSocket socket_;
   std::unique_ptr<fakeservice::FakeService> service_;
   std::filesystem::path peopleFolder_;
   std::shared_ptr<fakeservice::FakeAccountStore> people_;

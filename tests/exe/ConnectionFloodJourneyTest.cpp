@@ -1,23 +1,25 @@
-// Another program of the machine floods the demo service with connections that send nothing, opening a new
-// one for each the service closes: the service holds its bound of them and closes the rest at once, so the
-// application keeps the files it needs: a guide opens and the keyed archive is written.
+// A runaway program of the person's own floods the demo service's socket with connections that send nothing,
+// opening a new one for each the service closes: the service holds its bound of them and closes the rest at
+// once, so the application keeps the files it needs: a guide opens and the keyed archive is written.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "HarbourGuide.h"
 #include "data/DataController.h"
+#include "exe/EmbeddedDemoService.h"
 #include "fake-service/FakeService.h"
 #include "support/composed/ComposedApplication.h"
 
@@ -40,21 +42,20 @@ std::size_t openFilesOfThisProcess() {
   return count;
 }
 
-// A child process that keeps `count` connections to 127.0.0.1:`port` open, each sending nothing and replaced
-// by a new one as soon as the service closes it, until the flood is destroyed.
+// A child process that keeps `count` connections to the socket at `socketPath` open, each sending nothing and
+// replaced by a new one as soon as the service closes it, until the flood is destroyed.
 class ConnectionFlood {
  public:
-  ConnectionFlood(int port, std::size_t count) {
+  ConnectionFlood(const std::filesystem::path& socketPath, std::size_t count) {
     // Everything the child uses is made before the fork: it only makes system calls.
     std::vector<pollfd> watched(count, pollfd{-1, POLLIN, 0});
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.c_str(), std::min(socketPath.native().size(), sizeof address.sun_path - 1));
     child_ = ::fork();
     if (child_ != 0) return;
     auto connectOne = [&](pollfd& slot) {
-      slot.fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      slot.fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
       if (slot.fd >= 0 && ::connect(slot.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         ::close(slot.fd);
         slot.fd = -1;
@@ -110,7 +111,7 @@ TEST(ConnectionFloodJourney, AFloodOfIdleConnectionsLeavesTheApplicationItsFiles
   ASSERT_TRUE(app.waitFor(exetest::kHarbourGuideName)) << app.textsForMessage();
   auto& service = app.service();
 
-  ConnectionFlood flood(service.port(), kFloodConnections);
+  ConnectionFlood flood(app.demoService().socketPath(), kFloodConnections);
   // Room for the service's bound and the application's own files, not for the whole flood.
   const std::size_t limit = openFilesOfThisProcess() + kServiceConnectionBound + 150;
   LoweredOpenFileLimit lowered(limit);

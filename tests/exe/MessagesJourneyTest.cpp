@@ -192,10 +192,9 @@ TEST_P(MessagesJourney, AMenuFeedRedirectedOffTheGuidesDomainsShowsOnlyItsRefusa
 // refusal, and nothing is asked for.
 TEST_P(MessagesJourney, AFeedFromALinkFromOutsideTheGuidesRuleShowsOnlyItsRefusal) {
   openTheGuide();
-  const std::string port = std::to_string(app.service().port());
+  const std::string plainService = app.service().baseURL() + "feeds/harbour-news.xml";
   for (const std::string& feed : {std::string("http://feeds.kestroval-demo.example/feeds/harbour-news.xml"),
-                                 app.service().baseURL() + "feeds/harbour-news.xml",
-                                 "https://127.0.0.1:" + port + "/feeds/harbour-news.xml"}) {
+                                 plainService, "https" + plainService.substr(4)}) {
     SCOPED_TRACE(feed);
     app.service().clearRequests();
     ASSERT_TRUE(app.openLink("kestroval://guide/101/rss/?title=Away&dataSource=" + platform::percentEncodeUnreserved(feed)));

@@ -5,10 +5,13 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -228,6 +231,28 @@ FakeHTTPServer::FakeHTTPServer() : stopEvent_(::eventfd(0, EFD_CLOEXEC | EFD_NON
 
 FakeHTTPServer::~FakeHTTPServer() {
   if (stopEvent_ >= 0) ::close(stopEvent_);
+}
+
+bool FakeHTTPServer::bindToUnixSocket(const std::string& path, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof address.sun_path) return fail("the socket's path is too long: " + path);
+  std::memcpy(address.sun_path, path.data(), path.size());
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (sock < 0) return fail(std::string("cannot make a socket: ") + std::strerror(errno));
+  // Linux gives the socket's file the mode of the socket itself: it is made 0600, never open to others even
+  // for a moment.
+  if (::fchmod(sock, 0600) != 0 || ::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    const std::string why = std::strerror(errno);
+    ::close(sock);
+    return fail("cannot listen at " + path + ": " + why);
+  }
+  svr_sock_ = sock;
+  return true;
 }
 
 bool FakeHTTPServer::serveAfterBind() {

@@ -1,6 +1,6 @@
 #pragma once
 // The service's HTTP server: httplib's routing and replies, with each connection read by the service itself.
-// Any process on the machine may connect, so a connection is bounded before httplib sees it: its head is read
+// Any process that can connect may, so a connection is bounded before httplib sees it: its head is read
 // and judged (FakeRequestHead) up to its bounds, and refused past them before it is read whole; its head and
 // body must arrive within a deadline counted from when the connection was accepted. The workers take
 // connections in the order they were accepted, so a request waits on the requests of the connections before
@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <string>
 
 namespace fakeservice {
 
@@ -30,7 +31,11 @@ class FakeHTTPServer : public httplib::Server {
   void setRequestDeadline(std::chrono::milliseconds deadline) { deadline_ = deadline; }
   std::chrono::milliseconds requestDeadline() const { return deadline_; }
 
-  // Serves on the bound port until stopServing(), on the calling thread.
+  // Instead of a port: binds a Unix-domain socket made at `path` with mode 0600 (nothing may stand there).
+  // False, with the reason in `error`, when it cannot.
+  bool bindToUnixSocket(const std::string& path, std::string* error);
+
+  // Serves on the bound port or socket until stopServing(), on the calling thread.
   bool serveAfterBind();
   // Stops accepting, and cuts short what the connections being served wait for.
   void stopServing();

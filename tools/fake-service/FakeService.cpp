@@ -134,6 +134,7 @@ struct FakeService::Impl {
   FakeHTTPServer server;
   std::thread thread;
   int port = 0;
+  std::string host;  // the host named in baseURL() when serving on a socket
   bool running = false;
 
   mutable std::mutex mutex;
@@ -288,6 +289,30 @@ FakeService::~FakeService() { stop(); }
 
 bool FakeService::start(int port) {
   if (impl_->running) return true;
+  configureServer();
+  auto& server = impl_->server;
+  if (port == 0) {
+    impl_->port = server.bind_to_any_port("127.0.0.1");
+  } else {
+    impl_->port = server.bind_to_port("127.0.0.1", port) ? port : -1;
+  }
+  if (impl_->port <= 0) return false;
+  impl_->host.clear();
+  serveOnThread();
+  return true;
+}
+
+bool FakeService::startOnUnixSocket(const std::string& socketPath, const std::string& host, std::string* error) {
+  if (impl_->running) return true;
+  configureServer();
+  if (!impl_->server.bindToUnixSocket(socketPath, error)) return false;
+  impl_->port = -1;
+  impl_->host = host;
+  serveOnThread();
+  return true;
+}
+
+void FakeService::configureServer() {
   auto& server = impl_->server;
   auto plain = [this](const httplib::Request& req, httplib::Response& res) {
     impl_->serve(req, res, req.body, *this);
@@ -339,12 +364,9 @@ bool FakeService::start(int port) {
   }));
   // Small replies leave at once instead of waiting for the client's delayed acknowledgement.
   server.set_tcp_nodelay(true);
-  if (port == 0) {
-    impl_->port = server.bind_to_any_port("127.0.0.1");
-  } else {
-    impl_->port = server.bind_to_port("127.0.0.1", port) ? port : -1;
-  }
-  if (impl_->port <= 0) return false;
+}
+
+void FakeService::serveOnThread() {
   {
     std::lock_guard lock(impl_->stopMutex);
     impl_->stopping = false;
@@ -353,7 +375,6 @@ bool FakeService::start(int port) {
   // stop() before the accept loop runs would leave it running for ever: wait until it does.
   while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   impl_->running = true;
-  return true;
 }
 
 void FakeService::stop() {
@@ -376,7 +397,10 @@ std::size_t FakeService::connectionsHeld() const { return impl_->server.connecti
 
 std::size_t FakeService::connectionsRefused() const { return impl_->server.connectionsRefused(); }
 
-std::string FakeService::baseURL() const { return "http://127.0.0.1:" + std::to_string(impl_->port) + "/"; }
+std::string FakeService::baseURL() const {
+  if (!impl_->host.empty()) return "http://" + impl_->host + "/";
+  return "http://127.0.0.1:" + std::to_string(impl_->port) + "/";
+}
 
 void FakeService::addRoute(const std::string& method, const std::string& pathPattern, Handler handler) {
   std::lock_guard lock(impl_->mutex);

@@ -1,6 +1,6 @@
 #pragma once
 // A small HTTP server of ours that speaks the service API ("service/v2/"), the account API ("ua/v1/")
-// and the sync API ("ua/v2/") on 127.0.0.1, on a free port, on its own threads. Tests run it in-process:
+// and the sync API ("ua/v2/") on 127.0.0.1, on a free port (or on a Unix-domain socket), on its own threads. Tests run it in-process:
 // they set its state, answer paths with canned replies, switch faults on, and read the requests it got.
 #include <chrono>
 #include <cstddef>
@@ -120,9 +120,13 @@ class FakeService {
 
   // Binds 127.0.0.1 on the given port (0: a free one) and serves on its own thread.
   bool start(int port = 0);
+  // Serves on its own thread on a Unix-domain socket made at `socketPath` (0600), as the host `host`: no
+  // port is bound. False, with the reason in `error`, when it cannot.
+  bool startOnUnixSocket(const std::string& socketPath, const std::string& host, std::string* error);
   void stop();
+  // The bound port; -1 when the service listens on a socket.
   int port() const;
-  // "http://127.0.0.1:<port>/": the service host's root.
+  // "http://127.0.0.1:<port>/", or "http://<host>/" on a socket: the service host's root.
   std::string baseURL() const;
 
   // Requests wait, unanswered, until `ready` is set: a service whose content is still being made answers
@@ -177,6 +181,9 @@ class FakeService {
   void setServerTimeMillis(std::optional<int64_t> fixed);
 
  private:
+  void configureServer();
+  void serveOnThread();
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -187,6 +187,9 @@ struct CurlEngine::Impl {
     }
     for (const auto& alias : urlHostAliasConnectList()) t.connectTo = curl_slist_append(t.connectTo, alias.c_str());
     if (t.connectTo) curl_easy_setopt(e, CURLOPT_CONNECT_TO, t.connectTo);
+    // A host sent to a Unix-domain socket keeps its address and Host header; only the connection differs.
+    if (const auto socket = urlHostSocketFor(r.url()); !socket.empty())
+      curl_easy_setopt(e, CURLOPT_UNIX_SOCKET_PATH, socket.c_str());
     // No Accept-Encoding: offering codings ("" offers every one libcurl knows) makes the server pack each
     // reply of a few hundred bytes, and packing and unpacking cost more than the bytes they save.
     // The time-out counts time without progress, as the request's interval promises, not the whole

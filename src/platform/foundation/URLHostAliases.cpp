@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/foundation/SharedSlot.h"
+#include "platform/foundation/URL.h"
 
 namespace platform {
 
@@ -14,6 +15,7 @@ namespace {
 struct HostAliasTable {
   std::mutex mutex;
   std::map<std::string, std::string> targets;
+  std::map<std::string, std::string> sockets;
   std::string trustedCertificates;
 };
 
@@ -26,6 +28,7 @@ HostAliasTable& hostAliasTable() {
   auto& table = hostAliasTable();
   std::lock_guard lock(table.mutex);
   table.targets.clear();
+  table.sockets.clear();
   table.trustedCertificates.clear();
 }), true);
 
@@ -54,6 +57,26 @@ std::vector<std::string> urlHostAliasConnectList() {
   std::vector<std::string> list;
   for (const auto& [host, target] : table.targets) list.push_back(host + "::" + target);
   return list;
+}
+
+void setURLHostSocket(const std::string& host, const std::string& socketPath) {
+  auto& table = hostAliasTable();
+  std::lock_guard lock(table.mutex);
+  table.sockets[lowerCaseHost(host)] = socketPath;
+}
+
+void removeURLHostSocket(const std::string& host) {
+  auto& table = hostAliasTable();
+  std::lock_guard lock(table.mutex);
+  table.sockets.erase(lowerCaseHost(host));
+}
+
+std::string urlHostSocketFor(const std::string& url) {
+  const std::string host = lowerCaseHost(URL(url).host());
+  auto& table = hostAliasTable();
+  std::lock_guard lock(table.mutex);
+  auto it = table.sockets.find(host);
+  return it == table.sockets.end() ? std::string() : it->second;
 }
 
 void setURLTrustedCertificatesFile(const std::string& pemFile) {

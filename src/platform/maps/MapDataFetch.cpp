@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/URLHostAliases.h"
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Value.h"
@@ -58,6 +59,12 @@ MapDataReply fetchMapData(const MapDataRequest& request) {
   std::string agent = mapDataUserAgent();
   long timeoutMs = long(request.timeoutSeconds * 1000);
   curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  // Hosts sent elsewhere are sent there for map data too, as for every other request.
+  curl_slist* connectTo = nullptr;
+  for (const auto& alias : urlHostAliasConnectList()) connectTo = curl_slist_append(connectTo, alias.c_str());
+  if (connectTo) curl_easy_setopt(curl, CURLOPT_CONNECT_TO, connectTo);
+  if (const auto socket = urlHostSocketFor(request.url); !socket.empty())
+    curl_easy_setopt(curl, CURLOPT_UNIX_SOCKET_PATH, socket.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -73,6 +80,7 @@ MapDataReply fetchMapData(const MapDataRequest& request) {
   char* location = nullptr;
   if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) reply.location = location;
   curl_easy_cleanup(curl);
+  if (connectTo) curl_slist_free_all(connectTo);
   if (state.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
     reply.tooLarge = true;
     reply.error = "reply larger than allowed";

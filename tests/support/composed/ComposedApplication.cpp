@@ -78,6 +78,7 @@ void ComposedApplication::prepareDevice() {
 }
 
 void ComposedApplication::useService() {
+  service_->routeHostsToSocket();
   kestroval::KTServiceSettings::setServiceBaseURL(service_->serviceURL());
   kestroval::KTServiceSettings::setMediaBaseURL(service_->mediaURL());
 }
@@ -262,5 +263,7 @@ std::shared_ptr<platform::NavigationController> ComposedApplication::mainStack()
 }
 
 fakeservice::FakeService& ComposedApplication::service() { return service_->service(); }
+
+kestroval::EmbeddedDemoService& ComposedApplication::demoService() { return *service_; }
 
 }  // namespace support

@@ -1,6 +1,6 @@
 #pragma once
 // The application as the executable composes and launches it, in the test's process: a fresh home, a
-// phone (or a tablet), the demo service on 127.0.0.1, the one composition function and the delegate's
+// phone (or a tablet), the demo service on its private socket, the one composition function and the delegate's
 // launch. A test then drives it as a person would: by the texts on the screen, by points, by links from
 // outside and push alerts. Time on the main loop is the manual clock's; waits for the service let real
 // time pass and move the manual clock along with it, never faster.
@@ -116,6 +116,7 @@ class ComposedApplication {
   std::shared_ptr<platform::Window> window() const;
   std::shared_ptr<platform::NavigationController> mainStack() const;
   fakeservice::FakeService& service();
+  kestroval::EmbeddedDemoService& demoService();
   const std::filesystem::path& home() const { return sandbox_.home(); }
   bool isTablet() const { return device_ == Device::Tablet; }
 
