@@ -45,8 +45,8 @@ TEST(ResourceNames, EveryTextKeyTheCodeUsesIsInTheTable) {
   // Keys looked up directly, and keys kept in tables of the code (UPPER_SNAKE words with an underscore).
   auto keys = namesInSources(std::regex(R"re((?:localizedString|text|localized|formatted)\("([A-Z][A-Z0-9_]*)")re"));
   auto tableKeys = namesInSources(std::regex(R"re("([A-Z][A-Z0-9]*_[A-Z0-9_]+)")re"));
-  const std::set<std::string> environment = {"KESTROVAL_DEVICE", "KESTROVAL_RESOURCES", "XDG_DATA_HOME", "LC_ALL",
-                                             "LC_MESSAGES"};
+  const std::set<std::string> environment = {"KESTROVAL_DEVICE", "KESTROVAL_RESOURCES", "XDG_DATA_HOME",
+                                             "XDG_RUNTIME_DIR", "LC_ALL", "LC_MESSAGES"};
   for (const auto& key : tableKeys)
     if (!environment.count(key)) keys.insert(key);
   EXPECT_GT(keys.size(), 40u);

@@ -32,7 +32,8 @@ void replaceOnce(std::string& plist, const std::string& from, const std::string&
 
 constexpr const char* kAgreementPage =
     "<html><body><h1>Demo Agreement</h1><p>The demo guides are made up. Nothing you enter leaves this "
-    "computer: the service is the demo service on 127.0.0.1.</p></body></html>\n";
+    "computer: the service is the demo service inside the application, which only your account reaches.</p>"
+    "</body></html>\n";
 
 }  // namespace
 
