@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/KTAppInfo.h"
 #include "app/KTAppManager.h"
 #include "app/routing/KTRouterSeams.h"
 #include "app/routing/KTScreenRegistry.h"
@@ -20,6 +21,7 @@
 #include "data/GuideDataManager.h"
 #include "data/GuideSummary.h"
 #include "data/SQLManager.h"
+#include "home/GuideUnavailableViewController.h"
 #include "home/MenuViewController.h"
 #include "library/GuideOpener.h"
 #include "library/GuideOpeningSeams.h"
@@ -138,6 +140,7 @@ void KTGuideAction::pushGuide(int guideId) {
     // A guide that did not open shows no empty home: the person is told, and the screen stays as it is.
     if (!GuideDataManager::sharedGuideDataManager().guideIsLoaded()) {
       GuideOpener::showLoadFailure();
+      showLoadFailureWhereNoScreenIs();
       return;
     }
     pushMenuViewController(wasOpen);
@@ -146,6 +149,16 @@ void KTGuideAction::pushGuide(int guideId) {
     GuideOpener::startOpenGuidesUpdaters();
     return;
   }
+}
+
+void KTGuideAction::showLoadFailureWhereNoScreenIs() {
+  // A single-guide build has no guide list behind its guide: once the alert is closed, the screen under it
+  // says the same instead of a bare bar on an empty ground.
+  auto main = KTScreenShell::mainStack();
+  if (!KTAppInfo::isStandalone() || !main || !main->viewControllers().empty()) return;
+  main->setViewControllers({GuideUnavailableViewController::createWithTitleMessage(
+                               platform::localizedString("GUIDE_LOAD_FAILED_TITLE"), GuideOpener::loadFailureMessage())},
+                           false);
 }
 
 void KTGuideAction::pushMenuViewController(bool) {

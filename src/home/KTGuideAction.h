@@ -33,6 +33,8 @@ class KTGuideAction {
   void pushGuide(int guideId);
   void loadGuide(const GuideSummary& guide);
   void pushMenuViewController(bool guideWasOpen);
+  // Where the guide that did not open leaves no screen at all (a single-guide build), one saying why.
+  void showLoadFailureWhereNoScreenIs();
   // Removes the next-to-last screen of the working stack when it is exactly of the first class and the
   // last exactly of the second.
   void handleLoopingPenultimateClassAndEndClass(const std::string& penultimate, const std::string& end);

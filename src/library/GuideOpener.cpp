@@ -98,19 +98,23 @@ void GuideOpener::hudWasHidden(platform::ProgressOverlay& overlay) {
   if (showHome_) showHome_();
 }
 
-void GuideOpener::showLoadFailure() {
+std::string GuideOpener::loadFailureMessage() {
   auto& manager = GuideDataManager::sharedGuideDataManager();
-  // Another program holds the guide's database: trying again at once would meet the same hold.
-  if (const auto held = manager.lastLoadFoundDatabaseHeld(); !held.empty()) {
-    HeldFileAlert::show(held);
-    return;
-  }
   std::string message = "GUIDE_LOAD_FAILED_MSG";
   if (manager.lastLoadFoundDatabaseUnusable()) {
     message = KTAppInfo::isStandalone() ? "GUIDE_DATA_UNREADABLE_SINGLE_MSG" : "GUIDE_DATA_UNREADABLE_MSG";
   }
-  platform::AlertView::create(platform::localizedString("GUIDE_LOAD_FAILED_TITLE"), platform::localizedString(message),
-                              {}, platform::localizedString("CLOSE"))
+  return platform::localizedString(message);
+}
+
+void GuideOpener::showLoadFailure() {
+  // Another program holds the guide's database: trying again at once would meet the same hold.
+  if (const auto held = GuideDataManager::sharedGuideDataManager().lastLoadFoundDatabaseHeld(); !held.empty()) {
+    HeldFileAlert::show(held);
+    return;
+  }
+  platform::AlertView::create(platform::localizedString("GUIDE_LOAD_FAILED_TITLE"), loadFailureMessage(), {},
+                              platform::localizedString("CLOSE"))
       ->show();
 }
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/kit/ProgressOverlay.h"
 
@@ -50,6 +51,8 @@ class GuideOpener : public platform::ProgressOverlayDelegate, public std::enable
   // not be read is to be downloaded again, from the guide list, or with the application itself in a
   // single-guide build; any other failure is to be tried again.
   static void showLoadFailure();
+  // The sentence that alert tells.
+  static std::string loadFailureMessage();
 
  private:
   explicit GuideOpener(std::function<void()> showHome) : showHome_(std::move(showHome)) {}
