@@ -13,7 +13,7 @@
 
 namespace {
 
-int statusOf(const std::string& url) {
+int tweetHostStatusOf(const std::string& url) {
   platform::URLResponse response;
   platform::URLConnection::sendSynchronousRequest(platform::URLRequest(url), &response, nullptr);
   return response.statusCode;
@@ -38,7 +38,7 @@ TEST(DemoTweetHosts, TheDemoServiceAnswersEveryLinkAndPictureOfTheTweets) {
     }
   }
   ASSERT_GE(addresses.size(), 10u);
-  for (const auto& address : addresses) EXPECT_EQ(statusOf(address), 200) << address;
+  for (const auto& address : addresses) EXPECT_EQ(tweetHostStatusOf(address), 200) << address;
 }
 
 }  // namespace
