@@ -65,7 +65,7 @@ const BadInputCase kBadInput[] = {
     {"ScaleThatIsNoNumber", {"--scale", "big"}, {}, nullptr, 2, "kestroval: --scale needs a number"},
     {"HomeInsideAFile", {"--headless", "--tour", "{folder}/case.tour", "--out", "{folder}/out", "--home",
                          "{home}/Documents/keep.txt/home"}, {}, "snapshot first\n", 1,
-     "kestroval: cannot make the home folder"},
+     "kestroval: cannot make the folders above the home"},
     {"HomeThatIsAFile", {"--headless", "--tour", "{folder}/case.tour", "--out", "{folder}/out", "--home",
                          "{home}/Documents/keep.txt"}, {}, "snapshot first\n", 1, "is not a folder"},
     {"NoDisplay", {"--home", "{home}"}, kNoDisplay, nullptr, 1,

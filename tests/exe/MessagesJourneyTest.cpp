@@ -13,6 +13,7 @@
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/URLHostAliases.h"
 #include "platform/kit/TextView.h"
 #include "platform/kit/WebView.h"
 #include "platform/kit/Button.h"
@@ -92,6 +93,12 @@ class MessagesJourney : public ::testing::TestWithParam<ComposedApplication::Dev
       ASSERT_TRUE(guide.executeUpdate("DELETE FROM kestroval_options WHERE key = ?", {std::string("allowedDomains")}));
       ASSERT_EQ(guide.changes(), 1);
     }
+  }
+  // An address off the guide's domains that still reaches the demo (through its socket), so that a refusal
+  // is the rule's own and never the network's.
+  std::string offTheGuidesDomains(const std::string& path) {
+    platform::setURLHostSocket("offsite.example", platform::urlHostSocketFor(app.service().baseURL()));
+    return "http://offsite.example/" + path;
   }
   static int unread(const std::string& inbox) {
     return kestroval::SQLManager::sharedSQLManager().getUnreadMessageCountForInbox(inbox);
@@ -174,10 +181,10 @@ TEST_P(MessagesJourney, AGuideWithoutAllowedDomainsShowsItsMenusPlainFeedFromAny
 }
 
 // Each redirect of a menu's feed is put to the guide's domains before it is asked for: the demo's news
-// moved to the service's bare address shows only the refusal.
+// moved to an address off those domains shows only the refusal.
 TEST_P(MessagesJourney, AMenuFeedRedirectedOffTheGuidesDomainsShowsOnlyItsRefusal) {
   auto moved = fakeservice::FakeReply::text("moved", 302);
-  moved.headers["Location"] = app.service().baseURL() + "feeds/harbour-news.xml";
+  moved.headers["Location"] = offTheGuidesDomains("feeds/harbour-news.xml");
   app.service().setReply("GET", "/feeds/moved.xml", moved);
   openTheGuide([&] { pointTheNewsAt("http://feeds.kestroval-demo.example/feeds/moved.xml", true); });
   openNewsFromMore();
@@ -188,11 +195,11 @@ TEST_P(MessagesJourney, AMenuFeedRedirectedOffTheGuidesDomainsShowsOnlyItsRefusa
 }
 
 // A feed named by a link from outside is fetched only over https from the guide's allowed domains: the
-// demo's own plain feed, its bare address and an https address outside the domains show only the
+// demo's own plain feed, an address off the domains and an https address outside the domains show only the
 // refusal, and nothing is asked for.
 TEST_P(MessagesJourney, AFeedFromALinkFromOutsideTheGuidesRuleShowsOnlyItsRefusal) {
   openTheGuide();
-  const std::string plainService = app.service().baseURL() + "feeds/harbour-news.xml";
+  const std::string plainService = offTheGuidesDomains("feeds/harbour-news.xml");
   for (const std::string& feed : {std::string("http://feeds.kestroval-demo.example/feeds/harbour-news.xml"),
                                  plainService, "https" + plainService.substr(4)}) {
     SCOPED_TRACE(feed);
