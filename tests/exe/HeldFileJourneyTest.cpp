@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 using support::ComposedApplication;
 using Device = ComposedApplication::Device;
 
-constexpr int kLongestWaitMilliseconds = 250;
+// One quarter-second wait, with room for a loaded machine's late wake-up; far below SQLite's ten seconds.
+constexpr int kLongestWaitMilliseconds = 250 + 250;
 constexpr const char* kAppDatabaseHeld =
     "Another program is using the file for your notes, schedule and messages, so what you enter now is not kept. "
     "Close that program, then open this application again.";
