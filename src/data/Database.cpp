@@ -9,6 +9,8 @@
 #include <chrono>
 #include <filesystem>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <type_traits>
@@ -39,6 +41,18 @@ std::atomic<int>& lockWaits() {
   static std::atomic<int> count{0};
   return count;
 }
+
+struct WaitsByFile {
+  std::mutex mutex;
+  std::map<std::string, int> begun;
+};
+
+WaitsByFile& waitsByFile() {
+  static WaitsByFile waits;
+  return waits;
+}
+
+std::string fileKey(const std::string& file) { return std::filesystem::path(file).lexically_normal().string(); }
 
 std::atomic<int64_t>& mainThreadWaitMilliseconds() {
   static std::atomic<int64_t> total{0};
@@ -86,7 +100,12 @@ int waitForLock(void* context, int tries) {
   static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
   constexpr int kSteps = static_cast<int>(std::size(kDelays));
   const auto& connection = *static_cast<const internal::SQLiteConnection*>(context);
-  if (tries == 0) ++lockWaits();
+  if (tries == 0) {
+    ++lockWaits();
+    auto& waits = waitsByFile();
+    std::lock_guard lock(waits.mutex);
+    for (const auto& file : filesOf(connection)) ++waits.begun[fileKey(file)];
+  }
   int waited = 0;
   for (int i = 0; i < tries; ++i) waited += kDelays[std::min(i, kSteps - 1)];
   if (waited >= kLongWaitMilliseconds) return 0;
@@ -223,6 +242,13 @@ bool Database::open(OpenMode mode) {
 }
 
 int Database::lockWaitsBegun() { return lockWaits(); }
+
+int Database::lockWaitsBegunOn(const std::string& file) {
+  auto& waits = waitsByFile();
+  std::lock_guard lock(waits.mutex);
+  const auto found = waits.begun.find(fileKey(file));
+  return found == waits.begun.end() ? 0 : found->second;
+}
 
 int64_t Database::mainThreadLockWaitMilliseconds() { return mainThreadWaitMilliseconds(); }
 

@@ -40,6 +40,9 @@ class Database {
   bool isOpen() const;
   // How many times a connection of this process has begun to wait for another one's lock.
   static int lockWaitsBegun();
+  // The same, counting only the waits of connections that hold this file (their own or attached): the
+  // run's own threads waiting for each other on another file are not among them.
+  static int lockWaitsBegunOn(const std::string& file);
   // How long statements on the main thread have waited for locks, in all, in milliseconds.
   static int64_t mainThreadLockWaitMilliseconds();
   // Result sets still alive keep the handle until they are released.

@@ -57,9 +57,13 @@ TEST_F(HeldDatabaseFileTest, ALockHeldPastAQuarterSecondHoldsTheFileForTheRestOf
   support::ForeignSQLiteLock holder(file);
   ASSERT_TRUE(holder.held());
   const int waitsBefore = Database::lockWaitsBegun();
+  const int waitsOnOthersBefore = Database::lockWaitsBegunOn(path("app.db"));
+  const int waitsOnItBefore = Database::lockWaitsBegunOn(file);
   const auto waitedBefore = Database::mainThreadLockWaitMilliseconds();
   EXPECT_FALSE(reads(file, "SELECT v FROM t"));
   EXPECT_EQ(Database::lockWaitsBegun() - waitsBefore, 1);
+  EXPECT_EQ(Database::lockWaitsBegunOn((sandbox.documents() / "." / "guide.db").string()) - waitsOnItBefore, 1) << "another spelling";
+  EXPECT_EQ(Database::lockWaitsBegunOn(path("app.db")), waitsOnOthersBefore) << "counted on a file not waited for";
   EXPECT_LE(Database::mainThreadLockWaitMilliseconds() - waitedBefore, 250);
   EXPECT_TRUE(HeldDatabaseFiles::isHeld(file));
   EXPECT_TRUE(HeldDatabaseFiles::isHeld((sandbox.documents() / "." / "guide.db").string())) << "another spelling";

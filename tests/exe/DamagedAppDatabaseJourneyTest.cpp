@@ -396,18 +396,20 @@ std::vector<std::string> sessionsOnView(const ComposedApplication& app) {
 TEST_P(DamagedAppDatabaseJourney, AFileHeldForTheWholeRunIsWaitedForOnceAndTheGuideShowsItsSessions) {
   std::unique_ptr<support::ForeignSQLiteLock> holder;  // outlives the application, so that its quit meets it
   int waitsBeforeTheQuit = 0;
+  std::string heldFile;
   {
     ComposedApplication app(GetParam());
     ASSERT_TRUE(app.installDemoGuide("harbourfest"));
     writeFileOfVersionEight(appDatabase(app));
+    heldFile = appDatabase(app).string();
     holder = std::make_unique<support::ForeignSQLiteLock>(appDatabase(app));
     ASSERT_TRUE(holder->held());
-    const int waitsBefore = kestroval::Database::lockWaitsBegun();
+    const int waitsBefore = kestroval::Database::lockWaitsBegunOn(heldFile);
     app.launch();
     auto alert = platform::AlertView::visibleAlertView();
     ASSERT_TRUE(alert);
     EXPECT_NE(alert->message().find("Another program is using the file"), std::string::npos) << alert->message();
-    EXPECT_EQ(kestroval::Database::lockWaitsBegun() - waitsBefore, 1) << "the launch did not wait for app.db once";
+    EXPECT_EQ(kestroval::Database::lockWaitsBegunOn(heldFile) - waitsBefore, 1) << "the launch did not wait for app.db once";
     ASSERT_TRUE(app.tap("OK")) << app.textsForMessage();
 
     if (app.waitFor("Skip", 1)) {
@@ -420,10 +422,10 @@ TEST_P(DamagedAppDatabaseJourney, AFileHeldForTheWholeRunIsWaitedForOnceAndTheGu
     ASSERT_TRUE(app.waitForScreen("ScheduleViewController")) << app.textsForMessage();
     EXPECT_TRUE(app.waitUntil([&] { return !sessionsOnView(app).empty(); })) << app.textsForMessage();
     EXPECT_FALSE(app.shows("No events here yet")) << app.textsForMessage();
-    EXPECT_EQ(kestroval::Database::lockWaitsBegun() - waitsBefore, 1) << "the run waited for app.db again";
-    waitsBeforeTheQuit = kestroval::Database::lockWaitsBegun();
+    EXPECT_EQ(kestroval::Database::lockWaitsBegunOn(heldFile) - waitsBefore, 1) << "the run waited for app.db again";
+    waitsBeforeTheQuit = kestroval::Database::lockWaitsBegunOn(heldFile);
   }
-  EXPECT_EQ(kestroval::Database::lockWaitsBegun(), waitsBeforeTheQuit) << "the quit waited for app.db";
+  EXPECT_EQ(kestroval::Database::lockWaitsBegunOn(heldFile), waitsBeforeTheQuit) << "the quit waited for app.db";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DamagedAppDatabaseJourney, ::testing::Values(Device::Phone, Device::Tablet),

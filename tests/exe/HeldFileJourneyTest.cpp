@@ -34,11 +34,15 @@ std::string shownAlertMessage() {
   return alert ? alert->message() : std::string();
 }
 
-// The run's lock waits from the moment it is made: how many began, and how long the main thread spent in them.
+// The run's lock waits from the moment it is made: how many began on the held file (the run's own threads
+// may wait for each other on another), and how long the main thread spent in any.
 struct CountedWaits {
-  int begun = kestroval::Database::lockWaitsBegun();
+  explicit CountedWaits(std::string heldFile)
+      : file(std::move(heldFile)), begun(kestroval::Database::lockWaitsBegunOn(file)) {}
+  std::string file;
+  int begun;
   int64_t onMainThread = kestroval::Database::mainThreadLockWaitMilliseconds();
-  int begunSince() const { return kestroval::Database::lockWaitsBegun() - begun; }
+  int begunSince() const { return kestroval::Database::lockWaitsBegunOn(file) - begun; }
   int64_t onMainThreadSince() const { return kestroval::Database::mainThreadLockWaitMilliseconds() - onMainThread; }
 };
 
@@ -62,9 +66,10 @@ class HeldFileJourney : public ::testing::TestWithParam<Device> {
 // workers' next rounds (messages, syncs) never wait for the file again.
 TEST_P(HeldFileJourney, AppDatabaseTakenAfterTheLaunchIsWaitedForOnceAndSaidSoOnce) {
   launchWithTheFestival();
-  support::ForeignSQLiteLock holder(app.home() / "Documents" / "app.db");
+  const fs::path appDatabase = app.home() / "Documents" / "app.db";
+  support::ForeignSQLiteLock holder(appDatabase);
   ASSERT_TRUE(holder.held());
-  const CountedWaits waits;
+  const CountedWaits waits(appDatabase);
 
   ASSERT_TRUE(app.tap("Harbour Tech Festival")) << app.textsForMessage();
   ASSERT_TRUE(app.waitForScreen(homeScreen())) << app.textsForMessage();
@@ -95,9 +100,10 @@ TEST_P(HeldFileJourney, AppDatabaseTakenAfterTheLaunchIsWaitedForOnceAndSaidSoOn
 // program uses the festival's data, the guide list stays, and a second tap says the same at once.
 TEST_P(HeldFileJourney, AGuidesDatabaseHeldLeavesTheGuideClosedAndSaysWhy) {
   launchWithTheFestival();
-  support::ForeignSQLiteLock holder(app.home() / "Documents" / "harbourfest" / "guide.db");
+  const fs::path festivalDatabase = app.home() / "Documents" / "harbourfest" / "guide.db";
+  support::ForeignSQLiteLock holder(festivalDatabase);
   ASSERT_TRUE(holder.held());
-  const CountedWaits waits;
+  const CountedWaits waits(festivalDatabase);
 
   ASSERT_TRUE(app.tap("Harbour Tech Festival")) << app.textsForMessage();
   ASSERT_TRUE(app.waitUntil([] { return shownAlertMessage() == kFestivalDataHeld; })) << app.textsForMessage();
@@ -127,9 +133,10 @@ TEST_P(HeldFileJourney, TheSingleGuideBuildWithItsDatabaseHeldComesUpAtOnceAndSa
   if (platform::AlertView::visibleAlertView()) {
     ASSERT_TRUE(app.tap("OK")) << app.textsForMessage();
   }
-  support::ForeignSQLiteLock holder(app.home() / "Documents" / "harbourfest" / "guide.db");
+  const fs::path festivalDatabase = app.home() / "Documents" / "harbourfest" / "guide.db";
+  support::ForeignSQLiteLock holder(festivalDatabase);
   ASSERT_TRUE(holder.held());
-  const CountedWaits waits;
+  const CountedWaits waits(festivalDatabase);
   app.quitAndLaunchAgain();
   ASSERT_TRUE(app.waitUntil([] { return shownAlertMessage() == kFestivalDataHeld; })) << app.textsForMessage();
   EXPECT_LE(waits.begunSince(), 2) << "the guide's database was waited for more than the first statements";
