@@ -10,17 +10,18 @@ namespace kestroval {
 namespace {
 
 struct HeldTexts {
+  const char* name;  // where a page leads to the data (only notes have such a lead)
   const char* cannotBeShown;
   const char* notKeptTitle;
   const char* notKept;
 };
 
 const HeldTexts& heldTextsOf(HeldPersonalData::Kind kind) {
-  static const HeldTexts kNotes{"HELD_NOTES_MSG", "NOTE_NOT_SAVED_TITLE", "HELD_NOTE_NOT_KEPT_MSG"};
-  static const HeldTexts kSchedule{"HELD_SCHEDULE_MSG", "SESSION_NOT_ADDED_TITLE", "HELD_SESSION_NOT_KEPT_MSG"};
-  static const HeldTexts kTodos{"HELD_TODOS_MSG", "TODO_NOT_SAVED_TITLE", "HELD_TODO_NOT_KEPT_MSG"};
+  static const HeldTexts kNotes{"NOTES", "HELD_NOTES_MSG", "NOTE_NOT_SAVED_TITLE", "HELD_NOTE_NOT_KEPT_MSG"};
+  static const HeldTexts kSchedule{nullptr, "HELD_SCHEDULE_MSG", "SESSION_NOT_ADDED_TITLE", "HELD_SESSION_NOT_KEPT_MSG"};
+  static const HeldTexts kTodos{nullptr, "HELD_TODOS_MSG", "TODO_NOT_SAVED_TITLE", "HELD_TODO_NOT_KEPT_MSG"};
   // A message is the organiser's: nothing the person adds or saves.
-  static const HeldTexts kMessages{"HELD_MESSAGES_MSG", nullptr, nullptr};
+  static const HeldTexts kMessages{nullptr, "HELD_MESSAGES_MSG", nullptr, nullptr};
   switch (kind) {
     case HeldPersonalData::Kind::Notes: return kNotes;
     case HeldPersonalData::Kind::Schedule: return kSchedule;
@@ -38,13 +39,32 @@ std::string HeldPersonalData::cannotBeShownText(Kind kind) {
   return platform::localizedString(heldTextsOf(kind).cannotBeShown);
 }
 
+namespace {
+
+void tell(const char* titleKey, const char* messageKey) {
+  platform::AlertView::create(titleKey ? platform::localizedString(titleKey) : std::string(), platform::localizedString(messageKey), {},
+                              platform::localizedString("OK"))
+      ->show();
+}
+
+}  // namespace
+
 bool HeldPersonalData::tellNotKept(Kind kind) {
   const HeldTexts& texts = heldTextsOf(kind);
   if (!held() || !texts.notKept) return false;
-  platform::AlertView::create(platform::localizedString(texts.notKeptTitle), platform::localizedString(texts.notKept),
-                              {}, platform::localizedString("OK"))
-      ->show();
+  tell(texts.notKeptTitle, texts.notKept);
   return true;
+}
+
+bool HeldPersonalData::tellCannotBeShown(Kind kind) {
+  if (!held()) return false;
+  tell(heldTextsOf(kind).name, heldTextsOf(kind).cannotBeShown);
+  return true;
+}
+
+std::string HeldPersonalData::leadText(Kind kind, const std::string& otherwise) {
+  const char* name = heldTextsOf(kind).name;
+  return held() && name ? platform::localizedString(name) : otherwise;
 }
 
 void HeldPersonalData::titleEmptyList(platform::Label& title, bool held, Kind kind, const char* noneKey,

@@ -23,6 +23,12 @@ class HeldPersonalData {
   // The alert at the tap of an add or a save of that kind that was not kept: the same reason, and what
   // mends it. True when it was shown (the data is held); false leaves the caller to tell any other failure.
   static bool tellNotKept(Kind kind);
+  // The alert at the tap that would open the person's data of that kind (a page's note): it cannot be
+  // shown now. True when it was shown (the data is held); false leaves the caller to open it.
+  static bool tellCannotBeShown(Kind kind);
+  // The words on a control that leads to the person's data of that kind: what it would say (e.g. "Edit
+  // note"), or, while the data is held and cannot tell whether there is any, only the kind's name.
+  static std::string leadText(Kind kind, const std::string& otherwise);
   // An empty list's title: the held sentence at heldHeight when held (the lines below it are the
   // caller's to hide), else the text of noneKey at noneHeight.
   static void titleEmptyList(platform::Label& title, bool held, Kind kind, const char* noneKey, double noneHeight,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "platform/foundation/LocalizedString.h"
 #include "platform/graphics/Image.h"
 #include "platform/kit/AlertView.h"
+#include "platform/kit/ScreenText.h"
+#include "platform/kit/Touches.h"
 #include "platform/system/LocalNotification.h"
 #include "support/ForeignSQLiteLock.h"
 #include "support/KeptSnapshot.h"
@@ -114,6 +117,51 @@ TEST_P(HeldPersonalDataJourney, EveryScreenOfPersonalDataSaysItCannotBeShownNotT
       EXPECT_FALSE(app.shows(platform::localizedString(none))) << none << " on view: " << app.textsForMessage();
     }
     if (auto picture = app.capture()) support::keepSnapshot(*picture, "held-" + heldDeviceName(GetParam()) + "-" + screen.name + ".png");
+  }
+}
+
+// The row of a session's or a place's page that leads to its note neither offers a new note nor opens an
+// empty page: whether the person kept one cannot be read, and the tap says so.
+TEST_P(HeldPersonalDataJourney, ANoteRowSaysTheNotesCannotBeShown) {
+  std::unique_ptr<support::ForeignSQLiteLock> holder;
+  ComposedApplication app(GetParam());
+  launchHeldWithANoteAndASession(app, holder);
+  if (HasFatalFailure()) return;
+  struct Page {
+    const char* name;
+    std::string link;
+    const char* screen;
+  };
+  const Page pages[] = {
+      {"session", "kestroval://guide/101/event/?id=" + std::to_string(kHeldEveningSocial), "EventViewController"},
+      {"place", "kestroval://guide/101/poi/?id=1", "PoiViewController"},
+  };
+  const std::string notes = platform::localizedString("NOTES");
+  for (const Page& page : pages) {
+    SCOPED_TRACE(page.name);
+    ASSERT_TRUE(app.openLink(page.link));
+    ASSERT_TRUE(app.waitForScreen(page.screen)) << app.textsForMessage();
+    ASSERT_TRUE(app.waitFor(notes)) << app.textsForMessage();
+    for (const char* offer : {"ADD_NEW_NOTE", "EDIT_NOTE"}) {
+      EXPECT_FALSE(app.shows(platform::localizedString(offer))) << offer << " on view: " << app.textsForMessage();
+    }
+    if (auto picture = app.capture()) {
+      support::keepSnapshot(*picture, "held-" + heldDeviceName(GetParam()) + "-" + page.name + "-note-row.png");
+    }
+    // The page's own row: on a tablet the guide's menu beside it names its notes too.
+    std::optional<platform::VisibleText> row;
+    for (auto& shown : platform::ScreenText::visibleTexts()) {
+      if (shown.text == notes && (!row || shown.visibleFrame.midX() > row->visibleFrame.midX())) row = shown;
+    }
+    ASSERT_TRUE(row);
+    platform::Touches::tap(*row->window, {row->visibleFrame.midX(), row->visibleFrame.midY()});
+    app.settle();
+    auto alert = platform::AlertView::visibleAlertView();
+    ASSERT_TRUE(alert) << "nothing said at the tap; on view: " << app.textsForMessage();
+    EXPECT_EQ(alert->message(), platform::localizedString("HELD_NOTES_MSG"));
+    ASSERT_TRUE(app.tap("OK")) << app.textsForMessage();
+    EXPECT_FALSE(app.isShowing("NoteViewController")) << "an empty note page opened";
+    EXPECT_TRUE(app.isShowing(page.screen)) << app.textsForMessage();
   }
 }
 

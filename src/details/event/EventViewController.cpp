@@ -42,6 +42,7 @@
 #include "service/KTSyncManager.h"
 #include "service/KTUserSessionManager.h"
 #include "service/KTUserStore.h"
+#include "ui/HeldPersonalData.h"
 #include "ui/KTDateUtils.h"
 #include "ui/KTObjectLink.h"
 #include "ui/KTTheme.h"
@@ -505,7 +506,8 @@ void EventViewController::refreshNotesButton() {
   const bool hasNote = guide && SQLManager::sharedSQLManager()
                                     .getNoteForGuideIDObjectTypeObjectID(guide->id, kEventObjectType, std::to_string(event_->id))
                                     .has_value();
-  detailsRatingCell_->setDetailLabelText(platform::localizedString(hasNote ? "EDIT_NOTE" : "ADD_NEW_NOTE"));
+  detailsRatingCell_->setDetailLabelText(
+      HeldPersonalData::leadText(HeldPersonalData::Kind::Notes, platform::localizedString(hasNote ? "EDIT_NOTE" : "ADD_NEW_NOTE")));
 }
 
 void EventViewController::detailButtonPressed(DetailsRatingCell&) {
@@ -513,6 +515,8 @@ void EventViewController::detailButtonPressed(DetailsRatingCell&) {
     locationButtonPressed();
     return;
   }
+  // Neither the note kept for the session nor its absence can be known: an empty page would say there is none.
+  if (HeldPersonalData::tellCannotBeShown(HeldPersonalData::Kind::Notes)) return;
   auto editor = NoteViewController::create();
   editor->setupWithParameters({{"objectType", std::to_string(kEventObjectType)}, {"objectID", std::to_string(event_->id)}});
   if (auto nav = navigationController()) nav->pushViewControllerAnimated(editor, true);

@@ -475,6 +475,8 @@ void PoiViewController::locationButtonPressed(bool fromRatingRow) {
 void PoiViewController::detailButtonPressed(DetailsRatingCell&) {
   auto guide = GuideDataManager::sharedGuideDataManager().currentGuide();
   if (poi_ && guide && guide->optionsAllowNotes()) {
+    // Neither the note kept for the place nor its absence can be known: an empty page would say there is none.
+    if (HeldPersonalData::tellCannotBeShown(HeldPersonalData::Kind::Notes)) return;
     auto note = NoteViewController::create();
     note->setupWithParameters({{"objectType", std::to_string(kNoteObjectType)}, {"objectID", std::to_string(poi_->id)}});
     if (auto nav = navigationController()) nav->pushViewControllerAnimated(note, true);
@@ -489,7 +491,8 @@ void PoiViewController::refreshNotesButton() {
   if (!row || !guide || !poi_) return;
   auto note = SQLManager::sharedSQLManager().getNoteForGuideIDObjectTypeObjectID(guide->guideId(), kNoteObjectType,
                                                                                 std::to_string(poi_->id));
-  row->setDetailLabelText(platform::localizedString(note ? "EDIT_NOTE" : "ADD_NEW_NOTE"));
+  row->setDetailLabelText(
+      HeldPersonalData::leadText(HeldPersonalData::Kind::Notes, platform::localizedString(note ? "EDIT_NOTE" : "ADD_NEW_NOTE")));
 }
 
 // ---- rating ----
