@@ -22,18 +22,35 @@ constexpr double kSamePlace = 1e-5;
 // many degrees, so that no marker sits on the edge of the view.
 constexpr double kBoxMargin = 0.1, kLeastBoxMargin = 0.001;
 
+// The box runs east from minLongitude; maxLongitude passes 180 when the box crosses the 180th meridian.
 struct PlacesBox {
   double minLatitude, minLongitude, maxLatitude, maxLongitude;
   bool isOnePlace() const { return maxLatitude - minLatitude < kSamePlace && maxLongitude - minLongitude < kSamePlace; }
+  bool crossesTheDateLine() const { return maxLongitude > 180; }
 };
 
+double withinTheWorld(double longitude) { return longitude > 180 ? longitude - 360 : longitude; }
+
+// The narrowest box holding every place: in longitude, the circle less the widest gap between two places,
+// so that places either side of the 180th meridian make a small box, not one around the world.
 PlacesBox boxOfPlaces(const std::vector<platform::LocationCoordinate2D>& places) {
-  PlacesBox box{places.front().latitude, places.front().longitude, places.front().latitude, places.front().longitude};
+  PlacesBox box{places.front().latitude, 0, places.front().latitude, 0};
+  std::vector<double> longitudes;
   for (const auto& place : places) {
     box.minLatitude = std::min(box.minLatitude, place.latitude);
     box.maxLatitude = std::max(box.maxLatitude, place.latitude);
-    box.minLongitude = std::min(box.minLongitude, place.longitude);
-    box.maxLongitude = std::max(box.maxLongitude, place.longitude);
+    longitudes.push_back(place.longitude);
+  }
+  std::sort(longitudes.begin(), longitudes.end());
+  box.minLongitude = longitudes.front();
+  box.maxLongitude = longitudes.back();
+  double widestGap = longitudes.front() + 360 - longitudes.back();
+  for (size_t i = 1; i < longitudes.size(); ++i) {
+    if (longitudes[i] - longitudes[i - 1] > widestGap) {
+      widestGap = longitudes[i] - longitudes[i - 1];
+      box.minLongitude = longitudes[i];
+      box.maxLongitude = longitudes[i - 1] + 360;
+    }
   }
   return box;
 }
@@ -65,7 +82,7 @@ std::string OutsideMapsAddress::geoAddress(const std::vector<platform::LocationC
   const PlacesBox box = boxOfPlaces(places);
   if (box.isOnePlace()) return "geo:" + degrees(places.front().latitude) + "," + degrees(places.front().longitude);
   const platform::LocationCoordinate2D middle{(box.minLatitude + box.maxLatitude) / 2,
-                                              (box.minLongitude + box.maxLongitude) / 2};
+                                              withinTheWorld((box.minLongitude + box.maxLongitude) / 2)};
   double radius = 0;
   for (const auto& place : places) radius = std::max(radius, metresBetween(middle, place));
   return "geo:" + degrees(middle.latitude) + "," + degrees(middle.longitude) +
@@ -80,9 +97,18 @@ std::string OutsideMapsAddress::webAddress(const std::string& site, const std::v
   const PlacesBox box = boxOfPlaces(places);
   const double latMargin = std::max(kLeastBoxMargin, (box.maxLatitude - box.minLatitude) * kBoxMargin);
   const double lonMargin = std::max(kLeastBoxMargin, (box.maxLongitude - box.minLongitude) * kBoxMargin);
-  return site + "/?minlon=" + degrees(std::max(-180.0, box.minLongitude - lonMargin)) +
+  if (box.crossesTheDateLine() || box.maxLongitude + lonMargin > 180 || box.minLongitude - lonMargin < -180) {
+    // A box's address cannot cross the 180th meridian: the view is centred on the middle instead, at the
+    // closest zoom whose width (360 degrees at zoom 0, halved at each step) holds the widened box.
+    const double width = std::max(box.maxLongitude - box.minLongitude, box.maxLatitude - box.minLatitude) + 2 * lonMargin;
+    const int zoom = std::clamp(static_cast<int>(std::floor(std::log2(360 / width))), 1, 17);
+    return site + "/?" + marker + platform::stringWithFormat("#map=%d/", zoom) +
+           degrees((box.minLatitude + box.maxLatitude) / 2) + "/" +
+           degrees(withinTheWorld((box.minLongitude + box.maxLongitude) / 2));
+  }
+  return site + "/?minlon=" + degrees(box.minLongitude - lonMargin) +
          "&minlat=" + degrees(std::max(-90.0, box.minLatitude - latMargin)) +
-         "&maxlon=" + degrees(std::min(180.0, box.maxLongitude + lonMargin)) +
+         "&maxlon=" + degrees(box.maxLongitude + lonMargin) +
          "&maxlat=" + degrees(std::min(90.0, box.maxLatitude + latMargin)) + "&" + marker;
 }
 

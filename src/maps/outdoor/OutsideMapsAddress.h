@@ -5,7 +5,7 @@
 // point. Otherwise the public web map site of the build (setting "KTWebMapsAddress", an https address)
 // shows them: one place as a marker ("/?mlat=LAT&mlon=LON#map=17/LAT/LON"), several as the box holding
 // them all, a little wider, with a marker at the first ("/?minlon=..&minlat=..&maxlon=..&maxlat=..&mlat=..
-// &mlon=..").
+// &mlon=.."), or, when that box would cross the 180th meridian, centred on its middle at a zoom that holds it.
 #include <string>
 #include <vector>
 
