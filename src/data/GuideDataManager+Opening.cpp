@@ -71,9 +71,12 @@ void GuideDataManager::loadGuide(const GuideSummary& guide) {
 void GuideDataManager::loadGuide(const std::string& productIdentifier, int guideId) {
   logBundledDownloadOnce(productIdentifier, guideId);
   KT_LOG("Calling load guide!!!");
+  const auto databaseFile = SQLManager::guidePathWithProductIdentifierDbFileName(productIdentifier, "guide.db");
+  const bool heldBefore = databaseFile && HeldDatabaseFiles::isHeld(*databaseFile);
   {
     std::lock_guard lock(mutex_);
     databaseHeld_.clear();
+    databaseHoldFoundNow_ = false;
   }
   databaseUnusable_ = !guideDatabasesPassTheDoor(productIdentifier);
   if (databaseUnusable_) return;
@@ -84,10 +87,10 @@ void GuideDataManager::loadGuide(const std::string& productIdentifier, int guide
   if (!guide) {
     // Another program holding the guide's database leaves the guide closed without a wait: the person is
     // told so, not asked to try again at once.
-    const auto file = SQLManager::guidePathWithProductIdentifierDbFileName(productIdentifier, "guide.db");
-    if (file && HeldDatabaseFiles::isHeld(*file)) {
+    if (databaseFile && HeldDatabaseFiles::isHeld(*databaseFile)) {
       std::lock_guard lock(mutex_);
-      databaseHeld_ = *file;
+      databaseHeld_ = *databaseFile;
+      databaseHoldFoundNow_ = !heldBefore;
     }
   }
   platform::Value info;

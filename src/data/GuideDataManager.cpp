@@ -21,6 +21,11 @@ std::string GuideDataManager::lastLoadFoundDatabaseHeld() const {
   return databaseHeld_;
 }
 
+bool GuideDataManager::lastLoadFirstFoundTheHold() const {
+  std::lock_guard lock(mutex_);
+  return databaseHoldFoundNow_;
+}
+
 void GuideDataManager::setCurrentGuide(std::shared_ptr<Guide> guide) {
   std::lock_guard lock(mutex_);
   currentGuide_ = std::move(guide);

@@ -38,12 +38,15 @@ class GuideDataManager {
   // The guide's database when the last load left the guide closed because another program holds that
   // file; empty otherwise. Set on the loading thread, read on the main thread once the load is over.
   std::string lastLoadFoundDatabaseHeld() const;
+  // Whether that hold was found by the last load itself: the statement that found it has told the person.
+  bool lastLoadFirstFoundTheHold() const;
 
  private:
   mutable std::mutex mutex_;
   std::shared_ptr<Guide> currentGuide_;
   std::atomic<bool> databaseUnusable_{false};
   std::string databaseHeld_;  // under mutex_
+  bool databaseHoldFoundNow_ = false;  // under mutex_
 };
 
 }  // namespace kestroval

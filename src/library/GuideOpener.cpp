@@ -108,9 +108,11 @@ std::string GuideOpener::loadFailureMessage() {
 }
 
 void GuideOpener::showLoadFailure() {
-  // Another program holds the guide's database: trying again at once would meet the same hold.
-  if (const auto held = GuideDataManager::sharedGuideDataManager().lastLoadFoundDatabaseHeld(); !held.empty()) {
-    HeldFileAlert::show(held);
+  // Another program holds the guide's database: trying again at once would meet the same hold. When this
+  // load found the hold, the person has been told already (and may have answered it by now).
+  auto& manager = GuideDataManager::sharedGuideDataManager();
+  if (const auto held = manager.lastLoadFoundDatabaseHeld(); !held.empty()) {
+    if (!manager.lastLoadFirstFoundTheHold()) HeldFileAlert::show(held);
     return;
   }
   platform::AlertView::create(platform::localizedString("GUIDE_LOAD_FAILED_TITLE"), loadFailureMessage(), {},

@@ -123,6 +123,30 @@ TEST_P(HeldFileJourney, AGuidesDatabaseHeldLeavesTheGuideClosedAndSaysWhy) {
   EXPECT_LE(waits.onMainThreadSince(), kLongestWaitMilliseconds);
 }
 
+// The person answers the alert the moment it shows, before the guide's opening has ended: the opening that
+// found the hold does not tell them a second time.
+TEST_P(HeldFileJourney, AnAlertAnsweredAtOnceIsNotFollowedByTheSameAlert) {
+  launchWithTheFestival();
+  support::ForeignSQLiteLock holder(app.home() / "Documents" / "harbourfest" / "guide.db");
+  ASSERT_TRUE(holder.held());
+
+  ASSERT_TRUE(app.tap("Harbour Tech Festival")) << app.textsForMessage();
+  int answered = 0;
+  ASSERT_TRUE(app.waitUntil([&] {
+    auto alert = platform::AlertView::visibleAlertView();
+    if (!alert || alert->message() != kFestivalDataHeld) return false;
+    alert->dismissWithClickedButtonIndexAnimated(0, false);
+    ++answered;
+    return true;
+  })) << app.textsForMessage();
+  app.settle();
+  app.passTime(2);
+  app.settle();
+  EXPECT_EQ(answered, 1);
+  EXPECT_FALSE(platform::AlertView::visibleAlertView()) << "told again: " << shownAlertMessage();
+  EXPECT_TRUE(app.shows("Harbour Tech Festival")) << app.textsForMessage();
+}
+
 // The single-guide build whose guide's database another program holds at the launch: its opening waits
 // for it once, a quarter of a second at most, and says so.
 TEST_P(HeldFileJourney, TheSingleGuideBuildWithItsDatabaseHeldComesUpAtOnceAndSaysWhy) {
