@@ -245,6 +245,8 @@ void KTGuideAction::handleActionGuideUrlAnimateInNavControllerIsModalSender(
     pushGuide(static_cast<int>(guideId));
     if (KTDevice::isPad()) return;
     open = GuideDataManager::sharedGuideDataManager().currentGuide();
+    // A guide that did not open has nothing to show at the link: the person was told why.
+    if (!open || open->guideId() != guideId) return;
   }
   auto main = KTScreenShell::mainStack();
   if (!nav) {

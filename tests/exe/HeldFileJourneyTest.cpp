@@ -147,6 +147,23 @@ TEST_P(HeldFileJourney, AnAlertAnsweredAtOnceIsNotFollowedByTheSameAlert) {
   EXPECT_TRUE(app.shows("Harbour Tech Festival")) << app.textsForMessage();
 }
 
+// A link into the festival while its database is held: the person is told, and no screen of the guide
+// opens to say it has nothing.
+TEST_P(HeldFileJourney, ALinkIntoAGuideWhoseDatabaseIsHeldOpensNoScreenOfIt) {
+  launchWithTheFestival();
+  support::ForeignSQLiteLock holder(app.home() / "Documents" / "harbourfest" / "guide.db");
+  ASSERT_TRUE(holder.held());
+
+  ASSERT_TRUE(app.openLink("kestroval://guide/101/schedule"));
+  ASSERT_TRUE(app.waitUntil([] { return shownAlertMessage() == kFestivalDataHeld; })) << app.textsForMessage();
+  ASSERT_TRUE(app.tap("OK")) << app.textsForMessage();
+  app.settle();
+  EXPECT_FALSE(platform::AlertView::visibleAlertView()) << "told twice: " << shownAlertMessage();
+  EXPECT_FALSE(app.isShowing("ScheduleViewController")) << app.textsForMessage();
+  EXPECT_FALSE(app.shows("No events here yet")) << app.textsForMessage();
+  EXPECT_TRUE(app.shows("Harbour Tech Festival")) << app.textsForMessage();
+}
+
 // The single-guide build whose guide's database another program holds at the launch: its opening waits
 // for it once, a quarter of a second at most, and says so.
 TEST_P(HeldFileJourney, TheSingleGuideBuildWithItsDatabaseHeldComesUpAtOnceAndSaysWhy) {
