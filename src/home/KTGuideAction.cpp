@@ -157,7 +157,7 @@ void KTGuideAction::showLoadFailureWhereNoScreenIs() {
   auto main = KTScreenShell::mainStack();
   if (!KTAppInfo::isStandalone() || !main || !main->viewControllers().empty()) return;
   main->setViewControllers({GuideUnavailableViewController::createWithTitleMessage(
-                               platform::localizedString("GUIDE_LOAD_FAILED_TITLE"), GuideOpener::loadFailureMessage())},
+                               GuideOpener::loadFailureTitle(), GuideOpener::loadFailureMessage())},
                            false);
 }
 

@@ -98,8 +98,14 @@ void GuideOpener::hudWasHidden(platform::ProgressOverlay& overlay) {
   if (showHome_) showHome_();
 }
 
+std::string GuideOpener::loadFailureTitle() {
+  const auto held = GuideDataManager::sharedGuideDataManager().lastLoadFoundDatabaseHeld();
+  return held.empty() ? platform::localizedString("GUIDE_LOAD_FAILED_TITLE") : HeldFileAlert::titleFor(held);
+}
+
 std::string GuideOpener::loadFailureMessage() {
   auto& manager = GuideDataManager::sharedGuideDataManager();
+  if (const auto held = manager.lastLoadFoundDatabaseHeld(); !held.empty()) return HeldFileAlert::messageFor(held);
   std::string message = "GUIDE_LOAD_FAILED_MSG";
   if (manager.lastLoadFoundDatabaseUnusable()) {
     message = KTAppInfo::isStandalone() ? "GUIDE_DATA_UNREADABLE_SINGLE_MSG" : "GUIDE_DATA_UNREADABLE_MSG";

@@ -51,7 +51,8 @@ class GuideOpener : public platform::ProgressOverlayDelegate, public std::enable
   // not be read is to be downloaded again, from the guide list, or with the application itself in a
   // single-guide build; any other failure is to be tried again.
   static void showLoadFailure();
-  // The sentence that alert tells.
+  // The title and the sentence that alert tells.
+  static std::string loadFailureTitle();
   static std::string loadFailureMessage();
 
  private:

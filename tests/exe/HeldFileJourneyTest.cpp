@@ -182,6 +182,10 @@ TEST_P(HeldFileJourney, TheSingleGuideBuildWithItsDatabaseHeldComesUpAtOnceAndSa
   ASSERT_TRUE(app.waitUntil([] { return shownAlertMessage() == kFestivalDataHeld; })) << app.textsForMessage();
   EXPECT_LE(waits.begunSince(), 2) << "the guide's database was waited for more than the first statements";
   EXPECT_LE(waits.onMainThreadSince(), kLongestWaitMilliseconds);
+  // Under the alert, with no guide list behind it, the screen says the same.
+  ASSERT_TRUE(app.tap("OK")) << app.textsForMessage();
+  EXPECT_TRUE(app.shows(kFestivalDataHeld)) << app.textsForMessage();
+  EXPECT_FALSE(app.shows("Something went wrong")) << app.textsForMessage();
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, HeldFileJourney, ::testing::Values(Device::Phone, Device::Tablet),

@@ -104,6 +104,9 @@ TEST_P(NotesInAnotherZone, TheListAndTheMailGiveANoteTheGuidesTime) {
     EXPECT_EQ(text.substr(0, text.find('\n')), "------ Thu, Dec 17, 11:47 AM ------");
   }
   EXPECT_TRUE(mailed) << app.textsForMessage();
+  // The mail is given up, and the share sheet that waited for it lets go.
+  ASSERT_TRUE(app.tap("Cancel")) << app.textsForMessage();
+  EXPECT_TRUE(app.waitUntil([&] { return !app.shows("Send"); })) << app.textsForMessage();
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneAndTablet, NotesInAnotherZone,
