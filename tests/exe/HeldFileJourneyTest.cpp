@@ -5,12 +5,16 @@
 // every millisecond the main thread spends in one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "data/Database.h"
 #include "platform/kit/AlertView.h"
+#include "platform/kit/ProgressOverlay.h"
+#include "platform/kit/Window.h"
 #include "support/ForeignSQLiteLock.h"
 #include "support/composed/ComposedApplication.h"
 
@@ -57,6 +61,18 @@ class HeldFileJourney : public ::testing::TestWithParam<Device> {
     ASSERT_TRUE(app.waitFor("Harbour Tech Festival")) << app.textsForMessage();
   }
   std::string homeScreen() const { return app.isTablet() ? "LeftMenuViewController" : "MenuViewController"; }
+  // A guide's opening shows its progress until the load has returned and told what came of it.
+  bool openingEnded() {
+    const std::function<bool(const platform::View&)> showsProgress = [&](const platform::View& view) {
+      if (view.isHidden()) return false;
+      if (dynamic_cast<const platform::ProgressOverlay*>(&view)) return true;
+      return std::any_of(view.subviews().begin(), view.subviews().end(),
+                         [&](const auto& sub) { return showsProgress(*sub); });
+    };
+    const bool ended = app.waitUntil([&] { return !showsProgress(*app.window()); });
+    app.settle();
+    return ended;
+  }
 
   ComposedApplication app{GetParam()};
 };
@@ -110,7 +126,8 @@ TEST_P(HeldFileJourney, AGuidesDatabaseHeldLeavesTheGuideClosedAndSaysWhy) {
   EXPECT_EQ(platform::AlertView::visibleAlertView()->title(), "Guide Data Not Available");
   EXPECT_FALSE(app.shows("Something went wrong")) << app.textsForMessage();
   ASSERT_TRUE(app.tap("OK")) << app.textsForMessage();
-  app.settle();
+  // The alert comes while the opening still runs: a tap on the guide is taken once it has ended.
+  ASSERT_TRUE(openingEnded()) << app.textsForMessage();
   EXPECT_FALSE(platform::AlertView::visibleAlertView()) << "told twice: " << shownAlertMessage();
   EXPECT_FALSE(app.isShowing(homeScreen())) << app.textsForMessage();
   EXPECT_TRUE(app.shows("Harbour Tech Festival")) << app.textsForMessage();
@@ -139,9 +156,7 @@ TEST_P(HeldFileJourney, AnAlertAnsweredAtOnceIsNotFollowedByTheSameAlert) {
     ++answered;
     return true;
   })) << app.textsForMessage();
-  app.settle();
-  app.passTime(2);
-  app.settle();
+  ASSERT_TRUE(openingEnded()) << app.textsForMessage();
   EXPECT_EQ(answered, 1);
   EXPECT_FALSE(platform::AlertView::visibleAlertView()) << "told again: " << shownAlertMessage();
   EXPECT_TRUE(app.shows("Harbour Tech Festival")) << app.textsForMessage();
