@@ -12,6 +12,7 @@ packages=(
   fonts-lohit-deva fonts-nanum  # Devanagari and Hangul (attendee names)
   libsdl2-dev
   ca-certificates
+  btrfs-progs  # the held-file tests make a small btrfs image to run on
 )
 
 missing=()

@@ -12,12 +12,16 @@
 #include "data/NeighbourServices.h"
 #include "data/SQLManager.h"
 #include "data/internal/DatabaseFile.h"
+#include "data/internal/LocksOfOtherPrograms.h"
 #include "data/internal/ResourceZip.h"
 #include "platform/foundation/Log.h"
 
 namespace kestroval {
 
 namespace {
+
+// A writer that commits without pause lets go between its commits: looked at over a fifth of a second.
+constexpr int kLaunchLooksForAHolder = 20;
 
 std::filesystem::path& keptAside() {
   static std::filesystem::path path;
@@ -46,7 +50,7 @@ bool AppDatabase::prepare(LegacyData legacy) {
     prepared = prepareAt(path, std::move(legacy));
   }
   // Held past this one wait, the file is left alone for the rest of the launch.
-  if (!prepared) AppDatabaseHold::setHeldByAnotherProgram(internal::anotherProgramHoldsTheFile(path));
+  if (!prepared) AppDatabaseHold::setHeldByAnotherProgram(internal::anotherProcessHoldsFile(path.string(), kLaunchLooksForAHolder));
   return prepared;
 }
 

@@ -1,6 +1,5 @@
 #include "data/Database.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +53,21 @@ WaitsByFile& waitsByFile() {
 
 std::string fileKey(const std::string& file) { return std::filesystem::path(file).lexically_normal().string(); }
 
+std::atomic<int>& exhaustedWaits() {
+  static std::atomic<int> count{0};
+  return count;
+}
+
+struct OpenConnections {
+  std::mutex mutex;
+  std::vector<internal::SQLiteConnection*> all;
+};
+
+OpenConnections& openConnections() {
+  static auto* connections = new OpenConnections;  // never destroyed: connections may close at exit
+  return *connections;
+}
+
 std::atomic<int64_t>& mainThreadWaitMilliseconds() {
   static std::atomic<int64_t> total{0};
   return total;
@@ -67,6 +81,27 @@ std::vector<std::string> filesOf(const internal::SQLiteConnection& connection) {
     if (file && *file) files.emplace_back(file);
   }
   return files;
+}
+
+// Whether another connection that this thread opened holds a lock on one of the files: a transaction open, or
+// a statement with rows still to read. This thread cannot let it go while it waits, so the wait would only
+// run to its end.
+bool thisThreadHoldsALockOn(const internal::SQLiteConnection& waiting, const std::vector<std::string>& files) {
+  auto& connections = openConnections();
+  std::lock_guard lock(connections.mutex);
+  for (const auto* other : connections.all) {
+    if (other == &waiting || other->owner != std::this_thread::get_id()) continue;
+    bool holds = sqlite3_get_autocommit(other->db) == 0;
+    for (sqlite3_stmt* stmt = sqlite3_next_stmt(other->db, nullptr); stmt && !holds; stmt = sqlite3_next_stmt(other->db, stmt))
+      holds = sqlite3_stmt_busy(stmt) != 0;
+    if (!holds) continue;
+    for (const auto& file : filesOf(*other)) {
+      if (std::find_if(files.begin(), files.end(), [&](const std::string& mine) { return fileKey(mine) == fileKey(file); }) !=
+          files.end())
+        return true;
+    }
+  }
+  return false;
 }
 
 bool anyFileHeld(const std::vector<std::string>& files) {
@@ -83,7 +118,8 @@ std::string placeInTheHome(const std::string& file) {
 // and the person told once. Empty when the lock is this run's own (a commit of another thread).
 std::vector<std::string> noteFilesHeldByOthers(const std::vector<std::string>& files) {
   std::vector<std::string> held;
-  std::copy_if(files.begin(), files.end(), std::back_inserter(held), internal::anotherProcessLocksFile);
+  std::copy_if(files.begin(), files.end(), std::back_inserter(held),
+               [](const std::string& file) { return internal::anotherProcessHoldsFile(file); });
   for (const auto& file : held) {
     if (!HeldDatabaseFiles::markHeld(file)) continue;
     KT_LOG(placeInTheHome(file) + " is held by another program; it is left alone until the next launch");
@@ -100,6 +136,10 @@ int waitForLock(void* context, int tries) {
   static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
   constexpr int kSteps = static_cast<int>(std::size(kDelays));
   const auto& connection = *static_cast<const internal::SQLiteConnection*>(context);
+  if (tries == 0 && thisThreadHoldsALockOn(connection, filesOf(connection))) {
+    KT_LOG(placeInTheHome(connection.path) + " is locked by a connection of the same thread; not waited for");
+    return 0;
+  }
   if (tries == 0) {
     ++lockWaits();
     auto& waits = waitsByFile();
@@ -108,7 +148,10 @@ int waitForLock(void* context, int tries) {
   }
   int waited = 0;
   for (int i = 0; i < tries; ++i) waited += kDelays[std::min(i, kSteps - 1)];
-  if (waited >= kLongWaitMilliseconds) return 0;
+  if (waited >= kLongWaitMilliseconds) {
+    ++exhaustedWaits();
+    return 0;
+  }
   int budget = kLongWaitMilliseconds;
   if (!LaunchLockWait::onThisThread()) {
     const auto files = filesOf(connection);
@@ -162,21 +205,33 @@ std::optional<std::string> oddJournalPlace(const std::string& path) {
 }
 
 // What stands at the file's own name when it is there and is no plain file (a pipe would stall SQLite's
-// open for good, a folder or a device is no database), looked at through a descriptor opened without
-// waiting for a writer; none for a plain file, a missing one (made by the open) or a link (refused by the
-// open itself).
+// open for good, a folder or a device is no database), looked at by its entry alone: a descriptor of the
+// file, once closed, would drop every lock this process holds on it, those of the run's other connections
+// included. None for a plain file, a missing one (made by the open) or a link (refused by the open itself).
 std::optional<std::string> oddFilePlace(const std::string& path) {
   if (path == ":memory:" || path.rfind("file:", 0) == 0) return std::nullopt;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat opened {};
-  const bool plain = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
-  ::close(fd);
-  if (plain) return std::nullopt;
-  return S_ISFIFO(opened.st_mode) ? "a named pipe" : S_ISDIR(opened.st_mode) ? "a folder" : "no plain file";
+  struct stat entry {};
+  if (::lstat(path.c_str(), &entry) != 0 || S_ISREG(entry.st_mode) || S_ISLNK(entry.st_mode)) return std::nullopt;
+  return S_ISFIFO(entry.st_mode) ? "a named pipe" : S_ISDIR(entry.st_mode) ? "a folder" : "no plain file";
 }
 
 }  // namespace
+
+namespace internal {
+
+void rememberConnection(SQLiteConnection* connection) {
+  auto& connections = openConnections();
+  std::lock_guard lock(connections.mutex);
+  connections.all.push_back(connection);
+}
+
+void forgetConnection(SQLiteConnection* connection) {
+  auto& connections = openConnections();
+  std::lock_guard lock(connections.mutex);
+  std::erase(connections.all, connection);
+}
+
+}  // namespace internal
 
 void Database::noteFailure(std::string message) {
   if (connection_) ++connection_->failures;
@@ -236,12 +291,15 @@ bool Database::open(OpenMode mode) {
   connection_ = std::make_shared<internal::SQLiteConnection>();
   connection_->db = db;
   connection_->path = path_;
+  internal::rememberConnection(connection_.get());
   sqlite3_busy_handler(db, waitForLock, connection_.get());
   lastError_.clear();
   return true;
 }
 
 int Database::lockWaitsBegun() { return lockWaits(); }
+
+int Database::lockWaitsExhausted() { return exhaustedWaits(); }
 
 int Database::lockWaitsBegunOn(const std::string& file) {
   auto& waits = waitsByFile();

@@ -43,6 +43,9 @@ class Database {
   // The same, counting only the waits of connections that hold this file (their own or attached): the
   // run's own threads waiting for each other on another file are not among them.
   static int lockWaitsBegunOn(const std::string& file);
+  // How many waits for a lock went on to SQLite's full ten seconds: only a lock that is never let go (one the
+  // waiting thread holds itself) lasts so long.
+  static int lockWaitsExhausted();
   // How long statements on the main thread have waited for locks, in all, in milliseconds.
   static int64_t mainThreadLockWaitMilliseconds();
   // Result sets still alive keep the handle until they are released.

@@ -5,12 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include "platform/foundation/InterruptedWrites.h"
 #include "platform/foundation/Log.h"
@@ -146,16 +144,12 @@ bool secondNameIsTheFoldersNextVersion(const std::filesystem::path& file, const 
 
 DatabaseFileVerdict judgeDatabaseFile(const std::filesystem::path& file) {
   struct stat place {};
-  // Looked at through a descriptor opened without following a link and without waiting for a writer, so
-  // that a named pipe there is seen for what it is instead of stalling the look. What cannot be opened so
-  // (a link, a socket, a file the user may not read) is looked at by its entry alone.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  const bool looked = fd >= 0 ? ::fstat(fd, &place) == 0 : ::lstat(file.c_str(), &place) == 0;
-  const int lookError = errno;
-  if (fd >= 0) ::close(fd);
-  if (!looked) {
-    if (lookError == ENOENT) return {State::Missing, {}};
-    return {State::Unreadable, std::strerror(lookError)};
+  // Looked at by its entry alone, never through a descriptor of its own: closing one would drop every lock
+  // this process holds on the file, those of the run's other connections to it included. The entry also
+  // tells a named pipe for what it is without stalling the look.
+  if (::lstat(file.c_str(), &place) != 0) {
+    if (errno == ENOENT) return {State::Missing, {}};
+    return {State::Unreadable, std::strerror(errno)};
   }
   // A link would have the launch migrate, and make the user's alone, a file outside the home.
   if (S_ISLNK(place.st_mode)) return {State::Damaged, "a link"};
@@ -186,38 +180,17 @@ void keepOddJournalPlacesAside(const std::filesystem::path& file) {
   for (const char* suffix : kJournalSuffixes) {
     std::filesystem::path place = file;
     place += suffix;
-    // Looked at without being read: SQLite reads it, when it is a journal at all.
-    const std::string refusal = platform::RegularFileAtPlace(place).refusal();
+    // Looked at by its entry alone: SQLite reads it, when it is a journal at all, and holds its locks
+    // through it (a WAL's index), which a descriptor of ours would drop when closed.
+    const std::string refusal = platform::RegularFileAtPlace::refusalOfEntry(place);
     if (!refusal.empty()) platform::RegularFileAtPlace::setAsideRefused(place, refusal, place.filename().string());
   }
 }
 
-bool anotherProgramHoldsTheFile(const std::filesystem::path& file) {
-  // SQLite's lock bytes in a file of rollback journal: the pending and reserved bytes and the shared range.
-  constexpr off_t kPendingByte = 0x40000000;
-  constexpr off_t kLockBytes = 2 + 510;
-  constexpr int kLooks = 20;
-  constexpr auto kBetweenLooks = std::chrono::milliseconds(10);
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  bool held = false;
-  for (int look = 0; look < kLooks && !held; ++look) {
-    if (look > 0) std::this_thread::sleep_for(kBetweenLooks);
-    // An open file description's lock is refused by every other holder's, this process's own included.
-    struct flock probe {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    probe.l_start = kPendingByte;
-    probe.l_len = kLockBytes;
-    if (::fcntl(fd, F_OFD_GETLK, &probe) != 0) break;
-    held = probe.l_type != F_UNLCK;
-  }
-  ::close(fd);
-  return held;
-}
-
 bool makeDatabaseFileTheUsersAlone(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  // A descriptor that only names the file (O_PATH): closing it drops no lock of SQLite's, as closing one
+  // that could read it would.
+  const int fd = ::open(file.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     KT_LOG("app.db cannot be opened: " + std::string(std::strerror(errno)));
     return false;
@@ -227,7 +200,8 @@ bool makeDatabaseFileTheUsersAlone(const std::filesystem::path& file) {
               opened.st_uid == ::geteuid();
   if (!ours) {
     KT_LOG("app.db is not a file of the user's own with one name; it is not used");
-  } else if ((opened.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0) {
+  } else if ((opened.st_mode & 07777) != 0600 &&
+             ::chmod(("/proc/self/fd/" + std::to_string(fd)).c_str(), 0600) != 0) {
     KT_LOG("app.db cannot be made the user's alone: " + std::string(std::strerror(errno)));
     ours = false;
   }

@@ -1,8 +1,26 @@
 #include "library/GuideFolderCarryOver.h"
 
+#include "data/Database.h"
+
 namespace fs = std::filesystem;
 
 namespace kestroval {
+
+namespace {
+
+// A copy of a guide's database is made by SQLite, under its own lock: a copy made by reading the file
+// would close a descriptor of it, which drops every lock this process holds on it (a connection of a
+// screen reading the guide), and could copy a write of another program half done.
+bool copyDatabase(const fs::path& from, const fs::path& to, std::error_code& error) {
+  Database source(from.string());
+  if (source.open(Database::OpenMode::ReadOnly) && source.executeUpdate("VACUUM INTO ?", {to.string()})) return true;
+  error = std::make_error_code(std::errc::io_error);
+  return false;
+}
+
+bool isDatabaseName(const std::string& name) { return name.size() > 3 && name.compare(name.size() - 3, 3, ".db") == 0; }
+
+}  // namespace
 
 bool carryOverInstalledFiles(const fs::path& installed, const fs::path& assembled, std::string& error,
                              const std::function<bool(const std::string& name)>& skip) {
@@ -19,7 +37,11 @@ bool carryOverInstalledFiles(const fs::path& installed, const fs::path& assemble
       fs::create_hard_link(entry.path(), destination, copyError);
       if (copyError) {
         copyError.clear();
-        fs::copy_file(entry.path(), destination, copyError);
+        if (isDatabaseName(name)) {
+          copyDatabase(entry.path(), destination, copyError);
+        } else {
+          fs::copy_file(entry.path(), destination, copyError);
+        }
       }
     } else if (type == fs::file_type::directory) {
       fs::copy(entry.path(), destination, fs::copy_options::recursive, copyError);

@@ -4,8 +4,9 @@
 
 #include <filesystem>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "data/AppDatabaseHold.h"
@@ -17,18 +18,26 @@
 #include "platform/foundation/SharedSlot.h"
 #include "support/ForeignSQLiteLock.h"
 #include "support/HeldSQLiteWriter.h"
+#include "support/ScratchFileSystem.h"
 #include "support/TempSandbox.h"
 
 namespace kestroval {
 namespace {
 
-class HeldDatabaseFileTest : public ::testing::Test {
+using support::ScratchFileSystem;
+
+// Each case on the temporary folder's file system and on btrfs, where the kernel lists locks under another
+// device number than stat() gives.
+class HeldFileFixture : public ::testing::Test {
  protected:
-  HeldDatabaseFileTest() {
+  explicit HeldFileFixture(ScratchFileSystem fileSystem) : onFileSystem(fileSystem) {
     platform::RunLoop::makeCurrentThreadMain();
     NeighbourServices::shared().tellDatabaseFileHeld = [this](const std::string& file) { told.push_back(file); };
   }
-  ~HeldDatabaseFileTest() override { platform::resetSharedObjects(); }
+  ~HeldFileFixture() override { platform::resetSharedObjects(); }
+  void SetUp() override {
+    if (!onFileSystem.available()) GTEST_SKIP() << onFileSystem.whyNot();
+  }
 
   std::string path(const char* name) const { return (sandbox.documents() / name).string(); }
 
@@ -45,13 +54,23 @@ class HeldDatabaseFileTest : public ::testing::Test {
     return db.forFirstRow(sql, {}, [](const ResultSet&) {});
   }
 
+  support::ScratchOnFileSystem onFileSystem;
   support::TempSandbox sandbox;
   std::vector<std::string> told;
 };
 
+class HeldDatabaseFileTest : public HeldFileFixture, public ::testing::WithParamInterface<ScratchFileSystem> {
+ protected:
+  HeldDatabaseFileTest() : HeldFileFixture(GetParam()) {}
+};
+
+std::string fileSystemName(const ::testing::TestParamInfo<ScratchFileSystem>& info) {
+  return support::scratchFileSystemName(info.param);
+}
+
 // The main thread's statement gives up within the budget, the file is held and told once, and neither a
 // second open nor a statement of another thread waits for it again.
-TEST_F(HeldDatabaseFileTest, ALockHeldPastAQuarterSecondHoldsTheFileForTheRestOfTheRun) {
+TEST_P(HeldDatabaseFileTest, ALockHeldPastAQuarterSecondHoldsTheFileForTheRestOfTheRun) {
   const auto file = path("guide.db");
   makeTable(file, "t");
   support::ForeignSQLiteLock holder(file);
@@ -79,7 +98,7 @@ TEST_F(HeldDatabaseFileTest, ALockHeldPastAQuarterSecondHoldsTheFileForTheRestOf
 }
 
 // app.db found held by a statement is what the rest of the application reads as app.db held.
-TEST_F(HeldDatabaseFileTest, AppDatabaseFoundHeldByAStatementIsHeldByAnotherProgram) {
+TEST_P(HeldDatabaseFileTest, AppDatabaseFoundHeldByAStatementIsHeldByAnotherProgram) {
   const auto file = path("app.db");
   makeTable(file, "t");
   support::ForeignSQLiteLock holder(file);
@@ -93,10 +112,14 @@ TEST_F(HeldDatabaseFileTest, AppDatabaseFoundHeldByAStatementIsHeldByAnotherProg
 
 // Of a connection with a file attached, the file another program holds is the one held, whether the
 // attach itself or a later statement meets the lock; the connection's own file stays open to the run.
-class HeldAttachedFileTest : public HeldDatabaseFileTest, public ::testing::WithParamInterface<bool> {};
+class HeldAttachedFileTest : public HeldFileFixture,
+                             public ::testing::WithParamInterface<std::tuple<bool, ScratchFileSystem>> {
+ protected:
+  HeldAttachedFileTest() : HeldFileFixture(std::get<1>(GetParam())) {}
+};
 
 TEST_P(HeldAttachedFileTest, TheAttachedFileAnotherProgramLocksIsHeldNotTheConnectionsOwn) {
-  const bool lockedBeforeTheAttach = GetParam();
+  const bool lockedBeforeTheAttach = std::get<0>(GetParam());
   const auto guide = path("guide.db");
   const auto app = path("app.db");
   makeTable(guide, "g");
@@ -120,14 +143,17 @@ TEST_P(HeldAttachedFileTest, TheAttachedFileAnotherProgramLocksIsHeldNotTheConne
   EXPECT_TRUE(reads(guide, "SELECT v FROM g"));
 }
 
-INSTANTIATE_TEST_SUITE_P(WhenLocked, HeldAttachedFileTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "BeforeTheAttach" : "AfterTheAttach";
+INSTANTIATE_TEST_SUITE_P(WhenLocked, HeldAttachedFileTest,
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values(ScratchFileSystem::TemporaryFolder, ScratchFileSystem::Btrfs)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) ? "BeforeTheAttach" : "AfterTheAttach") + "On" +
+                                  support::scratchFileSystemName(std::get<1>(info.param));
                          });
 
 // A writer of this run that is done within the wait is waited for: the reader reads the file whole and
 // nothing is held.
-TEST_F(HeldDatabaseFileTest, AHoldShorterThanTheWaitIsWaitedFor) {
+TEST_P(HeldDatabaseFileTest, AHoldShorterThanTheWaitIsWaitedFor) {
   const auto file = path("guide.db");
   makeTable(file, "t");
   support::HeldSQLiteWriter writer(file);
@@ -147,7 +173,7 @@ TEST_F(HeldDatabaseFileTest, AHoldShorterThanTheWaitIsWaitedFor) {
 }
 
 // A fresh launch finds every file free again.
-TEST_F(HeldDatabaseFileTest, ANewLaunchFindsHeldFilesFreeAgain) {
+TEST_P(HeldDatabaseFileTest, ANewLaunchFindsHeldFilesFreeAgain) {
   const auto file = path("guide.db");
   makeTable(file, "t");
   {
@@ -159,6 +185,9 @@ TEST_F(HeldDatabaseFileTest, ANewLaunchFindsHeldFilesFreeAgain) {
   HeldDatabaseFiles::releaseAll();
   EXPECT_TRUE(reads(file, "SELECT v FROM t"));
 }
+
+INSTANTIATE_TEST_SUITE_P(OnEachFileSystem, HeldDatabaseFileTest,
+                         ::testing::Values(ScratchFileSystem::TemporaryFolder, ScratchFileSystem::Btrfs), fileSystemName);
 
 }  // namespace
 }  // namespace kestroval

@@ -29,6 +29,7 @@
 #include "support/HeldSQLiteWriter.h"
 #include "support/TempSandbox.h"
 #include "support/composed/ComposedApplication.h"
+#include "support/composed/ComposedSignIn.h"
 #include "support/composed/ShownScreen.h"
 
 namespace {
@@ -204,6 +205,45 @@ TEST_P(DamagedAppDatabaseJourney, ALaunchWithNowhereToKeepPersonalDataSaysSo) {
   EXPECT_EQ(alert->title(), "Personal Data Not Kept");
 }
 
+// A signed-in launch whose app.db must be started afresh migrates the fresh file on one connection while
+// its steps ask whether someone is signed in: that question is never a wait for the migration's own lock,
+// which no wait ends (each would run SQLite's ten seconds before the first frame).
+enum class FreshStart { Missing, Damaged, APipe };
+
+std::string freshStartName(FreshStart start) {
+  return start == FreshStart::Missing ? "Missing" : start == FreshStart::Damaged ? "Damaged" : "APipe";
+}
+
+class SignedInFreshStartJourney : public ::testing::TestWithParam<std::tuple<Device, FreshStart>> {};
+
+TEST_P(SignedInFreshStartJourney, TheLaunchNeverWaitsOnItsOwnLock) {
+  ComposedApplication app(std::get<0>(GetParam()));
+  app.launch();
+  ASSERT_TRUE(support::signInNewAccount(app, "ann@example.com", "secret-1", {{"user_id", "u1"}, {"firstName", "Ann"}}));
+  const auto place = appDatabase(app);
+  const int exhaustedBefore = kestroval::Database::lockWaitsExhausted();
+  app.quitChangeHomeAndLaunchAgain([&] {
+    fs::remove(place);
+    switch (std::get<1>(GetParam())) {
+      case FreshStart::Missing: break;
+      case FreshStart::Damaged: std::ofstream(place) << "notes and schedule, but not a database"; break;
+      case FreshStart::APipe: ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0); break;
+    }
+  });
+  EXPECT_EQ(kestroval::Database::lockWaitsExhausted(), exhaustedBefore) << "a wait ran SQLite's ten seconds";
+  if (platform::AlertView::visibleAlertView()) {
+    ASSERT_TRUE(app.tap("OK")) << app.textsForMessage();
+  }
+  EXPECT_EQ(fs::symlink_status(place).type(), fs::file_type::regular);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, SignedInFreshStartJourney,
+    ::testing::Combine(::testing::Values(Device::Phone, Device::Tablet),
+                       ::testing::Values(FreshStart::Missing, FreshStart::Damaged, FreshStart::APipe)),
+    [](const ::testing::TestParamInfo<std::tuple<Device, FreshStart>>& info) {
+      return deviceName(std::get<0>(info.param)) + freshStartName(std::get<1>(info.param));
+    });
 
 int64_t countOf(kestroval::Database& db, const std::string& query) {
   int64_t count = -1;

@@ -6,8 +6,21 @@
 
 namespace support {
 
+namespace {
+
+std::filesystem::path& parentOfNewFolders() {
+  static std::filesystem::path parent;
+  return parent;
+}
+
+}  // namespace
+
+void ScratchFolder::setParentOfNewFolders(const std::filesystem::path& parent) { parentOfNewFolders() = parent; }
+
 ScratchFolder::ScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kestroval-test-XXXXXX").string();
+  const auto& parent = parentOfNewFolders();
+  std::string pattern =
+      ((parent.empty() ? std::filesystem::temp_directory_path() : parent) / "kestroval-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a scratch folder");
   path_ = pattern;
 }

@@ -14,6 +14,9 @@ class ScratchFolder {
 
   const std::filesystem::path& path() const { return path_; }
 
+  // Where new folders are made; empty for the temporary folder (ScratchOnFileSystem sets another).
+  static void setParentOfNewFolders(const std::filesystem::path& parent);
+
  private:
   std::filesystem::path path_;
 };

@@ -29,15 +29,9 @@ DatabaseFileVerdict judgeDatabaseFile(const std::filesystem::path& file);
 // have the journal written where it points), as "<journal name>.not-a-file[-N]"; logged.
 void keepOddJournalPlacesAside(const std::filesystem::path& file);
 
-// Opens the file without following a link and, when it is a regular file with one name, makes it the
-// user's alone (0600) through that descriptor. False (logged) otherwise; nothing is changed then.
+// Names the file without following a link and, when it is a regular file with one name, makes it the
+// user's alone (0600) through that name's descriptor, which reads nothing and so drops no lock when closed. False (logged) otherwise; nothing is changed then.
 bool makeDatabaseFileTheUsersAlone(const std::filesystem::path& file);
-
-// Whether another program (or another connection of this one) holds one of SQLite's locks on the file, so
-// that a launch which could not open or migrate it can say the file is in use rather than unusable. A
-// writer that commits without pause lets go between its commits, so the locks are looked at a few times
-// over a short while.
-bool anotherProgramHoldsTheFile(const std::filesystem::path& file);
 
 // Moves what stands at file's place (a file, a folder or a link itself, never what a link points at), and
 // a journal beside it, which must never be played into a fresh file, to the first free name

@@ -5,12 +5,21 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 namespace kestroval::internal {
 
+struct SQLiteConnection;
+
+// Every open connection of the process is known with the thread that opened it, so that a statement meeting
+// a lock can tell one its own thread holds (which no wait ever ends) from another thread's.
+void rememberConnection(SQLiteConnection* connection);
+void forgetConnection(SQLiteConnection* connection);
+
 struct SQLiteConnection {
   sqlite3* db = nullptr;
+  std::thread::id owner = std::this_thread::get_id();
   // The file it was opened on, for its wait for another program's lock.
   std::string path;
   // Statements of this connection that failed (prepare, bind or step), counted so that a frame or a
@@ -43,6 +52,7 @@ struct SQLiteConnection {
   }
 
   ~SQLiteConnection() {
+    forgetConnection(this);
     for (auto& [sql, stmt] : idleStatements) sqlite3_finalize(stmt);
     // close_v2 defers the close until every statement of the handle is finalized.
     if (db) sqlite3_close_v2(db);

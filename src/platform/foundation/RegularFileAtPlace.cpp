@@ -82,6 +82,12 @@ RegularFileAtPlace::RegularFileAtPlace(int folder, const std::string& name, Link
   fd_ = fd;
 }
 
+std::string RegularFileAtPlace::refusalOfEntry(const fs::path& place) {
+  struct stat info {};
+  if (::lstat(place.c_str(), &info) != 0) return "";
+  return refusalOf(info, Links::Refused, Names::One);
+}
+
 RegularFileAtPlace::~RegularFileAtPlace() {
   if (fd_ >= 0) ::close(fd_);
 }

@@ -48,6 +48,10 @@ class RegularFileAtPlace {
   // it may be read or is missing. An error that says nothing about what is there (too many open files)
   // is no refusal: the file is left where it is.
   const std::string& refusal() const { return refusal_; }
+  // What the place holds instead of a plain file of the user's with one name, looked at by its entry alone
+  // (a link is not followed); empty for such a file or for nothing. No descriptor of the file is opened:
+  // closing one drops every lock this process holds on the file, as SQLite holds on a database's journal.
+  static std::string refusalOfEntry(const std::filesystem::path& place);
   // Hands the descriptor over to the caller, who closes it.
   int release();
   // For a reader that goes on without the file: what was refused is set aside (setAsideRefused), a file

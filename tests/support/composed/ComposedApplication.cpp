@@ -84,10 +84,16 @@ void ComposedApplication::useService() {
 }
 
 void ComposedApplication::quitAndLaunchAgain(double closedFor, const platform::LaunchOptions& options) {
+  quitChangeHomeAndLaunchAgain(nullptr, closedFor, options);
+}
+
+void ComposedApplication::quitChangeHomeAndLaunchAgain(const std::function<void()>& whileClosed, double closedFor,
+                                                      const platform::LaunchOptions& options) {
   settle();
   if (launched_) kestroval::ApplicationMain::endApplication(*delegate_);
   launched_ = false;
   delegate_.reset();
+  if (whileClosed) whileClosed();
   const double now = clock().now() + closedFor;
   const auto resources = platform::Sandbox::resources();
   resetSharedState();

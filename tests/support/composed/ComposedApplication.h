@@ -74,6 +74,10 @@ class ComposedApplication {
   // The application quits (as a person closes it), stays closed for closedFor seconds of manual time and
   // starts again on the same home: every shared object is new, only the home's files carry over.
   void quitAndLaunchAgain(double closedFor = 0, const platform::LaunchOptions& options = {});
+  // The same, with the home changed while the application is closed (as another program of the person's
+  // may change it).
+  void quitChangeHomeAndLaunchAgain(const std::function<void()>& whileClosed, double closedFor = 0,
+                                    const platform::LaunchOptions& options = {});
 
   // ---- what the system does
   // A link from another application: handed to the delegate, then the application becomes active.
