@@ -26,6 +26,7 @@
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/ChildWait.h"
 #include "support/GuideBuilder.h"
 #include "support/HeldSQLiteWriter.h"
 
@@ -580,8 +581,8 @@ TEST_F(LegacyDataMigrationTest, RemindersBecomeItemsWithLeadTimesInMillisecondsA
 }
 
 // The copies read the guide's own database, which no door has looked at yet: a named pipe there stalled the
-// read-only open for good. The copy runs in a child with a deadline, so that a stall fails this case only;
-// the reminders of that guide are left out and the others copied.
+// read-only open for good. The copy runs in a child that is stopped once it is found blocked on the pipe, so
+// that a stall fails this case only; the reminders of that guide are left out and the others copied.
 TEST_F(LegacyDataMigrationTest, APipeAtAGuidesDatabaseNeitherStopsTheCopiesNorIsWaitedOn) {
   namespace fs = std::filesystem;
   installGuide(3, "expo", "Expo");
@@ -594,17 +595,9 @@ TEST_F(LegacyDataMigrationTest, APipeAtAGuidesDatabaseNeitherStopsTheCopiesNorIs
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) ::_exit(AppDatabase::prepare(std::move(legacy)) ? 0 : 1);
-  int status = 0;
-  pid_t ended = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  if (ended == 0) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
-  }
-  ASSERT_EQ(ended, child) << "the copy waited on the pipe at the guide's database";
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const support::ChildEnd end = support::waitForChild(child);
+  ASSERT_FALSE(end.stopped()) << "the copy waited on the pipe at the guide's database: " << end.stoppedBecause;
+  ASSERT_TRUE(end.succeeded());
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM kestroval_tolvane_schedule_item"), 1);
   EXPECT_EQ(scalar("SELECT guide_id FROM kestroval_tolvane_schedule_item"), 4);
   EXPECT_EQ(fs::symlink_status(guideDb).type(), fs::file_type::fifo) << "left for the guide's own door";

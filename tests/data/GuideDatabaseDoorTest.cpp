@@ -21,6 +21,7 @@
 #include "data/SQLManager.h"
 #include "platform/foundation/InterruptedWrites.h"
 #include "platform/foundation/Sandbox.h"
+#include "support/ChildWait.h"
 #include "support/OddThingAtPlace.h"
 
 namespace {
@@ -36,18 +37,21 @@ void writeOutsideDatabase(const fs::path& file) {
   ASSERT_TRUE(db.executeStatements("CREATE TABLE kept (what TEXT); INSERT INTO kept VALUES ('outside');"));
 }
 
-// Loads the guide on a worker as the guide list does. A load stuck on a named pipe in the guide's folder
+// Loads the guide on a worker as the guide list does. A load found stuck on a named pipe in the guide's folder
 // fails the case; the pipe's other end is then opened and closed, which ends the wait, so that the program
 // goes on to the next case.
 bool guideLoadEnds(const std::string& productId, int guideId) {
   std::atomic<bool> done{false};
+  std::atomic<pid_t> loader{0};
   std::thread load([&] {
+    loader = ::gettid();
     GuideDataManager::sharedGuideDataManager().loadGuide(productId, guideId);
     done = true;
   });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  const bool ended = done;
+  while (loader == 0) std::this_thread::yield();
+  std::string stuck;
+  const bool ended = support::waitForThread(loader, [&] { return done.load(); }, &stuck);
+  EXPECT_TRUE(ended) << "the load hung: " << stuck;
   while (!done) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(platform::Sandbox::documents() / productId, ec)) {

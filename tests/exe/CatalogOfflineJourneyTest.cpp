@@ -46,9 +46,7 @@ class CatalogOfflineJourney : public ::testing::TestWithParam<ComposedApplicatio
 
   void openCatalog() {
     app.launch();
-    if (!app.isTablet() && app.waitFor("Skip", 2)) {
-      ASSERT_TRUE(app.tap("Skip"));
-    }
+    ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
     ASSERT_TRUE(app.tap("Download Guides")) << app.textsForMessage();
     ASSERT_TRUE(app.waitForScreen("StoreListingViewController")) << app.textsForMessage();
   }

@@ -30,9 +30,7 @@ constexpr const char* kHarbourHome = "kestroval://guide/101/menu";
 
 // The first launch's introduction goes away as a person skips it.
 void skipIntroduction(ComposedApplication& app) {
-  if (app.waitFor("Skip", 2)) {
-    ASSERT_TRUE(app.tap("Skip"));
-  }
+  ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
 }
 
 // A home with the demo's Harbour Tech Festival installed, launched on the installed guides.

@@ -105,9 +105,7 @@ TEST(ConnectionFloodJourney, AFloodOfIdleConnectionsLeavesTheApplicationItsFiles
   support::ComposedApplication app;
   ASSERT_TRUE(app.installDemoGuide(exetest::kHarbourGuideId));
   app.launch();
-  if (app.waitFor("Skip", 2)) {
-    ASSERT_TRUE(app.tap("Skip"));
-  }
+  ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
   ASSERT_TRUE(app.waitFor(exetest::kHarbourGuideName)) << app.textsForMessage();
   auto& service = app.service();
 

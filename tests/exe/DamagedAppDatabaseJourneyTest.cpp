@@ -50,9 +50,7 @@ std::string deviceName(Device device) { return device == Device::Tablet ? "Table
 // Opens the Harbour Tech Festival from the installed guides, whose poller fetches its inboxes at once,
 // and waits for its messages to be stored.
 void openTheGuideAndWaitForItsMessages(ComposedApplication& app) {
-  if (app.waitFor("Skip", 1)) {
-    ASSERT_TRUE(app.tap("Skip")) << app.textsForMessage();
-  }
+  ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
   ASSERT_TRUE(app.tap("Harbour Tech Festival")) << app.textsForMessage();
   ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "SplitViewController" : "MenuViewController")) << app.textsForMessage();
   EXPECT_TRUE(app.waitUntil([] { return unreadInFirstInbox() == 4; })) << unreadInFirstInbox();
@@ -334,7 +332,7 @@ TEST_P(OddJournalPlacesLaunch, WhatIsNoJournalAtAJournalsNameIsSetAsideAndTheLau
     const auto result = launchOnce(GetParam(), home, scratch.home(), [&] {
       return allSetAside() && fs::exists(home / "Documents" / "DataController.archive");
     });
-    EXPECT_FALSE(result.timedOut) << "the launch stopped at a journal's name";
+    EXPECT_FALSE(result.timedOut) << "the launch stopped at a journal's name: " << result.stoppedBecause;
     EXPECT_EQ(result.exitCode, 0) << result.err;
     for (const auto& place : places) {
       SCOPED_TRACE(std::string(place.suffix) + ": " + place.kind);
@@ -452,9 +450,7 @@ TEST_P(DamagedAppDatabaseJourney, AFileHeldForTheWholeRunIsWaitedForOnceAndTheGu
     EXPECT_EQ(kestroval::Database::lockWaitsBegunOn(heldFile) - waitsBefore, 1) << "the launch did not wait for app.db once";
     ASSERT_TRUE(app.tap("OK")) << app.textsForMessage();
 
-    if (app.waitFor("Skip", 1)) {
-      ASSERT_TRUE(app.tap("Skip")) << app.textsForMessage();
-    }
+    ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
     ASSERT_TRUE(app.tap("Harbour Tech Festival")) << app.textsForMessage();
     ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "LeftMenuViewController" : "MenuViewController"))
         << app.textsForMessage();

@@ -83,7 +83,11 @@ class TestDesktop {
   // What the handler was given: it runs as a program of its own, so its file is awaited, not timed.
   std::string received() const {
     const auto& file = shared().received;
-    for (int i = 0; i < 200 && !std::filesystem::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Awaited as long as a screen is: a loaded machine starts a program slowly.
+    const auto limit = std::chrono::steady_clock::now() +
+                       std::chrono::duration<double>(support::ComposedApplication::kScreenWaitSeconds);
+    while (!std::filesystem::exists(file) && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::ifstream in(file);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }

@@ -5,10 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
+
+#include "support/ChildWait.h"
 
 extern char** environ;
 
@@ -16,8 +16,9 @@ namespace exetest {
 
 namespace {
 
-// The time limit guards against a hang, not a slow run: an executable built with a sanitizer runs
-// several times slower, so it gets that much longer.
+// The time limit is how long a run may sit idle (using no processor time) before it is taken to hang; a run
+// blocked on a pipe is stopped at once, and one that works goes on however slow (support/ChildWait.h). An
+// executable built with a sanitizer idles longer in its waits, so it gets that much longer.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr double kTimeLimitScale = 4;
 #else
@@ -112,22 +113,10 @@ ExecutableResult ExecutableRun::run() const {
     ::_exit(127);
   }
   ExecutableResult result;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeLimitSeconds * kTimeLimitScale);
-  bool watching = static_cast<bool>(whileRunning);
-  int status = 0;
-  for (;;) {
-    pid_t done = ::waitpid(child, &status, WNOHANG);
-    if (done == child) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      result.timedOut = true;
-      break;
-    }
-    if (watching && whileRunning(child)) watching = false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  if (!result.timedOut && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  const support::ChildEnd end = support::waitForChild(child, timeLimitSeconds * kTimeLimitScale, whileRunning);
+  result.timedOut = end.stopped();
+  result.stoppedBecause = end.stoppedBecause;
+  if (!result.timedOut && end.exited) result.exitCode = end.code;
   result.out = readWhole(outPath);
   result.err = readWhole(errPath);
   std::error_code ignored;

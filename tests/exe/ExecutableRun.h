@@ -1,6 +1,7 @@
 #pragma once
 // Runs the built `kestroval` executable as a person or CI would: its own process, chosen arguments and
-// environment, standard output and error kept. A run that outlives its time limit is killed.
+// environment, standard output and error kept. A run that hangs (blocked on a pipe, or idle past its time
+// limit) is killed; one that works is waited for, however slow the machine.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -12,7 +13,8 @@ namespace exetest {
 
 struct ExecutableResult {
   int exitCode = -1;      // -1 when it did not exit by itself
-  bool timedOut = false;
+  bool timedOut = false;  // stopped: it hung (see support/ChildWait.h)
+  std::string stoppedBecause;
   std::string out;
   std::string err;
   // The lines of standard error.
@@ -23,6 +25,7 @@ struct ExecutableRun {
   std::vector<std::string> arguments;
   // Set (a value) or removed (nullopt) over the test's own environment.
   std::map<std::string, std::optional<std::string>> environment;
+  // How long the run may sit idle, using no processor time, before it counts as hung.
   double timeLimitSeconds = 60;
   // Called with the child's process id while it runs, until it answers true (then the run waits for the
   // child to end). Lets a test act on a running window.

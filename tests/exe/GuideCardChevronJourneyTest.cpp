@@ -102,9 +102,7 @@ TEST_P(GuideCardChevronJourney, TheChevronStandsOutFromEveryDemoGuidesCover) {
   ASSERT_GE(ids.size(), 5u);
   for (const auto& id : ids) ASSERT_TRUE(app.installDemoGuide(id)) << id;
   app.launch();
-  if (app.waitFor("Skip", 2)) {
-    ASSERT_TRUE(app.tap("Skip"));
-  }
+  ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
   std::shared_ptr<kestroval::GuideSelectViewController> list;
   if (app.isTablet()) {
     // A tablet lists its guides as a grid of icons; the installed-guides list, as a link names it, draws

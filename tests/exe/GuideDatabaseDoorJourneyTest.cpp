@@ -133,13 +133,15 @@ TEST_P(GuideDatabaseDoorJourney, WhatStandsAtTheGuidesDatabaseNeitherStopsNorSil
           (scratch.path() / "out").string(), std::string("--home"), home.string()})
       run.arguments.push_back(argument);
     if (form.singleGuide) run.environment["KESTROVAL_RESOURCES"] = exetest::demoBuild("single").string();
-    // A launch that waits on a named pipe never ends by itself: the limit ends it. The limit is past the
-    // tour's longest wait, so that a step that fails ends the run first and says which it was.
+    // A launch that waits on a named pipe never ends by itself: it is stopped once it is found blocked there.
+    // The idle limit is past the tour's longest wait, so that a step that fails ends the run first and says
+    // which it was.
     run.timeLimitSeconds = kestroval::TourRunner::kScreenWaitSeconds + 15;
     const auto result = run.run();
 
     if (result.timedOut) {
-      ADD_FAILURE() << "the run did not end: the opening of the guide waited on " << place.name;
+      ADD_FAILURE() << "the run did not end: the opening of the guide waited on " << place.name << ": "
+                    << result.stoppedBecause;
     } else {
       EXPECT_EQ(result.exitCode, 0) << "the tour stopped: " << result.err;
     }
@@ -157,7 +159,7 @@ TEST_P(GuideDatabaseDoorJourney, WhatStandsAtTheGuidesDatabaseNeitherStopsNorSil
     for (std::size_t i = 0; i + 1 < run.arguments.size(); ++i)
       if (run.arguments[i] == "--tour") run.arguments[i + 1] = (scratch.path() / "again.tour").string();
     const auto again = run.run();
-    EXPECT_FALSE(again.timedOut) << "the launch that puts the guide back did not end";
+    EXPECT_FALSE(again.timedOut) << "the launch that puts the guide back did not end: " << again.stoppedBecause;
     EXPECT_EQ(again.exitCode, 0) << "the tour stopped: " << again.err;
     EXPECT_TRUE(fs::is_regular_file(guideFolder / "guide.db"));
     EXPECT_EQ(support::textOfFile(outside), outsideBefore) << "written through the link";

@@ -24,9 +24,7 @@ class GuideOpenedByLinkJourney : public ::testing::TestWithParam<ComposedApplica
   void launchWithHarbourInstalled() {
     ASSERT_TRUE(app.installDemoGuide("harbourfest"));
     app.launch();
-    if (app.waitFor("Skip", 2)) {
-      ASSERT_TRUE(app.tap("Skip"));
-    }
+    ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
   }
   void waitForTheHome() {
     ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "LeftMenuViewController" : "MenuViewController")) << app.textsForMessage();

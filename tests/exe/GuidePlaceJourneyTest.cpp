@@ -48,9 +48,7 @@ class GuidePlaceJourney : public ::testing::TestWithParam<ComposedApplication::D
 
 TEST_P(GuidePlaceJourney, TheCatalogRowsShowTheirPlacesWhole) {
   app.launch();
-  if (!app.isTablet() && app.waitFor("Skip", 2)) {
-    ASSERT_TRUE(app.tap("Skip"));
-  }
+  ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
   ASSERT_TRUE(app.tap("Download Guides")) << app.textsForMessage();
   ASSERT_TRUE(app.waitForScreen("StoreListingViewController")) << app.textsForMessage();
   ASSERT_TRUE(app.tap("Conferences")) << app.textsForMessage();
@@ -82,9 +80,7 @@ TEST_P(GuidePlaceJourney, TheGuidesCardShowsItsPlaceWhole) {
   if (app.isTablet()) GTEST_SKIP() << "a tablet shows the person's guides as a grid of icons and names";
   ASSERT_TRUE(app.installDemoGuide("harbourfest"));
   app.launch();
-  if (app.waitFor("Skip", 2)) {
-    ASSERT_TRUE(app.tap("Skip"));
-  }
+  ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
   ASSERT_TRUE(app.waitForScreen("GuideSelectViewController")) << app.textsForMessage();
   ASSERT_TRUE(app.waitFor(kShowcaseName)) << app.textsForMessage();
   auto home = support::shownScreenIn<kestroval::GuideSelectViewController>(app.window());

@@ -13,9 +13,7 @@ inline constexpr const char* kHarbourGuideName = "Harbour Tech Festival";
 inline void openHarbourGuide(support::ComposedApplication& app) {
   ASSERT_TRUE(app.installDemoGuide(kHarbourGuideId));
   app.launch();
-  if (app.waitFor("Skip", 2)) {
-    ASSERT_TRUE(app.tap("Skip"));
-  }
+  ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
   ASSERT_TRUE(app.tap(kHarbourGuideName)) << app.textsForMessage();
   ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "LeftMenuViewController" : "MenuViewController")) << app.textsForMessage();
 }

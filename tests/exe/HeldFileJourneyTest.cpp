@@ -55,9 +55,7 @@ class HeldFileJourney : public ::testing::TestWithParam<Device> {
   void launchWithTheFestival() {
     ASSERT_TRUE(app.installDemoGuide("harbourfest"));
     app.launch();
-    if (app.waitFor("Skip", 1)) {
-      ASSERT_TRUE(app.tap("Skip")) << app.textsForMessage();
-    }
+    ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
     ASSERT_TRUE(app.waitFor("Harbour Tech Festival")) << app.textsForMessage();
   }
   std::string homeScreen() const { return app.isTablet() ? "LeftMenuViewController" : "MenuViewController"; }

@@ -83,9 +83,7 @@ class HeldPersonalDataJourney : public ::testing::TestWithParam<Device> {
     ASSERT_TRUE(kestroval::AppDatabaseHold::heldByAnotherProgram());
     ASSERT_TRUE(app.tap("OK")) << app.textsForMessage();
     if (!app.isShowing(app.isTablet() ? "LeftMenuViewController" : "MenuViewController")) {
-      if (app.waitFor("Skip", 1)) {
-        ASSERT_TRUE(app.tap("Skip"));
-      }
+      ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
       ASSERT_TRUE(app.tap(exetest::kHarbourGuideName)) << app.textsForMessage();
       ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "LeftMenuViewController" : "MenuViewController"))
           << app.textsForMessage();

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "SearchHint.h"
 #include "data/Database.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/kit/Window.h"
@@ -36,8 +37,8 @@ inline void openKyotoGuide(support::ComposedApplication& app, const SessionTitle
   }
   ASSERT_TRUE(app.tap(kKyotoGuideName)) << app.textsForMessage();
   ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "SplitViewController" : "MenuViewController")) << app.textsForMessage();
-  if (!app.isTablet() && app.waitFor("Pull down to search this guide", 1)) {
-    ASSERT_TRUE(app.tapPoint(app.window()->bounds().size.width - 20, 20));
+  if (!app.isTablet()) {
+    ASSERT_NO_FATAL_FAILURE(closeTheSearchHintIfItCame(app));
   }
 }
 

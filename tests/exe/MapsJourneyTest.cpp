@@ -3,6 +3,7 @@
 // rooms, and a pin placed by a link, on a phone and on a tablet.
 #include <gtest/gtest.h>
 
+#include "SearchHint.h"
 #include "app/KTAppManager.h"
 #include "app/routing/KTScreenRegistry.h"
 #include "home/drawer/ContextMenuNavController.h"
@@ -62,9 +63,7 @@ class MapsJourney : public ::testing::TestWithParam<ComposedApplication::Device>
       ASSERT_TRUE(app.tap("Harbour Tech Festival")) << app.textsForMessage();
       ASSERT_TRUE(app.waitFor("Maps")) << app.textsForMessage();
       // The first visit's hint about pulling down to search closes first.
-      if (app.waitFor("Pull down to search this guide", 1)) {
-        ASSERT_TRUE(app.tapPoint(app.window()->bounds().size.width - 20, 20));
-      }
+      ASSERT_NO_FATAL_FAILURE(exetest::closeTheSearchHintIfItCame(app));
       // The icon above the caption opens the item (the caption itself takes no tap).
       auto caption = platform::ScreenText::find("Maps");
       ASSERT_TRUE(caption);
@@ -221,7 +220,7 @@ TEST_P(MapsJourney, TheMapsSearchFindsTheHallsBoothsAndCancelEmptiesIt) {
 TEST_P(MapsJourney, TheSingleMapShowsTheHallsTilesAndItsShareSheetNamesTheMap) {
   ASSERT_TRUE(app.installDemoGuide("harbourfest"));
   app.launch();
-  app.tap("Skip");
+  ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
   ASSERT_TRUE(app.openLink("kestroval://guide/101/Maps/"));
   ASSERT_TRUE(app.waitForScreen("MapsViewController")) << app.textsForMessage();
   auto single = support::shownScreenIn<kestroval::MapsViewController>(app.window());

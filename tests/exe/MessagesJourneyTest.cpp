@@ -3,6 +3,7 @@
 // unread again, a feed item opened from the guide's "More" folder, and where feeds may come from.
 #include <gtest/gtest.h>
 
+#include "SearchHint.h"
 #include "app/routing/KTScreenRegistry.h"
 #include "data/Database.h"
 #include "data/SQLManager.h"
@@ -45,8 +46,8 @@ class MessagesJourney : public ::testing::TestWithParam<ComposedApplication::Dev
     ASSERT_TRUE(app.tap("Harbour Tech Festival")) << app.textsForMessage();
     ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "SplitViewController" : "MenuViewController")) << app.textsForMessage();
     ASSERT_TRUE(app.waitFor("More")) << app.textsForMessage();
-    if (!app.isTablet() && app.waitFor("Pull down to search this guide", 1)) {
-      ASSERT_TRUE(app.tapPoint(app.window()->bounds().size.width - 20, 20));
+    if (!app.isTablet()) {
+      ASSERT_NO_FATAL_FAILURE(exetest::closeTheSearchHintIfItCame(app));
     }
   }
   // A home icon by its caption (the icon above the caption takes the tap), or a left-menu row.

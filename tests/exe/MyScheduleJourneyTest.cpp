@@ -41,7 +41,7 @@ class MyScheduleJourney : public ::testing::Test {
     ASSERT_TRUE(app.installDemoGuide("harbourfest"));
     ASSERT_TRUE(app.installDemoGuide("riverside-expo"));
     app.launch();
-    app.tap("Skip");
+    ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
     ASSERT_TRUE(app.tap("Harbour Tech Festival")) << app.textsForMessage();
     // A phone opens the guide's home; a tablet its split view with the left menu.
     ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "LeftMenuViewController" : "MenuViewController"))

@@ -21,11 +21,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
 #include "ExecutableRun.h"
 #include "exe/EmbeddedDemoService.h"
+#include "support/ChildWait.h"
 #include "support/OddThingAtPlace.h"
 #include "support/ScratchFolder.h"
 
@@ -157,8 +155,7 @@ OddLaunch launchWith(const fs::path& templateHome, const FormFactor& form, const
   for (const std::string& argument : {std::string("--headless"), std::string("--tour"), (scratch / "odd.tour").string(),
                                       std::string("--out"), (scratch / "out").string(), std::string("--home"), home.string()})
     run.arguments.push_back(argument);
-  // A launch that waits on a named pipe never ends by itself.
-  run.timeLimitSeconds = 60;
+  // A launch that waits on a named pipe never ends by itself: it is stopped once it is found blocked there.
   launch.result = run.run();
   return launch;
 }
@@ -166,7 +163,7 @@ OddLaunch launchWith(const fs::path& templateHome, const FormFactor& form, const
 void checkPlaces(const OddLaunch& launch) {
   const auto& odd = *launch.odd;
   const fs::path home = launch.home();
-  ASSERT_FALSE(launch.result.timedOut) << "the launch waited on " << odd.name;
+  ASSERT_FALSE(launch.result.timedOut) << "the launch waited on " << odd.name << ": " << launch.result.stoppedBecause;
   ASSERT_EQ(launch.result.exitCode, 0) << launch.result.err;
   EXPECT_TRUE(fs::is_regular_file(launch.scratch->path() / "out" / "opened.png"));
 
@@ -260,20 +257,6 @@ pid_t startDemoServiceInChild(const fs::path& cache, const OddThingAtPlace& odd,
   ::_exit(served ? 0 : 1);
 }
 
-// Whether the child ended by itself before the deadline with the exit code 0 (killed once it is past).
-bool endedServing(pid_t child, std::chrono::steady_clock::time_point deadline) {
-  int status = 0;
-  pid_t ended = 0;
-  while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  if (ended == 0) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
-    return false;
-  }
-  return ended == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 TEST(OddStagingFiles, WhatIsPutInTheDemoGuidesFolderWhileItIsWrittenIsKeptAsideNotWrittenThrough) {
   struct Run {
     const OddThingAtPlace* odd;
@@ -292,11 +275,13 @@ TEST(OddStagingFiles, WhatIsPutInTheDemoGuidesFolderWhileItIsWrittenIsKeptAsideN
     ASSERT_GT(run.child, 0);
     runs.push_back(std::move(run));
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (const auto& run : runs) {
     const auto& odd = *run.odd;
     SCOPED_TRACE(odd.name);
-    EXPECT_TRUE(endedServing(run.child, deadline)) << "the first start waited on " << odd.name << " or failed";
+    // A start stuck on a named pipe is stopped once it is found blocked there; a slow one is waited for.
+    const support::ChildEnd end = support::waitForChild(run.child);
+    EXPECT_TRUE(end.succeeded()) << "the first start waited on " << odd.name << " or failed: "
+                                 << (end.stopped() ? end.stoppedBecause : "exit " + std::to_string(end.code));
     const fs::path cache = run.cache();
     struct stat folder {};
     EXPECT_TRUE(::lstat(cache.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode)) << "the demo guides were swapped in";

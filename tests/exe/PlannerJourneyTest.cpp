@@ -35,7 +35,7 @@ class PlannerJourney : public ::testing::TestWithParam<support::ComposedApplicat
 TEST_P(PlannerJourney, ASignInLaterThanAClosedSignInScreenDoesNotResumeThePlanner) {
   support::ComposedApplication app(GetParam());
   app.launch();
-  app.tap("Skip");
+  ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
   askForThePlannersSignIn(app);
   ASSERT_TRUE(app.tap(platform::localizedString("CLOSE"))) << app.textsForMessage();
   ASSERT_TRUE(app.waitUntil([&] { return !app.isShowing("SignInViewController"); }, 5)) << app.textsForMessage();
@@ -48,7 +48,7 @@ TEST_P(PlannerJourney, ASignInLaterThanAClosedSignInScreenDoesNotResumeThePlanne
 TEST_P(PlannerJourney, ASignInOnItsScreenGoesOnToThePlannersForm) {
   support::ComposedApplication app(GetParam());
   app.launch();
-  app.tap("Skip");
+  ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
   askForThePlannersSignIn(app);
   signInAsTheDemoAccount(app);
   EXPECT_TRUE(app.waitFor(platform::localizedString("SYNC_MY_PLANNER"))) << app.textsForMessage();

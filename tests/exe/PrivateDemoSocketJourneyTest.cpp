@@ -123,9 +123,7 @@ TEST(PrivateDemoSocket, TheComposedApplicationDownloadsSignsInAndLoadsPicturesTh
   EXPECT_EQ(platform::URL(kestroval::KTServiceSettings::serviceBaseURL()).host(),
             kestroval::EmbeddedDemoService::kServiceHost);
   app.launch();
-  if (app.waitFor("Skip", 2)) {
-    ASSERT_TRUE(app.tap("Skip"));
-  }
+  ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
   ASSERT_TRUE(app.tap("Download Guides")) << app.textsForMessage();
   ASSERT_TRUE(app.waitFor("Conferences", 10)) << app.textsForMessage();
   ASSERT_TRUE(app.tap("Conferences")) << app.textsForMessage();

@@ -36,7 +36,7 @@ class ReminderSheetJourney : public ::testing::TestWithParam<ComposedApplication
     app.clock().set(kFestivalMorning);
     EXPECT_TRUE(app.installDemoGuide("harbourfest"));
     app.launch();
-    app.tap("Skip");
+    EXPECT_TRUE(app.skipIntroduction()) << app.textsForMessage();
     EXPECT_TRUE(app.tap("Harbour Tech Festival")) << app.textsForMessage();
     EXPECT_TRUE(app.waitForScreen(app.isTablet() ? "LeftMenuViewController" : "MenuViewController")) << app.textsForMessage();
     EXPECT_TRUE(app.openLink("kestroval://guide/101/event/?id=" + std::to_string(kEveningSocial)));

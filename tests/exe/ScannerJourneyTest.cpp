@@ -59,7 +59,7 @@ class ScannerJourneyTest : public ::testing::TestWithParam<support::ComposedAppl
       ASSERT_TRUE(app.tap("Download Guides"));
       ASSERT_TRUE(app.waitForScreen("StoreListingViewController")) << app.textsForMessage();
     } else {
-      app.tap("Skip");  // the phone's introduction
+      ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
     }
     ASSERT_TRUE(app.waitFor("Scan")) << app.textsForMessage();
     ASSERT_TRUE(app.tap("Scan"));
@@ -93,7 +93,7 @@ TEST_P(ScannerJourneyTest, CancelOfTheScannerOpenedFromTheCatalogBringsTheCatalo
   support::ComposedApplication app(GetParam());
   cameraSees(app, "Gate B opens at nine");
   app.launch();
-  if (!app.isTablet()) app.tap("Skip");
+  ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
   ASSERT_TRUE(app.waitFor("Download Guides")) << app.textsForMessage();
   ASSERT_TRUE(app.tap("Download Guides"));
   ASSERT_TRUE(app.waitForScreen("StoreListingViewController")) << app.textsForMessage();

@@ -55,7 +55,7 @@ class ScheduleScreensJourney : public ::testing::Test {
     app.clock().set(kHarbourNoon);
     ASSERT_TRUE(app.installDemoGuide("harbourfest"));
     app.launch();
-    app.tap("Skip");
+    ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
     ASSERT_TRUE(app.tap("Harbour Tech Festival")) << app.textsForMessage();
     ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "LeftMenuViewController" : "MenuViewController"))
         << app.textsForMessage();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "SearchHint.h"
 #include "app/KTAppManager.h"
 #include "details/event/EventViewController.h"
 #include "details/poi/PoiViewController.h"
@@ -250,10 +251,7 @@ TEST_P(ShareJourney, EveryThingSharedOnEveryChannelCarriesItsWholeAddressAndTheM
       ASSERT_TRUE(app.waitUntil([&] { return screen->getSharedImage() != nullptr; }));
     }
     // The home's first showing offers pulling down to search, over its bar; a tap closes the hint.
-    if (app.waitFor("Pull down to search this guide", 1)) {
-      ASSERT_TRUE(app.tapPoint(app.window()->bounds().size.width - 20, 20));
-      app.settle();
-    }
+    ASSERT_NO_FATAL_FAILURE(exetest::closeTheSearchHintIfItCame(app));
     const std::string address = kGuideAddress + thing.path(*screen);
     auto item = screen->navigationItem()->rightBarButtonItem();
     ASSERT_TRUE(item && item->customView()) << "no context menu button";

@@ -70,7 +70,7 @@ class TwoGuidesJourney : public ::testing::Test {
     ASSERT_TRUE(app.installDemoGuide("harbourfest"));
     ASSERT_TRUE(app.installDemoGuide("summit-kyoto"));
     app.launch();
-    app.tap("Skip");
+    ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
     ASSERT_TRUE(app.waitFor(kKyotoName)) << app.textsForMessage();
   }
   // Opens a guide's home by the link another application would send.

@@ -11,9 +11,11 @@
 #include <functional>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "AllocatedBytes.h"
 #include "fake-service/FakeAccountStore.h"
 #include "fake-service/FakePasswords.h"
 #include "fake-service/FakePhotoRoutes.h"
@@ -189,10 +191,21 @@ TEST_F(FakeServiceStoreBounds, UploadedPhotosAreHeldOnceWithinTheirRoomAndReadOn
   for (std::size_t n : {std::size_t{0}, addresses.size() - 1}) {
     const std::size_t before = fakeservice::photoBytesRead(service);
     const std::string path = addresses[n].substr(service.baseURL().size());
-    auto photo = send("GET", path);
-    ASSERT_EQ(photo.status, 200) << path;
-    EXPECT_EQ(photo.body, paddedPicture(kPictureBytes, char('a' + n))) << n;
+    std::optional<BoundReply> photo;
+    std::size_t allocated = 0;
+    {
+      servicetest::AllocatedBytes count;
+      photo = send("GET", path);
+      allocated = count.bytes();
+    }
+    ASSERT_EQ(photo->status, 200) << path;
+    EXPECT_EQ(photo->body, paddedPicture(kPictureBytes, char('a' + n))) << n;
     EXPECT_EQ(fakeservice::photoBytesRead(service) - before, kPictureBytes) << n;
+    // Seen from outside the service as well: the whole answer, both ends of it, allocates less than the
+    // photos held take in all, which a copy of them all would allocate on its own.
+    if (servicetest::AllocatedBytes::counting()) {
+      EXPECT_LT(allocated, addresses.size() * kPictureBytes) << n;
+    }
   }
   EXPECT_EQ(send("GET", "media/photos/upload-none.jpg").status, 404);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Runs work in a forked child with a capped address space, so that a reader which recurses without bound
-// or asks for gigabytes ends the child instead of the test program, and the test sees how it ended.
+// or asks for gigabytes ends the child instead of the test program, and the test sees how it ended. A child
+// that hangs (see ChildWait.h) is stopped, and says so in its end.
 // Under AddressSanitizer the cap is left off (its shadow memory needs terabytes of address space); its
 // own reports end the child just the same.
 #include <signal.h>
@@ -11,19 +12,11 @@
 #include <cstddef>
 #include <functional>
 
+#include "support/ChildWait.h"
+
 namespace support {
 
 inline constexpr std::size_t kChildAddressSpace = std::size_t{2} << 30;
-
-// How a capped child ended: an exit code, or the signal that killed it.
-struct ChildEnd {
-  bool exited = false;
-  int code = -1;
-  int signal = 0;
-
-  // The work ran through and answered true.
-  bool succeeded() const { return exited && code == 0; }
-};
 
 inline bool addressSanitizerIsOn() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -57,14 +50,7 @@ inline ChildEnd runCappedChild(const std::function<bool()>& work, std::size_t ad
     }
     ::_exit(code);
   }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-  }
-  ChildEnd end;
-  end.exited = WIFEXITED(status);
-  if (end.exited) end.code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
-  return end;
+  return waitForChild(child);
 }
 
 }  // namespace support

@@ -7,9 +7,12 @@
 
 #include <functional>
 
+#include "support/ChildWait.h"
+
 namespace support {
 
-// True when the child was killed by SIGKILL; a child that ends any other way answers false.
+// True when the child was killed by SIGKILL; a child that ends any other way answers false, and so does one
+// that hung and was stopped (see ChildWait.h).
 inline bool runKilledChild(const std::function<void()>& work) {
   pid_t child = ::fork();
   if (child < 0) return false;
@@ -17,10 +20,8 @@ inline bool runKilledChild(const std::function<void()>& work) {
     work();
     ::_exit(3);  // the kill never came
   }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-  }
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  const ChildEnd end = waitForChild(child);
+  return !end.stopped() && end.signal == SIGKILL;
 }
 
 inline void killThisProcess() { ::kill(::getpid(), SIGKILL); }

@@ -34,9 +34,7 @@ class AccountJourney : public ::testing::Test {
  protected:
   void SetUp() override {
     app.launch();
-    if (app.waitFor("Skip", 2)) {
-      ASSERT_TRUE(app.tap("Skip"));
-    }
+    ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
   }
 
   kestroval::KTAppManager& manager() { return kestroval::KTAppManager::sharedManager(); }

@@ -29,6 +29,14 @@ class AlbumScreenTest : public photostest::PhotosFixture {
   static int rows(AlbumViewController& album) {
     return album.tableViewNumberOfRowsInSection(*album.imagesTableView(), 0);
   }
+  // Every row on view has its thumbnails' downloads behind it.
+  static bool thumbnailsArrived(AlbumViewController& album) {
+    for (const auto& cell : album.imagesTableView()->visibleCells()) {
+      auto photos = std::dynamic_pointer_cast<PhotoTableCell>(cell);
+      if (photos && photos->pendingDownloads() > 0) return false;
+    }
+    return true;
+  }
   static std::shared_ptr<PhotoTableCell> rowCell(AlbumViewController& album, int row) {
     return std::dynamic_pointer_cast<PhotoTableCell>(
         album.tableViewCellForRowAtIndexPath(*album.imagesTableView(), platform::IndexPath::indexPathForRowInSection(row, 0)));
@@ -294,11 +302,16 @@ TEST_F(AlbumScreenTest, ATakenPhotoGoesToTheCaptionAndTheCameraLeavesTheScreen) 
 TEST_F(AlbumScreenTest, ANewlyUploadedPhotoIsTheFirstThumbnailWithoutAnotherRequest) {
   openGuide();
   auto album = loadedAlbum(3);
+  // The first row's thumbnails are still coming: counted once they are in, so that none is still on its way.
+  ASSERT_TRUE(until([&] { return thumbnailsArrived(*album); }));
   const size_t asked = fake.requestCount();
   album->addImageData({{"id", 77}, {"url", "u"}, {"thumbnail", "t"}});
   EXPECT_EQ(kestroval::PhotoRecord::photoId(kestroval::PhotoRecord::photoAt(album->imageData(), 0)), 77);
   EXPECT_EQ(kestroval::PhotoRecord::count(album->imageData()), 4u);
   EXPECT_EQ(rows(*album), 2);
+  // Whatever the new photo set going is let end before the count.
+  window->layoutIfNeeded();
+  ASSERT_TRUE(until([&] { return thumbnailsArrived(*album); }));
   EXPECT_EQ(fake.requestCount(), asked);
 }
 

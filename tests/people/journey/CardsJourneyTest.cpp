@@ -28,9 +28,7 @@ class CardsJourney : public ::testing::Test {
  protected:
   void SetUp() override {
     app.launch();
-    if (app.waitFor("Skip", 2)) {
-      ASSERT_TRUE(app.tap("Skip"));
-    }
+    ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
   }
 
   template <class Screen>
@@ -112,9 +110,7 @@ TEST(CardsLink, ALinkToTheCardsListOpensNothing) {
     support::ComposedApplication app(device);
     ASSERT_TRUE(app.installDemoGuide("harbourfest"));
     app.launch();
-    if (app.waitFor("Skip", 2)) {
-      ASSERT_TRUE(app.tap("Skip"));
-    }
+    ASSERT_TRUE(app.skipIntroduction()) << app.textsForMessage();
     // The guide's home (a tablet's left menu), where a link arrives.
     ASSERT_TRUE(app.tap("Harbour Tech Festival")) << app.textsForMessage();
     ASSERT_TRUE(app.waitForScreen(app.isTablet() ? "LeftMenuViewController" : "MenuViewController"));

@@ -28,6 +28,7 @@
 #include "platform/kit/Window.h"
 #include "platform/system/Reachability.h"
 #include "support/FreshSharedState.h"
+#include "ui/TutorialViewController.h"
 #include "service/KTServiceSettings.h"
 
 namespace support {
@@ -78,7 +79,6 @@ void ComposedApplication::prepareDevice() {
 }
 
 void ComposedApplication::useService() {
-  service_->routeHostsToSocket();
   kestroval::KTServiceSettings::setServiceBaseURL(service_->serviceURL());
   kestroval::KTServiceSettings::setMediaBaseURL(service_->mediaURL());
 }
@@ -101,6 +101,8 @@ void ComposedApplication::quitChangeHomeAndLaunchAgain(const std::function<void(
   platform::Sandbox::setResources(resources);
   clock().set(now);
   prepareDevice();
+  // The reset dropped the routes that the service's start made; the first launch uses that start's own.
+  service_->routeHostsToSocket();
   useService();
   delegate_ = std::make_unique<kestroval::KestrovalAppDelegate>();
   launch(options);
@@ -143,14 +145,24 @@ std::filesystem::path ComposedApplication::useBuild(const std::string& productId
 }
 
 void ComposedApplication::launch(const platform::LaunchOptions& options) {
+  auto& defaults = platform::UserDefaults::standardUserDefaults();
   if (device_ == Device::Tablet && !introductionDue_) {
-    auto& defaults = platform::UserDefaults::standardUserDefaults();
     defaults.setObjectForKey(platform::Value("true"), "appFirstLaunch");
     defaults.synchronize();
   }
+  // Known before the launch, so that a test waits for the introduction when it is coming, and only then.
+  phoneIntroductionShown_ = device_ == Device::Phone && defaults.objectForKey("appFirstLaunch").is_null() &&
+                            kestroval::TutorialViewController::shouldLaunch();
   kestroval::ApplicationMain::launchApplication(*delegate_, options);
   launched_ = true;
   settle();
+}
+
+bool ComposedApplication::skipIntroduction() {
+  if (!phoneIntroductionShown_) return true;
+  if (!waitFor("Skip", kScreenWaitSeconds)) return false;
+  phoneIntroductionShown_ = false;
+  return tap("Skip");
 }
 
 bool ComposedApplication::openLink(const std::string& url) {

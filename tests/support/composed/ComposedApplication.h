@@ -70,6 +70,9 @@ class ComposedApplication {
   // Composes the application as the executable does and launches it through the delegate, then makes it
   // active and lets the launch settle.
   void launch(const platform::LaunchOptions& options = {});
+  // Taps "Skip" on the phone's introduction when the last launch put it up (a phone's first launch on its
+  // home), waiting for it as long as for a screen. True when none was due, or it was shown and skipped.
+  bool skipIntroduction();
 
   // The application quits (as a person closes it), stays closed for closedFor seconds of manual time and
   // starts again on the same home: every shared object is new, only the home's files carry over.
@@ -132,6 +135,7 @@ class ComposedApplication {
   std::unique_ptr<kestroval::KestrovalAppDelegate> delegate_;
   bool launched_ = false;
   bool introductionDue_ = false;
+  bool phoneIntroductionShown_ = false;
   void prepareDevice();
   void useService();
 };
