@@ -205,7 +205,10 @@ void wireNeighbourServices() {
 
   services.themeStatusBarText = [] { KTAppManager::sharedManager().themeStatusBarText(); };
   services.tellDatabaseFileHeld = [](const std::string& path) {
-    platform::dispatchMain([path] { HeldFileAlert::show(path); });
+    platform::dispatchMain([path] {
+      HeldFileAlert::show(path);
+      if (auto& leave = KTAppShellParts::shared().leaveGuideWhoseDatabaseIsHeld) leave();
+    });
   };
 
   services.isStandalone = &KTAppInfo::isStandalone;

@@ -7,6 +7,7 @@
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/kit/AlertView.h"
+#include "ui/HeldPersonalData.h"
 
 namespace kestroval {
 
@@ -53,7 +54,11 @@ std::string HeldFileAlert::messageFor(const std::string& path) {
 
 void HeldFileAlert::show(const std::string& path) {
   const std::string message = messageFor(path);
-  if (auto visible = platform::AlertView::visibleAlertView(); visible && visible->message() == message) return;
+  if (auto visible = platform::AlertView::visibleAlertView()) {
+    if (visible->message() == message) return;
+    // The tap that met the hold of app.db has said what it could not do, and why: one tap, one alert.
+    if (isAppDatabase(path) && HeldPersonalData::tellsOfTheHold(visible->message())) return;
+  }
   platform::AlertView::create(titleFor(path), message, {}, platform::localizedString("OK"))->show();
 }
 

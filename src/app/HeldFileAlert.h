@@ -14,7 +14,8 @@ class HeldFileAlert {
 
   static std::string titleFor(const std::string& path);
   static std::string messageFor(const std::string& path);
-  // Shows the file's alert, unless the alert on view already says the same.
+  // Shows the file's alert, unless the alert on view already says the same (for app.db, any alert that
+  // says the person's data is held, as a tap's own alert does).
   static void show(const std::string& path);
 };
 

@@ -49,6 +49,9 @@ struct KTAppShellParts {
   std::function<bool(const std::string& url, const std::string& source, const platform::Value& annotation)>
       googleHandleOpenURL;
   std::function<void()> facebookHandleDidBecomeActive;
+  // Leaves the open guide when another program holds its own database: for the guide list, or in a
+  // single-guide build for a screen that says why. Nothing while its database is free or it is opening.
+  std::function<void()> leaveGuideWhoseDatabaseIsHeld;
   // The first screen of the main navigation controller in a multi-guide build (none: an empty stack).
   std::function<Controller()> makeRootViewController;
 

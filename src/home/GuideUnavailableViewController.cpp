@@ -4,6 +4,7 @@
 
 #include "platform/graphics/Font.h"
 #include "platform/kit/Label.h"
+#include "platform/kit/NavigationController.h"
 #include "platform/kit/View.h"
 #include "ui/KTTheme.h"
 #include "ui/KTThemeManager.h"
@@ -38,6 +39,11 @@ void GuideUnavailableViewController::loadView() {
   if (auto ink = theme->color(KTTheme::ColorName::text_main)) messageLabel_->setTextColor(*ink);
   messageLabel_->setText(message_);
   view()->addSubview(messageLabel_);
+}
+
+void GuideUnavailableViewController::viewWillAppear(bool animated) {
+  platform::ViewController::viewWillAppear(animated);
+  if (auto nav = navigationController()) nav->setNavigationBarHidden(false, false);
 }
 
 void GuideUnavailableViewController::viewWillLayoutSubviews() {

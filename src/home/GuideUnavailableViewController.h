@@ -19,6 +19,8 @@ class GuideUnavailableViewController : public platform::ViewController {
                                                                                 const std::string& message);
 
   void loadView() override;
+  // Its title is its bar's, also where the guide's own screens had hidden the bar (the tablet's split view).
+  void viewWillAppear(bool animated) override;
   void viewWillLayoutSubviews() override;
   std::shared_ptr<platform::Label> messageLabel() const { return messageLabel_; }
 

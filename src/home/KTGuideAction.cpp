@@ -6,8 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/HeldFileAlert.h"
 #include "app/KTAppInfo.h"
 #include "app/KTAppManager.h"
+#include "app/KTAppShellParts.h"
 #include "app/routing/KTRouterSeams.h"
 #include "app/routing/KTScreenRegistry.h"
 #include "app/routing/KTURL.h"
@@ -147,6 +149,8 @@ void KTGuideAction::pushGuide(int guideId) {
     // A guide opened by a link runs as one opened from the list: a link to the guide already open never
     // comes here, so nothing starts twice.
     GuideOpener::startOpenGuidesUpdaters();
+    // Another program may have taken the guide's database after the load read its record.
+    leaveGuideWhoseDatabaseIsHeld();
     return;
   }
 }
@@ -159,6 +163,36 @@ void KTGuideAction::showLoadFailureWhereNoScreenIs() {
   main->setViewControllers({GuideUnavailableViewController::createWithTitleMessage(
                                GuideOpener::loadFailureTitle(), GuideOpener::loadFailureMessage())},
                            false);
+}
+
+void KTGuideAction::leaveGuideWhoseDatabaseIsHeld() {
+  const std::string held = GuideOpener::heldDatabaseOfOpenGuide();
+  if (held.empty() || GuideOpener::anOpeningRuns()) return;
+  KT_LOG("the open guide's database is held by another program; the guide is closed");
+  auto main = KTScreenShell::mainStack();
+  if (!main) {
+    GuideOpener::closeOpenGuide(main);
+    return;
+  }
+  if (main->presentedViewController()) main->dismissViewControllerAnimatedCompletion(false);
+  // The stack is set rather than popped: the screen that found the hold may be in the middle of its push,
+  // which a pop would wait for, and the guide is not to be seen until then.
+  auto stack = main->viewControllers();
+  if (KTAppInfo::isStandalone() || stack.empty()) {
+    GuideOpener::closeOpenGuide(main);
+    if (!KTAppInfo::isStandalone()) return;
+    main->setViewControllers({GuideUnavailableViewController::createWithTitleMessage(HeldFileAlert::titleFor(held),
+                                                                                     HeldFileAlert::messageFor(held))},
+                             false);
+    return;
+  }
+  const std::string guides = KTDevice::isPad() ? "GuideSelectViewController_iPad" : "GuideSelectViewController";
+  auto list = std::find_if(stack.begin(), stack.end(), [&](const auto& c) { return screenIsOfClass(*c, guides); });
+  // The guide list is the main stack's first screen when it is not registered under its name; it closes
+  // the guide as it shows.
+  stack.erase(list == stack.end() ? stack.begin() + 1 : list + 1, stack.end());
+  main->setViewControllers(stack, false);
+  if (GuideDataManager::sharedGuideDataManager().guideIsLoaded()) GuideOpener::closeOpenGuide(main);
 }
 
 void KTGuideAction::pushMenuViewController(bool) {
@@ -354,6 +388,7 @@ void KTGuideAction::handleActionGuideUrlAnimateInNavControllerIsModalSender(
 }
 
 void installGuideAction() {
+  KTAppShellParts::shared().leaveGuideWhoseDatabaseIsHeld = [] { KTGuideAction::shared().leaveGuideWhoseDatabaseIsHeld(); };
   KTRouterSeams::shared().handleActionGuideUrl = [](const std::shared_ptr<KTURL>& url, bool animated,
                                                     std::shared_ptr<NavigationController> nav, bool isModal,
                                                     const void* sender) {

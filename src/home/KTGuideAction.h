@@ -35,6 +35,10 @@ class KTGuideAction {
   void pushMenuViewController(bool guideWasOpen);
   // Where the guide that did not open leaves no screen at all (a single-guide build), one saying why.
   void showLoadFailureWhereNoScreenIs();
+  // The open guide whose own database another program took after its opening (the person has been told
+  // by the statement that found it) is closed as one whose opening found it held: the guide list shows,
+  // or in a single-guide build the screen that says why. Nothing while it opens or its database is free.
+  void leaveGuideWhoseDatabaseIsHeld();
   // Removes the next-to-last screen of the working stack when it is exactly of the first class and the
   // last exactly of the second.
   void handleLoopingPenultimateClassAndEndClass(const std::string& penultimate, const std::string& end);

@@ -5,10 +5,14 @@
 
 #include "app/HeldFileAlert.h"
 #include "app/KTAppInfo.h"
+#include "app/KTAppShellParts.h"
 #include "app/screens/KTNavigationBar.h"
 #include "data/DataController.h"
+#include "data/Guide.h"
 #include "data/GuideDataManager.h"
 #include "data/GuideSummary.h"
+#include "data/HeldDatabaseFiles.h"
+#include "data/SQLManager.h"
 #include "library/GuideLibraryAlerts.h"
 #include "library/GuideOpeningSeams.h"
 #include "platform/foundation/LocalizedString.h"
@@ -21,12 +25,30 @@
 
 namespace kestroval {
 
+namespace {
+
+// The openings whose load runs on a worker now. Main thread.
+int& openingsUnderway() {
+  static int count = 0;
+  return count;
+}
+
+// The open guide, left for the guide list (or the single-guide build's screen that says why) when another
+// program took its database: the person never sees it as empty.
+void leaveOpenGuideIfHeld() {
+  if (auto& leave = KTAppShellParts::shared().leaveGuideWhoseDatabaseIsHeld) leave();
+}
+
+}  // namespace
+
 std::shared_ptr<GuideOpener> GuideOpener::create(std::function<void()> showHome) {
   return std::shared_ptr<GuideOpener>(new GuideOpener(std::move(showHome)));
 }
 
 GuideOpener::~GuideOpener() {
-  if (overlay_) overlay_->setDelegate({});
+  if (!overlay_) return;
+  overlay_->setDelegate({});
+  --openingsUnderway();
 }
 
 bool GuideOpener::openGuideOverView(const std::shared_ptr<GuideSummary>& guide,
@@ -60,6 +82,7 @@ bool GuideOpener::openGuideOverView(const std::shared_ptr<GuideSummary>& guide,
 void GuideOpener::startLoadingGuide(const std::shared_ptr<GuideSummary>& guide,
                                     const std::shared_ptr<platform::View>& host) {
   overlay_ = platform::ProgressOverlay::create(host->bounds());
+  ++openingsUnderway();
   host->addSubview(overlay_);
   overlay_->setDelegate(std::static_pointer_cast<platform::ProgressOverlayDelegate>(shared_from_this()));
   overlay_->setLabelText(platform::localizedString("LOADING"));
@@ -86,6 +109,7 @@ void GuideOpener::hudWasHidden(platform::ProgressOverlay& overlay) {
   if (overlay_.get() != &overlay) return;
   overlay_->removeFromSuperview();
   overlay_.reset();
+  --openingsUnderway();
   const bool failed = loadFailed_ && loadFailed_->load();
   loadFailed_.reset();
   auto& manager = GuideDataManager::sharedGuideDataManager();
@@ -96,6 +120,8 @@ void GuideOpener::hudWasHidden(platform::ProgressOverlay& overlay) {
     return;
   }
   if (showHome_) showHome_();
+  // Another program may have taken the guide's database after the load read its record.
+  leaveOpenGuideIfHeld();
 }
 
 std::string GuideOpener::loadFailureTitle() {
@@ -112,6 +138,15 @@ std::string GuideOpener::loadFailureMessage() {
   }
   return platform::localizedString(message);
 }
+
+std::string GuideOpener::heldDatabaseOfOpenGuide() {
+  auto open = GuideDataManager::sharedGuideDataManager().currentGuide();
+  if (!open || !open->productIdentifier) return {};
+  auto database = SQLManager::guidePathWithProductIdentifierDbFileName(*open->productIdentifier, "guide.db");
+  return database && HeldDatabaseFiles::isHeld(*database) ? *database : std::string();
+}
+
+bool GuideOpener::anOpeningRuns() { return openingsUnderway() > 0; }
 
 void GuideOpener::showLoadFailure() {
   // Another program holds the guide's database: trying again at once would meet the same hold. When this

@@ -54,6 +54,11 @@ class GuideOpener : public platform::ProgressOverlayDelegate, public std::enable
   // The title and the sentence that alert tells.
   static std::string loadFailureTitle();
   static std::string loadFailureMessage();
+  // The open guide's own database when another program holds it (a statement found it so after the
+  // opening); empty while no guide is open or its database is free.
+  static std::string heldDatabaseOfOpenGuide();
+  // Whether a guide's opening runs on its worker: the guide it opens is not closed under it.
+  static bool anOpeningRuns();
 
  private:
   explicit GuideOpener(std::function<void()> showHome) : showHome_(std::move(showHome)) {}

@@ -26,6 +26,7 @@
 #include "service/EventStoreManager.h"
 #include "service/KTSyncManager.h"
 #include "service/KTUserSessionManager.h"
+#include "ui/HeldPersonalData.h"
 #include "ui/KTTheme.h"
 #include "ui/KTThemeManager.h"
 
@@ -224,7 +225,11 @@ void AddToScheduleButtonView::layoutPlain() {
   setLook(item != nullptr, false);
 
   const bool login = e.doesRequireLogin();
-  if (item) {
+  // While the schedule's file is held, whether the event is on it cannot be read: no add, no check.
+  const bool held = HeldPersonalData::held();
+  if (held) {
+    sessionStatusImageView_->setImage(nullptr);
+  } else if (item) {
     sessionStatusImageView_->setImage(platform::Image::imageNamed("fb-check"));
   } else if (login) {
     sessionStatusImageView_->setImage(nullptr);
@@ -239,13 +244,13 @@ void AddToScheduleButtonView::layoutPlain() {
   } else {
     text = platform::localizedString(signedIn() ? "REGISTER_FOR_SESSION" : "SIGN_IN_TO_REGISTER");
   }
-  sessionStatusLabel_->setText(text);
+  sessionStatusLabel_->setText(HeldPersonalData::leadText(HeldPersonalData::Kind::Session, text));
 
   fitWidth(*sessionStatusLabel_);
   const Rect bar = bounds();
   const Rect label = sessionStatusLabel_->frame();
   const Rect icon = sessionStatusImageView_->frame();
-  const double w = (login && !item) ? 0 : icon.size.width + kStatusIconGap;
+  const double w = (held || (login && !item)) ? 0 : icon.size.width + kStatusIconGap;
   const double left = std::ceil((bar.size.width - (w + label.size.width)) * 0.5);
   const double y = std::ceil((bar.size.height - label.size.height) * 0.5);
   sessionStatusImageView_->setFrame(Rect(left, std::ceil((bar.size.height - icon.size.height) * 0.5), icon.size.width, icon.size.height));
@@ -301,7 +306,7 @@ void AddToScheduleButtonView::layoutRegistration() {
   } else {
     statusText = platform::localizedString(signedIn() ? "REGISTER_FOR_SESSION" : "SIGN_IN_TO_REGISTER");
   }
-  sessionStatusLabel_->setText(statusText);
+  sessionStatusLabel_->setText(HeldPersonalData::leadText(HeldPersonalData::Kind::Session, statusText));
 
   // d. Count icon and spinner.
   const bool pending = isPending(status);
@@ -428,6 +433,8 @@ void AddToScheduleButtonView::eventTouchUp() {
 
 void AddToScheduleButtonView::didPressButton() {
   if (!event_) return;
+  // Neither an add nor a removal can be kept, nor can the bar tell which it would be.
+  if (HeldPersonalData::tellCannotBeShown(HeldPersonalData::Kind::Session)) return;
   auto keep = shared_from_this();
   auto& manager = OVAttendanceManager::sharedManager();
   if (event_->KTMyScheduleItem()) {

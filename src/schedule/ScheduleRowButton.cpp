@@ -7,6 +7,7 @@
 #include "platform/foundation/LocalizedString.h"
 #include "schedule/OVAttendanceManager.h"
 #include "service/KTUserSessionManager.h"
+#include "ui/HeldPersonalData.h"
 
 namespace kestroval {
 
@@ -17,6 +18,8 @@ std::shared_ptr<ScheduleRowButton> ScheduleRowButton::create() {
 bool ScheduleRowButton::press(const std::shared_ptr<Event>& event, std::shared_ptr<platform::NavigationController> nav,
                               Outcome outcome) {
   if (!event) return true;
+  // Whether the event is on the schedule cannot be read, and nothing would be kept: the press says so.
+  if (HeldPersonalData::tellCannotBeShown(HeldPersonalData::Kind::Session)) return true;
   if (event->doesRequireLogin() && !KTUserSessionManager::sharedManager().doesUserExist()) {
     requiresLoginAlert_ = platform::AlertView::create(platform::localizedString("MUST_SIGN_IN"), "", weak_from_this(),
                                                       platform::localizedString("CANCEL"),

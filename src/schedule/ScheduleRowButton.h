@@ -2,7 +2,8 @@
 // What the swipe button of a schedule row does, for both lists that show schedule rows (the schedule
 // screen and the calendar's day list): an event that needs a signed-in user, while nobody is signed in,
 // brings up the "MUST_SIGN_IN" alert ("SIGN_IN" opens the sign-in screen); an event in my schedule is
-// removed at once; any other is added through the attendance manager's flow.
+// removed at once; any other is added through the attendance manager's flow. While another program holds
+// the schedule's file, the press only says that the event's place in it cannot be shown or changed now.
 //
 // The add flow may take long (clash overlay, reminder sheet, sign-in): its completion names the event, not
 // a row, and the list finds the event's row as it is then, so a list that changed in between never

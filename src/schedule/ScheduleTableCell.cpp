@@ -15,6 +15,7 @@
 #include "schedule/EventVisibility.h"
 #include "schedule/ReminderLeadTimes.h"
 #include "schedule/ScheduleRowConstants.h"
+#include "ui/HeldPersonalData.h"
 #include "ui/KTColorAdditions.h"
 #include "ui/KTDateUtils.h"
 #include "ui/KTTheme.h"
@@ -202,6 +203,8 @@ void ScheduleTableCell::layoutForEvent(std::shared_ptr<Event> event) {
   layoutConnections(e);
   if (e.shouldDisableAddToMySchedule()) {
     setContextMenuState(kNone);
+  } else if (HeldPersonalData::held()) {
+    setContextMenuState(kHeld);
   } else {
     auto item = e.KTMyScheduleItem();
     const int status = item ? item->status : 0;

@@ -1,7 +1,10 @@
 #include "ui/KTAddRemoveContextMenuTableViewCell.h"
 
+#include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
+#include "platform/kit/Label.h"
 #include "platform/kit/Button.h"
+#include "ui/HeldPersonalData.h"
 #include "ui/KTThemeManager.h"
 
 namespace kestroval {
@@ -29,14 +32,16 @@ KTAddRemoveContextMenuTableViewCell::KTAddRemoveContextMenuTableViewCell(platfor
 void KTAddRemoveContextMenuTableViewCell::setContextMenuState(unsigned state) {
   if (state == contextMenuState_) return;
   contextMenuState_ = state;
-  if (state != kAdd && state != kRemove) {
+  if (state != kAdd && state != kRemove && state != kHeld) {
     button_.reset();
     setContextMenuView(nullptr);
     return;
   }
   Color color = Color::colorWithRGBA(0.8627, 0.3059, 0.1137, 1);
   if (state == kAdd) color = KTThemeManager::sharedManager().currentTheme()->base().value_or(color);
-  auto image = platform::Image::imageNamed(state == kAdd ? "ic-row-swipe-add" : "ic-row-swipe-remove");
+  if (state == kHeld) color = Color::grayColor();
+  auto image = state == kHeld ? nullptr
+                              : platform::Image::imageNamed(state == kAdd ? "ic-row-swipe-add" : "ic-row-swipe-remove");
 
   Rect bounds = this->bounds();
   auto view = View::create(Rect(bounds.size.width - kButtonWidth, 0, kButtonWidth, bounds.size.height));
@@ -46,6 +51,11 @@ void KTAddRemoveContextMenuTableViewCell::setContextMenuState(unsigned state) {
   auto button = Button::create(view->bounds());
   button->setBackgroundColor(Color::clearColor());
   button->setImageForState(image, platform::ControlState::Normal);
+  if (state == kHeld) {
+    button->setTitleForState(HeldPersonalData::rowButtonText(), platform::ControlState::Normal);
+    button->setTitleColorForState(Color::whiteColor(), platform::ControlState::Normal);
+    button->titleLabel()->setFont(platform::Font::systemFontOfSize(kHeldFontSize));
+  }
   button->setAdjustsImageWhenHighlighted(false);
   button->setAutoresizingMask(FlexibleLeftMargin | FlexibleHeight);
   std::weak_ptr<View> weak = shared_from_this();

@@ -12,10 +12,13 @@
 #include <string>
 
 #include "data/Database.h"
+#include "data/Guide.h"
+#include "data/GuideDataManager.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/ProgressOverlay.h"
 #include "platform/kit/Window.h"
 #include "support/ForeignSQLiteLock.h"
+#include "support/KeptSnapshot.h"
 #include "support/composed/ComposedApplication.h"
 
 namespace {
@@ -32,6 +35,12 @@ constexpr const char* kAppDatabaseHeld =
 constexpr const char* kFestivalDataHeld =
     "Another program is using the file for the data of Harbour Tech Festival, so it cannot be shown now. "
     "Close that program, then open this application again.";
+
+const char* deviceName(Device device) { return device == Device::Tablet ? "Tablet" : "Phone"; }
+
+std::string guideList(const ComposedApplication& app) {
+  return app.isTablet() ? "GuideSelectViewController_iPad" : "GuideSelectViewController";
+}
 
 std::string shownAlertMessage() {
   auto alert = platform::AlertView::visibleAlertView();
@@ -199,6 +208,122 @@ TEST_P(HeldFileJourney, TheSingleGuideBuildWithItsDatabaseHeldComesUpAtOnceAndSa
   ASSERT_TRUE(app.tap("OK")) << app.textsForMessage();
   EXPECT_TRUE(app.shows(kFestivalDataHeld)) << app.textsForMessage();
   EXPECT_FALSE(app.shows("Something went wrong")) << app.textsForMessage();
+}
+
+// A screen of the festival a person reaches while the festival is open: by its menu item (the phone's
+// home, the tablet's left menu) or by a link.
+struct HeldGuideScreen {
+  const char* name;
+  const char* menuItem;  // none: reached by the link
+  const char* link;
+  const char* controller;
+};
+
+const HeldGuideScreen kHeldGuideScreens[] = {
+    {"Schedule", "Schedule", nullptr, "ScheduleViewController"},
+    {"Speakers", "Speakers", nullptr, "PoisViewController"},
+    {"Exhibitors", "Exhibitors", nullptr, "PoisViewController"},
+    {"Maps", "Maps", nullptr, "KTMapsViewController"},
+    {"SessionByLink", nullptr, "kestroval://guide/101/event/?id=101001", "EventViewController"},
+};
+
+// What the guide's screens say when they have nothing: never said of a guide whose data cannot be read.
+const char* const kSaidOfNothing[] = {"No events here yet", "Add sessions from the schedule", "Add one now",
+                                      "Something went wrong"};
+
+std::string guideHome(const ComposedApplication& app) {
+  return app.isTablet() ? "LeftMenuViewController" : "MenuViewController";
+}
+
+// The festival's home is showing: another program takes the festival's database (its lock is held before
+// this returns), the person goes to the screen, and the festival's alert shows; it is answered.
+void takeTheFestivalAndGoTo(ComposedApplication& app, const HeldGuideScreen& screen,
+                            std::unique_ptr<support::ForeignSQLiteLock>& holder, const std::string& picture) {
+  ASSERT_TRUE(app.waitForScreen(guideHome(app))) << app.textsForMessage();
+  if (!app.isTablet() && app.waitFor("Pull down to search this guide", 1)) {
+    ASSERT_TRUE(app.tapPoint(app.window()->bounds().size.width - 20, 20));
+  }
+  holder = std::make_unique<support::ForeignSQLiteLock>(app.home() / "Documents" / "harbourfest" / "guide.db");
+  ASSERT_TRUE(holder->held());
+  if (screen.menuItem) {
+    ASSERT_TRUE(app.tap(screen.menuItem)) << app.textsForMessage();
+  } else {
+    ASSERT_TRUE(app.openLink(screen.link));
+  }
+  ASSERT_TRUE(app.waitUntil([] { return shownAlertMessage() == kFestivalDataHeld; })) << app.textsForMessage();
+  EXPECT_EQ(platform::AlertView::visibleAlertView()->title(), "Guide Data Not Available");
+  if (auto shot = app.capture()) support::keepSnapshot(*shot, picture + "-alert.png");
+  ASSERT_TRUE(app.tap("OK")) << app.textsForMessage();
+  app.settle();
+}
+
+// Told once, and no screen of the festival on view, neither the one gone to nor its home.
+void expectNoScreenOfTheFestival(ComposedApplication& app, const HeldGuideScreen& screen, const std::string& picture) {
+  EXPECT_FALSE(platform::AlertView::visibleAlertView()) << "told twice: " << shownAlertMessage();
+  EXPECT_FALSE(app.isShowing(screen.controller)) << app.textsForMessage();
+  EXPECT_FALSE(app.isShowing(guideHome(app))) << app.textsForMessage();
+  for (const char* nothing : kSaidOfNothing) {
+    EXPECT_FALSE(app.shows(nothing)) << nothing << " on view: " << app.textsForMessage();
+  }
+  EXPECT_FALSE(kestroval::GuideDataManager::sharedGuideDataManager().guideIsLoaded());
+  if (auto shot = app.capture()) support::keepSnapshot(*shot, picture + ".png");
+}
+
+// The festival open, then taken by another program (the holder has its lock before the next tap): the tap
+// tells the person once, and after the alert no screen of the festival shows it as empty. The festival is
+// left for the guide list, where the other guide opens and a link into the festival stops at the alert.
+TEST_P(HeldFileJourney, AGuideTakenWhileOpenIsLeftForTheGuideListNeverShownEmpty) {
+  for (const HeldGuideScreen& screen : kHeldGuideScreens) {
+    SCOPED_TRACE(screen.name);
+    const std::string picture = std::string("held-open-guide-") + deviceName(GetParam()) + "-" + screen.name;
+    ComposedApplication held(GetParam());
+    ASSERT_TRUE(held.installDemoGuide("harbourfest"));
+    ASSERT_TRUE(held.installDemoGuide("summit-kyoto"));
+    held.launch();
+    if (held.waitFor("Skip", 1)) {
+      ASSERT_TRUE(held.tap("Skip")) << held.textsForMessage();
+    }
+    ASSERT_TRUE(held.tap("Harbour Tech Festival")) << held.textsForMessage();
+    std::unique_ptr<support::ForeignSQLiteLock> holder;
+    takeTheFestivalAndGoTo(held, screen, holder, picture);
+    if (HasFatalFailure()) return;
+    expectNoScreenOfTheFestival(held, screen, picture);
+    EXPECT_TRUE(held.isShowing(guideList(held))) << held.textsForMessage();
+
+    // A link into the festival stops at the alert.
+    ASSERT_TRUE(held.openLink(screen.link ? screen.link : "kestroval://guide/101/schedule/"));
+    ASSERT_TRUE(held.waitUntil([] { return shownAlertMessage() == kFestivalDataHeld; })) << held.textsForMessage();
+    ASSERT_TRUE(held.tap("OK")) << held.textsForMessage();
+    held.settle();
+    expectNoScreenOfTheFestival(held, screen, picture + "-link");
+    EXPECT_TRUE(held.isShowing(guideList(held))) << held.textsForMessage();
+
+    // The other guide opens.
+    ASSERT_TRUE(held.tap("Kyoto Mobile Summit")) << held.textsForMessage();
+    ASSERT_TRUE(held.waitForScreen(guideHome(held))) << held.textsForMessage();
+    auto open = kestroval::GuideDataManager::sharedGuideDataManager().currentGuide();
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->guideId(), 103);
+  }
+}
+
+// The single-guide build, its guide open, then taken by another program: after the alert the screen says
+// what the alert said under a titled bar, as when the guide was held before the launch.
+TEST_P(HeldFileJourney, TheSingleGuideBuildTakenWhileOpenSaysWhyUnderItsBar) {
+  for (const HeldGuideScreen& screen : kHeldGuideScreens) {
+    SCOPED_TRACE(screen.name);
+    const std::string picture = std::string("held-single-guide-") + deviceName(GetParam()) + "-" + screen.name;
+    ComposedApplication held(GetParam());
+    held.useBuild("harbourfest");
+    held.launch();
+    std::unique_ptr<support::ForeignSQLiteLock> holder;
+    takeTheFestivalAndGoTo(held, screen, holder, picture);
+    if (HasFatalFailure()) return;
+    expectNoScreenOfTheFestival(held, screen, picture);
+    EXPECT_TRUE(held.isShowing("GuideUnavailableViewController")) << held.textsForMessage();
+    EXPECT_TRUE(held.shows(kFestivalDataHeld)) << held.textsForMessage();
+    EXPECT_TRUE(held.shows("Guide Data Not Available")) << held.textsForMessage();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, HeldFileJourney, ::testing::Values(Device::Phone, Device::Tablet),

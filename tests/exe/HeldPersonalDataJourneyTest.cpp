@@ -3,6 +3,7 @@
 // file, never that there is none, and every add or save at the tap says it was not kept.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,11 @@
 #include "platform/kit/ScreenText.h"
 #include "platform/kit/Touches.h"
 #include "platform/system/LocalNotification.h"
+#include "schedule/ScheduleTableCell.h"
+#include "schedule/ScheduleViewController.h"
+#include "support/composed/ShownScreen.h"
+#include "ui/HeldPersonalData.h"
+#include "ui/KTAddRemoveContextMenuTableViewCell.h"
 #include "support/ForeignSQLiteLock.h"
 #include "support/KeptSnapshot.h"
 #include "support/composed/ComposedApplication.h"
@@ -171,28 +177,15 @@ TEST_P(HeldPersonalDataJourney, AnAddOrASaveThatIsNotKeptSaysSoAtTheTap) {
   const size_t remindersBefore = heldReminderCount();
 
   {
-    SCOPED_TRACE("a session added from its page");
-    ASSERT_TRUE(app.openLink("kestroval://guide/101/event/?id=" + std::to_string(kHeldEveningSocial)));
-    ASSERT_TRUE(app.waitFor(platform::localizedString("EVENT_ADD"))) << app.textsForMessage();
-    ASSERT_TRUE(app.tap(platform::localizedString("EVENT_ADD")));
-    expectNotKeptAlert(app, "SESSION_NOT_ADDED_TITLE", "HELD_SESSION_NOT_KEPT_MSG");
-    EXPECT_FALSE(app.shows("10 minutes")) << app.textsForMessage();
-    EXPECT_EQ(heldReminderCount(), remindersBefore);
-  }
-  {
-    SCOPED_TRACE("a new note saved");
+    SCOPED_TRACE("a new note, at the tap before anything is typed");
     ASSERT_TRUE(app.openLink("kestroval://guide/101/notes/"));
     ASSERT_TRUE(app.waitForScreen("NoteListViewController")) << app.textsForMessage();
     ASSERT_TRUE(app.tap(platform::localizedString("ADD_NEW_NOTE"))) << app.textsForMessage();
-    ASSERT_TRUE(app.waitForScreen("NoteViewController")) << app.textsForMessage();
-    app.passTime(1);
-    ASSERT_TRUE(app.type("Not kept"));
-    ASSERT_TRUE(app.tap("Done")) << app.textsForMessage();
-    ASSERT_TRUE(app.tap("Save")) << app.textsForMessage();
     expectNotKeptAlert(app, "NOTE_NOT_SAVED_TITLE", "HELD_NOTE_NOT_KEPT_MSG");
-    // The text stays on the page.
-    EXPECT_TRUE(app.shows("Not kept")) << app.textsForMessage();
+    EXPECT_FALSE(app.isShowing("NoteViewController")) << "an editor whose note cannot be kept opened";
+    EXPECT_FALSE(platform::AlertView::visibleAlertView()) << "told twice";
   }
+  EXPECT_EQ(heldReminderCount(), remindersBefore);
   {
     SCOPED_TRACE("a to-do added");
     ASSERT_TRUE(app.openLink("kestroval://guide/101/task/"));
@@ -200,6 +193,138 @@ TEST_P(HeldPersonalDataJourney, AnAddOrASaveThatIsNotKeptSaysSoAtTheTap) {
     ASSERT_TRUE(app.tap(platform::localizedString("ADD_NEW"))) << app.textsForMessage();
     expectNotKeptAlert(app, "TODO_NOT_SAVED_TITLE", "HELD_TODO_NOT_KEPT_MSG");
     EXPECT_FALSE(app.shows(platform::localizedString("NEW_TODO"))) << app.textsForMessage();
+  }
+}
+
+// A session the person kept, while its schedule's file is held: neither its page nor its row in the
+// schedule offers to add it (or to take it off), and a tap on either says that its place in the schedule
+// cannot be shown or changed now. One alert a tap.
+TEST_P(HeldPersonalDataJourney, AKeptSessionIsNotShownAsNotAdded) {
+  std::unique_ptr<support::ForeignSQLiteLock> holder;
+  ComposedApplication app(GetParam());
+  launchHeldWithANoteAndASession(app, holder);
+  if (HasFatalFailure()) return;
+  const size_t remindersBefore = heldReminderCount();
+  const std::string lead = platform::localizedString("HELD_SESSION_LEAD");
+  {
+    SCOPED_TRACE("its page");
+    ASSERT_TRUE(app.openLink("kestroval://guide/101/event/?id=" + std::to_string(kHeldEveningSocial)));
+    ASSERT_TRUE(app.waitForScreen("EventViewController")) << app.textsForMessage();
+    ASSERT_TRUE(app.waitFor(lead)) << app.textsForMessage();
+    for (const char* offer : {"EVENT_ADD", "EVENT_REMOVE"}) {
+      EXPECT_FALSE(app.shows(platform::localizedString(offer))) << offer << " on view: " << app.textsForMessage();
+    }
+    if (auto picture = app.capture()) {
+      support::keepSnapshot(*picture, "held-" + heldDeviceName(GetParam()) + "-session-page.png");
+    }
+    ASSERT_TRUE(app.tap(lead)) << app.textsForMessage();
+    expectNotKeptAlert(app, "MY_SCHEDULE_TITLE", "HELD_SESSION_MSG");
+    EXPECT_FALSE(platform::AlertView::visibleAlertView()) << "told twice";
+    EXPECT_FALSE(app.shows("10 minutes")) << app.textsForMessage();
+  }
+  {
+    SCOPED_TRACE("its row in the schedule");
+    ASSERT_TRUE(app.openLink("kestroval://guide/101/schedule/"));
+    ASSERT_TRUE(app.waitForScreen("ScheduleViewController")) << app.textsForMessage();
+    auto screen = support::shownScreenIn<kestroval::ScheduleViewController>(app.window());
+    ASSERT_TRUE(screen);
+    std::optional<platform::IndexPath> row;
+    ASSERT_TRUE(app.waitUntil([&] { return (row = screen->indexPathForEventId(kHeldEveningSocial)).has_value(); }));
+    screen->tableView()->scrollToRowAtIndexPathAtScrollPositionAnimated(*row, platform::TableViewScrollPosition::Middle,
+                                                                         false);
+    app.settle();
+    auto cell = std::dynamic_pointer_cast<kestroval::ScheduleTableCell>(screen->tableView()->cellForRowAtIndexPath(*row));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->contextMenuState(), kestroval::KTAddRemoveContextMenuTableViewCell::kHeld);
+    // Opened as a swipe opens it.
+    cell->setMenuViewHiddenAnimatedCompletionHandler(false, false);
+    app.settle();
+    if (auto picture = app.capture()) {
+      support::keepSnapshot(*picture, "held-" + heldDeviceName(GetParam()) + "-schedule-row.png");
+    }
+    ASSERT_TRUE(app.tap(kestroval::HeldPersonalData::rowButtonText())) << app.textsForMessage();
+    expectNotKeptAlert(app, "MY_SCHEDULE_TITLE", "HELD_SESSION_MSG");
+    EXPECT_FALSE(platform::AlertView::visibleAlertView()) << "told twice";
+  }
+  EXPECT_EQ(heldReminderCount(), remindersBefore);
+}
+
+// app.db taken by another program while the person is at their notes (the holder has its lock before the
+// tap): the tap that meets the hold says what it could not do, once; the file's own alert does not follow.
+struct HeldNoteTap {
+  const char* name;
+  bool phoneOnly;  // a tablet's list has no swipe to delete
+  // Before the hold: the notes list of the festival with "Kept note", and the screen the tap is on.
+  std::function<void(ComposedApplication&)> before;
+  std::function<void(ComposedApplication&)> tap;
+  const char* titleKey;
+  const char* messageKey;
+  const char* stays;  // the screen on view once it is answered
+  const char* text;   // and the text still on it
+};
+
+const std::vector<HeldNoteTap>& heldNoteTaps() {
+  static const std::vector<HeldNoteTap> taps = {
+      {"a note saved",
+       false,
+       [](ComposedApplication& app) {
+         ASSERT_TRUE(app.tap(platform::localizedString("ADD_NEW_NOTE"))) << app.textsForMessage();
+         ASSERT_TRUE(app.waitForScreen("NoteViewController")) << app.textsForMessage();
+         app.passTime(1);
+         ASSERT_TRUE(app.type("Not kept"));
+         ASSERT_TRUE(app.tap("Done")) << app.textsForMessage();
+       },
+       [](ComposedApplication& app) { ASSERT_TRUE(app.tap("Save")) << app.textsForMessage(); },
+       "NOTE_NOT_SAVED_TITLE", "HELD_NOTE_NOT_KEPT_MSG", "NoteViewController", "Not kept"},
+      {"a note deleted from its page",
+       false,
+       [](ComposedApplication& app) {
+         ASSERT_TRUE(app.tap("Kept note")) << app.textsForMessage();
+         ASSERT_TRUE(app.waitForScreen("NoteViewController")) << app.textsForMessage();
+         app.passTime(1);
+         ASSERT_TRUE(app.tap(platform::localizedString("DELETE"))) << app.textsForMessage();
+         ASSERT_TRUE(app.waitFor(platform::localizedString("DELETE_NOTE"))) << app.textsForMessage();
+       },
+       [](ComposedApplication& app) { ASSERT_TRUE(app.tap(platform::localizedString("DELETE_NOTE"))); },
+       "NOTE_NOT_DELETED_TITLE", "HELD_NOTE_NOT_DELETED_MSG", "NoteViewController", "Kept note"},
+      {"a note deleted from the list",
+       true,
+       [](ComposedApplication& app) {
+         auto row = platform::ScreenText::find("Kept note");
+         ASSERT_TRUE(row) << app.textsForMessage();
+         const double y = row->visibleFrame.midY();
+         platform::Touches::drag(*app.window(), {280, y}, {40, y});
+         app.settle();
+         ASSERT_TRUE(app.waitFor(platform::localizedString("DELETE"))) << app.textsForMessage();
+       },
+       [](ComposedApplication& app) { ASSERT_TRUE(app.tap(platform::localizedString("DELETE"))); },
+       "NOTE_NOT_DELETED_TITLE", "HELD_NOTE_NOT_DELETED_MSG", "NoteListViewController", "Kept note"},
+  };
+  return taps;
+}
+
+TEST_P(HeldPersonalDataJourney, ATapThatMeetsTheHoldGivesOneAlert) {
+  for (const HeldNoteTap& tap : heldNoteTaps()) {
+    if (tap.phoneOnly && GetParam() == Device::Tablet) continue;
+    SCOPED_TRACE(tap.name);
+    ComposedApplication app(GetParam());
+    exetest::openHarbourGuide(app);
+    if (HasFatalFailure()) return;
+    exetest::saveANewNote(app, 101, "Kept note");
+    if (HasFatalFailure()) return;
+    tap.before(app);
+    if (HasFatalFailure()) return;
+    support::ForeignSQLiteLock holder(app.home() / "Documents" / "app.db");
+    ASSERT_TRUE(holder.held());
+    tap.tap(app);
+    if (HasFatalFailure()) return;
+    app.settle();
+    expectNotKeptAlert(app, tap.titleKey, tap.messageKey);
+    app.settle();
+    auto second = platform::AlertView::visibleAlertView();
+    EXPECT_FALSE(second) << "told twice: " << second->title();
+    EXPECT_TRUE(app.isShowing(tap.stays)) << app.textsForMessage();
+    EXPECT_TRUE(app.shows(tap.text)) << app.textsForMessage();
   }
 }
 

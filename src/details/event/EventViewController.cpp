@@ -578,8 +578,11 @@ void EventViewController::configureContextMenu() {
     const bool attending = OVAttendanceManager::sharedManager().isAttendingEvent(*event_);
     std::weak_ptr<AddToScheduleButtonView> bar = addToScheduleButtonView_;
     items.push_back(KTObjectLink::objectLinkWithTitleSubtitleSubtitle2IconTargetSelector(
-        platform::localizedString(attending ? "EVENT_REMOVE" : "EVENT_ADD"), std::nullopt, std::nullopt,
-        platform::Image::imageNamed(attending ? "cancel" : "add"), bar, [bar](KTObjectLink&) {
+        HeldPersonalData::leadText(HeldPersonalData::Kind::Session,
+                                   platform::localizedString(attending ? "EVENT_REMOVE" : "EVENT_ADD")),
+        std::nullopt, std::nullopt,
+        HeldPersonalData::held() ? nullptr : platform::Image::imageNamed(attending ? "cancel" : "add"), bar,
+        [bar](KTObjectLink&) {
           if (auto b = bar.lock()) b->simulateAddToScheduleButtonTap();
         }));
   }

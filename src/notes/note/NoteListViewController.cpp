@@ -11,6 +11,7 @@
 #include "home/drawer/ContextMenuViewController.h"
 #include "notes/note/NoteViewController.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Font.h"
@@ -209,6 +210,8 @@ void NoteListViewController::openEditorWithParameters(const KTParameters& parame
 }
 
 void NoteListViewController::addNewNoteButtonPressed() {
+  // Nothing typed could be kept: the tap itself says so, before anything is typed.
+  if (HeldPersonalData::tellNotKept(HeldPersonalData::Kind::Notes)) return;
   openEditorWithParameters({{"objectType", std::to_string(KTNote::kObjectTypeFree)},
                             {"objectID", KTUserUtilities::generateGUID()}});
 }
@@ -257,7 +260,16 @@ void NoteListViewController::deletePressedOnNote(NoteTableCell& cell) {
   auto path = notesTableView_->indexPathForCell(cell);
   if (!path || path->row >= static_cast<int>(notes_.size())) return;
   const size_t before = notes_.size();
-  SQLManager::sharedSQLManager().deleteNote(notes_.at(static_cast<size_t>(path->row)));
+  if (!SQLManager::sharedSQLManager().deleteNote(notes_.at(static_cast<size_t>(path->row)))) {
+    // The note is still stored: its row stays, and the person is told it was not deleted.
+    KT_LOG("the note could not be deleted");
+    if (!HeldPersonalData::tellNotDeleted(HeldPersonalData::Kind::Notes)) {
+      platform::AlertView::create(platform::localizedString("NOTE_NOT_DELETED_TITLE"),
+                                  platform::localizedString("NOTE_NOT_DELETED_MSG"), {}, platform::localizedString("OK"))
+          ->show();
+    }
+    return;
+  }
   notes_.load(openGuideId());
   if (notes_.size() + 1 == before) {
     notesTableView_->deleteRowsAtIndexPathsWithRowAnimation({*path}, platform::TableViewRowAnimation::Fade);

@@ -263,6 +263,7 @@ void NoteViewController::actionSheetClickedButtonAtIndex(platform::ActionSheet& 
   if (!SQLManager::sharedSQLManager().deleteNote(*note_)) {
     // The note is still stored: the editor stays on it and says so, instead of closing as if it were gone.
     KT_LOG("the note could not be deleted");
+    if (HeldPersonalData::tellNotDeleted(HeldPersonalData::Kind::Notes)) return;
     saveFailedAlert_ = platform::AlertView::create(platform::localizedString("NOTE_NOT_DELETED_TITLE"),
                                                    platform::localizedString("NOTE_NOT_DELETED_MSG"), {},
                                                    platform::localizedString("OK"));
