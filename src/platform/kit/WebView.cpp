@@ -90,9 +90,15 @@ AttributedString WebView::attributedTextOfHTML(const std::string& html) {
   std::vector<TextRange> links;
   for (const auto& span : parsed.linkSpans) links.push_back({span.location, span.length});
   // Nothing is fetched for it: its pictures show their alternative text.
-  auto pictures = WebPagePictures::create(parsed.pictures, "");
-  pictures->load({}, {});
-  return WebPageDrawing(parsed.text, parsed.headings, links, pictures->pictures(), 0).text();
+  std::vector<WebPagePictures::Picture> pictures;
+  for (const auto& parsedPicture : parsed.pictures) {
+    WebPagePictures::Picture picture;
+    picture.alt = parsedPicture.alt;
+    picture.location = parsedPicture.location;
+    picture.state = WebPagePictures::State::Missing;
+    pictures.push_back(std::move(picture));
+  }
+  return WebPageDrawing(parsed.text, parsed.headings, links, pictures, 0).text();
 }
 
 Color WebView::linkColor() { return WebPageDrawing::linkColor(); }

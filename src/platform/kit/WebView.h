@@ -112,7 +112,8 @@ class WebView : public View {
   // pageText().
   AttributedString attributedPageText() const;
   // A piece of HTML drawn as a page is, without loading it (no address to resolve links against): the
-  // mail composer shows an HTML body so. Tags never show; entities are decoded.
+  // mail composer shows an HTML body so. Tags never show; entities are decoded; nothing is fetched, so each
+  // picture shows its alternative text.
   static AttributedString attributedTextOfHTML(const std::string& html);
   static Color linkColor();
   double contentHeight() const { return contentHeight_; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -65,11 +66,23 @@ class WebViewPicturesTest : public support::ScreenFixture {
   std::shared_ptr<HeightRecorder> recorder = std::make_shared<HeightRecorder>();
   std::shared_ptr<WebView> web = WebView::create(Rect(0, 0, 320, 480));
   std::filesystem::path root;
+  // "/held/red.png" is answered once the test lets it go, so that the page is seen before it arrives.
+  std::promise<void> letGo;
+  bool letGone = false;
+
+  void letTheHeldPictureGo() {
+    if (!letGone) letGo.set_value();
+    letGone = true;
+  }
 
   void SetUp() override {
     RemoteImageLoader::shared().resetForTesting();
     server.setReply("GET", "/red.png", {200, pngOf(Color::redColor(), {200, 100}), "image/png", {}});
     server.setReply("GET", "/blue.png", {200, pngOf(Color::blueColor(), {60, 60}), "image/png", {}});
+    server.addRoute("GET", "/held/red\\.png", [gate = letGo.get_future().share()](const fakeservice::FakeRequest&, fakeservice::FakeService&) {
+      gate.wait();
+      return fakeservice::FakeReply{200, pngOf(Color::redColor(), {200, 100}), "image/png", {}};
+    });
     auto huge = support::pngDeclaring(60000, 60000);
     server.setReply("GET", "/huge.png", {200, std::string(huge.begin(), huge.end()), "image/png", {}});
     server.setReply("GET", "/words.png", {200, "these are words", "image/png", {}});
@@ -89,6 +102,7 @@ class WebViewPicturesTest : public support::ScreenFixture {
     window->addSubview(web);
   }
   void TearDown() override {
+    letTheHeldPictureGo();
     removeURLHostAlias("pictures.example");
     server.stop();
   }
@@ -108,10 +122,12 @@ class WebViewPicturesTest : public support::ScreenFixture {
 // stands, the first at its own size, the second at the size its tag gives; the page grows as they arrive
 // and its links are still found where their text is drawn.
 TEST_F(WebViewPicturesTest, TextTwoPicturesAndTheTextBetweenThemStandInOrder) {
-  show("<p>Before the pictures</p><p><img src=\"http://pictures.example/red.png\" alt=\"Red\"></p><p>Between them</p>"
+  show("<p>Before the pictures</p><p><img src=\"http://pictures.example/held/red.png\" alt=\"Red\"></p><p>Between them</p>"
        "<p><img src=\"/blue.png\" width=\"120\" height=\"120\"></p><p>After them, <a href=\"/next.html\">the next</a></p>",
        "http://pictures.example/page.html");
   const double before = web->contentHeight();
+  ASSERT_EQ(web->pagePictures().at(0).state, State::Loading);
+  letTheHeldPictureGo();
   ASSERT_TRUE(waitForPictures());
   auto pictures = web->pagePictures();
   ASSERT_EQ(pictures.size(), 2u);
@@ -119,13 +135,13 @@ TEST_F(WebViewPicturesTest, TextTwoPicturesAndTheTextBetweenThemStandInOrder) {
     ASSERT_EQ(picture.state, State::Shown) << picture.address;
     ASSERT_TRUE(picture.frame) << picture.address;
   }
-  EXPECT_EQ(pictures[0].address, "http://pictures.example/red.png");
+  EXPECT_EQ(pictures[0].address, "http://pictures.example/held/red.png");
   EXPECT_EQ(pictures[1].address, "http://pictures.example/blue.png");
   EXPECT_EQ(pictures[0].frame->size, (Size{200, 100}));
   EXPECT_EQ(pictures[1].frame->size, (Size{120, 120})) << "the tag's size is kept when it fits";
   EXPECT_EQ(pictures[0].frame->origin.x, WebView::kMargin);
   EXPECT_LT(pictures[0].frame->maxY(), pictures[1].frame->minY());
-  EXPECT_EQ(server.requestsTo("GET", "/red.png").size(), 1u);
+  EXPECT_EQ(server.requestsTo("GET", "/held/red.png").size(), 1u);
   EXPECT_EQ(server.requestsTo("GET", "/blue.png").size(), 1u);
 
   // The page grew by the picture that arrived (less the empty line it stands on; the other held its place
@@ -301,6 +317,15 @@ TEST_F(WebViewPicturesTest, APictureReplyShowsAsAPageOfThatPicture) {
   EXPECT_EQ(web->pagePictures().at(0).state, State::Missing);
   EXPECT_EQ(web->contentHeight(), 0);
   WebPageFetcher::setShared(nullptr);
+}
+
+// HTML drawn without a load (a mail body) fetches nothing: its pictures show their alternative text.
+TEST_F(WebViewPicturesTest, HTMLDrawnWithoutALoadFetchesNoPicture) {
+  auto text = WebView::attributedTextOfHTML("<p>Hello</p><img src=\"http://pictures.example/red.png\" alt=\"Logo\">");
+  EXPECT_EQ(text.text, "Hello\nLogo");
+  EXPECT_FALSE(RemoteImageLoader::shared().hasPendingLoads());
+  support::pumpMainLoop();
+  EXPECT_TRUE(server.requestsTo("GET", "/red.png").empty());
 }
 
 // The reader of <img> tags: where each stands, its address, alternative text and size as a browser reads
