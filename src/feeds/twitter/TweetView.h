@@ -74,8 +74,6 @@ class TweetView : public platform::View,
   bool webViewShouldStartLoadWithRequestNavigationType(platform::WebView&, const std::string& url,
                                                        platform::WebViewNavigationType type) override;
   void webViewDidFinishLoad(platform::WebView&) override;
-  // A picture of the tweet's page arrived: the card takes the page's new height.
-  void webViewDidChangeContentHeight(platform::WebView& webView) override { webViewDidFinishLoad(webView); }
   void hudWasHidden(platform::ProgressOverlay&) override {}
   bool textViewShouldChangeTextInRangeReplacementText(platform::TextView&, platform::TextRange,
                                                       const std::string&) override;
