@@ -13,6 +13,7 @@
 #include "platform/kit/Application.h"
 #include "platform/kit/KeyInput.h"
 #include "platform/kit/RemoteImageLoader.h"
+#include "platform/kit/WebPagePictures.h"
 #include "platform/kit/ScreenCapture.h"
 #include "platform/kit/ScreenText.h"
 #include "platform/kit/TiledView.h"
@@ -162,10 +163,11 @@ std::optional<std::string> TourRunner::waitScreen(const std::string& name) {
 }
 
 std::optional<std::string> TourRunner::snapshot(const std::string& name) {
-  // Pictures from addresses (the catalog's rows) arrive a moment after their screen: the picture shows
-  // them as a person sees them once they are in.
-  platform::RunLoop::main().runUntil([] { return !platform::RemoteImageLoader::shared().hasPendingLoads(); },
-                                     kPictureWaitSeconds);
+  // Pictures from addresses (the catalog's rows, a page's pictures) arrive a moment after their screen:
+  // the picture shows them as a person sees them once they are in.
+  platform::RunLoop::main().runUntil(
+      [] { return !platform::RemoteImageLoader::shared().hasPendingLoads() && !platform::WebPagePictures::hasDecodesInFlight(); },
+      kPictureWaitSeconds);
   platform::RunLoop::main().runUntilIdle();
   // Tiled views draw their tiles on their own threads: the picture waits until the visible ones are in.
   auto image = platform::ScreenCapture::capture();

@@ -11,6 +11,7 @@
 #include "feeds/messages/MessagesViewController.h"
 #include "fake-service/FakeService.h"
 #include "feeds/rss/RssDetailsViewController.h"
+#include "app/web/WebViewController.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
@@ -68,19 +69,25 @@ class MessagesJourney : public ::testing::TestWithParam<ComposedApplication::Dev
     }
     openItem("Messages");
   }
-  // The "News" row of the "More" folder, from the home's folder or the tablet's left menu.
-  void openNewsFromMore() {
+  // A feed's row of the "More" folder ("News", "Pictures"), from the home's folder or the tablet's left menu.
+  void openNewsFromMore(const std::string& feed = "News") {
     if (app.isTablet()) {
       ASSERT_TRUE(app.tap("More")) << app.textsForMessage();
-      ASSERT_TRUE(app.waitFor("News")) << app.textsForMessage();
-      ASSERT_TRUE(app.tap("News")) << app.textsForMessage();
+      ASSERT_TRUE(app.waitFor(feed)) << app.textsForMessage();
+      ASSERT_TRUE(app.tap(feed)) << app.textsForMessage();
     } else {
       openItem("More");
-      ASSERT_TRUE(app.waitFor("News")) << app.textsForMessage();
+      ASSERT_TRUE(app.waitFor(feed)) << app.textsForMessage();
       app.passTime(1);
-      openItem("News");
+      openItem(feed);
     }
     ASSERT_TRUE(app.waitForScreen("RssViewController")) << app.textsForMessage();
+  }
+  // The colour a person sees at a point of a picture a web view draws (fractions of its frame).
+  platform::Color seenInPicture(const platform::WebView& web, const platform::Rect& frame, double x, double y) {
+    auto shot = app.capture();
+    const platform::Point point = web.convertPointToView({frame.minX() + x * frame.size.width, frame.minY() + y * frame.size.height}, nullptr);
+    return shot->colorAtPixel(int(point.x * shot->scale()), int(point.y * shot->scale()));
   }
   // The installed guide's "News" menu row names this feed address; without allowed domains the guide
   // names none.
@@ -169,6 +176,62 @@ TEST_P(MessagesJourney, AFeedItemOpensFromTheMoreFolder) {
   })) << item->descriptionWebView()->pageText();
   // The page is the allow-listed description: its links are kept, nothing else of the feed's markup.
   EXPECT_NE(item->descriptionWebView()->pageData().find("href=\"mailto:harbour@kestroval-demo.example\""), std::string::npos);
+}
+
+// The Pictures feed's item shows its picture on its page, drawn where it stands above the item's sentence,
+// fetched from the demo's feed host through its socket; the item's own link, the picture itself, shows it
+// too instead of a white page.
+TEST_P(MessagesJourney, AFeedItemShowsItsPictureAndItsFullStoryToo) {
+  openTheGuide();
+  openNewsFromMore("Pictures");
+  ASSERT_TRUE(app.waitFor("Sunset over the marina", 15)) << app.textsForMessage();
+  ASSERT_TRUE(app.tap("Sunset over the marina")) << app.textsForMessage();
+  ASSERT_TRUE(app.waitForScreen("RssDetailsViewController")) << app.textsForMessage();
+  auto item = support::shownScreenIn<kestroval::RssDetailsViewController>(app.window());
+  ASSERT_TRUE(item);
+  auto page = item->descriptionWebView();
+  using State = platform::WebPagePictures::State;
+  ASSERT_TRUE(app.waitUntil([&] {
+    auto pictures = page->pagePictures();
+    return pictures.size() == 1 && pictures[0].state != State::Loading;
+  }));
+  app.settle();
+  auto pictures = page->pagePictures();
+  ASSERT_EQ(pictures.at(0).state, State::Shown) << pictures[0].address;
+  EXPECT_EQ(pictures[0].address, "http://feeds.kestroval-demo.example/feeds/picture-1.png");
+  ASSERT_TRUE(pictures[0].frame);
+  EXPECT_EQ(pictures[0].frame->size, (platform::Size{300, 187.5})) << "the tag's width, the picture's proportions";
+  EXPECT_NE(page->pageText().find("The last light on the masts."), std::string::npos) << page->pageText();
+  EXPECT_GT(page->contentHeight(), pictures[0].frame->maxY()) << "the sentence stands below the picture";
+  // Seen on the screen: the evening sky above the water.
+  const platform::Color sky = seenInPicture(*page, *pictures[0].frame, 0.1, 0.1);
+  const platform::Color water = seenInPicture(*page, *pictures[0].frame, 0.1, 0.9);
+  EXPECT_GT(sky.blue(), 0.85) << sky.red() << " " << sky.green() << " " << sky.blue();
+  EXPECT_LT(sky.red(), 0.7);
+  EXPECT_LT(water.red(), 0.2) << water.red() << " " << water.green() << " " << water.blue();
+  EXPECT_GT(water.blue(), 0.5);
+  EXPECT_LT(water.blue(), 0.7);
+
+  // The full story is the picture itself: shown, not a white page.
+  ASSERT_TRUE(app.tap("Open Full Story")) << app.textsForMessage();
+  ASSERT_TRUE(app.waitForScreen("WebViewController")) << app.textsForMessage();
+  auto story = support::shownScreenIn<kestroval::WebViewController>(app.window());
+  ASSERT_TRUE(story);
+  auto web = story->webView();
+  ASSERT_TRUE(app.waitUntil([&] {
+    auto shown = web->pagePictures();
+    return !web->isLoading() && shown.size() == 1 && shown[0].state != State::Loading;
+  })) << web->requestURL();
+  app.settle();
+  EXPECT_EQ(web->mimeType(), "image/png");
+  auto whole = web->pagePictures();
+  ASSERT_EQ(whole.at(0).state, State::Shown);
+  ASSERT_TRUE(whole[0].frame);
+  EXPECT_EQ(whole[0].frame->size.height, whole[0].frame->size.width * 200 / 320);
+  EXPECT_EQ(web->alpha(), 1);
+  const platform::Color storySky = seenInPicture(*web, *whole[0].frame, 0.1, 0.1);
+  EXPECT_GT(storySky.blue(), 0.85) << storySky.red() << " " << storySky.green() << " " << storySky.blue();
+  EXPECT_LT(storySky.red(), 0.7);
 }
 
 // A guide that names no allowed domains shows the plain http feed its menu names on any host: here the

@@ -126,4 +126,9 @@ void DetailsDescriptionWebView::webViewDidFinishLoad(platform::WebView&) {
   uncover();
 }
 
+void DetailsDescriptionWebView::webViewDidChangeContentHeight(platform::WebView&) {
+  auto keep = shared_from_this();
+  if (onDidFinishLoad) onDidFinishLoad(*this);
+}
+
 }  // namespace kestroval

@@ -1,9 +1,9 @@
 #pragma once
 // The description row of a detail page (event, POI, guide information): the guide's HTML in a web view
 // that does not scroll by itself, laid out with the bundled style sheet "webview", under a cover of the
-// page's background until it has loaded. The row's height is measured once the page has loaded (the
-// page's table asks `measureRowHeight`). Links follow `decideDescriptionLink`; web pages open in the
-// host screen's navigation stack.
+// page's background until it has loaded. The row's height is measured once the page has loaded, and again
+// when a picture of the page arrives (the page's table asks `measureRowHeight`). Links follow
+// `decideDescriptionLink`; web pages open in the host screen's navigation stack.
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,7 +49,8 @@ class DetailsDescriptionWebView : public platform::WebView, public platform::Web
 
   // The screen whose navigation stack in-app web pages are pushed on.
   void setHostController(std::weak_ptr<platform::ViewController> host) { host_ = std::move(host); }
-  // Runs when the description has loaded, before the cover fades (the page reloads its table there).
+  // Runs when the description has loaded, before the cover fades, and again whenever its height changes
+  // as its pictures arrive (the page reloads its table there, which measures the row again).
   std::function<void(DetailsDescriptionWebView&)> onDidFinishLoad;
 
   // Backgrounds of the view and the cover: the theme's app background.
@@ -58,6 +59,7 @@ class DetailsDescriptionWebView : public platform::WebView, public platform::Web
   bool webViewShouldStartLoadWithRequestNavigationType(platform::WebView& webView, const std::string& url,
                                                        platform::WebViewNavigationType type) override;
   void webViewDidFinishLoad(platform::WebView& webView) override;
+  void webViewDidChangeContentHeight(platform::WebView& webView) override;
 
  protected:
   explicit DetailsDescriptionWebView(const platform::Rect& frame);

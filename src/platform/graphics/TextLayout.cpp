@@ -66,6 +66,11 @@ std::string layoutKey(const AttributedString& source, const TextStyle& style, do
     if (run.color) appendColor(key, *run.color);
     key += run.backgroundColor ? 'h' : '-';
     if (run.backgroundColor) appendColor(key, *run.backgroundColor);
+    key += run.inlineBox ? 'x' : '-';
+    if (run.inlineBox) {
+      appendNumber(key, run.inlineBox->width);
+      appendNumber(key, run.inlineBox->height);
+    }
   }
   return key;
 }
@@ -222,6 +227,12 @@ TextLayout::TextLayout(const AttributedString& source, const TextStyle& style, d
       insertAttr(attrs, pango_attr_weight_new(PANGO_WEIGHT_BOLD), start, end);
     }
     if (run.underline) insertAttr(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
+    if (run.inlineBox) {
+      const int w = int(std::lround(std::max(0.0, run.inlineBox->width) * PANGO_SCALE));
+      const int h = int(std::lround(std::max(0.0, run.inlineBox->height) * PANGO_SCALE));
+      PangoRectangle box{0, -h, w, h};
+      insertAttr(attrs, pango_attr_shape_new(&box, &box), start, end);
+    }
     if (run.color) {
       const Color& c = *run.color;
       insertAttr(attrs, pango_attr_foreground_new(channel(c.red()), channel(c.green()), channel(c.blue())), start, end);

@@ -32,6 +32,10 @@ struct TextRun {
   std::map<std::string, double> customAttributes;
   // A single line under the run's glyphs (last, so runs written as brace lists keep their order).
   bool underline = false;
+  // The run's character (one, an object replacement character) stands for a box of this size in points,
+  // sitting on the line's baseline: the layout makes room for it and draws nothing there; the caller draws
+  // into it (a page's picture).
+  std::optional<Size> inlineBox = std::nullopt;
   // True when the run carries the named attribute with a non-zero value.
   bool boolAttribute(const std::string& name) const;
 };

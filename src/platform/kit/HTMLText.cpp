@@ -26,30 +26,70 @@ size_t findIgnoringCase(const std::string& text, const std::string& needle, size
   return it == text.end() ? std::string::npos : static_cast<size_t>(it - text.begin());
 }
 
+bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// The value of a start tag's attribute as written, quotes taken off (entities are left as they are), read as a
+// browser reads the tag: past its name, attribute names run up to white space, "=" or "/", values are quoted
+// or bare, and the first attribute of a name counts. Empty when the tag has none of that name.
 std::string attribute(const std::string& tag, const std::string& name) {
-  std::string l = lower(tag);
-  size_t at = 0;
-  while ((at = l.find(name, at)) != std::string::npos) {
-    bool boundary = at > 0 && (std::isspace(static_cast<unsigned char>(l[at - 1])));
-    size_t eq = at + name.size();
-    while (eq < l.size() && std::isspace(static_cast<unsigned char>(l[eq]))) ++eq;
-    if (!boundary || eq >= l.size() || l[eq] != '=') {
-      at += name.size();
-      continue;
+  size_t i = 0;
+  while (i < tag.size() && !isSpace(tag[i]) && tag[i] != '/') ++i;
+  while (i < tag.size()) {
+    while (i < tag.size() && (isSpace(tag[i]) || tag[i] == '/')) ++i;
+    const size_t nameStart = i;
+    while (i < tag.size() && !isSpace(tag[i]) && tag[i] != '=' && tag[i] != '/') ++i;
+    const std::string found = lower(tag.substr(nameStart, i - nameStart));
+    while (i < tag.size() && isSpace(tag[i])) ++i;
+    std::string value;
+    if (i < tag.size() && tag[i] == '=') {
+      ++i;
+      while (i < tag.size() && isSpace(tag[i])) ++i;
+      if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) {
+        const size_t end = tag.find(tag[i], i + 1);
+        value = tag.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+        i = end == std::string::npos ? tag.size() : end + 1;
+      } else {
+        const size_t start = i;
+        while (i < tag.size() && !isSpace(tag[i])) ++i;
+        value = tag.substr(start, i - start);
+      }
     }
-    size_t v = eq + 1;
-    while (v < l.size() && std::isspace(static_cast<unsigned char>(l[v]))) ++v;
-    if (v >= l.size()) return "";
-    if (tag[v] == '"' || tag[v] == '\'') {
-      char q = tag[v];
-      size_t end = tag.find(q, v + 1);
-      return tag.substr(v + 1, end == std::string::npos ? std::string::npos : end - v - 1);
-    }
-    size_t end = v;
-    while (end < tag.size() && !std::isspace(static_cast<unsigned char>(tag[end])) && tag[end] != '>') ++end;
-    return tag.substr(v, end - v);
+    if (!found.empty() && found == name) return value;
   }
   return "";
+}
+
+// A picture's width or height as a tag gives it: a plain number of points ("300", "300px", "12.5"); none
+// for anything else (a percentage, a word, a number too long to be a size).
+std::optional<double> pictureDimension(const std::string& written) {
+  std::string value = lower(trimmingWhitespaceAndNewlines(written));
+  if (value.size() > 2 && value.compare(value.size() - 2, 2, "px") == 0) value.resize(value.size() - 2);
+  const size_t point = value.find('.');
+  const std::string whole = value.substr(0, point);
+  const std::string fraction = point == std::string::npos ? std::string() : value.substr(point + 1);
+  auto digits = [](const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+  };
+  if (whole.empty() || whole.size() > 6 || fraction.size() > 6 || !digits(whole) || !digits(fraction)) return std::nullopt;
+  double number = 0;
+  for (char c : whole) number = number * 10 + (c - '0');
+  double unit = 1;
+  for (char c : fraction) number += (c - '0') * (unit /= 10);
+  return number;
+}
+
+// Alternative text as it reads: entities decoded, white space runs made one space, none around it.
+std::string pictureAlt(const std::string& written) {
+  std::string alt;
+  for (char c : unescapeHTMLEntities(written)) {
+    if (!isSpace(c)) {
+      alt.push_back(c);
+    } else if (!alt.empty() && alt.back() != ' ') {
+      alt.push_back(' ');
+    }
+  }
+  if (!alt.empty() && alt.back() == ' ') alt.pop_back();
+  return alt;
 }
 
 // The UTF-16 offsets of byte offsets into one text, asked in increasing order: each is counted on from the
@@ -94,6 +134,8 @@ ParsedPage parseHTML(const std::string& html) {
   // Byte spans of the links' texts in `out`, one per link.
   std::vector<std::pair<size_t, size_t>> byteLinks;
   size_t linkStart = 0;
+  // Where each picture's place holder stands in `out`, in increasing order.
+  std::vector<size_t> pictureHolders;
   auto put = [&](char c) {
     bool space = std::isspace(static_cast<unsigned char>(c));
     if (space) {
@@ -161,6 +203,16 @@ ParsedPage parseHTML(const std::string& html) {
       }
       continue;
     }
+    if (name == "img" && !closing) {
+      if (inTitle) continue;
+      // A place holder in the text while it is read, so that the lines around the picture are kept as
+      // they are around text; taken out at the end.
+      page.pictures.push_back({unescapeHTMLEntities(attribute(tag, "src")), pictureAlt(attribute(tag, "alt")),
+                               pictureDimension(attribute(tag, "width")), pictureDimension(attribute(tag, "height")), 0});
+      pictureHolders.push_back(out.size());
+      out.push_back('\x01');
+      continue;
+    }
     if (std::find(std::begin(blocks), std::end(blocks), name) != std::end(blocks)) newline();
     if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6') {
       if (!closing) {
@@ -176,21 +228,38 @@ ParsedPage parseHTML(const std::string& html) {
     }
   }
   flush();
-  while (!out.empty() && (out.back() == ' ' || out.back() == '\n')) out.pop_back();
-  page.text = out;
-  HTMLUtf16Offsets headingOffsets(out);
-  for (const auto& [from, to, level] : byteHeadings) {
-    size_t end = std::min(to, out.size());
+  // The text without the pictures' place holders; a byte of `out` is this many bytes into it.
+  std::string text;
+  text.reserve(out.size());
+  for (size_t byte = 0, next = 0; byte < out.size(); ++byte) {
+    if (next < pictureHolders.size() && pictureHolders[next] == byte) {
+      ++next;
+      continue;
+    }
+    text.push_back(out[byte]);
+  }
+  auto inText = [&](size_t byte) {
+    return byte - size_t(std::lower_bound(pictureHolders.begin(), pictureHolders.end(), byte) - pictureHolders.begin());
+  };
+  // The text after the last picture loses its closing white space; a line break before that picture stays.
+  const size_t keep = pictureHolders.empty() ? 0 : inText(pictureHolders.back());
+  while (text.size() > keep && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
+  page.text = text;
+  HTMLUtf16Offsets headingOffsets(text);
+  for (const auto& [byteFrom, byteTo, level] : byteHeadings) {
+    const size_t from = inText(byteFrom);
+    const size_t end = std::min(inText(byteTo), text.size());
     if (end <= from) continue;
     size_t location = headingOffsets.at(from);
     page.headings.push_back({location, headingOffsets.at(end) - location, level});
   }
-  HTMLUtf16Offsets linkOffsets(out);
-  for (auto [from, to] : byteLinks) {
+  HTMLUtf16Offsets linkOffsets(text);
+  for (auto [byteFrom, byteTo] : byteLinks) {
     // Without the spaces and line ends around the text.
-    to = std::min(to, out.size());
-    while (from < to && (out[from] == ' ' || out[from] == '\n')) ++from;
-    while (to > from && (out[to - 1] == ' ' || out[to - 1] == '\n')) --to;
+    size_t from = inText(byteFrom);
+    size_t to = std::min(inText(byteTo), text.size());
+    while (from < to && (text[from] == ' ' || text[from] == '\n')) ++from;
+    while (to > from && (text[to - 1] == ' ' || text[to - 1] == '\n')) --to;
     if (to <= from) {
       page.linkSpans.push_back({});
       continue;
@@ -198,6 +267,9 @@ ParsedPage parseHTML(const std::string& html) {
     const size_t location = linkOffsets.at(from);
     page.linkSpans.push_back({location, linkOffsets.at(to) - location});
   }
+  HTMLUtf16Offsets pictureOffsets(text);
+  for (size_t i = 0; i < page.pictures.size(); ++i)
+    page.pictures[i].location = pictureOffsets.at(std::min(inText(pictureHolders[i]), text.size()));
   auto trim = [](std::string s) {
     size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
     return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);

@@ -1,5 +1,6 @@
 #pragma once
 // The text of an HTML page as a person reads it, with its title and links (no script, no styles).
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,12 +20,24 @@ struct ParsedLinkSpan {
   size_t length = 0;
 };
 
+// A picture of the page (an <img>): its address as written, its alternative text, the size its tag gives
+// (in points; none where the tag gives none, or gives one that is not a plain number) and where it stands
+// in `text` (UTF-16 units): before the character at that place. The text keeps the line breaks around it.
+struct ParsedPicture {
+  std::string source;
+  std::string alt;
+  std::optional<double> width;
+  std::optional<double> height;
+  size_t location = 0;
+};
+
 struct ParsedPage {
   std::string title;
   std::string text;
   std::vector<std::pair<std::string, std::string>> links;  // href as written, link text
   std::vector<ParsedLinkSpan> linkSpans;                   // one for each of `links`, in their order
   std::vector<ParsedHeading> headings;
+  std::vector<ParsedPicture> pictures;  // in the page's order
 };
 
 ParsedPage parseHTML(const std::string& html);

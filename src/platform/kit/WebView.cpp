@@ -14,6 +14,7 @@
 #include "platform/kit/HTMLText.h"
 #include "platform/kit/ScrollView.h"
 #include "platform/kit/Touch.h"
+#include "platform/kit/WebPageDrawing.h"
 
 namespace platform {
 
@@ -26,34 +27,17 @@ TextStyle pageStyle() {
   return style;
 }
 
-// Headings in the bold face, larger by their level, as a browser's default style sheet sets them; links
-// in the link colour, underlined.
-AttributedString styledPage(const std::string& text, const std::vector<ParsedHeading>& headings,
-                            const std::vector<WebView::Link>& links) {
-  static const double kHeadingSizes[] = {28, 22, 19, 17, 16, 16};
-  AttributedString page(text);
-  for (const auto& heading : headings) {
-    TextRun run;
-    run.range = TextRange{heading.location, heading.length};
-    run.font = Font::boldSystemFontOfSize(kHeadingSizes[std::clamp(heading.level, 1, 6) - 1]);
-    page.runs.push_back(run);
-  }
-  for (const auto& link : links) {
-    if (link.length == 0) continue;
-    TextRun run;
-    run.range = TextRange{link.location, link.length};
-    run.color = WebView::linkColor();
-    run.underline = true;
-    page.runs.push_back(run);
-  }
-  return page;
+std::vector<TextRange> linkRanges(const std::vector<WebView::Link>& links) {
+  std::vector<TextRange> ranges;
+  for (const auto& link : links) ranges.push_back({link.location, link.length});
+  return ranges;
 }
 
-// The page's text drawn at the view's width. A tap on a link's text follows the link.
+// The page's text and pictures drawn at the view's width. A tap on a link's text follows the link.
 class PageTextView : public View {
  public:
   explicit PageTextView(const Rect& frame) : View(frame) {}
-  AttributedString page;
+  std::shared_ptr<const WebPageDrawing> page;
   void touchesEnded(const TouchSet& touches, const Event& event) override {
     std::shared_ptr<WebView> web;
     for (auto holder = superview(); holder && !web; holder = holder->superview()) web = std::dynamic_pointer_cast<WebView>(holder);
@@ -65,9 +49,14 @@ class PageTextView : public View {
     View::touchesEnded(touches, event);
   }
   void drawRect(GraphicsContext& context, const Rect&) override {
-    if (page.text.empty()) return;
-    TextLayout layout(page, pageStyle(), bounds().size.width - 2 * WebView::kMargin);
+    if (!page || page->text().text.empty()) return;
+    TextLayout layout(page->text(), pageStyle(), page->width());
     layout.draw(context, {WebView::kMargin, WebView::kMargin});
+    for (const auto& box : page->boxes()) {
+      if (!box.image) continue;
+      if (auto frame = WebPageDrawing::frameOfBox(box, layout))
+        context.drawImage(*box.image, frame->offsetBy(WebView::kMargin, WebView::kMargin));
+    }
   }
 };
 
@@ -84,24 +73,57 @@ WebView::WebView(const Rect& frame) : View(frame) {
   scrollView_->addSubview(pageView_);
 }
 
-AttributedString WebView::attributedPageText() const { return styledPage(text_, headings_, links_); }
+std::shared_ptr<const WebPageDrawing> WebView::drawing() const {
+  const double width = std::max(1.0, bounds().size.width - 2 * kMargin);
+  if (!drawing_ || drawing_->width() != width) {
+    static const std::vector<WebPagePictures::Picture> kNone;
+    drawing_ = std::make_shared<WebPageDrawing>(text_, headings_, linkRanges(links_), pictures_ ? pictures_->pictures() : kNone,
+                                                width);
+  }
+  return drawing_;
+}
+
+AttributedString WebView::attributedPageText() const { return drawing()->text(); }
 
 AttributedString WebView::attributedTextOfHTML(const std::string& html) {
   const ParsedPage parsed = parseHTML(html);
-  std::vector<Link> links;
-  for (size_t i = 0; i < parsed.links.size() && i < parsed.linkSpans.size(); ++i)
-    links.push_back({parsed.links[i].first, parsed.links[i].second, parsed.linkSpans[i].location, parsed.linkSpans[i].length});
-  return styledPage(parsed.text, parsed.headings, links);
+  std::vector<TextRange> links;
+  for (const auto& span : parsed.linkSpans) links.push_back({span.location, span.length});
+  // Nothing is fetched for it: its pictures show their alternative text.
+  std::vector<WebPagePictures::Picture> pictures;
+  for (const auto& parsedPicture : parsed.pictures) {
+    WebPagePictures::Picture picture;
+    picture.alt = parsedPicture.alt;
+    picture.location = parsedPicture.location;
+    picture.state = WebPagePictures::State::Missing;
+    pictures.push_back(std::move(picture));
+  }
+  return WebPageDrawing(parsed.text, parsed.headings, links, pictures, 0).text();
 }
 
-// The blue of an unvisited link.
-Color WebView::linkColor() { return Color::fromRGB255(0x00, 0x55, 0xCC); }
+Color WebView::linkColor() { return WebPageDrawing::linkColor(); }
+
+std::vector<WebView::Picture> WebView::pagePictures() const {
+  std::vector<Picture> out;
+  if (!pictures_) return out;
+  for (const auto& picture : pictures_->pictures()) out.push_back({picture.address, picture.alt, picture.state, std::nullopt});
+  auto page = drawing();
+  TextLayout layout(page->text(), pageStyle(), page->width());
+  for (const auto& box : page->boxes()) {
+    if (box.pictureIndex >= out.size()) continue;
+    if (auto frame = WebPageDrawing::frameOfBox(box, layout))
+      out[box.pictureIndex].frame = pageView_->convertRectToView(frame->offsetBy(kMargin, kMargin), this);
+  }
+  return out;
+}
 
 std::optional<size_t> WebView::linkIndexAtPoint(Point point) const {
   if (links_.empty() || text_.empty()) return std::nullopt;
   const Point onPage = pageView_->convertPointFromView(point, this);
-  TextLayout layout(attributedPageText(), pageStyle(), std::max(1.0, bounds().size.width - 2 * kMargin));
-  auto index = layout.characterIndexAtPoint({onPage.x - kMargin, onPage.y - kMargin});
+  auto page = drawing();
+  TextLayout layout(page->text(), pageStyle(), page->width());
+  auto drawnIndex = layout.characterIndexAtPoint({onPage.x - kMargin, onPage.y - kMargin});
+  auto index = drawnIndex ? page->pageIndex(*drawnIndex) : std::nullopt;
   if (!index) return std::nullopt;
   for (size_t i = 0; i < links_.size(); ++i)
     if (links_[i].length > 0 && *index >= links_[i].location && *index < links_[i].location + links_[i].length) return i;
@@ -110,8 +132,9 @@ std::optional<size_t> WebView::linkIndexAtPoint(Point point) const {
 
 std::optional<Rect> WebView::frameOfLinkAtIndex(size_t index) const {
   if (index >= links_.size() || links_[index].length == 0) return std::nullopt;
-  TextLayout layout(attributedPageText(), pageStyle(), std::max(1.0, bounds().size.width - 2 * kMargin));
-  auto boxes = layout.rectsForRange(TextRange{links_[index].location, links_[index].length});
+  auto page = drawing();
+  TextLayout layout(page->text(), pageStyle(), page->width());
+  auto boxes = layout.rectsForRange(page->drawnRange(TextRange{links_[index].location, links_[index].length}));
   if (boxes.empty()) return std::nullopt;
   Rect box = boxes.front();
   box.origin.x += kMargin;
@@ -140,6 +163,11 @@ bool isFileAddress(const std::string& url) {
   if (URL(url).isFileURL()) return true;
   const size_t colon = url.find(':');
   return colon != std::string::npos && equalsIgnoringCase(trimmingWhitespaceAndNewlines(url.substr(0, colon)), "file");
+}
+
+bool isPictureType(const std::string& mimeType) {
+  const std::string type = lowercaseString(mimeType);
+  return type == "image/png" || type == "image/jpeg" || type == "image/jpg" || type == "image/pjpeg";
 }
 
 bool isNetworkAddress(const std::string& url) {
@@ -214,6 +242,8 @@ void WebView::showPage(const std::string& url, const std::string& mimeType, cons
   mimeType_ = mimeType;
   pageData_ = body;
   links_.clear();
+  pictures_.reset();
+  drawing_.reset();
   if (mimeType == "text/html" || mimeType.empty()) {
     auto parsed = parseHTML(body);
     title_ = parsed.title;
@@ -226,6 +256,13 @@ void WebView::showPage(const std::string& url, const std::string& mimeType, cons
       const ParsedLinkSpan span = i < parsed.linkSpans.size() ? parsed.linkSpans[i] : ParsedLinkSpan{};
       links_.push_back({resolved.isValid() ? resolved.absoluteString() : href, text, span.location, span.length});
     }
+    pictures_ = WebPagePictures::create(parsed.pictures, url);
+  } else if (isPictureType(mimeType)) {
+    // A picture shown as a browser shows one: alone on its page, fitted to the width.
+    title_.clear();
+    text_.clear();
+    headings_.clear();
+    pictures_ = WebPagePictures::createForPictureBytes(url, body);
   } else if (mimeType.rfind("text/", 0) == 0) {
     title_.clear();
     text_ = body;
@@ -235,19 +272,37 @@ void WebView::showPage(const std::string& url, const std::string& mimeType, cons
     text_.clear();
     headings_.clear();
   }
-  static_cast<PageTextView&>(*pageView_).page = attributedPageText();
+  if (pictures_) {
+    std::weak_ptr<View> weak = weak_from_this();
+    pictures_->load([this](const std::string& address) { return mayOpen(address, true); },
+                    [weak] {
+                      if (auto self = std::static_pointer_cast<WebView>(weak.lock())) self->picturesDidChange();
+                    });
+  }
   laidOutWidth_ = -1;
   relayout();
   scrollView_->setContentOffset({0, 0});
+}
+
+void WebView::picturesDidChange() {
+  const double before = contentHeight_;
+  drawing_.reset();
+  laidOutWidth_ = -1;
+  relayout();
+  if (contentHeight_ == before) return;
+  auto keep = shared_from_this();
+  if (auto d = delegate()) d->webViewDidChangeContentHeight(*this);
 }
 
 void WebView::relayout() {
   double width = bounds().size.width;
   if (width == laidOutWidth_) return;
   laidOutWidth_ = width;
-  double textWidth = std::max(1.0, width - 2 * kMargin);
-  contentHeight_ =
-      text_.empty() ? 0 : std::ceil(TextLayout(attributedPageText(), pageStyle(), textWidth).size().height + 2 * kMargin);
+  auto page = drawing();
+  contentHeight_ = page->text().text.empty()
+                       ? 0
+                       : std::ceil(TextLayout(page->text(), pageStyle(), page->width()).size().height + 2 * kMargin);
+  static_cast<PageTextView&>(*pageView_).page = page;
   pageView_->setFrame(Rect(0, 0, width, std::max(contentHeight_, bounds().size.height)));
   pageView_->setNeedsDisplay();
   scrollView_->setContentSize({width, contentHeight_});

@@ -1,12 +1,15 @@
 #pragma once
-// A page of HTML shown as laid-out text. No script runs: the page's text is laid out with pango at the
-// view's width so its height is known (and answered for "document.body.offsetHeight" and
-// "document.body.scrollHeight"). Every load, from code, a link tap, back or forward, first asks the
-// delegate whether it may start. The view keeps a history for back and forward.
+// A page of HTML shown as laid-out text and pictures. No script runs: the page's text is laid out with pango
+// at the view's width, each picture where it stands in the text (see WebPageDrawing and WebPagePictures),
+// so its height is known (and answered for "document.body.offsetHeight" and "document.body.scrollHeight");
+// the height grows as pictures arrive after the load, and the delegate hears of each change. A PNG or JPEG
+// reply shows as a page of that one picture. Every load, from code, a link tap, back or forward, first asks
+// the delegate whether it may start. The view keeps a history for back and forward.
 //
 // Local files: a "file:" address is followed only when it names a file inside the root folder the owner
 // gave (a guide's folder, whose pages link to each other); with no root, or outside it, it is refused
-// whatever the delegate would say, and a link on a page from the network never reaches "file:".
+// whatever the delegate would say, and a link on a page from the network never reaches "file:". The same
+// holds for a page's pictures.
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,10 +19,12 @@
 #include "platform/kit/HTMLText.h"
 #include "platform/kit/View.h"
 #include "platform/kit/WebPageFetcher.h"
+#include "platform/kit/WebPagePictures.h"
 
 namespace platform {
 
 class ScrollView;
+class WebPageDrawing;
 class WebView;
 
 enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
@@ -34,6 +39,9 @@ class WebViewDelegate {
   virtual void webViewDidStartLoad(WebView&) {}
   virtual void webViewDidFinishLoad(WebView&) {}
   virtual void webViewDidFailLoadWithError(WebView&, const WebLoadError&) {}
+  // The loaded page's height changed (a picture arrived, or turned out missing): a screen that sized itself
+  // by the page's height measures it again.
+  virtual void webViewDidChangeContentHeight(WebView&) {}
 };
 
 class WebView : public View {
@@ -88,11 +96,24 @@ class WebView : public View {
   // The page's headings, drawn larger and bold than its body text.
   const std::vector<ParsedHeading>& pageHeadings() const { return headings_; }
   const std::vector<Link>& links() const { return links_; }
-  // The page's text as it is drawn: headings larger and bold, the text of each link in the link colour and
-  // underlined, as a browser shows them.
+  // The page's pictures as they stand: address, alternative text, whether loading, shown or missing, and
+  // where each is drawn in the view's coordinates (none while it takes no room).
+  struct Picture {
+    std::string address;
+    std::string alt;
+    WebPagePictures::State state = WebPagePictures::State::Loading;
+    std::optional<Rect> frame;
+  };
+  std::vector<Picture> pagePictures() const;
+  bool isLoadingPictures() const { return pictures_ && pictures_->isLoading(); }
+  // The page's text as it is drawn at the view's width: headings larger and bold, the text of each link in
+  // the link colour and underlined, as a browser shows them, and each picture's box (an object replacement
+  // character) or its alternative text where the picture stands. Without pictures, its ranges are those of
+  // pageText().
   AttributedString attributedPageText() const;
   // A piece of HTML drawn as a page is, without loading it (no address to resolve links against): the
-  // mail composer shows an HTML body so. Tags never show; entities are decoded.
+  // mail composer shows an HTML body so. Tags never show; entities are decoded; nothing is fetched, so each
+  // picture shows its alternative text.
   static AttributedString attributedTextOfHTML(const std::string& html);
   static Color linkColor();
   double contentHeight() const { return contentHeight_; }
@@ -116,6 +137,9 @@ class WebView : public View {
   // page of the network.
   bool mayOpen(const std::string& url, bool fromShownPage) const;
   void relayout();
+  void picturesDidChange();
+  // The page as drawn at the view's width, made again when the width, the text or a picture changed.
+  std::shared_ptr<const WebPageDrawing> drawing() const;
 
   std::weak_ptr<WebViewDelegate> delegate_;
   std::shared_ptr<ScrollView> scrollView_;
@@ -133,6 +157,8 @@ class WebView : public View {
   std::string text_;
   std::vector<ParsedHeading> headings_;
   std::vector<Link> links_;
+  std::shared_ptr<WebPagePictures> pictures_;
+  mutable std::shared_ptr<const WebPageDrawing> drawing_;
   double contentHeight_ = 0;
   double laidOutWidth_ = -1;
 };
