@@ -323,7 +323,12 @@ void KTURLManager::openExternal(KTURL& url, bool animated, std::shared_ptr<Navig
 
 void KTURLManager::openInWebView(const KTURL& url, bool animated) {
   auto screen = KTScreenRegistry::sharedRegistry().makeScreen("WebViewController");
+  // The page opens where the person looks: on a sheet's stack presented over the screens (the tablet's
+  // about sheet), else on the working stack.
   auto nav = workingStack();
+  auto main = KTScreenShell::mainStack();
+  for (auto shown = main ? main->presentedViewController() : nullptr; shown; shown = shown->presentedViewController())
+    if (auto sheet = std::dynamic_pointer_cast<NavigationController>(shown)) nav = sheet;
   if (!screen || !nav) return;
   if (auto modular = std::dynamic_pointer_cast<ModularViewController>(screen))
     modular->setupWithParameters({{"dataSource", url.absoluteString()}, {"opensLinksInNewView", "true"}});
