@@ -199,6 +199,18 @@ void pushNextScreen(ComposedApplication& app, const Stack& stack) {
   app.passTime(1);
 }
 
+// The caption screen of a picture to upload, as the album pushes it once a picture is chosen.
+void pushPhotoCaption(ComposedApplication& app, const Stack& stack) {
+  auto picture = platform::Image::imageNamed("convention_image_blank");
+  stack->pushViewControllerAnimated(kestroval::PhotoCaptionViewController::createWithImageDelegateAlbumID(picture, {}, 1), true);
+  app.passTime(1);
+}
+
+void tapCancel(ComposedApplication& app, const Stack&) {
+  ASSERT_TRUE(app.tap("Cancel")) << app.textsForMessage();
+  app.passTime(1);
+}
+
 const std::vector<HidingScreen>& hidingScreens() {
   using Device = ComposedApplication::Device;
   static const std::vector<HidingScreen> screens = {
@@ -220,27 +232,9 @@ const std::vector<HidingScreen>& hidingScreens() {
        },
        tapBack},
       {"the photo caption", Device::Phone, openedGuidesStack,
-       [](ComposedApplication& app, const Stack& stack) {
-         auto picture = platform::Image::imageNamed("convention_image_blank");
-         stack->pushViewControllerAnimated(kestroval::PhotoCaptionViewController::createWithImageDelegateAlbumID(picture, {}, 1),
-                                           true);
-         app.passTime(1);
-       },
-       [](ComposedApplication& app, const Stack&) {
-         ASSERT_TRUE(app.tap("Cancel")) << app.textsForMessage();
-         app.passTime(1);
-       }},
+       pushPhotoCaption, tapCancel},
       {"the photo caption in a tablet's right pane", Device::Tablet, openedGuidesStack,
-       [](ComposedApplication& app, const Stack& stack) {
-         auto picture = platform::Image::imageNamed("convention_image_blank");
-         stack->pushViewControllerAnimated(kestroval::PhotoCaptionViewController::createWithImageDelegateAlbumID(picture, {}, 1),
-                                           true);
-         app.passTime(1);
-       },
-       [](ComposedApplication& app, const Stack&) {
-         ASSERT_TRUE(app.tap("Cancel")) << app.textsForMessage();
-         app.passTime(1);
-       }},
+       pushPhotoCaption, tapCancel},
       {"the photo viewer with its controls faded out", Device::Phone, openedGuidesStack,
        [](ComposedApplication& app, const Stack& stack) {
          ASSERT_TRUE(app.openLink("kestroval://guide/103/photo/?albumId=1&index=0"));
