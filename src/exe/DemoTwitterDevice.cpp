@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "demo-guides/DemoTwitter.h"
+#include "exe/DemoSocialPages.h"
 #include "fake-service/FakeService.h"
 #include "fake-service/FakeTwitterRoutes.h"
 #include "feeds/twitter/KTTwitterSettings.h"
@@ -27,6 +28,8 @@ void useDemoTwitter(fakeservice::FakeService& service) {
   const std::string pictureBase = std::string("http://") + demoguides::kDemoTweetPictureHost + "/media/service/";
   const platform::Value timelines = demoguides::demoTweets(pictureBase, platform::Clock::currentTime());
   for (const auto& [name, tweets] : timelines.items()) fakeservice::addTweets(service, name, tweets);
+  // The web pages of the sites the addresses below point at, which the application opens in its web view.
+  addDemoSocialPages(service, timelines);
 
   platform::AccountStore::setTwitterConsumer(Device::kConsumerKey, Device::kConsumerSecret);
   platform::AccountStore::setDeviceTwitterAccounts(

@@ -7,7 +7,9 @@
 #include <iterator>
 #include <string_view>
 
+#include "app/routing/KTURLManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/URLHostAliases.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/Application.h"
 
@@ -73,6 +75,13 @@ std::string DesktopURLOpener::withoutAttachments(const std::string& url) {
   return withoutFragment.substr(0, query) + (kept.empty() ? "" : "?" + kept);
 }
 
+bool DesktopURLOpener::isPrivateWebAddress(const std::string& url) {
+  const char* scheme = g_uri_peek_scheme(url.c_str());
+  if (!scheme) return false;
+  const std::string_view web(scheme);
+  return (web == "http" || web == "https") && !platform::urlHostSocketFor(url).empty();
+}
+
 bool DesktopURLOpener::hasDefaultHandlerForScheme(const std::string& scheme) {
   GAppInfo* handler = g_app_info_get_default_for_uri_scheme(scheme.c_str());
   if (!handler) return false;
@@ -92,6 +101,10 @@ void DesktopURLOpener::install(bool launch) {
     application.unregisterOpenableScheme("geo");
   }
   application.setURLOpener([launch](const std::string& url) {
+    if (isPrivateWebAddress(url)) {
+      KTURLManager::sharedManager().launchUrlString(url);
+      return true;
+    }
     if (launch) {
       const bool launched = launchDefaultHandler(url);
       if (!launched) tellTheAddressWasNotOpened("No program of this computer opens this address:", url);

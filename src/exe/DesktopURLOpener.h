@@ -4,7 +4,9 @@
 // maps application) only when the desktop has a handler for them. A desktop places no calls and
 // sends no text messages, so tel and sms cannot be opened and the screens show their "cannot" paths.
 // An address that no program opened (none took it, or the run starts none) is shown to the person in an
-// alert, so that the tap that asked for it ends somewhere visible.
+// alert, so that the tap that asked for it ends somewhere visible. A web address of the demo (a host that
+// URL loading sends to the demo's private socket, which no other program reaches) opens in the
+// application's own web view instead, whether or not the run starts other programs.
 #include <string>
 
 namespace kestroval {
@@ -17,6 +19,8 @@ class DesktopURLOpener {
   // Hands one address to the desktop's default handler, a mailto address rebuilt as withoutAttachments
   // makes it; false when none took it.
   static bool launchDefaultHandler(const std::string& url);
+  // Whether the address is a web address that only this application reaches (its host goes to a socket).
+  static bool isPrivateWebAddress(const std::string& url);
   // Whether the desktop names a default program for addresses of this scheme.
   static bool hasDefaultHandlerForScheme(const std::string& scheme);
   // A mailto address with only the keys a mail link may carry (to, cc, bcc, subject, body; any case or

@@ -35,14 +35,19 @@ void KTUserSessionManager::setTwitterClient(std::shared_ptr<platform::TwitterRev
   twitter_ = std::move(client);
 }
 
+bool KTUserSessionManager::toldProviderUnavailable(const std::string& provider, bool available, bool link) {
+  if (available) return false;
+  alert(provider,
+        link ? "This build cannot link a " + provider + " account." : "This build cannot sign in with " + provider + ".",
+        platform::localizedString("OK"));
+  return true;
+}
+
 // ---- Facebook
 
 void KTUserSessionManager::loginFacebookAndLinkCompletion(bool link, KTUserCompletion completion) {
+  if (toldProviderUnavailable("Facebook", facebook_ != nullptr, link)) return;
   hud(true, "HUD_LOGGING_IN");
-  if (!facebook_) {
-    hud(false);
-    return;
-  }
   facebook_->openActiveSession(
       {"public_profile", "user_friends"}, KTSignInSettings::shouldAllowNativeFacebookLogin(),
       [this, link, completion](platform::FacebookSessionState state, const platform::FacebookError* error) {
@@ -156,14 +161,19 @@ void KTUserSessionManager::sendGoogleTokenToKTError(const std::string* accessTok
 // ---- LinkedIn
 
 void KTUserSessionManager::loginLinkedInAndLinkCompletion(bool link, KTUserCompletion completion) {
+  auto makePage = KTSessionShell::shared().makeAuthorizationPage;
+  // Without the build's LinkedIn keys the authorisation page would only ever answer with an error.
+  const bool configured = !KTSignInSettings::value("KTLinkedInClientID").empty() &&
+                          !KTSignInSettings::value("KTLinkedInRedirectURL").empty() &&
+                          !KTSignInSettings::value("KTLinkedInAuthorizationURL").empty() && makePage;
+  if (toldProviderUnavailable("LinkedIn", configured, link)) return;
   platform::LinkedInApplication application{KTSignInSettings::value("KTLinkedInRedirectURL"),
                                             KTSignInSettings::value("KTLinkedInClientID"),
                                             KTSignInSettings::value("KTLinkedInClientSecret"),
                                             "r_fullprofile",
                                             KTSignInSettings::value("KTLinkedInAuthorizationURL"),
                                             KTSignInSettings::value("KTLinkedInTokenURL")};
-  auto makePage = KTSessionShell::shared().makeAuthorizationPage;
-  linkedInClient_ = std::make_shared<platform::LinkedInOAuth2Client>(std::move(application), makePage ? makePage() : nullptr);
+  linkedInClient_ = std::make_shared<platform::LinkedInOAuth2Client>(std::move(application), makePage());
   std::weak_ptr<platform::LinkedInOAuth2Client> weak = linkedInClient_;
   linkedInClient_->getAuthorizationCode(
       [this, weak, link, completion](const std::string& code) {
@@ -188,7 +198,8 @@ void KTUserSessionManager::loginLinkedInAndLinkCompletion(bool link, KTUserCompl
 // ---- Twitter
 
 void KTUserSessionManager::loginTwitterAndLinkCompletion(bool link, KTUserCompletion completion) {
-  if (!twitter_) return;
+  if (toldProviderUnavailable("Twitter", twitter_ && !KTSignInSettings::value("KTTwitterConsumerKey").empty(), link))
+    return;
   twitter_->authenticate(
       KTSignInSettings::value("KTTwitterConsumerKey"), KTSignInSettings::value("KTTwitterConsumerSecret"),
       [this, link, completion](const platform::TwitterCredentials* credentials, const platform::Error* error) {

@@ -96,6 +96,9 @@ class KTUserSessionManager {
   void loginGooglePlusOnTheWeb(std::function<void(const std::string* accessToken, const platform::Error* error)> finished);
   static void hud(bool show, const std::string& key = {});
   static void alert(const std::string& title, const std::string& message, const std::string& button);
+  // A provider this build cannot sign in with (no client on this device, no keys in its settings) is
+  // named in an alert at the tap, so that the button never does nothing; true when it was.
+  static bool toldProviderUnavailable(const std::string& provider, bool available, bool link);
 
   std::mutex mutex_;
   std::optional<std::string> token_;

@@ -3,6 +3,7 @@
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/ViewController.h"
+#include "ui/BorrowedNavigationBar.h"
 
 namespace kestroval {
 
@@ -24,10 +25,12 @@ void KTSearchDisplayController::setActiveAnimated(bool active, bool animated) {
   }
   if (active == isActive()) return;
   auto contents = searchContentsController();
-  auto nav = contents ? contents->navigationController() : nullptr;
-  if (active && nav) nav->setNavigationBarHidden(true, false);
+  // The platform's activation leaves a bar that it finds hidden alone: hidden around it, the bar stays as
+  // it was found.
+  BorrowedNavigationBar bar;
+  bar.hide(contents ? contents->navigationController() : nullptr, false);
   SearchDisplayController::setActiveAnimated(active, animated);
-  if (nav) nav->setNavigationBarHidden(false, false);
+  bar.giveBack(false);
   if (auto bar = searchBar()) {
     if (active) bar->becomeFirstResponder();
     else bar->resignFirstResponder();

@@ -1,6 +1,6 @@
 #pragma once
-// The platform's search display with one change on tablets: activation keeps the navigation bar (it is
-// hidden only around the platform's own activation) and moves the keyboard focus itself.
+// The platform's search display with one change on tablets: activation keeps the navigation bar as it is
+// (it is hidden only around the platform's own activation) and moves the keyboard focus itself.
 #include <memory>
 
 #include "platform/kit/SearchDisplayController.h"

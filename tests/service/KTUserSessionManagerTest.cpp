@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 #include "support/FakeSignInClients.h"
 #include "SessionFixture.h"
 #include "SyncTestHelpers.h"
@@ -325,6 +327,77 @@ TEST_F(SessionTest, GoogleAnswersByErrorCodeAndSharingAuthorisationIsAnnounced) 
   session().finishedWithAuthError(&token, nullptr);  // no sign-in pending: it was for sharing
   EXPECT_EQ(posted, std::vector<std::string>{"GoogleShareAuthComplete"});
   support::pumpMainLoop();
+  EXPECT_EQ(fake.requestCount(), 0u);
+}
+
+// A provider this build has no way to sign in with (no client on the device, no keys in the build) says so
+// at the tap, for a sign-in and for linking, and asks nothing of anyone; one it has starts its sign-in.
+TEST_F(SessionTest, AProviderThisBuildCannotUseSaysSoAtTheTap) {
+  auto facebook = std::make_shared<FakeFacebookClient>();
+  auto twitter = std::make_shared<FakeTwitterClient>();
+  auto page = std::make_shared<FakeAuthorizationPage>();
+  struct Case {
+    const char* name;
+    const char* provider;
+    std::function<void()> arrange;
+    bool available;
+  };
+  const Case cases[] = {
+      {"no Facebook client", "Facebook", [&] { session().setFacebookClient(nullptr); }, false},
+      {"a Facebook client", "Facebook", [&] { session().setFacebookClient(facebook); }, true},
+      {"no Twitter client", "Twitter",
+       [&] {
+         session().setTwitterClient(nullptr);
+         useSettings({{"KTTwitterConsumerKey", "consumer-key-22-chars"}});
+       },
+       false},
+      {"a Twitter client without the build's key", "Twitter",
+       [&] {
+         session().setTwitterClient(twitter);
+         useSettings({{"KTTwitterConsumerKey", ""}});
+       },
+       false},
+      {"a Twitter client and the build's key", "Twitter",
+       [&] { useSettings({{"KTTwitterConsumerKey", "consumer-key-22-chars"}}); }, true},
+      {"no LinkedIn keys", "LinkedIn",
+       [&] {
+         kestroval::KTSessionShell::shared().makeAuthorizationPage = [&] { return page; };
+         useSettings({{"KTLinkedInClientID", ""}, {"KTLinkedInRedirectURL", "https://app.example.com/"}});
+       },
+       false},
+      {"no LinkedIn redirect", "LinkedIn",
+       [&] { useSettings({{"KTLinkedInClientID", "clientid0001"}, {"KTLinkedInRedirectURL", ""}}); }, false},
+      {"no authorisation page", "LinkedIn",
+       [&] {
+         useSettings({{"KTLinkedInRedirectURL", "https://app.example.com/"},
+                      {"KTLinkedInAuthorizationURL", fake.baseURL() + "oauth/authorization"}});
+         kestroval::KTSessionShell::shared().makeAuthorizationPage = nullptr;
+       },
+       false},
+      {"LinkedIn's keys and page", "LinkedIn",
+       [&] { kestroval::KTSessionShell::shared().makeAuthorizationPage = [&] { return page; }; }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    for (const bool link : {false, true}) {
+      alerts.clear();
+      hudShown = false;
+      const std::string provider = c.provider;
+      if (provider == "Facebook") session().loginFacebookAndLinkCompletion(link, nullptr);
+      if (provider == "Twitter") session().loginTwitterAndLinkCompletion(link, nullptr);
+      if (provider == "LinkedIn") session().loginLinkedInAndLinkCompletion(link, nullptr);
+      if (c.available) {
+        EXPECT_TRUE(alerts.empty());
+        continue;
+      }
+      ASSERT_EQ(alerts.size(), 1u);
+      EXPECT_EQ(alerts[0].title, provider);
+      EXPECT_EQ(alerts[0].message, link ? "This build cannot link a " + provider + " account."
+                                        : "This build cannot sign in with " + provider + ".");
+      EXPECT_FALSE(hudShown);
+    }
+  }
   EXPECT_EQ(fake.requestCount(), 0u);
 }
 

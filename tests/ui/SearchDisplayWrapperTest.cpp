@@ -227,6 +227,20 @@ TEST_F(SearchDisplayWrapperTest, TabletActivationKeepsTheBarAndMovesTheFocus) {
   EXPECT_FALSE(bar->isFirstResponder());
 }
 
+// A bar that the stack had hidden stays hidden through the tablet's search, as the search found it.
+TEST_F(SearchDisplayWrapperTest, TabletSearchLeavesTheBarAsItFoundIt) {
+  platform::Screen::useTablet();
+  auto internal = wrapper->internalSearchDisplayController();
+  for (const bool hidden : {true, false}) {
+    SCOPED_TRACE(hidden ? "hidden" : "shown");
+    nav->setNavigationBarHidden(hidden, false);
+    internal->setActiveAnimated(true, false);
+    EXPECT_EQ(nav->isNavigationBarHidden(), hidden);
+    internal->setActiveAnimated(false, false);
+    EXPECT_EQ(nav->isNavigationBarHidden(), hidden);
+  }
+}
+
 TEST_F(SearchDisplayWrapperTest, SearchBarLook) {
   bar->awakeFromNib();
   EXPECT_EQ(bar->searchBarFont().fontName(), "HelveticaNeue-Light");

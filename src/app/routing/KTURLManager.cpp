@@ -7,6 +7,7 @@
 #include "app/KTAppInfo.h"
 #include "app/routing/KTRouterSeams.h"
 #include "app/routing/KTScreenRegistry.h"
+#include "app/screens/KTContextDrawer.h"
 #include "app/screens/KTDevice.h"
 #include "app/screens/KTNavigationBar.h"
 #include "app/screens/KTScreenShell.h"
@@ -213,9 +214,14 @@ void KTURLManager::launchUrlInNavController(const std::shared_ptr<KTURL>& url, s
   launchUrlAnimatedInNavControllerIsModalSender(url, true, std::move(nav), false, nullptr);
 }
 
-// A link that changes the page behind the tablet's drawer closes the drawer's popover first, as a tap
-// outside it would; a link performed inside the drawer's own stack leaves it open.
-void KTURLManager::closeDrawerPopoverUnlessLaunchingIn(const std::shared_ptr<NavigationController>& nav) {
+// A link that changes the page behind the drawer (a phone's sliding drawer, the tablet's popover) closes the
+// drawer first, as a tap outside it would, so that what the link shows is what the person sees; a link
+// performed inside the drawer's own stack leaves it open.
+void KTURLManager::closeDrawerUnlessLaunchingIn(const std::shared_ptr<NavigationController>& nav) {
+  if (auto drawer = KTScreenShell::drawer(); drawer && drawer->isOpen()) {
+    if (nav != drawer->navController()) drawer->hideMenu();
+    return;
+  }
   auto popover = KTScreenShell::popover();
   if (!popover || !popover->isPopoverVisible()) return;
   auto content = popover->contentViewController();
@@ -246,7 +252,7 @@ void KTURLManager::launchUrlAnimatedInNavControllerIsModalSender(const std::shar
     deferLaunch(link, nav, isModal);
     return;
   }
-  closeDrawerPopoverUnlessLaunchingIn(nav);
+  closeDrawerUnlessLaunchingIn(nav);
   auto hosts = webHosts();
   auto url = rewriteWebHostLink(link, hosts.site, hosts.mobile);
   if (!isApplicationLink(*url, hosts)) {
@@ -317,7 +323,12 @@ void KTURLManager::openExternal(KTURL& url, bool animated, std::shared_ptr<Navig
 
 void KTURLManager::openInWebView(const KTURL& url, bool animated) {
   auto screen = KTScreenRegistry::sharedRegistry().makeScreen("WebViewController");
+  // The page opens where the person looks: on a sheet's stack presented over the screens (the tablet's
+  // about sheet), else on the working stack.
   auto nav = workingStack();
+  auto main = KTScreenShell::mainStack();
+  for (auto shown = main ? main->presentedViewController() : nullptr; shown; shown = shown->presentedViewController())
+    if (auto sheet = std::dynamic_pointer_cast<NavigationController>(shown)) nav = sheet;
   if (!screen || !nav) return;
   if (auto modular = std::dynamic_pointer_cast<ModularViewController>(screen))
     modular->setupWithParameters({{"dataSource", url.absoluteString()}, {"opensLinksInNewView", "true"}});

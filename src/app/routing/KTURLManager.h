@@ -102,7 +102,7 @@ class KTURLManager {
       const std::function<bool(const platform::ViewController&)>& isOfClass, bool animated, bool flipsBack = false);
 
  private:
-  static void closeDrawerPopoverUnlessLaunchingIn(const std::shared_ptr<platform::NavigationController>& nav);
+  static void closeDrawerUnlessLaunchingIn(const std::shared_ptr<platform::NavigationController>& nav);
   // Keeps the link (the latest one wins) until a gate is passed; the sender (a row that may be gone by
   // then) is not kept.
   void deferLaunch(const std::shared_ptr<KTURL>& link, std::shared_ptr<platform::NavigationController> nav, bool isModal);

@@ -38,6 +38,8 @@ class KTContextDrawer {
   // Records now as the open guide's last update.
   virtual void setLastUpdatedAuto() {}
 
+  // Whether a phone's drawer lies open over the screen (a tablet's popover tells of itself).
+  virtual bool isOpen() const { return false; }
   virtual void showhideMenu() {}
   virtual void showMenu() {}
   virtual void showMenuWithDuration(double duration) { (void)duration; }

@@ -144,20 +144,13 @@ void PhotoCaptionViewController::viewDidLoad() {
 
 void PhotoCaptionViewController::viewWillAppear(bool animated) {
   platform::ViewController::viewWillAppear(animated);
-  if (auto nav = navigationController()) nav->setNavigationBarHidden(true, animated);
+  bar_.hide(navigationController(), animated);
   configureContextMenu();
 }
 
 void PhotoCaptionViewController::viewWillDisappear(bool animated) {
   platform::ViewController::viewWillDisappear(animated);
-  if (auto nav = navigationController()) nav->setNavigationBarHidden(false, animated);
-}
-
-void PhotoCaptionViewController::viewDidDisappear(bool animated) {
-  platform::ViewController::viewDidDisappear(animated);
-  if (auto& right = KTScreenShell::shared().rightNavigationController)
-    if (auto nav = right()) nav->setNavigationBarHidden(false, false);
-  if (auto nav = navigationController()) nav->setNavigationBarHidden(false, false);
+  bar_.giveBack(animated);
 }
 
 unsigned PhotoCaptionViewController::supportedInterfaceOrientations() const { return platform::InterfaceOrientationMask::All; }
@@ -289,7 +282,6 @@ void PhotoCaptionViewController::cancelClicked() { close(); }
 void PhotoCaptionViewController::close() {
   auto nav = navigationController();
   if (!nav) return;
-  nav->setNavigationBarHidden(false, false);
   nav->popViewControllerAnimated(true);
 }
 

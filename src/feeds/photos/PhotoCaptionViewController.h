@@ -9,6 +9,7 @@
 #include "platform/kit/TextField.h"
 #include "platform/kit/ViewController.h"
 #include "service/KTQueuedRequestDelegate.h"
+#include "ui/BorrowedNavigationBar.h"
 
 namespace platform {
 class BarButtonItem;
@@ -65,9 +66,9 @@ class PhotoCaptionViewController : public platform::ViewController, public platf
 
   void loadView() override;
   void viewDidLoad() override;
+  // The screen hides the bar of its stack while it shows and gives it back as it found it.
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
-  void viewDidDisappear(bool animated) override;
   unsigned supportedInterfaceOrientations() const override;
   void didRotateFromInterfaceOrientation(platform::InterfaceOrientation fromOrientation) override;
 
@@ -101,6 +102,7 @@ class PhotoCaptionViewController : public platform::ViewController, public platf
   std::shared_ptr<platform::ProgressView> progressBar_;
   std::shared_ptr<platform::View> textInputView_;
   std::shared_ptr<platform::TextField> captionInput_;
+  BorrowedNavigationBar bar_;
 };
 
 }  // namespace kestroval

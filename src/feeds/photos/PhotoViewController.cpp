@@ -332,6 +332,8 @@ void PhotoViewController::viewDidAppear(bool animated) {
 void PhotoViewController::viewWillDisappear(bool animated) {
   ModularViewController::viewWillDisappear(animated);
   cancelControlHiding();
+  // The bars faded with the controls come back as they were for the screen shown next.
+  bar_.giveBack(animated);
   if (auto& theme = KTScreenShell::shared().themeStatusBarText) theme();
   platform::Application::sharedApplication().setStatusBarHidden(false, false);
   if (auto nav = navigationController(); nav && stackBackground_) nav->view()->setBackgroundColor(*stackBackground_);
@@ -633,7 +635,7 @@ void PhotoViewController::setControlsHidden(bool hidden) {
     if (!s) return;
     if (s->toolbar_) s->toolbar_->setAlpha(alpha);
     if (s->captionHolder_) s->captionHolder_->setAlpha(alpha);
-    if (auto nav = s->navigationController()) nav->navigationBar()->setAlpha(alpha);
+    s->bar_.fade(s->navigationController(), alpha);
   });
 }
 

@@ -21,6 +21,7 @@
 #include "platform/kit/AlertView.h"
 #include "platform/kit/ScrollView.h"
 #include "service/KTQueuedRequestDelegate.h"
+#include "ui/BorrowedNavigationBar.h"
 
 namespace platform {
 class Animation;
@@ -218,6 +219,8 @@ class PhotoViewController : public ModularViewController,
   bool listFailed_ = false;
   // The stack's background while the viewer has it black.
   std::optional<platform::Color> stackBackground_;
+  // The stack's bar, faded with the controls.
+  BorrowedNavigationBar bar_;
   std::shared_ptr<platform::AlertView> flagPhotoAlert_;
   std::shared_ptr<KTServiceRequest> listRequest_;
   std::shared_ptr<KTServiceRequest> reportRequest_;

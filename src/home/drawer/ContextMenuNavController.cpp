@@ -93,6 +93,8 @@ void ContextMenuNavController::pushMenuViewController() {
 
 bool ContextMenuNavController::isShowing() const { return parentView_ && parentView_->frame().origin.x < 0; }
 
+bool ContextMenuNavController::isOpen() const { return !KTDevice::isPad() && isShowing(); }
+
 double ContextMenuNavController::openPosition() {
   const double width = isViewLoaded() ? view()->bounds().size.width : kDrawerWidth;
   return -(width - kVisibleStrip);

@@ -52,6 +52,7 @@ class ContextMenuNavController : public platform::ViewController,
 
   // Whether the parent view has moved left (open, opening or dragged).
   bool isShowing() const;
+  bool isOpen() const override;
   // Set once an opening has finished, cleared once a closing has.
   bool isShowingFlag() const { return isShowingFlag_; }
   // The parent view's x while the drawer is open: −(width − 50).

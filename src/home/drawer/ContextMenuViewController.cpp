@@ -109,8 +109,13 @@ std::function<void(const platform::Notification&)> ContextMenuViewController::re
 
 void ContextMenuViewController::viewWillAppear(bool animated) {
   platform::ViewController::viewWillAppear(animated);
-  if (auto nav = navigationController()) nav->setNavigationBarHidden(true, animated);
+  bar_.hide(navigationController(), animated);
   if (!KTDevice::isPad()) refreshPushToggleView();
+}
+
+void ContextMenuViewController::viewWillDisappear(bool animated) {
+  platform::ViewController::viewWillDisappear(animated);
+  bar_.giveBack(animated);
 }
 
 void ContextMenuViewController::viewDidAppear(bool animated) {

@@ -14,6 +14,7 @@
 #include "home/drawer/ContextMenuProtocol.h"
 #include "platform/kit/TableView.h"
 #include "platform/kit/ViewController.h"
+#include "ui/BorrowedNavigationBar.h"
 
 namespace platform {
 class ImageView;
@@ -85,7 +86,9 @@ class ContextMenuViewController : public platform::ViewController,
 
   void loadView() override;
   void viewDidLoad() override;
+  // The drawer's menu hides the bar of its stack while it shows, and gives it back as found.
   void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
   void viewDidAppear(bool animated) override;
   unsigned supportedInterfaceOrientations() const override;
 
@@ -131,6 +134,7 @@ class ContextMenuViewController : public platform::ViewController,
   std::shared_ptr<void> connectionsObserver_;
   std::shared_ptr<void> profileObserver_;
   std::shared_ptr<void> refreshObserver_;
+  BorrowedNavigationBar bar_;
 };
 
 }  // namespace kestroval

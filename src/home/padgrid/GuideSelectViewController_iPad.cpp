@@ -105,7 +105,6 @@ void GuideSelectViewController_iPad::viewDidLoad() {
   observeNotifications();
   updateContextMenuButton();
   setTitle("Guides");
-  if (auto nav = navigationController()) nav->setNavigationBarHidden(true, false);
 
   const IconSpacingSpec& spacing = currentSpacing();
   // The arranger's pages are the grid's pages: its rows and columns give its page count.
@@ -307,7 +306,7 @@ void GuideSelectViewController_iPad::launchTutorial() {
 void GuideSelectViewController_iPad::viewWillAppear(bool animated) {
   ThemedViewController::viewWillAppear(animated);
   auto nav = navigationController();
-  if (nav) nav->setNavigationBarHidden(true, false);
+  bar_.hide(nav, false);
   // No guide is open while the installed guides show.
   GuideOpener::closeOpenGuide(nav);
   guidesDidChange();
@@ -323,6 +322,11 @@ void GuideSelectViewController_iPad::viewWillAppear(bool animated) {
 void GuideSelectViewController_iPad::viewDidAppear(bool animated) {
   ThemedViewController::viewDidAppear(animated);
   KTToast::sharedToast().hide();
+}
+
+void GuideSelectViewController_iPad::viewWillDisappear(bool animated) {
+  ThemedViewController::viewWillDisappear(animated);
+  bar_.giveBack(animated);
 }
 
 // ---- context menu

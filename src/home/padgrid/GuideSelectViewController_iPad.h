@@ -19,6 +19,7 @@
 #include "library/StoreHost.h"
 #include "platform/kit/GestureRecognizer.h"
 #include "platform/kit/ScrollView.h"
+#include "ui/BorrowedNavigationBar.h"
 
 namespace platform {
 class Button;
@@ -109,8 +110,10 @@ class GuideSelectViewController_iPad : public ThemedViewController,
   bool wasPopoverVisibleBeforeOrientationChange() const { return wasPopoverVisibleBeforeOrientationChange_; }
 
   void viewDidLoad() override;
+  // The grid draws its own heading: it hides the main stack's bar while it shows and gives it back as found.
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
   void applyTheme(const KTTheme& theme) override;
   void willRotateToInterfaceOrientationDuration(platform::InterfaceOrientation orientation, double duration) override;
   void willAnimateRotationToInterfaceOrientationDuration(platform::InterfaceOrientation orientation,
@@ -169,6 +172,7 @@ class GuideSelectViewController_iPad : public ThemedViewController,
   std::shared_ptr<platform::Button> doneButton_;
   std::shared_ptr<platform::GestureRecognizer> backgroundTap_;
   std::vector<std::shared_ptr<void>> observers_;
+  BorrowedNavigationBar bar_;
 };
 
 }  // namespace kestroval

@@ -188,7 +188,12 @@ std::shared_ptr<KTObjectLink> ContextMenuShareViewController::channelRow(const s
 
 void ContextMenuShareViewController::viewWillAppear(bool animated) {
   ModularViewController::viewWillAppear(animated);
-  if (auto nav = navigationController()) nav->setNavigationBarHidden(true, false);
+  bar_.hide(navigationController(), false);
+}
+
+void ContextMenuShareViewController::viewWillDisappear(bool animated) {
+  ModularViewController::viewWillDisappear(animated);
+  bar_.giveBack(animated);
 }
 
 unsigned ContextMenuShareViewController::supportedInterfaceOrientations() const {

@@ -12,6 +12,7 @@
 #include "platform/social/GooglePlusShare.h"
 #include "platform/social/MailComposeViewController.h"
 #include "platform/social/MessageComposeViewController.h"
+#include "ui/BorrowedNavigationBar.h"
 
 namespace platform {
 class Button;
@@ -59,7 +60,10 @@ class ContextMenuShareViewController : public ModularViewController,
 
   void loadView() override;
   void viewDidLoad() override;
+  // The sheet draws its own Back: it hides the bar of the stack it is in while it shows, and gives it
+  // back as it found it when it leaves.
   void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
   // The sheet lives inside the drawer: the menu behind it keeps the visible screen's rows.
   void configureContextMenu() override {}
   unsigned supportedInterfaceOrientations() const override;
@@ -108,6 +112,7 @@ class ContextMenuShareViewController : public ModularViewController,
   std::shared_ptr<platform::View> shareDivider_;
   std::shared_ptr<platform::View> shareDividerShadow_;
   std::shared_ptr<void> googleAuthObserver_;
+  BorrowedNavigationBar bar_;
 };
 
 }  // namespace kestroval

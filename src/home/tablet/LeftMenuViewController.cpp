@@ -263,12 +263,10 @@ void LeftMenuViewController::configureHeaderAndBar() {
   auto& sql = SQLManager::sharedSQLManager();
   auto light = sql.getTheme();
   auto dark = sql.getThemeDark();
-  auto nav = navigationController();
   const bool folder = isFolderMenu();
   if (dark && !folder) {
     auto path = sql.pathForResource(*dark);
     themeLogo_->setImage(path ? platform::Image::imageWithContentsOfFile(*path) : nullptr);
-    if (nav) nav->setNavigationBarHidden(true, true);
     return;
   }
   if (light && !folder) {
@@ -306,7 +304,6 @@ void LeftMenuViewController::configureHeaderAndBar() {
     item->setHidesBackButton(true);
     return;
   }
-  if (nav) nav->setNavigationBarHidden(true, true);
   themeLogo_->setImage(KTThemeManager::sharedManager().getImageWithContentsOfFileOfType("logo-dark", "png"));
 }
 
@@ -320,8 +317,7 @@ void LeftMenuViewController::viewWillAppear(bool animated) {
   ModularViewController::viewWillAppear(animated);
   if (auto drawer = KTAppManager::sharedManager().contextNavMenuController()) drawer->view()->setHidden(false);
   configureDetailHeader();
-  if (SQLManager::sharedSQLManager().getTheme() && !isFolderMenu())
-    if (auto nav = navigationController()) nav->setNavigationBarHidden(false, true);
+  placeBar(true);
   chooseSponsor();
   if (selectedCellIndexPath_) tableView_->deselectRowAtIndexPathAnimated(*selectedCellIndexPath_, false);
   selectedCellIndexPath_.reset();
@@ -344,8 +340,19 @@ void LeftMenuViewController::viewDidAppear(bool animated) {
   if (KTTutorialManager::sharedManager().shouldSkipSocialGuideTutorial()) return;
 }
 
+void LeftMenuViewController::placeBar(bool animated) {
+  auto nav = navigationController();
+  if (!SQLManager::sharedSQLManager().getTheme() || isFolderMenu()) {
+    bar_.hide(nav, animated);
+    return;
+  }
+  bar_.giveBack(animated);
+  if (nav) nav->setNavigationBarHidden(false, animated);
+}
+
 void LeftMenuViewController::viewWillDisappear(bool animated) {
   ModularViewController::viewWillDisappear(animated);
+  bar_.giveBack(animated);
   sponsorRotation_.stop();
 }
 
@@ -378,6 +385,8 @@ void LeftMenuViewController::refreshContent() {
   if (!isViewLoaded()) return;
   folderView_->removeFromSuperview();
   runLoadingSteps();
+  // A guide updated while its menu shows may have changed its theme.
+  if (isVisible()) placeBar(true);
   readSponsors();
   chooseSponsor();
   configureDetailHeader();

@@ -14,6 +14,7 @@
 #include "data/Sponsor.h"
 #include "home/SponsorRotation.h"
 #include "platform/kit/TableView.h"
+#include "ui/BorrowedNavigationBar.h"
 
 namespace platform {
 class Button;
@@ -128,6 +129,9 @@ class LeftMenuViewController : public ModularViewController,
   void runLoadingSteps();
   void readSponsors();
   void configureHeaderAndBar();
+  // The left stack's bar while this menu shows: a guide's menu with a light theme shows its logo there;
+  // any other menu hides it, and gives it back as it found it when the menu leaves.
+  void placeBar(bool animated);
   std::shared_ptr<platform::NavigationController> rightStack() const;
   // The header shown: the guide header, or the folder header in a folder's menu.
   std::shared_ptr<platform::View> headerView() const;
@@ -161,6 +165,7 @@ class LeftMenuViewController : public ModularViewController,
   std::shared_ptr<platform::View> sponsorshipContainer_;
   std::shared_ptr<platform::Button> sponsorshipButton_;
   std::shared_ptr<platform::View> bgFiller_;
+  BorrowedNavigationBar bar_;
 };
 
 }  // namespace kestroval

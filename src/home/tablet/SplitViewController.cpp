@@ -152,7 +152,7 @@ void SplitViewController::viewDidLoad() {
 
 void SplitViewController::viewWillAppear(bool animated) {
   ModularViewController::viewWillAppear(animated);
-  if (auto main = navigationController()) main->setNavigationBarHidden(true, false);
+  mainBar_.hide(navigationController(), false);
   if (hasPendingCallback()) callback();
   leftNavigationController_->view()->setBackgroundColor(platform::Color(0, 0, 0, 0.01));
 }
@@ -169,6 +169,7 @@ void SplitViewController::configureContextMenu() {
 
 void SplitViewController::viewWillDisappear(bool animated) {
   ModularViewController::viewWillDisappear(animated);
+  mainBar_.giveBack(animated);
   if (popOverController_) {
     popOverController_->dismissPopoverAnimated(true);
     popOverController_.reset();

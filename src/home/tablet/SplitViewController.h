@@ -9,6 +9,7 @@
 
 #include "app/screens/KTNavigationController.h"
 #include "app/screens/ModularViewController.h"
+#include "ui/BorrowedNavigationBar.h"
 
 namespace platform {
 class ImageView;
@@ -85,6 +86,8 @@ class SplitViewController : public ModularViewController {
   std::shared_ptr<GuideSearchDisplayController> guideSearchDisplayController_;
   std::shared_ptr<platform::PopoverController> popOverController_;
   std::shared_ptr<KTUIBarButtonItem> searchButton_;
+  // The main stack's bar, hidden under the two panes' own bars while they show.
+  BorrowedNavigationBar mainBar_;
 };
 
 }  // namespace kestroval
