@@ -119,6 +119,12 @@ TEST(KeptAsideGuideFolderJourney, AGuideFolderKeptAsideIsNeverListedReadOrKeptAs
     ASSERT_TRUE(app.waitForNetwork()) << app.textsForMessage();
     app.settle();
     EXPECT_FALSE(app.shows(kLinkedGuideName)) << "listed again: " << app.textsForMessage();
+    // Listed all the same, it is tapped as a person would, and must not be kept aside once more.
+    if (app.shows(kLinkedGuideName) && app.tap(kLinkedGuideName)) {
+      app.waitFor("Close");
+      app.tap("Close");
+      app.settle();
+    }
     EXPECT_EQ(keptAsideFolders(documents), std::set<std::string>{"summit-kyoto.not-a-folder"});
   }
   EXPECT_EQ(namesInOneLine(reads.read()), "") << "read outside the home through the kept-aside link";
