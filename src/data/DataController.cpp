@@ -463,7 +463,12 @@ bool DataController::addSkipBackupAttributeToItemAtPath(const std::string& path)
 void DataController::disableBackupOnAllGuides() {
   auto documents = platform::Sandbox::documents();
   auto names = platform::FileManager::defaultManager().contentsOfDirectoryAtPath(documents);
-  for (const auto& name : names.value_or(std::vector<std::string>{})) addSkipBackupAttributeToItemAtPath((documents / name).string());
+  for (const auto& name : names.value_or(std::vector<std::string>{})) {
+    // Guides' folders only: never what a link there leads to, nor what was kept aside.
+    std::error_code ec;
+    if (platform::isSafeIdentifier(name) && std::filesystem::is_directory(std::filesystem::symlink_status(documents / name, ec)))
+      addSkipBackupAttributeToItemAtPath((documents / name).string());
+  }
 }
 
 }  // namespace kestroval

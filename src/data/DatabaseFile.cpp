@@ -227,7 +227,7 @@ bool guideFolderPassesTheDoor(const std::filesystem::path& folder, const std::st
   if (::lstat(folder.c_str(), &place) != 0) return errno == ENOENT;
   if (S_ISDIR(place.st_mode) && place.st_uid == ::geteuid()) return true;
   const std::string kind = S_ISLNK(place.st_mode) ? "a link" : S_ISDIR(place.st_mode) ? "a folder of another user" : "no folder";
-  const auto aside = platform::RegularFileAtPlace::setAside(folder, ".not-a-folder");
+  const auto aside = platform::RegularFileAtPlace::setAside(folder, platform::RegularFileAtPlace::kNotAFolderSuffix);
   KT_LOG(aside.empty() ? what + " is " + kind + " and cannot be moved aside"
                        : what + " is " + kind + ": kept aside as " + aside.filename().string());
   return false;

@@ -19,6 +19,7 @@
 #include "exe/DemoFolders.h"
 #include "exe/EmbeddedDemoService.h"
 #include "exe/HomeFolder.h"
+#include "exe/QuitSignals.h"
 #include "exe/StartedClock.h"
 #include "exe/TourRunner.h"
 #include "platform/system/LocalNotification.h"
@@ -162,6 +163,9 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
   std::optional<std::vector<TourStep>> tour;
   if (line->headless && !(tour = TourScript::read(*line->tour, &error))) return refuse(2, error);
 
+  // A headless run quits in order on SIGINT and SIGTERM, as the window does (SDL turns them into its quit).
+  if (line->headless) QuitSignals::catchThem();
+
   auto home = line->home.value_or(platform::Sandbox::defaultHome());
   // Held until the run ends: a second run on this home is refused before it changes anything in it.
   auto claimedHome = HomeFolder::claim(home);
@@ -211,7 +215,7 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
     TourRunner runner(
         *line->out, [&](const std::string& link) { return openLinkFromOutside(delegate, link); },
         [&](const platform::Value& payload) { delegate.applicationDidReceiveRemoteNotification(application, payload); });
-    if (auto failure = runner.run(*tour)) status = refuse(1, *failure);
+    if (auto failure = runner.run(*tour)) status = refuse(QuitSignals::received() ? 128 + QuitSignals::received() : 1, *failure);
     endApplication(delegate);
   }
   demo.stop();

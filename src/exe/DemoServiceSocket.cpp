@@ -1,15 +1,13 @@
 #include "exe/DemoServiceSocket.h"
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 
+#include "exe/SocketAnswer.h"
 #include "platform/foundation/Digest.h"
 
 namespace kestroval {
@@ -26,18 +24,6 @@ std::filesystem::path personalRuntimeFolder() {
       (info.st_mode & 07777) != 0700)
     return {};
   return named;
-}
-
-// Whether a service answers at the socket `path`: a run of another home that happened on the same name.
-bool someoneListensAt(const std::filesystem::path& path) {
-  const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (sock < 0) return false;
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.native().size());
-  const bool answered = ::connect(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  ::close(sock);
-  return answered;
 }
 
 // Clears the name `path` for a new socket: nothing there, or a socket no one answers at (a killed run's),
@@ -60,6 +46,8 @@ DemoServiceSocket::~DemoServiceSocket() { remove(); }
 
 bool DemoServiceSocket::prepare(const std::filesystem::path& serviceFolder, std::string* error) {
   remove();
+  // Killed runs of any home leave their private folders behind: each launch clears the person's own.
+  PrivateSocketFolder::removeAbandoned();
   // One name for each home: a later run of the same home finds what a killed run left.
   const std::string name =
       "kestroval-demo-" + platform::sha256Hex(std::filesystem::absolute(serviceFolder).string()).substr(0, 16) + ".sock";
@@ -74,21 +62,15 @@ bool DemoServiceSocket::prepare(const std::filesystem::path& serviceFolder, std:
 }
 
 bool DemoServiceSocket::prepareInPrivateFolder(std::string* error) {
-  char folder[] = "/tmp/kestroval-demo-XXXXXX";
-  if (!::mkdtemp(folder)) {
-    if (error) *error = std::string("cannot make a private folder for the demo service: ") + std::strerror(errno);
-    return false;
-  }
-  madeFolder_ = folder;
-  path_ = madeFolder_ / "service.sock";
+  if (!privateFolder_.make(error)) return false;
+  path_ = privateFolder_.socketPath();
   return true;
 }
 
 void DemoServiceSocket::remove() {
-  if (!path_.empty()) ::unlink(path_.c_str());
-  if (!madeFolder_.empty()) ::rmdir(madeFolder_.c_str());
+  if (!path_.empty() && path_ != privateFolder_.socketPath()) ::unlink(path_.c_str());
+  privateFolder_.remove();
   path_.clear();
-  madeFolder_.clear();
 }
 
 }  // namespace kestroval

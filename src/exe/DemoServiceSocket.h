@@ -2,11 +2,14 @@
 // Where the embedded demo service listens: a Unix-domain socket in a folder that only the person's account
 // can enter, so that the system itself refuses every other account. That folder is the runtime folder the
 // system gives the person ($XDG_RUNTIME_DIR) when it is a folder of theirs with mode 0700, else a private
-// folder made for the run under /tmp. The socket's name there is the same for every run of one home (one
-// run at a time holds a home), so a socket left by a killed run is replaced. The socket and any folder made
-// for it are removed when this is destroyed.
+// folder made for the run in the temporary folder (PrivateSocketFolder). The socket's name in the runtime
+// folder is the same for every run of one home (one run at a time holds a home), so a socket left by a
+// killed run is replaced; a killed run's private folder is removed by the next launch. The socket and any
+// folder made for it are removed when this is destroyed.
 #include <filesystem>
 #include <string>
+
+#include "exe/PrivateSocketFolder.h"
 
 namespace kestroval {
 
@@ -32,7 +35,7 @@ class DemoServiceSocket {
   bool prepareInPrivateFolder(std::string* error);
 
   std::filesystem::path path_;
-  std::filesystem::path madeFolder_;
+  PrivateSocketFolder privateFolder_;
 };
 
 }  // namespace kestroval

@@ -1,10 +1,13 @@
 #include "exe/TourRunner.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "exe/QuitSignals.h"
 #include "exe/StartedClock.h"
 #include "exe/VisibleScreens.h"
 #include "platform/foundation/Clock.h"
@@ -44,17 +47,22 @@ std::optional<std::string> TourRunner::run(const std::vector<TourStep>& steps) {
   std::filesystem::create_directories(out_, ec);
   if (ec) return "cannot make the snapshot folder " + out_.string() + ": " + ec.message();
   for (const auto& step : steps) {
-    if (auto failure = runStep(step))
-      return "tour line " + std::to_string(step.line) + " '" + step.source + "': " + *failure;
+    auto failure = runStep(step);
+    if (const int signal = QuitSignals::received())
+      return std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") + " at tour line " + std::to_string(step.line);
+    if (failure) return "tour line " + std::to_string(step.line) + " '" + step.source + "': " + *failure;
   }
   return std::nullopt;
 }
 
+bool TourRunner::waitUntil(const std::function<bool()>& condition, double seconds) {
+  platform::RunLoop::main().runUntil([&] { return QuitSignals::received() != 0 || condition(); }, seconds);
+  return condition();
+}
+
 void TourRunner::settle() {
-  auto& loop = platform::RunLoop::main();
-  loop.runUntilIdle();
-  loop.runUntil([] { return !platform::Application::sharedApplication().isIgnoringInteractionEvents(); },
-                kSettleSeconds);
+  platform::RunLoop::main().runUntilIdle();
+  waitUntil([] { return !platform::Application::sharedApplication().isIgnoringInteractionEvents(); }, kSettleSeconds);
 }
 
 std::optional<std::string> TourRunner::runStep(const TourStep& step) {
@@ -78,14 +86,12 @@ std::optional<std::string> TourRunner::runStep(const TourStep& step) {
       break;
     case Kind::WaitScreen: failure = waitScreen(step.text); break;
     case Kind::WaitText:
-      if (!platform::RunLoop::main().runUntil([&] { return platform::ScreenText::find(step.text).has_value(); },
-                                              kScreenWaitSeconds))
+      if (!waitUntil([&] { return platform::ScreenText::find(step.text).has_value(); }, kScreenWaitSeconds))
         failure = "no \"" + step.text + "\" on the screen";
       break;
     case Kind::WaitNetwork:
-      if (!platform::RunLoop::main().runUntil(
-              [] { return !platform::Application::sharedApplication().isNetworkActivityIndicatorVisible(); },
-              kScreenWaitSeconds))
+      if (!waitUntil([] { return !platform::Application::sharedApplication().isNetworkActivityIndicatorVisible(); },
+                     kScreenWaitSeconds))
         failure = "the network is still busy";
       break;
     case Kind::WaitSeconds: waitSeconds(step.seconds); break;
@@ -99,7 +105,11 @@ void TourRunner::waitSeconds(double seconds) {
   auto& loop = platform::RunLoop::main();
   auto started = std::dynamic_pointer_cast<StartedClock>(platform::Clock::current());
   if (!started) {
-    loop.runFor(seconds);
+    if (std::dynamic_pointer_cast<platform::ManualClock>(platform::Clock::current())) {
+      loop.runFor(seconds);
+    } else {
+      waitUntil([] { return false; }, seconds);
+    }
     return;
   }
   // A run on a clock of its own does not wait the time out: the clock moves on from one timer to the
@@ -117,8 +127,7 @@ void TourRunner::waitSeconds(double seconds) {
 
 std::optional<std::string> TourRunner::tapText(const std::string& text) {
   std::optional<platform::VisibleText> shown;
-  platform::RunLoop::main().runUntil([&] { return (shown = platform::ScreenText::find(text)).has_value(); },
-                                     kTextWaitSeconds);
+  waitUntil([&] { return (shown = platform::ScreenText::find(text)).has_value(); }, kTextWaitSeconds);
   if (!shown) return "no \"" + text + "\" on the screen";
   platform::Point middle{shown->visibleFrame.midX(), shown->visibleFrame.midY()};
   platform::Touches::tap(*shown->window, middle);
@@ -157,17 +166,15 @@ std::optional<std::string> TourRunner::type(const std::string& text) {
 }
 
 std::optional<std::string> TourRunner::waitScreen(const std::string& name) {
-  if (platform::RunLoop::main().runUntil([&] { return VisibleScreens::isShowing(name); }, kScreenWaitSeconds))
-    return std::nullopt;
+  if (waitUntil([&] { return VisibleScreens::isShowing(name); }, kScreenWaitSeconds)) return std::nullopt;
   return "the screen " + name + " did not show (showing: " + joined(VisibleScreens::names()) + ")";
 }
 
 std::optional<std::string> TourRunner::snapshot(const std::string& name) {
   // Pictures from addresses (the catalog's rows, a page's pictures) arrive a moment after their screen:
   // the picture shows them as a person sees them once they are in.
-  platform::RunLoop::main().runUntil(
-      [] { return !platform::RemoteImageLoader::shared().hasPendingLoads() && !platform::WebPagePictures::hasDecodesInFlight(); },
-      kPictureWaitSeconds);
+  waitUntil([] { return !platform::RemoteImageLoader::shared().hasPendingLoads() && !platform::WebPagePictures::hasDecodesInFlight(); },
+            kPictureWaitSeconds);
   platform::RunLoop::main().runUntilIdle();
   // Tiled views draw their tiles on their own threads: the picture waits until the visible ones are in.
   auto image = platform::ScreenCapture::capture();

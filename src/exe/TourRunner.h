@@ -3,7 +3,8 @@
 // each tap waits until the screen takes touches again, each wait for a screen gives up after a while. A
 // run on a clock started at an instant moves that clock on through a tour's waits instead of sitting
 // them out.
-// The first step that cannot be done ends the tour with one line naming it.
+// The first step that cannot be done ends the tour with one line naming it; so does SIGINT or SIGTERM
+// (QuitSignals), at once, whatever the step waits for.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -46,6 +47,9 @@ class TourRunner {
   // Lets that many seconds of the application's time pass; on a clock started at an instant (--clock)
   // they pass at once.
   void waitSeconds(double seconds);
+  // Runs the main loop until the condition holds, the time is up or the run is asked to quit
+  // (QuitSignals); answers the condition.
+  bool waitUntil(const std::function<bool()>& condition, double seconds);
   // Lets queued work run and waits while the application ignores touches (a transition is running).
   void settle();
 

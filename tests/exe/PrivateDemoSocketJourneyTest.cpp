@@ -9,12 +9,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "ExecutableRun.h"
 #include "exe/EmbeddedDemoService.h"
+#include "exe/PrivateSocketFolder.h"
 #include "fake-service/FakeService.h"
 #include "platform/foundation/URL.h"
 #include "service/KTServiceSettings.h"
@@ -108,11 +111,95 @@ TEST(PrivateDemoSocket, TheExecutableListensOnNoPortOnlyOnAPrivateSocketRemovedA
     if (place.runtimeFolder) {
       EXPECT_EQ(socket.parent_path(), runtime);
     } else {
-      EXPECT_EQ(socket.parent_path().parent_path(), "/tmp");
+      EXPECT_EQ(socket.parent_path().parent_path(), kestroval::PrivateSocketFolder::temporaryFolder());
       EXPECT_FALSE(fs::exists(socket.parent_path()));
     }
     EXPECT_FALSE(fs::exists(fs::symlink_status(socket)));
   }
+}
+
+// A headless run that waits in its tour is stopped by SIGINT or SIGTERM as a closed window stops a windowed
+// one: it quits in order at once, saying so on one line with the signal's status, and its socket goes, with
+// the private folder made for it in the temporary folder the person names.
+TEST(PrivateDemoSocket, SIGINTAndSIGTERMEndAHeadlessRunInOrderAndItsSocketGoes) {
+  support::TempSandbox scratch;
+  const fs::path runtime = scratch.home() / "run";
+  const fs::path temporary = scratch.home() / "tmp";
+  for (const auto& folder : {runtime, temporary}) {
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_all);
+  }
+  // Waits far longer than the run is given: only the signal ends it in time.
+  std::ofstream(scratch.home() / "waiting.tour") << "wait screen NoScreenOfThisName\nwait screen NoScreenOfThisName\n";
+  struct Case {
+    const char* name;
+    int signal;
+    std::optional<std::string> runtimeFolder;
+  };
+  for (const Case& c : {Case{"SIGINT, the runtime folder", SIGINT, runtime.string()},
+                        Case{"SIGTERM, the runtime folder", SIGTERM, runtime.string()},
+                        Case{"SIGINT, a private folder", SIGINT, std::nullopt},
+                        Case{"SIGTERM, a private folder", SIGTERM, std::nullopt}}) {
+    SCOPED_TRACE(c.name);
+    exetest::ExecutableRun run;
+    run.arguments = {"--headless", "--tour", (scratch.home() / "waiting.tour").string(), "--out",
+                     (scratch.home() / "out").string(), "--home", (scratch.home() / "home").string()};
+    run.environment = {{"XDG_RUNTIME_DIR", c.runtimeFolder}, {"TMPDIR", temporary.string()}};
+    fs::path socket;
+    run.whileRunning = [&](int pid) {
+      socket = listeningUnixSocketOf(pid);
+      if (socket.empty()) return false;
+      ::kill(pid, c.signal);
+      return true;
+    };
+    const auto result = run.run();
+    ASSERT_FALSE(socket.empty()) << result.err;
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 128 + c.signal) << result.err;
+    EXPECT_NE(exetest::onlyErrorLine(result).find(c.signal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM"),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(socket)));
+    if (c.runtimeFolder) {
+      EXPECT_EQ(socket.parent_path(), runtime);
+    } else {
+      EXPECT_EQ(socket.parent_path().parent_path(), temporary);
+      EXPECT_FALSE(fs::exists(fs::symlink_status(socket.parent_path())));
+    }
+  }
+}
+
+// A run killed while its socket is in a private folder leaves that folder; the next launch, of any home,
+// removes it.
+TEST(PrivateDemoSocket, AKilledRunsPrivateFolderIsRemovedByTheNextLaunch) {
+  support::TempSandbox scratch;
+  const fs::path temporary = scratch.home() / "tmp";
+  fs::create_directory(temporary);
+  fs::permissions(temporary, fs::perms::owner_all);
+  std::ofstream(scratch.home() / "waiting.tour") << "wait screen NoScreenOfThisName\n";
+  const std::map<std::string, std::optional<std::string>> environment{{"XDG_RUNTIME_DIR", std::nullopt},
+                                                                      {"TMPDIR", temporary.string()}};
+  exetest::ExecutableRun killed;
+  killed.arguments = {"--headless", "--tour", (scratch.home() / "waiting.tour").string(), "--out",
+                      (scratch.home() / "out").string(), "--home", (scratch.home() / "killed").string()};
+  killed.environment = environment;
+  fs::path socket;
+  killed.whileRunning = [&](int pid) {
+    socket = listeningUnixSocketOf(pid);
+    if (socket.empty()) return false;
+    ::kill(pid, SIGKILL);
+    return true;
+  };
+  const auto ended = killed.run();
+  ASSERT_FALSE(socket.empty()) << ended.err;
+  ASSERT_EQ(socket.parent_path().parent_path(), temporary);
+  ASSERT_TRUE(fs::exists(fs::symlink_status(socket.parent_path()))) << "the kill left nothing to clear";
+
+  auto next = exetest::firstSnapshotRun(scratch.home() / "next", scratch.home());
+  next.environment = environment;
+  const auto result = next.run();
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(socket.parent_path()))) << "the killed run's folder is left";
 }
 
 // Downloading a guide, signing in and loading pictures: every request reaches the demo through its socket,

@@ -426,4 +426,39 @@ TEST_F(FakeServiceStoreBounds, AProfilesPicturesHeldInMemoryAreTheOnesItShows) {
   EXPECT_EQ(bare.state("pictures").size(), 0u);
 }
 
+// Sign-ups with pictures without end, on a service whose store keeps none of them on disk (each is past
+// what it keeps): the pictures held in memory fill their room and no more, counted by the service itself;
+// the sign-up past it is refused with 507 and makes no account, those held before are still served, and a
+// sign-up without a picture is still made.
+TEST_F(FakeServiceStoreBounds, ProfilePicturesThatTheStoreDoesNotKeepAreHeldWithinTheirRoom) {
+  fakeservice::FakeService spilling;
+  ASSERT_TRUE(spilling.start());
+  auto kept = fakeservice::FakeAccountStore::keep(spilling, scratch.home() / "Spilling", std::uintmax_t{1} << 20);
+  constexpr std::size_t kPictureBytes = 6 << 20;
+  const auto signUp = [&](int n, const std::string& picture) {
+    const std::string email = "p" + std::to_string(n) + "@example.com";
+    return sendTo(spilling, "POST", "ua/v1/user/",
+                  "provider=kestroval&firstName=P&" + credentials(email, "pass-" + std::to_string(n)) +
+                      (picture.empty() ? "" : "&avatar=" + encodedText(picture)));
+  };
+  std::vector<std::string> addresses;
+  BoundReply last;
+  int n = 0;
+  for (; n < 16; ++n) {
+    last = signUp(n, paddedPicture(kPictureBytes, char('a' + n)));
+    if (last.status != 200) break;
+    addresses.push_back(spilling.state("accounts")["p" + std::to_string(n) + "@example.com"]["user"].value("avatar", ""));
+  }
+  EXPECT_EQ(last.status, 507) << last.body.substr(0, 300);
+  EXPECT_FALSE(spilling.state("accounts").contains("p" + std::to_string(n) + "@example.com"));
+  ASSERT_EQ(addresses.size(), fakeservice::kMaxHeldProfilePictureBytes / kPictureBytes);
+  EXPECT_EQ(fakeservice::heldProfilePictureBytes(spilling), addresses.size() * kPictureBytes);
+  for (std::size_t at : {std::size_t{0}, addresses.size() - 1}) {
+    const auto served = sendTo(spilling, "GET", addresses[at].substr(spilling.baseURL().size()));
+    EXPECT_EQ(served.status, 200) << at;
+    EXPECT_EQ(served.body, paddedPicture(kPictureBytes, char('a' + at))) << at;
+  }
+  EXPECT_EQ(signUp(100, "").status, 200);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "fake-service/FakeHeldBytes.h"
 #include "fake-service/FakeRequestChecks.h"
 #include "fake-service/FakeUserRoutes.h"
 #include "platform/graphics/Image.h"
@@ -167,32 +168,15 @@ Value albumPhotos(const FakeService& s, const std::string& productId, int albumI
 // What an upload's records take beside its caption (its place in the album and in the list of uploads).
 constexpr std::size_t kUploadRecordBytes = 512;
 
-// Holds `bytes` as the picture file `name` (replacing one of that name), counting `alongside` bytes more for
-// the records that come with it, unless the held ones would then pass kMaxHeldPhotoBytes in all; false, and
-// nothing held, when they would. (An upload's name is never given again: only a file set up by a test is
-// replaced.)
-bool holdPhotoFile(Value& state, const std::string& name, const std::string& bytes, std::size_t alongside = 0) {
-  Value& files = state["photoFiles"];
-  if (!files.is_object()) files = Value::object();
-  std::size_t held = state.value("photoFileBytes", std::size_t{0});
-  if (auto it = files.find(name); it != files.end() && it->is_binary()) held -= it->get_binary().size();
-  if (held + bytes.size() + alongside > kMaxHeldPhotoBytes) return false;
-  files[name] = Value::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-  state["photoFileBytes"] = held + bytes.size() + alongside;
-  return true;
-}
+// The picture files: an upload's name is never given again, so only a file set up by a test is replaced.
+constexpr FakeHeldBytes kPhotoFiles{"photoFiles", "photoFileBytes", kMaxHeldPhotoBytes};
 
 // A held picture file's bytes, copied out of the state alone (the others stay where they are), counted.
 std::optional<std::string> heldPhotoFile(FakeService& s, const std::string& name) {
   std::optional<std::string> bytes;
   s.updateState([&](Value& state) {
-    auto files = state.find("photoFiles");
-    if (files == state.end() || !files->is_object()) return;
-    auto file = files->find(name);
-    if (file == files->end() || !file->is_binary()) return;
-    const auto& held = file->get_binary();
-    bytes.emplace(held.begin(), held.end());
-    state["photoBytesRead"] = state.value("photoBytesRead", std::size_t{0}) + held.size();
+    bytes = kPhotoFiles.bytesOf(state, name);
+    if (bytes) state["photoBytesRead"] = state.value("photoBytesRead", std::size_t{0}) + bytes->size();
   });
   return bytes;
 }
@@ -221,12 +205,12 @@ void setPhotoAlbum(FakeService& service, const std::string& productId, int album
 }
 
 void addPhotoFile(FakeService& service, const std::string& name, std::string bytes) {
-  service.updateState([&](Value& state) { holdPhotoFile(state, name, bytes); });
+  service.updateState([&](Value& state) { kPhotoFiles.hold(state, name, bytes); });
 }
 
 std::size_t heldPhotoBytes(const FakeService& service) {
   std::size_t held = 0;
-  service.readState([&](const Value& state) { held = state.value("photoFileBytes", std::size_t{0}); });
+  service.readState([&](const Value& state) { held = kPhotoFiles.held(state); });
   return held;
 }
 
@@ -286,7 +270,7 @@ void installPhotoRoutes(FakeService& service) {
       // The picture is held once: its thumbnail is the same file.
       // The caption is held in the album's record and in the list of uploads.
       const std::size_t records = kUploadRecordBytes + (caption ? 2 * caption->size() : 0);
-      if (!(held = holdPhotoFile(state, name, *picture, records))) return;
+      if (!(held = kPhotoFiles.hold(state, name, *picture, records))) return;
       state["nextPhotoId"] = id + 1;
       record = {{"id", id},
                 {"url", "media/photos/" + name},

@@ -2,6 +2,7 @@
 
 #include "fake-service/FakeAccountStore.h"
 #include "fake-service/FakeEventConnections.h"
+#include "fake-service/FakeHeldBytes.h"
 #include "fake-service/FakePasswords.h"
 #include "fake-service/FakeRequestChecks.h"
 #include "fake-service/FakeSessions.h"
@@ -338,12 +339,18 @@ std::string accountKeyOf(FakeService& s, const std::string& token) {
   return accounts.is_object() && accounts.contains(key) ? key : "";
 }
 
-// Keeps an uploaded picture and answers the address the service serves it at. The name is new in every
-// run (the time tells runs apart), so a picture kept from an earlier run is never overwritten.
-std::string storePicture(FakeService& s, const std::string& kind, const std::string& userID, const std::string& bytes) {
+// Keeps an uploaded picture and answers the address the service serves it at; none when the pictures held
+// take all their room. The name is new in every run (the time tells runs apart), so a picture kept from an
+// earlier run is never overwritten.
+std::optional<std::string> storePicture(FakeService& s, const std::string& kind, const std::string& userID,
+                                        const std::string& bytes) {
   const std::string name = kind + "-" + userID + "-" + std::to_string(s.requestCount()) + "-" + std::to_string(nowMillis()) + ".jpg";
-  setProfilePicture(s, name, bytes);
+  if (!setProfilePicture(s, name, bytes)) return std::nullopt;
   return s.baseURL() + kProfilePicturePath + name;
+}
+
+FakeReply picturesFull() {
+  return refusal(507, 12, "The service cannot keep any more pictures: the ones it holds take all their room.");
 }
 
 // The text at `key` of an object a request sent, "" when it holds none there (or another kind of value).
@@ -440,7 +447,11 @@ void installAccountRoutes(FakeService& service) {
     const std::string userID = "u-" + std::to_string(s.requestCount()) + "-" + std::to_string(nowMillis() % 100000);
     Value user{{"user_id", userID}, {"firstName", field(form, "firstName")}, {"lastName", field(form, "lastName")},
                {"gender", field(form, "gender")}, {"avatar", ""}, {"cover", ""}, {"accounts", Value::array({linked})}, {"cards", Value::array()}};
-    if (form.count("avatar")) user["avatar"] = storePicture(s, "avatar", userID, field(form, "avatar"));
+    if (form.count("avatar")) {
+      auto stored = storePicture(s, "avatar", userID, field(form, "avatar"));
+      if (!stored) return picturesFull();
+      user["avatar"] = *stored;
+    }
     const std::string password = provider == "kestroval" ? textAt(credentials, "password") : "";
     const std::string credential = provider + ":" + providerCredential(credentials);
     // The account, its credential and its first session are kept together, or none of them.
@@ -487,10 +498,16 @@ void installAccountRoutes(FakeService& service) {
       if (form.count(name)) user[name] = field(form, name);
     }
     const std::string userID = user.value("user_id", "");
-    if (form.count("avatar") && !field(form, "avatar").empty() && field(form, "avatar").rfind("http", 0) != 0)
-      user["avatar"] = storePicture(s, "avatar", userID, field(form, "avatar"));
-    if (form.count("cover") && !field(form, "cover").empty() && field(form, "cover").rfind("http", 0) != 0)
-      user["cover"] = storePicture(s, "cover", userID, field(form, "cover"));
+    for (const char* picture : {"avatar", "cover"}) {
+      if (!form.count(picture) || field(form, picture).empty() || field(form, picture).rfind("http", 0) == 0) continue;
+      auto stored = storePicture(s, picture, userID, field(form, picture));
+      if (!stored) {
+        for (const char* taken : {"avatar", "cover"})
+          if (user.value(taken, "") != before.value(taken, "")) forgetStoredPicture(s, user.value(taken, ""));
+        return picturesFull();
+      }
+      user[picture] = *stored;
+    }
     const bool tooSoon = grows(before, user) && !growthAllowed(s);
     if (tooSoon || !storeUser(s, key, user)) {
       for (const char* picture : {"avatar", "cover"})
@@ -901,38 +918,37 @@ void setLimitedEvent(FakeService& service, int64_t eventId, int registeredUsers,
   });
 }
 
+namespace {
 // Pictures are held as binary values: a call reads the one it names, never a copy of the others.
+constexpr FakeHeldBytes kProfilePictures{"pictures", "pictureBytes", kMaxHeldProfilePictureBytes};
+}  // namespace
+
 std::optional<std::string> profilePicture(const FakeService& service, const std::string& name) {
   std::optional<std::string> bytes;
-  service.readState([&](const Value& state) {
-    auto pictures = state.find("pictures");
-    if (pictures == state.end() || !pictures->is_object()) return;
-    auto picture = pictures->find(name);
-    if (picture == pictures->end() || !picture->is_binary()) return;
-    const auto& held = picture->get_binary();
-    bytes.emplace(held.begin(), held.end());
-  });
+  service.readState([&](const Value& state) { bytes = kProfilePictures.bytesOf(state, name); });
   return bytes;
 }
 
 bool hasProfilePicture(const FakeService& service, const std::string& name) {
   bool held = false;
-  service.readState([&](const Value& state) {
-    auto pictures = state.find("pictures");
-    held = pictures != state.end() && pictures->is_object() && pictures->contains(name);
-  });
+  service.readState([&](const Value& state) { held = kProfilePictures.holds(state, name); });
   return held;
 }
 
-void setProfilePicture(FakeService& service, const std::string& name, const std::string& bytes) {
-  Value picture = Value::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-  service.updateState([&](Value& state) { state["pictures"][name] = std::move(picture); });
+bool setProfilePicture(FakeService& service, const std::string& name, const std::string& bytes) {
+  bool held = false;
+  service.updateState([&](Value& state) { held = kProfilePictures.hold(state, name, bytes); });
+  return held;
 }
 
 void forgetProfilePicture(FakeService& service, const std::string& name) {
-  service.updateState([&](Value& state) {
-    if (auto pictures = state.find("pictures"); pictures != state.end() && pictures->is_object()) pictures->erase(name);
-  });
+  service.updateState([&](Value& state) { kProfilePictures.drop(state, name); });
+}
+
+std::size_t heldProfilePictureBytes(const FakeService& service) {
+  std::size_t held = 0;
+  service.readState([&](const Value& state) { held = kProfilePictures.held(state); });
+  return held;
 }
 
 FakeReply profilePictureReply(std::optional<std::string> bytes) {

@@ -3,6 +3,7 @@
 // accounts and sessions, profile, connections, cards, attendees, and the two synchronised collections
 // with server-side time stamps, "since" reads and PATCH merges that keep the newer "edited" of each part.
 // Also a LinkedIn-style OAuth 2 token endpoint ("/oauth/accessToken").
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,10 +38,16 @@ void setLimitedEvent(FakeService& service, int64_t eventId, int registeredUsers,
 inline constexpr const char* kProfilePicturePath = "ua/v1/media/";
 // The route that serves them, its one group the picture's name.
 inline const std::string kProfilePictureRoute = std::string("/") + kProfilePicturePath + "(.+)";
+// The pictures held in memory (those a kept store does not hold on disk) take at most this many bytes in
+// all, as the uploaded photos do: a picture past it is refused ("507"), those held before it still served.
+inline constexpr std::size_t kMaxHeldProfilePictureBytes = std::size_t{64} << 20;
 // A held picture's bytes, none when the service holds none of that name in memory.
 std::optional<std::string> profilePicture(const FakeService& service, const std::string& name);
 bool hasProfilePicture(const FakeService& service, const std::string& name);
-void setProfilePicture(FakeService& service, const std::string& name, const std::string& bytes);
+// Holds a picture in memory; false, and nothing held, when it would pass kMaxHeldProfilePictureBytes.
+bool setProfilePicture(FakeService& service, const std::string& name, const std::string& bytes);
+// The bytes the pictures held in memory take.
+std::size_t heldProfilePictureBytes(const FakeService& service);
 // Lets go of a picture's bytes (one that is kept in a folder is served from there).
 void forgetProfilePicture(FakeService& service, const std::string& name);
 // The route's answer: the picture, or 404 without one.

@@ -31,7 +31,7 @@ bool makeOne(const fs::path& place, bool judged) {
     if (S_ISDIR(entry.st_mode)) return true;
     // Anything else there is the user's own file, which no folder replaces.
     if (!S_ISLNK(entry.st_mode)) return false;
-    const auto aside = RegularFileAtPlace::setAside(place, ".not-a-folder");
+    const auto aside = RegularFileAtPlace::setAside(place, RegularFileAtPlace::kNotAFolderSuffix);
     KT_LOG(aside.empty() ? Sandbox::placeInHome(place) + " is a link and cannot be moved aside"
                          : Sandbox::placeInHome(place) + " is a link: kept aside as " + aside.filename().string());
     if (aside.empty()) return false;

@@ -163,6 +163,20 @@ std::string RegularFileAtPlace::setAside(int folder, const std::string& name, co
   return {};
 }
 
+bool RegularFileAtPlace::isSetAsideName(std::string_view name) {
+  for (std::string_view suffix : {kNotAFileSuffix, kTooLargeSuffix, kNotAFolderSuffix, kNotADatabaseSuffix}) {
+    const auto at = name.rfind(suffix);
+    if (at == std::string_view::npos || at == 0) continue;
+    // What follows the suffix is nothing, or the "-N" of a later one.
+    const auto rest = name.substr(at + suffix.size());
+    if (rest.empty()) return true;
+    if (rest.size() >= 2 && rest.front() == '-' &&
+        rest.find_first_not_of("0123456789", 1) == std::string_view::npos)
+      return true;
+  }
+  return false;
+}
+
 void RegularFileAtPlace::setAsideRefused(const fs::path& place, const std::string& refusal, const std::string& what) {
   const auto aside = setAside(place, kNotAFileSuffix);
   KT_LOG(aside.empty() ? what + " is " + refusal + " and cannot be moved aside; starting without it"

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -19,6 +20,9 @@ class RegularFileAtPlace {
   // The suffixes given to what is moved aside: "<name>.not-a-file", then "<name>.not-a-file-2", ...
   static constexpr const char* kNotAFileSuffix = ".not-a-file";
   static constexpr const char* kTooLargeSuffix = ".too-large";
+  // The same for a folder's place (a guide's, one of the application's own) and a database file.
+  static constexpr const char* kNotAFolderSuffix = ".not-a-folder";
+  static constexpr const char* kNotADatabaseSuffix = ".not-a-database";
 
   // Refused: the place itself must be a plain file of the user's with one name. Followed: for a file
   // outside the home that the user or the build may reach through a link (the resources, a folder named
@@ -75,6 +79,9 @@ class RegularFileAtPlace {
   static std::filesystem::path setAside(const std::filesystem::path& place, const std::string& suffix);
   // The same for the entry `name` of the open folder `folder` (a descriptor): its new name, or empty.
   static std::string setAside(int folder, const std::string& name, const std::string& suffix);
+  // True for a name that setAside gives with one of the suffixes above ("<name>.not-a-folder",
+  // "<name>.not-a-file-2"): what is kept aside is never taken for what stood at its first name again.
+  static bool isSetAsideName(std::string_view name);
   // setAside with kNotAFileSuffix, and one line in the log saying what became of it.
   static void setAsideRefused(const std::filesystem::path& place, const std::string& refusal, const std::string& what);
 

@@ -1,5 +1,8 @@
 #include "platform/foundation/SafePath.h"
 
+#include "platform/foundation/InterruptedWrites.h"
+#include "platform/foundation/RegularFileAtPlace.h"
+
 namespace platform {
 
 bool isSafeIdentifier(std::string_view identifier) {
@@ -9,7 +12,7 @@ bool isSafeIdentifier(std::string_view identifier) {
               c == '_' || c == '-';
     if (!ok) return false;
   }
-  return true;
+  return !RegularFileAtPlace::isSetAsideName(identifier) && !InterruptedWrites::isReservedName(identifier);
 }
 
 std::optional<std::filesystem::path> joinUnder(const std::filesystem::path& base, std::string_view name) {

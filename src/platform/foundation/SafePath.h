@@ -6,7 +6,9 @@
 
 namespace platform {
 
-// A product identifier is accepted only when it matches [A-Za-z0-9._-]+ and is neither "." nor "..".
+// A product identifier is accepted only when it matches [A-Za-z0-9._-]+ and is neither "." nor "..", nor
+// a name the application gives what it keeps aside ("<name>.not-a-folder") or what a write left unfinished
+// (InterruptedWrites): a guide's folder kept aside is never taken for a guide again.
 bool isSafeIdentifier(std::string_view identifier);
 
 // Joins a relative file name from outside under base. Refuses empty names, NUL bytes, absolute paths and

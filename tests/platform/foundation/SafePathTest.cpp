@@ -16,6 +16,31 @@ TEST(SafePathTest, IdentifiersFromOutside) {
   for (const auto& c : cases) EXPECT_EQ(platform::isSafeIdentifier(c.id), c.ok) << c.id;
 }
 
+// What the application kept aside, and what a write left unfinished, is never a guide's folder again,
+// however often it was kept aside; names that only look alike are still identifiers.
+TEST(SafePathTest, NamesOfWhatWasKeptAsideOrLeftUnfinishedAreNoIdentifiers) {
+  struct Case {
+    std::string id;
+    bool ok;
+  };
+  const Case cases[] = {{"summit-kyoto.not-a-folder", false},
+                        {"summit-kyoto.not-a-folder-2", false},
+                        {"summit-kyoto.not-a-folder.not-a-folder", false},
+                        {"summit-kyoto.not-a-database", false},
+                        {"summit-kyoto.not-a-file-12", false},
+                        {"summit-kyoto.too-large", false},
+                        {".summit-kyoto.staging-Ab12Cd", false},
+                        {".summit-kyoto.replace-Ab12Cd", false},
+                        {".summit-kyoto.tmp-Ab12Cd", false},
+                        {"summit-kyoto.not-a-folders", true},
+                        {"summit-kyoto.not-a-folder-", true},
+                        {"summit-kyoto.not-a-folder-2b", true},
+                        {".not-a-folder", true},
+                        {"not-a-folder", true},
+                        {"summit-kyoto.staging-Ab12Cd", true}};
+  for (const auto& c : cases) EXPECT_EQ(platform::isSafeIdentifier(c.id), c.ok) << c.id;
+}
+
 TEST(SafePathTest, JoinKeepsNamesUnderTheBase) {
   std::filesystem::path base = "/home/g";
   struct Case {
