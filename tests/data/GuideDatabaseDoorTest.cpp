@@ -17,6 +17,7 @@
 
 #include "GuideTestFixture.h"
 #include "data/Database.h"
+#include "data/Guide.h"
 #include "data/GuideDataManager.h"
 #include "data/SQLManager.h"
 #include "platform/foundation/InterruptedWrites.h"
