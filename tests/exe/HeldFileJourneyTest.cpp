@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "data/Database.h"
@@ -19,6 +20,7 @@
 #include "platform/kit/Window.h"
 #include "support/ForeignSQLiteLock.h"
 #include "support/KeptSnapshot.h"
+#include "support/ScratchFileSystem.h"
 #include "support/composed/ComposedApplication.h"
 
 namespace {
@@ -59,8 +61,23 @@ struct CountedWaits {
   int64_t onMainThreadSince() const { return kestroval::Database::mainThreadLockWaitMilliseconds() - onMainThread; }
 };
 
-class HeldFileJourney : public ::testing::TestWithParam<Device> {
+// A device, and the file system its home is on: the temporary folder's, and btrfs, whose stat() device
+// number is not the one the kernel lists locks under. Read as the device where only that matters.
+struct Placement {
+  Device device;
+  support::ScratchFileSystem fileSystem;
+  operator Device() const { return device; }
+};
+
+void PrintTo(const Placement& placement, std::ostream* out) {
+  *out << deviceName(placement.device) << " on " << support::scratchFileSystemName(placement.fileSystem);
+}
+
+class HeldFileJourney : public ::testing::TestWithParam<Placement> {
  protected:
+  void SetUp() override {
+    if (!onFileSystem.available()) GTEST_SKIP() << onFileSystem.whyNot();
+  }
   void launchWithTheFestival() {
     ASSERT_TRUE(app.installDemoGuide("harbourfest"));
     app.launch();
@@ -81,6 +98,7 @@ class HeldFileJourney : public ::testing::TestWithParam<Device> {
     return ended;
   }
 
+  support::ScratchOnFileSystem onFileSystem{GetParam().fileSystem};
   ComposedApplication app{GetParam()};
 };
 
@@ -326,9 +344,14 @@ TEST_P(HeldFileJourney, TheSingleGuideBuildTakenWhileOpenSaysWhyUnderItsBar) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, HeldFileJourney, ::testing::Values(Device::Phone, Device::Tablet),
-                         [](const ::testing::TestParamInfo<Device>& info) {
-                           return info.param == Device::Tablet ? "Tablet" : "Phone";
+INSTANTIATE_TEST_SUITE_P(Devices, HeldFileJourney,
+                         ::testing::Values(Placement{Device::Phone, support::ScratchFileSystem::TemporaryFolder},
+                                           Placement{Device::Tablet, support::ScratchFileSystem::TemporaryFolder},
+                                           Placement{Device::Phone, support::ScratchFileSystem::Btrfs},
+                                           Placement{Device::Tablet, support::ScratchFileSystem::Btrfs}),
+                         [](const ::testing::TestParamInfo<Placement>& info) {
+                           return std::string(deviceName(info.param.device)) +
+                                  (info.param.fileSystem == support::ScratchFileSystem::Btrfs ? "OnBtrfs" : "");
                          });
 
 }  // namespace
