@@ -38,10 +38,14 @@ endfunction()
 
 # One test program per folder of tests/, run by CTest as one process: every case in one run, in an order
 # shuffled by a fixed seed that GoogleTest prints (rerun a failing order with --gtest_random_seed=N).
-# kestroval_tests(<name> [TIMEOUT <seconds>] DEPS <libraries>...)  (TIMEOUT: 900 unless given)
+# A long program is split into SHARDS that CTest runs side by side (test_<name>_shard_<i>): each shard is
+# one process running its share of the cases (GoogleTest's sharding, every case in exactly one shard) in
+# the same shuffled way. COST tells CTest to start the longest first.
+# kestroval_tests(<name> [TIMEOUT <seconds>] [SHARDS <n>] [COST <c>] DEPS <libraries>...)
+# (TIMEOUT: 900 unless given, for each shard)
 set(KESTROVAL_TEST_SEED 1 CACHE STRING "Seed of the shuffled order of the test cases under CTest")
 function(kestroval_tests name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS;COST" "DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 900)
   endif()
@@ -56,8 +60,24 @@ function(kestroval_tests name)
     target_compile_options(test_${name} PRIVATE ${KESTROVAL_TEST_OPTIMIZE})
   endif()
   kestroval_unity(test_${name})
-  add_test(NAME test_${name} COMMAND test_${name} --gtest_shuffle --gtest_random_seed=${KESTROVAL_TEST_SEED})
-  set_tests_properties(test_${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  set(command test_${name} --gtest_shuffle --gtest_random_seed=${KESTROVAL_TEST_SEED})
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME test_${name} COMMAND ${command})
+    set(tests test_${name})
+  else()
+    set(tests)
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME test_${name}_shard_${shard} COMMAND ${command})
+      set_tests_properties(test_${name}_shard_${shard} PROPERTIES
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+      list(APPEND tests test_${name}_shard_${shard})
+    endforeach()
+  endif()
+  set_tests_properties(${tests} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_COST)
+    set_tests_properties(${tests} PROPERTIES COST ${ARG_COST})
+  endif()
 endfunction()
 
 # Every header of a folder compiles on its own, given only what <target> passes to its users: one

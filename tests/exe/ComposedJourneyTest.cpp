@@ -248,11 +248,12 @@ TEST(AgreementJourney, ABuildWithAnAgreementAsksForItOnceBeforeTheGuides) {
   auto build = app.useBuild("", "<key>AgreementURL</key><string>agreement.html</string>");
   std::ofstream(build / "agreement.html") << "<html><body><p>Demo terms of use.</p></body></html>\n";
   app.launch();
-  skipIntroduction(app);
   ASSERT_TRUE(app.waitForScreen("UserAgreementViewController")) << app.textsForMessage();
   EXPECT_TRUE(app.shows("User Agreement")) << app.textsForMessage();
   ASSERT_TRUE(app.tap("Accept")) << app.textsForMessage();
   EXPECT_TRUE(app.waitUntil([&] { return !app.isShowing("UserAgreementViewController"); }, 5)) << app.textsForMessage();
+  // The introduction lay under the agreement: it is there once the agreement is accepted.
+  skipIntroduction(app);
   EXPECT_TRUE(app.waitForScreen("GuideSelectViewController")) << app.textsForMessage();
 }
 

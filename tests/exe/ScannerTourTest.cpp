@@ -1,6 +1,8 @@
 // The scanner's tours as CI walks them: each stop shows what a person expects there.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ExecutableRun.h"
 #include "SnapshotProbe.h"
 #include "platform/media/QRFrameWriter.h"
@@ -18,23 +20,35 @@ TEST(ScannerTour, APhoneScansAGuideLinkAndTheGuideOpens) {
   });
 }
 
-// tests/exe/scanner-tablet.tour, with a camera folder holding one contact card's code.
+// tests/exe/scanner-tablet.tour, with a camera folder holding one contact card's code. The camera sees no
+// code until the scanner's first stop has been taken: the card's picture takes the place of an empty one then,
+// so that the scanner is seen waiting before the card is read, however slowly the machine got there.
 TEST(ScannerTour, ATabletScansAContactCard) {
   support::TempSandbox home;
-  auto camera = home.home() / "camera";
+  const auto camera = home.home() / "camera";
+  const auto out = home.home() / "snapshots";
   std::filesystem::create_directories(camera);
   const std::string card = "MECARD:N:Okafor,Ada;TEL:+1 415 555 0134;EMAIL:ada.okafor@example.org;ORG:Harbour Events;;";
   const int side = platform::QRFrameWriter::sideOfCode(card, 6);
+  ASSERT_TRUE(platform::QRFrameWriter::writePNG(platform::QRFrameWriter::frameWithCodes(1280, 720, {}), camera / "card.png"));
   ASSERT_TRUE(platform::QRFrameWriter::writePNG(
-      platform::QRFrameWriter::frameWithCodes(1280, 720, {{card, (1280 - side) / 2, (720 - side) / 2, 6}}), camera / "card.png"));
-  // Three seconds of frames without a code come first (the folder plays in name order, ten frames a
-  // second), so that the scanner is seen waiting before the card is read, however busy the machine.
-  ASSERT_TRUE(platform::QRFrameWriter::writePNG(platform::QRFrameWriter::frameWithCodes(1280, 720, {}), camera / "a00.png"));
-  for (int i = 1; i < 30; ++i) {
-    std::filesystem::copy_file(camera / "a00.png", camera / ("a" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".png"));
-  }
-  exetest::walkTourIn(home.home(), "scanner-tablet.tour", {"--tablet", "--camera", camera.string()}, {
-      {"tablet-scanner", {"Hold a QR code inside the square", "Cancel"}, {"Download Guides"}},
+      platform::QRFrameWriter::frameWithCodes(1280, 720, {{card, (1280 - side) / 2, (720 - side) / 2, 6}}),
+      home.home() / "card-shown.png"));
+  exetest::ExecutableRun run;
+  run.arguments = {"--tablet", "--camera", camera.string(), "--headless", "--tour",
+                   (exetest::tourFolder() / "scanner-tablet.tour").string(), "--out", out.string(),
+                   "--home", (home.home() / "kestroval").string()};
+  bool cardShown = false;
+  run.whileRunning = [&](int) {
+    if (!std::filesystem::exists(out / "tablet-scanner.png")) return false;
+    std::filesystem::rename(home.home() / "card-shown.png", camera / "card.png");
+    return cardShown = true;
+  };
+  const auto result = run.run();
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(cardShown);
+  exetest::expectTourStops(out, {
+      {"tablet-scanner", {"Hold a QR code inside the square", "Cancel"}, {"Download Guides", "Ada Okafor"}},
       {"tablet-scanned-contact", {"Ada Okafor", "+1 415 555 0134", "Harbour Events"}, {"Hold a QR code inside the square"}},
   });
 }
