@@ -92,6 +92,11 @@ void OVAttendanceManager::attemptToAttendEventInNavigationControllerWithCompleti
     return;
   }
   auto conflicts = myScheduleConflictsForEvent(*event);
+  // The read of the schedule's clashes may be what found the file held: nothing is asked that cannot be kept.
+  if (HeldPersonalData::tellNotKept(HeldPersonalData::Kind::Schedule)) {
+    finish(false);
+    return;
+  }
   curEvent_ = event;
   if (conflicts.empty()) {
     showNoticeMenuInView(std::move(event), std::move(nav));

@@ -9,15 +9,20 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "data/Database.h"
+#include "exe/ApplicationMain.h"
 #include "data/Guide.h"
 #include "data/GuideDataManager.h"
 #include "platform/kit/AlertView.h"
 #include "platform/kit/ProgressOverlay.h"
+#include "platform/kit/ScreenText.h"
+#include "platform/kit/Touches.h"
 #include "platform/kit/Window.h"
+#include "HeldWhenFree.h"
 #include "support/ForeignSQLiteLock.h"
 #include "support/KeptSnapshot.h"
 #include "support/ScratchFileSystem.h"
@@ -261,12 +266,19 @@ void takeTheFestivalAndGoTo(ComposedApplication& app, const HeldGuideScreen& scr
   if (!app.isTablet() && app.waitFor("Pull down to search this guide", 1)) {
     ASSERT_TRUE(app.tapPoint(app.window()->bounds().size.width - 20, 20));
   }
-  holder = std::make_unique<support::ForeignSQLiteLock>(app.home() / "Documents" / "harbourfest" / "guide.db");
-  ASSERT_TRUE(holder->held());
+  app.settle();
+  std::optional<platform::VisibleText> item;
   if (screen.menuItem) {
-    ASSERT_TRUE(app.tap(screen.menuItem)) << app.textsForMessage();
+    item = platform::ScreenText::find(screen.menuItem);
+    ASSERT_TRUE(item) << app.textsForMessage();
+  }
+  // Nothing of the run runs between the lock and the tap: the tap's own statements are the first to meet it.
+  holder = exetest::holdWhenFree(app, app.home() / "Documents" / "harbourfest" / "guide.db");
+  ASSERT_TRUE(holder->held());
+  if (item) {
+    platform::Touches::tap(*item->window, {item->visibleFrame.midX(), item->visibleFrame.midY()});
   } else {
-    ASSERT_TRUE(app.openLink(screen.link));
+    ASSERT_TRUE(kestroval::ApplicationMain::openLinkFromOutside(app.delegate(), screen.link));
   }
   ASSERT_TRUE(app.waitUntil([] { return shownAlertMessage() == kFestivalDataHeld; })) << app.textsForMessage();
   EXPECT_EQ(platform::AlertView::visibleAlertView()->title(), "Guide Data Not Available");

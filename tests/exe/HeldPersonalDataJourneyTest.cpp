@@ -23,6 +23,7 @@
 #include "support/composed/ShownScreen.h"
 #include "ui/HeldPersonalData.h"
 #include "ui/KTAddRemoveContextMenuTableViewCell.h"
+#include "HeldWhenFree.h"
 #include "support/ForeignSQLiteLock.h"
 #include "support/KeptSnapshot.h"
 #include "support/composed/ComposedApplication.h"
@@ -249,14 +250,15 @@ TEST_P(HeldPersonalDataJourney, AKeptSessionIsNotShownAsNotAdded) {
   EXPECT_EQ(heldReminderCount(), remindersBefore);
 }
 
-// app.db taken by another program while the person is at their notes (the holder has its lock before the
-// tap): the tap that meets the hold says what it could not do, once; the file's own alert does not follow.
+// app.db taken by another program while the person is at their notes or a session (the holder has its
+// lock before the tap): the tap that meets the hold says what it could not do, once; the file's own alert
+// does not follow.
 struct HeldNoteTap {
   const char* name;
   bool phoneOnly;  // a tablet's list has no swipe to delete
-  // Before the hold: the notes list of the festival with "Kept note", and the screen the tap is on.
+  // Before the hold: from the notes list of the festival with "Kept note", to the screen the tap is on.
   std::function<void(ComposedApplication&)> before;
-  std::function<void(ComposedApplication&)> tap;
+  std::string tap;  // the text tapped, the moment the lock is held
   const char* titleKey;
   const char* messageKey;
   const char* stays;  // the screen on view once it is answered
@@ -274,7 +276,7 @@ const std::vector<HeldNoteTap>& heldNoteTaps() {
          ASSERT_TRUE(app.type("Not kept"));
          ASSERT_TRUE(app.tap("Done")) << app.textsForMessage();
        },
-       [](ComposedApplication& app) { ASSERT_TRUE(app.tap("Save")) << app.textsForMessage(); },
+       "Save",
        "NOTE_NOT_SAVED_TITLE", "HELD_NOTE_NOT_KEPT_MSG", "NoteViewController", "Not kept"},
       {"a note deleted from its page",
        false,
@@ -285,7 +287,7 @@ const std::vector<HeldNoteTap>& heldNoteTaps() {
          ASSERT_TRUE(app.tap(platform::localizedString("DELETE"))) << app.textsForMessage();
          ASSERT_TRUE(app.waitFor(platform::localizedString("DELETE_NOTE"))) << app.textsForMessage();
        },
-       [](ComposedApplication& app) { ASSERT_TRUE(app.tap(platform::localizedString("DELETE_NOTE"))); },
+       platform::localizedString("DELETE_NOTE"),
        "NOTE_NOT_DELETED_TITLE", "HELD_NOTE_NOT_DELETED_MSG", "NoteViewController", "Kept note"},
       {"a note deleted from the list",
        true,
@@ -297,8 +299,16 @@ const std::vector<HeldNoteTap>& heldNoteTaps() {
          app.settle();
          ASSERT_TRUE(app.waitFor(platform::localizedString("DELETE"))) << app.textsForMessage();
        },
-       [](ComposedApplication& app) { ASSERT_TRUE(app.tap(platform::localizedString("DELETE"))); },
+       platform::localizedString("DELETE"),
        "NOTE_NOT_DELETED_TITLE", "HELD_NOTE_NOT_DELETED_MSG", "NoteListViewController", "Kept note"},
+      {"a session added",
+       false,
+       [](ComposedApplication& app) {
+         ASSERT_TRUE(app.openLink("kestroval://guide/101/event/?id=" + std::to_string(kHeldEveningSocial)));
+         ASSERT_TRUE(app.waitFor(platform::localizedString("EVENT_ADD"))) << app.textsForMessage();
+       },
+       platform::localizedString("EVENT_ADD"),
+       "SESSION_NOT_ADDED_TITLE", "HELD_SESSION_NOT_KEPT_MSG", "EventViewController", "Harbour Evening Social"},
   };
   return taps;
 }
@@ -312,12 +322,16 @@ TEST_P(HeldPersonalDataJourney, ATapThatMeetsTheHoldGivesOneAlert) {
     if (HasFatalFailure()) return;
     exetest::saveANewNote(app, 101, "Kept note");
     if (HasFatalFailure()) return;
+    // The note's sync has ended: nothing else moves the list under the person's finger.
+    ASSERT_TRUE(app.waitForNetwork()) << app.textsForMessage();
     tap.before(app);
     if (HasFatalFailure()) return;
-    support::ForeignSQLiteLock holder(app.home() / "Documents" / "app.db");
-    ASSERT_TRUE(holder.held());
-    tap.tap(app);
-    if (HasFatalFailure()) return;
+    app.settle();
+    auto shown = platform::ScreenText::find(tap.tap);
+    ASSERT_TRUE(shown) << app.textsForMessage();
+    auto holder = exetest::holdWhenFree(app, app.home() / "Documents" / "app.db");
+    ASSERT_TRUE(holder->held());
+    platform::Touches::tap(*shown->window, {shown->visibleFrame.midX(), shown->visibleFrame.midY()});
     app.settle();
     expectNotKeptAlert(app, tap.titleKey, tap.messageKey);
     app.settle();
@@ -325,6 +339,8 @@ TEST_P(HeldPersonalDataJourney, ATapThatMeetsTheHoldGivesOneAlert) {
     EXPECT_FALSE(second) << "told twice: " << second->title();
     EXPECT_TRUE(app.isShowing(tap.stays)) << app.textsForMessage();
     EXPECT_TRUE(app.shows(tap.text)) << app.textsForMessage();
+    EXPECT_FALSE(app.shows("10 minutes")) << "a reminder asked for what is not kept: " << app.textsForMessage();
+    EXPECT_EQ(heldReminderCount(), 0u);
   }
 }
 
