@@ -65,6 +65,7 @@ TEST_F(DescriptionPicturesTest, TextTwoPicturesAndTheTextBetweenThemShowInOrderA
   auto shot = description->snapshot(1);
   ASSERT_TRUE(shot);
   support::keepSnapshot(*shot, "description-pictures.png");
+  if (auto page = screen->navigationController()->view()->snapshot(1)) support::keepSnapshot(*page, "event-page-pictures.png");
   auto colourAt = [&](const platform::Rect& frame) {
     return shot->colorAtPixel(int(frame.midX()), int(frame.midY()));
   };

@@ -114,7 +114,7 @@ class HTMLUtf16Offsets {
 }  // namespace
 
 // Reads the text a person would see: tags dropped, blocks on their own lines, script and style skipped,
-// entities decoded, runs of white space collapsed.
+// entities decoded, runs of white space collapsed; each picture is noted where it stands.
 ParsedPage parseHTML(const std::string& html) {
   static const char* blocks[] = {"p", "div", "br", "h1", "h2", "h3", "h4", "h5", "h6", "li", "tr", "ul", "ol",
                                  "table", "section", "article", "header", "footer", "blockquote", "pre", "hr"};

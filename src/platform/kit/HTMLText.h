@@ -1,5 +1,6 @@
 #pragma once
-// The text of an HTML page as a person reads it, with its title and links (no script, no styles).
+// The text of an HTML page as a person reads it, with its title, links, headings and pictures (no script,
+// no styles).
 #include <optional>
 #include <string>
 #include <utility>

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/URL.h"
 
 namespace platform {
@@ -17,8 +18,10 @@ std::shared_ptr<WebPagePictures> WebPagePictures::create(const std::vector<Parse
   const URL base(pageAddress);
   for (const auto& each : parsed) {
     Picture picture;
-    const URL resolved(each.source, base);
-    if (!each.source.empty() && resolved.isValid()) picture.address = resolved.absoluteString();
+    // An address is read without the white space around it, as a browser reads one.
+    const std::string source = trimmingWhitespaceAndNewlines(each.source);
+    const URL resolved(source, base);
+    if (!source.empty() && resolved.isValid()) picture.address = resolved.absoluteString();
     picture.alt = each.alt;
     picture.width = each.width;
     picture.height = each.height;

@@ -123,7 +123,7 @@ class WebViewPicturesTest : public support::ScreenFixture {
 // and its links are still found where their text is drawn.
 TEST_F(WebViewPicturesTest, TextTwoPicturesAndTheTextBetweenThemStandInOrder) {
   show("<p>Before the pictures</p><p><img src=\"http://pictures.example/held/red.png\" alt=\"Red\"></p><p>Between them</p>"
-       "<p><img src=\"/blue.png\" width=\"120\" height=\"120\"></p><p>After them, <a href=\"/next.html\">the next</a></p>",
+       "<p><img src=\"\n /blue.png \" width=\"120\" height=\"120\"></p><p>After them, <a href=\"/next.html\">the next</a></p>",
        "http://pictures.example/page.html");
   const double before = web->contentHeight();
   ASSERT_EQ(web->pagePictures().at(0).state, State::Loading);
@@ -132,7 +132,7 @@ TEST_F(WebViewPicturesTest, TextTwoPicturesAndTheTextBetweenThemStandInOrder) {
   auto pictures = web->pagePictures();
   ASSERT_EQ(pictures.size(), 2u);
   for (const auto& picture : pictures) {
-    ASSERT_EQ(picture.state, State::Shown) << picture.address;
+    ASSERT_EQ(picture.state, State::Shown) << "[" << picture.address << "]";
     ASSERT_TRUE(picture.frame) << picture.address;
   }
   EXPECT_EQ(pictures[0].address, "http://pictures.example/held/red.png");
