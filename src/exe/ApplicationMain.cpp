@@ -215,6 +215,7 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
     TourRunner runner(
         *line->out, [&](const std::string& link) { return openLinkFromOutside(delegate, link); },
         [&](const platform::Value& payload) { delegate.applicationDidReceiveRemoteNotification(application, payload); });
+    // A tour a signal stopped ends with the status a shell gives to that signal.
     if (auto failure = runner.run(*tour)) status = refuse(QuitSignals::received() ? 128 + QuitSignals::received() : 1, *failure);
     endApplication(delegate);
   }

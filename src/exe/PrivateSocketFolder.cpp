@@ -1,16 +1,17 @@
 #include "exe/PrivateSocketFolder.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "exe/DemoServiceSocket.h"
 #include "exe/SocketAnswer.h"
+#include "platform/foundation/InterruptedWrites.h"
 
 namespace kestroval {
 
@@ -33,15 +34,6 @@ bool isPrivateFolderName(const std::string& name) {
   return name.size() == prefix + kRandomLength && name.compare(0, prefix, PrivateSocketFolder::kNamePrefix) == 0;
 }
 
-// Takes the folder's lock without waiting; false when a live run holds it.
-bool lockWithoutWaiting(int fd) {
-  int result;
-  do {
-    result = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (result != 0 && errno == EINTR);
-  return result == 0;
-}
-
 // Removes the folder `name` of the temporary folder (open as `temporary`, at `temporaryPath`) when it is the
 // person's own private folder, no run holds it, and it holds nothing but a socket no one listens at; true
 // when it went.
@@ -51,7 +43,7 @@ bool removeWhenAbandoned(int temporary, const fs::path& temporaryPath, const std
   struct stat folder {};
   bool removed = false;
   if (::fstat(fd, &folder) == 0 && folder.st_uid == ::geteuid() && (folder.st_mode & 07777) == 0700 &&
-      lockWithoutWaiting(fd)) {
+      platform::InterruptedWrites::markBusy(fd)) {
     struct stat socket {};
     const bool hasSocket = ::fstatat(fd, PrivateSocketFolder::kSocketName, &socket, AT_SYMLINK_NOFOLLOW) == 0;
     // Whatever else stands at the socket's name is left, with its folder.
@@ -82,16 +74,20 @@ fs::path PrivateSocketFolder::temporaryFolder() {
 }
 
 int PrivateSocketFolder::removeAbandoned() {
-  const fs::path folder = temporaryFolder();
-  const int temporary = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (temporary < 0) return 0;
   int removed = 0;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (isPrivateFolderName(name) && removeWhenAbandoned(temporary, folder, name)) ++removed;
+  // Runs before TMPDIR was named made theirs in /tmp.
+  std::vector<fs::path> folders{temporaryFolder()};
+  if (folders.front() != "/tmp") folders.emplace_back("/tmp");
+  for (const fs::path& folder : folders) {
+    const int temporary = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (temporary < 0) continue;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (isPrivateFolderName(name) && removeWhenAbandoned(temporary, folder, name)) ++removed;
+    }
+    ::close(temporary);
   }
-  ::close(temporary);
   return removed;
 }
 
@@ -101,15 +97,17 @@ bool PrivateSocketFolder::make(std::string* error) {
   for (int attempt = 0; attempt < kMakeAttempts; ++attempt) {
     std::string pattern = (temporary / (std::string(kNamePrefix) + std::string(kRandomLength, 'X'))).string();
     if (!::mkdtemp(pattern.data())) {
-      if (error) *error = "cannot make a private folder for the demo service in " + temporary.string() + ": " + std::strerror(errno);
+      if (error)
+        *error = "cannot make a private folder for the demo service in " + temporary.string() + ": " + std::strerror(errno);
       return false;
     }
     const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    // Another launch's sweep may have taken the folder before it was locked: it is ours only when the
-    // name still leads to the folder locked.
+    // Held with the lock that marks a live writer's work (no other run's sweep takes it). Another launch's
+    // sweep may have taken the folder before it was locked: it is ours only when the name still leads to
+    // the folder locked.
     struct stat locked {}, named {};
-    if (fd >= 0 && lockWithoutWaiting(fd) && ::fstat(fd, &locked) == 0 && ::lstat(pattern.c_str(), &named) == 0 &&
-        locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+    if (fd >= 0 && platform::InterruptedWrites::markBusy(fd) && ::fstat(fd, &locked) == 0 &&
+        ::lstat(pattern.c_str(), &named) == 0 && locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
       folder_ = pattern;
       lock_ = fd;
       return true;

@@ -21,7 +21,7 @@ class PrivateSocketFolder {
   // The folder private folders are made in: $TMPDIR when it names a folder by an absolute path short enough
   // for a socket's address below it, else /tmp.
   static std::filesystem::path temporaryFolder();
-  // Removes the person's own private folders in the temporary folder that no run holds: the socket no one
+  // Removes the person's own private folders in the temporary folder (and in /tmp) that no run holds: the socket no one
   // answers at in one, then the folder when nothing else is in it. Anything else there (another account's,
   // one open to others, a link, a live run's) is left alone. Answers how many were removed.
   static int removeAbandoned();

@@ -336,8 +336,8 @@ TEST(DemoServiceSocket, ASocketThatListensButTakesNoConnectionNeverHoldsTheLaunc
   }
 }
 
-// A private folder a killed run left in the temporary folder goes at the next launch (of any home); what is
-// not the person's own abandoned private folder stays: a live run's (its socket answers, or it holds the
+// A private folder a killed run left in the temporary folder, or in /tmp before TMPDIR named another, goes at
+// the next launch (of any home); what is not the person's own abandoned private folder stays: a live run's (its socket answers, or it holds the
 // folder while it makes its socket), one whose socket listens without answering, one open to others,
 // another account's, a link.
 TEST(DemoServiceSocket, AKilledRunsPrivateFolderGoesAtTheNextLaunchAndNothingElse) {
@@ -346,29 +346,35 @@ TEST(DemoServiceSocket, AKilledRunsPrivateFolderGoesAtTheNextLaunchAndNothingEls
   const fs::path elsewhere = scratch.home() / "elsewhere";
   makePrivateFolders({temporary, elsewhere});
   RuntimeFolderNamed named(std::nullopt);
-  EnvironmentNamed temporaryNamed("TMPDIR", temporary.string());
 
-  fs::path killedRunsSocket;
-  const fs::path killedRunsNote = scratch.home() / "killed-run-socket";
-  ASSERT_TRUE(support::runKilledChild([&] {
-    kestroval::DemoServiceSocket socket;
-    if (!socket.prepare(scratch.home() / "killed" / "demo-service", nullptr)) return;
-    std::ofstream(killedRunsNote) << socket.path().string();
-    const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socket.path().c_str(), sizeof address.sun_path - 1);
-    if (::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(sock, 8) != 0) return;
-    support::killThisProcess();
-  }));
-  {
-    std::ifstream note(killedRunsNote);
-    std::string text;
-    std::getline(note, text);
-    killedRunsSocket = text;
-  }
+  // A run killed once its socket listens, in the temporary folder TMPDIR names (none: /tmp); its socket.
+  const auto killedRun = [&](const std::optional<std::string>& temporaryFolder) {
+    EnvironmentNamed temporaryNamed("TMPDIR", temporaryFolder);
+    const fs::path note = scratch.home() / "killed-run-socket";
+    const bool killed = support::runKilledChild([&] {
+      kestroval::DemoServiceSocket socket;
+      if (!socket.prepare(scratch.home() / "killed" / "demo-service", nullptr)) return;
+      std::ofstream(note) << socket.path().string();
+      const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::strncpy(address.sun_path, socket.path().c_str(), sizeof address.sun_path - 1);
+      if (::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(sock, 8) != 0) return;
+      support::killThisProcess();
+    });
+    std::ifstream written(note);
+    std::string socket;
+    std::getline(written, socket);
+    EXPECT_TRUE(killed);
+    EXPECT_EQ(fs::symlink_status(socket).type(), fs::file_type::socket) << socket;
+    return fs::path(socket);
+  };
+  // One before TMPDIR was named, in /tmp, and one in the folder it names.
+  const fs::path killedInTmp = killedRun(std::nullopt);
+  ASSERT_EQ(killedInTmp.parent_path().parent_path(), "/tmp");
+  EnvironmentNamed temporaryNamed("TMPDIR", temporary.string());
+  const fs::path killedRunsSocket = killedRun(temporary.string());
   ASSERT_EQ(killedRunsSocket.parent_path().parent_path(), temporary);
-  ASSERT_EQ(fs::symlink_status(killedRunsSocket).type(), fs::file_type::socket);
 
   const auto privateFolder = [&](const char* name) {
     makePrivateFolders({temporary / name});
@@ -436,6 +442,7 @@ TEST(DemoServiceSocket, AKilledRunsPrivateFolderGoesAtTheNextLaunchAndNothingEls
   ASSERT_TRUE(next.prepare(scratch.home() / "next" / "demo-service", &error)) << error;
   EXPECT_EQ(next.path().parent_path().parent_path(), temporary);
   EXPECT_FALSE(fs::exists(fs::symlink_status(killedRunsSocket.parent_path()))) << "the killed run's folder is left";
+  EXPECT_FALSE(fs::exists(fs::symlink_status(killedInTmp.parent_path()))) << "the killed run's folder in /tmp is left";
   for (const Left& kept : left) {
     SCOPED_TRACE(kept.name);
     EXPECT_TRUE(fs::exists(fs::symlink_status(kept.place)));

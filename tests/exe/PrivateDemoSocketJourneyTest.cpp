@@ -129,8 +129,8 @@ TEST(PrivateDemoSocket, SIGINTAndSIGTERMEndAHeadlessRunInOrderAndItsSocketGoes) 
     fs::create_directory(folder);
     fs::permissions(folder, fs::perms::owner_all);
   }
-  // Waits far longer than the run is given: only the signal ends it in time.
-  std::ofstream(scratch.home() / "waiting.tour") << "wait screen NoScreenOfThisName\nwait screen NoScreenOfThisName\n";
+  // Waits ten times longer than the run is given: only the signal ends it in time.
+  std::ofstream(scratch.home() / "waiting.tour") << "wait 600\n";
   struct Case {
     const char* name;
     int signal;
