@@ -89,8 +89,10 @@ void addDemoSocialPages(fakeservice::FakeService& service, const platform::Value
     return page("Tweet", paragraph(request.param("status")) + paragraph("The demo's Twitter posts nothing from this page."));
   });
   service.addRoute("GET", "/facebook-mobile/sharer\\.php", [](const FakeRequest& request, FakeService&) {
-    return page("Share on Facebook",
-                paragraph(request.param("u")) + paragraph("The demo's Facebook shares nothing from this page."));
+    // The shared address as a link, as a share page shows it.
+    const std::string shared = escaped(request.param("u"));
+    return page("Share on Facebook", "<p><a href=\"" + shared + "\">" + shared + "</a></p>" +
+                                         paragraph("The demo's Facebook shares nothing from this page."));
   });
 }
 

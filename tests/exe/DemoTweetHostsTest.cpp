@@ -41,4 +41,40 @@ TEST(DemoTweetHosts, TheDemoServiceAnswersEveryLinkAndPictureOfTheTweets) {
   for (const auto& address : addresses) EXPECT_EQ(tweetHostStatusOf(address), 200) << address;
 }
 
+// The demo's Twitter and Facebook sites answer every address of theirs with a page that has words: a hash
+// tag's and an account's tweets, the tweet and share pages, and a page that says an address is not in the
+// demo (never an empty one).
+TEST(DemoTweetHosts, TheDemosSocialSitesAnswerEveryAddressWithAPage) {
+  support::TempSandbox scratch;
+  kestroval::EmbeddedDemoService demo;
+  std::string error;
+  ASSERT_TRUE(demo.start(scratch.home() / "demo-service", &error)) << error;
+  demo.waitUntilServing();
+  struct Case {
+    std::string path;
+    int status;
+    std::string words;
+  };
+  const Case cases[] = {
+      {"twitter-mobile/search/%23HarbourTech", 200, "<h1>#HarbourTech</h1>"},
+      {"twitter-mobile/search/%23harbourtech", 200, "Doors open at 8:30"},
+      {"twitter-mobile/search/%23Elsewhere", 200, "No tweets of #Elsewhere in the demo."},
+      {"twitter-mobile/adaokafor/", 200, "Ada Okafor"},
+      {"twitter/kestroval", 200, "@kestroval has no tweets in the demo."},
+      {"twitter/intent/tweet?status=See%20you%20%3Cthere%3E", 200, "See you &lt;there&gt;"},
+      {"facebook-mobile/sharer.php?u=https%3A%2F%2Fgo.kestroval.example%2Fh%2F", 200,
+       "<a href=\"https://go.kestroval.example/h/\">"},
+      {"facebook-mobile/profile.php", 404, "<h1>Not in the demo</h1>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    platform::URLResponse response;
+    auto body = platform::URLConnection::sendSynchronousRequest(platform::URLRequest(demo.serviceURL() + c.path), &response,
+                                                                nullptr);
+    EXPECT_EQ(response.statusCode, c.status);
+    const std::string text = body.value_or("");
+    EXPECT_NE(text.find(c.words), std::string::npos) << text;
+  }
+}
+
 }  // namespace

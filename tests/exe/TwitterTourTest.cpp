@@ -42,6 +42,14 @@ void expectASheetOverThePage(const std::filesystem::path& out, const std::string
   EXPECT_FALSE(average.isLight()) << average.text();
 }
 
+// The demo's Facebook share page shows the guide's address it was given, as its link.
+void expectTheGuidesAddressOnTheSharePage(const std::filesystem::path& out, const std::string& stop) {
+  exetest::SnapshotProbe page(out, stop);
+  bool shown = false;
+  for (const auto& text : page.texts()) shown = shown || text.find("kestroval.example") != std::string::npos;
+  EXPECT_TRUE(shown) << "the shared address is not on the page";
+}
+
 // Below the card and above the bottom bar: on a phone the page's list, on a tablet the right pane's.
 constexpr ShadedArea kBelowThePhoneSheet{16, 280, 288, 220};
 constexpr ShadedArea kBelowTheTabletSheet{420, 440, 330, 500};
@@ -64,17 +72,14 @@ TEST(TwitterTour, APhonePagesATimelineOpensACardAndRetweets) {
       // The sheet begins with the page's name and counts what is left of 140 characters.
       {"tweet-compose", {"Twitter", "Cancel", "Send", "@harbourfest", "128"}, {}},
       {"guide-share", {"Share", "Share via", "Twitter", "Facebook", "Text", "Email"}, {}},
-      // Facebook's share page is left to the desktop; a run without one says so and where the page is.
-      {"guide-share-facebook", {"Address not opened", "OK"}, {}},
+      // Facebook's share page is the demo's: it opens in the application's web view, never outside.
+      {"guide-share-facebook", {"Web"}, {"Address not opened", "Share via"}},
       {"guide-share-after-facebook", {"Share via", "Facebook"}, {"Address not opened"}},
   });
   expectLinksShownShort(out, "twitter-page");
   expectASheetOverThePage(out, "tweet-compose", kBelowThePhoneSheet);
   expectASheetOverThePage(out, "guide-share-tweet", kBelowThePhoneSheet);
-  exetest::SnapshotProbe facebook(out, "guide-share-facebook");
-  bool saysWhere = false;
-  for (const auto& text : facebook.texts()) saysWhere = saysWhere || text.find("/facebook-mobile/sharer.php") != std::string::npos;
-  EXPECT_TRUE(saysWhere) << "the share page's address is not shown";
+  expectTheGuidesAddressOnTheSharePage(out, "guide-share-facebook");
 }
 
 // tests/exe/twitter-tablet.tour: the same in the split view's right pane.
@@ -90,9 +95,10 @@ TEST(TwitterTour, ATabletPagesATimelineOpensACardAndRetweets) {
       {"tablet-twitter-picker", {"@harbourfest"}, {"Retweet", "#HarbourTech"}},
       {"tablet-tweet-compose", {"Twitter", "Cancel", "Send", "@harbourfest", "128"}, {}},
       {"tablet-guide-share", {"Share via", "Twitter", "Email"}, {}},
-      {"tablet-guide-share-facebook", {"Address not opened", "OK"}, {}},
+      {"tablet-guide-share-facebook", {"Web"}, {"Address not opened"}},
       {"tablet-guide-share-after-facebook", {"Share via", "Facebook"}, {"Address not opened"}},
   });
+  expectTheGuidesAddressOnTheSharePage(out, "tablet-guide-share-facebook");
   expectLinksShownShort(out, "tablet-twitter-page");
   expectASheetOverThePage(out, "tablet-tweet-compose", kBelowTheTabletSheet);
   expectASheetOverThePage(out, "tablet-guide-share-tweet", kBelowTheTabletSheet);
