@@ -195,10 +195,10 @@ int ApplicationMain::run(const std::vector<std::string>& arguments) {
   // are met at their dates).
   if (line->clockStart) platform::Clock::install(std::make_shared<StartedClock>(*line->clockStart));
   auto& application = platform::Application::sharedApplication();
-  // Made before the delegate, so ended after it: a scanner still open as the application ends stops its
-  // camera on the camera thread, and the process waits for that before it ends.
+  // Made before the delegate, so ended after it: a scanner still open as the application ends has its
+  // camera stopped, and the process waits for the camera thread, before anything the frames read ends.
   struct CameraThreadWaited {
-    ~CameraThreadWaited() { platform::Capture::waitForCameraThread(); }
+    ~CameraThreadWaited() { platform::Capture::stopEveryCaptureAndWait(); }
   } cameraThreadWaited;
   KestrovalAppDelegate delegate;
   launchApplication(delegate);

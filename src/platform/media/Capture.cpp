@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
@@ -16,8 +18,26 @@
 
 namespace platform {
 
+namespace {
+
+struct LiveCaptures {
+  std::mutex mutex;
+  std::vector<Capture*> all;
+};
+
+LiveCaptures& liveCaptures() {
+  // Never destroyed: a capture may end after the statics do.
+  static auto* captures = new LiveCaptures;
+  return *captures;
+}
+
+}  // namespace
+
 Capture::Capture(std::vector<std::shared_ptr<CameraSource>> cameras) : cameras_(std::move(cameras)) {
   selected_ = cameras_.empty() ? -1 : 0;
+  auto& live = liveCaptures();
+  std::lock_guard lock(live.mutex);
+  live.all.push_back(this);
 }
 
 std::shared_ptr<Capture> Capture::create() { return createWithCameras(CameraSettings::cameras()); }
@@ -26,7 +46,31 @@ std::shared_ptr<Capture> Capture::createWithCameras(std::vector<std::shared_ptr<
   return std::shared_ptr<Capture>(new Capture(std::move(cameras)));
 }
 
-Capture::~Capture() { stop(); }
+Capture::~Capture() {
+  {
+    auto& live = liveCaptures();
+    std::lock_guard lock(live.mutex);
+    std::erase(live.all, this);
+  }
+  stop();
+}
+
+void Capture::stopEveryCaptureAndWait() {
+  // A start asked of the camera thread first, so that none comes after the stops.
+  waitForCameraThread();
+  std::vector<std::shared_ptr<Capture>> running;
+  {
+    auto& live = liveCaptures();
+    std::lock_guard lock(live.mutex);
+    for (Capture* capture : live.all) {
+      // One being destroyed has stopped or is stopping itself.
+      if (auto kept = capture->weak_from_this().lock()) running.push_back(std::move(kept));
+    }
+  }
+  for (const auto& capture : running) capture->stop();
+  running.clear();
+  waitForCameraThread();
+}
 
 int Capture::back() const {
   for (size_t i = 0; i < cameras_.size(); ++i)

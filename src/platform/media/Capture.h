@@ -62,6 +62,9 @@ class Capture : public std::enable_shared_from_this<Capture> {
   // Returns once the work asked of the camera thread so far is done. The application waits as it ends: a
   // scanner closed last has its worker joined and its camera closed before the process ends under them.
   static void waitForCameraThread();
+  // Stops every capture still running (a scanner open as the application ends), so that no frame is read
+  // while the process ends; then waits for the camera thread. Main thread.
+  static void stopEveryCaptureAndWait();
   // False again once the camera went away while capturing; lastError() then says so.
   bool running() const { return running_; }
   std::string lastError() const;
